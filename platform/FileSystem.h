@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Plain file-system access for the engine and the platform stand-ins (paths are UTF-8).
+namespace Platform {
+
+std::optional<std::string> readFile(const std::string& path);
+// Writes a temporary file beside the target, flushes it to disk and renames it over the target,
+// so a crash at any point leaves either the old or the new content, never a mix.
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length);
+inline bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+  return writeFileAtomically(path, bytes.data(), bytes.size());
+}
+bool pathExists(const std::string& path);
+// Creates the directory and its parents; true when it exists afterwards.
+bool makeDirectories(const std::string& path);
+std::vector<std::string> listDirectoryNames(const std::string& directory);
+// Removes a file or a whole directory tree.
+bool removePath(const std::string& path);
+std::string joinPath(const std::string& directory, const std::string& name);
+
+// Tests stop a writer between its temporary write and the rename through this hook.
+extern std::function<void()> beforeAtomicRenameHook;
+
+}  // namespace Platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "qvframework/core/QvObject.h"
+
+class QvString;
+
+// The game's persisted key-value store: a write-back cache in memory over the platform's user
+// defaults. Setters change only the cache unless asked to commit; save() writes every cached
+// entry and synchronises once. Reading a key that is not cached caches the stored value (or the
+// type's zero), so the next save writes it. Main thread only.
+class Preferences : public QvObject {
+ public:
+  enum Kind : int32_t { kInt = 0, kInt64 = 1, kFloat = 2, kDouble = 3, kBool = 4, kString = 5 };
+
+  static Preferences* sharedInstance;
+
+  Preferences* init() override;
+  void dealloc() override;
+
+  virtual void setInt(int32_t value, QvString* key, bool commit);
+  virtual void setInt64(int64_t value, QvString* key, bool commit);
+  virtual void setFloat(float value, QvString* key, bool commit);
+  virtual void setDouble(double value, QvString* key, bool commit);
+  virtual void setBool(bool value, QvString* key, bool commit);
+  virtual void setString(QvString* value, QvString* key, bool commit);
+  virtual void removeKey(QvString* key, bool commit);
+  virtual void removeAll(bool commit);
+  virtual int32_t getInt(QvString* key);
+  virtual int64_t getInt64(QvString* key);
+  virtual float getFloat(QvString* key);
+  virtual double getDouble(QvString* key);
+  virtual bool getBool(QvString* key);
+  // Null when absent; an absent string creates no entry.
+  virtual QvString* getString(QvString* key);
+  virtual void save();
+  virtual void synchronize();
+  virtual void onLoaded() {}
+  virtual int32_t getLaunchesCount();
+  virtual QvObject* getUserProperties(int32_t) { return nullptr; }
+
+  // Whether the key is cached (reading a key caches it).
+  bool isCached(QvString* key) const;
+
+ private:
+  struct Entry {
+    QvString* key = nullptr;  // retained
+    Kind kind = kInt;
+    union {
+      int32_t i32;
+      int64_t i64;
+      float f;
+      double d;
+      bool b;
+      QvString* s;  // retained
+    } value = {0};
+  };
+  // Ordered by the key's hash as a signed number; equal hashes stay in insertion order.
+  using Cache = std::multimap<int32_t, Entry>;
+
+  Entry* find(QvString* key);
+  const Entry* find(QvString* key) const;
+  // The entry for key with the given kind, created when missing.
+  Entry& entryFor(QvString* key, Kind kind);
+  void finishSet(bool commit);
+  static void releaseValue(Entry& entry);
+
+  Cache cache_;
+};

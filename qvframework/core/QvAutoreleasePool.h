@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+class QvObject;
+
+// One list of autoreleased objects per thread. The frame loop and the worker threads drain
+// their own list at fixed points; an object is only ever released by the thread that listed it.
+class QvAutoreleasePool {
+ public:
+  // Lists the object on the calling thread; takes over one reference without changing the count.
+  static QvObject* addObject(QvObject* object);
+  // Empties the calling thread's list, newest first. With releaseObjects every listed object is
+  // released once; without, the objects keep their counts. Objects autoreleased while the drain
+  // runs (by a dealloc) are released by the same drain.
+  static void drain(bool releaseObjects);
+  static void drainAndRelease() { drain(true); }
+  // Number of objects listed on the calling thread.
+  static std::size_t pendingCount();
+};

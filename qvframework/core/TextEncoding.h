@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// UTF-8 <-> UTF-32 at the engine's platform and file boundaries, and comma-list helpers.
+
+// Malformed input becomes U+FFFD; a sequence cut off by the end of the input is dropped.
+std::u32string utf8ToUtf32(const std::string& bytes);
+std::u32string utf8ToUtf32(const char* bytes, std::size_t length);
+// Stops at the first surrogate or unit above U+10FFFF and keeps what came before it.
+std::string utf32ToUtf8(const std::u32string& units);
+std::string utf32ToUtf8(const char32_t* units, std::size_t length);
+
+inline char32_t asciiToLower(char32_t unit) { return (unit >= 0x41 && unit <= 0x5A) ? unit + 0x20 : unit; }
+
+// Pieces between delimiters, as a line-by-line read gives them: empty pieces are kept, a
+// trailing delimiter adds no empty piece, an empty text gives none.
+std::vector<std::string> splitString(const std::string& text, char delimiter);
+// Every distinct item of two comma-separated lists once, joined by ','. The order is not significant.
+std::string mergeCommaLists(const std::string& a, const std::string& b);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "qvframework/core/Md5.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class EncodingAndDigestTest : public EngineTest {};
+
+TEST(TextEncodingTest, Utf8DecodingTable) {
+  struct Case {
+    std::string bytes;
+    std::u32string units;
+  } cases[] = {
+      {"\xC3\xA9", U"\u00e9"},
+      {"\xE2\x82\xAC", U"\u20ac"},
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"\x41\xC3\x41", U"A\uFFFDA"},  // the second A is not swallowed
+      {"\x80", U"\uFFFD"},
+      {"\xFF", U"\uFFFD"},
+      {"\xF8\x88\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"ab\xC3", U"ab"},  // cut off by the end: dropped
+      {"\xE2\x82", U""},
+      {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
+      {"", U""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(utf8ToUtf32(c.bytes), c.units);
+  }
+  // Encoded surrogates are passed through as the assembled value.
+  EXPECT_EQ(utf8ToUtf32("\xED\xA0\x80"), std::u32string(1, char32_t(0xD800)));
+}
+
+TEST(TextEncodingTest, Utf8EncodingTable) {
+  struct Case {
+    std::u32string units;
+    std::string bytes;
+  } cases[] = {
+      {U"A", "A"},
+      {U"\u00e9", "\xC3\xA9"},
+      {U"\u20ac", "\xE2\x82\xAC"},
+      {U"\U0001F600", "\xF0\x9F\x98\x80"},
+      {std::u32string{U'A', char32_t(0xD800), U'B'}, "A"},
+      {std::u32string{U'x', char32_t(0x110000)}, "x"},
+      {std::u32string{char32_t(0xFFFF)}, "\xEF\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(utf32ToUtf8(c.units), c.bytes);
+  }
+}
+
+TEST(TextEncodingTest, LowerCaseOnlyTouchesAscii) {
+  EXPECT_EQ(asciiToLower(U'A'), U'a');
+  EXPECT_EQ(asciiToLower(U'Z'), U'z');
+  EXPECT_EQ(asciiToLower(U'['), U'[');
+  EXPECT_EQ(asciiToLower(U'\u00C9'), U'\u00C9');
+}
+
+TEST(TextEncodingTest, SplitAndMergeLists) {
+  EXPECT_EQ(splitString("a,,b,", ','), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(splitString(",a", ','), (std::vector<std::string>{"", "a"}));
+  EXPECT_TRUE(splitString("", ',').empty());
+  const std::string merged = mergeCommaLists("p,q", "q,r");
+  std::vector<std::string> items = splitString(merged, ',');
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<std::string>{"p", "q", "r"}));
+  EXPECT_EQ(mergeCommaLists("q,r", "p,q"), merged);
+  EXPECT_EQ(mergeCommaLists("", ""), "");
+}
+
+TEST_F(EncodingAndDigestTest, Md5MatchesRfc1321Vectors) {
+  struct Case {
+    const char* text;
+    const char* digest;
+  } cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QvString* hex = md5HexOfString(QvString::createWithUtf8(c.text, -1));
+    EXPECT_EQ(hex->toStdString(), c.digest);
+    EXPECT_EQ(hex->length(), 32);
+  }
+  // Non-ASCII text is digested as its UTF-8 bytes.
+  EXPECT_EQ(md5HexOfString(U"\u00e9"_qs)->toStdString(), md5Hex("\xC3\xA9", 2));
+  EXPECT_EQ(md5HexOfData(QvData::createWithBytes("abc", 3))->toStdString(), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(Md5Test, ChunkingDoesNotChangeTheDigest) {
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input.push_back(static_cast<char>(i * 7));
+  const std::string whole = md5Hex(input.data(), input.size());
+  for (std::size_t chunk : {1u, 3u, 55u, 56u, 63u, 64u, 65u, 200u}) {
+    SCOPED_TRACE(chunk);
+    Md5Context context;
+    md5Init(&context);
+    for (std::size_t at = 0; at < input.size(); at += chunk) {
+      md5Update(&context, input.data() + at, std::min(chunk, input.size() - at));
+    }
+    md5Update(&context, nullptr, 0);
+    uint8_t digest[16];
+    md5Final(&context, digest);
+    EXPECT_EQ(md5Hex(input.data(), input.size()), whole);
+    char hex[33];
+    for (int i = 0; i < 16; ++i) snprintf(hex + i * 2, 3, "%02x", digest[i]);
+    EXPECT_EQ(std::string(hex), whole);
+  }
+}
+
+}  // namespace

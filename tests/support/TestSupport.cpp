@@ -1,0 +1,44 @@
+#include "tests/support/TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "krel2-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+void EngineTest::SetUp() {
+  QvAutoreleasePool::drainAndRelease();
+  Platform::setDataDirectory(dataDir.path());
+  Platform::UserDefaults::resetStandard();
+}
+
+void EngineTest::TearDown() {
+  QvAutoreleasePool::drainAndRelease();
+  Platform::UserDefaults::resetStandard();
+  Platform::setDataDirectory("");
+}
+
+int runInChild(const std::function<int()>& fn) {
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return -WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
