@@ -229,6 +229,8 @@ TEST_F(ContainersTest, DictionaryReplacingWithTheSameValueKeepsIt) {
   dict->setObjectForKey(value, U"k"_qs);
   EXPECT_EQ(deaths, 0);
   EXPECT_EQ(dict->objectForKey(U"k"_qs), value);
+  QvAutoreleasePool::drainAndRelease();
+  EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(ContainersTest, WeakDictionaryDoesNotOwnItsKeys) {

@@ -1,0 +1,3 @@
+#include "qvframework/gfx/RenderStateStack.h"
+
+void RenderStateStack::reset() {}
