@@ -1,5 +1,7 @@
 #include "qvframework/visual/BaseElement.h"
 
+#include "qvframework/visual/ScreenSizeMgr.h"
+
 BaseElement* BaseElement::create() { return qvAutorelease((new BaseElement())->init()); }
 
 BaseElement* BaseElement::init() {
@@ -15,6 +17,7 @@ void BaseElement::dealloc() {
     }
   }
   qvClear(children);
+  ScreenSizeMgr::instance().removeElement(this);
   QvObject::dealloc();
 }
 

@@ -54,6 +54,7 @@ class BaseElement : public QvObject, public BaseElementInterface {
   bool updateable = true;
   float x = 0, y = 0;
   float width = 0, height = 0;
+  float scaleX = 1, scaleY = 1;
   bool markedForRemoval = false;
   BaseElement* parent = nullptr;
   QvArray<BaseElement>* children = nullptr;

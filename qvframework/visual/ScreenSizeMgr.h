@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "qvframework/core/Vector.h"
+
+class BaseElement;
+
+// The design space (640 x 960), the real drawable size and the scale between them, plus the
+// registry of elements bound to the real screen's edges, laid out again when the size changes.
+// The registry has one non-recursive mutex because elements may die on the loader thread;
+// listeners run under it and must not call back into the registry.
+class ScreenSizeMgr {
+ public:
+  enum ScaleMode : int32_t { kFit = 0, kFill = 1 };
+  enum AnchorFlag : int32_t {
+    kLeft = 1,
+    kHorizontalCenter = 2,
+    kRight = 4,
+    kTop = 8,
+    kVerticalCenter = 16,
+    kBottom = 32,
+    kStretchWidth = 0x100,
+    kStretchHeight = 0x200,
+    kScaleX = 0x400,
+    kScaleY = 0x800,
+    kCoverX = 0x1000,
+    kCoverY = 0x2000,
+  };
+
+  // A layout rule of its own for one element; the registry owns it.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void onScreenSizeChanged(BaseElement* element) = 0;
+    virtual void destroy() { delete this; }
+  };
+
+  static ScreenSizeMgr& instance();
+
+  void setDesignSize(int32_t width, int32_t height);
+  // Stores the drawable size, recalculates and lays every anchored element out again.
+  void setScreenSize(int32_t width, int32_t height);
+  // Recalculates without moving anchored elements.
+  void setScaleMode(int32_t mode);
+  void recalculate();
+
+  void anchorElement(BaseElement* element, int32_t flags);
+  // Registers the listener unless the key has one already (then the given one is only applied
+  // once and destroyed); the listener is applied at once in either case.
+  void addListener(BaseElement* key, Listener* listener);
+  void removeElement(BaseElement* element);
+  void relayoutAll();
+  void update(float) {}
+
+  void setExternalInset(const void* owner, float value, int32_t flags);
+  void clearExternalInset(int32_t flags);
+
+  int32_t scaleMode = kFit;
+  Vector screenSize;
+  Vector designSize;
+  Vector scale;
+  Vector inverseScale;
+  Vector offset;
+  Vector extendedSize;
+
+ private:
+  enum RuleList { kLeftList, kRightList, kTopList, kBottomList, kStretchWList, kStretchHList,
+                  kScaleXList, kScaleYList, kCoverXList, kCoverYList, kRuleCount };
+
+  void applySizeRules(BaseElement* element, RuleList list) const;
+
+  std::mutex mutex_;
+  std::map<BaseElement*, Vector> basePositions_;
+  std::vector<BaseElement*> lists_[kRuleCount];
+  std::map<BaseElement*, Listener*> listeners_;
+  struct ExternalInset {
+    const void* owner = nullptr;
+    float value = 0;
+    int32_t flags = 0;
+  } externalInset_;
+};
