@@ -22,6 +22,10 @@ TempDir::~TempDir() {
 }
 
 void EngineTest::SetUp() {
+  // As the program's launch does first: objects made by static initialisers (the resource
+  // catalogue's strings) leave the pool without being released, once per process.
+  static const bool launched = (QvAutoreleasePool::drain(false), true);
+  (void)launched;
   QvAutoreleasePool::drainAndRelease();
   Platform::setDataDirectory(dataDir.path());
   Platform::UserDefaults::resetStandard();

@@ -21,7 +21,8 @@ class TempDir {
 };
 
 // Base fixture for engine tests: every test starts and ends with an empty autorelease pool and
-// points the data directory at its own temporary folder.
+// points the data directory at its own temporary folder. The first SetUp of a process empties
+// the pool without releasing, as the program's launch does.
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
