@@ -4,13 +4,18 @@
 
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/gfx/RenderStateStack.h"
 
 namespace {
 
 class RecordingProxy : public QvF::RootViewProxy {
  public:
   explicit RecordingProxy(TestApplication& app) : app_(app) {}
-  void beginFrame() override { app_.log.push_back("beginFrame"); }
+  // No GL here, but the frame's render state starts fresh as it does on the device.
+  void beginFrame() override {
+    app_.log.push_back("beginFrame");
+    RenderStateStack::reset();
+  }
   void endFrame() override { app_.log.push_back("endFrame"); }
   void setViewport() override { app_.log.push_back("setViewport"); }
 
