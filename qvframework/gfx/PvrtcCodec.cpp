@@ -1,5 +1,7 @@
 #include "qvframework/gfx/PvrtcCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "qvframework/gfx/TextureFileFormats.h"
@@ -233,6 +235,45 @@ uint32_t packColor(const int rgba[4], bool isB, bool opaque, Color5554* widened)
   return a << 12 | r << 8 | g << 4 | b << 1;
 }
 
+// The ends of a set of colours along their principal axis (mean plus the smallest and largest
+// projection), clamped to bytes.
+void endpoints(const std::vector<const uint8_t*>& pixels, int low[4], int high[4]) {
+  double mean[4] = {0, 0, 0, 0};
+  for (const uint8_t* p : pixels) {
+    for (int c = 0; c < 4; ++c) mean[c] += p[c];
+  }
+  for (double& m : mean) m /= static_cast<double>(pixels.size());
+  double cov[4][4] = {};
+  for (const uint8_t* p : pixels) {
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) cov[i][j] += (p[i] - mean[i]) * (p[j] - mean[j]);
+    }
+  }
+  double axis[4] = {1, 1, 1, 1};
+  for (int iteration = 0; iteration < 12; ++iteration) {
+    double next[4] = {0, 0, 0, 0};
+    double length = 0;
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) next[i] += cov[i][j] * axis[j];
+      length += next[i] * next[i];
+    }
+    if (length < 1e-12) break;  // one colour: both ends are the mean
+    length = std::sqrt(length);
+    for (int i = 0; i < 4; ++i) axis[i] = next[i] / length;
+  }
+  double lowest = 0, highest = 0;
+  for (const uint8_t* p : pixels) {
+    double t = 0;
+    for (int c = 0; c < 4; ++c) t += (p[c] - mean[c]) * axis[c];
+    lowest = std::min(lowest, t);
+    highest = std::max(highest, t);
+  }
+  for (int c = 0; c < 4; ++c) {
+    low[c] = static_cast<int>(std::lround(std::clamp(mean[c] + lowest * axis[c], 0.0, 255.0)));
+    high[c] = static_cast<int>(std::lround(std::clamp(mean[c] + highest * axis[c], 0.0, 255.0)));
+  }
+}
+
 }  // namespace
 
 bool Pvrtc::isValidSize(uint32_t width, uint32_t height, bool twoBitsPerPixel) {
@@ -283,20 +324,26 @@ std::vector<uint8_t> Pvrtc::encode(const uint8_t* rgba, uint32_t width, uint32_t
   std::vector<Block> blocks(g.blockCount());
   std::vector<uint32_t> colorWords(g.blockCount());
 
-  // Colours: the darkest and brightest corner of each block's box, opaque when the block is.
+  // Colours: the two ends of the block's colours along their main axis. Every pixel sees A and
+  // B mixed from the four blocks around it, so each block looks at its (wrapped) neighbours' pixels
+  // too; the mixed colours then still reach every pixel's colour.
   for (uint32_t by = 0; by < g.blocksY; ++by) {
     for (uint32_t bx = 0; bx < g.blocksX; ++bx) {
-      int low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 0};
-      for (uint32_t y = 0; y < g.blockHeight; ++y) {
-        for (uint32_t x = 0; x < g.blockWidth; ++x) {
-          const uint8_t* p = rgba + ((static_cast<std::size_t>(by) * 4 + y) * width + bx * g.blockWidth + x) * 4;
-          for (int c = 0; c < 4; ++c) {
-            if (p[c] < low[c]) low[c] = p[c];
-            if (p[c] > high[c]) high[c] = p[c];
+      std::vector<const uint8_t*> window;
+      for (uint32_t dy = 0; dy < 3; ++dy) {
+        for (uint32_t dx = 0; dx < 3; ++dx) {
+          const uint32_t nx = (bx + g.blocksX + dx - 1) % g.blocksX, ny = (by + g.blocksY + dy - 1) % g.blocksY;
+          for (uint32_t y = 0; y < g.blockHeight; ++y) {
+            for (uint32_t x = 0; x < g.blockWidth; ++x) {
+              window.push_back(rgba + ((static_cast<std::size_t>(ny) * 4 + y) * width + nx * g.blockWidth + x) * 4);
+            }
           }
         }
       }
-      const bool opaque = low[3] == 255;
+      int low[4], high[4];
+      endpoints(window, low, high);
+      bool opaque = true;
+      for (const uint8_t* p : window) opaque = opaque && p[3] == 255;
       Block& block = blocks[by * g.blocksX + bx];
       colorWords[by * g.blocksX + bx] = packColor(low, false, opaque, &block.a) | packColor(high, true, opaque, &block.b);
     }
