@@ -134,6 +134,7 @@ class Texture2D : public QvObject {
 // A texture read from a path it keeps, and reads again on reload.
 class FileTexture2D : public Texture2D {
  public:
+  using Texture2D::initWithData;
   Texture2D* initWithContentsOfFile(const QvString* path, bool upload, int32_t pixelFormat) override;
   FileTexture2D* initWithData(const uint8_t* bytes, int32_t length, const QvString* path, bool upload, int32_t pixelFormat);
   void dealloc() override;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "qvframework/gfx/RenderStateStack.h"
+#include "qvframework/gfx/Shader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
@@ -31,6 +32,8 @@ GLTestContext::GLTestContext(int32_t width, int32_t height) : width_(width), hei
   // Software rendering gives the same pixels on every machine.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   create();
+  // Shared shaders outlive the contexts of earlier tests: build them for this one.
+  if (valid()) Shader::rebuildAll();
   ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   screen.setDesignSize(640, 960);
   screen.setScreenSize(width, height);

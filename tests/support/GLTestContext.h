@@ -22,7 +22,7 @@ class GLTestContext {
   // False when no context could be made (tests then skip).
   bool valid() const { return context_ != nullptr; }
   // Destroys the context with everything in it, as a lost context would; then draws fail until
-  // recreate().
+  // recreate(), which makes a new context (the engine must restore itself into it).
   void destroy();
   void recreate();
 
