@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/gfx/Shader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -117,4 +118,11 @@ GLTestContext::Pixel GLTestContext::pixelAt(int32_t x, int32_t y) const {
 bool pixelNear(const GLTestContext::Pixel& a, const GLTestContext::Pixel& e, int tolerance) {
   return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance &&
          std::abs(a.a - e.a) <= tolerance;
+}
+
+void GLEngineTest::SetUp() {
+  EngineTest::SetUp();
+  KREL2_REQUIRE_GL(gl);
+  gl.beginFrame();
+  DrawStats::reset();
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 // A headless OpenGL ES 2.0 context for tests (EGL without a window) drawing into a framebuffer
 // object of the given size with RGBA8 colour and a 24-bit depth / 8-bit stencil buffer. The
 // screen-size manager is set to that size with the 640 × 960 design space, as at start-up.
@@ -57,3 +59,12 @@ bool pixelNear(const GLTestContext::Pixel& actual, const GLTestContext::Pixel& e
   do {                                                             \
     if (!(context).valid()) GTEST_SKIP() << "no headless GLES 2.0"; \
   } while (false)
+
+// Engine test with a fresh context, a frame begun and the draw counters at zero; skipped on
+// machines without headless GL.
+class GLEngineTest : public EngineTest {
+ protected:
+  void SetUp() override;
+
+  GLTestContext gl;
+};

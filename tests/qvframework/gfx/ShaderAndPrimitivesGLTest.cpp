@@ -18,22 +18,13 @@ namespace {
 
 using Pixel = GLTestContext::Pixel;
 
-class PrimitivesGLTest : public EngineTest {
+class PrimitivesGLTest : public GLEngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    KREL2_REQUIRE_GL(gl);
-    gl.beginFrame();
-    DrawStats::reset();
-  }
-
   // A texture of one colour per pixel, premultiplied, linear filtering.
   Texture2D* solidTexture(int32_t width, int32_t height, Pixel color) {
     std::vector<Pixel> pixels(static_cast<std::size_t>(width) * height, color);
     return qvAutorelease((new Texture2D())->initWithPixels(pixels.data(), kPixelRGBA8888, width, height, true, true));
   }
-
-  GLTestContext gl;
 };
 
 TEST_F(PrimitivesGLTest, EveryProgramCompilesLinksAndFindsItsNames) {

@@ -25,15 +25,8 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-class TextureGLTest : public EngineTest {
+class TextureGLTest : public GLEngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    KREL2_REQUIRE_GL(gl);
-    gl.beginFrame();
-    DrawStats::reset();
-  }
-
   // A 64 × 32 atlas: the left half opaque red, the right half green at alpha 128.
   std::string writeAtlasPng() {
     PngTest::Spec s;
@@ -64,8 +57,6 @@ class TextureGLTest : public EngineTest {
     texture->initWithContentsOfFile(QvString::createWithStdString(path), false, format);
     return qvAutorelease(texture);
   }
-
-  GLTestContext gl;
 };
 
 TEST_F(TextureGLTest, GeneratedPngDrawsAsAnAtlasQuadPremultiplied) {
