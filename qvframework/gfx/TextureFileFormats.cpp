@@ -194,10 +194,9 @@ bool isValidImageData(const QvData* data) {
       PngReader reader;
       return reader.decode(copy.data(), copy.size()) != nullptr;
     }
-    case kImageJpeg:
-      return decodeJpeg(bytes, length) != nullptr;
     default:
-      return false;
+      // The platform decoder takes any JPEG, also those whose first segment is not an APP marker.
+      return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && decodeJpeg(bytes, length) != nullptr;
   }
 }
 
