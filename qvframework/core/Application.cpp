@@ -1,7 +1,5 @@
 #include "qvframework/core/Application.h"
 
-#include <GLES2/gl2.h>
-
 #include "qvframework/core/BuildSettings.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/MediaServices.h"
@@ -10,6 +8,9 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RootViewProxy.h"
+#include "qvframework/gfx/DrawStats.h"
+#include "qvframework/gfx/GraphicsRestore.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
 
@@ -76,10 +77,7 @@ void Application::onApplicationDidFinishLaunching(float width, float height) {
   if (rootController) rootController->activate();
 }
 
-bool Application::restoreNextResource() {
-  // Textures keep no reload list yet, so there is nothing left to restore.
-  return false;
-}
+bool Application::restoreNextResource() { return Texture2D::reloadNext(); }
 
 View* Application::createRootController() {
   auto* root = new View();
@@ -109,15 +107,16 @@ void Application::update(float dt) {
 }
 
 void Application::draw() {
+  DrawStats::reset();
   if (contextLost) {
-    if (!probeContext()) {
+    // Probes for a context; when one answers, every shader is rebuilt and every texture marked
+    // for reloading.
+    if (!restoreGraphicsIfContextReturned()) {
       QvAutoreleasePool::drainAndRelease();
       return;
     }
     contextLost = false;
     restoringResources = true;
-    // The shaders are rebuilt and every texture is marked for reloading here once the renderer
-    // keeps them.
     onGraphicsRestored();
   }
   if (rootViewProxy) rootViewProxy->beginFrame();
@@ -132,13 +131,6 @@ void Application::draw() {
   }
   if (rootViewProxy) rootViewProxy->endFrame();
   QvAutoreleasePool::drainAndRelease();
-}
-
-bool Application::probeContext() {
-  const GLuint probe = glCreateProgram();
-  if (probe == 0) return false;
-  glDeleteProgram(probe);
-  return true;
 }
 
 void Application::resize(float width, float height) {

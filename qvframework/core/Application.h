@@ -74,10 +74,6 @@ class Application {
   bool contextLost = false;
   // Resources are being reloaded after the context came back.
   bool restoringResources = false;
-
- private:
-  // Makes the GL objects the restore starts from; false while the context is still lost.
-  bool probeContext();
 };
 
 }  // namespace QvF
