@@ -26,14 +26,15 @@ std::string userDataHome() {
   return joinPath(home && home[0] ? home : "/tmp", ".local/share");
 }
 
-// The override, else the named folder of the user's data home; created when missing.
-std::string directoryOf(const std::string& chosen, const char* defaultName) {
+// The override, else the named folder of the user's data home; created when missing, and
+// given the permission bits when they are not 0.
+std::string directoryOf(const std::string& chosen, const char* defaultName, unsigned permissions = 0) {
   std::string directory;
   {
     std::lock_guard<std::mutex> lock(pathsMutex);
     directory = chosen.empty() ? joinPath(userDataHome(), defaultName) : chosen;
   }
-  makeDirectories(directory);
+  if (makeDirectories(directory) && permissions) ::chmod(directory.c_str(), static_cast<mode_t>(permissions));
   return directory;
 }
 
@@ -61,11 +62,7 @@ std::string cachesDirectory() {
   return directory;
 }
 
-std::string keychainDirectory() {
-  const std::string directory = directoryOf(keychainDirectoryOverride, "krel2-keychain");
-  if (makeDirectories(directory)) ::chmod(directory.c_str(), 0700);
-  return directory;
-}
+std::string keychainDirectory() { return directoryOf(keychainDirectoryOverride, "krel2-keychain", 0700); }
 
 void setKeychainDirectory(const std::string& directory) {
   std::lock_guard<std::mutex> lock(pathsMutex);

@@ -41,12 +41,9 @@ int32_t pendingLocalNotification = 0;
 
 std::string makerPasteboard(const std::string& name) { return QvF::AppConfiguration::instance().makerDomain + "." + name; }
 
+// Capacity 10, kept for the run.
 QvArray<QvString>* giftTags() {
-  static QvArray<QvString>* tags = [] {
-    auto* array = new QvArray<QvString>();
-    array->initWithCapacity(10);
-    return array;
-  }();
+  static QvArray<QvString>* tags = QvArray<QvString>::newArray();
   return tags;
 }
 
