@@ -3,6 +3,9 @@
 #include <string>
 
 #include "game/Krel2Application.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/linux/CommandLine.h"
 #include "qvframework/core/linux/Host.h"
 #include "qvframework/core/linux/Script.h"
@@ -25,6 +28,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   applyPlatformOptions(options);
+  if (options.printDeviceId) {
+    QvAutoreleasePool::drain(false);
+    std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());
+    QvAutoreleasePool::drainAndRelease();
+    return 0;
+  }
   QvF::Application::setFactory(&Krel2Application::create);
   Host host(options, script);
   return host.run();

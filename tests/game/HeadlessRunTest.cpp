@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
+using ::testing::MatchesRegex;
 
 namespace {
 
@@ -39,8 +41,11 @@ class HeadlessRunTest : public ::testing::Test {
   }
 
   RunResult krel2(const std::string& arguments) {
-    const std::string command = std::string(quoted(KREL2_BINARY)) + " --data-dir " + quoted(dir.path()) + " " +
-                                arguments + " 2>" + quoted(dir.file("stderr.txt"));
+    // Everything the program keeps goes into the test's own folder, also what outlives its data.
+    const std::string command = std::string(quoted(KREL2_BINARY)) + " --data-dir " + quoted(dir.file("data")) +
+                                " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
+                                quoted(dir.file("pasteboards")) + " " + arguments + " 2>" +
+                                quoted(dir.file("stderr.txt"));
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -123,6 +128,33 @@ TEST_F(HeadlessRunTest, BadOptionsAndUnreadableScriptsExitWithTwo) {
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_NE(stderrText().find("krel2: "), std::string::npos) << arguments;
   }
+}
+
+TEST_F(HeadlessRunTest, TheDeviceIdentifierOutlivesTheDataDirectory) {
+  const RunResult first = krel2("--print-device-id");
+  ASSERT_EQ(first.exitCode, 0) << stderrText();
+  ASSERT_EQ(first.lines.size(), 1u);
+  EXPECT_THAT(first.lines[0], MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+  EXPECT_EQ(krel2("--print-device-id").lines, first.lines);
+
+  // A reinstall: the data directory is replaced by an empty one; the game runs and keeps data.
+  ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
+  ASSERT_TRUE(Platform::pathExists(dir.file("data/preferences.json")));
+  ASSERT_TRUE(Platform::removePath(dir.file("data")));
+  ASSERT_TRUE(Platform::makeDirectories(dir.file("data")));
+  EXPECT_EQ(krel2("--print-device-id").lines, first.lines);
+
+  // The keychain is the user's alone.
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("keychain/items.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(dir.file("keychain").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // Another device's keychain holds another identifier.
+  const RunResult other = krel2("--keychain-dir " + quoted(dir.file("other-keychain")) + " --print-device-id");
+  ASSERT_EQ(other.lines.size(), 1u);
+  EXPECT_NE(other.lines, first.lines);
 }
 
 TEST_F(HeadlessRunTest, AScreenshotOfAFrameNeverDrawnFailsTheRun) {

@@ -8,6 +8,7 @@
 
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 
 TempDir::TempDir() {
@@ -28,13 +29,19 @@ void EngineTest::SetUp() {
   (void)launched;
   QvAutoreleasePool::drainAndRelease();
   Platform::setDataDirectory(dataDir.path());
+  Platform::setKeychainDirectory(deviceDir.file("keychain"));
+  Platform::setPasteboardDirectory(deviceDir.file("pasteboards"));
   Platform::UserDefaults::resetStandard();
+  QvNative::forgetCachedDeviceInfo();
 }
 
 void EngineTest::TearDown() {
   QvAutoreleasePool::drainAndRelease();
+  QvNative::forgetCachedDeviceInfo();
   Platform::UserDefaults::resetStandard();
   Platform::setDataDirectory("");
+  Platform::setKeychainDirectory("");
+  Platform::setPasteboardDirectory("");
 }
 
 int runInChild(const std::function<int()>& fn) {

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/Paths.h"
+#include "platform/Reachability.h"
 #include "qvframework/core/QvRandom.h"
 
 namespace QvF {
@@ -116,6 +117,16 @@ const OptionSpec kOptions[] = {
      }},
     {"--lang", "CODE", "the device's preferred language, for example de",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.language = v).empty(); }},
+    {"--country", "CODE", "the country of the device's locale, for example DE",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.country = v).empty(); }},
+    {"--offline", nullptr, "pretend the network cannot be reached",
+     [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
+    {"--keychain-dir", "DIR", "keep the keychain (the device identifier) in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},
+    {"--pasteboard-dir", "DIR", "keep the pasteboards shared with other products in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.pasteboardDir = v).empty(); }},
+    {"--print-device-id", nullptr, "print the device identifier and quit",
+     [](HostOptions& o, const std::string&, std::string&) { return o.printDeviceId = true; }},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -174,27 +185,31 @@ std::string usageText() {
       "\nScript commands, one a line ('#' starts a comment; positions in design units, 640x960):\n"
       "  touch down|move|up|cancel FINGER X Y   resign   background   foreground   become\n"
       "  terminate   memwarn   timechange   resize W H   wait N   screenshot FILE\n"
+      "  alert-answer N|TEXT\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
-      "the ticks pass without frames.\n";
+      "the ticks pass without frames. 'alert-answer' queues the answer of a coming alert: the\n"
+      "index of its button (0 is the cancel button), or the text typed into its field. Alerts\n"
+      "take the queued answers in order; one without an answer is cancelled (a window shows\n"
+      "alerts without a field itself).\n";
   return text;
 }
 
 void applyPlatformOptions(const HostOptions& options) {
   if (!options.dataDir.empty()) Platform::setDataDirectory(options.dataDir);
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
+  if (!options.keychainDir.empty()) Platform::setKeychainDirectory(options.keychainDir);
+  if (!options.pasteboardDir.empty()) Platform::setPasteboardDirectory(options.pasteboardDir);
   if (options.seed) QvF::Random::seed(*options.seed);
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
+  if (!options.country.empty()) Platform::setCountryCode(options.country);
+  if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
   Platform::setDeviceKind(options.device);
 }
 
 void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& height) {
-  if (device == Platform::DeviceKind::Tablet) {
-    width = 1536;
-    height = 2048;
-  } else {
-    width = 640;
-    height = 960;
-  }
+  const Platform::DeviceProfile profile = Platform::standardProfile(device);
+  width = profile.pixelWidth;
+  height = profile.pixelHeight;
 }
 
 bool parseIsoTime(const std::string& text, double& secondsSince1970) {

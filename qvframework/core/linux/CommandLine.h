@@ -31,14 +31,19 @@ struct HostOptions {
   std::optional<double> now;  // seconds since 1970
   Platform::DeviceKind device = Platform::DeviceKind::Phone;
   std::string language;
+  std::string country;
+  bool offline = false;
+  std::string keychainDir;
+  std::string pasteboardDir;
+  bool printDeviceId = false;
 };
 
 // False with a message for an unknown option, a missing or bad argument.
 bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error);
 // The --help text.
 std::string usageText();
-// Hands the options that configure platform services to them: directories, seed, language and
-// device kind.
+// Hands the options that configure platform services to them: directories, seed, language,
+// country, network and device kind.
 void applyPlatformOptions(const HostOptions& options);
 
 // The drawable size in pixels of each device the program can pretend to be.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/Alerts.h"
+#include "platform/UrlOpener.h"
 #include "qvframework/core/Application.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -55,6 +57,12 @@ int Host::run() {
     return 1;
   }
 
+  if (!options_.headless) {
+    // Someone sits at a window: alerts appear over it and addresses open on the desktop.
+    Platform::setAlertBox([this](const Platform::Alert& alert) { return surface_->showMessageBox(alert); });
+    Platform::setDesktopHandoff(true);
+  }
+
   startClock();
   view_ = std::make_unique<GLView>(*surface_);
   view_->onFrameDrawn = [this] { frameDrawn(); };
@@ -84,6 +92,8 @@ int Host::run() {
   surface_->makeCurrent();
   delete Application::existingInstance();
   view_.reset();
+  Platform::setAlertBox({});
+  Platform::setDesktopHandoff(false);
   surface_.reset();
   setTraceStream(nullptr);
   return finishScreenshots() ? 0 : 1;

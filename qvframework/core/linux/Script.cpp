@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/Alerts.h"
 #include "platform/FileSystem.h"
 
 namespace QvF {
@@ -70,6 +71,8 @@ const CommandSpec kCommands[] = {
      }},
     {"wait", "count", [](ScriptTarget&, const Arguments& a) { return integerOf(a[0]); }},
     {"screenshot", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptScreenshot(a[0]), int64_t{0}; }},
+    {"alert-answer", "rest",
+     [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
 };
 
 std::vector<std::string> splitWords(const std::string& text) {

@@ -237,5 +237,29 @@ double SdlSurface::refreshRate() const {
 
 uint32_t SdlSurface::windowId() const { return SDL_GetWindowID(window_); }
 
+std::optional<int32_t> SdlSurface::showMessageBox(const Platform::Alert& alert) const {
+  if (alert.buttons.empty()) return std::nullopt;
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
+    SDL_MessageBoxButtonData button{};
+    button.buttonid = static_cast<int>(i);
+    button.text = alert.buttons[i].c_str();
+    // Escape is the cancel button; Return the first other one, else the cancel button.
+    if (i == 0) button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    if (i == (alert.buttons.size() > 1 ? 1u : 0u)) button.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    buttons.push_back(button);
+  }
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  data.window = window_;
+  data.title = alert.title.c_str();
+  data.message = alert.message.c_str();
+  data.numbuttons = static_cast<int>(buttons.size());
+  data.buttons = buttons.data();
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+  return pressed < 0 ? 0 : pressed;
+}
+
 }  // namespace Linux
 }  // namespace QvF

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/Alerts.h"
 
 #include "qvframework/core/linux/GLView.h"
 
@@ -47,6 +50,9 @@ class SdlSurface : public Surface {
   double refreshRate() const;
   bool isHeadless() const { return headless_; }
   uint32_t windowId() const;
+  // Shows an alert of buttons as a message box over the window and waits for it: the index of
+  // the button pressed (closing the box is the cancel button, 0); nullopt when it cannot be shown.
+  std::optional<int32_t> showMessageBox(const Platform::Alert& alert) const;
 
  private:
   SdlSurface() = default;

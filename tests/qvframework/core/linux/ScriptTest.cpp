@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Alerts.h"
 #include "platform/FileSystem.h"
 #include "qvframework/core/linux/Script.h"
 #include "tests/support/TestSupport.h"
@@ -85,6 +86,7 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       {"resize 320 480 2", "line 1:"},
       {"resign now", "line 1:"},
       {"screenshot", "line 1:"},
+      {"alert-answer", "line 1:"},
   };
   for (const auto& c : cases) {
     Script script;
@@ -93,6 +95,24 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_TRUE(script.empty());
   }
+}
+
+TEST(ScriptTest, AlertAnswersAreQueuedWhenTheirLineRuns) {
+  Platform::clearAlertAnswers();
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.load("alert-answer 1\nwait 1\nalert-answer  my name is  Om \n", error)) << error;
+  Platform::Alert alert;
+  alert.buttons = {"Cancel", "OK"};
+  Recorder target;
+  script.tick(target);
+  EXPECT_EQ(Platform::presentAlert(alert).button, 1);
+  alert.textField = true;
+  EXPECT_FALSE(Platform::presentAlert(alert).typed) << "the second answer came before its line ran";
+  script.tick(target);
+  script.tick(target);
+  EXPECT_EQ(Platform::presentAlert(alert).typed, "my name is  Om");
+  EXPECT_TRUE(target.calls.empty());
 }
 
 TEST(ScriptTest, AnUnreadableFileIsAnError) {
