@@ -1,6 +1,7 @@
 #include "qvframework/gfx/GLPrimitives.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "qvframework/core/QvArray.h"
@@ -31,16 +32,32 @@ QuadBatch& batch() {
   return instance;
 }
 
-void countedDrawArrays(GLenum mode, int32_t count) {
+// One vertex attribute fed from client memory: tightly packed floats.
+struct AttributeArray {
+  GLint location;
+  GLint floatsPerVertex;
+  const void* data;
+};
+
+// The common tail of every draw once its shader is current: the arrays, the transform of this
+// moment, the texture on unit 0 when there is one, the draw, and the arrays disabled again.
+void drawAttributeArrays(std::initializer_list<AttributeArray> arrays, GLint uTransform, GLenum mode, int32_t count,
+                         GLint uTexture = -1, GLuint texture = 0) {
+  for (const AttributeArray& a : arrays) {
+    glVertexAttribPointer(static_cast<GLuint>(a.location), a.floatsPerVertex, GL_FLOAT, GL_FALSE, 0, a.data);
+  }
+  const Matrix3x3 mvp = RenderStateStack::getModelViewProjection();
+  glUniformMatrix3fv(uTransform, 1, GL_FALSE, mvp.m);
+  for (const AttributeArray& a : arrays) glEnableVertexAttribArray(static_cast<GLuint>(a.location));
+  if (uTexture >= 0) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(uTexture, 0);
+  }
   glDrawArrays(mode, 0, count);
   DrawStats& stats = DrawStats::current();
   ++stats.drawCalls;
   stats.verticesDrawn += count;
-}
-
-void setTransform(GLint location) {
-  const Matrix3x3 mvp = RenderStateStack::getModelViewProjection();
-  glUniformMatrix3fv(location, 1, GL_FALSE, mvp.m);
+  for (const AttributeArray& a : arrays) glDisableVertexAttribArray(static_cast<GLuint>(a.location));
 }
 
 void setColor(GLint location, const RGBAColor& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
@@ -95,12 +112,8 @@ void texturedQuad(const Rect& texRect, const Quad& vertexQuad, GLuint texture, b
 void drawPolygon(const Vector* points, int32_t count, const RGBAColor& color, GLenum mode) {
   SolidShader* shader = SolidShader::instance();
   Shader::use(shader);
-  glVertexAttribPointer(static_cast<GLuint>(shader->aPosition), 2, GL_FLOAT, GL_FALSE, 0, points);
   setColor(shader->uColor, color);
-  setTransform(shader->uTransform);
-  glEnableVertexAttribArray(static_cast<GLuint>(shader->aPosition));
-  countedDrawArrays(mode, count);
-  glDisableVertexAttribArray(static_cast<GLuint>(shader->aPosition));
+  drawAttributeArrays({{shader->aPosition, 2, points}}, shader->uTransform, mode, count);
 }
 
 void drawPolygonOutline(const Vector* points, int32_t count, const RGBAColor& color) {
@@ -150,34 +163,15 @@ void drawSolidCircle(float cx, float cy, float radius, int32_t segments, const R
 void drawColoredPolygon(const Vector* points, const RGBAColor* colors, int32_t count, GLenum mode) {
   ColoredShader* shader = ColoredShader::instance();
   Shader::use(shader);
-  const auto position = static_cast<GLuint>(shader->aPosition);
-  const auto color = static_cast<GLuint>(shader->aColor);
-  glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, points);
-  glVertexAttribPointer(color, 4, GL_FLOAT, GL_FALSE, 0, colors);
-  setTransform(shader->uTransform);
-  glEnableVertexAttribArray(position);
-  glEnableVertexAttribArray(color);
-  countedDrawArrays(mode, count);
-  glDisableVertexAttribArray(position);
-  glDisableVertexAttribArray(color);
+  drawAttributeArrays({{shader->aPosition, 2, points}, {shader->aColor, 4, colors}}, shader->uTransform, mode, count);
 }
 
 void drawTexturedArrays(const Vector* positions, const Vector* texCoords, int32_t count, GLenum mode, GLuint texture,
                         TexturedShader* shader) {
   Shader::use(shader);
   setColor(shader->uColor, RenderStateStack::getColor());
-  const auto position = static_cast<GLuint>(shader->aPosition);
-  const auto texCoord = static_cast<GLuint>(shader->aTexCoord);
-  glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, positions);
-  glVertexAttribPointer(texCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-  setTransform(shader->uTransform);
-  glEnableVertexAttribArray(position);
-  glEnableVertexAttribArray(texCoord);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(shader->uTexture, 0);
-  countedDrawArrays(mode, count);
-  glDisableVertexAttribArray(position);
-  glDisableVertexAttribArray(texCoord);
+  drawAttributeArrays({{shader->aPosition, 2, positions}, {shader->aTexCoord, 2, texCoords}}, shader->uTransform, mode, count,
+                      shader->uTexture, texture);
 }
 
 void drawTexturedArraysMasked(const Vector* positions, const Vector* texCoords, int32_t count, GLenum mode, GLuint texture,
@@ -189,22 +183,8 @@ void drawColoredTexturedArrays(const Vector* positions, const RGBAColor* colors,
                                GLuint texture, GLenum mode, ColoredTexturedShader* shader) {
   if (!shader) shader = ColoredTexturedShader::instance();
   Shader::use(shader);
-  const auto position = static_cast<GLuint>(shader->aPosition);
-  const auto texCoord = static_cast<GLuint>(shader->aTexCoord);
-  const auto color = static_cast<GLuint>(shader->aColor);
-  glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, positions);
-  glVertexAttribPointer(texCoord, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
-  glVertexAttribPointer(color, 4, GL_FLOAT, GL_FALSE, 0, colors);
-  setTransform(shader->uTransform);
-  glEnableVertexAttribArray(position);
-  glEnableVertexAttribArray(texCoord);
-  glEnableVertexAttribArray(color);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(shader->uTexture, 0);
-  countedDrawArrays(mode, count);
-  glDisableVertexAttribArray(position);
-  glDisableVertexAttribArray(texCoord);
-  glDisableVertexAttribArray(color);
+  drawAttributeArrays({{shader->aPosition, 2, positions}, {shader->aTexCoord, 2, texCoords}, {shader->aColor, 4, colors}},
+                      shader->uTransform, mode, count, shader->uTexture, texture);
 }
 
 void drawColoredTexturedTriangles(const Vector* positions, const RGBAColor* colors, const Vector* texCoords, int32_t count,

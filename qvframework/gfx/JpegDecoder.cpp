@@ -38,6 +38,10 @@ bool run(Decode& d, const uint8_t* bytes, std::size_t length) {
       d.info.image_height > kMaxSide) {
     return false;
   }
+  // Every 8 × 8 block costs a few bits at least: a header announcing far more pixels than the
+  // data could hold is a lie, and must not make us allocate the picture it claims.
+  const uint64_t pixels = static_cast<uint64_t>(d.info.image_width) * d.info.image_height;
+  if (pixels > static_cast<uint64_t>(length) * 1024 + (1u << 20)) return false;
   d.info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&d.info);
   if (d.info.output_components != 4) return false;

@@ -4,14 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qvframework/gfx/ByteOrder.h"
+
 namespace {
 
 // A zlib stream cannot expand by more than this: a 258-byte match coded in two bits.
 constexpr std::size_t kMaxDeflateRatio = 1032;
-
-uint32_t readBigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 bool isChunk(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qvframework/gfx/ByteOrder.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 
 namespace {
@@ -82,14 +83,6 @@ Color5554 decodeColorB(uint32_t word) {
     color.c[3] = static_cast<int>((word >> 28) & 0x7) << 1;
   }
   return color;
-}
-
-uint32_t read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void write32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Colours A and B at a pixel, bilinearly upscaled between the centres of the four nearest
@@ -296,8 +289,8 @@ bool Pvrtc::decode(const uint8_t* data, std::size_t length, uint32_t width, uint
     for (uint32_t bx = 0; bx < g.blocksX; ++bx) {
       const uint8_t* word = data + static_cast<std::size_t>(twiddle(bx, by, g.blocksX, g.blocksY)) * 8;
       Block& block = blocks[by * g.blocksX + bx];
-      block.modulation = read32(word);
-      const uint32_t colors = read32(word + 4);
+      block.modulation = readLittleEndian32(word);
+      const uint32_t colors = readLittleEndian32(word + 4);
       block.a = decodeColorA(colors);
       block.b = decodeColorB(colors);
       block.modeFlag = (colors & 1) != 0;
@@ -381,8 +374,8 @@ std::vector<uint8_t> Pvrtc::encode(const uint8_t* rgba, uint32_t width, uint32_t
   for (uint32_t by = 0; by < g.blocksY; ++by) {
     for (uint32_t bx = 0; bx < g.blocksX; ++bx) {
       uint8_t* word = data.data() + static_cast<std::size_t>(twiddle(bx, by, g.blocksX, g.blocksY)) * 8;
-      write32(word, blocks[by * g.blocksX + bx].modulation);
-      write32(word + 4, colorWords[by * g.blocksX + bx]);
+      writeLittleEndian32(word, blocks[by * g.blocksX + bx].modulation);
+      writeLittleEndian32(word + 4, colorWords[by * g.blocksX + bx]);
     }
   }
   return data;

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "qvframework/core/QvObject.h"
@@ -113,8 +114,9 @@ class Texture2D : public QvObject {
   std::vector<Quad> quadTexCoords;
   std::vector<Vector> quadOffsets;  // points
   std::vector<QuadRect> quadRects;  // points
-  float frameWidth = 0;
-  float frameHeight = 0;
+  // Size of the uncut frame in points; NaN when the atlas gives none.
+  float frameWidth = std::numeric_limits<float>::quiet_NaN();
+  float frameHeight = std::numeric_limits<float>::quiet_NaN();
   int32_t quadsCount = 0;
 
  protected:
@@ -134,6 +136,7 @@ class Texture2D : public QvObject {
 // A texture read from a path it keeps, and reads again on reload.
 class FileTexture2D : public Texture2D {
  public:
+  using Texture2D::initWithData;
   Texture2D* initWithContentsOfFile(const QvString* path, bool upload, int32_t pixelFormat) override;
   FileTexture2D* initWithData(const uint8_t* bytes, int32_t length, const QvString* path, bool upload, int32_t pixelFormat);
   void dealloc() override;

@@ -7,6 +7,7 @@
 
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/gfx/ByteOrder.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
@@ -15,19 +16,6 @@ namespace {
 
 bool startsWith(const uint8_t* bytes, std::size_t length, const uint8_t* signature, std::size_t n) {
   return length >= n && std::memcmp(bytes, signature, n) == 0;
-}
-
-uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void write16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void write32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A zlib stream cannot expand by more than this.
@@ -71,22 +59,22 @@ int32_t bitsPerPixel(int32_t pixelFormat) {
 }
 
 bool PackedRaw::readHeader(const uint8_t* bytes, std::size_t length, Header* header) {
-  if (!bytes || length < kHeaderSize || read16(bytes) != kMagic) return false;
-  header->width = read16(bytes + 2);
-  header->height = read16(bytes + 4);
+  if (!bytes || length < kHeaderSize || readLittleEndian16(bytes) != kMagic) return false;
+  header->width = readLittleEndian16(bytes + 2);
+  header->height = readLittleEndian16(bytes + 4);
   header->format = bytes[6];
-  header->unpackedSize = read32(bytes + 7);
-  header->packedSize = read32(bytes + 11);
+  header->unpackedSize = readLittleEndian32(bytes + 7);
+  header->packedSize = readLittleEndian32(bytes + 11);
   return true;
 }
 
 void PackedRaw::writeHeader(const Header& header, uint8_t* out) {
-  write16(out, kMagic);
-  write16(out + 2, header.width);
-  write16(out + 4, header.height);
+  writeLittleEndian16(out, kMagic);
+  writeLittleEndian16(out + 2, header.width);
+  writeLittleEndian16(out + 4, header.height);
   out[6] = header.format;
-  write32(out + 7, header.unpackedSize);
-  write32(out + 11, header.packedSize);
+  writeLittleEndian32(out + 7, header.unpackedSize);
+  writeLittleEndian32(out + 11, header.packedSize);
 }
 
 int32_t PackedRaw::bytesPerPixel(uint8_t format) {
@@ -169,7 +157,7 @@ bool Pvr::readHeader(const uint8_t* bytes, std::size_t length, Header* header) {
                           &header->flags,        &header->dataLength, &header->bitsPerPixel, &header->redMask,
                           &header->greenMask,    &header->blueMask, &header->alphaMask, &header->tag,
                           &header->surfaceCount};
-  for (int i = 0; i < 13; ++i) *fields[i] = read32(bytes + 4 * i);
+  for (int i = 0; i < 13; ++i) *fields[i] = readLittleEndian32(bytes + 4 * i);
   return true;
 }
 
@@ -177,7 +165,7 @@ void Pvr::writeHeader(const Header& header, uint8_t* out) {
   const uint32_t fields[13] = {header.headerLength, header.height,   header.width,       header.mipmapCount, header.flags,
                                header.dataLength,   header.bitsPerPixel, header.redMask, header.greenMask,   header.blueMask,
                                header.alphaMask,    header.tag,      header.surfaceCount};
-  for (int i = 0; i < 13; ++i) write32(out + 4 * i, fields[i]);
+  for (int i = 0; i < 13; ++i) writeLittleEndian32(out + 4 * i, fields[i]);
 }
 
 bool Pvr::read(const uint8_t* bytes, std::size_t length, Image* image) {
@@ -206,10 +194,9 @@ bool isValidImageData(const QvData* data) {
       PngReader reader;
       return reader.decode(copy.data(), copy.size()) != nullptr;
     }
-    case kImageJpeg:
-      return decodeJpeg(bytes, length) != nullptr;
     default:
-      return false;
+      // The platform decoder takes any JPEG, also those whose first segment is not an APP marker.
+      return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && decodeJpeg(bytes, length) != nullptr;
   }
 }
 

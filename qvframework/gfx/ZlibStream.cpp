@@ -224,6 +224,7 @@ class InflateRun {
     in_ += 4;  // the length's complement is not checked
     if (static_cast<std::size_t>(inEnd_ - in_) < length) return Status::kTruncated;
     if (static_cast<std::size_t>(outEnd_ - out_) < length) return Status::kOutputFull;
+    if (length == 0) return Status::kOk;  // an empty block, possibly into an empty (null) output
     std::memcpy(out_, in_, length);
     out_ += length;
     in_ += length;

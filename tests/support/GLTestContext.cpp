@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
+#include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/RenderStateStack.h"
+#include "qvframework/gfx/Shader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
@@ -31,6 +33,8 @@ GLTestContext::GLTestContext(int32_t width, int32_t height) : width_(width), hei
   // Software rendering gives the same pixels on every machine.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   create();
+  // Shared shaders outlive the contexts of earlier tests: build them for this one.
+  if (valid()) Shader::rebuildAll();
   ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   screen.setDesignSize(640, 960);
   screen.setScreenSize(width, height);
@@ -114,4 +118,11 @@ GLTestContext::Pixel GLTestContext::pixelAt(int32_t x, int32_t y) const {
 bool pixelNear(const GLTestContext::Pixel& a, const GLTestContext::Pixel& e, int tolerance) {
   return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance &&
          std::abs(a.a - e.a) <= tolerance;
+}
+
+void GLEngineTest::SetUp() {
+  EngineTest::SetUp();
+  KREL2_REQUIRE_GL(gl);
+  gl.beginFrame();
+  DrawStats::reset();
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 // A headless OpenGL ES 2.0 context for tests (EGL without a window) drawing into a framebuffer
 // object of the given size with RGBA8 colour and a 24-bit depth / 8-bit stencil buffer. The
 // screen-size manager is set to that size with the 640 × 960 design space, as at start-up.
@@ -22,7 +24,7 @@ class GLTestContext {
   // False when no context could be made (tests then skip).
   bool valid() const { return context_ != nullptr; }
   // Destroys the context with everything in it, as a lost context would; then draws fail until
-  // recreate().
+  // recreate(), which makes a new context (the engine must restore itself into it).
   void destroy();
   void recreate();
 
@@ -57,3 +59,12 @@ bool pixelNear(const GLTestContext::Pixel& actual, const GLTestContext::Pixel& e
   do {                                                             \
     if (!(context).valid()) GTEST_SKIP() << "no headless GLES 2.0"; \
   } while (false)
+
+// Engine test with a fresh context, a frame begun and the draw counters at zero; skipped on
+// machines without headless GL.
+class GLEngineTest : public EngineTest {
+ protected:
+  void SetUp() override;
+
+  GLTestContext gl;
+};

@@ -96,6 +96,9 @@ TEST(ZlibStreamTest, DecodesWhatZlibWritesWithEveryBlockKind) {
     EXPECT_EQ(result.consumed, stream.size());
     EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin()));
   }
+  // An empty stored block into no output at all (a null buffer of no bytes) is still fine.
+  const std::vector<uint8_t> empty = zlibCompress({}, 0, Z_DEFAULT_STRATEGY);
+  EXPECT_EQ(inflater.inflate(nullptr, 0, empty.data(), empty.size()).status, Status::kOk);
 }
 
 TEST(ZlibStreamTest, StreamsCutShortOrGivenTooLittleRoomFailCleanly) {
@@ -291,7 +294,7 @@ TEST(PngReaderTest, RefusesOtherTypesWithTheirValues) {
     s.filterMethod = c.filterMethod;
     s.interlace = c.interlace;
     s.width = s.height = 4;
-    const Decoded d = decodePng(PngTest::build(s, std::vector<uint8_t>(64, 0)));
+    const Decoded d = decodePng(PngTest::build(s, std::vector<uint8_t>(PngTest::rowBytes(s) * s.height, 0)));
     EXPECT_FALSE(d.image);
     EXPECT_EQ(d.output, "Wrong png type:\n colortype = " + std::to_string(c.colorType) + "\n compressMeth = " +
                             std::to_string(c.compression) + "\n bitDepth = " + std::to_string(c.depth) + "\n filterMeth = " +
