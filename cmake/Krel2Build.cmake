@@ -15,8 +15,8 @@ if(KREL2_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(KREL2_FUZZ)
-  # Coverage for libFuzzer in every library; the fuzz programs add the fuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Coverage for libFuzzer in every library the fuzz targets reach, with the sanitizers on.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(KREL2_TSAN)

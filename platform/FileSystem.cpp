@@ -67,11 +67,12 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length) {
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions) {
   static std::atomic<unsigned> serial{0};
   const std::string temporary =
       path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                        static_cast<mode_t>(permissions));
   if (fd < 0) return false;
   bool ok = writeAll(fd, static_cast<const char*>(bytes), length) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -83,6 +84,15 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
   }
   syncDirectoryOf(path);
   return true;
+}
+
+std::string moveAside(const std::string& path) {
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = path + ".corrupt-" + std::to_string(n);
+    if (pathExists(aside)) continue;
+    return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+  }
+  return "";
 }
 
 bool pathExists(const std::string& path) {

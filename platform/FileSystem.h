@@ -10,11 +10,15 @@ namespace Platform {
 
 std::optional<std::string> readFile(const std::string& path);
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target,
-// so a crash at any point leaves either the old or the new content, never a mix.
-bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length);
-inline bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-  return writeFileAtomically(path, bytes.data(), bytes.size());
+// so a crash at any point leaves either the old or the new content, never a mix. The file gets
+// the given permission bits (less the umask) from its first byte on.
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions = 0644);
+inline bool writeFileAtomically(const std::string& path, const std::string& bytes, unsigned permissions = 0644) {
+  return writeFileAtomically(path, bytes.data(), bytes.size(), permissions);
 }
+// Moves an unreadable file out of the way under the first free "<path>.corrupt-N" name, so that
+// nothing is lost; returns that name, or "" when it could not be moved.
+std::string moveAside(const std::string& path);
 bool pathExists(const std::string& path);
 // Creates the directory and its parents; true when it exists afterwards.
 bool makeDirectories(const std::string& path);

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,13 +14,28 @@ namespace {
 
 std::mutex pathsMutex;
 std::string dataDirectoryOverride;
+std::string keychainDirectoryOverride;
+std::string pasteboardDirectoryOverride;
 std::string bundleDirectoryOverride;
 
-std::string defaultDataDirectory() {
+// $XDG_DATA_HOME, else ~/.local/share.
+std::string userDataHome() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return joinPath(xdg, "krel2");
+  if (xdg && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
-  return joinPath(joinPath(home && home[0] ? home : "/tmp", ".local/share"), "krel2");
+  return joinPath(home && home[0] ? home : "/tmp", ".local/share");
+}
+
+// The override, else the named folder of the user's data home; created when missing, and
+// given the permission bits when they are not 0.
+std::string directoryOf(const std::string& chosen, const char* defaultName, unsigned permissions = 0) {
+  std::string directory;
+  {
+    std::lock_guard<std::mutex> lock(pathsMutex);
+    directory = chosen.empty() ? joinPath(userDataHome(), defaultName) : chosen;
+  }
+  if (makeDirectories(directory) && permissions) ::chmod(directory.c_str(), static_cast<mode_t>(permissions));
+  return directory;
 }
 
 std::string executableDirectory() {
@@ -33,15 +49,7 @@ std::string executableDirectory() {
 
 }  // namespace
 
-std::string dataDirectory() {
-  std::string directory;
-  {
-    std::lock_guard<std::mutex> lock(pathsMutex);
-    directory = dataDirectoryOverride.empty() ? defaultDataDirectory() : dataDirectoryOverride;
-  }
-  makeDirectories(directory);
-  return directory;
-}
+std::string dataDirectory() { return directoryOf(dataDirectoryOverride, "krel2"); }
 
 void setDataDirectory(const std::string& directory) {
   std::lock_guard<std::mutex> lock(pathsMutex);
@@ -52,6 +60,20 @@ std::string cachesDirectory() {
   const std::string directory = joinPath(dataDirectory(), "caches");
   makeDirectories(directory);
   return directory;
+}
+
+std::string keychainDirectory() { return directoryOf(keychainDirectoryOverride, "krel2-keychain", 0700); }
+
+void setKeychainDirectory(const std::string& directory) {
+  std::lock_guard<std::mutex> lock(pathsMutex);
+  keychainDirectoryOverride = directory;
+}
+
+std::string pasteboardDirectory() { return directoryOf(pasteboardDirectoryOverride, "krel2-pasteboards"); }
+
+void setPasteboardDirectory(const std::string& directory) {
+  std::lock_guard<std::mutex> lock(pathsMutex);
+  pasteboardDirectoryOverride = directory;
 }
 
 std::string bundleDirectory() {

@@ -35,19 +35,15 @@ std::optional<UserDefaults::Type> typeFromName(const std::string& name) {
   return std::nullopt;
 }
 
-// Keeps the bad file for inspection under the first free ".corrupt-N" name.
-void moveAside(const std::string& path, const std::string& reason) {
-  for (int n = 1; n < 10000; ++n) {
-    const std::string aside = path + ".corrupt-" + std::to_string(n);
-    if (pathExists(aside)) continue;
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-      std::fprintf(stderr, "krel2: preferences file %s is unreadable (%s); kept as %s, starting from defaults\n",
-                   path.c_str(), reason.c_str(), aside.c_str());
-    } else {
-      std::fprintf(stderr, "krel2: preferences file %s is unreadable (%s) and could not be moved aside\n",
-                   path.c_str(), reason.c_str());
-    }
-    return;
+// Keeps the bad file for inspection.
+void setAside(const std::string& path, const std::string& reason) {
+  const std::string aside = Platform::moveAside(path);
+  if (!aside.empty()) {
+    std::fprintf(stderr, "krel2: preferences file %s is unreadable (%s); kept as %s, starting from defaults\n",
+                 path.c_str(), reason.c_str(), aside.c_str());
+  } else {
+    std::fprintf(stderr, "krel2: preferences file %s is unreadable (%s) and could not be moved aside\n",
+                 path.c_str(), reason.c_str());
   }
 }
 
@@ -96,12 +92,12 @@ void UserDefaults::load() {
   std::string errors;
   std::istringstream stream(*bytes);
   if (!Json::parseFromStream(builder, stream, &root, &errors)) {
-    moveAside(path_, "not valid JSON");
+    setAside(path_, "not valid JSON");
     return;
   }
   if (!root.isObject() || !root["values"].isObject() || !root["format"].isInt() ||
       root["format"].asInt() != kFormat) {
-    moveAside(path_, "not a preferences store");
+    setAside(path_, "not a preferences store");
     return;
   }
   const Json::Value& values = root["values"];

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "qvframework/core/QvString.h"
-#include "qvframework/resources/XmlDomLoader.h"
+// The secret mixed into the signature line of the game's signed configuration files (the store,
+// the missions and achievements configurations, the world map document): the first line is
+// "[" + MD5(secret + body) + "]". The asset tool signs the bundle's copies with it and the
+// configuration readers hand it to the signed-XML loader; the server signs its copies with the
+// same text. 32 letters and digits.
+namespace Krel2 {
 
-// The secret in the signatures of the game's signed configuration (world map structure, store,
-// missions, achievements). The asset tools that sign our data files must use this same text;
-// keep it on one line so they can read it from here.
-inline constexpr char kKrel2SigningSecret[] = "krel2/cfg/3f9b6e1d-58a2-4c07-b1e4-9d0a7c25e6f8";
+constexpr char kConfigSigningSecret[] = "k2Qv7mTz4RcW9pLx3NbH8dYs6FgJ1aEu";
 
-// Hands the secret to the signed-XML loaders.
-class Krel2PasswordGenerator : public HashedXMLDomLoader::PasswordGenerator {
- public:
-  static Krel2PasswordGenerator* instance() {
-    static Krel2PasswordGenerator generator;
-    return &generator;
-  }
-  QvString* getPassword() override { return QvString::createWithUtf8(kKrel2SigningSecret, -1); }
-};
+}  // namespace Krel2

@@ -2,38 +2,37 @@
 
 #include <deque>
 #include <mutex>
-#include <utility>
 
-namespace QvF::MainThread {
+namespace QvF {
+namespace MainThread {
 namespace {
 
-// Never destroyed: worker threads may still post while the process exits.
-std::mutex& queueMutex() {
-  static auto* mutex = new std::mutex();
-  return *mutex;
-}
-
-std::deque<std::function<void()>>& queue() {
-  static auto* tasks = new std::deque<std::function<void()>>();
-  return *tasks;
-}
+std::mutex queueMutex;
+std::deque<std::function<void()>> queue;
 
 }  // namespace
 
 void post(std::function<void()> task) {
   if (!task) return;
-  std::lock_guard<std::mutex> lock(queueMutex());
-  queue().push_back(std::move(task));
+  std::lock_guard<std::mutex> lock(queueMutex);
+  queue.push_back(std::move(task));
 }
 
 std::size_t runPending() {
   std::deque<std::function<void()>> batch;
   {
-    std::lock_guard<std::mutex> lock(queueMutex());
-    batch.swap(queue());
+    std::lock_guard<std::mutex> lock(queueMutex);
+    batch.swap(queue);
   }
+  // Run outside the lock: a task may post more work.
   for (auto& task : batch) task();
   return batch.size();
 }
 
-}  // namespace QvF::MainThread
+std::size_t pendingCount() {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  return queue.size();
+}
+
+}  // namespace MainThread
+}  // namespace QvF

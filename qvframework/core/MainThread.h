@@ -3,14 +3,19 @@
 #include <cstddef>
 #include <functional>
 
-// The host's main-thread task queue: other threads hand work to the main thread here (network
-// completions, for example), and the main loop runs it once per frame.
-namespace QvF::MainThread {
+// Work handed to the main thread by other threads (network completions, worker results). The
+// host's loop runs the queue once every iteration, also while the application is inactive, so
+// the tasks run in the order they were posted, on the main thread, between frames.
+namespace QvF {
+namespace MainThread {
 
-// Queues a task for the main thread. Safe from any thread.
+// Thread-safe.
 void post(std::function<void()> task);
-// Main loop only: runs the tasks queued so far, in order, and returns how many ran. Tasks that
-// running tasks queue wait for the next call, so one call always ends.
+// Runs the tasks posted before the call; tasks they post run on the next call. Returns how many
+// ran. Main thread only.
 std::size_t runPending();
+// Number of tasks waiting. Thread-safe.
+std::size_t pendingCount();
 
-}  // namespace QvF::MainThread
+}  // namespace MainThread
+}  // namespace QvF

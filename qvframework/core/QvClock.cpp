@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <cstdint>
+#include <ctime>
 #include <mutex>
 
 namespace QvF {
@@ -47,3 +49,17 @@ void advance(double seconds) {
 
 }  // namespace Clock
 }  // namespace QvF
+
+int32_t weekNumberAt(double secondsSince1970) {
+  std::tm start{};
+  start.tm_year = 2013 - 1900;
+  start.tm_mon = 0;
+  start.tm_mday = 0;  // day 0 of January: 31 December 2012
+  start.tm_isdst = 0;
+  const double origin = static_cast<double>(std::mktime(&start));
+  const double weeks = (secondsSince1970 - origin) / 604800.0 + 1.0;
+  // Keeps the conversion defined for clocks far off the calendar.
+  if (!(weeks > -2147483648.0)) return INT32_MIN;
+  if (!(weeks < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(weeks);
+}

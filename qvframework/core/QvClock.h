@@ -23,3 +23,8 @@ void advance(double seconds);
 // Wall-clock time through the engine clock.
 inline double currentTimeSeconds() { return QvF::Clock::now(); }
 inline double currentTimeMillis() { return QvF::Clock::now() * 1000.0; }
+
+// Weeks since the start of the week holding 31 December 2012 (00:00 local time, daylight
+// saving off), which is week 1; counted in whole 604800-second weeks.
+int32_t weekNumberAt(double secondsSince1970);
+inline int32_t currentWeekNumber() { return weekNumberAt(currentTimeSeconds()); }

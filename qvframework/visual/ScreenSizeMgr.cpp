@@ -83,27 +83,85 @@ void ScreenSizeMgr::anchorElement(BaseElement* element, int32_t flags) {
   }
 }
 
-void ScreenSizeMgr::addListener(BaseElement* key, Listener* listener) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const bool inserted = listeners_.emplace(key, listener).second;
+namespace {
+
+// Depth of listener rounds on this thread, to keep a listener's relayout from recursing.
+thread_local int32_t roundsOnThisThread = 0;
+
+void destroyAll(const std::vector<ScreenSizeMgr::Listener*>& listeners) {
+  for (ScreenSizeMgr::Listener* listener : listeners) listener->destroy();
+}
+
+}  // namespace
+
+void ScreenSizeMgr::runListener(std::unique_lock<std::mutex>& lock, BaseElement* key, Listener* listener) {
+  const std::thread::id self = std::this_thread::get_id();
+  callsInProgress_.push_back({key, self});
+  lock.unlock();
+  ++roundsOnThisThread;
   listener->onScreenSizeChanged(key);
+  --roundsOnThisThread;
+  lock.lock();
+  for (auto call = callsInProgress_.begin(); call != callsInProgress_.end(); ++call) {
+    if (call->key == key && call->thread == self) {
+      callsInProgress_.erase(call);
+      break;
+    }
+  }
+  listenerReturned_.notify_all();
+}
+
+std::vector<ScreenSizeMgr::Listener*> ScreenSizeMgr::endListenerRound() {
+  std::vector<Listener*> retired;
+  if (--listenerRounds_ == 0) retired.swap(retiredListeners_);
+  return retired;
+}
+
+bool ScreenSizeMgr::listenerRunsElsewhere(const BaseElement* key) const {
+  for (const ListenerCall& call : callsInProgress_) {
+    if (call.key == key && call.thread != std::this_thread::get_id()) return true;
+  }
+  return false;
+}
+
+void ScreenSizeMgr::addListener(BaseElement* key, Listener* listener) {
+  std::vector<Listener*> retired;
+  bool inserted = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    inserted = listeners_.emplace(key, listener).second;
+    ++listenerRounds_;
+    runListener(lock, key, listener);
+    retired = endListenerRound();
+  }
+  destroyAll(retired);
   // Nobody else owns a listener that was not registered.
   if (!inserted) listener->destroy();
 }
 
 void ScreenSizeMgr::removeElement(BaseElement* element) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  basePositions_.erase(element);
-  auto listener = listeners_.find(element);
-  if (listener != listeners_.end()) {
-    listener->second->destroy();
-    listeners_.erase(listener);
+  Listener* doomed = nullptr;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // An element dying on another thread waits until its listener has returned.
+    listenerReturned_.wait(lock, [this, element] { return !listenerRunsElsewhere(element); });
+    basePositions_.erase(element);
+    auto listener = listeners_.find(element);
+    if (listener != listeners_.end()) {
+      // While listeners are being told, the round may still hold this one: destroy it after.
+      if (listenerRounds_ > 0) {
+        retiredListeners_.push_back(listener->second);
+      } else {
+        doomed = listener->second;
+      }
+      listeners_.erase(listener);
+    }
+    for (auto& list : lists_) list.erase(std::remove(list.begin(), list.end(), element), list.end());
   }
-  for (auto& list : lists_) list.erase(std::remove(list.begin(), list.end(), element), list.end());
+  if (doomed) doomed->destroy();
 }
 
-void ScreenSizeMgr::relayoutAll() {
-  std::lock_guard<std::mutex> lock(mutex_);
+void ScreenSizeMgr::applyRules() {
   for (BaseElement* e : lists_[kLeftList]) e->x = basePositions_[e].x - offset.x;
   for (BaseElement* e : lists_[kRightList]) e->x = basePositions_[e].x + offset.x;
   for (BaseElement* e : lists_[kTopList]) e->y = basePositions_[e].y - offset.y;
@@ -111,7 +169,25 @@ void ScreenSizeMgr::relayoutAll() {
   for (int list = kStretchWList; list < kRuleCount; ++list) {
     for (BaseElement* e : lists_[list]) applySizeRules(e, static_cast<RuleList>(list));
   }
-  for (const auto& [key, listener] : listeners_) listener->onScreenSizeChanged(key);
+}
+
+void ScreenSizeMgr::relayoutAll() {
+  std::vector<Listener*> retired;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    applyRules();
+    if (roundsOnThisThread > 0) return;
+    const std::vector<std::pair<BaseElement*, Listener*>> round(listeners_.begin(), listeners_.end());
+    ++listenerRounds_;
+    for (const auto& [key, listener] : round) {
+      // Removed (or replaced) by an earlier listener or another thread since the round began.
+      const auto current = listeners_.find(key);
+      if (current == listeners_.end() || current->second != listener) continue;
+      runListener(lock, key, listener);
+    }
+    retired = endListenerRound();
+  }
+  destroyAll(retired);
 }
 
 void ScreenSizeMgr::setExternalInset(const void* owner, float value, int32_t flags) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "qvframework/core/Vector.h"
@@ -11,8 +13,10 @@ class BaseElement;
 
 // The design space (640 x 960), the real drawable size and the scale between them, plus the
 // registry of elements bound to the real screen's edges, laid out again when the size changes.
-// The registry has one non-recursive mutex because elements may die on the loader thread;
-// listeners run under it and must not call back into the registry.
+// The registry has one non-recursive mutex because elements may die on the loader thread.
+// Listeners run outside it, so they may anchor, add or remove elements while they are told; an
+// element that dies on another thread waits until its listener has returned, and a listener
+// removed while listeners are being told is destroyed once they all have been.
 class ScreenSizeMgr {
  public:
   enum ScaleMode : int32_t { kFit = 0, kFill = 1 };
@@ -53,6 +57,8 @@ class ScreenSizeMgr {
   // once and destroyed); the listener is applied at once in either case.
   void addListener(BaseElement* key, Listener* listener);
   void removeElement(BaseElement* element);
+  // Re-applies every rule, then tells every listener in key order. Called again from inside a
+  // listener it re-applies the rules only: the listeners are being told already.
   void relayoutAll();
   void update(float) {}
 
@@ -71,9 +77,24 @@ class ScreenSizeMgr {
   enum RuleList { kLeftList, kRightList, kTopList, kBottomList, kStretchWList, kStretchHList,
                   kScaleXList, kScaleYList, kCoverXList, kCoverYList, kRuleCount };
 
+  struct ListenerCall {
+    BaseElement* key;
+    std::thread::id thread;
+  };
+
   void applySizeRules(BaseElement* element, RuleList list) const;
+  void applyRules();
+  // Calls the listener with the mutex released; the lock is held again on return.
+  void runListener(std::unique_lock<std::mutex>& lock, BaseElement* key, Listener* listener);
+  // Ends a round of listener calls; the listeners retired during the last round, to destroy.
+  std::vector<Listener*> endListenerRound();
+  bool listenerRunsElsewhere(const BaseElement* key) const;
 
   std::mutex mutex_;
+  std::condition_variable listenerReturned_;
+  std::vector<ListenerCall> callsInProgress_;
+  int32_t listenerRounds_ = 0;
+  std::vector<Listener*> retiredListeners_;
   std::map<BaseElement*, Vector> basePositions_;
   std::vector<BaseElement*> lists_[kRuleCount];
   std::map<BaseElement*, Listener*> listeners_;

@@ -8,6 +8,7 @@
 
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 
 TempDir::TempDir() {
@@ -22,15 +23,25 @@ TempDir::~TempDir() {
 }
 
 void EngineTest::SetUp() {
+  // As the program's launch does first: objects made by static initialisers (the resource
+  // catalogue's strings) leave the pool without being released, once per process.
+  static const bool launched = (QvAutoreleasePool::drain(false), true);
+  (void)launched;
   QvAutoreleasePool::drainAndRelease();
   Platform::setDataDirectory(dataDir.path());
+  Platform::setKeychainDirectory(deviceDir.file("keychain"));
+  Platform::setPasteboardDirectory(deviceDir.file("pasteboards"));
   Platform::UserDefaults::resetStandard();
+  QvNative::forgetCachedDeviceInfo();
 }
 
 void EngineTest::TearDown() {
   QvAutoreleasePool::drainAndRelease();
+  QvNative::forgetCachedDeviceInfo();
   Platform::UserDefaults::resetStandard();
   Platform::setDataDirectory("");
+  Platform::setKeychainDirectory("");
+  Platform::setPasteboardDirectory("");
 }
 
 int runInChild(const std::function<int()>& fn) {

@@ -21,13 +21,17 @@ class TempDir {
 };
 
 // Base fixture for engine tests: every test starts and ends with an empty autorelease pool and
-// points the data directory at its own temporary folder.
+// points the data directory, and the keychain and pasteboards that outlive it, at temporary
+// folders of its own; the device answers cached for the run are forgotten. The first SetUp of a
+// process empties the pool without releasing, as the program's launch does.
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
   TempDir dataDir;
+  // Holds "keychain" and "pasteboards".
+  TempDir deviceDir;
 };
 
 // Runs fn in a forked child and returns its exit status (or -signal when it was killed).

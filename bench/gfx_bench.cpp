@@ -1,0 +1,234 @@
+// The engine's PNG reader and zlib-stream decoder against libpng and zlib on the same files: a
+// 1024 × 1024 sprite atlas (RGBA) and a 2048 × 2048 painted background (RGB), both made here and
+// written by libpng with its default filters and compression.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/ZlibStream.h"
+
+namespace {
+
+struct TestImage {
+  std::vector<uint8_t> png;
+  std::vector<uint8_t> zlibStream;  // the IDAT data, concatenated
+  std::size_t rawSize = 0;          // bytes the stream inflates to
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool alpha = false;
+};
+
+// A small deterministic generator, so every run benchmarks the same bytes.
+struct Lcg {
+  uint32_t state = 12345;
+  uint32_t next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
+std::vector<uint8_t> makeAtlas(uint32_t size) {
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
+  Lcg random;
+  // Sprites in cells of 128: shaded discs and rounded boxes with soft edges, gaps transparent.
+  for (uint32_t cy = 0; cy < size; cy += 128) {
+    for (uint32_t cx = 0; cx < size; cx += 128) {
+      const float hue = static_cast<float>(random.next() % 360);
+      const bool disc = random.next() % 2 == 0;
+      const float radius = 40.0f + static_cast<float>(random.next() % 20);
+      for (uint32_t y = 4; y < 124; ++y) {
+        for (uint32_t x = 4; x < 124; ++x) {
+          const float dx = static_cast<float>(x) - 64, dy = static_cast<float>(y) - 64;
+          const float d = disc ? std::sqrt(dx * dx + dy * dy) : std::fmax(std::fabs(dx), std::fabs(dy));
+          const float edge = radius - d;
+          if (edge <= -1) continue;
+          const float a = edge >= 1 ? 1.0f : (edge + 1) / 2;
+          const float shade = 0.6f + 0.4f * (1 - (dx + dy) / 160.0f);
+          uint8_t* p = &rgba[(static_cast<std::size_t>(cy + y) * size + cx + x) * 4];
+          p[0] = static_cast<uint8_t>(std::fmin(255.0f, shade * (128 + 127 * std::sin(hue))));
+          p[1] = static_cast<uint8_t>(std::fmin(255.0f, shade * (128 + 127 * std::sin(hue + 2.1f))));
+          p[2] = static_cast<uint8_t>(std::fmin(255.0f, shade * (128 + 127 * std::sin(hue + 4.2f))));
+          p[3] = static_cast<uint8_t>(a * 255);
+        }
+      }
+    }
+  }
+  return rgba;
+}
+
+std::vector<uint8_t> makeBackground(uint32_t size) {
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(size) * size * 3);
+  Lcg random;
+  for (uint32_t y = 0; y < size; ++y) {
+    for (uint32_t x = 0; x < size; ++x) {
+      const float fx = static_cast<float>(x) / size, fy = static_cast<float>(y) / size;
+      const float hills = std::sin(fx * 9.0f + std::sin(fy * 5.0f)) * 0.5f + 0.5f;
+      const int grain = static_cast<int>(random.next() % 7) - 3;  // painted texture
+      uint8_t* p = &rgb[(static_cast<std::size_t>(y) * size + x) * 3];
+      p[0] = static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, 60 + 120 * fy + 30 * hills + grain)));
+      p[1] = static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, 90 + 100 * hills + grain)));
+      p[2] = static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, 200 - 120 * fy + grain)));
+    }
+  }
+  return rgb;
+}
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> writePng(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, bool alpha) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png write failed");
+  png_set_write_fn(png, &out, appendBytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::size_t stride = static_cast<std::size_t>(width) * (alpha ? 4 : 3);
+  for (uint32_t y = 0; y < height; ++y) png_write_row(png, const_cast<uint8_t*>(&pixels[y * stride]));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> idatStream(const std::vector<uint8_t>& png) {
+  std::vector<uint8_t> stream;
+  for (std::size_t pos = 8; pos + 12 <= png.size();) {
+    const uint32_t length = static_cast<uint32_t>(png[pos]) << 24 | png[pos + 1] << 16 | png[pos + 2] << 8 | png[pos + 3];
+    if (std::memcmp(&png[pos + 4], "IDAT", 4) == 0) stream.insert(stream.end(), &png[pos + 8], &png[pos + 8 + length]);
+    pos += 12 + length;
+  }
+  return stream;
+}
+
+TestImage makeImage(bool atlas) {
+  TestImage image;
+  image.width = image.height = atlas ? 1024 : 2048;
+  image.alpha = atlas;
+  const std::vector<uint8_t> pixels = atlas ? makeAtlas(image.width) : makeBackground(image.width);
+  image.png = writePng(pixels, image.width, image.height, atlas);
+  image.zlibStream = idatStream(image.png);
+  image.rawSize = static_cast<std::size_t>(image.height) * (image.width * (atlas ? 4 : 3) + 1);
+  return image;
+}
+
+const TestImage& atlasImage() {
+  static const TestImage image = makeImage(true);
+  return image;
+}
+
+const TestImage& backgroundImage() {
+  static const TestImage image = makeImage(false);
+  return image;
+}
+
+const TestImage& imageFor(const benchmark::State& state) { return state.range(0) == 0 ? atlasImage() : backgroundImage(); }
+
+void labelled(benchmark::State& state, const TestImage& image, std::size_t outputBytes) {
+  state.SetLabel(image.alpha ? "atlas 1024 RGBA" : "background 2048 RGB");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(outputBytes));
+}
+
+void EnginePngDecode(benchmark::State& state) {
+  const TestImage& image = imageFor(state);
+  PngReader reader;
+  std::vector<uint8_t> bytes(image.png.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(bytes.data(), image.png.data(), bytes.size());  // the reader gathers IDAT data in place
+    state.ResumeTiming();
+    auto decoded = reader.decode(bytes.data(), bytes.size());
+    if (!decoded) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(decoded->pixels.get());
+  }
+  labelled(state, image, static_cast<std::size_t>(image.width) * image.height * 4);
+}
+
+struct MemoryReader {
+  const uint8_t* data;
+  std::size_t length;
+  std::size_t pos;
+};
+
+void readBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* source = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > source->length - source->pos) png_error(png, "read past end");
+  std::memcpy(out, source->data + source->pos, length);
+  source->pos += length;
+}
+
+// libpng to the same output as the engine's reader: B, G, R, A bytes, alpha added when missing.
+void LibpngDecode(benchmark::State& state) {
+  const TestImage& image = imageFor(state);
+  const std::size_t size = static_cast<std::size_t>(image.width) * image.height * 4;
+  std::vector<png_bytep> rows(image.height);
+  for (auto _ : state) {
+    // A fresh image per decode, as a texture loader makes one; the engine's reader does the same.
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[size]);
+    for (uint32_t y = 0; y < image.height; ++y) rows[y] = &pixels[static_cast<std::size_t>(y) * image.width * 4];
+    MemoryReader source{image.png.data(), image.png.size(), 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+      state.SkipWithError("libpng failed");
+      png_destroy_read_struct(&png, &info, nullptr);
+      break;
+    }
+    png_set_read_fn(png, &source, readBytes);
+    png_read_info(png, info);
+    png_set_bgr(png);
+    if (!image.alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(pixels.get());
+  }
+  labelled(state, image, size);
+}
+
+void EngineInflate(benchmark::State& state) {
+  const TestImage& image = imageFor(state);
+  ZlibInflater inflater;
+  std::vector<uint8_t> out(image.rawSize);
+  for (auto _ : state) {
+    const auto result = inflater.inflate(out.data(), out.size(), image.zlibStream.data(), image.zlibStream.size());
+    if (result.status != ZlibInflater::Status::kOk || result.written != out.size()) state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  labelled(state, image, out.size());
+}
+
+void ZlibInflate(benchmark::State& state) {
+  const TestImage& image = imageFor(state);
+  std::vector<uint8_t> out(image.rawSize);
+  for (auto _ : state) {
+    z_stream stream{};
+    inflateInit(&stream);
+    stream.next_in = const_cast<Bytef*>(image.zlibStream.data());
+    stream.avail_in = static_cast<uInt>(image.zlibStream.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) state.SkipWithError("zlib failed");
+    inflateEnd(&stream);
+    benchmark::DoNotOptimize(out.data());
+  }
+  labelled(state, image, out.size());
+}
+
+}  // namespace
+
+BENCHMARK(EnginePngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibpngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

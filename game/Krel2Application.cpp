@@ -1,0 +1,30 @@
+#include "game/Krel2Application.h"
+
+#include "game/media/MovieMgr.h"
+#include "game/media/SoundMgr.h"
+#include "game/menus/Krel2RootController.h"
+
+QvF::Application* Krel2Application::create() { return new Krel2Application(); }
+
+void Krel2Application::onApplicationDidFinishLaunching(float width, float height) {
+  SoundMgr::sourceCount = 20;
+  QvF::Application::onApplicationDidFinishLaunching(width, height);
+}
+
+void Krel2Application::onApplicationWillResignActive() {
+  Krel2RootController* controller = root();
+  if (controller && !controller->suspended) controller->onApplicationPause();
+}
+
+void Krel2Application::onApplicationDidBecomeActive() {
+  Krel2RootController* controller = root();
+  if (controller && controller->suspended) controller->onApplicationResume();
+}
+
+View* Krel2Application::createRootController() { return Krel2RootController::create()->init(); }
+
+QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())->init(); }
+
+QvF::MovieService* Krel2Application::createMovieMgr() { return (new MovieMgr())->init(); }
+
+Krel2RootController* Krel2Application::root() const { return static_cast<Krel2RootController*>(rootController); }

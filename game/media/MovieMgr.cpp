@@ -1,0 +1,6 @@
+#include "game/media/MovieMgr.h"
+
+MovieMgr* MovieMgr::init() {
+  QvObject::init();
+  return this;
+}

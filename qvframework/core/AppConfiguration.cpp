@@ -1,0 +1,10 @@
+#include "qvframework/core/AppConfiguration.h"
+
+namespace QvF {
+
+AppConfiguration& AppConfiguration::instance() {
+  static AppConfiguration configuration;
+  return configuration;
+}
+
+}  // namespace QvF

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "qvframework/core/QvObject.h"
+#include "qvframework/core/Vector.h"
+
+// Sliding-window averages of a moving object's velocity and of one scalar (for a physics body,
+// its angular velocity), sampled once per frame by the owner. The histories start as zero
+// samples, so the averages start at 0.
+class AverageSpeedCalculator : public QvObject {
+ public:
+  // What is sampled. The calculator does not own it.
+  class Watched {
+   public:
+    virtual ~Watched() = default;
+    virtual Vector getVelocity() const = 0;
+    virtual float getScalar() const = 0;
+  };
+
+  // Which averages update computes; the others stay 0.
+  enum Flags : int32_t {
+    kAverage5 = 1,
+    kAverage14 = 2,
+    kAverage29 = 4,
+    kAverage59 = 8,
+    kScalarAverage5 = 16,
+    kScalarAverage14 = 32,
+    kScalarAverage29 = 64,
+    kScalarAverage59 = 128,
+    kEverything = 255,
+  };
+  static constexpr int kHistorySize = 59;
+
+  virtual AverageSpeedCalculator* initWithObject(const Watched* object, int32_t selectedAverages);
+  // Appends the current samples, drops the oldest and recomputes the selected averages.
+  virtual void update();
+  // Moving down faster than 2 or up faster than 3 (y points down) in the short term, in the
+  // same direction as over the longer term.
+  virtual bool isMovingSteadily() const;
+
+  const Watched* watched = nullptr;
+  int32_t flags = 0;
+  // Oldest first.
+  std::array<Vector, kHistorySize> velocityHistory{};
+  std::array<float, kHistorySize> scalarHistory{};
+  Vector average59;
+  Vector average29;
+  Vector average14;
+  Vector average5;
+  float scalarAverage59 = 0.0f;
+  float scalarAverage29 = 0.0f;
+  float scalarAverage14 = 0.0f;
+  float scalarAverage5 = 0.0f;
+};

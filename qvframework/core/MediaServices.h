@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qvframework/core/QvObject.h"
+
+namespace QvF {
+
+// What the engine asks of the game's sound manager (SoundMgr, the game's media code): the
+// application suspends and resumes it with its activity, and widgets play their click sounds
+// through it. The game's application makes it.
+class SoundService : public QvObject {
+ public:
+  // Plays a sound or music resource; loops > 0 or -1 repeat an effect endlessly.
+  virtual void playSound(int32_t resourceId, int32_t loops, float volume) = 0;
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+};
+
+// The game's movie manager (MovieMgr), which the engine only keeps for the game.
+class MovieService : public QvObject {};
+
+}  // namespace QvF

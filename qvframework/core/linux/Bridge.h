@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// The host's only way into the engine: each function applies one event to
+// QvF::Application::instance() (touches go through the input manager). With a trace stream
+// set, every call is also written there as one line, touches in design coordinates.
+namespace QvF {
+namespace Linux {
+
+void setTraceStream(std::FILE* stream);
+
+void applicationStart(float width, float height);
+void applicationUpdate(float dt);
+void applicationDraw();
+void applicationResize(float width, float height);
+void applicationWillResignActive();
+void applicationDidEnterBackground();
+void applicationWillEnterForeground();
+void applicationDidBecomeActive();
+void applicationWillTerminate();
+void applicationDidReceiveMemoryWarning();
+void applicationSignificantTimeChange();
+
+// Positions in pixels of the drawable.
+void touchBegan(int32_t touchId, float x, float y);
+void touchMoved(int32_t touchId, float x, float y);
+void touchEnded(int32_t touchId, float x, float y);
+void touchCancelled(int32_t touchId, float x, float y);
+
+}  // namespace Linux
+}  // namespace QvF

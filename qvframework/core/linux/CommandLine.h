@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+
+namespace QvF {
+namespace Linux {
+
+// Everything the krel2 program takes on its command line. Each option is one line of the table
+// in CommandLine.cpp (name, argument, help and how it is stored).
+struct HostOptions {
+  struct Screenshot {
+    std::string path;
+    int64_t frame = 0;  // 1 = the first frame drawn
+  };
+
+  bool help = false;
+  bool headless = false;
+  int64_t frames = 0;  // 0: until the window closes
+  std::optional<double> fixedDt;
+  std::string scriptPath;  // "-" reads the script from standard input
+  bool trace = false;
+  std::vector<Screenshot> screenshots;
+  std::string dataDir;
+  std::string bundleDir;
+  std::optional<uint64_t> seed;
+  std::optional<double> now;  // seconds since 1970
+  Platform::DeviceKind device = Platform::DeviceKind::Phone;
+  std::string language;
+  std::string country;
+  bool offline = false;
+  std::string keychainDir;
+  std::string pasteboardDir;
+  bool printDeviceId = false;
+};
+
+// False with a message for an unknown option, a missing or bad argument.
+bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error);
+// The --help text.
+std::string usageText();
+// Hands the options that configure platform services to them: directories, seed, language,
+// country, network and device kind.
+void applyPlatformOptions(const HostOptions& options);
+
+// The drawable size in pixels of each device the program can pretend to be.
+void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& height);
+
+// "2024-05-01", "2024-05-01T12:30", "2024-05-01T12:30:15.5", with "Z" or an offset such as
+// "+02:00"; without one the time is UTC. False for anything else, or a date that does not exist.
+bool parseIsoTime(const std::string& text, double& secondsSince1970);
+
+}  // namespace Linux
+}  // namespace QvF

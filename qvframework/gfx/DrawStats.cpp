@@ -1,0 +1,6 @@
+#include "qvframework/gfx/DrawStats.h"
+
+DrawStats& DrawStats::current() {
+  static DrawStats stats;
+  return stats;
+}

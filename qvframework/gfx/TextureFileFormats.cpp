@@ -1,0 +1,203 @@
+#include "qvframework/gfx/TextureFileFormats.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/gfx/ByteOrder.h"
+#include "qvframework/gfx/JpegDecoder.h"
+#include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/PvrtcCodec.h"
+
+namespace {
+
+bool startsWith(const uint8_t* bytes, std::size_t length, const uint8_t* signature, std::size_t n) {
+  return length >= n && std::memcmp(bytes, signature, n) == 0;
+}
+
+// A zlib stream cannot expand by more than this.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+}  // namespace
+
+int32_t sniffImageData(const uint8_t* bytes, std::size_t length) {
+  static const uint8_t jpegApp0[4] = {0xFF, 0xD8, 0xFF, 0xE0};
+  static const uint8_t jpegApp1[4] = {0xFF, 0xD8, 0xFF, 0xE1};
+  static const uint8_t jpegApp8[4] = {0xFF, 0xD8, 0xFF, 0xE8};
+  static const uint8_t packedRaw[2] = {0xBD, 0x07};
+  if (!bytes) return kImagePackedRaw;
+  if (startsWith(bytes, length, Png::kSignature, 8)) return kImagePng;
+  if (startsWith(bytes, length, jpegApp0, 4) || startsWith(bytes, length, jpegApp1, 4) ||
+      startsWith(bytes, length, jpegApp8, 4)) {
+    return kImageJpeg;
+  }
+  if (startsWith(bytes, length, packedRaw, 2)) return kImagePackedRaw;
+  if (length >= Pvr::kTagOffset + 4 && std::memcmp(bytes + Pvr::kTagOffset, Pvr::kTag, 4) == 0) return kImagePvr;
+  return kImagePackedRaw;
+}
+
+int32_t bitsPerPixel(int32_t pixelFormat) {
+  switch (pixelFormat) {
+    case kPixelRGB565:
+    case kPixelRGBA4444:
+    case kPixelRGBA5551:
+    case kPixelLA88:
+      return 16;
+    case kPixelA8:
+    case kPixelL8:
+      return 8;
+    case kPixelPVRTC2:
+      return 2;
+    case kPixelPVRTC4:
+      return 4;
+    default:
+      return 32;
+  }
+}
+
+bool PackedRaw::readHeader(const uint8_t* bytes, std::size_t length, Header* header) {
+  if (!bytes || length < kHeaderSize || readLittleEndian16(bytes) != kMagic) return false;
+  header->width = readLittleEndian16(bytes + 2);
+  header->height = readLittleEndian16(bytes + 4);
+  header->format = bytes[6];
+  header->unpackedSize = readLittleEndian32(bytes + 7);
+  header->packedSize = readLittleEndian32(bytes + 11);
+  return true;
+}
+
+void PackedRaw::writeHeader(const Header& header, uint8_t* out) {
+  writeLittleEndian16(out, kMagic);
+  writeLittleEndian16(out + 2, header.width);
+  writeLittleEndian16(out + 4, header.height);
+  out[6] = header.format;
+  writeLittleEndian32(out + 7, header.unpackedSize);
+  writeLittleEndian32(out + 11, header.packedSize);
+}
+
+int32_t PackedRaw::bytesPerPixel(uint8_t format) {
+  switch (format) {
+    case 0:
+      return 4;
+    case 1:
+    case 2:
+    case 3:
+      return 2;
+    case 4:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const uint8_t* bytes, std::size_t length) {
+  Header header;
+  if (!readHeader(bytes, length, &header)) return nullptr;
+  const int32_t bpp = bytesPerPixel(header.format);
+  const uint64_t needed = static_cast<uint64_t>(header.width) * header.height * static_cast<uint64_t>(bpp);
+  if (bpp == 0 || needed == 0 || needed > header.unpackedSize) return nullptr;
+  if (header.unpackedSize > static_cast<uint64_t>(header.packedSize) * kMaxDeflateRatio + 1024) return nullptr;
+
+  // The stream: the bytes after the header, then the continuation files in order until the
+  // announced size is reached. A missing or empty continuation ends the read as a failure;
+  // bytes beyond the announced size are not taken.
+  const std::size_t available = length - kHeaderSize;
+  std::vector<uint8_t> gathered;
+  const uint8_t* stream = bytes + kHeaderSize;
+  if (header.packedSize > available) {
+    if (!path) return nullptr;
+    gathered.assign(stream, stream + available);
+    for (int32_t n = 1; gathered.size() < header.packedSize; ++n) {
+      QvString* name = QvString::stringByAppendingString(path, QvString::stringWithInt(n));
+      QvData* part = QvData::createWithContentsOfFile(name);
+      if (!part || part->length() <= 0) return nullptr;
+      const std::size_t missing = header.packedSize - gathered.size();
+      const std::size_t take = static_cast<std::size_t>(part->length()) < missing ? static_cast<std::size_t>(part->length()) : missing;
+      gathered.insert(gathered.end(), part->bytes(), part->bytes() + take);
+    }
+    stream = gathered.data();
+  }
+
+  std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[header.unpackedSize]);
+  if (!unpacked) return nullptr;
+  uLongf unpackedLength = header.unpackedSize;
+  if (uncompress(unpacked.get(), &unpackedLength, stream, header.packedSize) != Z_OK || unpackedLength < needed) {
+    return nullptr;
+  }
+  auto image = std::make_unique<Image>();
+  image->pixels = std::move(unpacked);
+  image->width = header.width;
+  image->height = header.height;
+  image->pixelFormat = header.format;
+  return image;
+}
+
+QvData* encodePackedRawRGBA(const uint8_t* pixels, int32_t width, int32_t height) {
+  const uLong unpackedSize = static_cast<uLong>(width) * static_cast<uLong>(height) * 4;
+  uLongf packedSize = compressBound(unpackedSize);
+  std::vector<uint8_t> packed(packedSize);
+  if (compress(packed.data(), &packedSize, pixels, unpackedSize) != Z_OK) return nullptr;
+  QvData* data = QvData::createWithLength(static_cast<int32_t>(PackedRaw::kHeaderSize + packedSize));
+  PackedRaw::Header header;
+  header.width = static_cast<uint16_t>(width);
+  header.height = static_cast<uint16_t>(height);
+  header.format = 0;
+  header.unpackedSize = static_cast<uint32_t>(unpackedSize);
+  header.packedSize = static_cast<uint32_t>(packedSize);
+  PackedRaw::writeHeader(header, data->bytes());
+  std::memcpy(data->bytes() + PackedRaw::kHeaderSize, packed.data(), packedSize);
+  return data;
+}
+
+bool Pvr::readHeader(const uint8_t* bytes, std::size_t length, Header* header) {
+  if (!bytes || length < kHeaderSize || std::memcmp(bytes + kTagOffset, kTag, 4) != 0) return false;
+  uint32_t* fields[13] = {&header->headerLength, &header->height,   &header->width,     &header->mipmapCount,
+                          &header->flags,        &header->dataLength, &header->bitsPerPixel, &header->redMask,
+                          &header->greenMask,    &header->blueMask, &header->alphaMask, &header->tag,
+                          &header->surfaceCount};
+  for (int i = 0; i < 13; ++i) *fields[i] = readLittleEndian32(bytes + 4 * i);
+  return true;
+}
+
+void Pvr::writeHeader(const Header& header, uint8_t* out) {
+  const uint32_t fields[13] = {header.headerLength, header.height,   header.width,       header.mipmapCount, header.flags,
+                               header.dataLength,   header.bitsPerPixel, header.redMask, header.greenMask,   header.blueMask,
+                               header.alphaMask,    header.tag,      header.surfaceCount};
+  for (int i = 0; i < 13; ++i) writeLittleEndian32(out + 4 * i, fields[i]);
+}
+
+bool Pvr::read(const uint8_t* bytes, std::size_t length, Image* image) {
+  Header header;
+  if (!readHeader(bytes, length, &header)) return false;
+  const bool twoBits = header.bitsPerPixel == 2;
+  if (!Pvrtc::isValidSize(header.width, header.height, twoBits)) return false;
+  const std::size_t size = Pvrtc::dataSize(header.width, header.height, twoBits);
+  if (header.headerLength > length || length - header.headerLength < size) return false;
+  image->data = bytes + header.headerLength;
+  image->dataSize = size;
+  image->width = header.width;
+  image->height = header.height;
+  image->pixelFormat = twoBits ? kPixelPVRTC2 : kPixelPVRTC4;
+  return true;
+}
+
+bool isValidImageData(const QvData* data) {
+  if (!data || data->length() <= 0) return false;
+  const uint8_t* bytes = data->bytes();
+  const std::size_t length = static_cast<std::size_t>(data->length());
+  switch (sniffImageData(bytes, length)) {
+    case kImagePng: {
+      // The reader gathers the image data in place, so it works on a copy.
+      std::vector<uint8_t> copy(bytes, bytes + length);
+      PngReader reader;
+      return reader.decode(copy.data(), copy.size()) != nullptr;
+    }
+    default:
+      // The platform decoder takes any JPEG, also those whose first segment is not an APP marker.
+      return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && decodeJpeg(bytes, length) != nullptr;
+  }
+}
+
+bool isValidImageFile(const QvString* path) { return path && isValidImageData(QvData::createWithContentsOfFile(path)); }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "qvframework/core/QvObject.h"
+#include "qvframework/visual/KeyFrame.h"
+#include "qvframework/visual/TimelineDelegate.h"
+
+class BaseElement;
+class Track;
+
+enum TimelineState : uint8_t { TIMELINE_STOPPED = 0, TIMELINE_PLAYING = 1, TIMELINE_PAUSED = 2 };
+enum LoopType : uint8_t { LOOP_NONE = 0, LOOP_REPLAY = 1, LOOP_PING_PONG = 2 };
+
+// Key-frame animation of an element: up to one track per track type, advanced by the owner
+// element once per frame while playing.
+class Timeline : public QvObject {
+ public:
+  // Every field zero (loop count 0 included).
+  static Timeline* create();
+  // Endless (loop count -1), no loop type, room for maxKeys key frames per track.
+  static Timeline* createWithMaxKeyFrames(int32_t maxKeys);
+  Timeline* initWithMaxKeyFrames(int32_t maxKeys);
+  void dealloc() override;
+
+  // Appends to the track of the key frame's type.
+  void addKeyFrame(const KeyFrame& key);
+  void addKeyFrame(float time, uint32_t typeWord, float v0 = 0, float v1 = 0, float v2 = 0, float v3 = 0);
+  // Writes key frame index of the track of its type, creating the track on first use.
+  void setKeyFrame(const KeyFrame& key, int32_t index);
+  Track* getTrack(int32_t type) const;
+  // Resets every track; the longest track's end.
+  float calculateLength();
+
+  // From stopped (or playing): restart at 0; from paused: resume. Then one update of 0.
+  void play();
+  void pause();
+  // Every track inactive, no callbacks.
+  void stop();
+  void update(float dt);
+  // A stopped timeline becomes paused; a playing one moves to the key frame's time.
+  void jumpToKeyFrame(int32_t trackType, int32_t keyIndex);
+  // Stops through the owner's timeline list (so the owner forgets it), or directly.
+  void stopThroughOwner();
+  void setLoopType(uint8_t type) { loopType = type; }
+  // The delegate, then the finish callback.
+  void notifyFinished();
+  // Same tracks, time quantum and loop type; actions aimed at target, sharing their data
+  // when shareActionData is set. Autoreleased.
+  Timeline* copy(BaseElement* target, bool shareActionData) const;
+
+  uint8_t state = TIMELINE_STOPPED;
+  uint8_t loopType = LOOP_NONE;
+  // Set while a ping-pong timeline runs back towards 0.
+  bool reverse = false;
+  BaseElement* owner = nullptr;
+  TimelineDelegate* delegate = nullptr;
+  float time = 0;
+  float length = 0;
+  // Passes left; -1 is endless.
+  int32_t loopCount = 0;
+  // 0 is continuous; else the easing sees the elapsed time in whole steps of this.
+  float timeQuantum = 0;
+  int32_t maxKeyFrames = 0;
+  Track* tracks[TRACK_TYPE_COUNT] = {};
+  std::function<void(Timeline*)> finishCallback;
+
+ private:
+  void deactivateTracks();
+  void endOfPass();
+};

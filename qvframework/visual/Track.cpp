@@ -1,0 +1,364 @@
+#include "qvframework/visual/Track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "qvframework/visual/Action.h"
+#include "qvframework/visual/BaseElement.h"
+#include "qvframework/visual/Timeline.h"
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+// Number of float components of the element property a track type moves.
+int componentsOf(uint8_t type) {
+  switch (type) {
+    case TRACK_POSITION:
+    case TRACK_SCALE:
+    case TRACK_SKEW:
+      return 2;
+    case TRACK_ROTATION:
+      return 1;
+    case TRACK_COLOR:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void readProperty(const BaseElement* e, uint8_t type, float* out) {
+  switch (type) {
+    case TRACK_POSITION: out[0] = e->x; out[1] = e->y; break;
+    case TRACK_SCALE: out[0] = e->scaleX; out[1] = e->scaleY; break;
+    case TRACK_ROTATION: out[0] = e->rotation; break;
+    case TRACK_COLOR: out[0] = e->color.r; out[1] = e->color.g; out[2] = e->color.b; out[3] = e->color.a; break;
+    case TRACK_SKEW: out[0] = e->skewX; out[1] = e->skewY; break;
+    default: break;
+  }
+}
+
+void writeProperty(BaseElement* e, uint8_t type, const float* in) {
+  switch (type) {
+    case TRACK_POSITION: e->x = in[0]; e->y = in[1]; break;
+    case TRACK_SCALE: e->scaleX = in[0]; e->scaleY = in[1]; break;
+    case TRACK_ROTATION: e->rotation = in[0]; break;
+    case TRACK_COLOR: e->color = {in[0], in[1], in[2], in[3]}; break;
+    case TRACK_SKEW: e->skewX = in[0]; e->skewY = in[1]; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+float easeTransition(float elapsed, float remaining, uint8_t transition) {
+  const float total = elapsed + std::max(0.0f, remaining);
+  // A segment without duration is complete; 0 / 0 would write NaN into the property.
+  const float p = total > 0.0f ? elapsed / total : 1.0f;
+  float result = p;
+  switch (transition) {
+    case TRANSITION_IMMEDIATE: result = 1.0f; break;
+    case TRANSITION_EASE_IN: result = p * p; break;
+    case TRANSITION_EASE_OUT: result = 1.0f - (p - 1.0f) * (p - 1.0f); break;
+    case TRANSITION_EASE_IN_OUT: {
+      const float q = 2.0f * p;
+      result = q < 1.0f ? 0.5f * q * q : -0.5f * ((q - 2.0f) * (q - 2.0f) - 2.0f);
+      break;
+    }
+    case TRANSITION_EASE_OUT_IN: {
+      const float q = 2.0f * p;
+      const float s = (q - 1.0f) * (q - 1.0f);
+      result = q < 1.0f ? 0.5f * (1.0f - s) : 0.5f * (s + 1.0f);
+      break;
+    }
+    case TRANSITION_HOLD: result = 0.0f; break;
+    default: break;
+  }
+  return std::min(result, 1.0f);
+}
+
+Track* Track::init(Timeline* owningTimeline, uint8_t trackType, int32_t capacity) {
+  QvObject::init();
+  timeline = owningTimeline;
+  type = trackType;
+  active = false;
+  relative = false;
+  currentIndex = -1;
+  keyFrames.clear();
+  keyFrames.reserve(static_cast<std::size_t>(std::max(0, capacity)));
+  if (type == TRACK_ACTION && !actionLists) actionLists = QvArray<QvArrayBase>::newArray();
+  return this;
+}
+
+void Track::dealloc() {
+  qvClear(actionLists);
+  QvObject::dealloc();
+}
+
+void Track::setKeyFrame(const KeyFrame& key, int32_t index) {
+  if (index < 0) return;
+  if (index >= keyFrameCount()) keyFrames.resize(static_cast<std::size_t>(index) + 1);
+  keyFrames[static_cast<std::size_t>(index)] = key;
+  if (actionLists && key.actions) actionLists->addObject(key.actions);
+}
+
+KeyFrame* Track::keyFrameAt(int32_t index) {
+  if (index < 0 || index >= keyFrameCount()) return nullptr;
+  return &keyFrames[static_cast<std::size_t>(index)];
+}
+
+bool Track::reversed() const { return timeline && timeline->reverse; }
+
+void Track::applyKeyFrame(int32_t index) {
+  const KeyFrame* key = keyFrameAt(index);
+  if (!key) return;
+  BaseElement* owner = timeline ? timeline->owner : nullptr;
+  switch (type) {
+    case TRACK_SKEW:
+      if (relative) return;
+      [[fallthrough]];
+    case TRACK_POSITION:
+    case TRACK_SCALE:
+    case TRACK_ROTATION:
+    case TRACK_COLOR: {
+      if (!owner) return;
+      float values[4];
+      for (int i = 0; i < 4; ++i) values[i] = key->values[i] + (relative ? startValues.values[i] : 0.0f);
+      writeProperty(owner, type, values);
+      break;
+    }
+    case TRACK_FLOAT_POINTERS:
+      if (relative) return;
+      for (int i = 0; i < 2; ++i) {
+        startValues.pointers[i] = key->pointers[i];
+        if (key->pointers[i]) *key->pointers[i] = key->values[2 + i];
+      }
+      break;
+    case TRACK_ACTION: {
+      // The actions may play or stop timelines, this one included; keep the list alive.
+      QvRef<QvArray<Action>> actions(key->actions);
+      if (!actions) return;
+      for (Action* action : *actions) {
+        if (action && action->target && action->data) action->target->handleAction(action->data);
+      }
+      break;
+    }
+    case TRACK_CALLBACK:
+      startValues.values[2] = key->values[2];
+      startValues.reachCount = key->reachCount;
+      break;
+    default:
+      break;
+  }
+}
+
+void Track::captureStartValues() {
+  if (type == TRACK_FLOAT_POINTERS) {
+    for (int i = 0; i < 2; ++i) {
+      if (startValues.pointers[i]) startValues.values[2 + i] = *startValues.pointers[i];
+    }
+    return;
+  }
+  BaseElement* owner = timeline ? timeline->owner : nullptr;
+  if (owner && componentsOf(type) > 0) readProperty(owner, type, startValues.values);
+}
+
+void Track::computeDelta(int32_t to) {
+  const KeyFrame* key = keyFrameAt(to);
+  if (!key) return;
+  if (type == TRACK_FLOAT_POINTERS) {
+    for (int i = 0; i < 2; ++i) {
+      delta.pointers[i] = key->pointers[i];
+      if (key->pointers[i]) delta.values[2 + i] = key->values[2 + i] - *key->pointers[i];
+    }
+  } else if (type == TRACK_CALLBACK) {
+    for (int i = 0; i < 4; ++i) delta.values[i] = key->values[i];
+  } else {
+    BaseElement* owner = timeline ? timeline->owner : nullptr;
+    const int components = componentsOf(type);
+    if (!owner || components == 0) return;
+    float current[4] = {0, 0, 0, 0};
+    readProperty(owner, type, current);
+    for (int i = 0; i < components; ++i) delta.values[i] = key->values[i] - current[i];
+  }
+}
+
+void Track::startSegment(int32_t from, int32_t to, float duration) {
+  remaining = duration;
+  elapsed = 0;
+  applyKeyFrame(from);
+  captureStartValues();
+  computeDelta(to);
+  if (overshoot > 0) {
+    updateInterpolated(overshoot);
+    overshoot = 0;
+  }
+}
+
+void Track::reset() {
+  active = false;
+  const int32_t count = keyFrameCount();
+  if (count == 0) {
+    start = end = 0;
+    return;
+  }
+  start = keyFrames[0].time;
+  end = 0;
+  for (const KeyFrame& key : keyFrames) end += key.time;
+  applyKeyFrame(0);
+  if (count >= 2) {
+    startSegment(0, 1, keyFrames[1].time);
+  } else {
+    startSegment(0, 0, 0);
+  }
+}
+
+void Track::updateInterpolated(float dt) {
+  const int32_t count = keyFrameCount();
+  if (!timeline || count == 0) return;
+  const float now = timeline->time;
+  if (!active) {
+    if (start <= now && now <= end) {
+      active = true;
+      if (!reversed()) {
+        overshoot = now - start;
+        if (count < 2) {
+          currentIndex = 0;
+          startSegment(0, 0, 0);
+        } else {
+          currentIndex = 1;
+          startSegment(0, 1, keyFrames[1].time);
+        }
+      } else {
+        overshoot = end - now;
+        if (count < 2) {
+          currentIndex = 0;
+          startSegment(0, 0, 0);
+        } else {
+          currentIndex = count - 2;
+          startSegment(count - 1, count - 2, keyFrames[static_cast<std::size_t>(count - 1)].time);
+        }
+      }
+    }
+    return;
+  }
+
+  remaining -= dt;
+  elapsed += dt;
+  float easedElapsed = elapsed;
+  float easedRemaining = remaining;
+  const float quantum = timeline->timeQuantum;
+  if (quantum != 0) {
+    easedElapsed = quantum * std::floor(elapsed / quantum);
+    easedRemaining = remaining + (elapsed - easedElapsed);
+  }
+  const KeyFrame* target = keyFrameAt(currentIndex);
+  if (!target) return;
+  const float p = easeTransition(easedElapsed, easedRemaining, target->transition);
+
+  if (type == TRACK_FLOAT_POINTERS) {
+    for (int i = 0; i < 2; ++i) {
+      if (startValues.pointers[i]) *startValues.pointers[i] = startValues.values[2 + i] + p * delta.values[2 + i];
+    }
+  } else if (type == TRACK_CALLBACK) {
+    const KeyFrameCallback progress = target->progress;
+    if (progress) progress(startValues.values[2] + p * delta.values[2]);
+  } else if (componentsOf(type) > 0) {
+    BaseElement* owner = timeline->owner;
+    if (owner) {
+      float values[4];
+      for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
+      writeProperty(owner, type, values);
+    }
+  }
+
+  if (static_cast<double>(remaining) <= kEpsilon) endSegment();
+}
+
+// The segment reached its key frame: tell the delegate, then move on to the next segment
+// (carrying the overshoot) or stop at the end of the track.
+void Track::endSegment() {
+  const int32_t index = currentIndex;
+  if (!keyFrameAt(index)) {
+    active = false;
+    return;
+  }
+  if (timeline->delegate) timeline->delegate->timelineReachedKeyFrame(timeline, keyFrameAt(index), index);
+  if (type == TRACK_CALLBACK) {
+    if (KeyFrame* key = keyFrameAt(index)) {
+      const int32_t reached = ++key->reachCount;
+      const KeyFrameCallback callback = key->reached;
+      if (callback) callback(static_cast<float>(reached));
+    }
+  }
+  overshoot = -remaining;
+  const int32_t count = keyFrameCount();
+  if (index == count - 1 || index == 0) {
+    applyKeyFrame(index);
+    active = false;
+  } else if (reversed()) {
+    currentIndex = index - 1;
+    startSegment(index, index - 1, keyFrames[static_cast<std::size_t>(index)].time);
+  } else {
+    currentIndex = index + 1;
+    startSegment(index, index + 1, keyFrames[static_cast<std::size_t>(index) + 1].time);
+  }
+}
+
+void Track::fireKeyFrame(int32_t index, float remainingTime) {
+  remaining = remainingTime;
+  applyKeyFrame(index);
+  if (overshoot > 0) {
+    updateAction(overshoot);
+    overshoot = 0;
+  }
+}
+
+void Track::updateAction(float dt) {
+  const int32_t count = keyFrameCount();
+  if (!timeline || count == 0) return;
+  const float now = timeline->time;
+  if (!active) {
+    // Tested against the whole frame step, so a short track inside one step still fires.
+    if (!reversed()) {
+      if (now - dt > end || now < start) return;
+    } else {
+      if (now + dt < start || now > end) return;
+    }
+    if (count < 2) {
+      fireKeyFrame(0, 0);
+      return;
+    }
+    active = true;
+    if (!reversed()) {
+      overshoot = now - start;
+      currentIndex = 1;
+      fireKeyFrame(0, keyFrames[1].time);
+    } else {
+      overshoot = end - now;
+      currentIndex = count - 2;
+      fireKeyFrame(count - 1, keyFrames[static_cast<std::size_t>(count - 1)].time);
+    }
+    return;
+  }
+
+  remaining -= dt;
+  if (static_cast<double>(remaining) > kEpsilon) return;
+  const int32_t index = currentIndex;
+  if (!keyFrameAt(index)) {
+    active = false;
+    return;
+  }
+  if (timeline->delegate) timeline->delegate->timelineReachedKeyFrame(timeline, keyFrameAt(index), index);
+  overshoot = -remaining;
+  if (index == count - 1 || index == 0) {
+    applyKeyFrame(index);
+    active = false;
+  } else if (reversed()) {
+    currentIndex = index - 1;
+    fireKeyFrame(index, keyFrames[static_cast<std::size_t>(index)].time);
+  } else {
+    currentIndex = index + 1;
+    fireKeyFrame(index, keyFrames[static_cast<std::size_t>(index) + 1].time);
+  }
+}

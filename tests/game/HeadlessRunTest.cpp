@@ -1,0 +1,166 @@
+// The krel2 program itself, run headless as a player's machine without a display would run it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "tests/support/TestSupport.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsSupersetOf;
+using ::testing::MatchesRegex;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::vector<std::string> lines;  // standard output
+};
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No display, as on a build machine.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+  }
+
+  RunResult krel2(const std::string& arguments) {
+    // Everything the program keeps goes into the test's own folder, also what outlives its data.
+    const std::string command = std::string(quoted(KREL2_BINARY)) + " --data-dir " + quoted(dir.file("data")) +
+                                " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
+                                quoted(dir.file("pasteboards")) + " " + arguments + " 2>" +
+                                quoted(dir.file("stderr.txt"));
+    RunResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+      std::string line(buffer);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      run.lines.push_back(line);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  std::string stderrText() { return Platform::readFile(dir.file("stderr.txt")).value_or(""); }
+
+  std::string script(const std::string& text) {
+    const std::string path = dir.file("script.txt");
+    Platform::writeFileAtomically(path, text);
+    return path;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
+  const RunResult run = krel2("--headless --frames 3 --trace");
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
+                                     "update 0.0166667", "draw", "resign", "terminate"));
+}
+
+TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
+  const std::string png = dir.file("out.png");
+  const RunResult run = krel2("--headless --frames 3 --screenshot " + quoted(png + "@2"));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 960u);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  // The frame is cleared to opaque black: check the centre and a corner.
+  for (std::size_t offset : {(480u * 640u + 320u) * 4u, 0u}) {
+    EXPECT_EQ(pixels[offset], 0);
+    EXPECT_EQ(pixels[offset + 1], 0);
+    EXPECT_EQ(pixels[offset + 2], 0);
+    EXPECT_EQ(pixels[offset + 3], 255);
+  }
+}
+
+TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
+  const RunResult run =
+      krel2("--headless --frames 5 --trace --script " + quoted(script("wait 2\nresign\nwait 4\nbecome\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  const auto resign = std::find(run.lines.begin(), run.lines.end(), "resign");
+  const auto become = std::find(run.lines.begin(), run.lines.end(), "become");
+  ASSERT_LT(resign, become);
+  EXPECT_EQ(become - resign, 1) << "frames ran while inactive";
+  EXPECT_THAT(std::vector<std::string>(become, become + 3), ElementsAre("become", "resize 640 960", "update 0"));
+}
+
+TEST_F(HeadlessRunTest, ScriptedTouchesReachTheEngineWithIdsAndDesignCoordinates) {
+  const RunResult run = krel2("--headless --device tablet --frames 3 --trace --script " +
+                              quoted(script("touch down 5 100 200\ntouch down 9 300 400\ntouch up 5 100 210\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines,
+              IsSupersetOf({"start 1536 2048", "touch down 0 100 200", "touch down 1 300 400", "touch up 0 100 210"}));
+}
+
+TEST_F(HeadlessRunTest, BadOptionsAndUnreadableScriptsExitWithTwo) {
+  for (const std::string& arguments :
+       {std::string("--frames zero"), std::string("--no-such-option"), "--script " + quoted(dir.file("missing")),
+        "--script " + quoted(script("touch sideways 0 1 2\n"))}) {
+    const RunResult run = krel2("--headless " + arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_NE(stderrText().find("krel2: "), std::string::npos) << arguments;
+  }
+}
+
+TEST_F(HeadlessRunTest, TheDeviceIdentifierOutlivesTheDataDirectory) {
+  const RunResult first = krel2("--print-device-id");
+  ASSERT_EQ(first.exitCode, 0) << stderrText();
+  ASSERT_EQ(first.lines.size(), 1u);
+  EXPECT_THAT(first.lines[0], MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+  EXPECT_EQ(krel2("--print-device-id").lines, first.lines);
+
+  // A reinstall: the data directory is replaced by an empty one; the game runs and keeps data.
+  ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
+  ASSERT_TRUE(Platform::pathExists(dir.file("data/preferences.json")));
+  ASSERT_TRUE(Platform::removePath(dir.file("data")));
+  ASSERT_TRUE(Platform::makeDirectories(dir.file("data")));
+  EXPECT_EQ(krel2("--print-device-id").lines, first.lines);
+
+  // The keychain is the user's alone.
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("keychain/items.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(dir.file("keychain").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // Another device's keychain holds another identifier.
+  const RunResult other = krel2("--keychain-dir " + quoted(dir.file("other-keychain")) + " --print-device-id");
+  ASSERT_EQ(other.lines.size(), 1u);
+  EXPECT_NE(other.lines, first.lines);
+}
+
+TEST_F(HeadlessRunTest, AScreenshotOfAFrameNeverDrawnFailsTheRun) {
+  const RunResult run = krel2("--headless --frames 2 --screenshot " + quoted(dir.file("late.png@5")));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(stderrText().find("was not taken"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,399 @@
+// Texture file kinds, packed raw files with continuation files, PVR headers, JPEG through libjpeg,
+// the PVRTC codec, and how a texture takes decoded pixels (no GL needed for any of it).
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/gfx/JpegDecoder.h"
+#include "qvframework/gfx/PvrtcCodec.h"
+#include "qvframework/gfx/Texture2D.h"
+#include "qvframework/gfx/TextureFileFormats.h"
+#include "tests/qvframework/gfx/PngTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+QvString* qs(const std::string& text) { return QvString::createWithStdString(text); }
+
+std::vector<uint8_t> jpegBytes(int width, int height, bool progressive) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<std::size_t>(width) * 3);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < width; ++x) {
+      row[x * 3] = 200;
+      row[x * 3 + 1] = static_cast<uint8_t>(x * 255 / width);
+      row[x * 3 + 2] = 40;
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  free(buffer);
+  return out;
+}
+
+class TextureFileFormatsTest : public EngineTest {};
+
+TEST_F(TextureFileFormatsTest, SniffsTheKindFromTheLeadingBytes) {
+  std::vector<uint8_t> pvrTagged(52, 0);
+  pvrTagged[0] = 0x34;
+  std::memcpy(&pvrTagged[44], "PVR!", 4);
+  std::vector<uint8_t> rawWithPvrTag = pvrTagged;
+  rawWithPvrTag[0] = 0xBD;
+  rawWithPvrTag[1] = 0x07;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t kind;
+  };
+  const Case cases[] = {
+      {"PNG", {137, 80, 78, 71, 13, 10, 26, 10, 0}, kImagePng},
+      {"PNG signature cut", {137, 80, 78, 71, 13, 10, 26}, kImagePackedRaw},
+      {"JPEG with APP0", {0xFF, 0xD8, 0xFF, 0xE0}, kImageJpeg},
+      {"JPEG with APP1", {0xFF, 0xD8, 0xFF, 0xE1}, kImageJpeg},
+      {"JPEG with APP8", {0xFF, 0xD8, 0xFF, 0xE8}, kImageJpeg},
+      {"JPEG with a table first", {0xFF, 0xD8, 0xFF, 0xDB}, kImagePackedRaw},
+      {"JPEG with APP2", {0xFF, 0xD8, 0xFF, 0xE2}, kImagePackedRaw},
+      {"packed raw", {0xBD, 0x07, 1, 0}, kImagePackedRaw},
+      {"packed raw magic wins over the PVR tag", rawWithPvrTag, kImagePackedRaw},
+      {"PVR by its tag alone", pvrTagged, kImagePvr},
+      {"anything else", {1, 2, 3}, kImagePackedRaw},
+      {"nothing", {}, kImagePackedRaw},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sniffImageData(c.bytes.data(), c.bytes.size()), c.kind) << c.name;
+}
+
+TEST_F(TextureFileFormatsTest, PackedRawWritesAndReadsBack) {
+  const std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+  QvData* file = encodePackedRawRGBA(pixels.data(), 2, 1);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(std::vector<uint8_t>(file->bytes(), file->bytes() + 7), (std::vector<uint8_t>{0xBD, 0x07, 0x02, 0x00, 0x01, 0x00, 0x00}));
+  PackedRaw::Header header;
+  ASSERT_TRUE(PackedRaw::readHeader(file->bytes(), static_cast<std::size_t>(file->length()), &header));
+  EXPECT_EQ(header.unpackedSize, 8u);
+  EXPECT_EQ(header.packedSize, static_cast<uint32_t>(file->length()) - 15);
+  auto image = PackedRaw::read(nullptr, file->bytes(), static_cast<std::size_t>(file->length()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelFormat, 0);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image->pixels.get()));
+}
+
+TEST_F(TextureFileFormatsTest, PackedRawContinuesInNumberedFiles) {
+  // A 16-bit image whose stream is 250 bytes: 100 in the file, 100 and 50 in two continuations.
+  std::vector<uint8_t> pixels = PngTest::patternBytes(40 * 20 * 2, 11);
+  uLongf packedSize = compressBound(static_cast<uLong>(pixels.size()));
+  std::vector<uint8_t> stream(packedSize);
+  compress2(stream.data(), &packedSize, pixels.data(), static_cast<uLong>(pixels.size()), 0);
+  stream.resize(packedSize);
+  ASSERT_GT(stream.size(), 250u);
+  PackedRaw::Header header;
+  header.width = 40;
+  header.height = 20;
+  header.format = 2;
+  header.unpackedSize = static_cast<uint32_t>(pixels.size());
+  header.packedSize = static_cast<uint32_t>(stream.size());
+  std::vector<uint8_t> first(15);
+  PackedRaw::writeHeader(header, first.data());
+  const std::size_t split1 = 100, split2 = stream.size() - 50;
+  first.insert(first.end(), stream.begin(), stream.begin() + split1);
+  const std::string path = dataDir.file("picture.raw");
+  writeFile(path + "1", std::vector<uint8_t>(stream.begin() + split1, stream.begin() + static_cast<std::ptrdiff_t>(split2)));
+  std::vector<uint8_t> last(stream.begin() + static_cast<std::ptrdiff_t>(split2), stream.end());
+  last.insert(last.end(), 20, 0xEE);  // more than the missing bytes: the excess is not taken
+  writeFile(path + "2", last);
+
+  auto image = PackedRaw::read(qs(path), first.data(), first.size());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelFormat, kPixelRGBA4444);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image->pixels.get()));
+
+  std::remove((path + "2").c_str());  // a missing continuation fails instead of waiting for data
+  EXPECT_FALSE(PackedRaw::read(qs(path), first.data(), first.size()));
+  writeFile(path + "2", {});  // so does an empty one
+  EXPECT_FALSE(PackedRaw::read(qs(path), first.data(), first.size()));
+  EXPECT_FALSE(PackedRaw::read(nullptr, first.data(), first.size()));
+}
+
+TEST_F(TextureFileFormatsTest, PackedRawHeadersThatLieGiveNoImage) {
+  const std::vector<uint8_t> pixels(16 * 16 * 4, 7);
+  QvData* good = encodePackedRawRGBA(pixels.data(), 16, 16);
+  auto edited = [&](auto edit) {
+    std::vector<uint8_t> bytes(good->bytes(), good->bytes() + good->length());
+    PackedRaw::Header h;
+    PackedRaw::readHeader(bytes.data(), bytes.size(), &h);
+    edit(h, bytes);
+    PackedRaw::writeHeader(h, bytes.data());
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"format byte 5", edited([](PackedRaw::Header& h, auto&) { h.format = 5; })},
+      {"more pixels than the unpacked size", edited([](PackedRaw::Header& h, auto&) { h.width = 17; })},
+      {"unpacked size beyond the stream", edited([](PackedRaw::Header& h, auto&) { h.unpackedSize = 0xFFFFFFF0u; })},
+      {"no size at all", edited([](PackedRaw::Header& h, auto&) { h.width = 0; })},
+      {"damaged stream", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[20] ^= 0xFF; b[21] ^= 0xFF; })},
+      {"header only", std::vector<uint8_t>(good->bytes(), good->bytes() + 15)},
+      {"cut header", std::vector<uint8_t>(good->bytes(), good->bytes() + 10)},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(PackedRaw::read(nullptr, c.bytes.data(), c.bytes.size())) << c.name;
+}
+
+TEST_F(TextureFileFormatsTest, PvrHeaderFieldsAndTheirLies) {
+  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
+  const std::vector<uint8_t> file = encodePvrFile(rgba.data(), 16, 8, false);
+  ASSERT_EQ(file.size(), 52u + 16 * 8 / 2);
+  EXPECT_EQ(file[0], 0x34);
+  EXPECT_EQ(sniffImageData(file.data(), file.size()), kImagePvr);
+  Pvr::Image image;
+  ASSERT_TRUE(Pvr::read(file.data(), file.size(), &image));
+  EXPECT_EQ(image.width, 16u);
+  EXPECT_EQ(image.height, 8u);
+  EXPECT_EQ(image.pixelFormat, kPixelPVRTC4);
+  EXPECT_EQ(image.data, file.data() + 52);
+
+  auto edited = [&](int field, uint32_t value) {
+    std::vector<uint8_t> b = file;
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(field * 4 + i)] = static_cast<uint8_t>(value >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool accepted;
+    int32_t format;
+  };
+  const Case cases[] = {
+      {"2 bits per pixel", edited(6, 2), true, kPixelPVRTC2},
+      {"any other depth reads as 4 bits", edited(6, 7), true, kPixelPVRTC4},
+      {"data start beyond the file", edited(0, 0xFFFFFF00u), false, 0},
+      {"data start leaving too few bytes", edited(0, 60), false, 0},
+      {"height not a power of two", edited(1, 12), false, 0},
+      {"larger than the file holds", edited(2, 4096), false, 0},
+      {"cut file", std::vector<uint8_t>(file.begin(), file.end() - 1), false, 0},
+  };
+  for (const Case& c : cases) {
+    Pvr::Image i;
+    EXPECT_EQ(Pvr::read(c.bytes.data(), c.bytes.size(), &i), c.accepted) << c.name;
+    if (c.accepted) {
+      EXPECT_EQ(i.pixelFormat, c.format) << c.name;
+    }
+  }
+}
+
+TEST_F(TextureFileFormatsTest, PvrtcEncodesAndDecodesCloseToTheSource) {
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    bool twoBits;
+    bool gradient;
+    int worstError;
+    double meanError;
+  };
+  // PVRTC blends neighbouring blocks (wrapping at the edges), so ramps are only close on average.
+  const Case cases[] = {
+      {"4 bits, flat colour", 32, 32, false, false, 6, 6},
+      {"2 bits, flat colour", 32, 16, true, false, 6, 6},
+      {"4 bits, gradient, wide", 64, 16, false, true, 255, 16},
+      {"4 bits, gradient, tall", 16, 64, false, true, 255, 16},
+      {"2 bits, gradient", 64, 32, true, true, 255, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+    for (uint32_t y = 0; y < c.height; ++y) {
+      for (uint32_t x = 0; x < c.width; ++x) {
+        uint8_t* p = &rgba[(y * c.width + x) * 4];
+        if (c.gradient) {
+          // A premultiplied ramp: colour never above alpha.
+          p[3] = static_cast<uint8_t>(255 - y * 128 / c.height);
+          p[0] = static_cast<uint8_t>(x * p[3] / c.width);
+          p[1] = static_cast<uint8_t>(p[3] / 2);
+          p[2] = static_cast<uint8_t>(p[3] - p[0]);
+        } else {
+          p[0] = 180, p[1] = 90, p[2] = 30, p[3] = 255;
+        }
+      }
+    }
+    const std::vector<uint8_t> data = Pvrtc::encode(rgba.data(), c.width, c.height, c.twoBits);
+    ASSERT_EQ(data.size(), Pvrtc::dataSize(c.width, c.height, c.twoBits));
+    std::vector<uint8_t> decoded(rgba.size());
+    ASSERT_TRUE(Pvrtc::decode(data.data(), data.size(), c.width, c.height, c.twoBits, decoded.data()));
+    int worst = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+      worst = std::max(worst, std::abs(decoded[i] - rgba[i]));
+      total += std::abs(decoded[i] - rgba[i]);
+    }
+    EXPECT_LE(worst, c.worstError);
+    EXPECT_LE(total / static_cast<double>(rgba.size()), c.meanError);
+    EXPECT_FALSE(Pvrtc::decode(data.data(), data.size() - 1, c.width, c.height, c.twoBits, decoded.data()));
+  }
+  std::vector<uint8_t> any(64 * 4);
+  EXPECT_TRUE(Pvrtc::encode(any.data(), 12, 8, false).empty());
+  EXPECT_TRUE(Pvrtc::encode(any.data(), 8, 8, true).empty());  // 2 bits need 16 pixels across
+}
+
+TEST_F(TextureFileFormatsTest, JpegThroughLibjpeg) {
+  for (bool progressive : {false, true}) {
+    const std::vector<uint8_t> file = jpegBytes(33, 17, progressive);
+    ASSERT_EQ(sniffImageData(file.data(), file.size()), kImageJpeg);
+    auto image = decodeJpeg(file.data(), file.size());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 33);
+    EXPECT_EQ(image->height, 17);
+    const uint8_t* p = image->pixels.get();
+    EXPECT_NEAR(p[0], 200, 4);
+    EXPECT_NEAR(p[2], 40, 4);
+    EXPECT_EQ(p[3], 255);
+    // Every cut fails cleanly or decodes a partial picture; none crashes.
+    for (std::size_t cut = 0; cut < file.size(); cut += 7) {
+      std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+      decodeJpeg(part.data(), part.size());
+    }
+  }
+  std::vector<uint8_t> lying = jpegBytes(8, 8, false);
+  for (std::size_t i = 0; i + 8 < lying.size(); ++i) {
+    if (lying[i] == 0xFF && lying[i + 1] == 0xC0) {  // start of frame: claim 60000 × 60000
+      lying[i + 5] = lying[i + 7] = 0xEA;
+      lying[i + 6] = lying[i + 8] = 0x60;
+    }
+  }
+  EXPECT_FALSE(decodeJpeg(lying.data(), lying.size()));
+}
+
+TEST_F(TextureFileFormatsTest, ValidityChecksAskTheDecoders) {
+  PngTest::Spec s;
+  const std::vector<uint8_t> png = PngTest::build(s, {1, 2, 3, 4});
+  const std::vector<uint8_t> jpeg = jpegBytes(8, 8, false);
+  EXPECT_TRUE(isValidImageData(QvData::createWithBytes(png.data(), static_cast<int32_t>(png.size()))));
+  EXPECT_TRUE(isValidImageData(QvData::createWithBytes(jpeg.data(), static_cast<int32_t>(jpeg.size()))));
+  EXPECT_FALSE(isValidImageData(QvData::createWithBytes(png.data(), 20)));
+  EXPECT_FALSE(isValidImageData(nullptr));
+  writeFile(dataDir.file("a.png"), png);
+  EXPECT_TRUE(isValidImageFile(qs(dataDir.file("a.png"))));
+  EXPECT_FALSE(isValidImageFile(qs(dataDir.file("missing.png"))));
+}
+
+// ---- Texture pixels (no GL: nothing here uploads) ----
+
+Texture2D* textureWithPng(const std::vector<uint8_t>& png, int32_t format) {
+  auto* texture = new Texture2D();
+  texture->initWithData(png.data(), static_cast<int32_t>(png.size()), false, format);
+  return qvAutorelease(texture);
+}
+
+TEST_F(TextureFileFormatsTest, DecodedPngIsPremultipliedAndPackedPerFormat) {
+  PngTest::Spec s;
+  s.width = 3;
+  s.height = 3;
+  std::vector<uint8_t> raw(3 * 3 * 4, 255);
+  raw[0] = 200, raw[1] = 100, raw[2] = 50, raw[3] = 128;  // half transparent
+  raw[4] = 9, raw[5] = 9, raw[6] = 9, raw[7] = 193;
+  raw[8] = 9, raw[9] = 9, raw[10] = 9, raw[11] = 192;
+  const std::vector<uint8_t> png = PngTest::build(s, raw);
+
+  Texture2D* rgba = textureWithPng(png, kPixelRGBA8888);
+  EXPECT_EQ(rgba->width, 4);
+  EXPECT_EQ(rgba->height, 4);
+  EXPECT_FLOAT_EQ(rgba->contentFractionX, 0.75f);
+  EXPECT_FLOAT_EQ(rgba->contentFractionY, 0.75f);
+  EXPECT_FLOAT_EQ(rgba->contentWidth, 3);
+  EXPECT_EQ(rgba->pixelDataSize, 4 * 4 * 4);
+  EXPECT_EQ(std::vector<uint8_t>(rgba->pixels, rgba->pixels + 4), (std::vector<uint8_t>{100, 50, 25, 128}));
+  EXPECT_EQ(std::vector<uint8_t>(rgba->pixels + 12, rgba->pixels + 16), (std::vector<uint8_t>{0, 0, 0, 0}));  // padding column
+  EXPECT_EQ(std::vector<uint8_t>(rgba->pixels + 48, rgba->pixels + 64), std::vector<uint8_t>(16, 0));         // padding row
+
+  auto word = [](Texture2D* t, int index) {
+    uint16_t v;
+    std::memcpy(&v, t->pixels + index * 2, 2);
+    return v;
+  };
+  EXPECT_EQ(word(textureWithPng(png, kPixelRGBA4444), 0), 0x6318);
+  Texture2D* rgba5551 = textureWithPng(png, kPixelRGBA5551);
+  EXPECT_EQ(word(rgba5551, 1) & 1, 1);  // alpha 193
+  EXPECT_EQ(word(rgba5551, 2) & 1, 0);  // alpha 192
+  EXPECT_EQ(word(textureWithPng(png, kPixelRGB565), 0), (100 >> 3) << 11 | (50 >> 2) << 5 | (25 >> 3));
+  // Formats the converter has no packing for keep no pixels.
+  EXPECT_EQ(textureWithPng(png, kPixelL8)->pixels, nullptr);
+}
+
+TEST_F(TextureFileFormatsTest, RawPixelsArePaddedOrKeptAsGiven) {
+  std::vector<uint8_t> even(512 * 512 * 2, 3);
+  auto* kept = qvAutorelease((new Texture2D())->initWithPixels(even.data(), kPixelLA88, 512, 512, false, false));
+  EXPECT_EQ(kept->pixels, even.data());
+  EXPECT_FALSE(kept->ownsPixels);
+  EXPECT_EQ(kept->params.minFilter, GL_LINEAR);
+
+  // Odd sizes are copied into even rows: GL reads rows of the padded width.
+  const std::vector<uint8_t> odd = {1, 2, 3, 4, 5, 6};  // 3 × 2, one byte per pixel
+  auto* padded = qvAutorelease((new Texture2D())->initWithPixels(odd.data(), kPixelL8, 3, 2, false, false));
+  EXPECT_TRUE(padded->ownsPixels);
+  EXPECT_EQ(std::vector<uint8_t>(padded->pixels, padded->pixels + 8), (std::vector<uint8_t>{1, 2, 3, 0, 4, 5, 6, 0}));
+
+  auto* empty = qvAutorelease((new Texture2D())->initWithData(nullptr, 0, false, kPixelRGBA8888));
+  EXPECT_EQ(empty->pixels, nullptr);
+  const std::vector<uint8_t> junk = {137, 80, 78, 71, 13, 10, 26, 10, 1, 2, 3};
+  auto* broken = qvAutorelease((new Texture2D())->initWithData(junk.data(), static_cast<int32_t>(junk.size()), false, 0));
+  EXPECT_EQ(broken->pixels, nullptr);
+}
+
+TEST_F(TextureFileFormatsTest, QuadsAndSizes) {
+  std::vector<uint8_t> pixels(64 * 32 * 4, 0);
+  auto* t = qvAutorelease((new Texture2D())->initWithPixels(pixels.data(), kPixelRGBA8888, 64, 32, false, false));
+  t->setScale(2, 2);
+  EXPECT_FLOAT_EQ(t->contentWidth, 32);
+  EXPECT_FLOAT_EQ(t->texelsPerPointX, 2.0f / 64);
+  t->setQuadsCount(2);
+  t->setQuad(QuadRect{4, 2, 8, 4}, 1);
+  EXPECT_FLOAT_EQ(t->quadTexCoords[1].topLeft.x, 4 * 2.0f / 64);
+  EXPECT_FLOAT_EQ(t->quadTexCoords[1].bottomRight.y, (2 + 4) * 2.0f / 32);
+  t->offsetQuads(1, 2);
+  EXPECT_FLOAT_EQ(t->quadOffsets[1].y, 2);
+  t->setQuadsCount(1);  // never shrinks
+  EXPECT_EQ(t->quadsCount, 2);
+  const Vector polygon[3] = {{10, 20}, {42, 20}, {10, 36}};
+  Vector coords[3];
+  t->texCoordsForPolygon(coords, polygon, 3);
+  EXPECT_FLOAT_EQ(coords[1].x, 32 * 2.0f / 64);
+  EXPECT_FLOAT_EQ(coords[2].y, 16 * 2.0f / 32);
+}
+
+TEST_F(TextureFileFormatsTest, ReloadNextWithNoTextureListedDoesNothing) {
+  QvAutoreleasePool::drainAndRelease();
+  ASSERT_EQ(Texture2D::liveTextureCount(), 0);
+  EXPECT_EQ(Texture2D::invalidateAll(), 0);
+  EXPECT_FALSE(Texture2D::reloadNext());
+}
+
+}  // namespace
