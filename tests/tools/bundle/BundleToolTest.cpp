@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "qvframework/core/Md5.h"
+#include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/TextureFileFormats.h"
+#include "tools/bundle/Canvas.h"
+#include "tools/bundle/DataFiles.h"
+#include "tools/bundle/ElementFiles.h"
+#include "tools/bundle/ImageFiles.h"
+#include "tools/bundle/StringsTable.h"
+
+namespace {
+
+using Bundle::Canvas;
+using Bundle::PixelRect;
+using Bundle::Rgba;
+
+// One opaque and one half-covered pixel: (200, 100, 50) at alpha 128.
+Canvas twoPixels() {
+  Canvas canvas(2, 1);
+  canvas.fillRect(PixelRect{0, 0, 1, 1}, Rgba{10, 20, 30, 255});
+  canvas.fillRect(PixelRect{1, 0, 1, 1}, Rgba{200, 100, 50, 128});
+  return canvas;
+}
+
+TEST(ImageFilesTest, PackedRawStoresPremultipliedPixelsInTheAskedFormat) {
+  struct Case {
+    int format;
+    std::vector<uint8_t> pixels;
+  };
+  const Case cases[] = {
+      {kPixelRGBA8888, {10, 20, 30, 255, 100, 50, 25, 128}},
+      // 16-bit words, little-endian; (100, 50, 25, 128) is 0x6318 in RGBA 4444.
+      {kPixelRGBA4444, {0x2F, 0x11, 0x18, 0x63}},
+      {kPixelRGB565, {0xA4, 0x08, 0x83, 0x61}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> file = Bundle::encodePackedRaw(twoPixels(), c.format);
+    std::unique_ptr<PackedRaw::Image> image = PackedRaw::read(nullptr, file.data(), file.size());
+    ASSERT_NE(image, nullptr) << c.format;
+    EXPECT_EQ(image->pixelFormat, c.format);
+    EXPECT_EQ(std::vector<uint8_t>(image->pixels.get(), image->pixels.get() + c.pixels.size()), c.pixels) << c.format;
+  }
+}
+
+TEST(ImageFilesTest, PngAndPvrFilesReadBackWithTheEngineReaders) {
+  std::vector<uint8_t> png = Bundle::encodePng(twoPixels());
+  PngReader reader;
+  std::unique_ptr<PngReader::Image> image = reader.decode(png.data(), png.size());
+  ASSERT_NE(image, nullptr);
+  // Straight alpha again, in the reader's B, G, R, A order (the half-covered colour comes back
+  // within rounding).
+  EXPECT_EQ(std::vector<int>(image->pixels.get(), image->pixels.get() + 4), (std::vector<int>{30, 20, 10, 255}));
+  EXPECT_NEAR(image->pixels[6], 200, 1);
+  EXPECT_EQ(image->pixels[7], 128);
+
+  Canvas odd(20, 9);
+  const std::vector<uint8_t> pvr = Bundle::encodePvr(odd);
+  Pvr::Image texture;
+  ASSERT_TRUE(Pvr::read(pvr.data(), pvr.size(), &texture));
+  EXPECT_EQ(texture.width, 32u);
+  EXPECT_EQ(texture.height, 16u);
+  EXPECT_EQ(texture.pixelFormat, kPixelPVRTC4);
+}
+
+const std::u32string kEnglish = U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789%.!";
+
+Bundle::CharacterSetOf englishOnly() {
+  return [](const std::string& locale) -> const std::u32string* { return locale == "en" ? &kEnglish : nullptr; };
+}
+
+TEST(StringsTableTest, AuthoredTextBecomesTheTableFile) {
+  const std::string source =
+      "# comment\n"
+      "locales en,de\n"
+      "0  Hello\n"
+      "  de  Hallo\n"
+      "2  Two lines\\nhere %1\n";
+  Bundle::StringsTable table;
+  std::string error;
+  ASSERT_TRUE(Bundle::parseStringsText(source, "strings.txt", englishOnly(), &table, &error)) << error;
+  EXPECT_EQ(Bundle::stringsXml(table),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings locales=\"en,de\">\n"
+            "<s><en>Hello</en><de>Hallo</de></s>\n"
+            "<s><en>Text 1</en></s>\n"
+            "<s><en>Two lines\nhere %1</en></s>\n"
+            "</strings>\n");
+}
+
+TEST(StringsTableTest, MistakesNameTheirLine) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no locales line", "0 Hello\n", "strings.txt:1: the locales line must come first"},
+      {"an unlisted locale", "locales en\n0 Hello\n  fr Salut\n", "strings.txt:3: locale fr is not in the locales line"},
+      {"entries out of order", "locales en\n5 Five\n4 Four\n", "strings.txt:3: entry 4 does not follow entry 5"},
+      {"a character the font lacks", "locales en\n0 Hello, world\n", "strings.txt:2: the en font has no character U+2C"},
+      {"a locale text first", "locales en,de\n  de Hallo\n", "strings.txt:2: a locale text before the first entry"},
+  };
+  for (const Case& c : cases) {
+    Bundle::StringsTable table;
+    std::string error;
+    EXPECT_FALSE(Bundle::parseStringsText(c.source, "strings.txt", englishOnly(), &table, &error)) << c.what;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << ": " << error;
+  }
+}
+
+TEST(ElementCompilerTest, TextTreesBecomeMessagesAndMistakesNameTheirLine) {
+  Bundle::ElementCompiler compiler;
+  std::string error;
+  ASSERT_TRUE(compiler.loadSchema(KREL2_ELEMENT_FILE_SCHEMA, &error)) << error;
+  std::string binary;
+  ASSERT_TRUE(compiler.compile("type: IMAGE\nname: \"glow\"\nwidth: 2\n", "glow.txtpb", &binary, &error)) << error;
+  // Field 1 (varint) 1, field 2 (bytes) "glow", field 7 (32-bit float) 2.0.
+  EXPECT_EQ(binary, std::string("\x08\x01\x12\x04glow\x3d\x00\x00\x00\x40", 13));
+
+  EXPECT_FALSE(compiler.compile("type: PLAIN\nchildren { nme: \"x\" }\n", "bad.txtpb", &binary, &error));
+  EXPECT_EQ(error.rfind("bad.txtpb:2:", 0), 0u) << error;
+
+  Bundle::ElementCompiler missing;
+  EXPECT_FALSE(missing.loadSchema("/nonexistent/ElementFile.desc", &error));
+}
+
+TEST(DataFilesTest, SignedDocumentsCarryTheDigestOfSecretAndBody) {
+  const std::string body = "<store/>\n";
+  const std::string document = Bundle::signDocument(body, "secret");
+  const std::string signedText = "secret" + body;
+  EXPECT_EQ(document, "[" + md5Hex(signedText.data(), signedText.size()) + "]\n" + body);
+  EXPECT_EQ(document.size(), 35 + body.size());
+}
+
+}  // namespace
