@@ -3,6 +3,7 @@
 #include "game/media/MovieMgr.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/resources/Krel2ResourceMgr.h"
 
 QvF::Application* Krel2Application::create() { return new Krel2Application(); }
 
@@ -22,6 +23,8 @@ void Krel2Application::onApplicationDidBecomeActive() {
 }
 
 View* Krel2Application::createRootController() { return Krel2RootController::create()->init(); }
+
+ResourceMgr* Krel2Application::createResourceMgr() { return (new Krel2ResourceMgr())->init(); }
 
 QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())->init(); }
 

@@ -15,6 +15,7 @@ class Krel2Application : public QvF::Application {
   void onApplicationWillResignActive() override;
   void onApplicationDidBecomeActive() override;
   View* createRootController() override;
+  ResourceMgr* createResourceMgr() override;
   QvF::SoundService* createSoundMgr() override;
   QvF::MovieService* createMovieMgr() override;
 
