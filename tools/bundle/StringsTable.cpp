@@ -58,8 +58,8 @@ bool splitWord(const std::string& line, std::string* word, std::string* rest) {
 }  // namespace
 
 std::string fontSetOfLanguage(const std::string& language) {
-  if (language == "en" || language == "ko" || language == "zh" || language == "ja") return "en";
-  if (language == "ru" || language == "he") return language;
+  if (language == "ko" || language == "zh" || language == "ja") return {};
+  if (language == "en" || language == "ru" || language == "he") return language;
   return "eu";
 }
 

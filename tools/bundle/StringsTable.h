@@ -31,8 +31,9 @@ bool parseStringsText(const std::string& text, const std::string& sourceName, co
 // gets "Text <entry>".
 std::string stringsXml(const StringsTable& table);
 
-// The character set of the bitmap font that shows a language: "en" for en, ko, zh and ja,
-// "ru", "he", and "eu" for every other language.
+// The character set of the bitmap font whose script a language is written in: "en", "ru", "he",
+// and "eu" for the other Latin-script languages; empty for ko, zh and ja, which get the English
+// fonts but whose own script the system's text drawing shows.
 std::string fontSetOfLanguage(const std::string& language);
 
 }  // namespace Bundle
