@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   }
   applyPlatformOptions(options);
   QvF::Application::setFactory(&Krel2Application::create);
+  if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   Host host(options, script);
   return host.run();
 }

@@ -116,6 +116,17 @@ const OptionSpec kOptions[] = {
      }},
     {"--lang", "CODE", "the device's preferred language, for example de",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.language = v).empty(); }},
+    {"--contact-sheet", "ID", "show the atlas of image resource ID with its quads outlined and numbered",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t id = 0;
+       if (!parseInteger(v, 0, id, e)) return false;
+       if (id > 65535) {
+         e = "expects a resource id below 65536, not '" + v + "'";
+         return false;
+       }
+       o.contactSheet = static_cast<int32_t>(id);
+       return true;
+     }},
 };
 
 const OptionSpec* findOption(const std::string& name) {

@@ -31,6 +31,8 @@ struct HostOptions {
   std::optional<double> now;  // seconds since 1970
   Platform::DeviceKind device = Platform::DeviceKind::Phone;
   std::string language;
+  // A resource id whose atlas is shown with its quads outlined and numbered, for checking art.
+  std::optional<int32_t> contactSheet;
 };
 
 // False with a message for an unknown option, a missing or bad argument.
