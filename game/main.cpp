@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   QvF::Application::setFactory(&Krel2Application::create);
+  if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   Host host(options, script);
   return host.run();
 }

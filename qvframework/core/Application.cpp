@@ -11,6 +11,7 @@
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/GraphicsRestore.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
 
@@ -87,7 +88,7 @@ View* Application::createRootController() {
 
 RootViewProxy* Application::createRootViewProxy() { return new RootViewProxy(); }
 
-QvObject* Application::createResourceMgr() { return nullptr; }
+ResourceMgr* Application::createResourceMgr() { return (new ResourceMgr())->init(); }
 
 // The sound and movie managers are the game's: its application makes them.
 SoundService* Application::createSoundMgr() { return nullptr; }

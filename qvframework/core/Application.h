@@ -1,7 +1,7 @@
 #pragma once
 
 class Preferences;
-class QvObject;
+class ResourceMgr;
 class View;
 
 namespace QvF {
@@ -49,7 +49,7 @@ class Application {
   // factory that answers null leaves its manager out.
   virtual View* createRootController();
   virtual RootViewProxy* createRootViewProxy();
-  virtual QvObject* createResourceMgr();
+  virtual ResourceMgr* createResourceMgr();
   virtual SoundService* createSoundMgr();
   virtual MovieService* createMovieMgr();
   virtual Preferences* createPreferences();
@@ -65,8 +65,7 @@ class Application {
 
   View* rootController = nullptr;
   RootViewProxy* rootViewProxy = nullptr;
-  // The resource manager, typed as such once the resource manager exists.
-  QvObject* resourceMgr = nullptr;
+  ResourceMgr* resourceMgr = nullptr;
   SoundService* soundMgr = nullptr;
   MovieService* movieMgr = nullptr;
   Preferences* preferences = nullptr;

@@ -208,7 +208,10 @@ void drawImageQuad(Texture2D* texture, int32_t quad, float x, float y) {
 void drawTiledQuad(Texture2D* texture, int32_t quad, float x, float y, float width, float height, float offsetX,
                    float offsetY) {
   QuadRect source{0, 0, texture->contentWidth, texture->contentHeight};
-  if (quad != -1) source = texture->quadRects[static_cast<std::size_t>(quad)];
+  if (quad != -1) {
+    if (quad < 0 || quad >= texture->quadsCount) return;  // a quad the texture lacks draws nothing
+    source = texture->quadRects[static_cast<std::size_t>(quad)];
+  }
   // An empty source would never advance.
   if (source.width <= 0 || source.height <= 0) return;
   float drawnHeight = 0;

@@ -32,6 +32,20 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+// The RGBA pixels of a PNG file, rows top first; empty when it cannot be read.
+std::vector<uint8_t> readPng(const std::string& path, uint32_t& width, uint32_t& height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  width = image.width;
+  height = image.height;
+  return pixels;
+}
+
 class HeadlessRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,9 +54,10 @@ class HeadlessRunTest : public ::testing::Test {
     unsetenv("WAYLAND_DISPLAY");
   }
 
-  RunResult krel2(const std::string& arguments) {
+  // environment: assignments put before the command, "NAME=value ".
+  RunResult krel2(const std::string& arguments, const std::string& environment = "") {
     // Everything the program keeps goes into the test's own folder, also what outlives its data.
-    const std::string command = std::string(quoted(KREL2_BINARY)) + " --data-dir " + quoted(dir.file("data")) +
+    const std::string command = environment + quoted(KREL2_BINARY) + " --data-dir " + quoted(dir.file("data")) +
                                 " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
                                 quoted(dir.file("pasteboards")) + " " + arguments + " 2>" +
                                 quoted(dir.file("stderr.txt"));
@@ -83,15 +98,11 @@ TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
   const RunResult run = krel2("--headless --frames 3 --screenshot " + quoted(png + "@2"));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
 
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-  EXPECT_EQ(image.width, 640u);
-  EXPECT_EQ(image.height, 960u);
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = readPng(png, width, height);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 960u);
   // The frame is cleared to opaque black: check the centre and a corner.
   for (std::size_t offset : {(480u * 640u + 320u) * 4u, 0u}) {
     EXPECT_EQ(pixels[offset], 0);
@@ -99,6 +110,28 @@ TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
     EXPECT_EQ(pixels[offset + 2], 0);
     EXPECT_EQ(pixels[offset + 3], 255);
   }
+}
+
+TEST_F(HeadlessRunTest, ContactSheetShowsAnAtlasWithItsQuadsOutlinedAndNumbered) {
+  const std::string png = dir.file("sheet.png");
+  // Mesa's software renderer, once a program has drawn through it, leaves two small blocks of its
+  // shader compiler behind at exit, which a leak-checking build would count against us; our own
+  // objects are leak-checked by the GL tests that draw in-process.
+  const RunResult run =
+      krel2("--headless --frames 2 --contact-sheet 178 --screenshot " + quoted(png + "@2"), "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, ElementsAre("contact sheet of resource 178 (main_assets_640_960.png): 53 quads"));
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = readPng(png, width, height);
+  ASSERT_FALSE(pixels.empty());
+  // Magenta outlines and yellow numbers over the atlas.
+  int outline = 0, digits = 0;
+  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    if (pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255) ++outline;
+    if (pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 0) ++digits;
+  }
+  EXPECT_GT(outline, 53 * 4 * 20);
+  EXPECT_GT(digits, 53 * 10);
 }
 
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {

@@ -4,6 +4,9 @@
 #include "game/media/MovieMgr.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/resources/Krel2ResourceMgr.h"
+#include "game/resources/ResourceCatalogue.h"
+#include "qvframework/core/QvString.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -51,6 +54,18 @@ TEST_F(Krel2ApplicationTest, LaunchBuildsTheGamesManagers) {
   EXPECT_NE(app->preferences, nullptr);
   EXPECT_EQ(SoundMgr::sourceCount, 20);
   EXPECT_EQ(SoundMgr::defaultAudioState(), 7);
+  // The game's resource manager: the whole catalogue, the phone's class and the class scales.
+  auto* resources = dynamic_cast<Krel2ResourceMgr*>(app->resourceMgr);
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(resources->resourceCount, RESOURCE_COUNT);
+  EXPECT_EQ(resources->currentClass, RESOLUTION_640_960);
+  EXPECT_EQ(resources->fallbackClasses[0], RESOLUTION_320_480);
+  EXPECT_EQ(resources->fallbackClasses[1], 0);
+  EXPECT_EQ(resources->scales[RESOLUTION_320_480], 0.5f);
+  EXPECT_EQ(resources->scales[RESOLUTION_1024_768], 1.0f);
+  EXPECT_EQ(resources->scales[RESOLUTION_UNUSED_4], 1.56f);
+  EXPECT_EQ(resources->scales[RESOLUTION_1536_2048], 2.0f);
+  EXPECT_EQ(resources->getResourceFileName(178)->toStdString(), "main_assets_640_960.png");
 }
 
 TEST_F(Krel2ApplicationTest, ResigningPausesTheRootOnceAndBecomingActiveResumesIt) {

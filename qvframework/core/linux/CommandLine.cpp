@@ -127,6 +127,17 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.pasteboardDir = v).empty(); }},
     {"--print-device-id", nullptr, "print the device identifier and quit",
      [](HostOptions& o, const std::string&, std::string&) { return o.printDeviceId = true; }},
+    {"--contact-sheet", "ID", "show the atlas of image resource ID with its quads outlined and numbered",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t id = 0;
+       if (!parseInteger(v, 0, id, e)) return false;
+       if (id > 65535) {
+         e = "expects a resource id below 65536, not '" + v + "'";
+         return false;
+       }
+       o.contactSheet = static_cast<int32_t>(id);
+       return true;
+     }},
 };
 
 const OptionSpec* findOption(const std::string& name) {

@@ -36,6 +36,8 @@ struct HostOptions {
   std::string keychainDir;
   std::string pasteboardDir;
   bool printDeviceId = false;
+  // A resource id whose atlas is shown with its quads outlined and numbered, for checking art.
+  std::optional<int32_t> contactSheet;
 };
 
 // False with a message for an unknown option, a missing or bad argument.

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/qvframework/core/TestApplication.h"
 
@@ -29,6 +30,10 @@ TEST_F(ApplicationTest, LaunchCreatesTheManagersInOrderThenActivatesTheRoot) {
   ASSERT_NE(application.rootController, nullptr);
   ASSERT_NE(application.preferences, nullptr);
   EXPECT_EQ(application.rootController->count, 1);
+  // The engine's own resource manager: initialised, with nothing to load until it has a table.
+  ASSERT_NE(application.resourceMgr, nullptr);
+  EXPECT_EQ(application.resourceMgr->count, 1);
+  EXPECT_EQ(application.resourceMgr->currentClass, 1);
 }
 
 TEST_F(ApplicationTest, LaunchStoresTheDeviceLanguageOnlyWhenNoneIsStored) {

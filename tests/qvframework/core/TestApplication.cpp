@@ -90,9 +90,9 @@ QvF::RootViewProxy* TestApplication::createRootViewProxy() {
   return new RecordingProxy(*this);
 }
 
-QvObject* TestApplication::createResourceMgr() {
+ResourceMgr* TestApplication::createResourceMgr() {
   log.push_back("createResourceMgr");
-  return nullptr;
+  return QvF::Application::createResourceMgr();
 }
 
 QvF::SoundService* TestApplication::createSoundMgr() {

@@ -31,7 +31,7 @@ class TestApplication : public QvF::Application {
   bool restoreNextResource() override;
   View* createRootController() override;
   QvF::RootViewProxy* createRootViewProxy() override;
-  QvObject* createResourceMgr() override;
+  ResourceMgr* createResourceMgr() override;
   QvF::SoundService* createSoundMgr() override;
   QvF::MovieService* createMovieMgr() override;
   Preferences* createPreferences() override;

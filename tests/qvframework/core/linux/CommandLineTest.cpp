@@ -38,7 +38,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--device",
                      "tablet",
                      "--lang",
-                     "de"},
+                     "de",
+                     "--contact-sheet",
+                     "178"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -56,6 +58,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.now, 1714564800.0);
   EXPECT_EQ(o.device, Platform::DeviceKind::Tablet);
   EXPECT_EQ(o.language, "de");
+  EXPECT_EQ(o.contactSheet, 178);
   EXPECT_FALSE(o.help);
 }
 
@@ -75,6 +78,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--device", "watch"}, "phone or tablet"},
       {{"--now", "yesterday"}, "--now"},
       {{"--seed", "-4"}, "--seed"},
+      {{"--contact-sheet", "65536"}, "--contact-sheet"},
+      {{"--contact-sheet", "x"}, "--contact-sheet"},
       {{"--headless=yes"}, "takes no value"},
       {{"--script", ""}, "--script"},
       {{"--frames", "99999999999999999999"}, "--frames"},

@@ -1,0 +1,456 @@
+#include "qvframework/resources/ResourceMgr.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "platform/Paths.h"
+#include "qvframework/core/Application.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/Threads.h"
+#include "qvframework/gfx/Texture2D.h"
+#include "qvframework/resources/ResourceTableLookup.h"
+#include "qvframework/visual/BaseElement.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+namespace {
+
+// Guards every manager's queue and loader control between the loader threads and the rest.
+// Never destroyed: a loader thread may still be ending while the program exits.
+std::recursive_mutex& loaderMutex() {
+  static auto* mutex = new std::recursive_mutex();
+  return *mutex;
+}
+
+std::atomic<int32_t> loaderThreads{0};
+
+// Kinds the engine knows but makes no object for in this build; they settle quietly.
+bool isKnownKind(int32_t kind) { return kind >= RESOURCE_IMAGE && kind <= RESOURCE_TRUETYPE_FONT; }
+
+void printUnloadable(int32_t id, const ResourceVariant& variant) {
+  if (variant.kind == ResourceMgr::kNoResource) {
+    std::fprintf(stderr, "krel2: resource %d does not exist\n", id);
+  } else if (!variant.fileName) {
+    std::fprintf(stderr, "krel2: resource %d has no file in this build\n", id);
+  } else if (!isKnownKind(variant.kind)) {
+    std::fprintf(stderr, "krel2: resource %d has an unknown kind (%d)\n", id, variant.kind);
+  } else {
+    std::fprintf(stderr, "krel2: resource %d could not be loaded from %s\n", id, variant.fileName->toStdString().c_str());
+  }
+}
+
+// The font of a glyph sheet: its characters drawn by the sheet's quads, the kerning, and the
+// spacing cut to whole points. Bitmap fonts come with the text subsystem; until then the glyph
+// sheet's texture stands for the font, so font resources load, count and restore like images.
+QvObject* makeBitmapFont(const FontDescriptor&, Texture2D* texture, QvDictionary*) { return texture; }
+
+struct BackgroundPass {
+  ResourceMgr* manager = nullptr;
+  std::shared_ptr<ResourceMgr::LoaderControl> control;
+};
+
+}  // namespace
+
+// ---- Life cycle ----
+
+ResourceMgr* ResourceMgr::init() {
+  QvObject::init();
+  resourceTable = nullptr;
+  resourceCount = 0;
+  resources = QvArray<QvObject>::newArray();
+  queue = QvArray<QvNumber>::newArray();
+  currentClass = RESOLUTION_320_480;
+  for (float& scale : scales) scale = 1.0f;
+  delete[] fallbackClasses;
+  fallbackClasses = nullptr;
+  queuedCount = loadedCount = withoutObjectCount = 0;
+  control_ = std::make_shared<LoaderControl>();
+  return this;
+}
+
+void ResourceMgr::dealloc() {
+  std::lock_guard<std::recursive_mutex> lock(loaderMutex());
+  // A pass still running stops at its next check, without telling the delegate.
+  if (control_) control_->loadingAllowed = false;
+  control_.reset();
+  delete[] fallbackClasses;
+  fallbackClasses = nullptr;
+  qvClear(queue);
+  qvClear(resources);
+  QvObject::dealloc();
+}
+
+void ResourceMgr::setFallbackClasses(const int32_t* classes, int32_t n) {
+  if (n < 0) n = 0;
+  auto* copy = new int32_t[static_cast<std::size_t>(n) + 1];
+  for (int32_t i = 0; i < n; ++i) copy[i] = classes[i];
+  copy[n] = 0;
+  delete[] fallbackClasses;
+  fallbackClasses = copy;
+}
+
+void ResourceMgr::setResourceTable(const ResourceTableEntry* table, int32_t count) {
+  resourceTable = table;
+  resourceCount = table && count > 0 ? count : 0;
+  // Every id gets its slot now, so a loader thread storing an object never moves the array
+  // under a reader of other ids.
+  if (resourceCount > resources->count()) resources->setObjectAtIndex(nullptr, resourceCount - 1);
+}
+
+// ---- Queue ----
+
+void ResourceMgr::clearQueue() {
+  queue->unsetAllObjects();
+  queue->lastIndex = -1;
+  queuedCount = 0;
+  loadedCount = 0;
+  withoutObjectCount = 0;
+  delegate = nullptr;
+}
+
+void ResourceMgr::unloadQueuedResources() {
+  std::lock_guard<std::recursive_mutex> lock(loaderMutex());
+  if (!control_ || !control_->loadingAllowed) return;
+  for (QvNumber* number : *queue) {
+    if (number) unloadResource(number->intValue());
+  }
+  queue->unsetAllObjects();
+  queue->lastIndex = -1;
+}
+
+int32_t ResourceMgr::queueResource(int32_t id) {
+  const int32_t position = queuedCount;
+  queue->setObjectAtIndex(QvNumber::numberWithInt(id), position);
+  queuedCount = position + 1;
+  return position + 1;
+}
+
+void ResourceMgr::queueResources(const int32_t* ids) {
+  for (const int32_t* id = ids; id && *id != -1; ++id) {
+    if (!hasResource(*id)) queueResource(*id);
+  }
+}
+
+void ResourceMgr::unloadResources(const int32_t* ids) {
+  if (!ids) return;
+  int32_t n = 0;
+  while (ids[n] != -1) ++n;
+  for (int32_t i = n - 1; i >= 0; --i) unloadResource(ids[i]);
+}
+
+// ---- Passes ----
+
+void ResourceMgr::loadQueuedId(int32_t id, bool uploadNow, const LoaderControl* control) {
+  const bool loaded = loadResource(id, uploadNow) != nullptr;
+  // On the loader thread, what the creators made and the manager did not keep dies before
+  // anyone hears of the resource: reference counts are not shared safely between threads.
+  if (control) QvAutoreleasePool::drainAndRelease();
+  if (control && !control->loadingAllowed) return;
+  if (loaded) {
+    ++loadedCount;
+    if (delegate) delegate->onResourceLoaded(id);
+    return;
+  }
+  ++withoutObjectCount;
+  const ResourceVariant variant = chooseVariant(id, 0);
+  if (isKnownKind(variant.kind) && !canCreateKind(variant.kind)) return;  // no maker yet: not a fault
+  std::lock_guard<std::mutex> lock(reportMutex_);
+  if (reportedIds_.insert(id).second) printUnloadable(id, variant);
+}
+
+void ResourceMgr::loadQueuedResources(bool uploadNow) {
+  const int32_t n = queue->count();
+  for (int32_t i = 0; i < n; ++i) {
+    if (QvNumber* number = queue->objectAtIndex(i)) loadQueuedId(number->intValue(), uploadNow, nullptr);
+  }
+  if (delegate) delegate->onAllResourcesLoaded();
+}
+
+void ResourceMgr::startLoadingQueuedResources() {
+  auto* pass = new BackgroundPass{this, control_};
+  ++loaderThreads;
+  try {
+    runDetached(&ResourceMgr::runBackgroundPass, pass);
+  } catch (const std::system_error&) {
+    // No thread to be had: the pass runs here rather than never.
+    --loaderThreads;
+    delete pass;
+    loadQueuedResources(true);
+  }
+}
+
+int32_t ResourceMgr::runningLoaderThreads() { return loaderThreads; }
+
+void ResourceMgr::runBackgroundPass(void* argument) {
+  std::unique_ptr<BackgroundPass> pass(static_cast<BackgroundPass*>(argument));
+  ResourceMgr* manager = pass->manager;
+  const LoaderControl& control = *pass->control;
+  std::recursive_mutex& mutex = loaderMutex();
+
+  QvArray<QvNumber>* queued = nullptr;
+  int32_t last = -1;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (control.loadingAllowed) {
+      queued = qvRetain(manager->queue);
+      last = queued->lastIndex;
+    }
+  }
+  bool stopped = !queued;
+  for (int32_t i = 0; i <= last && !stopped; ++i) {
+    // The lock is taken per resource, so the main thread can unload or destroy in between.
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (!control.loadingAllowed) {
+      stopped = true;
+      break;
+    }
+    QvNumber* number = queued->objectAtIndex(i);
+    if (!number) break;
+    manager->loadQueuedId(number->intValue(), false, &control);
+    if (!control.loadingAllowed) stopped = true;
+    QvAutoreleasePool::drainAndRelease();
+  }
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    qvRelease(queued);
+    QvAutoreleasePool::drainAndRelease();
+  }
+  if (!stopped) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (control.loadingAllowed && manager->delegate) manager->delegate->onAllResourcesLoaded();
+  }
+  QvAutoreleasePool::drainAndRelease();
+  pass.reset();
+  --loaderThreads;
+}
+
+bool ResourceMgr::isLoading() const { return !isLoadingFinished(); }
+
+bool ResourceMgr::isLoadingFinished() const { return queuedCount == loadedCount + withoutObjectCount; }
+
+float ResourceMgr::getLoadingPercent() const {
+  const int32_t queued = queuedCount;
+  if (queued == 0) return 100.0f;
+  return static_cast<float>(loadedCount + withoutObjectCount) * 100.0f / static_cast<float>(queued);
+}
+
+// ---- Loaded objects ----
+
+bool ResourceMgr::hasResource(int32_t id) const {
+  if (id < 0 || id > resources->lastIndex) return false;
+  return getResource(id) != nullptr;
+}
+
+QvObject* ResourceMgr::getResource(int32_t id) const {
+  if (id < 0 || id > resources->lastIndex) return nullptr;
+  return resources->objectAtIndex(id);
+}
+
+int32_t ResourceMgr::indexOfResource(const QvObject* object) const { return resources->indexOfObject(object); }
+
+void ResourceMgr::unloadResource(int32_t id) {
+  if (hasResource(id)) resources->unsetObjectAtIndex(id);
+}
+
+QvString* ResourceMgr::getResourceFileName(int32_t id) const { return chooseVariant(id, 0).fileName; }
+
+QvString* ResourceMgr::getFirstVariantFileName(int32_t id) const {
+  if (!resourceTable || id < 0 || id >= resourceCount) return nullptr;
+  const ResourceTableEntry& entry = resourceTable[id];
+  return entry.firstVariant && entry.variantCount > 0 ? entry.firstVariant[0].fileName : nullptr;
+}
+
+QvObject* ResourceMgr::loadResource(int32_t id, bool uploadNow) {
+  const ResourceVariant variant = chooseVariant(id, 0);
+  const float sx = getScaleX(variant);
+  const float sy = getScaleY(variant);
+  QvObject* object = nullptr;
+  switch (variant.kind) {
+    case RESOURCE_IMAGE:
+      object = createTexture(variant.fileName, static_cast<const AtlasDescriptor*>(variant.extra), sx, sy, id, uploadNow);
+      break;
+    case RESOURCE_FONT_IMAGE:
+      object = createFont(variant.fileName, static_cast<const FontDescriptor*>(variant.extra), sx, sy, id, uploadNow);
+      break;
+    case RESOURCE_SOUND:
+    case RESOURCE_MUSIC:
+    case RESOURCE_SOUND_OTHER:
+      object = createSound(variant.fileName, variant.extra, id);
+      break;
+    case RESOURCE_DATA:
+      object = createData(variant.fileName, variant.extra);
+      break;
+    case RESOURCE_STRINGS:
+      object = createStrings(variant.fileName, variant.extra);
+      break;
+    case RESOURCE_ELEMENT:
+      object = createElement(variant.fileName, static_cast<const bool*>(variant.extra));
+      break;
+    case RESOURCE_TRUETYPE_FONT:
+      object = createTrueTypeFont(static_cast<const TrueTypeFontDescriptor*>(variant.extra), uploadNow);
+      break;
+    default:
+      break;
+  }
+  // An id outside the table has no slot to fill.
+  if (id >= 0 && id < resourceCount) resources->setObjectAtIndex(object, id);
+  return object;
+}
+
+bool ResourceMgr::canCreateKind(int32_t kind) const {
+  switch (kind) {
+    case RESOURCE_IMAGE:
+    case RESOURCE_FONT_IMAGE:
+    case RESOURCE_DATA:
+      return true;
+    case RESOURCE_SOUND:
+    case RESOURCE_MUSIC:
+    case RESOURCE_SOUND_OTHER:
+      return soundFactory != nullptr;
+    default:
+      // String tables, element trees and TrueType fonts come with their own subsystems.
+      return false;
+  }
+}
+
+// ---- Creators ----
+
+Texture2D* ResourceMgr::createTexture(const QvString* name, const AtlasDescriptor* atlas, float sx, float sy, int32_t id,
+                                      bool uploadNow) {
+  if (!name || !atlas) return nullptr;
+  if (atlas->flags & 1) Texture2D::setDefaultFilterLinear();
+  else Texture2D::setDefaultFilterNearest();
+
+  auto* texture = new Texture2D();
+  texture->initWithContentsOfFile(bundleResourcePath(name), false, atlas->pixelFormat);
+  if (!texture->pixels) {
+    // Nothing could be read or decoded.
+    texture->release();
+    return nullptr;
+  }
+  if (atlas->useClassScale == 0) {
+    const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+    sx = screen.scale.x;
+    sy = screen.scale.y;
+  }
+  texture->setScale(sx, sy);
+
+  texture->frameWidth = std::nanf("");
+  texture->frameHeight = std::nanf("");
+  if (atlas->quadRects && atlas->quadCount > 0) {
+    texture->setQuadsCount(atlas->quadCount);
+    for (int32_t i = 0; i < atlas->quadCount; ++i) {
+      const AtlasQuadRect& r = atlas->quadRects[i];
+      texture->setQuad(QuadRect{r.x / sx, r.y / sy, r.width / sx, r.height / sy}, i);
+    }
+    if (atlas->quadOffsets) {
+      for (int32_t i = 0; i < atlas->quadCount; ++i) {
+        texture->quadOffsets[static_cast<std::size_t>(i)] = Vector{atlas->quadOffsets[i].x / sx, atlas->quadOffsets[i].y / sy};
+      }
+      const float frameW = std::trunc(atlas->frameWidth);
+      const float frameH = std::trunc(atlas->frameHeight);
+      if (frameW != 0 && frameH != 0) {
+        texture->frameWidth = frameW / sx;
+        texture->frameHeight = frameH / sy;
+      }
+    }
+  }
+  if (uploadNow) texture->upload(false);
+  texture->resourceId = id;
+  qvAutorelease(texture);
+  Texture2D::addToTextureList(texture);
+  return texture;
+}
+
+QvObject* ResourceMgr::createSound(const QvString* name, const void*, int32_t id) {
+  if (!name || !soundFactory) return nullptr;
+  return soundFactory(bundleResourcePath(name), id);
+}
+
+QvObject* ResourceMgr::createFont(const QvString* name, const FontDescriptor* font, float sx, float sy, int32_t id,
+                                  bool uploadNow) {
+  if (!font) return nullptr;
+  QvDictionary* kerning = createKerningDictionary(font->kerningPairs);
+  AtlasDescriptor sheet;
+  sheet.pixelFormat = font->pixelFormat;
+  sheet.flags = font->flags;
+  sheet.useClassScale = static_cast<int32_t>(font->useClassScale);
+  sheet.quadCount = font->quadCount;
+  sheet.quadRects = font->quadRects;
+  Texture2D* texture = createTexture(name, &sheet, sx, sy, id, uploadNow);
+  return texture ? makeBitmapFont(*font, texture, kerning) : nullptr;
+}
+
+QvObject* ResourceMgr::createTrueTypeFont(const TrueTypeFontDescriptor*, bool) {
+  // Run-time TrueType fonts come with the font subsystem; no resource of the game has one.
+  return nullptr;
+}
+
+QvData* ResourceMgr::createData(const QvString* name, const void*) { return name ? loadDataFile(name) : nullptr; }
+
+QvObject* ResourceMgr::createStrings(const QvString*, const void*) {
+  // String tables are parsed by the XML document and the strings table, which come later.
+  return nullptr;
+}
+
+BaseElement* ResourceMgr::createElement(const QvString*, const bool*) {
+  // Element trees are built by the element factory, which comes later.
+  return nullptr;
+}
+
+QvDictionary* ResourceMgr::createKerningDictionary(const QvString* pairs) {
+  if (!pairs || pairs->length() == 0) return nullptr;
+  QvArray<QvString>* entries = pairs->componentsSeparatedByString(U","_qs);
+  QvDictionary* kerning = QvDictionary::create();
+  for (int32_t k = 0; 2 * k + 1 < entries->count(); ++k) {
+    kerning->setObjectForKey(entries->objectAtIndex(2 * k + 1), entries->objectAtIndex(2 * k));
+  }
+  return kerning;
+}
+
+// ---- Variants ----
+
+ResourceVariant ResourceMgr::chooseVariant(int32_t id, int32_t cls) const {
+  ResourceVariant variant;
+  if (!chooseResourceVariant(resourceTable, resourceCount, id, cls, currentClass, fallbackClasses, &variant)) {
+    variant = ResourceVariant{nullptr, kNoResource, RESOLUTION_NONE, nullptr};
+  }
+  return variant;
+}
+
+int32_t ResourceMgr::indexOfFileName(const QvString* name) const {
+  return indexOfResourceFileName(resourceTable, resourceCount, name);
+}
+
+float ResourceMgr::getScaleX(const ResourceVariant& variant) const {
+  const int32_t cls = variant.resolutionClass == RESOLUTION_NONE ? currentClass : variant.resolutionClass;
+  return cls >= 0 && cls < kClassCount ? scales[cls] : 1.0f;
+}
+
+float ResourceMgr::getScaleY(const ResourceVariant& variant) const { return getScaleX(variant); }
+
+// ---- Free functions ----
+
+QvString* bundleResourcePath(const QvString* name) {
+  return QvString::createWithStdString(Platform::bundleDirectory() + "/" + (name ? name->toStdString() : std::string()));
+}
+
+QvData* loadDataFile(const QvString* name) { return QvData::createWithContentsOfFile(bundleResourcePath(name)); }
+
+QvObject* getResource(int32_t id) {
+  QvF::Application* app = QvF::Application::existingInstance();
+  return app && app->resourceMgr ? app->resourceMgr->getResource(id) : nullptr;
+}
+
+BaseElement* createElementFromResource(int32_t id, int32_t shareActionData) {
+  auto* tree = dynamic_cast<BaseElement*>(getResource(id));
+  return tree ? tree->copy(true, true, shareActionData != 0) : nullptr;
+}
