@@ -127,6 +127,10 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.pasteboardDir = v).empty(); }},
     {"--print-device-id", nullptr, "print the device identifier and quit",
      [](HostOptions& o, const std::string&, std::string&) { return o.printDeviceId = true; }},
+    {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
+    {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
 };
 
 const OptionSpec* findOption(const std::string& name) {

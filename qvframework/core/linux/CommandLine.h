@@ -36,6 +36,8 @@ struct HostOptions {
   std::string keychainDir;
   std::string pasteboardDir;
   bool printDeviceId = false;
+  bool dumpPrefs = false;
+  bool dumpNotifications = false;
 };
 
 // False with a message for an unknown option, a missing or bad argument.
