@@ -216,6 +216,15 @@ void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& heigh
   height = profile.pixelHeight;
 }
 
+std::string formatIsoTime(double secondsSince1970) {
+  const auto whole = static_cast<time_t>(std::floor(secondsSince1970));
+  std::tm fields{};
+  gmtime_r(&whole, &fields);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &fields);
+  return buffer;
+}
+
 bool parseIsoTime(const std::string& text, double& secondsSince1970) {
   // Reads n decimal digits at pos, nothing else.
   const auto digits = [&text](std::size_t pos, std::size_t n, int& value) {

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/linux/CommandLine.h"
 
 namespace QvF {
 namespace Linux {
@@ -57,14 +57,6 @@ Line cachedLine(const Preferences::EntryView& entry) {
   return {"int32", "0"};
 }
 
-std::string utcText(double seconds) {
-  const auto whole = static_cast<time_t>(std::floor(seconds));
-  std::tm fields{};
-  gmtime_r(&whole, &fields);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &fields);
-  return buffer;
-}
 
 }  // namespace
 
@@ -86,7 +78,7 @@ void printNotificationSchedule(std::FILE* out) {
   for (const Platform::LocalNotification& notification : center.scheduled()) {
     std::string kinds;
     for (const auto& entry : notification.userInfo) kinds += (kinds.empty() ? "" : ",") + entry.first;
-    std::fprintf(out, "%s kind %s badge %d %s\n", utcText(notification.fireDate).c_str(), kinds.c_str(),
+    std::fprintf(out, "%s kind %s badge %d %s\n", formatIsoTime(notification.fireDate).c_str(), kinds.c_str(),
                  notification.badgeNumber, quoted(notification.alertBody).c_str());
   }
   std::fflush(out);

@@ -38,7 +38,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--device",
                      "tablet",
                      "--lang",
-                     "de"},
+                     "de",
+                     "--dump-prefs",
+                     "--dump-notifications"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -56,6 +58,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.now, 1714564800.0);
   EXPECT_EQ(o.device, Platform::DeviceKind::Tablet);
   EXPECT_EQ(o.language, "de");
+  EXPECT_TRUE(o.dumpPrefs);
+  EXPECT_TRUE(o.dumpNotifications);
   EXPECT_FALSE(o.help);
 }
 
@@ -90,7 +94,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
 TEST(CommandLineTest, HelpListsEveryOption) {
   const std::string usage = QvF::Linux::usageText();
   for (const char* name : {"--help", "--headless", "--frames", "--fixed-dt", "--script", "--trace", "--screenshot",
-                           "--data-dir", "--bundle-dir", "--seed", "--now", "--device", "--lang"}) {
+                           "--data-dir", "--bundle-dir", "--seed", "--now", "--device", "--lang", "--dump-prefs",
+                           "--dump-notifications"}) {
     EXPECT_NE(usage.find(std::string("  ") + name + " "), std::string::npos) << name;
   }
 }
@@ -127,6 +132,8 @@ TEST(CommandLineTest, IsoTimes) {
       EXPECT_DOUBLE_EQ(seconds, c.seconds) << c.text;
     }
   }
+  EXPECT_EQ(QvF::Linux::formatIsoTime(1714564830.75), "2024-05-01T12:00:30Z");
+  EXPECT_EQ(QvF::Linux::formatIsoTime(-0.5), "1969-12-31T23:59:59Z");
 }
 
 }  // namespace
