@@ -1,56 +1,14 @@
 #include "qvframework/resources/ResourceMgr.h"
 
-#include <tinyxml.h>
-
-#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceTableLookup.h"
-
-namespace {
-
-// A loaded strings table: per entry, its text by locale code.
-class StringTable : public QvObject {
- public:
-  using Entry = std::map<std::string, std::string>;
-
-  // Null when the text is not a strings table.
-  static StringTable* createWithXml(const std::string& text) {
-    TiXmlBase::SetCondenseWhiteSpace(false);
-    TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root || std::string(root->Value()) != "strings") return nullptr;
-    auto* table = new StringTable();
-    for (const TiXmlElement* s = root->FirstChildElement("s"); s; s = s->NextSiblingElement("s")) {
-      Entry entry;
-      for (const TiXmlElement* locale = s->FirstChildElement(); locale; locale = locale->NextSiblingElement()) {
-        entry[locale->Value()] = locale->GetText() ? locale->GetText() : "";
-      }
-      table->entries.push_back(std::move(entry));
-    }
-    return qvAutorelease(table);
-  }
-
-  QvString* textAt(int32_t index, const std::string& locale) const {
-    if (index < 0 || index >= static_cast<int32_t>(entries.size())) return nullptr;
-    const Entry& entry = entries[static_cast<std::size_t>(index)];
-    auto it = entry.find(locale);
-    if (it == entry.end()) it = entry.find("en");
-    return it == entry.end() ? nullptr : QvString::createWithStdString(it->second);
-  }
-
-  std::vector<Entry> entries;
-};
-
-}  // namespace
+#include "qvframework/text/Strings.h"
 
 ResourceMgr* ResourceMgr::init() {
   QvObject::init();
@@ -88,8 +46,7 @@ QvObject* ResourceMgr::loadResource(int32_t id) {
   const ResourceVariant variant = chooseVariant(id, 0);
   if (!variant.fileName || variant.kind != RESOURCE_STRINGS) return nullptr;
   const std::string path = Platform::joinPath(Platform::bundleDirectory(), variant.fileName->toStdString());
-  const std::optional<std::string> text = Platform::readFile(path);
-  StringTable* table = text ? StringTable::createWithXml(*text) : nullptr;
+  Strings* table = Strings::createWithXMLFile(QvString::createWithStdString(path));
   if (!table) Platform::logLine("resources: the strings table " + path + " is missing or unreadable");
   return table;
 }
@@ -101,10 +58,8 @@ QvObject* ResourceMgr::getResource(int32_t id) {
 }
 
 QvString* ResourceMgr::getString(int32_t stringId) {
-  auto* table = dynamic_cast<StringTable*>(getResource(stringId >> 16));
-  if (!table) return nullptr;
-  QvString* locale = Preferences::sharedInstance ? Preferences::sharedInstance->getString(U"PREFS_LOCALE"_qs) : nullptr;
-  return table->textAt(stringId & 0xFFFF, locale ? locale->toStdString() : "en");
+  auto* table = dynamic_cast<Strings*>(getResource(stringId >> 16));
+  return table ? table->getString(stringId & 0xFFFF) : nullptr;
 }
 
 ResourceVariant ResourceMgr::chooseVariant(int32_t id, int32_t cls) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/resources/SigningSecret.h"
+#include "qvframework/resources/SignedXml.h"
 #include "tools/bundle/DataFiles.h"
 #include "tools/bundle/ElementFiles.h"
 #include "tools/bundle/ImageFiles.h"
@@ -119,7 +120,7 @@ bool addDataJob(const BundleInputs& inputs, const std::string& fileName, std::ve
   const fs::path data = fs::path(inputs.assetsDirectory) / "data";
   std::string body;
   if (readText(data / "signed" / fileName, &body)) {
-    jobs->push_back(readyJob(fileName, bytesOf(signDocument(body, Krel2::kConfigSigningSecret))));
+    jobs->push_back(readyJob(fileName, bytesOf(signXmlBody(Krel2::kConfigSigningSecret, body))));
     return true;
   }
   if (readText(data / fileName, &body)) {

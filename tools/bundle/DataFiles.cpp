@@ -1,6 +1,5 @@
 #include "tools/bundle/DataFiles.h"
 
-#include "qvframework/core/Md5.h"
 
 namespace Bundle {
 namespace {
@@ -16,11 +15,6 @@ void box(std::vector<uint8_t>* out, const char type[5], const std::string& paylo
 }
 
 }  // namespace
-
-std::string signDocument(const std::string& body, const std::string& secret) {
-  const std::string signedText = secret + body;
-  return "[" + md5Hex(signedText.data(), signedText.size()) + "]\n" + body;
-}
 
 std::vector<uint8_t> videoPlaceholder(const std::string& name) {
   std::vector<uint8_t> out;

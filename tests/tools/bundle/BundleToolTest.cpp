@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "qvframework/core/Md5.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 #include "tools/bundle/Canvas.h"
@@ -125,14 +124,6 @@ TEST(ElementCompilerTest, TextTreesBecomeMessagesAndMistakesNameTheirLine) {
 
   Bundle::ElementCompiler missing;
   EXPECT_FALSE(missing.loadSchema("/nonexistent/ElementFile.desc", &error));
-}
-
-TEST(DataFilesTest, SignedDocumentsCarryTheDigestOfSecretAndBody) {
-  const std::string body = "<store/>\n";
-  const std::string document = Bundle::signDocument(body, "secret");
-  const std::string signedText = "secret" + body;
-  EXPECT_EQ(document, "[" + md5Hex(signedText.data(), signedText.size()) + "]\n" + body);
-  EXPECT_EQ(document.size(), 35 + body.size());
 }
 
 }  // namespace
