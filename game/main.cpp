@@ -6,6 +6,7 @@
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/linux/Bridge.h"
 #include "qvframework/core/linux/CommandLine.h"
 #include "qvframework/core/linux/Host.h"
 #include "qvframework/core/linux/Script.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
   }
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
+  setLocalNotificationHandler([](const Platform::LocalNotification& notification) {
+    static_cast<Krel2Application*>(QvF::Application::instance())->didReceiveLocalNotification(notification);
+  });
   Host host(options, script);
   return host.run();
 }

@@ -1,19 +1,41 @@
 #include "game/menus/Krel2RootController.h"
 
+#include "game/Krel2Application.h"
+#include "game/PreferenceKeys.h"
+#include "game/ads/MainAdSystem.h"
+#include "game/resources/ResourceIds.h"
+#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
+namespace Functionality = QvNative::ApplicationFunctionality;
+
 Krel2RootController* Krel2RootController::create() { return new Krel2RootController(); }
+
+int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
+  if (kind == 0 || kind == 1) return 7;
+  if (kind == 2 || kind == 4 || kind == 5) return 1;
+  if (kind == 3) return 8;
+  if (kind >= 7 && kind <= 38) return 9;
+  return kNoTarget;
+}
 
 Krel2RootController* Krel2RootController::init() {
   initWithParent(nullptr);
   touchFlags |= kSecondaryTouches;
   playMode = 1;
+  if (ResourceMgr* resources = Krel2Application::resourceManager()) {
+    resources->queueResource(STRINGS_TABLE);
+    resources->loadQueuedResources(true);
+  }
   return this;
 }
 
 void Krel2RootController::activate() {
   View::activate();
   playMode = 1;
+  running = true;
 }
 
 void Krel2RootController::update(float dt) {
@@ -26,9 +48,31 @@ void Krel2RootController::update(float dt) {
 void Krel2RootController::onApplicationPause() {
   suspended = true;
   returningFromPause = true;
+  MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
 }
 
-void Krel2RootController::onApplicationResume() { suspended = false; }
+void Krel2RootController::onApplicationResume() {
+  suspended = false;
+  const int32_t target = Functionality::getPendingLocalNotification(false);
+  if (target >= 1) requestLaunchTarget(target, false);
+}
+
+void Krel2RootController::registerForPushIfAllowed() {
+  Preferences* prefs = Preferences::sharedInstance;
+  if (!prefs || !prefs->getBool(PREFS_COPPA_SHOWN) || prefs->getBool(PREFS_COPPA_RESTRICTED)) return;
+  Functionality::registerForRemoteNotifications();
+  prefs->setBool(true, PREFS_PUSH_SERVER_REGISTRATION_REQUESTED, false);
+}
+
+void Krel2RootController::requestLaunchTarget(int32_t target, bool restart) {
+  launchTarget = target;
+  if (restart && running) removeAllChildren();
+}
+
+// Nothing on screen needs pausing around a restore yet.
+void Krel2RootController::onRestoreStarted() {}
+
+void Krel2RootController::onRestoreFinished() {}
 
 void Krel2RootController::allowLandscape() { ++landscapeCounter; }
 

@@ -4,8 +4,9 @@
 
 namespace QvF {
 
-// The application's configuration values that the engine reads. All are fixed for the build
-// except the store identifier, which the game sets at launch for the device's edition.
+// The application's configuration values that the engine and the game read. All are fixed for
+// the build except the edition key and the store identifier, which the game sets at launch for
+// the device's edition.
 struct AppConfiguration {
   static AppConfiguration& instance();
 
@@ -15,6 +16,17 @@ struct AppConfiguration {
   std::string appName = "!";
   // The application's numeric identifier in the store (the phone edition's by default).
   std::string storeAppId = "1000000001";
+  // The edition the device runs: "krel2_f2p" on phones, "krel2_f2p_hd" on tablets.
+  std::string editionKey = "krel2_f2p";
+  // What the full identifiers of the store's products start with; the alternative one names
+  // the leaderboards.
+  std::string productIdPrefix = "com.qvstudio.krel2";
+  std::string alternativeProductIdPrefix = "grp.com.qvstudio.krel2";
+  // The crash-reporting client's application identifiers.
+  std::string crashReporterBetaId = "5d0b8e0c3a4f4e6f9a1c2b7d8e9f0a1b";
+  std::string crashReporterLiveId = "9c4e2a7b1d3f4c5e8a6b0d2f4e6a8c0d";
+  // The push-campaign service's application key.
+  std::string pushCampaignAppKey = "3f6a9c2e5b8d1f4a7c0e3b6d9f2a5c8e";
 };
 
 }  // namespace QvF

@@ -4,6 +4,7 @@
 
 #include "platform/BundleInfo.h"
 #include "platform/Device.h"
+#include "platform/LocalNotifications.h"
 #include "platform/Log.h"
 #include "platform/Pasteboards.h"
 #include "platform/Paths.h"
@@ -14,6 +15,7 @@
 #include "qvframework/core/AppConfiguration.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/MainThread.h"
+#include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -113,6 +115,20 @@ void showShareSheet(QvString* text, QvString* url, float x, float y, float width
                                      width, height};
   }
   Platform::presentShareSheet(text ? text->toStdString() : "", url ? url->toStdString() : "", anchor);
+}
+
+void scheduleLocalNotification(int32_t kind, QvString* text, int32_t delaySeconds, bool withSound) {
+  Platform::LocalNotification notification;
+  notification.fireDate = QvF::Clock::now() + delaySeconds;
+  notification.alertBody = text ? text->toStdString() : "";
+  notification.badgeNumber = 1;
+  notification.withSound = withSound;
+  notification.userInfo[std::to_string(kind)] = "";
+  Platform::LocalNotificationCenter::standard().schedule(notification);
+}
+
+void cancelLocalNotifications(int32_t kind) {
+  Platform::LocalNotificationCenter::standard().cancelWithUserInfoKey(std::to_string(kind));
 }
 
 int32_t getPendingLocalNotification(bool clear) {

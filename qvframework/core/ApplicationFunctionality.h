@@ -31,6 +31,21 @@ bool isShareSheetAvailable();
 // in design units.
 void showShareSheet(QvString* text, QvString* url, float x, float y, float width, float height);
 
+// Schedules one reminder: the text, badge number 1, fired delaySeconds from now; its user info
+// holds one entry whose key is the kind in decimal (the only way the kind is told apart).
+void scheduleLocalNotification(int32_t kind, QvString* text, int32_t delaySeconds, bool withSound);
+// Cancels every scheduled notification of the kind.
+void cancelLocalNotifications(int32_t kind);
+// Told when the player switches notifications on or off; nothing to do on this platform.
+inline void localNotificationHook(bool) {}
+
+// Receives the device's push token once the system registered the device.
+class PushesDelegate {
+ public:
+  virtual ~PushesDelegate() = default;
+  virtual void setPushToken(QvString* token) = 0;
+};
+
 // The kind of local notification that opened the application (0: none).
 int32_t getPendingLocalNotification(bool clear);
 void clearPendingLocalNotification();

@@ -43,6 +43,23 @@ Preferences::Entry* Preferences::find(QvString* key) {
 
 bool Preferences::isCached(QvString* key) const { return find(key) != nullptr; }
 
+void Preferences::forEachEntry(const std::function<void(const EntryView&)>& visit) const {
+  for (const auto& [hash, entry] : cache_) {
+    EntryView view;
+    view.key = entry.key;
+    view.kind = entry.kind;
+    switch (entry.kind) {
+      case kInt: view.integer = entry.value.i32; break;
+      case kInt64: view.integer = entry.value.i64; break;
+      case kFloat: view.real = entry.value.f; break;
+      case kDouble: view.real = entry.value.d; break;
+      case kBool: view.integer = entry.value.b ? 1 : 0; break;
+      case kString: view.text = entry.value.s; break;
+    }
+    visit(view);
+  }
+}
+
 Preferences::Entry& Preferences::entryFor(QvString* key, Kind kind) {
   if (Entry* entry = find(key)) {
     // A key written with another kind than before takes the new kind.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "qvframework/core/QvObject.h"
@@ -43,6 +44,17 @@ class Preferences : public QvObject {
 
   // Whether the key is cached (reading a key caches it).
   bool isCached(QvString* key) const;
+
+  // One cached entry as its visitor sees it: the member of its kind holds the value.
+  struct EntryView {
+    QvString* key = nullptr;
+    Kind kind = kInt;
+    int64_t integer = 0;        // kInt, kInt64, kBool
+    double real = 0;            // kFloat, kDouble
+    QvString* text = nullptr;   // kString
+  };
+  // Every cached entry, in cache order.
+  void forEachEntry(const std::function<void(const EntryView&)>& visit) const;
 
  private:
   struct Entry {

@@ -18,6 +18,7 @@
 #include "qvframework/core/Threads.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceTableLookup.h"
+#include "qvframework/text/Strings.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -262,6 +263,11 @@ void ResourceMgr::unloadResource(int32_t id) {
 
 QvString* ResourceMgr::getResourceFileName(int32_t id) const { return chooseVariant(id, 0).fileName; }
 
+QvString* ResourceMgr::getString(int32_t stringId) const {
+  auto* table = dynamic_cast<Strings*>(getResource(stringId >> 16));
+  return table ? table->getString(stringId & 0xFFFF) : nullptr;
+}
+
 QvString* ResourceMgr::getFirstVariantFileName(int32_t id) const {
   if (!resourceTable || id < 0 || id >= resourceCount) return nullptr;
   const ResourceTableEntry& entry = resourceTable[id];
@@ -310,13 +316,14 @@ bool ResourceMgr::canCreateKind(int32_t kind) const {
     case RESOURCE_IMAGE:
     case RESOURCE_FONT_IMAGE:
     case RESOURCE_DATA:
+    case RESOURCE_STRINGS:
       return true;
     case RESOURCE_SOUND:
     case RESOURCE_MUSIC:
     case RESOURCE_SOUND_OTHER:
       return soundFactory != nullptr;
     default:
-      // String tables, element trees and TrueType fonts come with their own subsystems.
+      // Element trees and TrueType fonts come with their own subsystems.
       return false;
   }
 }
@@ -396,9 +403,9 @@ QvObject* ResourceMgr::createTrueTypeFont(const TrueTypeFontDescriptor*, bool) {
 
 QvData* ResourceMgr::createData(const QvString* name, const void*) { return name ? loadDataFile(name) : nullptr; }
 
-QvObject* ResourceMgr::createStrings(const QvString*, const void*) {
-  // String tables are parsed by the XML document and the strings table, which come later.
-  return nullptr;
+QvObject* ResourceMgr::createStrings(const QvString* name, const void*) {
+  if (!name) return nullptr;
+  return Strings::createWithXMLData(loadDataFile(name));
 }
 
 BaseElement* ResourceMgr::createElement(const QvString*, const bool*) {

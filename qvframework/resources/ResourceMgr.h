@@ -74,6 +74,9 @@ class ResourceMgr : public QvObject {
   // Unloads each id of the -1-terminated list, last to first.
   virtual void unloadResources(const int32_t* ids);
   virtual QvString* getResourceFileName(int32_t id) const;
+  // Entry (stringId & 0xFFFF) of the string table loaded as resource (stringId >> 16); null when
+  // that table is not loaded.
+  virtual QvString* getString(int32_t stringId) const;
   // Makes the object of id for the current class and stores it in place of any earlier one
   // (null included); returns it.
   virtual QvObject* loadResource(int32_t id, bool uploadNow);

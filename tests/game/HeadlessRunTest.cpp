@@ -56,8 +56,9 @@ class HeadlessRunTest : public ::testing::Test {
 
   // environment: assignments put before the command, "NAME=value ".
   RunResult krel2(const std::string& arguments, const std::string& environment = "") {
-    // Everything the program keeps goes into the test's own folder, also what outlives its data.
-    const std::string command = environment + quoted(KREL2_BINARY) + " --data-dir " + quoted(dir.file("data")) +
+    // Everything the program keeps goes into the test's own folder, also what outlives its data;
+    // local times are UTC.
+    const std::string command = environment + "TZ=UTC " + quoted(KREL2_BINARY) + " --data-dir " + quoted(dir.file("data")) +
                                 " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
                                 quoted(dir.file("pasteboards")) + " " + arguments + " 2>" +
                                 quoted(dir.file("stderr.txt"));
@@ -188,6 +189,67 @@ TEST_F(HeadlessRunTest, TheDeviceIdentifierOutlivesTheDataDirectory) {
   const RunResult other = krel2("--keychain-dir " + quoted(dir.file("other-keychain")) + " --print-device-id");
   ASSERT_EQ(other.lines.size(), 1u);
   EXPECT_NE(other.lines, first.lines);
+}
+
+// The lines of a --dump-prefs or --dump-notifications listing that start with the prefix.
+std::vector<std::string> linesStartingWith(const RunResult& run, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : run.lines) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+TEST_F(HeadlessRunTest, EveryRunCountsALaunchInTheCurrentFormat) {
+  const RunResult first = krel2("--headless --frames 1 --dump-prefs");
+  ASSERT_EQ(first.exitCode, 0) << stderrText();
+  EXPECT_THAT(first.lines, IsSupersetOf({"PREFS_FORMAT_VERSION int32 5", "PREFS_LAUNCHES_COUNT int32 1",
+                                         "PREFS_IS_FIRST_LAUNCH bool true"}));
+  EXPECT_TRUE(std::is_sorted(first.lines.begin(), first.lines.end()));
+
+  const RunResult second = krel2("--headless --frames 1 --dump-prefs");
+  ASSERT_EQ(second.exitCode, 0) << stderrText();
+  EXPECT_THAT(second.lines, IsSupersetOf({"PREFS_FORMAT_VERSION int32 5", "PREFS_LAUNCHES_COUNT int32 2",
+                                          "PREFS_IS_FIRST_LAUNCH bool false"}));
+}
+
+TEST_F(HeadlessRunTest, LeavingTheGameSchedulesTheRemindersOutOfTheNight) {
+  // Resigned at 22:30: each reminder's time falls at 22:30 and moves to 10:30 the next morning.
+  const RunResult run = krel2("--headless --frames 5 --now 2024-05-01T22:30:00Z --dump-notifications --script " +
+                              quoted(script("resign\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(linesStartingWith(run, "badge"), ElementsAre("badge 0"));
+  const std::vector<std::string> reminders = linesStartingWith(run, "2024");
+  ASSERT_EQ(reminders.size(), 3u);
+  EXPECT_THAT(reminders[0], MatchesRegex("2024-05-03T10:30:00Z kind 0 badge 1 \".+\""));   // daily
+  EXPECT_THAT(reminders[1], MatchesRegex("2024-05-09T10:30:00Z kind 1 badge 1 \".+\""));   // weekly
+  EXPECT_THAT(reminders[2], MatchesRegex("2024-05-11T10:30:00Z kind 2 badge 1 \".+\""));   // give-up gift
+}
+
+TEST_F(HeadlessRunTest, AReminderThatCameDueWhileTheGameWasClosedOpensIt) {
+  ASSERT_EQ(krel2("--headless --frames 1 --now 2024-05-01T12:00:00Z").exitCode, 0) << stderrText();
+  // The next day the daily reminder has come, the weekly one not yet.
+  const RunResult run = krel2("--headless --frames 1 --trace --now 2024-05-02T12:30:00Z --dump-notifications");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines[0], "launched by notification 0");
+  EXPECT_THAT(linesStartingWith(run, "badge"), ElementsAre("badge 0"));
+  EXPECT_THAT(linesStartingWith(run, "2024-05-03T12:30:00Z kind 0"), ::testing::SizeIs(1));
+}
+
+TEST_F(HeadlessRunTest, AReminderComingDueWhileTheGameRunsReachesIt) {
+  ASSERT_TRUE(Platform::makeDirectories(dir.file("data")));
+  // Due three frames into the run (a frame is 1/60 s).
+  ASSERT_TRUE(Platform::writeFileAtomically(dir.file("data/local_notifications.json"), R"({
+    "format": 1, "badge": 0, "notifications": [
+      {"fireDate": 1714564800.04, "alertBody": "Gates", "alertAction": "", "badgeNumber": 1, "sound": false,
+       "userInfo": {"5": ""}}]})"));
+  const RunResult run = krel2("--headless --frames 6 --trace --now 2024-05-01T12:00:00Z");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  const auto delivered = std::find(run.lines.begin(), run.lines.end(), "notification 5");
+  ASSERT_NE(delivered, run.lines.end());
+  EXPECT_EQ(std::count(run.lines.begin(), delivered, "draw"), 3);
+  EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "notification 5"), 1);
 }
 
 TEST_F(HeadlessRunTest, AScreenshotOfAFrameNeverDrawnFailsTheRun) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/LocalNotifications.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -32,6 +33,8 @@ void EngineTest::SetUp() {
   Platform::setKeychainDirectory(deviceDir.file("keychain"));
   Platform::setPasteboardDirectory(deviceDir.file("pasteboards"));
   Platform::UserDefaults::resetStandard();
+  Platform::LocalNotificationCenter::resetStandard();
+  Platform::setLaunchOptions({});
   QvNative::forgetCachedDeviceInfo();
 }
 
@@ -39,6 +42,8 @@ void EngineTest::TearDown() {
   QvAutoreleasePool::drainAndRelease();
   QvNative::forgetCachedDeviceInfo();
   Platform::UserDefaults::resetStandard();
+  Platform::LocalNotificationCenter::resetStandard();
+  Platform::setLaunchOptions({});
   Platform::setDataDirectory("");
   Platform::setKeychainDirectory("");
   Platform::setPasteboardDirectory("");

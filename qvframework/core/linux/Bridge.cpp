@@ -1,6 +1,9 @@
 #include "qvframework/core/linux/Bridge.h"
 
 #include <cstdarg>
+#include <string>
+
+#include "platform/LocalNotifications.h"
 
 #include "qvframework/core/Application.h"
 #include "qvframework/core/linux/InputManager.h"
@@ -11,6 +14,7 @@ namespace Linux {
 namespace {
 
 std::FILE* traceStream = nullptr;
+LocalNotificationHandler notificationHandler;
 
 __attribute__((format(printf, 1, 2))) void trace(const char* format, ...) {
   if (!traceStream) return;
@@ -97,6 +101,15 @@ void applicationDidReceiveMemoryWarning() {
 void applicationSignificantTimeChange() {
   trace("timechange");
   app()->onSignificantTimeChange();
+}
+
+void setLocalNotificationHandler(LocalNotificationHandler handler) { notificationHandler = std::move(handler); }
+
+void applicationDidReceiveLocalNotification(const Platform::LocalNotification& notification) {
+  std::string kinds;
+  for (const auto& entry : notification.userInfo) kinds += " " + entry.first;
+  trace("notification%s", kinds.c_str());
+  if (notificationHandler) notificationHandler(notification);
 }
 
 void touchBegan(int32_t touchId, float x, float y) {

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+
+namespace Platform {
+struct LocalNotification;
+}
 
 // The host's only way into the engine: each function applies one event to
 // QvF::Application::instance() (touches go through the input manager). With a trace stream
@@ -22,6 +27,12 @@ void applicationDidBecomeActive();
 void applicationWillTerminate();
 void applicationDidReceiveMemoryWarning();
 void applicationSignificantTimeChange();
+
+// The application delegate's part for local notifications is the game's: the program hands it
+// here, and the host calls it for every notification the system delivers while the game runs.
+using LocalNotificationHandler = std::function<void(const Platform::LocalNotification&)>;
+void setLocalNotificationHandler(LocalNotificationHandler handler);
+void applicationDidReceiveLocalNotification(const Platform::LocalNotification& notification);
 
 // Positions in pixels of the drawable.
 void touchBegan(int32_t touchId, float x, float y);

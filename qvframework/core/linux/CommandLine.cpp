@@ -138,6 +138,10 @@ const OptionSpec kOptions[] = {
        o.contactSheet = static_cast<int32_t>(id);
        return true;
      }},
+    {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
+    {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -221,6 +225,15 @@ void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& heigh
   const Platform::DeviceProfile profile = Platform::standardProfile(device);
   width = profile.pixelWidth;
   height = profile.pixelHeight;
+}
+
+std::string formatIsoTime(double secondsSince1970) {
+  const auto whole = static_cast<time_t>(std::floor(secondsSince1970));
+  std::tm fields{};
+  gmtime_r(&whole, &fields);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &fields);
+  return buffer;
 }
 
 bool parseIsoTime(const std::string& text, double& secondsSince1970) {

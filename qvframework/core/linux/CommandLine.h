@@ -38,6 +38,8 @@ struct HostOptions {
   bool printDeviceId = false;
   // A resource id whose atlas is shown with its quads outlined and numbered, for checking art.
   std::optional<int32_t> contactSheet;
+  bool dumpPrefs = false;
+  bool dumpNotifications = false;
 };
 
 // False with a message for an unknown option, a missing or bad argument.
@@ -54,6 +56,8 @@ void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& heigh
 // "2024-05-01", "2024-05-01T12:30", "2024-05-01T12:30:15.5", with "Z" or an offset such as
 // "+02:00"; without one the time is UTC. False for anything else, or a date that does not exist.
 bool parseIsoTime(const std::string& text, double& secondsSince1970);
+// The whole second of a time, in UTC: "2024-05-01T12:30:15Z".
+std::string formatIsoTime(double secondsSince1970);
 
 }  // namespace Linux
 }  // namespace QvF

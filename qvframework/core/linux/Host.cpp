@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/Alerts.h"
+#include "platform/LocalNotifications.h"
 #include "platform/UrlOpener.h"
 #include "qvframework/core/Application.h"
 #include "qvframework/core/MainThread.h"
@@ -14,6 +15,7 @@
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/TimerQueue.h"
 #include "qvframework/core/linux/Bridge.h"
+#include "qvframework/core/linux/Dumps.h"
 #include "qvframework/core/linux/GLView.h"
 #include "qvframework/core/linux/SdlSurface.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -64,6 +66,7 @@ int Host::run() {
   }
 
   startClock();
+  prepareLaunchOptions();
   view_ = std::make_unique<GLView>(*surface_);
   view_->onFrameDrawn = [this] { frameDrawn(); };
   view_->start(tickTimestamp());
@@ -79,6 +82,7 @@ int Host::run() {
     MainThread::runPending();
     // Due timers run here, also while the application is inactive.
     runDueTimers();
+    if (lifeCycle_.isActive()) deliverDueNotifications();
     if (lifeCycle_.isTerminated()) break;
     if (view_->isActive()) {
       view_->renderFrame(tickTimestamp());
@@ -87,6 +91,12 @@ int Host::run() {
       lifeCycle_.close();
     }
   }
+
+  if (options_.dumpPrefs) {
+    Application* application = Application::existingInstance();
+    printPreferences(stdout, application ? application->preferences : nullptr);
+  }
+  if (options_.dumpNotifications) printNotificationSchedule(stdout);
 
   // The application goes while its context is still there; then the view and the window.
   surface_->makeCurrent();
@@ -109,6 +119,32 @@ void Host::startClock() {
     Clock::setVirtual(*options_.now);
   }
   realStart_ = lastRealTime_ = nextDeadline_ = steadySeconds();
+}
+
+// The latest of those that came due opens the game, as the one the player sees on top; the
+// system has shown the others, so they are no longer scheduled either.
+void Host::prepareLaunchOptions() {
+  std::vector<Platform::LocalNotification> due = Platform::LocalNotificationCenter::standard().takeDue(Clock::now());
+  if (due.empty()) return;
+  Platform::LaunchOptions launch = Platform::launchOptions();
+  launch.localNotification = due.back();
+  Platform::setLaunchOptions(launch);
+  if (options_.trace) {
+    std::string kinds;
+    for (const auto& entry : due.back().userInfo) kinds += " " + entry.first;
+    std::printf("launched by notification%s\n", kinds.c_str());
+    std::fflush(stdout);
+  }
+}
+
+// While the game is in front a notification reaches it when it comes due; one that came due
+// while the game was inactive reaches it as it becomes active again, as when the player opens
+// the game from it.
+void Host::deliverDueNotifications() {
+  for (const Platform::LocalNotification& notification :
+       Platform::LocalNotificationCenter::standard().takeDue(Clock::now())) {
+    applicationDidReceiveLocalNotification(notification);
+  }
 }
 
 double Host::tickTimestamp() const {
@@ -243,6 +279,7 @@ void Host::didEnterBackground() { applicationDidEnterBackground(); }
 void Host::willEnterForeground() { applicationWillEnterForeground(); }
 
 void Host::didBecomeActive() {
+  deliverDueNotifications();
   applicationDidBecomeActive();
   view_->applicationDidBecomeActive();
 }

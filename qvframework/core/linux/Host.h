@@ -61,6 +61,10 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   void scriptScreenshot(const std::string& path) override;
 
   void startClock();
+  // A notification that came due while the game was not running opens it.
+  void prepareLaunchOptions();
+  // Hands the game every notification that has come due.
+  void deliverDueNotifications();
   // The display tick's timestamp in seconds.
   double tickTimestamp() const;
   // Ends a tick: moves the clock and, in a window, waits for the next refresh.

@@ -237,7 +237,7 @@ TEST_F(ResourceMgrTest, KindsWithoutObjectsSettleQuietlyUntilTheirMakerExists) {
   RecordingDelegate delegate;
   manager->delegate = &delegate;
   testing::internal::CaptureStderr();
-  loadNow({TestBundle::kSound, TestBundle::kElement, TestBundle::kStrings});
+  loadNow({TestBundle::kSound, TestBundle::kElement});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_THAT(delegate.events(), ElementsAre("all"));
   EXPECT_TRUE(manager->isLoadingFinished());
@@ -250,6 +250,19 @@ TEST_F(ResourceMgrTest, KindsWithoutObjectsSettleQuietlyUntilTheirMakerExists) {
   auto* sound = dynamic_cast<QvString*>(manager->getResource(TestBundle::kSound));
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(sound->toStdString(), bundle->path() + "/click.caf#5");
+}
+
+TEST_F(ResourceMgrTest, StringTablesLoadAndServeTheirEntries) {
+  const int32_t play = TestBundle::kStrings << 16;
+  EXPECT_EQ(manager->getString(play), nullptr);  // not loaded: nothing, and nothing loads
+  loadNow({TestBundle::kStrings});
+  EXPECT_EQ(manager->loadedCount, 1);
+  ASSERT_NE(manager->getString(play), nullptr);
+  EXPECT_EQ(manager->getString(play)->toStdString(), "Play");
+  EXPECT_EQ(manager->getString(play | 1)->toStdString(), "Map");
+  EXPECT_EQ(manager->getString(play | 2), nullptr);
+  // An id that is not a string table answers nothing either.
+  EXPECT_EQ(manager->getString((TestBundle::kStrings + 100) << 16), nullptr);
 }
 
 TEST_F(ResourceMgrTest, KerningListsBecomeDictionariesOfCompletePairs) {

@@ -40,7 +40,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--lang",
                      "de",
                      "--contact-sheet",
-                     "178"},
+                     "178",
+                     "--dump-prefs",
+                     "--dump-notifications"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -59,6 +61,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.device, Platform::DeviceKind::Tablet);
   EXPECT_EQ(o.language, "de");
   EXPECT_EQ(o.contactSheet, 178);
+  EXPECT_TRUE(o.dumpPrefs);
+  EXPECT_TRUE(o.dumpNotifications);
   EXPECT_FALSE(o.help);
 }
 
@@ -95,7 +99,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
 TEST(CommandLineTest, HelpListsEveryOption) {
   const std::string usage = QvF::Linux::usageText();
   for (const char* name : {"--help", "--headless", "--frames", "--fixed-dt", "--script", "--trace", "--screenshot",
-                           "--data-dir", "--bundle-dir", "--seed", "--now", "--device", "--lang"}) {
+                           "--data-dir", "--bundle-dir", "--seed", "--now", "--device", "--lang", "--dump-prefs",
+                           "--dump-notifications"}) {
     EXPECT_NE(usage.find(std::string("  ") + name + " "), std::string::npos) << name;
   }
 }
@@ -132,6 +137,8 @@ TEST(CommandLineTest, IsoTimes) {
       EXPECT_DOUBLE_EQ(seconds, c.seconds) << c.text;
     }
   }
+  EXPECT_EQ(QvF::Linux::formatIsoTime(1714564830.75), "2024-05-01T12:00:30Z");
+  EXPECT_EQ(QvF::Linux::formatIsoTime(-0.5), "1969-12-31T23:59:59Z");
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include "game/Krel2Preferences.h"
+
+#include "game/PreferenceKeys.h"
+#include "game/media/SoundMgr.h"
+#include "game/menus/MapStructure.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "platform/FileSystem.h"
+#include "platform/LocalNotifications.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvString.h"
+
+namespace Functionality = QvNative::ApplicationFunctionality;
+
+namespace {
+
+// Format 1 counted five packs in the scores digest; a digest that still does is brought to
+// all packs (a tampered one is left for the scores check to catch).
+void upgradeScoresDigest() {
+  if (ProgressPrefs::checkScoresHash(5)) ProgressPrefs::updateScoresHash(true);
+}
+
+constexpr int32_t kSecretLevelsBought = 2;
+// Packs with this many challenge medals were given their secret levels when format 2 came.
+constexpr int32_t kMedalsForSecretLevels = 20;
+constexpr int32_t kAdPopupViewsWrap = 10000;
+
+}  // namespace
+
+Krel2Preferences* Krel2Preferences::init() {
+  Preferences::init();
+  switch (getInt(PREFS_FORMAT_VERSION)) {
+    case 1:
+      migrateFromVersion1();
+      migrateFromVersion2();
+      migrateFromVersion4();
+      finishMigration();
+      break;
+    case 2:
+      migrateFromVersion2();
+      migrateFromVersion4();
+      finishMigration();
+      break;
+    case 3:
+    case 4:
+      migrateFromVersion4();
+      finishMigration();
+      break;
+    case kFormatVersion: finishMigration(); break;
+    default:
+      // No format (a first launch), or one this build does not know.
+      setFirstLaunchDefaults();
+      setBool(true, PREFS_IS_FIRST_LAUNCH, false);
+      break;
+  }
+  return this;
+}
+
+void Krel2Preferences::setFirstLaunchDefaults() {
+  setInt(kFormatVersion, PREFS_FORMAT_VERSION, false);
+  setBool(true, PREFS_PLAY_INTRO, false);
+  setInt(-1, PREFS_BLITZ_FRIENDS_COUNT, false);
+  setInt(0, PREFS_GAME_MUSIC, false);
+  setInt(3, PREFS_STORE_LAST_POWERUP_PRODUCT, false);
+  setInt(7, PREFS_STORE_LAST_CUSTOMIZATION_PRODUCT, false);
+  setInt(SoundMgr::defaultAudioState(), U"AUDIO_STATE"_qs, false);
+  setBool(false, PREFS_INSTALL_TRACKED, false);
+  setBool(false, PREFS_HINTS_GIFT_PASSED, false);
+  setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  setBool(false, PREFS_PUSH_SERVER_REGISTRATION_REQUESTED, false);
+  setBool(false, PREFS_REVIEW_REQUEST_INITED, false);
+  setBool(false, PREFS_POWERUPS_USED, false);
+  setInt(-1, PREFS_MAX_EPISODE_INDEX, false);
+  setBool(false, PREFS_REVIEW_REQUEST_2_6_SHOWN, false);
+  setBool(false, PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED, false);
+
+  ProgressPrefs::updateScoresHash(true);
+
+  for (const char32_t* item : {U"hat1", U"candyskin1", U"fingertrace1", U"itemset1"}) {
+    PurchaseHelper::setState(makeProductId(QvString::createWithUtf32(item, -1)), PurchaseHelper::kActive, false);
+  }
+
+  ProgressPrefs::setLevelUnlocked(0, 0, true);
+  setInt(0, PREFS_LAST_WATCHED_PACK_ON_PAGE_SELECT, false);
+  ProgressPrefs::lockUnboughtSpecialLevels();
+
+  setDouble(currentTimeSeconds(), PREFS_FIRST_LAUNCH_DATE, false);
+  EnergyHelper::reset(true);
+  save();
+}
+
+void Krel2Preferences::migrateFromVersion1() {
+  upgradeScoresDigest();
+  Platform::LocalNotificationCenter::standard().cancelAll();
+  for (int32_t pack = 0; pack < ProgressPrefs::kPackCount; ++pack) {
+    if (ProgressPrefs::getPackMedalCount(pack) >= kMedalsForSecretLevels) {
+      ProgressPrefs::setSecretLevelsStatus(pack, kSecretLevelsBought);
+    }
+  }
+}
+
+void Krel2Preferences::migrateFromVersion2() {
+  upgradeScoresDigest();
+  // The map structure is fetched again.
+  Platform::removePath(Functionality::getCachesPath(U"!_MapSelectController.xml"_qs)->toStdString());
+}
+
+void Krel2Preferences::migrateFromVersion4() {
+  PurchaseHelper::applyActiveHatOnLaunch();
+  EnergyHelper::clampToMax();
+}
+
+void Krel2Preferences::finishMigration() {
+  setInt(kFormatVersion, PREFS_FORMAT_VERSION, false);
+  setBool(false, PREFS_IS_FIRST_LAUNCH, false);
+  save();
+}
+
+void Krel2Preferences::resetProgress() {
+  Functionality::cancelLocalNotifications(2);
+  Functionality::cancelLocalNotifications(3);
+
+  ProgressPrefs::resetProgress();
+  ProgressPrefs::updateScoresHash(true);
+  setInt(0, PREFS_LAST_WATCHED_PACK_ON_PAGE_SELECT, false);
+  ProgressPrefs::unlockPacksByBoxes();
+  ProgressPrefs::lockUnboughtSpecialLevels();
+
+  for (QvString* key : {PREFS_LAST_PLAYED_PACK, PREFS_LAST_PLAYED_LEVEL, PREFS_CHOMPEL_PLACE_PACK,
+                        PREFS_CHOMPEL_PLACE_LEVEL}) {
+    setInt(0, key, false);
+  }
+  for (QvString* key : {GENERAL_GATES_OPENED, ADDITIONAL_GATES_OPENED, GENERAL_LEVELS_WON}) removeKey(key, false);
+
+  setBool(false, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
+  setBool(false, PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED, false);
+  setBool(false, PREFS_CLOUD_STORAGE_ON, false);
+
+  // Episodes are numbered from 0 to the highest index, which is watched too.
+  const int32_t maxEpisode = getInt(PREFS_MAX_EPISODE_INDEX);
+  for (int32_t episode = 0; episode <= maxEpisode; ++episode) {
+    setBool(false, QvString::format("%1%2", PREFS_EPISODE_WATCHED, episode), false);
+  }
+
+  EnergyHelper::reset(false);
+  MapStructure::resetAllNodeStates();
+  save();
+}
+
+QvObject* Krel2Preferences::getUserProperties(int32_t mode) { return ProgressPrefs::buildUserPropertyTags(mode); }
+
+void Krel2Preferences::setPushToken(QvString* token) { setString(token, PREFS_PUSH_TOKEN, false); }
+
+QvString* Krel2Preferences::getPushToken() { return getString(PREFS_PUSH_TOKEN); }
+
+void Krel2Preferences::incrementAdPopupViews() {
+  setInt((getInt(PREFS_DISABLE_AD_POPUP_VIEWS) + 1) % kAdPopupViewsWrap, PREFS_DISABLE_AD_POPUP_VIEWS, false);
+}
+
+int32_t Krel2Preferences::getAdPopupViews() { return getInt(PREFS_DISABLE_AD_POPUP_VIEWS); }
+
+QvString* Krel2Preferences::makeKey(QvString* base, int32_t i) { return QvString::format("%1_%2", base, i); }
+
+QvString* Krel2Preferences::makeKey(QvString* base, int32_t i, int32_t j) {
+  return QvString::format("%1_%2_%3", base, i, j);
+}

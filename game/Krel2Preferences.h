@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/progress/AchievementPreferences.h"
+#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/core/Preferences.h"
+
+class QvString;
+
+// The game's preferences store: the engine's cache over the user defaults, plus the format of
+// what is stored. init brings any older store up to the current format step by step, or gives
+// a store without one (or of a newer one) the values of a first launch.
+class Krel2Preferences : public Preferences,
+                         public AchievementPreferences,
+                         public QvNative::ApplicationFunctionality::PushesDelegate {
+ public:
+  static constexpr int32_t kFormatVersion = 5;
+
+  Krel2Preferences* init() override;
+  // The user-property tags of the push-campaign service.
+  QvObject* getUserProperties(int32_t mode) override;
+  void setPushToken(QvString* token) override;
+  QvString* getPushToken();
+
+  // Kept below 10000: the count wraps to 0.
+  void incrementAdPopupViews();
+  int32_t getAdPopupViews();
+
+  // The reset of progress the settings offer: levels, map, episodes and energy back to the
+  // start; coins, items and settings kept. Saves.
+  void resetProgress();
+
+  // base + "_" + i, and base + "_" + i + "_" + j: the key of pack i (and level j).
+  static QvString* makeKey(QvString* base, int32_t i);
+  static QvString* makeKey(QvString* base, int32_t i, int32_t j);
+
+ private:
+  void setFirstLaunchDefaults();
+  // Format 1: the scores digest then covered five packs, and the secret levels had no bought
+  // state.
+  void migrateFromVersion1();
+  // Format 2: the scores digest and the cached world map.
+  void migrateFromVersion2();
+  // Formats up to 4: the worn hat's energy pool.
+  void migrateFromVersion4();
+  void finishMigration();
+};

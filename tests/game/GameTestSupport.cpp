@@ -1,0 +1,98 @@
+#include "tests/game/GameTestSupport.h"
+
+#include <cstdlib>
+
+#include "game/Krel2Preferences.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MapStructure.h"
+#include "game/progress/Missions.h"
+#include "game/social/BlitzHelper.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/linux/CommandLine.h"
+
+namespace {
+
+// Entries 0 to 380: the reminders use 109 to 380.
+std::string smallStringsTable() {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings locales=\"en\">\n";
+  for (int entry = 0; entry <= 380; ++entry) xml += "<s><en>Text " + std::to_string(entry) + "</en></s>\n";
+  return xml + "</strings>\n";
+}
+
+}  // namespace
+
+double isoSeconds(const std::string& isoTime) {
+  double seconds = 0;
+  if (!QvF::Linux::parseIsoTime(isoTime, seconds)) ADD_FAILURE() << "bad time " << isoTime;
+  return seconds;
+}
+
+void GameTest::SetUp() {
+  EngineTest::SetUp();
+  if (const char* zone = std::getenv("TZ")) {
+    hadTimeZone_ = true;
+    savedTimeZone_ = zone;
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
+  setClock("2024-05-01T12:00:00Z");
+  Platform::writeFileAtomically(bundleDir.file("strings.xml"), smallStringsTable());
+  Platform::setBundleDirectory(bundleDir.path());
+  QvNative::ApplicationFunctionality::clearPendingLocalNotification();
+  QvF::Application::setFactory(&Krel2Application::create);
+}
+
+void GameTest::TearDown() {
+  quit();
+  QvF::Application::setFactory(nullptr);
+  MapStructure::gates().clear();
+  Missions::Manager::instance().activeMissions.clear();
+  Missions::Config::instance().missions.clear();
+  BlitzHelper::setBlitzAvailable(false);
+  QvNative::ApplicationFunctionality::clearPendingLocalNotification();
+  Platform::setBundleDirectory("");
+  QvF::Clock::setReal();
+  if (hadTimeZone_) {
+    setenv("TZ", savedTimeZone_.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EngineTest::TearDown();
+}
+
+void GameTest::setClock(const std::string& isoTime) { QvF::Clock::setVirtual(isoSeconds(isoTime)); }
+
+Krel2Application* GameTest::launch() {
+  app = static_cast<Krel2Application*>(QvF::Application::instance());
+  app->onApplicationDidFinishLaunching(640, 960);
+  return app;
+}
+
+void GameTest::quit() {
+  delete QvF::Application::existingInstance();
+  app = nullptr;
+}
+
+void GameTest::installStore(const std::string& fixtureName) const {
+  const auto text = Platform::readFile(std::string(KREL2_GAME_FIXTURES_DIR) + "/" + fixtureName);
+  ASSERT_TRUE(text) << fixtureName;
+  ASSERT_TRUE(Platform::writeFileAtomically(Platform::joinPath(Platform::dataDirectory(), "preferences.json"), *text));
+}
+
+std::vector<std::string> GameTest::schedule() {
+  std::vector<std::string> lines;
+  for (const Platform::LocalNotification& n : Platform::LocalNotificationCenter::standard().scheduled()) {
+    std::string kinds;
+    for (const auto& entry : n.userInfo) kinds += (kinds.empty() ? "" : ",") + entry.first;
+    lines.push_back(kinds + " " + QvF::Linux::formatIsoTime(n.fireDate) + " " + n.alertBody);
+  }
+  return lines;
+}
+
+Krel2Preferences* GameTest::prefs() const { return app ? app->prefs() : nullptr; }
+
+Krel2RootController* GameTest::root() const { return app ? app->root() : nullptr; }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/Krel2Application.h"
+#include "platform/LocalNotifications.h"
+#include "tests/support/TestSupport.h"
+
+class Krel2Preferences;
+class Krel2RootController;
+
+// A game test: temporary data, a bundle holding a small strings table whose entry N reads
+// "Text N", the local time zone UTC and the clock stopped at a given moment. The game's
+// process-wide state (map gates, missions, Blitz availability, the pending launch target) starts
+// empty.
+class GameTest : public EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Moves the stopped clock: "2024-05-01T21:00:00Z".
+  static void setClock(const std::string& isoTime);
+  // Starts the game as the host does (launch options first), 640 x 960.
+  Krel2Application* launch();
+  // Ends the game without the host's life-cycle calls.
+  void quit();
+  // Copies a stored-preferences fixture of tests/game/fixtures into the data directory.
+  void installStore(const std::string& fixtureName) const;
+  // The scheduled notifications, one "KIND FIRE-TIME TEXT" line each, by fire time.
+  static std::vector<std::string> schedule();
+
+  Krel2Preferences* prefs() const;
+  Krel2RootController* root() const;
+
+  TempDir bundleDir;
+  Krel2Application* app = nullptr;
+
+ private:
+  std::string savedTimeZone_;
+  bool hadTimeZone_ = false;
+};
+
+// "2024-05-01T21:00:00Z" as seconds since 1970.
+double isoSeconds(const std::string& isoTime);

@@ -1,0 +1,227 @@
+// The reminders scheduled when the game leaves the front, with the clock stopped and the local
+// time zone UTC.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/Krel2Preferences.h"
+#include "game/PreferenceKeys.h"
+#include "game/menus/MapStructure.h"
+#include "game/progress/Missions.h"
+#include "game/store/ProductIds.h"
+#include "platform/Paths.h"
+#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvString.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int64_t kHour = 3600;
+
+class LocalNotificationScheduleTest : public GameTest {
+ protected:
+  // The reminders of the kinds given, as "KIND FIRE-TIME TEXT".
+  std::vector<std::string> remindersOf(std::initializer_list<const char*> kinds) {
+    std::vector<std::string> lines;
+    for (const std::string& line : schedule()) {
+      for (const char* kind : kinds) {
+        if (line.rfind(std::string(kind) + " ", 0) == 0) lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  void setCoins(int32_t coins, int32_t bought) {
+    QvString* coinsKey = makeProductId(U"coins"_qs);
+    prefs()->setInt(coins, coinsKey, false);
+    prefs()->setInt(bought, QvString::format("%1_BOUGHT", coinsKey), false);
+  }
+
+  int64_t now() const { return static_cast<int64_t>(currentTimeSeconds()); }
+};
+
+TEST_F(LocalNotificationScheduleTest, AFreshGameRemindsDailyWeeklyAndOfTheGiftWithRotatingTexts) {
+  launch();
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(schedule(), ElementsAre("0 2024-05-02T12:00:00Z Text 109", "1 2024-05-08T12:00:00Z Text 114",
+                                      "2 2024-05-10T12:00:00Z Text 172"));
+
+  // Each pass replaces each reminder; the daily texts run 109..113, the weekly 114..117.
+  const char* daily[] = {"Text 110", "Text 111", "Text 112", "Text 113", "Text 109"};
+  const char* weekly[] = {"Text 115", "Text 116", "Text 117", "Text 114", "Text 115"};
+  for (int pass = 0; pass < 5; ++pass) {
+    app->scheduleLocalNotifications();
+    EXPECT_THAT(remindersOf({"0"}), ElementsAre(std::string("0 2024-05-02T12:00:00Z ") + daily[pass]));
+    EXPECT_THAT(remindersOf({"1"}), ElementsAre(std::string("1 2024-05-08T12:00:00Z ") + weekly[pass]));
+  }
+  EXPECT_EQ(prefs()->getInt(PREFS_LOCAL_NOTIF_DAILY_STR_ID), (376 << 16) | 109);
+}
+
+TEST_F(LocalNotificationScheduleTest, NoReminderFiresAtNight) {
+  struct Case {
+    const char* now;
+    const char* daily;  // fire time of the daily reminder
+  };
+  const Case cases[] = {
+      {"2024-05-01T21:00:00Z", "2024-05-02T21:00:00Z"},  // the window's end is inside
+      {"2024-05-01T21:59:59Z", "2024-05-02T21:59:59Z"},
+      {"2024-05-01T22:00:00Z", "2024-05-03T10:00:00Z"},
+      {"2024-05-01T22:30:00Z", "2024-05-03T10:30:00Z"},  // moved by 12 hours
+      {"2024-05-01T23:45:10Z", "2024-05-03T10:45:10Z"},
+      {"2024-05-01T03:15:00Z", "2024-05-02T10:15:00Z"},
+      {"2024-05-01T09:59:59Z", "2024-05-02T10:59:59Z"},
+      {"2024-05-01T10:00:00Z", "2024-05-02T10:00:00Z"},
+  };
+  launch();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now);
+    setClock(c.now);
+    app->scheduleLocalNotifications();
+    const std::vector<std::string> daily = remindersOf({"0"});
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_EQ(daily[0].substr(2, 20), c.daily);
+  }
+}
+
+TEST_F(LocalNotificationScheduleTest, TheCoinSpenderIsRemindedAtMostEveryTwoDaysWhenLow) {
+  launch();
+  setCoins(251, 100);
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"3"}), IsEmpty());
+  setCoins(250, 0);  // never bought any
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"3"}), IsEmpty());
+
+  setCoins(250, 1);
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"3"}), ElementsAre("3 2024-05-03T12:00:00Z Text 170"));
+  const int64_t saleStart = now() + 2 * 24 * kHour;
+  EXPECT_EQ(prefs()->getInt64(U"HARDCODE_SALE_4_START"_qs), saleStart);
+  EXPECT_EQ(prefs()->getInt64(U"HARDCODE_SALE_4_FINISH"_qs), saleStart + 24 * kHour);
+
+  // A day later the reminder stays as it was; two days and a second later a new one comes.
+  setClock("2024-05-02T12:00:00Z");
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"3"}), ElementsAre("3 2024-05-03T12:00:00Z Text 170"));
+  setClock("2024-05-03T12:00:01Z");
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"3"}), ElementsAre("3 2024-05-05T12:00:01Z Text 170"));
+}
+
+TEST_F(LocalNotificationScheduleTest, TheGiveUpGiftMovesAheadUntilItIsDueOrNoLongerNeeded) {
+  launch();
+  app->scheduleLocalNotifications();
+  setClock("2024-05-05T12:00:00Z");
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"2"}), ElementsAre("2 2024-05-14T12:00:00Z Text 172"));
+  EXPECT_EQ(prefs()->getDouble(PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP), isoSeconds("2024-05-14T12:00:00Z"));
+
+  // Its time has passed (the player stayed away): no new one.
+  setClock("2024-05-14T12:00:01Z");
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"2"}), IsEmpty());
+
+  // Running out of energy once, or opening the first gate, ends it.
+  prefs()->setDouble(0, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
+  prefs()->setInt(1, ENERGY_WAS_ZERO, false);
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"2"}), IsEmpty());
+  prefs()->setInt(0, ENERGY_WAS_ZERO, false);
+  MapStructure::gates() = {{true, 0}};
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"2"}), IsEmpty());
+  EXPECT_EQ(prefs()->getDouble(PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP), 0.0);
+
+  MapStructure::gates().clear();
+  prefs()->setBool(true, PREFS_TARGETSALE_USER_GIVEUP_GIFT_COMPLETE, false);
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"2"}), IsEmpty());
+}
+
+TEST_F(LocalNotificationScheduleTest, GatesAndEnergyAreRemindedWhenTheyAreReady) {
+  launch();
+  MapStructure::gates() = {{true, 0}, {false, now() + 3 * kHour}, {false, now() + 8 * kHour}, {false, now() - 5}};
+  prefs()->setInt(10, ENERGY_CURRENT, false);
+  prefs()->setInt(20, ENERGY_REFUEL_LEVEL, false);
+  app->scheduleLocalNotifications();
+  // (30 - 10) units of 300 seconds.
+  EXPECT_THAT(remindersOf({"4", "5"}),
+              ElementsAre("4 2024-05-01T13:40:00Z Text 173", "5 2024-05-01T15:00:00Z Text 287"));
+
+  MapStructure::gates().clear();
+  prefs()->setInt(20, ENERGY_CURRENT, false);
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"4", "5"}), IsEmpty());
+}
+
+TEST_F(LocalNotificationScheduleTest, MissionsAreRemindedOfFourHoursBeforeTheyEndAndWhenTheyStart) {
+  launch();
+  const int64_t t = now();
+  // Only the mission with five hours left ends more than four hours from now.
+  for (int64_t hoursLeft : {3, 5, 2}) {
+    Missions::Manager::instance().activeMissions.emplace_back(Missions::Mission{t - kHour, t + hoursLeft * kHour});
+  }
+  auto& configured = Missions::Config::instance().missions;
+  configured = {
+      {t + 48 * kHour, t + 50 * kHour},   // starts in two days
+      {t + 24 * kHour, t + 30 * kHour},   // starts tomorrow...
+      {t + 24 * kHour, t + 40 * kHour},   // ...together with this one: one reminder
+      {t - kHour, t + kHour},             // running now
+      {t - 9 * kHour, t - 2 * kHour},     // over
+  };
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(remindersOf({"23", "24", "7", "8", "9"}),
+              ElementsAre("23 2024-05-01T13:00:00Z Text 380", "7 2024-05-02T12:00:00Z Text 379",
+                          "8 2024-05-03T12:00:00Z Text 379"));
+  // Sorted by start time in place.
+  EXPECT_EQ(Missions::Manager::instance().activeMissions.front().getMission().deadline, t + 3 * kHour);
+
+  // At most fifteen of each.
+  configured.clear();
+  Missions::Manager::instance().activeMissions.clear();
+  for (int64_t i = 0; i < 20; ++i) {
+    configured.push_back({t + (i + 1) * kHour, t + 100 * kHour});
+    Missions::Manager::instance().activeMissions.emplace_back(Missions::Mission{t, t + (i + 5) * kHour});
+  }
+  app->scheduleLocalNotifications();
+  const std::vector<std::string> all = schedule();
+  std::vector<std::string> kinds;
+  for (const std::string& line : all) kinds.push_back(line.substr(0, line.find(' ')));
+  for (int kind = 7; kind <= 37; ++kind) {
+    const bool expected = kind <= 21 || kind >= 23;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), std::to_string(kind)), expected ? 1 : 0) << kind;
+  }
+}
+
+TEST_F(LocalNotificationScheduleTest, NothingChangesWithNotificationsOffOrWithoutTheTexts) {
+  launch();
+  QvNative::ApplicationFunctionality::scheduleLocalNotification(0, U"kept"_qs, 60, false);
+  prefs()->setBool(true, PREFS_NOTIFICATIONS_OFF, false);
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(schedule(), ElementsAre("0 2024-05-01T12:01:00Z kept"));
+  quit();
+
+  // A bundle without the strings table.
+  TempDir emptyBundle;
+  Platform::setBundleDirectory(emptyBundle.path());
+  launch();
+  app->scheduleLocalNotifications();
+  EXPECT_THAT(schedule(), ElementsAre("0 2024-05-01T12:01:00Z kept"));
+}
+
+TEST_F(LocalNotificationScheduleTest, ResigningAndTerminatingScheduleAgain) {
+  launch();
+  app->applicationWillResignActive();
+  EXPECT_THAT(remindersOf({"0"}), ElementsAre("0 2024-05-02T12:00:00Z Text 109"));
+  app->applicationWillTerminate();
+  EXPECT_THAT(remindersOf({"0"}), ElementsAre("0 2024-05-02T12:00:00Z Text 110"));
+}
+
+}  // namespace
