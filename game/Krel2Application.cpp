@@ -324,9 +324,12 @@ bool Krel2Application::restoreNextResource() {
 void Krel2Application::reloadTextures(const int32_t* ids) {
   ResourceMgr* resources = resourceManager();
   if (!resources) return;
+  QvString* language = Krel2ResourceMgr::currentLanguage();
   for (const int32_t* id = ids; *id != -1; ++id) {
-    const int32_t kind = resources->chooseVariant(*id, 0).kind;
-    if (kind == RESOURCE_IMAGE || kind == RESOURCE_FONT_IMAGE) Texture2D::reloadByResourceId(*id, true);
+    // The interface fonts' textures are those of the player's language.
+    const int32_t localized = Krel2ResourceMgr::localizedFontId(*id, language);
+    const int32_t kind = resources->chooseVariant(localized, 0).kind;
+    if (kind == RESOURCE_IMAGE || kind == RESOURCE_FONT_IMAGE) Texture2D::reloadByResourceId(localized, true);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/Font.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ ContactSheet* ContactSheet::createWithResource(int32_t resourceId) {
   sheet->setSize(640, 960);
   if (ResourceMgr* manager = QvF::Application::instance()->resourceMgr) {
     if (!manager->hasResource(resourceId)) manager->loadResource(resourceId, true);
-    qvAssign(sheet->texture, dynamic_cast<Texture2D*>(manager->getResource(resourceId)));
+    // A glyph sheet shows the texture of its font.
+    QvObject* loaded = manager->ResourceMgr::getResource(resourceId);
+    auto* font = dynamic_cast<Font*>(loaded);
+    qvAssign(sheet->texture, font ? font->atlasTexture() : dynamic_cast<Texture2D*>(loaded));
   }
   return qvAutorelease(sheet);
 }

@@ -1,5 +1,6 @@
 #include "game/menus/RestoreLoadingController.h"
 
+#include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/gfx/Texture2D.h"
 
@@ -8,8 +9,9 @@ RestoreLoadingController* RestoreLoadingController::create() { return new Restor
 void RestoreLoadingController::onActivated() {
   texturesToReload = Texture2D::liveTextureCount();
   // Text shows on the loading screen itself.
-  Texture2D::reloadByResourceId(FONT_BIG, true);
-  Texture2D::reloadByResourceId(FONT_SMALL, true);
+  QvString* language = Krel2ResourceMgr::currentLanguage();
+  Texture2D::reloadByResourceId(Krel2ResourceMgr::localizedFontId(FONT_BIG, language), true);
+  Texture2D::reloadByResourceId(Krel2ResourceMgr::localizedFontId(FONT_SMALL, language), true);
 }
 
 void RestoreLoadingController::update(float dt) {

@@ -2,9 +2,14 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "qvframework/core/Application.h"
 #include "qvframework/core/BuildSettings.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/gfx/RenderStateStack.h"
+#include "qvframework/text/FontGeneric.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
 
@@ -25,10 +30,38 @@ void RootViewProxy::endFrame() {
   glDisable(GL_BLEND);
 }
 
-// The counter needs a text element to show its value; until one is given it counts nothing.
-void RootViewProxy::updateFps(float) {}
+RootViewProxy::~RootViewProxy() {
+  qvClear(fpsFont);
+  qvClear(fpsText);
+}
 
-void RootViewProxy::drawFps() {}
+// The counter needs a text element to show its value; until one is given it counts nothing.
+void RootViewProxy::updateFps(float dt) {
+  if (!fpsText) return;
+  ++frames;
+  timeSum += dt;
+  if (frames < 5) return;
+  // Five ticks of no time (a stalled clock) show 0 rather than an infinite rate.
+  fps = timeSum > 0 ? static_cast<int32_t>(std::min(5 * (1 / timeSum), 1e6f)) : 0;
+  timeSum = 0;
+  frames = 0;
+  fpsText->setString(QvString::stringWithFormat(U"%d"_qs, fps));
+}
+
+void RootViewProxy::drawFps() {
+  if (!fpsText || !fpsFont) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  fpsText->draw();
+}
+
+void RootViewProxy::setFpsFont(FontGeneric* font) {
+  qvClear(fpsFont);
+  qvClear(fpsText);
+  fpsFont = qvRetain(font);
+  fpsText = qvRetain(Text::create()->initWithFont(font));
+  fpsText->setPosition(5, 5);
+}
 
 void RootViewProxy::setViewport() {
   const ScreenSizeMgr& screen = ScreenSizeMgr::instance();

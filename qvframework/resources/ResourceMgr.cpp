@@ -18,6 +18,8 @@
 #include "qvframework/core/Threads.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceTableLookup.h"
+#include "qvframework/text/Font.h"
+#include "qvframework/text/FontTTF.h"
 #include "qvframework/text/Strings.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -47,11 +49,6 @@ void printUnloadable(int32_t id, const ResourceVariant& variant) {
     std::fprintf(stderr, "krel2: resource %d could not be loaded from %s\n", id, variant.fileName->toStdString().c_str());
   }
 }
-
-// The font of a glyph sheet: its characters drawn by the sheet's quads, the kerning, and the
-// spacing cut to whole points. Bitmap fonts come with the text subsystem; until then the glyph
-// sheet's texture stands for the font, so font resources load, count and restore like images.
-QvObject* makeBitmapFont(const FontDescriptor&, Texture2D* texture, QvDictionary*) { return texture; }
 
 struct BackgroundPass {
   ResourceMgr* manager = nullptr;
@@ -317,13 +314,14 @@ bool ResourceMgr::canCreateKind(int32_t kind) const {
     case RESOURCE_FONT_IMAGE:
     case RESOURCE_DATA:
     case RESOURCE_STRINGS:
+    case RESOURCE_TRUETYPE_FONT:
       return true;
     case RESOURCE_SOUND:
     case RESOURCE_MUSIC:
     case RESOURCE_SOUND_OTHER:
       return soundFactory != nullptr;
     default:
-      // Element trees and TrueType fonts come with their own subsystems.
+      // Element trees come with their own subsystem.
       return false;
   }
 }
@@ -382,7 +380,7 @@ QvObject* ResourceMgr::createSound(const QvString* name, const void*, int32_t id
   return soundFactory(bundleResourcePath(name), id);
 }
 
-QvObject* ResourceMgr::createFont(const QvString* name, const FontDescriptor* font, float sx, float sy, int32_t id,
+Font* ResourceMgr::createFont(const QvString* name, const FontDescriptor* font, float sx, float sy, int32_t id,
                                   bool uploadNow) {
   if (!font) return nullptr;
   QvDictionary* kerning = createKerningDictionary(font->kerningPairs);
@@ -393,12 +391,36 @@ QvObject* ResourceMgr::createFont(const QvString* name, const FontDescriptor* fo
   sheet.quadCount = font->quadCount;
   sheet.quadRects = font->quadRects;
   Texture2D* texture = createTexture(name, &sheet, sx, sy, id, uploadNow);
-  return texture ? makeBitmapFont(*font, texture, kerning) : nullptr;
+  if (!texture) return nullptr;
+  Font* bitmapFont = Font::createWithCharacters(font->characters, texture, kerning);
+  // The spacing is whole points.
+  bitmapFont->setSpacing(std::trunc(font->charSpacing), std::trunc(font->lineSpacing), std::trunc(font->spaceWidth));
+  return bitmapFont;
 }
 
-QvObject* ResourceMgr::createTrueTypeFont(const TrueTypeFontDescriptor*, bool) {
-  // Run-time TrueType fonts come with the font subsystem; no resource of the game has one.
-  return nullptr;
+FontTTF* ResourceMgr::createTrueTypeFont(const TrueTypeFontDescriptor* descriptor, bool) {
+  if (!descriptor) return nullptr;
+  auto* font = new FontTTF();
+  switch (descriptor->style) {
+    case 0:
+      font->init();
+      break;
+    case 1:
+      font->initOutlined(descriptor->outlineWidth, descriptor->strength);
+      break;
+    case 2:
+      font->initShadowed(descriptor->shadowOffsetX, descriptor->shadowOffsetY, descriptor->strength);
+      break;
+    default:
+      font->release();
+      return nullptr;
+  }
+  for (int32_t i = 0; descriptor->faces && i < descriptor->faceCount; ++i) {
+    const TrueTypeFaceRecord& face = descriptor->faces[i];
+    font->addFace(face.fontResourceId, face.size, face.excludedCharacters, face.extraAdvance, face.faceIndex);
+  }
+  font->extraLineSpacing = descriptor->extraLineSpacing;
+  return qvAutorelease(font);
 }
 
 QvData* ResourceMgr::createData(const QvString* name, const void*) { return name ? loadDataFile(name) : nullptr; }

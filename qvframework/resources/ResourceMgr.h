@@ -11,6 +11,8 @@
 #include "qvframework/resources/ResourceRecords.h"
 
 class BaseElement;
+class Font;
+class FontTTF;
 class QvData;
 class QvDictionary;
 class QvNumber;
@@ -85,9 +87,11 @@ class ResourceMgr : public QvObject {
   virtual Texture2D* createTexture(const QvString* name, const AtlasDescriptor* atlas, float scaleX, float scaleY, int32_t id,
                                    bool uploadNow);
   virtual QvObject* createSound(const QvString* name, const void* extra, int32_t id);
-  virtual QvObject* createFont(const QvString* name, const FontDescriptor* font, float scaleX, float scaleY, int32_t id,
-                               bool uploadNow);
-  virtual QvObject* createTrueTypeFont(const TrueTypeFontDescriptor* font, bool uploadNow);
+  // The bitmap font of a glyph sheet: its texture, characters, kerning and whole-point spacing.
+  virtual Font* createFont(const QvString* name, const FontDescriptor* font, float scaleX, float scaleY, int32_t id,
+                           bool uploadNow);
+  // Its faces load from their font files at the font's first use.
+  virtual FontTTF* createTrueTypeFont(const TrueTypeFontDescriptor* font, bool uploadNow);
   virtual QvData* createData(const QvString* name, const void* extra);
   virtual QvObject* createStrings(const QvString* name, const void* extra);
   virtual BaseElement* createElement(const QvString* name, const bool* isXml);

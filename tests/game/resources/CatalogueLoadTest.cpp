@@ -12,6 +12,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/text/Font.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,7 +32,10 @@ class SheetChecker : public ResourceMgrDelegate {
   explicit SheetChecker(ResourceMgr& manager) : manager_(manager) {}
 
   void onResourceLoaded(int32_t id) override {
-    auto* texture = dynamic_cast<Texture2D*>(manager_.getResource(id));
+    // The loaded object itself: the game's manager hands out wrappers for the interface fonts.
+    QvObject* loaded = manager_.ResourceMgr::getResource(id);
+    auto* font = dynamic_cast<Font*>(loaded);
+    auto* texture = font ? font->atlasTexture() : dynamic_cast<Texture2D*>(loaded);
     const ResourceVariant variant = manager_.chooseVariant(id, 0);
     const std::string name = variant.fileName ? variant.fileName->toStdString() : "?";
     if (!texture || !texture->pixels) {

@@ -20,6 +20,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/Font.h"
 #include "tests/qvframework/resources/TestBundle.h"
 
 namespace {
@@ -194,10 +195,19 @@ TEST_F(ResourceMgrTest, SynchronousPassReportsEachResourceThenTheEnd) {
   EXPECT_TRUE(manager->isLoadingFinished());
   EXPECT_EQ(manager->queue->count(), 3);  // the pass leaves the queue as it is
 
-  // The glyph sheet stands for its font until fonts exist.
-  Texture2D* glyphs = texture(TestBundle::kGlyphs);
+  // The glyph sheet's font: its characters, the kerning list and the spacing cut to whole points.
+  auto* glyphs = dynamic_cast<Font*>(manager->getResource(TestBundle::kGlyphs));
   ASSERT_NE(glyphs, nullptr);
-  EXPECT_EQ(glyphs->quadsCount, 2);
+  ASSERT_NE(glyphs->atlasTexture(), nullptr);
+  EXPECT_EQ(glyphs->atlasTexture()->quadsCount, 2);
+  EXPECT_EQ(glyphs->atlasTexture()->resourceId, TestBundle::kGlyphs);
+  EXPECT_EQ(glyphs->lineHeight, 16);
+  EXPECT_EQ(glyphs->characterSpacing, 2);
+  EXPECT_EQ(glyphs->lineSpacing, -3);
+  EXPECT_EQ(glyphs->spaceWidth, 5);
+  const char32_t pairs[] = {U'a', U'b', U'a'};
+  EXPECT_EQ(glyphs->kerning(pairs, 0, 3), -2);  // the listed pair
+  EXPECT_EQ(glyphs->kerning(pairs, 1, 3), 2);   // any other pair: the character spacing
   auto* data = dynamic_cast<QvData*>(manager->getResource(TestBundle::kData));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->length(), 4);

@@ -93,6 +93,9 @@ class TestBundle {
     glyphs_.quadRects = glyphBoxes_;
     glyphs_.characters = name("ab");
     glyphs_.kerningPairs = name("ab,-2");
+    glyphs_.charSpacing = 2.7f;
+    glyphs_.lineSpacing = -3.5f;
+    glyphs_.spaceWidth = 5.9f;
 
     singles_[kPlain] = {name("plain.png"), RESOURCE_IMAGE, 0, &plain_};
     singles_[kMissing] = {name("missing_640_960.png"), RESOURCE_IMAGE, 2, &plain_};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// PNG encoding of 8-bit RGBA pixels given top row first, for screenshots and for the glyph
+// bitmaps the system's text drawing hands to the engine.
+namespace Platform {
+
+// keepAlpha false writes RGB (a screenshot shows what the screen shows). Pixels are straight
+// (not premultiplied). The bytes of the file; empty on failure.
+std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha);
+
+}  // namespace Platform
