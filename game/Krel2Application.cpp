@@ -171,9 +171,13 @@ float Krel2Application::quietHoursDelay(float delaySeconds) {
 
 void Krel2Application::showContactSheet(int32_t resourceId) { contactSheetResource = resourceId; }
 
-void Krel2Application::onApplicationDidFinishLaunching(float width, float height) {
+void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
   Platform::FontConfig::redefine(2, smallGeneratedFont());
+}
+
+void Krel2Application::onApplicationDidFinishLaunching(float width, float height) {
+  defineGeneratedFonts();
 
   const QvF::AppConfiguration& configuration = QvF::AppConfiguration::instance();
   if (isNotIOS5()) {

@@ -26,6 +26,9 @@ class Krel2Application : public QvF::Application {
   static void showContactSheet(int32_t resourceId);
   // The running application's resource manager, or null.
   static ResourceMgr* resourceManager();
+  // Installs the game's two configurations of the glyph generator (big and small interface
+  // font); the launch does it before any generator exists.
+  static void defineGeneratedFonts();
 
   // The launch target of a local notification: of its kind keys "0".."38", the first whose
   // kind leads somewhere; 0 when none does.

@@ -171,6 +171,18 @@ void FontStoreSystem::remove(const std::vector<Letter>& letters) {
   }
 }
 
+void FontStoreSystem::compactRow(FontRow* row, const std::function<void(Letter, float)>& redraw) {
+  remove(row->clean());
+  float x = 0;
+  for (const auto& entry : row->getCharacters()) {
+    const float drawX = x + charOffset_;
+    if (redraw) redraw(entry.first, drawX);
+    row->setCharDrawX(entry.first, drawX);
+    x += entry.second.w;
+  }
+  row->setRightWidth(x);
+}
+
 int32_t FontStoreSystem::getCharactersNumberOfBitmap(int32_t bitmap) const {
   const std::vector<Letter>* letters = lettersOf(bitmap);
   return letters ? static_cast<int32_t>(letters->size()) : 0;

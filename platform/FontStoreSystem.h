@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ class FontStoreSystem {
   float getDrawWidth(Letter c) const;
   // The letters leave their bitmaps' lists and the store.
   void remove(const std::vector<Letter>& letters);
+  // Takes the row's unused letters out of the store and packs the others from the left again,
+  // each redrawn at its new place.
+  void compactRow(FontRow* row, const std::function<void(Letter, float drawX)>& redraw);
   int32_t getCharactersNumberOfBitmap(int32_t bitmap) const;
   // x, y, width, height per letter of the bitmap, in its list's order (pixels of the bitmap).
   std::vector<float> getQuadsOfBitmap(int32_t bitmap) const;

@@ -69,17 +69,11 @@ void iFontGenerator::unregisterLetters(const std::u32string& text) {
 void iFontGenerator::regenerateRow(FontRow* row) {
   const int32_t bitmap = store_.getBitmapIndexForRow(row);
   const int32_t rowIndex = store_.getRowIndexForRow(row);
-  store_.remove(row->clean());
   TextCanvas* canvas = bitmap < static_cast<int32_t>(bitmaps_.size()) ? bitmaps_[static_cast<std::size_t>(bitmap)].get() : nullptr;
   if (canvas) clean(*canvas, rowIndex);
-  float x = 0;
-  for (const auto& entry : row->getCharacters()) {
-    const float drawX = x + config_.o_xTotal;
-    if (canvas) draw(*canvas, entry.first, drawX, rowIndex);
-    row->setCharDrawX(entry.first, drawX);
-    x += entry.second.w;
-  }
-  row->setRightWidth(x);
+  store_.compactRow(row, [&](Letter c, float drawX) {
+    if (canvas) draw(*canvas, c, drawX, rowIndex);
+  });
 }
 
 void iFontGenerator::removeBitmapForIndex(int32_t bitmap) {

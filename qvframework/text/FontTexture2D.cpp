@@ -25,10 +25,9 @@ FontTexture2D* FontTexture2D::initWithSize(int32_t width, int32_t height) {
 void FontTexture2D::dealloc() {
   FontTextureFactory::instance()->removePage(this);
   qvClear(atlas);
-  Texture2D::dealloc();
-  pageBuffer.clear();
-  pageBuffer.shrink_to_fit();
   glyphCells.clear();
+  // The buffer goes with the object; the texture forgets its pointer into it first.
+  Texture2D::dealloc();
 }
 
 void FontTexture2D::reload() {

@@ -150,20 +150,31 @@ void SystemFont::forgetText(Text* text) {
 void SystemFont::detachText(Text* text) { forgetText(text); }
 
 void SystemFont::prepareTextGlyphs(Text* text) {
-  forgetText(text);
   if (baseFont) baseFont->prepareTextGlyphs(text);
   const QvString* string = text ? text->getString() : nullptr;
-  if (!string) return;
   std::u32string letters;
-  for (char32_t code : string->text()) {
-    if (!baseHas(code)) letters.push_back(code);
+  if (string) {
+    for (char32_t code : string->text()) {
+      if (!baseHas(code)) letters.push_back(code);
+    }
   }
-  if (letters.empty()) return;
+  if (letters.empty()) {
+    forgetText(text);
+    return;
+  }
 
+  // The new letters are counted before the old ones are released: letters the text keeps are
+  // never dropped and drawn again in between.
+  QvRef<QvString> previous;
+  auto known = textRegistry.find(text);
+  if (known != textRegistry.end()) previous = known->second;
   QvString* registered = QvString::createWithUtf32(letters.data(), static_cast<int32_t>(letters.size()));
   textRegistry[text] = registered;
   const std::vector<int32_t> drawn = generator->registerLetters(registered);
+  if (previous) generator->unregisterLetters(previous);
   for (int32_t bitmap : std::set<int32_t>(drawn.begin(), drawn.end())) {
+    // A bitmap dropped by the release above has nothing left to show.
+    if (bitmap >= generator->getBitmapCount() || generator->getCharactersCountOfBitmap(bitmap) == 0) continue;
     Texture2D::setDefaultFilterLinear();
     auto* texture = (new FontGeneratedTexture2D())->initWithGenerator(generator, bitmap);
     const int32_t count = generator->getCharactersCountOfBitmap(bitmap);
