@@ -18,6 +18,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/ImageMultiDrawer.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/text/FontTexture2D.h"
 #include "qvframework/text/SystemFont.h"
 #include "qvframework/text/Text.h"
@@ -78,6 +79,21 @@ TEST_F(GameTextGLTest, CyrillicAndChineseThroughGeneratedPages) {
   label->color = RGBAColor{1, 0.9f, 0.5f, 1};
   label->draw();
   EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 200}, KREL2_GAME_GOLDEN_DIR, "generated_glyph_pages.png"));
+}
+
+TEST_F(GameTextGLTest, BitmapAndGeneratedPagesComeBackAfterALostContext) {
+  game->load({FONT_SMALL}, true);
+  Text* label = Text::createWithFontAlignWidth(FONT_SMALL, U"Back again 回来了"_qs, Text::kLeft, 600);
+  label->setPosition(10, 10);
+  label->draw();
+  const std::vector<GLTestContext::Pixel> before = gl.readFrame();
+
+  ASSERT_TRUE(loseAndRestoreGraphics(gl));
+  label->draw();
+  int32_t lit = 0;
+  for (const GLTestContext::Pixel& p : before) lit += p.g > 128 ? 1 : 0;
+  EXPECT_GT(lit, 500);
+  EXPECT_EQ(countDifferingPixels(gl.readFrame(), before), 0);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "qvframework/gfx/DrawStats.h"
+#include "qvframework/gfx/GraphicsRestore.h"
 #include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/gfx/Shader.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
@@ -118,6 +121,24 @@ GLTestContext::Pixel GLTestContext::pixelAt(int32_t x, int32_t y) const {
 bool pixelNear(const GLTestContext::Pixel& a, const GLTestContext::Pixel& e, int tolerance) {
   return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance &&
          std::abs(a.a - e.a) <= tolerance;
+}
+
+int32_t countDifferingPixels(const std::vector<GLTestContext::Pixel>& a, const std::vector<GLTestContext::Pixel>& b,
+                             int tolerance) {
+  if (a.size() != b.size()) return static_cast<int32_t>(std::max(a.size(), b.size()));
+  int32_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differing += pixelNear(a[i], b[i], tolerance) ? 0 : 1;
+  return differing;
+}
+
+bool loseAndRestoreGraphics(GLTestContext& gl) {
+  gl.destroy();
+  gl.recreate();
+  if (!gl.valid() || !restoreGraphicsIfContextReturned()) return false;
+  while (Texture2D::reloadNext()) {
+  }
+  gl.beginFrame();
+  return true;
 }
 
 void GLEngineTest::SetUp() {

@@ -53,6 +53,13 @@ class GLTestContext {
 
 // Pixels equal within a tolerance per channel.
 bool pixelNear(const GLTestContext::Pixel& actual, const GLTestContext::Pixel& expected, int tolerance = 2);
+// How many pixels of two frames are not near each other.
+int32_t countDifferingPixels(const std::vector<GLTestContext::Pixel>& a, const std::vector<GLTestContext::Pixel>& b,
+                             int tolerance = 2);
+// Loses the context as a device does and brings the engine back into a new one, as the
+// application's restore does (shaders built again, every texture reloaded), then begins a frame.
+// False when no new context came.
+bool loseAndRestoreGraphics(GLTestContext& gl);
 
 // A test that needs GL skips itself when the machine has none.
 #define KREL2_REQUIRE_GL(context)                                  \

@@ -76,6 +76,21 @@ TEST_F(TextGLTest, OutlinedAndShadowedTrueTypeText) {
   EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 200}, KREL2_TEXT_GOLDEN_DIR, "truetype_outline_shadow.png"));
 }
 
+TEST_F(TextGLTest, GlyphPagesComeBackAfterALostContext) {
+  FontTTF* font = withFace((new FontTTF())->initShadowed(2, 2, 1), kBoldFile, 40);
+  Text* text = label(font, U"Restored", 20, 20, RGBAColor{1, 1, 1, 1});
+  text->draw();
+  const std::vector<GLTestContext::Pixel> before = gl.readFrame();
+
+  ASSERT_TRUE(loseAndRestoreGraphics(gl));
+  EXPECT_TRUE(font->pages[0].texture->hasName());  // the page's own buffer went up again at once
+  text->draw();
+  int32_t lit = 0;
+  for (const GLTestContext::Pixel& p : before) lit += p.r > 128 ? 1 : 0;
+  EXPECT_GT(lit, 500);
+  EXPECT_EQ(countDifferingPixels(gl.readFrame(), before), 0);
+}
+
 TEST_F(TextGLTest, RichTextWithAnInlineImage) {
   installResource(kBodyFont, withFace((new FontTTF())->init(), kSansFile, 30));
   installResource(kEmphasisFont, withFace((new FontTTF())->init(), kBoldFile, 30));
