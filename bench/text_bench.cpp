@@ -32,12 +32,12 @@ constexpr int32_t kTrueTypeFile = 300;  // a data slot the bench fills with Deja
 
 // 200 characters of the small font's set.
 const char32_t* const kParagraph =
-    U"Cut the rope to feed the candy to the hungry hero. Collect all three stars on the way, pop the bubbles, "
-    U"work the pumps and the magic hats, and find the clover on every secret level. Good luck, friend!";
+    U"Snip the string to feed the candy to the hungry hero. Collect all three stars on the way, pop bubbles, "
+    U"work the pumps and the magic hats, and find the clover on every secret level. Good luck, friends!";
 // The same length with Chinese letters the bitmap font lacks.
 const char32_t* const kMixedParagraph =
-    U"Cut the rope to feed the candy to the hungry hero. 收集所有星星 on the way, pop the bubbles, work the pumps "
-    U"and the magic hats, 找到每个秘密关卡的四叶草! Then share your stars with all of your friends, and play again!!";
+    U"Snip the string to feed the candy to the hungry hero. 收集所有星星 on the way, pop bubbles, work the pumps "
+    U"and the magic hats, 找到每个秘密关卡的四叶草! Then share your stars with all of your friends, and play again!!!";
 
 enum class Kind { kBitmap, kSystem, kTrueType };
 

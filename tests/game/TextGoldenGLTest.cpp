@@ -55,8 +55,8 @@ class GameTextGLTest : public GLEngineTest {
 
 TEST_F(GameTextGLTest, WrappedCentredLabelInTheBigFont) {
   game->load({FONT_BIG}, true);
-  Text* label = Text::createWithFontAlignWidth(FONT_BIG, U"Cut the rope, feed the hero!"_qs, Text::kCenter, 560);
-  EXPECT_THAT(lines(label), ElementsAre("Cut the rope, feed", "the hero!"));
+  Text* label = Text::createWithFontAlignWidth(FONT_BIG, U"Snip a string, feed the hero!"_qs, Text::kCenter, 560);
+  EXPECT_THAT(lines(label), ElementsAre("Snip a string, feed", "the hero!"));
   EXPECT_EQ(label->height, 83 + 55);  // box height, then one line step of 83 - 28
   label->setPosition(40, 30);
   label->draw();
