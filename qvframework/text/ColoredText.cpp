@@ -165,16 +165,21 @@ void ColoredText::colorGlyphs() {
     }
   }
 
+  // The vertex colours reach the blend as they are: where the element premultiplies its colour
+  // (the frame blends premultiplied colour), so do they; straight-alpha fonts keep them straight.
+  const auto vertexColor = [this](float r, float g, float b, float a) {
+    return premultiplyColor ? RGBAColor{r * a, g * a, b * a, a} : RGBAColor{r, g, b, a};
+  };
   for (int32_t p = 0; p < pages; ++p) {
     auto* drawer = dynamic_cast<ImageMultiDrawerWithColors*>(pageDrawers->objectAtIndex(p));
     if (!drawer) continue;
     const QvArray<ColorChange>* list = pageRuns->objectAtIndex(p);
-    RGBAColor current = color;
+    RGBAColor current = vertexColor(color.r, color.g, color.b, color.a);
     int32_t next = 0;
     for (int32_t slot = 0; slot < drawer->capacity; ++slot) {
       while (next < list->count() && list->objectAtIndex(next)->position <= slot) {
         const ColorChange* change = list->objectAtIndex(next++);
-        current = RGBAColor{change->red, change->green, change->blue, change->alpha};
+        current = vertexColor(change->red, change->green, change->blue, change->alpha);
       }
       drawer->colors[static_cast<std::size_t>(slot)] = current;
     }

@@ -78,7 +78,20 @@ TEST_F(RichTextTest, ColourMarkersColourTheGlyphsAfterThem) {
 
   // Glyphs before the first marker take the element's colour; eight digits carry alpha.
   EXPECT_THAT(glyphColors(colored(U"a[#0000FF]b")), ElementsAre(kGrey, kBlue));
-  EXPECT_THAT(glyphColors(colored(U"[#FF000080]ab")), ElementsAre(Rgba{1, 0, 0, 128 / 255.0f}, Rgba{1, 0, 0, 128 / 255.0f}));
+  // The frame blends premultiplied colour, so a translucent marker reaches the vertices
+  // premultiplied, as the element's own colour does; a straight-alpha text keeps it straight.
+  const float half = 128 / 255.0f;
+  EXPECT_THAT(glyphColors(colored(U"[#FF000080]ab")), ElementsAre(Rgba{half, 0, 0, half}, Rgba{half, 0, 0, half}));
+  ColoredText* faded = ColoredText::create();
+  faded->initWithFont(first);
+  faded->color = RGBAColor{0.5f, 0.5f, 0.5f, 0.5f};
+  faded->setString(qs(U"a[#FFFFFF80]b"));
+  EXPECT_THAT(glyphColors(faded), ElementsAre(Rgba{0.25f, 0.25f, 0.25f, 0.5f}, Rgba{half, half, half, half}));
+  ColoredText* straight = ColoredText::create();
+  straight->initWithFont(first);
+  straight->premultiplyColor = false;
+  straight->setString(qs(U"[#FF000080]a"));
+  EXPECT_THAT(glyphColors(straight), ElementsAre(Rgba{1, 0, 0, half}));
   // Five digits make no marker: drawn as text.
   ColoredText* plain = colored(U"[#12345]x");
   EXPECT_EQ(utf8(plain->getString()), "[#12345]x");
