@@ -212,8 +212,8 @@ void drawTiledQuad(Texture2D* texture, int32_t quad, float x, float y, float wid
     if (quad < 0 || quad >= texture->quadsCount) return;  // a quad the texture lacks draws nothing
     source = texture->quadRects[static_cast<std::size_t>(quad)];
   }
-  // An empty source would never advance.
-  if (source.width <= 0 || source.height <= 0) return;
+  // An empty source would never advance, nor would tiling an endless area.
+  if (source.width <= 0 || source.height <= 0 || !std::isfinite(width) || !std::isfinite(height)) return;
   float drawnHeight = 0;
   bool firstRow = true;
   while (drawnHeight < height) {
@@ -229,9 +229,12 @@ void drawTiledQuad(Texture2D* texture, int32_t quad, float x, float y, float wid
       const float w = std::fmin(tileWidth, width - drawnWidth);
       const float h = std::fmin(rowHeight, height - drawnHeight);
       texture->drawRegionAt(QuadRect{tileX, rowY, w, h}, x + drawnWidth, y + drawnHeight, false);
+      // Far out a tile can be smaller than the float step: the position would stay put forever.
+      if (drawnWidth + tileWidth == drawnWidth) break;
       drawnWidth += tileWidth;
       firstTile = false;
     }
+    if (drawnHeight + rowHeight == drawnHeight) return;
     drawnHeight += rowHeight;
     firstRow = false;
   }

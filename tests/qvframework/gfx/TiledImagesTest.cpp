@@ -146,6 +146,13 @@ TEST_F(TiledImagesTest, TiledImageRepeatsOneQuadFromItsPhase) {
   row->draws.clear();
   TiledImage::createWithResIDQuad(makeImageId(kRow, 9), false)->draw();
   EXPECT_TRUE(row->draws.empty());
+
+  // An endless box (a size divided by zero somewhere) draws nothing instead of tiling forever.
+  for (const Vector size : {Vector{INFINITY, 40}, Vector{20, INFINITY}, Vector{-INFINITY, 40}}) {
+    image->setSize(size.x, size.y);
+    image->draw();
+    EXPECT_TRUE(row->draws.empty());
+  }
 }
 
 }  // namespace
