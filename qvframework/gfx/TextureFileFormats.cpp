@@ -98,6 +98,8 @@ std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const ui
   const int32_t bpp = bytesPerPixel(header.format);
   const uint64_t needed = static_cast<uint64_t>(header.width) * header.height * static_cast<uint64_t>(bpp);
   if (bpp == 0 || needed == 0 || needed > header.unpackedSize) return nullptr;
+  // The sides the other decoders take at most; the 16-bit fields would allow gigabytes.
+  if (header.width > PngReader::kMaxSide || header.height > PngReader::kMaxSide) return nullptr;
   if (header.unpackedSize > static_cast<uint64_t>(header.packedSize) * kMaxDeflateRatio + 1024) return nullptr;
 
   // The stream: the bytes after the header, then the continuation files in order until the

@@ -60,7 +60,8 @@ struct Image {
 
 // Reads a packed raw file held in bytes. When its stream is longer than the bytes after the
 // header, it continues in path + "1", path + "2", ... (path may be null when there is none).
-// Null when the header, the stream or a continuation file does not hold what it announces.
+// Null when the header, the stream or a continuation file does not hold what it announces, or
+// a side is above PngReader::kMaxSide.
 std::unique_ptr<Image> read(const QvString* path, const uint8_t* bytes, std::size_t length);
 }  // namespace PackedRaw
 

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/JpegDecoder.h"
+#include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/gfx/TextureFileFormats.h"
@@ -167,6 +169,15 @@ TEST_F(TextureFileFormatsTest, PackedRawHeadersThatLieGiveNoImage) {
       {"cut header", std::vector<uint8_t>(good->bytes(), good->bytes() + 10)},
   };
   for (const Case& c : cases) EXPECT_FALSE(PackedRaw::read(nullptr, c.bytes.data(), c.bytes.size())) << c.name;
+
+  // Sides beyond what any decoder takes are refused even when the stream holds them: a few
+  // megabytes of file must not unpack into gigabytes.
+  const std::vector<uint8_t> row((PngReader::kMaxSide + 1) * 4, 7);
+  for (const auto& [width, height, accepted] : {std::tuple{PngReader::kMaxSide, 1u, true}, std::tuple{PngReader::kMaxSide + 1, 1u, false},
+                                                std::tuple{1u, PngReader::kMaxSide + 1, false}}) {
+    QvData* file = encodePackedRawRGBA(row.data(), static_cast<int32_t>(width), static_cast<int32_t>(height));
+    EXPECT_EQ(PackedRaw::read(nullptr, file->bytes(), static_cast<std::size_t>(file->length())) != nullptr, accepted) << width << "x" << height;
+  }
 }
 
 TEST_F(TextureFileFormatsTest, PvrHeaderFieldsAndTheirLies) {
