@@ -76,7 +76,8 @@ void Image::draw() {
 bool Image::handleAction(ActionData* data) {
   if (BaseElement::handleAction(data)) return true;
   if (!data || data->code != AC_SDQ) return false;
-  setDrawQuad(static_cast<int32_t>(data->p0));
+  // A parameter no integer holds (damaged element data) names no quad; converting it is undefined.
+  if (data->p0 > -2147483648.0f && data->p0 < 2147483648.0f) setDrawQuad(static_cast<int32_t>(data->p0));
   return true;
 }
 

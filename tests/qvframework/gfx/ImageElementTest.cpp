@@ -103,6 +103,11 @@ TEST_F(ImageElementTest, SetDrawQuadActionAndCopies) {
   EXPECT_TRUE(image->handleAction(ActionData::create(AC_SDQ, 2.9f, 0, 0, 0)));
   EXPECT_EQ(image->quad, 2);
   EXPECT_EQ(image->width, 7);
+  // A parameter no integer holds (damaged element data) names no quad: the image keeps its own.
+  for (const float p0 : {NAN, INFINITY, -1e10f, 3e9f}) {
+    EXPECT_TRUE(image->handleAction(ActionData::create(AC_SDQ, p0, 0, 0, 0)));
+    EXPECT_EQ(image->quad, 2) << p0;
+  }
   EXPECT_TRUE(image->handleAction(ActionData::create(AC_SV, 0, 0, 0, 0)));
   EXPECT_FALSE(image->visible);
   EXPECT_FALSE(image->handleAction(ActionData::create(99, 0, 0, 0, 0)));
