@@ -129,7 +129,9 @@ void ScreenSizeMgr::addListener(BaseElement* key, Listener* listener) {
   bool inserted = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    inserted = listeners_.emplace(key, listener).second;
+    const auto [entry, isNew] = listeners_.emplace(key, listener);
+    // The registered listener given again stays registered: only a different one is refused.
+    inserted = isNew || entry->second == listener;
     ++listenerRounds_;
     runListener(lock, key, listener);
     retired = endListenerRound();

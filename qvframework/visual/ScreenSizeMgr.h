@@ -53,8 +53,8 @@ class ScreenSizeMgr {
   void recalculate();
 
   void anchorElement(BaseElement* element, int32_t flags);
-  // Registers the listener unless the key has one already (then the given one is only applied
-  // once and destroyed); the listener is applied at once in either case.
+  // Registers the listener unless the key has another one already (then the given one is only
+  // applied once and destroyed); the listener is applied at once in either case.
   void addListener(BaseElement* key, Listener* listener);
   void removeElement(BaseElement* element);
   // Re-applies every rule, then tells every listener in key order. Called again from inside a

@@ -146,6 +146,20 @@ TEST_F(ScreenSizeMgrTest, DeadElementsLeaveTheRegistryWithTheirListeners) {
   EXPECT_EQ(destroyed, 1);
   screen.setScreenSize(640, 1136);  // would write into the dead element if it were still listed
   EXPECT_EQ(calls, 1);
+
+  // The registered listener itself, added again (a screen registering on every show), is
+  // applied once more and stays registered.
+  int shownCalls = 0, shownDestroyed = 0;
+  ScreenSizeMgr::Listener* registered = new FunctionListener(nullptr, &shownCalls, &shownDestroyed);
+  BaseElement* shown = (new BaseElement())->init();
+  screen.addListener(shown, registered);
+  screen.addListener(shown, registered);
+  EXPECT_EQ(shownCalls, 2);
+  EXPECT_EQ(shownDestroyed, 0);
+  screen.relayoutAll();
+  EXPECT_EQ(shownCalls, 3);
+  shown->release();
+  EXPECT_EQ(shownDestroyed, 1);
 }
 
 TEST_F(ScreenSizeMgrTest, ListenersMayChangeTheRegistryWhileTheyAreTold) {
