@@ -53,6 +53,7 @@ void printUnloadable(int32_t id, const ResourceVariant& variant) {
 struct BackgroundPass {
   ResourceMgr* manager = nullptr;
   std::shared_ptr<ResourceMgr::LoaderControl> control;
+  uint64_t queueGeneration = 0;  // the queue the pass loads
 };
 
 }  // namespace
@@ -106,6 +107,11 @@ void ResourceMgr::setResourceTable(const ResourceTableEntry* table, int32_t coun
 // ---- Queue ----
 
 void ResourceMgr::clearQueue() {
+  // A loader thread may still be ending the last pass (its screen saw it finished when the last
+  // resource counted): it must not read the queue while it changes, nor report to the delegate
+  // of the next pass.
+  std::lock_guard<std::recursive_mutex> lock(loaderMutex());
+  if (control_) ++control_->queueGeneration;
   queue->unsetAllObjects();
   queue->lastIndex = -1;
   queuedCount = 0;
@@ -125,6 +131,8 @@ void ResourceMgr::unloadQueuedResources() {
 }
 
 int32_t ResourceMgr::queueResource(int32_t id) {
+  // Storing may move the queue's items under a loader thread reading them.
+  std::lock_guard<std::recursive_mutex> lock(loaderMutex());
   const int32_t position = queuedCount;
   queue->setObjectAtIndex(QvNumber::numberWithInt(id), position);
   queuedCount = position + 1;
@@ -173,7 +181,7 @@ void ResourceMgr::loadQueuedResources(bool uploadNow) {
 }
 
 void ResourceMgr::startLoadingQueuedResources() {
-  auto* pass = new BackgroundPass{this, control_};
+  auto* pass = new BackgroundPass{this, control_, 0};
   ++loaderThreads;
   try {
     runDetached(&ResourceMgr::runBackgroundPass, pass);
@@ -192,12 +200,15 @@ void ResourceMgr::runBackgroundPass(void* argument) {
   ResourceMgr* manager = pass->manager;
   const LoaderControl& control = *pass->control;
   std::recursive_mutex& mutex = loaderMutex();
+  // Allowed to go on: the manager lives and its queue is still the one this pass loads.
+  const auto current = [&] { return control.loadingAllowed && control.queueGeneration == pass->queueGeneration; };
 
   QvArray<QvNumber>* queued = nullptr;
   int32_t last = -1;
   {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (control.loadingAllowed) {
+      pass->queueGeneration = control.queueGeneration;
       queued = qvRetain(manager->queue);
       last = queued->lastIndex;
     }
@@ -206,7 +217,7 @@ void ResourceMgr::runBackgroundPass(void* argument) {
   for (int32_t i = 0; i <= last && !stopped; ++i) {
     // The lock is taken per resource, so the main thread can unload or destroy in between.
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (!control.loadingAllowed) {
+    if (!current()) {
       stopped = true;
       break;
     }
@@ -223,7 +234,7 @@ void ResourceMgr::runBackgroundPass(void* argument) {
   }
   if (!stopped) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (control.loadingAllowed && manager->delegate) manager->delegate->onAllResourcesLoaded();
+    if (current() && manager->delegate) manager->delegate->onAllResourcesLoaded();
   }
   QvAutoreleasePool::drainAndRelease();
   pass.reset();
