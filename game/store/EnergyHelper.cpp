@@ -1,6 +1,7 @@
 #include "game/store/EnergyHelper.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/PreferenceKeys.h"
 #include "game/store/ProductIds.h"
@@ -33,7 +34,9 @@ int32_t EnergyHelper::getSecondsToFull() {
   if (isUnlimited()) return 0;
   int32_t speed = prefs()->getInt(ENERGY_REFUEL_SPEED);
   if (speed == 0) speed = kStandardRefuelSpeed;
-  return (pool() - getCurrent()) * speed;
+  // Stored values may be anything: the product saturates rather than wrapping into the past.
+  const int64_t seconds = (static_cast<int64_t>(pool()) - getCurrent()) * speed;
+  return static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
 
 void EnergyHelper::add(int32_t amount) { prefs()->setInt(std::min(pool(), getCurrent() + amount), ENERGY_CURRENT, false); }

@@ -13,7 +13,7 @@ class EnergyHelper {
   static int32_t getCurrent();
   // A pool of -1, or the unlimited-energy hat owned.
   static bool isUnlimited();
-  // (pool - current) x seconds per unit; 0 when unlimited.
+  // (pool - current) x seconds per unit, held within int32; 0 when unlimited.
   static int32_t getSecondsToFull();
   static void add(int32_t amount);
   // The current energy lowered to the pool.

@@ -54,7 +54,10 @@ void FileFetcher::loaderFinishedWithLoader(Loader* finished) {
 }
 
 void FileFetcher::finish() {
-  if (autoreleaseWhenDone == 1) autorelease();
+  if (autoreleaseWhenDone == 1 && !gaveUpItself_) {
+    gaveUpItself_ = true;
+    autorelease();
+  }
   running = false;
   if (listener) listener();
 }

@@ -17,7 +17,7 @@ class FileFetcher : public QvObject, public LoaderDelegate {
   static constexpr const char* kDefaultUrlFormat = "http://content.krel2.example/data/krel2/hardlaunch_1_3_6_blitz/%1";
 
   void dealloc() override;
-  // With autoreleaseWhenDone 1 the fetcher lets itself go when the list is done. Both start
+  // With autoreleaseWhenDone 1 the fetcher lets itself go when the list is first done. Both start
   // fetching at once.
   virtual FileFetcher* initWithDefaultUrl(QvArray<QvString>* fileNames, int32_t autoreleaseWhenDone);
   virtual FileFetcher* initWithFiles(QvArray<QvString>* fileNames, int32_t autoreleaseWhenDone, QvString* format);
@@ -42,4 +42,8 @@ class FileFetcher : public QvObject, public LoaderDelegate {
  private:
   void fetchNext();
   void finish();
+
+  // The one reference a self-releasing fetcher holds on itself is given up: a later list (after
+  // resume) must not take the owner's.
+  bool gaveUpItself_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "qvframework/core/FileHelpers.h"
 #include "qvframework/core/MainThread.h"
+#include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/PngReader.h"
@@ -93,8 +94,15 @@ void ImageBatchLoader::setDelegate(ImageBatchLoaderDelegate* receiver) {
 
 void ImageBatchLoader::deliver(Texture2D* image) {
   if (!image) return;
-  std::lock_guard<std::mutex> lock(delegateMutex_);
-  if (delegate_) delegate_->addButtonWithImage(image);
+  // Counts are not atomic, and the delegate may hand the picture to the main thread at once: the
+  // worker's reference leaves its pool now and is dropped on the main thread.
+  qvRetain(image);
+  QvAutoreleasePool::drainAndRelease();
+  {
+    std::lock_guard<std::mutex> lock(delegateMutex_);
+    if (delegate_) delegate_->addButtonWithImage(image);
+  }
+  QvF::MainThread::post([image] { image->release(); });
 }
 
 void ImageBatchLoader::queueTask(bool download, std::function<void()> work) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/Paths.h"
 #include "qvframework/core/Application.h"
@@ -35,6 +36,30 @@ std::recursive_mutex& loaderMutex() {
 
 std::atomic<int32_t> loaderThreads{0};
 
+// Threads other than loader threads waiting for the loader mutex. The mutex is not fair: a
+// loader thread that takes it again at once for its next resource could keep the main thread
+// out for the whole pass, so loader threads let waiters in first.
+std::atomic<int32_t> lockWaiters{0};
+
+// The loader mutex, taken by anything but a loader thread.
+class LoaderLock {
+ public:
+  LoaderLock() {
+    ++lockWaiters;
+    loaderMutex().lock();
+    --lockWaiters;
+  }
+  ~LoaderLock() { loaderMutex().unlock(); }
+  LoaderLock(const LoaderLock&) = delete;
+  LoaderLock& operator=(const LoaderLock&) = delete;
+};
+
+// A loader thread's turn at the mutex, after any thread already waiting for it.
+std::unique_lock<std::recursive_mutex> loaderTurn() {
+  while (lockWaiters > 0) std::this_thread::yield();
+  return std::unique_lock<std::recursive_mutex>(loaderMutex());
+}
+
 // Kinds the engine knows but makes no object for in this build; they settle quietly.
 bool isKnownKind(int32_t kind) { return kind >= RESOURCE_IMAGE && kind <= RESOURCE_TRUETYPE_FONT; }
 
@@ -53,6 +78,7 @@ void printUnloadable(int32_t id, const ResourceVariant& variant) {
 struct BackgroundPass {
   ResourceMgr* manager = nullptr;
   std::shared_ptr<ResourceMgr::LoaderControl> control;
+  uint64_t queueGeneration = 0;  // the queue the pass loads
 };
 
 }  // namespace
@@ -75,7 +101,7 @@ ResourceMgr* ResourceMgr::init() {
 }
 
 void ResourceMgr::dealloc() {
-  std::lock_guard<std::recursive_mutex> lock(loaderMutex());
+  const LoaderLock lock;
   // A pass still running stops at its next check, without telling the delegate.
   if (control_) control_->loadingAllowed = false;
   control_.reset();
@@ -106,6 +132,11 @@ void ResourceMgr::setResourceTable(const ResourceTableEntry* table, int32_t coun
 // ---- Queue ----
 
 void ResourceMgr::clearQueue() {
+  // A loader thread may still be ending the last pass (its screen saw it finished when the last
+  // resource counted): it must not read the queue while it changes, nor report to the delegate
+  // of the next pass.
+  const LoaderLock lock;
+  if (control_) ++control_->queueGeneration;
   queue->unsetAllObjects();
   queue->lastIndex = -1;
   queuedCount = 0;
@@ -115,7 +146,7 @@ void ResourceMgr::clearQueue() {
 }
 
 void ResourceMgr::unloadQueuedResources() {
-  std::lock_guard<std::recursive_mutex> lock(loaderMutex());
+  const LoaderLock lock;
   if (!control_ || !control_->loadingAllowed) return;
   for (QvNumber* number : *queue) {
     if (number) unloadResource(number->intValue());
@@ -125,6 +156,8 @@ void ResourceMgr::unloadQueuedResources() {
 }
 
 int32_t ResourceMgr::queueResource(int32_t id) {
+  // Storing may move the queue's items under a loader thread reading them.
+  const LoaderLock lock;
   const int32_t position = queuedCount;
   queue->setObjectAtIndex(QvNumber::numberWithInt(id), position);
   queuedCount = position + 1;
@@ -173,7 +206,7 @@ void ResourceMgr::loadQueuedResources(bool uploadNow) {
 }
 
 void ResourceMgr::startLoadingQueuedResources() {
-  auto* pass = new BackgroundPass{this, control_};
+  auto* pass = new BackgroundPass{this, control_, 0};
   ++loaderThreads;
   try {
     runDetached(&ResourceMgr::runBackgroundPass, pass);
@@ -191,13 +224,15 @@ void ResourceMgr::runBackgroundPass(void* argument) {
   std::unique_ptr<BackgroundPass> pass(static_cast<BackgroundPass*>(argument));
   ResourceMgr* manager = pass->manager;
   const LoaderControl& control = *pass->control;
-  std::recursive_mutex& mutex = loaderMutex();
+  // Allowed to go on: the manager lives and its queue is still the one this pass loads.
+  const auto current = [&] { return control.loadingAllowed && control.queueGeneration == pass->queueGeneration; };
 
   QvArray<QvNumber>* queued = nullptr;
   int32_t last = -1;
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const auto lock = loaderTurn();
     if (control.loadingAllowed) {
+      pass->queueGeneration = control.queueGeneration;
       queued = qvRetain(manager->queue);
       last = queued->lastIndex;
     }
@@ -205,8 +240,8 @@ void ResourceMgr::runBackgroundPass(void* argument) {
   bool stopped = !queued;
   for (int32_t i = 0; i <= last && !stopped; ++i) {
     // The lock is taken per resource, so the main thread can unload or destroy in between.
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (!control.loadingAllowed) {
+    const auto lock = loaderTurn();
+    if (!current()) {
       stopped = true;
       break;
     }
@@ -217,13 +252,13 @@ void ResourceMgr::runBackgroundPass(void* argument) {
     QvAutoreleasePool::drainAndRelease();
   }
   {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const auto lock = loaderTurn();
     qvRelease(queued);
     QvAutoreleasePool::drainAndRelease();
   }
   if (!stopped) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (control.loadingAllowed && manager->delegate) manager->delegate->onAllResourcesLoaded();
+    const auto lock = loaderTurn();
+    if (current() && manager->delegate) manager->delegate->onAllResourcesLoaded();
   }
   QvAutoreleasePool::drainAndRelease();
   pass.reset();

@@ -51,7 +51,8 @@ class ResourceMgr : public QvObject {
   virtual void setFallbackClasses(const int32_t* classes, int32_t n);
   // The catalogue's index (kept, not copied): entry i describes resource i, count entries.
   virtual void setResourceTable(const ResourceTableEntry* table, int32_t count);
-  // Forgets the queue, both counters and the delegate.
+  // Forgets the queue, both counters and the delegate; a loader thread still ending its pass
+  // makes no further callbacks.
   virtual void clearQueue();
   // Unloads every queued id and empties the queue; the counters stay.
   virtual void unloadQueuedResources();
@@ -145,6 +146,8 @@ class ResourceMgr : public QvObject {
   // alive after the manager is gone, and a new manager starts with its own.
   struct LoaderControl {
     bool loadingAllowed = true;
+    // Counts clearQueue calls: a pass whose queue was cleared has nobody left to tell.
+    uint64_t queueGeneration = 0;
   };
 
  private:

@@ -161,6 +161,27 @@ TEST_F(LocalNotificationScheduleTest, GatesAndEnergyAreRemindedWhenTheyAreReady)
   EXPECT_THAT(remindersOf({"4", "5"}), IsEmpty());
 }
 
+TEST_F(LocalNotificationScheduleTest, ATamperedEnergyStoreNeverRemindsInThePast) {
+  launch();
+  struct Case {
+    int32_t current, speed;
+    const char* fires;  // the energy reminder
+  };
+  const Case cases[] = {
+      {10, 300, "2024-05-01T13:40:00Z"},
+      {10, 1000000000, "2092-05-19T15:14:07Z"},  // 20 units at that speed: as far as a delay goes
+      {INT32_MIN, 300, "2092-05-19T15:14:07Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    prefs()->setInt(c.current, ENERGY_CURRENT, false);
+    prefs()->setInt(c.speed, ENERGY_REFUEL_SPEED, false);
+    prefs()->setInt(20, ENERGY_REFUEL_LEVEL, false);
+    app->scheduleLocalNotifications();
+    EXPECT_THAT(remindersOf({"4"}), ElementsAre(std::string("4 ") + c.fires + " Text 173"));
+  }
+}
+
 TEST_F(LocalNotificationScheduleTest, MissionsAreRemindedOfFourHoursBeforeTheyEndAndWhenTheyStart) {
   launch();
   const int64_t t = now();

@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/BatchLoader.h"
@@ -115,6 +116,30 @@ TEST_F(DownloadTest, FileFetcherWritesGoodAnswersAndResumesForAppendedNames) {
   fetcher->resume();
   ASSERT_TRUE(pumpMainThreadUntil([&] { return finished == 3; }));
   EXPECT_EQ(requestedNames().back(), "five.xml");
+  fetcher->release();
+}
+
+TEST_F(DownloadTest, SelfReleasingFileFetcherLetsItselfGoOnlyOnce) {
+  // The fetcher gives up its own reference when its list is first done; an owner that kept it
+  // to append names must keep its reference through every later resume.
+  auto* names = QvArray<QvString>::create();
+  names->addObject(U"one.xml"_qs);
+  int finished = 0;
+  auto* fetcher = new FileFetcher();
+  fetcher->initWithFiles(names, 1, QvString::createWithStdString(server.url("/files/%1")));
+  fetcher->listener = [&finished] { ++finished; };
+  fetcher->retain();  // the owner's
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(pumpMainThreadUntil([&] { return finished == round; }));
+    QvAutoreleasePool::drainAndRelease();
+    EXPECT_EQ(fetcher->count, 1);
+    names->addObject(QvString::createWithStdString("more" + std::to_string(round) + ".xml"));
+    fetcher->resume();
+  }
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return finished == 4; }));
+  QvAutoreleasePool::drainAndRelease();
+  EXPECT_EQ(fetcher->count, 1);
   fetcher->release();
 }
 

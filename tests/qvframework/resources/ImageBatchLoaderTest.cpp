@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -224,6 +225,48 @@ TEST_F(ImageBatchLoaderTest, OnlyWholeCacheFilesCount) {
   ASSERT_TRUE(settle(loader, [&] { return thumbs.count() == 1; }));
   EXPECT_EQ(requests, 1);
   loader->release();
+}
+
+// Keeps the pictures it is given, as a delegate that hands them to the main thread does, and
+// notes at each picture the reference count of the one before.
+struct KeptPictures : ImageBatchLoaderDelegate {
+  void addButtonWithImage(Texture2D* image) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!pictures.empty()) countOfPreviousAtNext.push_back(pictures.back()->count);
+    pictures.push_back(qvRetain(image));
+  }
+  std::size_t count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return pictures.size();
+  }
+  std::mutex mutex;
+  std::vector<Texture2D*> pictures;
+  std::vector<int32_t> countOfPreviousAtNext;
+};
+
+TEST_F(ImageBatchLoaderTest, WorkerLeavesTheCountOfAHandedOverPictureToTheMainThread) {
+  // Counts are not atomic: once the delegate has a picture, the main thread may retain and
+  // release it, so the worker must not release its own reference there any more.
+  QvData* cached = encodePackedRawRGBA(std::vector<uint8_t>(2 * 2 * 4, 7).data(), 2, 2);
+  KeptPictures kept;
+  std::vector<ImageBatchLoader*> loaders;
+  for (const char* name : {"thumb_a.raw", "thumb_b.raw"}) {
+    Platform::writeFileAtomically(cacheFile(name), cached->toStdString());
+    loaders.push_back(newLoader("episode.png", name, &kept));
+  }
+  // One worker runs both, in turn: the first task is over when the second picture arrives.
+  for (ImageBatchLoader* loader : loaders) loader->provideImage();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (kept.count() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_EQ(kept.count(), 2u);
+  EXPECT_EQ(kept.countOfPreviousAtNext, std::vector<int32_t>{2}) << "the worker's reference is the main thread's to drop";
+
+  for (ImageBatchLoader* loader : loaders) ASSERT_TRUE(settle(loader));
+  for (Texture2D* picture : kept.pictures) {
+    EXPECT_EQ(picture->count, 1);
+    picture->release();
+  }
+  for (ImageBatchLoader* loader : loaders) loader->release();
 }
 
 TEST_F(ImageBatchLoaderTest, ClearedDelegateIsNotCalledButTheCacheIsWritten) {

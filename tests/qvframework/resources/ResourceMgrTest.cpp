@@ -469,6 +469,48 @@ TEST_F(ResourceMgrTest, DestroyingTheManagerStopsItsPassAndLaterManagersStillLoa
   EXPECT_THAT(second.events(), ElementsAre("loaded 0", "all"));
 }
 
+// Holds the loader thread in its callback until the next pass has been set up (or a short
+// while, when setting it up has to wait for this pass).
+class HeldLastCallback : public RecordingDelegate {
+ public:
+  void onResourceLoaded(int32_t id) override {
+    RecordingDelegate::onResourceLoaded(id);
+    std::unique_lock<std::mutex> lock(gateMutex);
+    gateChanged.wait_for(lock, std::chrono::milliseconds(100), [this] { return nextPassStarted; });
+  }
+  void nextPassStart() {
+    std::lock_guard<std::mutex> lock(gateMutex);
+    nextPassStarted = true;
+    gateChanged.notify_all();
+  }
+
+  std::mutex gateMutex;
+  std::condition_variable gateChanged;
+  bool nextPassStarted = false;
+};
+
+TEST_F(ResourceMgrTest, PassThatEndsAfterTheNextBeganDoesNotReportToTheNextDelegate) {
+  // The loading screen sees its pass finished as soon as the last resource counts, and the next
+  // screen queues and starts its own pass while the first thread is still winding down.
+  HeldLastCallback first;
+  manager->clearQueue();
+  manager->queueResource(TestBundle::kPlain);
+  manager->delegate = &first;
+  manager->startLoadingQueuedResources();
+  ASSERT_TRUE(first.waitFor("loaded 1"));
+  EXPECT_TRUE(manager->isLoadingFinished());
+
+  RecordingDelegate second;
+  manager->clearQueue();
+  manager->queueResource(TestBundle::kAtlas);
+  manager->delegate = &second;
+  manager->startLoadingQueuedResources();
+  first.nextPassStart();
+  ASSERT_TRUE(waitForLoaderThreads());
+  EXPECT_THAT(second.events(), ElementsAre("loaded 0", "all"));
+  for (const std::string& e : first.events()) EXPECT_NE(e, "loaded 0");
+}
+
 // Releases its manager from inside the first callback, on the loader thread.
 class ReleasingDelegate : public RecordingDelegate {
  public:
