@@ -82,15 +82,16 @@ LocalNotificationCenter::LocalNotificationCenter(std::string path) : path_(std::
 
 void LocalNotificationCenter::load() {
   const auto bytes = readFile(path_);
-  if (!bytes) return;  // nothing scheduled yet
+  // A schedule that could not be opened would be replaced by the next change.
+  if (!bytes && !isRegularFile(path_)) return;  // nothing scheduled yet
 
   Json::CharReaderBuilder builder;
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = true;
   Json::Value root;
   std::string errors;
-  std::istringstream stream(*bytes);
-  const bool parsed = Json::parseFromStream(builder, stream, &root, &errors);
+  std::istringstream stream(bytes ? *bytes : std::string());
+  const bool parsed = bytes && Json::parseFromStream(builder, stream, &root, &errors);
   if (!parsed || !root.isObject() || !root["format"].isInt() || root["format"].asInt() != kFormat ||
       !root["badge"].isInt() || !root["notifications"].isArray()) {
     const std::string aside = moveAside(path_);
