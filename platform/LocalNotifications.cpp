@@ -82,22 +82,22 @@ LocalNotificationCenter::LocalNotificationCenter(std::string path) : path_(std::
 
 void LocalNotificationCenter::load() {
   const auto bytes = readFile(path_);
-  // A schedule that could not be opened would be replaced by the next change.
-  if (!bytes && !isRegularFile(path_)) return;  // nothing scheduled yet
+  if (!bytes) {
+    // A schedule that could not be opened would be replaced by the next change.
+    if (isRegularFile(path_)) keepAside();
+    return;  // nothing scheduled yet
+  }
 
   Json::CharReaderBuilder builder;
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = true;
   Json::Value root;
   std::string errors;
-  std::istringstream stream(bytes ? *bytes : std::string());
-  const bool parsed = bytes && Json::parseFromStream(builder, stream, &root, &errors);
+  std::istringstream stream(*bytes);
+  const bool parsed = Json::parseFromStream(builder, stream, &root, &errors);
   if (!parsed || !root.isObject() || !root["format"].isInt() || root["format"].asInt() != kFormat ||
       !root["badge"].isInt() || !root["notifications"].isArray()) {
-    const std::string aside = moveAside(path_);
-    logLine("local notifications: " + path_ + " is unreadable; " +
-            (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
-            ", starting with none scheduled");
+    keepAside();
     return;
   }
   badge_ = root["badge"].asInt();
@@ -112,6 +112,13 @@ void LocalNotificationCenter::load() {
   }
   std::stable_sort(notifications_.begin(), notifications_.end(), earlier);
   if (skipped > 0) logLine("local notifications: ignored " + std::to_string(skipped) + " malformed in " + path_);
+}
+
+void LocalNotificationCenter::keepAside() const {
+  const std::string aside = moveAside(path_);
+  logLine("local notifications: " + path_ + " is unreadable; " +
+          (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
+          ", starting with none scheduled");
 }
 
 void LocalNotificationCenter::store() const {
