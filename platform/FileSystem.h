@@ -20,6 +20,8 @@ inline bool writeFileAtomically(const std::string& path, const std::string& byte
 // nothing is lost; returns that name, or "" when it could not be moved.
 std::string moveAside(const std::string& path);
 bool pathExists(const std::string& path);
+// A regular file (not a directory or a device) is at the path.
+bool isRegularFile(const std::string& path);
 // Creates the directory and its parents; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
 std::vector<std::string> listDirectoryNames(const std::string& directory);

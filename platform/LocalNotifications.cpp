@@ -82,7 +82,11 @@ LocalNotificationCenter::LocalNotificationCenter(std::string path) : path_(std::
 
 void LocalNotificationCenter::load() {
   const auto bytes = readFile(path_);
-  if (!bytes) return;  // nothing scheduled yet
+  if (!bytes) {
+    // A schedule that could not be opened would be replaced by the next change.
+    if (isRegularFile(path_)) keepAside();
+    return;  // nothing scheduled yet
+  }
 
   Json::CharReaderBuilder builder;
   builder["failIfExtra"] = true;
@@ -93,10 +97,7 @@ void LocalNotificationCenter::load() {
   const bool parsed = Json::parseFromStream(builder, stream, &root, &errors);
   if (!parsed || !root.isObject() || !root["format"].isInt() || root["format"].asInt() != kFormat ||
       !root["badge"].isInt() || !root["notifications"].isArray()) {
-    const std::string aside = moveAside(path_);
-    logLine("local notifications: " + path_ + " is unreadable; " +
-            (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
-            ", starting with none scheduled");
+    keepAside();
     return;
   }
   badge_ = root["badge"].asInt();
@@ -111,6 +112,13 @@ void LocalNotificationCenter::load() {
   }
   std::stable_sort(notifications_.begin(), notifications_.end(), earlier);
   if (skipped > 0) logLine("local notifications: ignored " + std::to_string(skipped) + " malformed in " + path_);
+}
+
+void LocalNotificationCenter::keepAside() const {
+  const std::string aside = moveAside(path_);
+  logLine("local notifications: " + path_ + " is unreadable; " +
+          (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
+          ", starting with none scheduled");
 }
 
 void LocalNotificationCenter::store() const {

@@ -55,6 +55,8 @@ class LocalNotificationCenter {
 
  private:
   void load();
+  // Moves an unreadable file out of the way, never deleting it.
+  void keepAside() const;
   // Writes the file; a failed write is logged and the schedule kept in memory.
   void store() const;
 

@@ -144,6 +144,8 @@ void TextCanvas::clearRect(float x, float y, float width, float height) {
   const auto right = std::clamp<long>(std::lround(x + width), 0, kSize);
   const auto top = std::clamp<long>(std::lround(y), 0, kSize);
   const auto bottom = std::clamp<long>(std::lround(y + height), 0, kSize);
+  // A rectangle with a negative width or height covers nothing.
+  if (right <= left) return;
   for (long row = top; row < bottom; ++row) {
     std::fill(pixels_.begin() + (row * kSize + left) * 4, pixels_.begin() + (row * kSize + right) * 4, 0);
   }

@@ -82,7 +82,11 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); 
 void UserDefaults::load() {
   removeAbandonedTemporaries();
   const auto bytes = readFile(path_);
-  if (!bytes) return;  // first launch
+  if (!bytes) {
+    // A saved store that could not be opened would be replaced by the next save.
+    if (isRegularFile(path_)) setAside(path_, "it could not be read");
+    return;  // first launch
+  }
 
   Json::CharReaderBuilder builder;
   builder["allowSpecialFloats"] = true;

@@ -56,9 +56,10 @@ void RootViewProxy::drawFps() {
 }
 
 void RootViewProxy::setFpsFont(FontGeneric* font) {
-  qvClear(fpsFont);
+  // The new font is retained before the old font and text go: it may be the same font, held
+  // only by them.
+  qvAssign(fpsFont, font);
   qvClear(fpsText);
-  fpsFont = qvRetain(font);
   fpsText = qvRetain(Text::create()->initWithFont(font));
   fpsText->setPosition(5, 5);
 }

@@ -180,4 +180,28 @@ TEST(GlyphGeneratorTest, TheGeneratorDrawsLettersItHasNotDrawnYet) {
   EXPECT_EQ(generator.getBitmap(0), nullptr);
 }
 
+// A rectangle given with a negative width or height, or lying off the surface, clears nothing
+// and never writes outside the pixels.
+TEST(GlyphGeneratorTest, ClearingAnEmptyOrReversedRectangleTouchesNothing) {
+  TextCanvas canvas;
+  LetterBitmap dot;
+  dot.width = dot.rows = 1;
+  dot.coverage = {255};
+  for (long y = 0; y < TextCanvas::kSize; ++y) {
+    for (long x = 0; x < TextCanvas::kSize; ++x) canvas.drawLetter(dot, static_cast<float>(x), static_cast<float>(y), {});
+  }
+  const std::vector<uint8_t> before = canvas.pixels();
+  struct Rect {
+    float x, y, width, height;
+  };
+  for (const Rect& r : {Rect{10, 0, -5, 5}, Rect{0, 10, 5, -5}, Rect{200, 200, -300, -300}, Rect{300, 0, 10, 10},
+                        Rect{0, -50, 10, 10}}) {
+    canvas.clearRect(r.x, r.y, r.width, r.height);
+    EXPECT_EQ(canvas.pixels(), before) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  }
+  canvas.clearRect(250, 250, 100, 100);  // cut to the surface
+  EXPECT_EQ(canvas.pixels()[(255 * TextCanvas::kSize + 255) * 4 + 3], 0);
+  EXPECT_EQ(canvas.pixels()[(249 * TextCanvas::kSize + 249) * 4 + 3], 255);
+}
+
 }  // namespace

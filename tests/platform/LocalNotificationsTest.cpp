@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Log.h"
+#include "tests/platform/NoFreeFileDescriptors.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -95,6 +97,20 @@ TEST_F(LocalNotificationsTest, UnreadableScheduleIsKeptAsideAndMalformedEntriesA
   EXPECT_THAT(kindsOf(center.scheduled()), ElementsAre("4"));
   EXPECT_EQ(center.badgeNumber(), 2);
   EXPECT_EQ(log.size(), 2u);
+}
+
+// A schedule that exists but cannot be opened (here: no free file descriptor) is kept aside,
+// never replaced by the next change.
+TEST_F(LocalNotificationsTest, AScheduleThatCannotBeOpenedIsKeptAside) {
+  LocalNotificationCenter(path()).schedule(reminder("4", 100));
+  std::unique_ptr<LocalNotificationCenter> center;
+  {
+    NoFreeFileDescriptors exhausted;
+    center = std::make_unique<LocalNotificationCenter>(path());
+  }
+  EXPECT_TRUE(center->scheduled().empty());
+  center->schedule(reminder("7", 200));
+  EXPECT_THAT(kindsOf(LocalNotificationCenter(path() + ".corrupt-1").scheduled()), ElementsAre("4"));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 
 #include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
+#include "tests/platform/NoFreeFileDescriptors.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -73,6 +75,27 @@ TEST_F(UserDefaultsTest, UnreadableFilesAreKeptAsideUnderFreeNames) {
     EXPECT_EQ(*Platform::readFile(aside), text);
     EXPECT_FALSE(Platform::pathExists(storePath()));
   }
+}
+
+// A saved store that exists but cannot be opened (here: no free file descriptor) is kept aside,
+// never replaced by the next save.
+TEST_F(UserDefaultsTest, AStoreThatCannotBeOpenedIsKeptAside) {
+  {
+    UserDefaults saved(storePath());
+    saved.setInt32("LEVEL", 7);
+    ASSERT_TRUE(saved.synchronize());
+  }
+  std::unique_ptr<UserDefaults> store;
+  testing::internal::CaptureStderr();
+  {
+    NoFreeFileDescriptors exhausted;
+    store = std::make_unique<UserDefaults>(storePath());
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(store->keys().empty());
+  store->setInt32("OTHER", 1);
+  ASSERT_TRUE(store->synchronize());
+  EXPECT_EQ(UserDefaults(storePath() + ".corrupt-1").getInt32("LEVEL"), 7);
 }
 
 TEST_F(UserDefaultsTest, SynchronizeFailsWhenTheFileCannotBeWritten) {

@@ -6,6 +6,8 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/FontGeneric.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/qvframework/core/TestApplication.h"
 
@@ -168,6 +170,53 @@ TEST_F(ApplicationTest, OneApplicationPerProcess) {
               }),
               0);
   }
+}
+
+// A font with no glyphs that notes when it is destroyed.
+class NotedFont : public FontGeneric {
+ public:
+  explicit NotedFont(bool& destroyed) : destroyed_(destroyed) {}
+  void dealloc() override {
+    destroyed_ = true;
+    FontGeneric::dealloc();
+  }
+  float getLineHeight() override { return 10; }
+  bool hasChar(char32_t) override { return false; }
+  float charWidth(char32_t) override { return 0; }
+  int32_t pageForChar(char32_t) override { return -1; }
+  int32_t quadForChar(char32_t) override { return -1; }
+  TexturedShader* getPageShader(int32_t) override { return nullptr; }
+  bool usesStraightAlpha() override { return false; }
+  float kerning(const char32_t*, int32_t, int32_t) override { return 0; }
+  float getLineSpacing() override { return 0; }
+  int32_t getPageCount() override { return 0; }
+  Image* getPageImage(int32_t) override { return nullptr; }
+
+ private:
+  bool& destroyed_;
+};
+
+// Giving the counter the font it already has, when the counter holds its only references,
+// keeps the font alive.
+TEST_F(ApplicationTest, TheCounterKeepsTheFontItIsGivenAgain) {
+  app();
+  bool destroyed = false;
+  auto* font = new NotedFont(destroyed);
+  {
+    QvF::RootViewProxy proxy;
+    proxy.setFpsFont(font);
+    font->release();
+    QvAutoreleasePool::drainAndRelease();  // the counter's font and text hold it now
+    proxy.setFpsFont(font);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(proxy.fpsFont, font);
+    ASSERT_NE(proxy.fpsText, nullptr);
+    EXPECT_EQ(proxy.fpsText->font, font);
+    QvAutoreleasePool::drainAndRelease();
+    EXPECT_FALSE(destroyed);
+  }
+  QvAutoreleasePool::drainAndRelease();
+  EXPECT_TRUE(destroyed);
 }
 
 }  // namespace
