@@ -1,5 +1,6 @@
 #include "qvframework/core/QvArray.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -57,7 +58,13 @@ void QvArrayBase::drop(QvObject* object) {
   }
 }
 
+// Slots an array can never have: negative ones, and ones whose growth would overflow the count.
+bool QvArrayBase::isImpossibleSlot(int32_t index) const {
+  return index < 0 || static_cast<int64_t>(index) + growStep + 1 > INT32_MAX;
+}
+
 void QvArrayBase::setObjectAtIndex(QvObject* object, int32_t index) {
+  if (isImpossibleSlot(index)) return;
   if (index >= capacity_) grow(index + growStep + 1);
   // Retain first: storing the object that already holds the slot must not free it.
   qvRetain(object);
@@ -68,6 +75,7 @@ void QvArrayBase::setObjectAtIndex(QvObject* object, int32_t index) {
 }
 
 void QvArrayBase::insertObjectAtIndex(QvObject* object, int32_t index) {
+  if (isImpossibleSlot(index) || index > lastIndex + 1) return;
   if (index >= capacity_ || lastIndex + 1 >= capacity_) grow(capacity_ + growStep + 1);
   ++lastIndex;
   for (int32_t i = lastIndex; i > index; --i) items_[i] = items_[i - 1];

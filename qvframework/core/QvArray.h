@@ -5,7 +5,8 @@
 #include "qvframework/core/QvObject.h"
 
 // Growable array of retained objects. It grows by a fixed step, never shrinks, and keeps the
-// index of its highest used slot; slots never written read as null. Indices are not checked.
+// index of its highest used slot; slots never written read as null. Reads are not checked;
+// stores into slots an array can never have (negative, or past the 32-bit count) do nothing.
 class QvArrayBase : public QvObject {
  public:
   ~QvArrayBase() override;
@@ -38,6 +39,7 @@ class QvArrayBase : public QvObject {
   bool autoreleaseRemoved = false;
 
  private:
+  bool isImpossibleSlot(int32_t index) const;
   void grow(int32_t newCapacity);
   void drop(QvObject* object);
 

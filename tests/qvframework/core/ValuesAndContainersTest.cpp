@@ -111,6 +111,19 @@ TEST_F(ContainersTest, ArrayGrowthAndHoles) {
   bare->release();
 }
 
+TEST_F(ContainersTest, StoresIntoImpossibleSlotsDoNothing) {
+  auto* array = QvArray<QvString>::create();
+  array->addObject(U"a"_qs);
+  for (int32_t index : {-1, INT32_MIN, INT32_MAX, INT32_MAX - 10}) {
+    SCOPED_TRACE(index);
+    array->setObjectAtIndex(U"x"_qs, index);
+    array->insertObjectAtIndex(U"x"_qs, index);
+  }
+  array->insertObjectAtIndex(U"x"_qs, 5);  // past the end: would leave holes that shift
+  EXPECT_EQ(array->count(), 1);
+  EXPECT_EQ(array->capacity(), 10);
+}
+
 TEST_F(ContainersTest, ArrayInsertRemoveAndOwnership) {
   int deaths = 0;
   auto* array = QvArray<QvObject>::newArray();
