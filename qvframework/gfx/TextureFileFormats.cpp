@@ -136,21 +136,25 @@ std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const ui
   return image;
 }
 
-QvData* encodePackedRawRGBA(const uint8_t* pixels, int32_t width, int32_t height) {
-  const uLong unpackedSize = static_cast<uLong>(width) * static_cast<uLong>(height) * 4;
+std::vector<uint8_t> PackedRaw::encode(const uint8_t* pixels, int32_t width, int32_t height, uint8_t format) {
+  const uLong unpackedSize = static_cast<uLong>(width) * static_cast<uLong>(height) * static_cast<uLong>(bytesPerPixel(format));
   uLongf packedSize = compressBound(unpackedSize);
-  std::vector<uint8_t> packed(packedSize);
-  if (compress(packed.data(), &packedSize, pixels, unpackedSize) != Z_OK) return nullptr;
-  QvData* data = QvData::createWithLength(static_cast<int32_t>(PackedRaw::kHeaderSize + packedSize));
-  PackedRaw::Header header;
+  std::vector<uint8_t> out(kHeaderSize + packedSize);
+  if (compress(out.data() + kHeaderSize, &packedSize, pixels, unpackedSize) != Z_OK) return {};
+  Header header;
   header.width = static_cast<uint16_t>(width);
   header.height = static_cast<uint16_t>(height);
-  header.format = 0;
+  header.format = format;
   header.unpackedSize = static_cast<uint32_t>(unpackedSize);
   header.packedSize = static_cast<uint32_t>(packedSize);
-  PackedRaw::writeHeader(header, data->bytes());
-  std::memcpy(data->bytes() + PackedRaw::kHeaderSize, packed.data(), packedSize);
-  return data;
+  writeHeader(header, out.data());
+  out.resize(kHeaderSize + packedSize);
+  return out;
+}
+
+QvData* encodePackedRawRGBA(const uint8_t* pixels, int32_t width, int32_t height) {
+  const std::vector<uint8_t> file = PackedRaw::encode(pixels, width, height, kPixelRGBA8888);
+  return file.empty() ? nullptr : QvData::createWithBytes(file.data(), static_cast<int32_t>(file.size()));
 }
 
 bool Pvr::readHeader(const uint8_t* bytes, std::size_t length, Header* header) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QvData;
 class QvString;
@@ -65,7 +66,13 @@ struct Image {
 std::unique_ptr<Image> read(const QvString* path, const uint8_t* bytes, std::size_t length);
 }  // namespace PackedRaw
 
-// A complete single-file packed raw image of RGBA 8888 pixels (format byte 0), autoreleased.
+namespace PackedRaw {
+// A complete single-file packed raw image of pixels already in the given format (rows of width
+// pixels, bytesPerPixel(format) bytes each); empty when the pixels cannot be compressed.
+std::vector<uint8_t> encode(const uint8_t* pixels, int32_t width, int32_t height, uint8_t format);
+}  // namespace PackedRaw
+
+// The same for RGBA 8888 pixels (format byte 0), autoreleased; null on failure.
 QvData* encodePackedRawRGBA(const uint8_t* pixels, int32_t width, int32_t height);
 
 namespace Pvr {

@@ -1,26 +1,17 @@
 #include "tools/bundle/ImageFiles.h"
 
 #include <jpeglib.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "qvframework/gfx/PngReader.h"
+#include "platform/PngEncoder.h"
 #include "qvframework/gfx/PvrtcCodec.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 
 namespace Bundle {
 namespace {
-
-std::vector<uint8_t> deflate(const uint8_t* bytes, std::size_t length) {
-  uLongf packed = compressBound(static_cast<uLong>(length));
-  std::vector<uint8_t> out(packed);
-  if (compress2(out.data(), &packed, bytes, static_cast<uLong>(length), Z_DEFAULT_COMPRESSION) != Z_OK) return {};
-  out.resize(packed);
-  return out;
-}
 
 // A channel of 8 bits reduced to `bits`, rounded to the nearest level.
 uint32_t reduce(uint8_t value, int bits) {
@@ -31,18 +22,6 @@ uint32_t reduce(uint8_t value, int bits) {
 void put16le(std::vector<uint8_t>* out, std::size_t at, uint32_t v) {
   (*out)[at] = static_cast<uint8_t>(v);
   (*out)[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32be(std::vector<uint8_t>* out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void pngChunk(std::vector<uint8_t>* out, const char type[4], const uint8_t* data, std::size_t length) {
-  put32be(out, static_cast<uint32_t>(length));
-  const std::size_t start = out->size();
-  out->insert(out->end(), type, type + 4);
-  out->insert(out->end(), data, data + length);
-  put32be(out, static_cast<uint32_t>(crc32(0, out->data() + start, static_cast<uInt>(length + 4))));
 }
 
 }  // namespace
@@ -64,47 +43,12 @@ std::vector<uint8_t> encodePackedRaw(const Canvas& canvas, int pixelFormat) {
       put16le(&pixels, i * 2, v);
     }
   }
-  const std::vector<uint8_t> packed = deflate(pixels.data(), pixels.size());
-  if (packed.empty()) return {};
-  PackedRaw::Header header;
-  header.width = static_cast<uint16_t>(canvas.width());
-  header.height = static_cast<uint16_t>(canvas.height());
-  header.format = static_cast<uint8_t>(pixelFormat);
-  header.unpackedSize = static_cast<uint32_t>(pixels.size());
-  header.packedSize = static_cast<uint32_t>(packed.size());
-  std::vector<uint8_t> out(PackedRaw::kHeaderSize);
-  PackedRaw::writeHeader(header, out.data());
-  out.insert(out.end(), packed.begin(), packed.end());
-  return out;
+  return PackedRaw::encode(pixels.data(), canvas.width(), canvas.height(), static_cast<uint8_t>(pixelFormat));
 }
 
 std::vector<uint8_t> encodePng(const Canvas& canvas) {
-  const std::vector<uint8_t> pixels = canvas.straightPixels();
-  const std::size_t rowBytes = static_cast<std::size_t>(canvas.width()) * 4;
-  // Every row with the Sub filter: flat panels become runs of zeros.
-  std::vector<uint8_t> filtered((rowBytes + 1) * canvas.height());
-  for (int y = 0; y < canvas.height(); ++y) {
-    const uint8_t* row = pixels.data() + y * rowBytes;
-    uint8_t* out = filtered.data() + y * (rowBytes + 1);
-    out[0] = Png::kSub;
-    for (std::size_t i = 0; i < rowBytes; ++i) out[1 + i] = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
-  }
-  const std::vector<uint8_t> stream = deflate(filtered.data(), filtered.size());
-  if (stream.empty()) return {};
-
-  std::vector<uint8_t> out(Png::kSignature, Png::kSignature + 8);
-  std::vector<uint8_t> ihdr;
-  put32be(&ihdr, static_cast<uint32_t>(canvas.width()));
-  put32be(&ihdr, static_cast<uint32_t>(canvas.height()));
-  ihdr.insert(ihdr.end(), {8, Png::kRgba, 0, 0, 0});  // depth, colour type, compression, filter, no interlace
-  pngChunk(&out, "IHDR", ihdr.data(), ihdr.size());
-  // The image data in several chunks, as other writers split them.
-  constexpr std::size_t kChunk = 256 * 1024;
-  for (std::size_t at = 0; at < stream.size(); at += kChunk) {
-    pngChunk(&out, "IDAT", stream.data() + at, std::min(kChunk, stream.size() - at));
-  }
-  pngChunk(&out, "IEND", nullptr, 0);
-  return out;
+  const std::string file = Platform::encodePng(canvas.width(), canvas.height(), canvas.straightPixels(), true);
+  return std::vector<uint8_t>(file.begin(), file.end());
 }
 
 std::vector<uint8_t> encodeJpeg(const Canvas& canvas, int quality) {
