@@ -119,6 +119,42 @@ TEST_F(LevelDrawingGLTest, TwoTexturedPolygonsWithBorderPiecesRimAndShadow) {
   batch.clearLocation();
 }
 
+TEST_F(LevelDrawingGLTest, TheThemeGivesTexturesAndShadowAndComesBackAfterAContextLoss) {
+  Texture2D* fill = keep(paintedTexture(16, 16, [](int, int) { return kRed; }));
+  PolygonTheme theme;
+  theme.fillTexture = fill;
+  theme.borderResource = 9999;  // no such resource: no border texture
+  theme.shadowColor = RGBAColor{0.1f, 0.2f, 0.3f, 1};
+  PolygonBatchDrawer& batch = PolygonBatchDrawer::instance();
+  batch.setLocation(theme);
+  EXPECT_TRUE(fill->hasName());  // uploaded at once
+  EXPECT_EQ(batch.fillTextureName, fill->name);
+  EXPECT_EQ(batch.borderTextureName, 0u);
+  EXPECT_FLOAT_EQ(batch.shadowColor.b, 0.3f);
+
+  TexturedPolygon* polygon = keep((new TexturedPolygon())->init());
+  polygon->setTexture(fill);
+  EXPECT_EQ(fill->params.wrapS, GL_REPEAT);
+  EXPECT_EQ(fill->params.wrapT, GL_REPEAT);
+
+  // The texture keeps its pixels through the loss only if it still has them: give it new ones.
+  ASSERT_TRUE(loseAndRestoreGraphics(gl));
+  fill->setPixels(std::vector<uint8_t>(16 * 16 * 4, 255).data(), 16, 16, false, true);
+  fill->name = kNoTexture;
+  batch.rebindTextures();
+  EXPECT_TRUE(fill->hasName());
+  EXPECT_EQ(batch.fillTextureName, fill->name);
+  GLint wrap = 0;
+  glBindTexture(GL_TEXTURE_2D, fill->name);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+  EXPECT_EQ(wrap, GL_REPEAT);
+
+  batch.clearLocation();
+  EXPECT_FALSE(batch.hasLocation);
+  EXPECT_EQ(batch.fillTextureName, fill->name);  // names and colour stay
+  EXPECT_FLOAT_EQ(batch.shadowColor.b, 0.3f);
+}
+
 TEST_F(LevelDrawingGLTest, NoPolygonsLeaveTheStencilUntouched) {
   // Mark the left half of the stencil, draw the empty batch, then show what the stencil holds.
   glEnable(GL_STENCIL_TEST);
