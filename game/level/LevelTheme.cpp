@@ -5,7 +5,7 @@
 
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 

@@ -3,10 +3,10 @@
 #include <GLES2/gl2ext.h>
 
 #include "qvframework/gfx/GLPrimitives.h"
-#include "qvframework/visual/ScreenSizeMgr.h"
+#include "qvframework/gfx/ScreenMapping.h"
 
 FramebufferTexture2D* FramebufferTexture2D::initWithScreenSize() {
-  const Vector size = ScreenSizeMgr::instance().screenSize;
+  const Vector size = ScreenMapping::current().screenSize;
   return initWithSize(size.x, size.y);
 }
 
@@ -14,7 +14,7 @@ FramebufferTexture2D* FramebufferTexture2D::initWithSize(float w, float h) {
   Texture2D::initWithPixels(nullptr, kPixelRGBA8888, static_cast<int32_t>(static_cast<uint32_t>(w)),
                             static_cast<int32_t>(static_cast<uint32_t>(h)), true, true);
   initBuffers();
-  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const ScreenMapping& screen = ScreenMapping::current();
   const float ox = screen.offset.x, oy = screen.offset.y;
   const float ew = screen.extendedSize.x, eh = screen.extendedSize.y;
   screenVertices[0] = {-ox, -oy};

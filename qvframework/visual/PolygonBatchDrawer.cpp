@@ -2,7 +2,7 @@
 
 #include "qvframework/core/Geometry.h"
 #include "qvframework/gfx/GLPrimitives.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/BatchDrawing.h"
 #include "qvframework/visual/ScreenSizeMgr.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/gfx/Shader.h"
 #include "qvframework/gfx/Texture2D.h"

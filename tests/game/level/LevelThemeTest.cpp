@@ -9,7 +9,7 @@
 #include "game/resources/ResourceCatalogue.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "tests/game/GameResourcesOnBundle.h"
 #include "tests/support/TestSupport.h"

@@ -13,7 +13,7 @@
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/FramebufferTexture2D.h"
 #include "qvframework/gfx/GLPrimitives.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/CandyTrails.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
