@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qvframework/gfx/TextureFileFormats.h"
+#include "tools/bundle/art/ArtSheet.h"
 
 namespace Bundle {
 namespace {
@@ -112,6 +113,9 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, 
 Canvas drawImageSheet(const Catalogue::Resource& image, int resolutionClass, const Catalogue::ImageLayout& layout,
                       GlyphFace* face) {
   const bool opaque = image.pixelFormat == kPixelRGB565 || image.extension == ".jpeg";
+  if (const Art::QuadPainter painter = Art::painterFor(image.baseName)) {
+    return Art::drawArtSheet(layout, image.baseName, opaque, painter);
+  }
   Canvas canvas(layout.sheetWidth, layout.sheetHeight, opaque ? Rgba{48, 48, 56, 255} : Rgba{0, 0, 0, 0});
   const float scale = classScale(resolutionClass);
   const int border = std::max(1, static_cast<int>(std::lround(2 * scale)));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -107,6 +108,21 @@ void expectQuadsInside(const std::string& name, const AtlasQuadRect* rects, int3
   }
 }
 
+// Whether some pixel of the rectangle is not fully transparent, in packed RGBA 8888 or 4444.
+// Only the part of the rectangle inside the sheet is looked at.
+bool hasInk(const Bytes& pixels, int32_t pixelFormat, const Decoded& sheet, const AtlasQuadRect& r) {
+  const int32_t sheetWidth = sheet.width;
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<float>(r.y + r.height, sheet.height); ++y) {
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<float>(r.x + r.width, sheet.width); ++x) {
+      const std::size_t pixel = static_cast<std::size_t>(y) * sheetWidth + x;
+      // RGBA 4444 keeps alpha in the low nibble of its first byte.
+      const bool ink = pixelFormat == kPixelRGBA8888 ? pixels[pixel * 4 + 3] != 0 : (pixels[pixel * 2] & 0xF) != 0;
+      if (ink) return true;
+    }
+  }
+  return false;
+}
+
 // The images of one file type and class: the content is of that type, decodes at a size that
 // holds every quad, and takes the texture format the descriptor announces. Returns the files
 // checked.
@@ -121,7 +137,7 @@ int checkImages(const std::string& extension, int32_t resolutionClass) {
     ASSERT_FALSE(bytes.empty()) << name;
     EXPECT_EQ(sniffImageData(bytes.data(), bytes.size()), expectedKind(extension)) << name;
     Bytes pixels;
-    const Decoded image = decodeImage(bytes, variant.resolutionClass == RESOLUTION_320_480 ? &pixels : nullptr);
+    const Decoded image = decodeImage(bytes, &pixels);
     ASSERT_TRUE(image.ok) << name << " does not decode";
     if (extension == ".raw" || extension == ".pvrtc") {
       EXPECT_EQ(image.pixelFormat, atlas.pixelFormat) << name;
@@ -130,6 +146,12 @@ int checkImages(const std::string& extension, int32_t resolutionClass) {
       EXPECT_TRUE(Pvrtc::isValidSize(image.width, image.height, false)) << name;
     }
     expectQuadsInside(name, atlas.quadRects, atlas.quadCount, image);
+    // Art and labelled panels alike put ink in every quad, at every class.
+    if (image.pixelFormat == kPixelRGBA8888 || image.pixelFormat == kPixelRGBA4444) {
+      for (int32_t q = 0; q < atlas.quadCount && !pixels.empty(); ++q) {
+        EXPECT_TRUE(hasInk(pixels, image.pixelFormat, image, atlas.quadRects[q])) << name << " quad " << q << " is empty";
+      }
+    }
     // Packed raw pixels are taken as they are: the colours must already be premultiplied. One
     // writer makes every class, so the small class-1 files tell.
     if (image.pixelFormat == kPixelRGBA8888 && extension == ".raw" && variant.resolutionClass == RESOLUTION_320_480) {
