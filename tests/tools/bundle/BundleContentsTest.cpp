@@ -2,6 +2,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -192,6 +193,50 @@ INSTANTIATE_TEST_SUITE_P(FileTypesAndClasses, BundleImagesTest,
                          [](const ::testing::TestParamInfo<std::tuple<std::string, int32_t>>& info) {
                            return std::get<0>(info.param).substr(1) + "_class" + std::to_string(std::get<1>(info.param));
                          });
+
+// How much neighbouring pixels differ on average: across each row and column boundary inside
+// the picture, and across the boundaries where a repeated copy meets the next one.
+struct EdgeDifferences {
+  double inside = 0;
+  double wrapped = 0;
+};
+
+EdgeDifferences edgeDifferences(const Bytes& rgba, int width, int height) {
+  auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c]); };
+  auto differ = [&](int x0, int y0, int x1, int y1) {
+    int sum = 0;
+    for (int c = 0; c < 4; ++c) sum += std::abs(at(x0, y0, c) - at(x1, y1, c));
+    return sum;
+  };
+  double inside = 0, wrapped = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int right = differ(x, y, (x + 1) % width, y), below = differ(x, y, x, (y + 1) % height);
+      (x + 1 == width ? wrapped : inside) += right;
+      (y + 1 == height ? wrapped : inside) += below;
+    }
+  }
+  return {inside / (2.0 * width * height - width - height), wrapped / (width + height)};
+}
+
+TEST_F(BundleContentsTest, FillTexturesArePowerOfTwoSquaresThatTileWithoutSeams) {
+  int files = 0;
+  forEachRecord({RESOURCE_IMAGE}, [&](int32_t, const ResourceVariant& variant) {
+    const std::string name = nameOf(variant);
+    if (name.rfind("texture_", 0) != 0) return;
+    ++files;
+    Bytes pixels;
+    const Decoded image = decodeImage(readBundleFile(name), &pixels);
+    ASSERT_TRUE(image.ok) << name;
+    ASSERT_EQ(image.pixelFormat, kPixelRGBA8888) << name;
+    EXPECT_EQ(image.width, image.height) << name;
+    EXPECT_EQ(image.width & (image.width - 1), 0) << name;
+    const EdgeDifferences d = edgeDifferences(pixels, image.width, image.height);
+    // A seam shows as edges that differ far more than neighbours inside do.
+    EXPECT_LT(d.wrapped, 3 * d.inside + 4) << name << ": inside " << d.inside << ", across the edges " << d.wrapped;
+  });
+  EXPECT_EQ(files, 24);
+}
 
 TEST_F(BundleContentsTest, SomeImagePixelsAreTranslucent) {
   // Half-covered pixels are what tells straight from premultiplied alpha on screen.

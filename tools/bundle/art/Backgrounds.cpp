@@ -161,11 +161,18 @@ void ventilation(cairo_t* cr, double w, double h, const ThemeLook& look) {
   }
   setColour(cr, look.far);
   cairo_fill(cr);
-  for (int i = 0; i < 12; ++i) {
+  // The guard over the blades.
+  cairo_save(cr);
+  circlePath(cr, fx, fy, fr);
+  cairo_clip(cr);
+  for (int i = 1; i < 12; ++i) {
     cairo_move_to(cr, fx - fr, fy - fr + i * fr / 6);
     cairo_line_to(cr, fx + fr, fy - fr + i * fr / 6);
   }
   strokeInk(cr, u * 0.5, withAlpha(look.near, 0.6));
+  cairo_restore(cr);
+  circlePath(cr, fx, fy, fr);
+  strokeInk(cr, u * 1.5, look.far);
   cairo_rectangle(cr, 0, h * 0.7, w, u * 8);
   cairo_rectangle(cr, w * 0.15, h * 0.7, u * 8, h * 0.3);
   setColour(cr, look.far);
