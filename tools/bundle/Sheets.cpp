@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qvframework/gfx/TextureFileFormats.h"
+#include "tools/bundle/GlyphStyle.h"
 #include "tools/bundle/art/ArtSheet.h"
 
 namespace Bundle {
@@ -143,17 +144,8 @@ Canvas drawFontSheet(const Catalogue::CatalogueData& data, const Catalogue::Reso
   Canvas canvas(layout.sheetWidth, layout.sheetHeight);
   const std::u32string& characters = data.fonts.characterSets.at(font.characterSet);
   if (layout.boxes.empty()) return canvas;
-  const int boxHeight = static_cast<int>(layout.boxes[0].height);
-  const int outline = std::max(1, boxHeight / 28);
-  const int margin = outline + 1;
-
-  // The largest size whose line (ascender and descender) fits the box height.
-  face->setPixelSize(boxHeight);
-  const int reference = face->ascender() + face->descender();
-  int pixels = boxHeight * (boxHeight - 2 * margin) / std::max(1, reference);
-  face->setPixelSize(pixels);
-  while (pixels > 4 && face->ascender() + face->descender() > boxHeight - 2 * margin) face->setPixelSize(--pixels);
-  const int baselineOffset = margin + face->ascender();
+  const GlyphStyle style = glyphStyleFor(face, static_cast<int>(layout.boxes[0].height));
+  const int outline = style.outline;
 
   for (std::size_t i = 0; i < layout.boxes.size() && i < characters.size(); ++i) {
     const PixelRect box = pixelRect(layout.boxes[i]);
@@ -167,7 +159,7 @@ Canvas drawFontSheet(const Catalogue::CatalogueData& data, const Catalogue::Reso
     }
     const std::vector<uint8_t> grown = dilate(padded, w, h, outline);
     const int x = box.x + (box.width - w) / 2;
-    const int y = box.y + baselineOffset - glyph.top - outline;
+    const int y = box.y + style.baselineOffset - glyph.top - outline;
     canvas.blendCoverage(x, y, grown.data(), w, h, w, Rgba{24, 20, 40, 255}, box);
     canvas.blendCoverage(x, y, padded.data(), w, h, w, Rgba{255, 255, 255, 255}, box);
   }

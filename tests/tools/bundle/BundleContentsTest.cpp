@@ -279,6 +279,55 @@ TEST_F(BundleContentsTest, FontSheetsHoldEveryGlyphBox) {
   EXPECT_EQ(files, 24);
 }
 
+// The columns of a box that hold some alpha, from the first to the last (RGBA 4444 sheets).
+int inkWidth(const Bytes& pixels, int sheetWidth, const AtlasQuadRect& box) {
+  int first = -1, last = -1;
+  for (int x = static_cast<int>(box.x); x < box.x + box.width; ++x) {
+    for (int y = static_cast<int>(box.y); y < box.y + box.height; ++y) {
+      if (pixels[(static_cast<std::size_t>(y) * sheetWidth + x) * 2] & 0xF) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(BundleContentsTest, GlyphBoxesAreAsWideAsTheirDrawnGlyphs) {
+  // Widths the catalogue fixes (the boxes atlas_fixed.txt checks, which every set shares, and
+  // the later box of a character a set holds twice) stay whatever the glyph.
+  Catalogue::CatalogueData data;
+  std::string error;
+  ASSERT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
+  auto characterOf = [&](const Catalogue::Resource& font, int index) { return data.fonts.characterSets.at(font.characterSet).at(index); };
+  std::set<std::tuple<char32_t, std::string, int32_t>> fixed;
+  for (const Catalogue::GlyphCheck& check : data.glyphChecks) {
+    const Catalogue::Resource& font = data.resources.at(static_cast<std::size_t>(check.fontId));
+    fixed.insert({characterOf(font, check.index), font.fontSize, check.resolutionClass});
+  }
+  int files = 0;
+  forEachRecord({RESOURCE_FONT_IMAGE}, [&](int32_t id, const ResourceVariant& variant) {
+    ++files;
+    const std::string name = nameOf(variant);
+    const FontDescriptor& font = *static_cast<const FontDescriptor*>(variant.extra);
+    const Catalogue::Resource& resource = data.resources.at(static_cast<std::size_t>(id));
+    Bytes pixels;
+    const Decoded sheet = decodeImage(readBundleFile(name), &pixels);
+    ASSERT_TRUE(sheet.ok) << name;
+    for (int32_t q = 0; q < font.quadCount; ++q) {
+      if (fixed.count({characterOf(resource, q), resource.fontSize, variant.resolutionClass}) ||
+          data.fonts.repeatWidths.count({resource.characterSet, q})) {
+        continue;
+      }
+      const AtlasQuadRect& box = font.quadRects[q];
+      const int ink = inkWidth(pixels, sheet.width, box);
+      EXPECT_LE(box.width - ink, 2) << name << " box " << q << ": " << ink << " of " << box.width << " pixels inked";
+    }
+  });
+  EXPECT_EQ(files, 24);
+}
+
 TEST_F(BundleContentsTest, SoundsAreCafFilesTheLoaderTakes) {
   std::set<std::string> contents;
   int ima4 = 0, stereo = 0;
