@@ -109,6 +109,24 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, 
   return out;
 }
 
+// The coverage resampled to fewer columns, each new column the average of the old ones it spans.
+std::vector<uint8_t> narrowed(const std::vector<uint8_t>& coverage, int w, int h, int newWidth) {
+  std::vector<uint8_t> out(static_cast<std::size_t>(newWidth) * h);
+  const double step = static_cast<double>(w) / newWidth;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < newWidth; ++x) {
+      const double from = x * step, to = from + step;
+      double sum = 0;
+      for (int s = static_cast<int>(from); s < w && s < to; ++s) {
+        const double share = std::min<double>(s + 1, to) - std::max<double>(s, from);
+        sum += share * coverage[static_cast<std::size_t>(y) * w + s];
+      }
+      out[static_cast<std::size_t>(y) * newWidth + x] = static_cast<uint8_t>(std::lround(sum / step));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Canvas drawImageSheet(const Catalogue::Resource& image, int resolutionClass, const Catalogue::ImageLayout& layout,
@@ -152,12 +170,19 @@ Canvas drawFontSheet(const Catalogue::CatalogueData& data, const Catalogue::Reso
     const GlyphBitmap& glyph = face->glyph(characters[i]);
     if (glyph.coverage.empty()) continue;
     // The glyph centred in its box, on the common baseline, with room for the outline.
-    const int w = glyph.width + 2 * outline, h = glyph.height + 2 * outline;
+    int w = glyph.width + 2 * outline;
+    const int h = glyph.height + 2 * outline;
     std::vector<uint8_t> padded(static_cast<std::size_t>(w) * h, 0);
     for (int y = 0; y < glyph.height; ++y) {
       std::copy_n(glyph.coverage.data() + y * glyph.width, glyph.width, padded.data() + (y + outline) * w + outline);
     }
-    const std::vector<uint8_t> grown = dilate(padded, w, h, outline);
+    std::vector<uint8_t> grown = dilate(padded, w, h, outline);
+    if (w > box.width) {
+      // A glyph wider than the box it is told to fill is narrowed into it.
+      padded = narrowed(padded, w, h, box.width);
+      grown = narrowed(grown, w, h, box.width);
+      w = box.width;
+    }
     const int x = box.x + (box.width - w) / 2;
     const int y = box.y + style.baselineOffset - glyph.top - outline;
     canvas.blendCoverage(x, y, grown.data(), w, h, w, Rgba{24, 20, 40, 255}, box);

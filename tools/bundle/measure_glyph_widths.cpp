@@ -1,7 +1,7 @@
 // Measures the box width of every glyph of the bitmap fonts as the bundle draws it (the glyph
 // with its outline) and prints fonts.txt with its glyph lines rewritten to those widths:
 //   measure_glyph_widths --catalogue DIR --font FILE > fonts.txt
-// Boxes that atlas_fixed.txt checks keep their widths, and where a checked box must start
+// Boxes that atlas_fixed.txt checks and the characters of told widths keep their widths, and where a checked box must start
 // further right than the measured boxes put it, the boxes before it in its row grow by up to
 // two pixels each. Characters that draw nothing keep their widths.
 #include <cstdio>
@@ -26,6 +26,7 @@ void measure(Catalogue::CatalogueData* data, Bundle::GlyphFace* face, double lin
     for (int slot = 0; slot < 3; ++slot) {
       const Bundle::GlyphStyle style = Bundle::glyphStyleFor(face, data->fonts.sizes.at(size).boxHeight[slot], lineShare);
       for (auto& [unit, widths] : data->fonts.glyphWidths) {
+        if (Catalogue::kGlyphsOfToldWidths.find(unit) != std::u32string::npos) continue;
         const int width = Bundle::drawnGlyphWidth(face, style, unit);
         if (width > 0) widths[size][slot] = width;
       }

@@ -295,8 +295,9 @@ int inkWidth(const Bytes& pixels, int sheetWidth, const AtlasQuadRect& box) {
 }
 
 TEST_F(BundleContentsTest, GlyphBoxesAreAsWideAsTheirDrawnGlyphs) {
-  // Widths the catalogue fixes (the boxes atlas_fixed.txt checks, which every set shares, and
-  // the later box of a character a set holds twice) stay whatever the glyph.
+  // Widths the catalogue fixes (the boxes atlas_fixed.txt checks, which every set shares, the
+  // characters of told widths and the later box of a character a set holds twice) stay
+  // whatever the glyph.
   Catalogue::CatalogueData data;
   std::string error;
   ASSERT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
@@ -316,7 +317,9 @@ TEST_F(BundleContentsTest, GlyphBoxesAreAsWideAsTheirDrawnGlyphs) {
     const Decoded sheet = decodeImage(readBundleFile(name), &pixels);
     ASSERT_TRUE(sheet.ok) << name;
     for (int32_t q = 0; q < font.quadCount; ++q) {
-      if (fixed.count({characterOf(resource, q), resource.fontSize, variant.resolutionClass}) ||
+      const char32_t character = characterOf(resource, q);
+      if (fixed.count({character, resource.fontSize, variant.resolutionClass}) ||
+          Catalogue::kGlyphsOfToldWidths.find(character) != std::u32string::npos ||
           data.fonts.repeatWidths.count({resource.characterSet, q})) {
         continue;
       }
