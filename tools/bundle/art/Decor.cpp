@@ -30,13 +30,13 @@ void flower(cairo_t* cr, Colour petals) {
     ellipsePath(cr, 0, -18, 10, 16);
     cairo_restore(cr);
   }
-  fillOutlined(cr, petals, kOutline);
+  fillLitUnion(cr, petals, 0, 0, 34, kOutline);
   ball(cr, 0, 0, 10, Palette::kGold, kOutline);
 }
 
 void leafBush(cairo_t* cr, Colour c) {
   for (int i = 0; i < 5; ++i) circlePath(cr, -30 + i * 15, 10 - (i % 2) * 14, 20);
-  fillLit(cr, c, 0, 0, 44, kOutline);
+  fillLitUnion(cr, c, 0, 0, 44, kOutline);
 }
 
 void rock(cairo_t* cr, Colour c) {
@@ -96,7 +96,7 @@ void lamp(cairo_t* cr, Colour light) {
 
 void cloud(cairo_t* cr) {
   for (int i = 0; i < 4; ++i) circlePath(cr, -24 + i * 16, (i % 2) * 6, 18 - (i % 2) * 4);
-  fillOutlined(cr, Palette::kWhite, kOutline);
+  fillLitUnion(cr, Palette::kWhite, 0, 0, 40, kOutline);
 }
 
 void fan(cairo_t* cr, Colour c) {
@@ -139,7 +139,7 @@ void cupcake(cairo_t* cr, Colour frosting) {
   cairo_close_path(cr);
   fillLit(cr, hex(0xE2A45C), 0, 20, 28, kOutline);
   for (int i = 0; i < 3; ++i) circlePath(cr, -16 + i * 16, -6 - (i % 2) * 8, 16);
-  fillLit(cr, frosting, 0, -10, 28, kOutline);
+  fillLitUnion(cr, frosting, 0, -10, 28, kOutline);
   ball(cr, 0, -30, 7, Palette::kCandyRed, 2);
 }
 

@@ -174,9 +174,7 @@ void paintPump(cairo_t* cr, const Quad& quad) {
     for (int i = 0; i < 4; ++i) {
       circlePath(cr, -20 + i * 14, (i % 2) * 10 - 5, 16 - i * 2);
     }
-    setColour(cr, hex(0xE8F6FF, 0.85));
-    cairo_fill_preserve(cr);
-    strokeInk(cr, 2, hex(0x9CC9E8));
+    fillLitUnion(cr, hex(0xE8F6FF), 0, 0, 30, 2);
     return;
   }
   const double pressed = (quad.index % 4) * 0.1;

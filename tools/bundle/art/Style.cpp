@@ -94,6 +94,15 @@ void fillLit(cairo_t* cr, Colour base, double x, double y, double r, double outl
   strokeInk(cr, outline);
 }
 
+void fillLitUnion(cairo_t* cr, Colour base, double x, double y, double r, double outline) {
+  // The outline drawn twice as wide under the fill shows only outside it.
+  setColour(cr, Palette::kInk);
+  cairo_set_line_width(cr, 2 * outline);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  fillLit(cr, base, x, y, r, 0);
+}
+
 void fillOutlined(cairo_t* cr, Colour fill, double outline) {
   setColour(cr, fill);
   cairo_fill_preserve(cr);

@@ -54,6 +54,9 @@ void starPath(cairo_t* cr, double x, double y, double outer, double inner, int p
 // Fills the current path with base lit from the upper left, around the disc (x, y, r), then
 // outlines it with the ink colour; the path is consumed.
 void fillLit(cairo_t* cr, Colour base, double x, double y, double r, double outline);
+// As fillLit, for a path of overlapping pieces: the outline goes round the whole silhouette
+// only, not round each piece inside it.
+void fillLitUnion(cairo_t* cr, Colour base, double x, double y, double r, double outline);
 // Flat fill then outline; the path is consumed.
 void fillOutlined(cairo_t* cr, Colour fill, double outline);
 // A stroke of the current path in ink (or another colour), round caps; the path is consumed.
