@@ -7,13 +7,13 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
+#include "qvframework/app/linux/Bridge.h"
+#include "qvframework/app/linux/CommandLine.h"
+#include "qvframework/app/linux/Host.h"
+#include "qvframework/app/linux/Script.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/linux/Bridge.h"
-#include "qvframework/core/linux/CommandLine.h"
-#include "qvframework/core/linux/Host.h"
-#include "qvframework/core/linux/Script.h"
 
 namespace {
 

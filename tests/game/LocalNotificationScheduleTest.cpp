@@ -18,7 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Paths.h"
-#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/GameTestSupport.h"
