@@ -28,7 +28,10 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 SavedFile::SavedFile(std::string path, std::string what, unsigned permissions, std::string afterFailure)
-    : path_(std::move(path)), what_(std::move(what)), permissions_(permissions), afterFailure_(std::move(afterFailure)) {}
+    : path_(std::move(path)),
+      what_(std::move(what)),
+      permissions_(permissions),
+      afterFailure_(std::move(afterFailure)) {}
 
 SavedFile::Contents SavedFile::read() const {
   removeAbandonedTemporaries(path_);
@@ -62,7 +65,8 @@ bool SavedFile::write(const std::string& bytes) const {
 
 void SavedFile::writeFailed(const std::string& reason) const {
   std::lock_guard<std::mutex> lock(unsavedMutex);
-  if (unsaved().insert(path_).second) logLine("could not save the " + what_ + " " + path_ + " (" + reason + "); " + afterFailure_);
+  if (unsaved().insert(path_).second)
+    logLine("could not save the " + what_ + " " + path_ + " (" + reason + "); " + afterFailure_);
 }
 
 void SavedFile::setAside(const std::string& reason, const std::string& consequence) const {

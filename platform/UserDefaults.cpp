@@ -102,7 +102,8 @@ void UserDefaults::load() {
     // The next save drops them from the file: the file as it was stays beside it.
     const std::string copy = file_.keepCopy();
     logLine("preferences file " + path_ + ": ignored " + std::to_string(skipped) + " malformed entr" +
-            (skipped == 1 ? "y" : "ies") + (copy.empty() ? "; no copy of it could be kept" : "; the file as it was is kept as " + copy));
+            (skipped == 1 ? "y" : "ies") +
+            (copy.empty() ? "; no copy of it could be kept" : "; the file as it was is kept as " + copy));
   }
 }
 

@@ -56,7 +56,9 @@ const std::vector<Store>& stores() {
          store.setString("VALUE", value);
          return store.synchronize();
        },
-       [](const std::string& d) { return Platform::UserDefaults(Platform::joinPath(d, "preferences.json")).getString("VALUE").value_or(""); }},
+       [](const std::string& d) {
+         return Platform::UserDefaults(Platform::joinPath(d, "preferences.json")).getString("VALUE").value_or("");
+       }},
       {"notification schedule", [](const std::string& d) { return Platform::joinPath(d, "local_notifications.json"); },
        [](const std::string& d, const std::string& value) {
          Platform::LocalNotificationCenter center(Platform::joinPath(d, "local_notifications.json"));
@@ -65,12 +67,14 @@ const std::vector<Store>& stores() {
          return Platform::unsavedFiles().empty();
        },
        [](const std::string& d) {
-         const auto scheduled = Platform::LocalNotificationCenter(Platform::joinPath(d, "local_notifications.json")).scheduled();
+         const auto scheduled =
+             Platform::LocalNotificationCenter(Platform::joinPath(d, "local_notifications.json")).scheduled();
          return scheduled.empty() ? std::string() : scheduled.back().alertBody;
        }},
       {"keychain", [](const std::string& d) { return Platform::joinPath(d, "keychain/items.json"); },
        [](const std::string& d, const std::string& value) {
-         return Platform::Keychain(Platform::joinPath(d, "keychain"), "G").add(keychainItem(value)) == Platform::KeychainStatus::Success;
+         return Platform::Keychain(Platform::joinPath(d, "keychain"), "G").add(keychainItem(value)) ==
+                Platform::KeychainStatus::Success;
        },
        [](const std::string& d) {
          Platform::KeychainItem first;
