@@ -44,6 +44,7 @@ void FramebufferTexture2D::restoreBindings() {
 void FramebufferTexture2D::initBuffers() { initBuffersWith(isGLExtensionSupported("GL_OES_packed_depth_stencil")); }
 
 void FramebufferTexture2D::initBuffersWith(bool packedDepthStencil) {
+  flushQuadBatch();
   while (glGetError() != GL_NO_ERROR) {
   }
   rememberBindings();
@@ -77,13 +78,17 @@ void FramebufferTexture2D::initBuffersWith(bool packedDepthStencil) {
 }
 
 void FramebufferTexture2D::beginRendering(bool clear) {
+  flushQuadBatch();  // what was collected belongs to the previous target
   rememberBindings();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer);
   if (clear) glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void FramebufferTexture2D::endRendering() { restoreBindings(); }
+void FramebufferTexture2D::endRendering() {
+  flushQuadBatch();
+  restoreBindings();
+}
 
 void FramebufferTexture2D::drawFullScreen() {
   upload(false);

@@ -6,6 +6,7 @@ namespace BatchDrawing {
 
 void drawColoredTriangles(const std::vector<Vector>& vertices, const std::vector<RGBAColor>& colors, GLenum sourceFactor,
                           GLenum destinationFactor) {
+  flushQuadBatch();
   glBlendFunc(sourceFactor, destinationFactor);
   drawColoredPolygon(vertices.data(), colors.data(), static_cast<int32_t>(std::min(vertices.size(), colors.size())),
                      GL_TRIANGLES);

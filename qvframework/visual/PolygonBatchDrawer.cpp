@@ -100,6 +100,7 @@ void PolygonBatchDrawer::drawAll() {
 }
 
 void PolygonBatchDrawer::drawPasses() {
+  flushQuadBatch();  // the passes below change blend and stencil state directly
   // Border pieces, with the caller's blending.
   drawTexturedArraysMasked(borderVertices.data(), borderTexCoords.data(), borderVertexCount, GL_TRIANGLES,
                            borderTextureName, false);
