@@ -35,3 +35,15 @@ TEST(Box2DBuild, LibrarySolvesContactsWithTheLevelSlop) {
   float coreGap = gap - 2.0f * b2_polygonRadius;
   EXPECT_NEAR(coreGap, -b2_linearSlop, 0.5f * b2_linearSlop);
 }
+
+// Box2D's asserts stay on in every build type: a shape it cannot use stops the program
+// instead of quietly becoming a 2 m box.
+TEST(Box2DBuildDeathTest, AssertsAreOn) {
+  const b2Vec2 twoPoints[2] = {{0.0f, 0.0f}, {1.0f, 0.0f}};
+  EXPECT_DEATH(
+      {
+        b2PolygonShape shape;
+        shape.Set(twoPoints, 2);
+      },
+      "");
+}
