@@ -1,5 +1,6 @@
 #include "game/level/Attributes.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "qvframework/core/QvDictionary.h"
@@ -25,7 +26,7 @@ float number(const QvDictionary* dictionary, const char32_t* name) {
   const std::string value = narrow(dictionary, name);
   char* end = nullptr;
   const float parsed = std::strtof(value.c_str(), &end);
-  return end == value.c_str() ? 0.0f : parsed;
+  return end == value.c_str() || !std::isfinite(parsed) ? 0.0f : parsed;
 }
 
 bool flag(const QvDictionary* dictionary, const char32_t* name) { return narrow(dictionary, name) == "true"; }

@@ -5,8 +5,8 @@
 class QvDictionary;
 class QvString;
 
-// Reading the attribute texts of a level node or design entry: an absent or unparsable number
-// reads as 0, a flag is true only for the exact text "true".
+// Reading the attribute texts of a level node or design entry: an absent, unparsable or
+// infinite number reads as 0, a flag is true only for the exact text "true".
 namespace Attributes {
 
 const QvString* text(const QvDictionary* dictionary, const char32_t* key);

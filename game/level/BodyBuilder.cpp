@@ -22,8 +22,8 @@ using Attributes::text;
 
 uint16_t categoryBits(const QvDictionary* dictionary) {
   const float n = number(dictionary, U"filter.category");
-  const int index = static_cast<int>(n);
-  return index >= 0 && index <= 15 && static_cast<float>(index) == n ? static_cast<uint16_t>(1u << index) : 0;
+  if (!(n >= 0.0f && n <= 15.0f) || n != static_cast<float>(static_cast<int>(n))) return 0;
+  return static_cast<uint16_t>(1u << static_cast<int>(n));
 }
 
 uint16_t maskBits(const QvDictionary* dictionary, uint16_t category) {
@@ -46,6 +46,17 @@ uint16_t maskBits(const QvDictionary* dictionary, uint16_t category) {
 }
 
 std::string nodeName(const QvDictionary* dictionary) { return narrow(dictionary, U"name"); }
+
+// A number that Box2D requires to be 0 or more (it asserts otherwise): a negative one from a
+// level file is named and read as 0.
+float nonNegative(const QvDictionary* dictionary, const char32_t* key) {
+  const float value = number(dictionary, key);
+  if (value >= 0.0f) return value;
+  const std::string name = nodeName(dictionary);
+  std::fprintf(stderr, "krel2: level node %s: %s %g is negative, 0 used\n", name.empty() ? "(unnamed)" : name.c_str(),
+               QvString::createWithUtf32(key, -1)->toStdString().c_str(), value);
+  return 0.0f;
+}
 
 void addPolygonFixtures(b2Body* body, const QvDictionary* dictionary, const b2FixtureDef& settings,
                         const SmoothCyclePath* path) {
@@ -72,8 +83,8 @@ b2BodyDef readBodySettings(const QvDictionary* dictionary, float x, float y, flo
   }
   def.linearVelocity.Set(number(dictionary, U"linearVelocityX"), number(dictionary, U"linearVelocityY"));
   def.angularVelocity = number(dictionary, U"angularVelocity");
-  def.linearDamping = number(dictionary, U"linearDamping");
-  def.angularDamping = number(dictionary, U"angularDamping");
+  def.linearDamping = nonNegative(dictionary, U"linearDamping");
+  def.angularDamping = nonNegative(dictionary, U"angularDamping");
   def.fixedRotation = flag(dictionary, U"fixedRotation");
   def.bullet = flag(dictionary, U"bullet");
   def.gravityScale = number(dictionary, U"gravityScale");
@@ -87,9 +98,9 @@ b2BodyDef readBodySettings(const QvDictionary* dictionary, float x, float y, flo
 
 b2FixtureDef readFixtureSettings(const QvDictionary* dictionary) {
   b2FixtureDef def;
-  def.friction = number(dictionary, U"friction");
-  def.restitution = number(dictionary, U"restitution");
-  def.density = number(dictionary, U"density");
+  def.friction = nonNegative(dictionary, U"friction");
+  def.restitution = nonNegative(dictionary, U"restitution");
+  def.density = nonNegative(dictionary, U"density");
   def.isSensor = flag(dictionary, U"isSensor");
   def.filter.categoryBits = categoryBits(dictionary);
   def.filter.maskBits = maskBits(dictionary, def.filter.categoryBits);
@@ -106,7 +117,7 @@ b2Body* createBody(b2World* world, const QvDictionary* dictionary, float x, floa
   if (shapeType == "circle") {
     b2Body* body = world->CreateBody(&bodyDef);
     b2CircleShape circle;
-    circle.m_radius = PhysicsUnits::levelToMeters(number(dictionary, U"radius"));
+    circle.m_radius = PhysicsUnits::levelToMeters(nonNegative(dictionary, U"radius"));
     b2FixtureDef def = settings;
     def.shape = &circle;
     body->CreateFixture(&def);

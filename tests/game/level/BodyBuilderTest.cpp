@@ -268,3 +268,31 @@ TEST(PhysicsUnits, Geometry) {
   EXPECT_EQ(p.y, -100.0f);
   EXPECT_FLOAT_EQ(PhysicsUnits::levelToMeters(50), 0.5f);
 }
+
+// Values no level should hold (Box2D asserts on some of them) become 0 instead of stopping the
+// game, and the body still steps.
+TEST_F(BodyBuilderTest, ImpossibleValuesReadAsZero) {
+  const char* keys[] = {"linearDamping", "angularDamping", "friction", "restitution", "density", "radius",
+                        "x", "y", "angle", "linearVelocityX", "gravityScale"};
+  const char* values[] = {"-1", "nan", "inf", "-inf", "1e999"};
+  for (const char* key : keys) {
+    for (const char* value : values) {
+      SCOPED_TRACE(testing::Message() << key << "=" << value);
+      b2Body* body = BodyBuilder::createBodyFromDictionary(
+          world, attributes({{"shapeType", "circle"}, {"radius", "5"}, {"body_type", "dynamic"}, {"density", "1"},
+                             {key, value}}));
+      ASSERT_NE(body, nullptr);
+      EXPECT_GE(body->GetLinearDamping(), 0.0f);
+      EXPECT_GE(body->GetAngularDamping(), 0.0f);
+      EXPECT_TRUE(body->GetPosition().IsValid());
+      const b2Fixture* fixture = body->GetFixtureList();
+      EXPECT_GE(fixture->GetFriction(), 0.0f);
+      EXPECT_GE(fixture->GetDensity(), 0.0f);
+      EXPECT_GE(fixture->GetShape()->m_radius, 0.0f);
+    }
+  }
+  for (int i = 0; i < 10; ++i) world->Step(1.0f / 60.0f, 8, 3);
+  for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+    EXPECT_TRUE(body->GetPosition().IsValid());
+  }
+}
