@@ -51,3 +51,8 @@ target_include_directories(box2d_level PRIVATE "${_box2d_dir}/src")
 # Asserts stay on whatever the build type: they catch world changes inside callbacks and
 # shapes Box2D cannot use. Third-party code: its warnings are not ours.
 target_compile_options(box2d_level PRIVATE -UNDEBUG -w)
+if(KREL2_SANITIZE OR KREL2_FUZZ)
+  # b2Joint::Destroy reads the joint's type after running its destructor; the vptr check would
+  # stop every joint destruction on that.
+  target_compile_options(box2d_level PRIVATE -fno-sanitize=vptr)
+endif()
