@@ -10,7 +10,7 @@
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 
 namespace {
 
