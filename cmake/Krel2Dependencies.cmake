@@ -10,7 +10,7 @@ find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(Protobuf REQUIRED)
-find_package(box2d REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/Box2D.cmake)
 
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
