@@ -203,6 +203,22 @@ TEST_F(ContainersTest, MapOrdersByHashAndKeepsTheFirstValue) {
   EXPECT_EQ(numbers->count(), 2);
 }
 
+TEST_F(ContainersTest, MapKeepsKeysWhoseHashesCollideApart) {
+  QvString* first = U"glbvs"_qs;
+  QvString* second = U"yacxa"_qs;
+  ASSERT_EQ(first->hash(), second->hash());
+  auto* map = QvMap<QvString, QvString>::create();
+  EXPECT_TRUE(map->insert(first, U"first"_qs));
+  EXPECT_TRUE(map->insert(second, U"second"_qs));
+  EXPECT_EQ(map->count(), 2);
+  EXPECT_EQ(map->find(U"glbvs"_qs)->toStdString(), "first");
+  EXPECT_EQ(map->find(U"yacxa"_qs)->toStdString(), "second");
+  map->set(U"yacxa"_qs, U"third"_qs);
+  EXPECT_EQ(map->find(first)->toStdString(), "first");
+  EXPECT_TRUE(map->erase(first));
+  EXPECT_EQ(map->find(second)->toStdString(), "third");
+}
+
 TEST_F(ContainersTest, DictionaryOrderAndReplacement) {
   auto* dict = QvDictionary::create();
   dict->setObjectForKey(U"1"_qs, U"a"_qs);
