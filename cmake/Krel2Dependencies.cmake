@@ -22,6 +22,8 @@ pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 if(KREL2_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # An independent MD5 for the digest tests.
+  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 endif()
 if(KREL2_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <string>
+#include <vector>
+
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
@@ -122,6 +125,33 @@ TEST_F(ContainersTest, StoresIntoImpossibleSlotsDoNothing) {
   array->insertObjectAtIndex(U"x"_qs, 5);  // past the end: would leave holes that shift
   EXPECT_EQ(array->count(), 1);
   EXPECT_EQ(array->capacity(), 10);
+}
+
+TEST_F(ContainersTest, InsertionIntoAFullArrayGrowsIt) {
+  struct Case {
+    int32_t capacity;
+    int32_t growStep;
+    int32_t index;
+  } cases[] = {{3, 0, 0}, {3, 0, 1}, {3, 0, 3}, {10, 10, 0}, {10, 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.capacity << " step " << c.growStep << " at " << c.index);
+    auto* array = new QvArray<QvString>();
+    array->initWithCapacity(c.capacity);
+    array->growStep = c.growStep;
+    std::vector<std::string> expected;
+    for (int32_t i = 0; i < c.capacity; ++i) {
+      array->addObject(QvString::stringWithInt(i));
+      expected.push_back(std::to_string(i));
+    }
+    ASSERT_EQ(array->capacity(), c.capacity);
+    array->insertObjectAtIndex(U"x"_qs, c.index);
+    expected.insert(expected.begin() + c.index, "x");
+    EXPECT_GE(array->capacity(), array->count());
+    std::vector<std::string> items;
+    for (int32_t i = 0; i < array->count(); ++i) items.push_back(array->objectAtIndex(i)->toStdString());
+    EXPECT_EQ(items, expected);
+    array->release();
+  }
 }
 
 TEST_F(ContainersTest, ArrayInsertRemoveAndOwnership) {
