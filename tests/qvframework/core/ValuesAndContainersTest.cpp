@@ -310,8 +310,12 @@ TEST_F(ContainersTest, DictionaryFromAndToJson) {
   object["d"] = 16777217;  // its single-precision form is 2^24: kept as a real
   object["e"] = Json::Int64(42);
   object["f"]["inner"] = 1;
-  object["g"] = Json::Value(Json::arrayValue);
+  object["g"].append("one");
+  object["g"].append(false);
+  object["g"].append(Json::Value(Json::arrayValue));
   object["h"] = true;
+  object["i"] = false;
+  object["j"] = Json::Value(Json::nullValue);
   QvDictionary* dict = QvDictionary::createWithJson(object);
   auto* a = dict->objectForKeyAs<QvNumber>(U"a"_qs);
   ASSERT_NE(a, nullptr);
@@ -321,8 +325,20 @@ TEST_F(ContainersTest, DictionaryFromAndToJson) {
   EXPECT_FALSE(dict->objectForKeyAs<QvNumber>(U"d"_qs)->isInteger());
   EXPECT_EQ(dict->objectForKeyAs<QvNumber>(U"e"_qs)->longLongValue(), 42);
   EXPECT_NE(dict->objectForKeyAs<QvDictionary>(U"f"_qs), nullptr);
-  EXPECT_EQ(dict->objectForKey(U"g"_qs), nullptr);
-  EXPECT_EQ(dict->objectForKey(U"h"_qs), nullptr);
+  auto* array = dict->objectForKeyAs<QvArray<QvObject>>(U"g"_qs);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->count(), 3);
+  EXPECT_TRUE(array->objectAtIndex(0)->isEqual(U"one"_qs));
+  EXPECT_EQ(dynamic_cast<QvNumber*>(array->objectAtIndex(1))->intValue(), 0);
+  EXPECT_NE(dynamic_cast<QvArray<QvObject>*>(array->objectAtIndex(2)), nullptr);
+  // Booleans are the numbers 1 and 0, as the platform gives them.
+  for (const auto& [key, expected] : {std::pair{U"h", 1}, std::pair{U"i", 0}}) {
+    auto* number = dict->objectForKeyAs<QvNumber>(QvString::createWithUtf32(key, -1));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->isInteger());
+    EXPECT_EQ(number->intValue(), expected);
+  }
+  EXPECT_EQ(dict->objectForKey(U"j"_qs), nullptr);
 
   dict->setObjectForKey(QvBool::create(true), U"bool"_qs);
   Json::Value back = dict->toJson();
