@@ -65,6 +65,17 @@ TEST(TextEncodingTest, LowerCaseOnlyTouchesAscii) {
   EXPECT_EQ(asciiToLower(U'\u00C9'), U'\u00C9');
 }
 
+TEST(TextEncodingTest, PercentEncodingKeepsOnlyUnreservedCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d?e/f+g%h#i", "a%20b%26c%3Dd%3Fe%2Ff%2Bg%25h%23i"},
+      {"\xC3\xA9\x01\xFF", "%C3%A9%01%FF"},
+      {std::string("\0x", 2), "%00x"},
+  };
+  for (const auto& [raw, encoded] : cases) EXPECT_EQ(percentEncode(raw), encoded) << raw;
+}
+
 TEST(TextEncodingTest, SplitAndMergeLists) {
   EXPECT_EQ(splitString("a,,b,", ','), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(splitString(",a", ','), (std::vector<std::string>{"", "a"}));
