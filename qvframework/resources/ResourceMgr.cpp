@@ -293,7 +293,9 @@ void ResourceMgr::unloadResource(int32_t id) {
   if (hasResource(id)) resources->unsetObjectAtIndex(id);
 }
 
-QvString* ResourceMgr::getResourceFileName(int32_t id) const { return chooseVariant(id, 0).fileName; }
+QvString* ResourceMgr::getResourceFileName(int32_t id, int32_t resolutionClass) const {
+  return chooseVariant(id, resolutionClass).fileName;
+}
 
 QvString* ResourceMgr::getString(int32_t stringId) const {
   auto* table = dynamic_cast<Strings*>(getResource(stringId >> 16));
