@@ -193,8 +193,12 @@ void ResourceMgr::loadQueuedId(int32_t id, bool uploadNow, const LoaderControl* 
   ++withoutObjectCount;
   const ResourceVariant variant = chooseVariant(id, 0);
   if (isKnownKind(variant.kind) && !canCreateKind(variant.kind)) return;  // no maker yet: not a fault
+  reportUnloadable(id);
+}
+
+void ResourceMgr::reportUnloadable(int32_t id) {
   std::lock_guard<std::mutex> lock(reportMutex_);
-  if (reportedIds_.insert(id).second) printUnloadable(id, variant);
+  if (reportedIds_.insert(id).second) printUnloadable(id, chooseVariant(id, 0));
 }
 
 void ResourceMgr::loadQueuedResources(bool uploadNow) {

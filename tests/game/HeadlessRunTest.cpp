@@ -16,6 +16,7 @@
 #include "tests/support/TestSupport.h"
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::MatchesRegex;
 
@@ -133,6 +134,23 @@ TEST_F(HeadlessRunTest, ContactSheetShowsAnAtlasWithItsQuadsOutlinedAndNumbered)
   }
   EXPECT_GT(outline, 53 * 4 * 20);
   EXPECT_GT(digits, 53 * 10);
+}
+
+TEST_F(HeadlessRunTest, AContactSheetWithoutAnImageSaysWhy) {
+  const struct {
+    const char* id;
+    const char* message;
+  } cases[] = {
+      {"376", "krel2: resource 376 (strings.xml) is not an image; the contact sheet is empty"},
+      {"19", "krel2: resource 19 has no file in this build"},
+      {"9999", "krel2: resource 9999 does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const RunResult run = krel2(std::string("--headless --frames 1 --contact-sheet ") + c.id, "LSAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(stderrText(), HasSubstr(c.message));
+  }
 }
 
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
