@@ -161,6 +161,8 @@ TEST_F(TextureFileFormatsTest, PackedRawHeadersThatLieGiveNoImage) {
   };
   const Case cases[] = {
       {"format byte 5", edited([](PackedRaw::Header& h, auto&) { h.format = 5; })},
+      {"format byte of 2-byte pixels", edited([](PackedRaw::Header& h, auto&) { h.format = 1; })},
+      {"format byte of 1-byte pixels", edited([](PackedRaw::Header& h, auto&) { h.format = 4; })},
       {"more pixels than the unpacked size", edited([](PackedRaw::Header& h, auto&) { h.width = 17; })},
       {"unpacked size beyond the stream", edited([](PackedRaw::Header& h, auto&) { h.unpackedSize = 0xFFFFFFF0u; })},
       {"no size at all", edited([](PackedRaw::Header& h, auto&) { h.width = 0; })},
@@ -205,8 +207,14 @@ TEST_F(TextureFileFormatsTest, PvrHeaderFieldsAndTheirLies) {
     int32_t format;
   };
   const Case cases[] = {
-      {"2 bits per pixel", edited(6, 2), true, kPixelPVRTC2},
-      {"any other depth reads as 4 bits", edited(6, 7), true, kPixelPVRTC4},
+      {"4 bits per pixel", file, true, kPixelPVRTC4},
+      {"2 bits per pixel", encodePvrFile(rgba.data(), 16, 8, true), true, kPixelPVRTC2},
+      {"2 bits per pixel on 4-bit data", edited(6, 2), false, 0},
+      {"0 bits per pixel", edited(6, 0), false, 0},
+      {"another depth", edited(6, 7), false, 0},
+      {"pixel type of 2-bit data", edited(4, Pvr::kTypePvrtc2 | Pvr::kFlagAlpha), false, 0},
+      {"header length 0", edited(0, 0), false, 0},
+      {"header length 2", edited(0, 2), false, 0},
       {"data start beyond the file", edited(0, 0xFFFFFF00u), false, 0},
       {"data start leaving too few bytes", edited(0, 60), false, 0},
       {"height not a power of two", edited(1, 12), false, 0},
@@ -301,6 +309,44 @@ TEST_F(TextureFileFormatsTest, JpegThroughLibjpeg) {
     }
   }
   EXPECT_FALSE(decodeJpeg(lying.data(), lying.size()));
+}
+
+// Damaged files of each kind leave the texture without pixels, so the resource manager names
+// them, instead of showing a picture made of the wrong bytes.
+TEST_F(TextureFileFormatsTest, BrokenFilesGiveATextureWithoutPixels) {
+  const std::vector<uint8_t> jpeg = jpegBytes(64, 64, false);
+  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
+  const std::vector<uint8_t> pvr = encodePvrFile(rgba.data(), 16, 8, false);
+  QvData* raw = encodePackedRawRGBA(rgba.data(), 16, 8);
+  std::vector<uint8_t> packed(raw->bytes(), raw->bytes() + raw->length());
+  auto changed = [](std::vector<uint8_t> bytes, std::size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool decodes;
+  } cases[] = {
+      {"whole JPEG", jpeg, true},
+      {"JPEG cut at 10 %", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 10)), false},
+      {"JPEG cut at 60 %", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 6 / 10)), false},
+      {"whole PVR", pvr, true},
+      {"PVR header length 0", changed(pvr, 0, 0), false},
+      {"PVR header length 2", changed(pvr, 0, 2), false},
+      {"PVR 0 bits per pixel", changed(pvr, 24, 0), false},
+      {"PVR 2 bits per pixel", changed(pvr, 24, 2), false},
+      {"whole packed raw", packed, true},
+      {"packed raw with the format byte changed", changed(packed, 6, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dataDir.file("image.bin");
+    writeFile(path, c.bytes);
+    auto* texture = qvAutorelease(new Texture2D());
+    texture->initWithContentsOfFile(qs(path), false, kPixelRGBA8888);
+    EXPECT_EQ(texture->pixels != nullptr, c.decodes);
+  }
 }
 
 TEST_F(TextureFileFormatsTest, ValidityChecksAskTheDecoders) {
