@@ -8,6 +8,7 @@
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/ByteOrder.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
@@ -197,19 +198,7 @@ bool Pvr::read(const uint8_t* bytes, std::size_t length, Image* image) {
 
 bool isValidImageData(const QvData* data) {
   if (!data || data->length() <= 0) return false;
-  const uint8_t* bytes = data->bytes();
-  const std::size_t length = static_cast<std::size_t>(data->length());
-  switch (sniffImageData(bytes, length)) {
-    case kImagePng: {
-      // The reader gathers the image data in place, so it works on a copy.
-      std::vector<uint8_t> copy(bytes, bytes + length);
-      PngReader reader;
-      return reader.decode(copy.data(), copy.size()) != nullptr;
-    }
-    default:
-      // The platform decoder takes any JPEG, also those whose first segment is not an APP marker.
-      return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && decodeJpeg(bytes, length) != nullptr;
-  }
+  return decodeExternalImage(data->bytes(), static_cast<std::size_t>(data->length())) != nullptr;
 }
 
 bool isValidImageFile(const QvString* path) { return path && isValidImageData(QvData::createWithContentsOfFile(path)); }

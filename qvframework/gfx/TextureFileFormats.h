@@ -118,7 +118,7 @@ struct Image {
 bool read(const uint8_t* bytes, std::size_t length, Image* image);
 }  // namespace Pvr
 
-// Whether the platform's image decoder (here: the engine's PNG reader and the JPEG decoder)
+// Whether the platform's image decoder (here: libpng and libjpeg, see ExternalImageDecoder.h)
 // makes an image of the bytes or of the file. Nothing is kept.
 bool isValidImageData(const QvData* data);
 bool isValidImageFile(const QvString* path);

@@ -10,7 +10,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 #include "qvframework/resources/CachesPath.h"
@@ -148,13 +148,9 @@ void ImageBatchLoader::downloadFinished(QvData* data) {
   std::string path = cachePath->toStdString();
   const float screenWidth = ScreenSizeMgr::instance().screenSize.x;
   queueTask(true, [this, bytes = std::move(bytes), path = std::move(path), screenWidth]() mutable {
-    auto* raw = reinterpret_cast<uint8_t*>(bytes.data());
-    if (sniffImageData(raw, bytes.size()) != kImagePng) return;
-    static thread_local PngReader reader;
-    std::unique_ptr<PngReader::Image> decoded = reader.decode(raw, bytes.size());
+    std::unique_ptr<ExternalImage> decoded = decodeExternalImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!decoded) return;
-    const ShrunkImage shrunk = shrinkForScreen(decoded->pixels.get(), static_cast<int32_t>(decoded->width),
-                                               static_cast<int32_t>(decoded->height), screenWidth);
+    const ShrunkImage shrunk = shrinkForScreen(decoded->pixels.get(), decoded->width, decoded->height, screenWidth);
     decoded.reset();
     if (shrunk.width == 0 || shrunk.height == 0) return;
     QvData* file = encodePackedRawRGBA(shrunk.rgba.data(), shrunk.width, shrunk.height);

@@ -205,6 +205,18 @@ TEST_F(ImageBatchLoaderTest, FailedAndUselessDownloadsGiveNoPicture) {
   EXPECT_EQ(requests, 1) << "nothing is requested after the last attempt";
 }
 
+TEST_F(ImageBatchLoaderTest, PicturesTheBundleReaderRefusesStillArrive) {
+  for (const char* file : {"grey8.png", "grey16.png"}) {
+    SCOPED_TRACE(file);
+    Thumbnails thumbs;
+    ImageBatchLoader* loader = newLoader(file, (std::string("thumb_") + file).c_str(), &thumbs);
+    loader->provideImage();
+    ASSERT_TRUE(settle(loader, [&] { return thumbs.count() == 1; }));
+    EXPECT_EQ(thumbs.sizes[0], std::make_pair(96, 64));
+    loader->release();
+  }
+}
+
 // The cache keeps the picture's own colours; the texture is drawn with premultiplied alpha.
 TEST_F(ImageBatchLoaderTest, TranslucentPicturesBecomePremultipliedTextures) {
   const std::vector<uint8_t> straight = {200, 100, 50, 128, 10, 20, 30, 255, 90, 80, 70, 0, 255, 255, 255, 1};
