@@ -222,9 +222,11 @@ void Krel2Application::attachContactSheet() {
   if (sheet->texture) {
     std::printf("contact sheet of resource %d (%s): %d quads\n", contactSheetResource,
                 file ? file->toStdString().c_str() : "", sheet->texture->quadsCount);
-  } else {
-    std::fprintf(stderr, "krel2: resource %d is not an image that loads; the contact sheet is empty\n",
-                 contactSheetResource);
+  } else if (resourceMgr && resourceMgr->ResourceMgr::getResource(contactSheetResource)) {
+    std::fprintf(stderr, "krel2: resource %d (%s) is not an image; the contact sheet is empty\n", contactSheetResource,
+                 file ? file->toStdString().c_str() : "");
+  } else if (resourceMgr) {
+    resourceMgr->reportUnloadable(contactSheetResource);
   }
 }
 

@@ -192,8 +192,12 @@ void ResourceMgr::loadQueuedId(int32_t id, bool uploadNow, const LoaderControl* 
   ++withoutObjectCount;
   const ResourceVariant variant = chooseVariant(id, 0);
   if (isKnownKind(variant.kind) && !canCreateKind(variant.kind)) return;  // no maker yet: not a fault
+  reportUnloadable(id);
+}
+
+void ResourceMgr::reportUnloadable(int32_t id) {
   std::lock_guard<std::mutex> lock(reportMutex_);
-  if (reportedIds_.insert(id).second) printUnloadable(id, variant);
+  if (reportedIds_.insert(id).second) printUnloadable(id, chooseVariant(id, 0));
 }
 
 void ResourceMgr::loadQueuedResources(bool uploadNow) {
@@ -292,7 +296,9 @@ void ResourceMgr::unloadResource(int32_t id) {
   if (hasResource(id)) resources->unsetObjectAtIndex(id);
 }
 
-QvString* ResourceMgr::getResourceFileName(int32_t id) const { return chooseVariant(id, 0).fileName; }
+QvString* ResourceMgr::getResourceFileName(int32_t id, int32_t resolutionClass) const {
+  return chooseVariant(id, resolutionClass).fileName;
+}
 
 QvString* ResourceMgr::getString(int32_t stringId) const {
   auto* table = dynamic_cast<Strings*>(getResource(stringId >> 16));

@@ -141,6 +141,23 @@ TEST_F(HeadlessRunTest, ContactSheetShowsAnAtlasWithItsQuadsOutlinedAndNumbered)
   EXPECT_GT(digits, 53 * 10);
 }
 
+TEST_F(HeadlessRunTest, AContactSheetWithoutAnImageSaysWhy) {
+  const struct {
+    const char* id;
+    const char* message;
+  } cases[] = {
+      {"376", "krel2: resource 376 (strings.xml) is not an image; the contact sheet is empty"},
+      {"19", "krel2: resource 19 has no file in this build"},
+      {"9999", "krel2: resource 9999 does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const RunResult run = krel2(std::string("--headless --frames 1 --contact-sheet ") + c.id, "LSAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(stderrText(), HasSubstr(c.message));
+  }
+}
+
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const RunResult run =
       krel2("--headless --frames 5 --trace --script " + quoted(script("wait 2\nresign\nwait 4\nbecome\n")));
