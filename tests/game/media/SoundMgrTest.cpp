@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "game/media/LoopedSounds.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgrImpl.h"
@@ -296,6 +297,35 @@ TEST_F(SoundMgrTest, PlayRequestsFromOtherThreadsPlayOnTheMainThread) {
   EXPECT_TRUE(playing(kClick).empty());
   EXPECT_EQ(QvF::MainThread::runPending(), 1u);
   EXPECT_EQ(playing(kClick), std::vector<int>{1});
+}
+
+TEST_F(SoundMgrTest, LoopedSoundsAreRememberedStoppedAndResumed) {
+  make();
+  LoopedSoundSet set;
+  playLoopedSound(manager, set, kPop);
+  playLoopedSound(manager, set, kClick);
+  EXPECT_EQ(set, (LoopedSoundSet{kClick, kPop}));
+  EXPECT_TRUE(channel(playing(kPop).at(0)).looping);
+  // Stopping forgets it; an id the set does not hold still has its channels stopped.
+  stopLoopedSound(manager, set, kPop);
+  EXPECT_TRUE(playing(kPop).empty());
+  manager->playSound(kChime, 0, 1.0f);
+  stopLoopedSound(manager, set, kChime);
+  EXPECT_TRUE(playing(kChime).empty());
+  EXPECT_EQ(set, LoopedSoundSet{kClick});
+  // A pause stops the channels; resuming starts what the set lists, in ascending order.
+  playLoopedSound(manager, set, kChime);
+  manager->stopAllSounds();
+  fake.backend.played.clear();
+  resumeLoopedSounds(manager, set);
+  ASSERT_EQ(fake.backend.played.size(), 2u);
+  EXPECT_EQ(fake.backend.at(fake.backend.played[0]).buffer, bufferOf(kClick));
+  EXPECT_EQ(fake.backend.at(fake.backend.played[1]).buffer, bufferOf(kChime));
+  // Clearing the level forgets them without stopping anything.
+  clearLoopedSounds(set);
+  EXPECT_TRUE(set.empty());
+  EXPECT_EQ(playing(kClick).size(), 1u);
+  EXPECT_EQ(&loopedSounds(), &loopedSounds());
 }
 
 }  // namespace
