@@ -10,13 +10,13 @@
 #include <string>
 
 #include "platform/Paths.h"
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/app/RootViewProxy.h"
+#include "qvframework/app/linux/GLView.h"
+#include "qvframework/app/linux/Host.h"
+#include "qvframework/app/linux/SdlSurface.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/core/RootViewProxy.h"
-#include "qvframework/core/linux/GLView.h"
-#include "qvframework/core/linux/Host.h"
-#include "qvframework/core/linux/SdlSurface.h"
 
 namespace {
 
