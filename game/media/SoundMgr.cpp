@@ -4,7 +4,7 @@
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgrImpl.h"
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
