@@ -36,22 +36,23 @@ OALSound* OALSound::initWithFile(const std::string& path) {
   loop = false;
   AudioBackend* backend = AudioBackend::shared();
   bufferId = backend->createBuffer();
-  std::string data;
+  Pcm pcm;
   std::string reason;
-  if (!readPcm(path, &data, &reason)) {
+  const std::unique_ptr<Platform::AudioFile> file = Platform::AudioFile::open(path, &reason);
+  if (!file || !pcmOfFile(*file, &pcm, &reason)) {
     sayUnplayableOnce(path, reason);
-    data.clear();
+    pcm.data.clear();
   }
-  size = static_cast<uint32_t>(data.size());
-  backend->fillBuffer(bufferId, format, data.data(), size, frequency);
+  format = pcm.format;
+  frequency = pcm.frequency;
+  size = static_cast<uint32_t>(pcm.data.size());
+  backend->fillBuffer(bufferId, format, pcm.data.data(), size, frequency);
   return this;
 }
 
-bool OALSound::readPcm(const std::string& path, std::string* data, std::string* reason) {
-  const std::unique_ptr<Platform::AudioFile> file = Platform::AudioFile::open(path, reason);
-  if (!file) return false;
-  const Caf::Description& description = file->dataFormat();
-  format = bufferFormat(description);
+bool OALSound::pcmOfFile(const Platform::AudioFile& file, Pcm* pcm, std::string* reason) {
+  const Caf::Description& description = file.dataFormat();
+  pcm->format = bufferFormat(description);
   if (description.channelsPerFrame < 1 || description.channelsPerFrame > 2) {
     *reason = "has " + std::to_string(description.channelsPerFrame) + " channels (only mono and stereo play)";
     return false;
@@ -60,29 +61,30 @@ bool OALSound::readPcm(const std::string& path, std::string* data, std::string* 
     *reason = "has no usable sample rate";
     return false;
   }
-  frequency = static_cast<int32_t>(description.sampleRate);
+  pcm->frequency = static_cast<int32_t>(description.sampleRate);
   const std::size_t channels = description.channelsPerFrame;
   // What the file holds, which a damaged file makes less than its header declares.
-  const uint64_t held = file->availableAudioByteCount();
+  const uint64_t held = std::min<uint64_t>(file.availableAudioByteCount(), UINT32_MAX);
+  std::string& data = pcm->data;
   if (description.formatId == Caf::kFormatIma4) {
-    std::string compressed(static_cast<std::size_t>(held), '\0');
-    uint32_t bytes = static_cast<uint32_t>(held);
-    uint32_t packets = static_cast<uint32_t>(std::min<uint64_t>(file->audioDataPacketCount(), UINT32_MAX));
     if (description.bytesPerPacket != kBlock * channels) {
       *reason = "has IMA4 packets of " + std::to_string(description.bytesPerPacket) + " bytes";
       return false;
     }
-    file->readPackets(0, &bytes, &packets, reinterpret_cast<uint8_t*>(&compressed[0]));
-    data->assign(packets * kFrames * channels * 2, '\0');
+    std::string compressed(static_cast<std::size_t>(held), '\0');
+    uint32_t bytes = static_cast<uint32_t>(held);
+    uint32_t packets = static_cast<uint32_t>(std::min<uint64_t>(file.audioDataPacketCount(), UINT32_MAX));
+    file.readPackets(0, &bytes, &packets, reinterpret_cast<uint8_t*>(&compressed[0]));
+    data.assign(packets * kFrames * channels * 2, '\0');
     decodeIma4Packets(packets, channels == 2, reinterpret_cast<const uint8_t*>(compressed.data()),
-                      reinterpret_cast<int16_t*>(&(*data)[0]));
+                      reinterpret_cast<int16_t*>(&data[0]));
   } else {
     uint32_t bytes = static_cast<uint32_t>(held);
-    data->assign(bytes, '\0');
-    file->readBytes(0, &bytes, reinterpret_cast<uint8_t*>(&(*data)[0]));
+    data.assign(bytes, '\0');
+    file.readBytes(0, &bytes, reinterpret_cast<uint8_t*>(&data[0]));
     // Only whole frames: the mixer refuses a buffer that ends inside one.
     const uint32_t frameBytes = static_cast<uint32_t>(channels) * (description.bitsPerChannel == 8 ? 1 : 2);
-    data->resize(bytes - bytes % frameBytes);
+    data.resize(bytes - bytes % frameBytes);
   }
   return true;
 }

@@ -10,6 +10,9 @@ class QvString;
 namespace Caf {
 struct Description;
 }
+namespace Platform {
+class AudioFile;
+}
 
 // One sound resource: the whole sound as uncompressed PCM in one mixer buffer. Linear PCM files
 // go to the mixer as stored; IMA4 files are decoded to 16-bit samples first. A file that cannot
@@ -37,7 +40,13 @@ class OALSound : public QvObject {
   uint32_t bufferId = 0;
   bool loop = false;       // set by the sound manager before each play
 
- private:
-  // Reads the file's audio as PCM into data; false with the reason when it cannot.
-  bool readPcm(const std::string& path, std::string* data, std::string* reason);
+  // A file's audio as the mixer takes it.
+  struct Pcm {
+    int32_t format = -1;
+    int32_t frequency = 0;
+    std::string data;
+  };
+  // Decodes what the file holds (never more than that, whatever its header says); false with
+  // the reason when it cannot be played.
+  static bool pcmOfFile(const Platform::AudioFile& file, Pcm* pcm, std::string* reason);
 };
