@@ -17,6 +17,7 @@
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
 #include "game/media/MovieMgr.h"
+#include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapStructure.h"
@@ -340,7 +341,12 @@ void Krel2Application::reloadTextures(const int32_t* ids) {
 
 View* Krel2Application::createRootController() { return Krel2RootController::create()->init(); }
 
-ResourceMgr* Krel2Application::createResourceMgr() { return (new Krel2ResourceMgr())->init(); }
+ResourceMgr* Krel2Application::createResourceMgr() {
+  Krel2ResourceMgr* manager = (new Krel2ResourceMgr())->init();
+  // Loading screens load sounds like any other resource.
+  manager->soundFactory = &OALSound::createFromFile;
+  return manager;
+}
 
 QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())->init(); }
 

@@ -163,8 +163,8 @@ bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& dat
         case kSound:
         case kMusic: {
           const bool music = r.kind == kMusic;
-          jobs->push_back(Job{fileName, 2e5, [&r, music](Worker*, Bytes* out, std::string*) {
-                                *out = makeSoundFile(r.id, music);
+          jobs->push_back(Job{fileName, 2e5, [&r, fileName, music](Worker*, Bytes* out, std::string*) {
+                                *out = makeSoundFile(r.id, fileName, music);
                                 return true;
                               }});
           break;
