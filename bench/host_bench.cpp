@@ -10,21 +10,23 @@
 #include <string>
 
 #include "platform/Paths.h"
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/app/RootViewProxy.h"
+#include "qvframework/app/linux/GLView.h"
+#include "qvframework/app/linux/Host.h"
+#include "qvframework/app/linux/SdlSurface.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/core/RootViewProxy.h"
-#include "qvframework/core/linux/GLView.h"
-#include "qvframework/core/linux/Host.h"
-#include "qvframework/core/linux/SdlSurface.h"
+#include "qvframework/gfx/RenderStateStack.h"
 
 namespace {
 
 class NoGlProxy : public QvF::RootViewProxy {
  public:
-  void beginFrame() override {}
+  void beginFrame() override { setViewport(); }
   void endFrame() override {}
-  void setViewport() override {}
+  // The frame's render state without the GL viewport: drawing reads the projection it sets.
+  void setViewport() override { RenderStateStack::reset(); }
 };
 
 class NoGlApplication : public QvF::Application {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/resources/ResourceMgr.h"
 
 namespace Platform {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/progress/AchievementPreferences.h"
-#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
 
 class QvString;

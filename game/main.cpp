@@ -3,13 +3,13 @@
 #include <string>
 
 #include "game/Krel2Application.h"
+#include "qvframework/app/linux/Bridge.h"
+#include "qvframework/app/linux/CommandLine.h"
+#include "qvframework/app/linux/Host.h"
+#include "qvframework/app/linux/Script.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/linux/Bridge.h"
-#include "qvframework/core/linux/CommandLine.h"
-#include "qvframework/core/linux/Host.h"
-#include "qvframework/core/linux/Script.h"
 
 int main(int argc, char** argv) {
   using namespace QvF::Linux;

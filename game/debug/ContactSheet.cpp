@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"

@@ -4,7 +4,7 @@
 #include "game/PreferenceKeys.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/resources/ResourceIds.h"
-#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"

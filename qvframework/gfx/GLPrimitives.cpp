@@ -7,9 +7,9 @@
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/DrawStats.h"
+#include "qvframework/gfx/ScreenMapping.h"
 #include "qvframework/gfx/Shader.h"
 #include "qvframework/gfx/Texture2D.h"
-#include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ void endQuadBatch() {
 bool isQuadBatching() { return batch().batching; }
 
 void setScissorRect(float x, float y, float width, float height) {
-  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const ScreenMapping& screen = ScreenMapping::current();
   const float sx = screen.scale.x;
   const float sy = screen.scale.y;
   const float ph = screen.screenSize.y;

@@ -1,6 +1,6 @@
 #include "qvframework/gfx/RenderStateStack.h"
 
-#include "qvframework/visual/ScreenSizeMgr.h"
+#include "qvframework/gfx/ScreenMapping.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void RenderStateStack::reset() {
   clear();
   state().transforms.push_back(Matrix3x3::identity());
   state().colors.push_back(RGBAColor());
-  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const ScreenMapping& screen = ScreenMapping::current();
   const float ox = screen.offset.x;
   const float oy = screen.offset.y;
   const float w = screen.extendedSize.x;

@@ -9,9 +9,9 @@
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/resources/ResourceMgr.h"
-#include "qvframework/resources/XmlDom.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/Action.h"
 #include "qvframework/visual/ActionData.h"
@@ -412,20 +412,4 @@ void ElementFactory::addTrackFromXml(XMLNode* node, Timeline* timeline, int32_t 
   if (hasAttribute(node, U"relative")) {
     if (Track* track = timeline->getTrack(type)) track->relative = intOf(attribute(node, U"relative")) != 0;
   }
-}
-
-// ---- Element data of images (the readers of their XML nodes live with the XML reader) ----
-
-Image* Image::createFromElementData(XMLNode* node) {
-  if (!node) return nullptr;
-  Image* image = createWithResID(intOf(attribute(node, U"src")));
-  if (hasAttribute(node, U"quadToDraw")) image->setDrawQuad(intOf(attribute(node, U"quadToDraw")));
-  return image;
-}
-
-Animation* Animation::createFromElementData(XMLNode* node) {
-  if (!node) return nullptr;
-  Animation* animation = createWithTexture(textureOfResource(intOf(attribute(node, U"src"))));
-  if (hasAttribute(node, U"quadToDraw")) animation->setDrawQuad(intOf(attribute(node, U"quadToDraw")));
-  return animation;
 }

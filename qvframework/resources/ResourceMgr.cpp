@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/Paths.h"
-#include "qvframework/core/Application.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
@@ -513,11 +512,6 @@ QvString* bundleResourcePath(const QvString* name) {
 }
 
 QvData* loadDataFile(const QvString* name) { return QvData::createWithContentsOfFile(bundleResourcePath(name)); }
-
-QvObject* getResource(int32_t id) {
-  QvF::Application* app = QvF::Application::existingInstance();
-  return app && app->resourceMgr ? app->resourceMgr->getResource(id) : nullptr;
-}
 
 BaseElement* createElementFromResource(int32_t id, int32_t shareActionData) {
   auto* tree = dynamic_cast<BaseElement*>(getResource(id));

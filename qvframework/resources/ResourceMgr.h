@@ -8,6 +8,7 @@
 
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvObject.h"
+#include "qvframework/core/ResourceLookup.h"
 #include "qvframework/resources/ResourceRecords.h"
 
 class BaseElement;
@@ -169,8 +170,6 @@ class ResourceMgr : public QvObject {
 QvString* bundleResourcePath(const QvString* name);
 // The bytes of a bundle file; null when it cannot be read or is empty.
 QvData* loadDataFile(const QvString* name);
-// The application's resource manager's object for id, or null.
-QvObject* getResource(int32_t id);
 // A copy of the element tree loaded as id (children and timelines included), so the loaded
 // tree stays untouched as a template; null when id holds no element.
 BaseElement* createElementFromResource(int32_t id, int32_t shareActionData);

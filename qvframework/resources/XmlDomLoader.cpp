@@ -4,7 +4,7 @@
 #include "platform/Paths.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/resources/XmlDom.h"
+#include "qvframework/core/XmlDom.h"
 
 XMLDomLoader* XMLDomLoader::create() {
   auto* loader = new XMLDomLoader();

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/ImageMultiDrawer.h"
 #include "qvframework/text/FontGeneric.h"
+#include "qvframework/visual/ImageMultiDrawer.h"
 
 namespace {
 

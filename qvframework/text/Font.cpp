@@ -4,8 +4,8 @@
 
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/visual/Image.h"
 
 Font* Font::createWithCharacters(const QvString* characters, Texture2D* texture, QvDictionary* kerning) {
   auto* font = new Font();

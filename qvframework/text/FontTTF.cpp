@@ -6,12 +6,12 @@
 
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/core/ResourceLookup.h"
 #include "qvframework/gfx/Shader.h"
-#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/FontTexture2D.h"
 #include "qvframework/text/FreeTypeFont.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/Image.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cfloat>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/Image.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/resources/XmlDom.h"
+#include "qvframework/core/XmlDom.h"
 
 LocaleSet* LocaleSet::create() {
   auto* set = new LocaleSet();

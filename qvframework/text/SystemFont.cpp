@@ -4,10 +4,10 @@
 #include <set>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/text/FontGenerator.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/Image.h"
 
 SystemFont* SystemFont::initWithFontId(const QvString* generatorName) {
   QvObject::init();

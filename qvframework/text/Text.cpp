@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvframework/core/Application.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/ResourceLookup.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/gfx/GLState.h"
-#include "qvframework/gfx/Image.h"
-#include "qvframework/gfx/ImageMultiDrawer.h"
 #include "qvframework/gfx/Texture2D.h"
-#include "qvframework/resources/ResourceMgr.h"
-#include "qvframework/resources/XmlDom.h"
 #include "qvframework/text/FontGeneric.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageMultiDrawer.h"
 
 namespace {
 
@@ -59,9 +58,7 @@ Text* Text::createFromElementData(XMLNode* node) {
   Text* text = create()->initWithFont(resourceFont);
   if (node->hasAttribute(U"align"_qs)) text->setAlign(parseAlignment(node->getAttribute(U"align"_qs)));
   if (node->hasAttribute(U"string"_qs)) {
-    QvF::Application* app = QvF::Application::existingInstance();
-    ResourceMgr* manager = app ? app->resourceMgr : nullptr;
-    QvString* resolved = manager ? manager->getString(node->intAttribute(U"string"_qs)) : nullptr;
+    QvString* resolved = getResourceString(node->intAttribute(U"string"_qs));
     if (node->hasAttribute(U"width"_qs)) text->setStringWithWidth(resolved, node->floatAttribute(U"width"_qs));
     else text->setString(resolved);
   }

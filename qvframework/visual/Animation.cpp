@@ -2,12 +2,21 @@
 
 #include <cstdlib>
 
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/Action.h"
 #include "qvframework/visual/ActionData.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/Track.h"
 
 Animation* Animation::createWithTexture(Texture2D* texture) { return createInitialised<Animation>(texture); }
+
+Animation* Animation::createFromElementData(XMLNode* node) {
+  if (!node) return nullptr;
+  Animation* animation = createWithTexture(textureOfResource(node->intAttribute(U"src"_qs)));
+  if (node->hasAttribute(U"quadToDraw"_qs)) animation->setDrawQuad(node->intAttribute(U"quadToDraw"_qs));
+  return animation;
+}
 
 BaseElement* Animation::copy(bool withChildren, bool withTimelines, bool shareActionData) {
   Animation* copied = createWithTexture(texture);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 
 class XMLNode;
 struct KeyFrame;
@@ -13,8 +13,8 @@ struct KeyFrame;
 class Animation : public Image {
  public:
   static Animation* createWithTexture(Texture2D* texture);
-  // "src" the texture's resource id (never loaded here), "quadToDraw" the quad. Defined with
-  // the element descriptions' reader, which owns the XML tree.
+  // An animation of an element description: "src" the texture's resource id (never loaded
+  // here), "quadToDraw" the quad.
   static Animation* createFromElementData(XMLNode* node);
 
   BaseElement* copy(bool withChildren, bool withTimelines, bool shareActionData) override;

@@ -1,7 +1,7 @@
 #include "qvframework/visual/FlashAnimation.h"
 
 #include "qvframework/gfx/GLPrimitives.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
 
 FlashAnimation* FlashAnimation::create() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qvframework/core/Vector.h"
+#include "qvframework/gfx/ScreenMapping.h"
 
 class BaseElement;
 
@@ -17,7 +18,7 @@ class BaseElement;
 // Listeners run outside it, so they may anchor, add or remove elements while they are told; an
 // element that dies on another thread waits until its listener has returned, and a listener
 // removed while listeners are being told is destroyed once they all have been.
-class ScreenSizeMgr {
+class ScreenSizeMgr : public ScreenMapping {
  public:
   enum ScaleMode : int32_t { kFit = 0, kFill = 1 };
   enum AnchorFlag : int32_t {
@@ -66,14 +67,10 @@ class ScreenSizeMgr {
   void clearExternalInset(int32_t flags);
 
   int32_t scaleMode = kFit;
-  Vector screenSize;
-  Vector designSize;
-  Vector scale;
-  Vector inverseScale;
-  Vector offset;
-  Vector extendedSize;
 
  private:
+  ScreenSizeMgr() { install(this); }
+
   enum RuleList { kLeftList, kRightList, kTopList, kBottomList, kStretchWList, kStretchHList,
                   kScaleXList, kScaleYList, kCoverXList, kCoverYList, kRuleCount };
 

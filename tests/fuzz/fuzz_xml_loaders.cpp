@@ -11,10 +11,10 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
+#include "qvframework/core/XmlNestingScan.h"
 #include "qvframework/resources/SignedXml.h"
-#include "qvframework/resources/XmlDom.h"
 #include "qvframework/resources/XmlDomLoader.h"
-#include "qvframework/resources/XmlNestingScan.h"
 #include "qvframework/text/Strings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "platform/Paths.h"
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 

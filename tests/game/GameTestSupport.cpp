@@ -9,9 +9,9 @@
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/app/ApplicationFunctionality.h"
+#include "qvframework/app/linux/CommandLine.h"
 #include "qvframework/core/QvClock.h"
-#include "qvframework/core/linux/CommandLine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
-#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/GameTestSupport.h"
 

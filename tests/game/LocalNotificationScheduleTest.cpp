@@ -13,7 +13,7 @@
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
 #include "platform/Paths.h"
-#include "qvframework/core/ApplicationFunctionality.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/GameTestSupport.h"

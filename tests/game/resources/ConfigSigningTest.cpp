@@ -5,7 +5,7 @@
 #include "game/resources/ConfigPasswordGenerator.h"
 #include "platform/FileSystem.h"
 #include "qvframework/core/QvData.h"
-#include "qvframework/resources/XmlDom.h"
+#include "qvframework/core/XmlDom.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

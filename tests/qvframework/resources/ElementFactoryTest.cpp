@@ -6,9 +6,9 @@
 
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/resources/ElementFactory.h"
-#include "qvframework/resources/XmlDom.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/Action.h"
 #include "qvframework/visual/ActionData.h"
 #include "qvframework/visual/Animation.h"

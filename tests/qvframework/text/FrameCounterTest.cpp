@@ -1,7 +1,7 @@
 // The frames-per-second counter of the root view proxy, shown by a text in the font it is given.
 #include <gtest/gtest.h>
 
-#include "qvframework/core/RootViewProxy.h"
+#include "qvframework/app/RootViewProxy.h"
 #include "tests/qvframework/text/TextTestSupport.h"
 
 namespace {

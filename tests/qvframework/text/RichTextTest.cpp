@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "qvframework/gfx/Image.h"
 #include "qvframework/text/ColoredText.h"
 #include "qvframework/text/RichText.h"
+#include "qvframework/visual/Image.h"
 #include "tests/qvframework/text/TextTestSupport.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
-#include "qvframework/gfx/Image.h"
 #include "qvframework/text/FontGenerator.h"
 #include "qvframework/text/FontTTF.h"
 #include "qvframework/text/FreeTypeFont.h"
 #include "qvframework/text/SystemFont.h"
+#include "qvframework/visual/Image.h"
 #include "tests/qvframework/text/TextTestSupport.h"
 
 namespace {

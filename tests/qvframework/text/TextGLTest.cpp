@@ -5,19 +5,19 @@
 
 #include <vector>
 
-#include "qvframework/core/Application.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/GLState.h"
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/GLPrimitives.h"
-#include "qvframework/gfx/Image.h"
+#include "qvframework/gfx/GLState.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/FontTTF.h"
 #include "qvframework/text/FontTexture2D.h"
 #include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/Image.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

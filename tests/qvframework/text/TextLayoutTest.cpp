@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "qvframework/core/QvData.h"
-#include "qvframework/resources/XmlDom.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/text/Strings.h"
 #include "tests/qvframework/text/TextTestSupport.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/ImageMultiDrawer.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Font.h"
 #include "qvframework/text/FontTexture2D.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/ImageMultiDrawer.h"
 #include "tests/qvframework/core/VectorPrinting.h"
-#include "tests/qvframework/gfx/ImageTestSupport.h"
+#include "tests/qvframework/visual/ImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 // Every character of kFixedCharacters is a glyph box 10 points wide and 20 high.

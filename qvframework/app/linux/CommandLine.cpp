@@ -1,0 +1,305 @@
+#include "qvframework/app/linux/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/Paths.h"
+#include "platform/Reachability.h"
+#include "qvframework/core/QvRandom.h"
+
+namespace QvF {
+namespace Linux {
+namespace {
+
+bool parseInteger(const std::string& text, int64_t minimum, int64_t& value, std::string& error) {
+  errno = 0;
+  char* end = nullptr;
+  const long long parsed = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || parsed < minimum) {
+    error = "expects a whole number" +
+            std::string(minimum > 0    ? " above 0"
+                        : minimum == 0 ? " of 0 or more"
+                                       : "") +
+            ", not '" + text + "'";
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+bool parsePositiveNumber(const std::string& text, double& value, std::string& error) {
+  errno = 0;
+  char* end = nullptr;
+  const double parsed = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed) || parsed <= 0) {
+    error = "expects a number above 0, not '" + text + "'";
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+bool parseScreenshot(const std::string& text, HostOptions& options, std::string& error) {
+  const auto at = text.rfind('@');
+  if (at == std::string::npos || at == 0) {
+    error = "expects FILE@FRAME, not '" + text + "'";
+    return false;
+  }
+  HostOptions::Screenshot shot;
+  shot.path = text.substr(0, at);
+  if (!parseInteger(text.substr(at + 1), 1, shot.frame, error)) return false;
+  options.screenshots.push_back(shot);
+  return true;
+}
+
+using Apply = bool (*)(HostOptions&, const std::string&, std::string&);
+
+struct OptionSpec {
+  const char* name;
+  const char* argument;  // null for a flag
+  const char* help;
+  Apply apply;
+};
+
+const OptionSpec kOptions[] = {
+    {"--help", nullptr, "show this text",
+     [](HostOptions& o, const std::string&, std::string&) { return o.help = true; }},
+    {"--headless", nullptr, "no window: draw off screen (no display needed)",
+     [](HostOptions& o, const std::string&, std::string&) { return o.headless = true; }},
+    {"--frames", "N", "quit after N frames",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseInteger(v, 1, o.frames, e); }},
+    {"--fixed-dt", "S", "advance the clock S seconds per frame (headless: 1/60)",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       double dt = 0;
+       if (!parsePositiveNumber(v, dt, e)) return false;
+       o.fixedDt = dt;
+       return true;
+     }},
+    {"--script", "FILE|-", "run the commands of FILE (- reads standard input) at frame boundaries",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.scriptPath = v).empty(); }},
+    {"--trace", nullptr, "print one line per call from the host into the engine",
+     [](HostOptions& o, const std::string&, std::string&) { return o.trace = true; }},
+    {"--screenshot", "FILE@FRAME", "write frame FRAME (1 = the first) as a PNG image",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseScreenshot(v, o, e); }},
+    {"--data-dir", "DIR", "keep the saved state in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.dataDir = v).empty(); }},
+    {"--bundle-dir", "DIR", "read the game's assets from DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.bundleDir = v).empty(); }},
+    {"--seed", "N", "seed the random source with N",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t seed = 0;
+       if (!parseInteger(v, 0, seed, e)) return false;
+       o.seed = static_cast<uint64_t>(seed);
+       return true;
+     }},
+    {"--now", "ISO-TIME", "start the clock at this time (UTC unless it has an offset)",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       double seconds = 0;
+       if (!parseIsoTime(v, seconds)) {
+         e = "expects a time such as 2024-05-01T12:00:00Z, not '" + v + "'";
+         return false;
+       }
+       o.now = seconds;
+       return true;
+     }},
+    {"--device", "phone|tablet", "the screen to pretend: phone 640x960 (default), tablet 1536x2048",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       if (v == "phone")
+         o.device = Platform::DeviceKind::Phone;
+       else if (v == "tablet")
+         o.device = Platform::DeviceKind::Tablet;
+       else
+         e = "expects phone or tablet, not '" + v + "'";
+       return e.empty();
+     }},
+    {"--lang", "CODE", "the device's preferred language, for example de",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.language = v).empty(); }},
+    {"--country", "CODE", "the country of the device's locale, for example DE",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.country = v).empty(); }},
+    {"--offline", nullptr, "pretend the network cannot be reached",
+     [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
+    {"--keychain-dir", "DIR", "keep the keychain (the device identifier) in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},
+    {"--pasteboard-dir", "DIR", "keep the pasteboards shared with other products in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.pasteboardDir = v).empty(); }},
+    {"--print-device-id", nullptr, "print the device identifier and quit",
+     [](HostOptions& o, const std::string&, std::string&) { return o.printDeviceId = true; }},
+    {"--contact-sheet", "ID", "show the atlas of image resource ID with its quads outlined and numbered",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t id = 0;
+       if (!parseInteger(v, 0, id, e)) return false;
+       if (id > 65535) {
+         e = "expects a resource id below 65536, not '" + v + "'";
+         return false;
+       }
+       o.contactSheet = static_cast<int32_t>(id);
+       return true;
+     }},
+    {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
+    {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    std::string value;
+    bool hasValue = false;
+    // Both "--frames 3" and "--frames=3".
+    if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+      hasValue = true;
+    }
+    const OptionSpec* spec = findOption(name);
+    if (!spec) {
+      error = "unknown option " + name;
+      return false;
+    }
+    if (spec->argument && !hasValue) {
+      if (i + 1 >= argc) {
+        error = name + " needs " + spec->argument;
+        return false;
+      }
+      value = argv[++i];
+    } else if (!spec->argument && hasValue) {
+      error = name + " takes no value";
+      return false;
+    }
+    std::string reason;
+    if (!spec->apply(options, value, reason)) {
+      error = name + " " + (reason.empty() ? "needs " + std::string(spec->argument) : reason);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string usageText() {
+  std::string text = "usage: krel2 [options]\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = std::string("  ") + spec.name;
+    if (spec.argument) left += std::string(" ") + spec.argument;
+    left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
+    text += left + spec.help + "\n";
+  }
+  text +=
+      "\nScript commands, one a line ('#' starts a comment; positions in design units, 640x960):\n"
+      "  touch down|move|up|cancel FINGER X Y   resign   background   foreground   become\n"
+      "  terminate   memwarn   timechange   resize W H   wait N   screenshot FILE\n"
+      "  alert-answer N|TEXT\n"
+      "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
+      "the ticks pass without frames. 'alert-answer' queues the answer of a coming alert: the\n"
+      "index of its button (0 is the cancel button), or the text typed into its field. Alerts\n"
+      "take the queued answers in order; one without an answer is cancelled (a window shows\n"
+      "alerts without a field itself).\n";
+  return text;
+}
+
+void applyPlatformOptions(const HostOptions& options) {
+  if (!options.dataDir.empty()) Platform::setDataDirectory(options.dataDir);
+  if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
+  if (!options.keychainDir.empty()) Platform::setKeychainDirectory(options.keychainDir);
+  if (!options.pasteboardDir.empty()) Platform::setPasteboardDirectory(options.pasteboardDir);
+  if (options.seed) QvF::Random::seed(*options.seed);
+  if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
+  if (!options.country.empty()) Platform::setCountryCode(options.country);
+  if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
+  Platform::setDeviceKind(options.device);
+}
+
+void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& height) {
+  const Platform::DeviceProfile profile = Platform::standardProfile(device);
+  width = profile.pixelWidth;
+  height = profile.pixelHeight;
+}
+
+std::string formatIsoTime(double secondsSince1970) {
+  const auto whole = static_cast<time_t>(std::floor(secondsSince1970));
+  std::tm fields{};
+  gmtime_r(&whole, &fields);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &fields);
+  return buffer;
+}
+
+bool parseIsoTime(const std::string& text, double& secondsSince1970) {
+  // Reads n decimal digits at pos, nothing else.
+  const auto digits = [&text](std::size_t pos, std::size_t n, int& value) {
+    if (pos + n > text.size()) return false;
+    value = 0;
+    for (std::size_t i = pos; i < pos + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!digits(0, 4, year) || text.size() < 10 || text[4] != '-' || !digits(5, 2, month) || text[7] != '-' ||
+      !digits(8, 2, day)) {
+    return false;
+  }
+  std::size_t pos = 10;
+  double fraction = 0;
+  if (pos < text.size() && (text[pos] == 'T' || text[pos] == ' ')) {
+    if (!digits(pos + 1, 2, hour) || pos + 3 >= text.size() || text[pos + 3] != ':' || !digits(pos + 4, 2, minute)) {
+      return false;
+    }
+    pos += 6;
+    if (pos < text.size() && text[pos] == ':') {
+      if (!digits(pos + 1, 2, second)) return false;
+      pos += 3;
+      if (pos < text.size() && text[pos] == '.') {
+        std::size_t end = pos + 1;
+        double scale = 0.1;
+        for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end, scale /= 10) {
+          fraction += (text[end] - '0') * scale;
+        }
+        if (end == pos + 1) return false;
+        pos = end;
+      }
+    }
+  }
+  int offsetSeconds = 0;
+  const std::string zone = text.substr(pos);
+  if (zone == "Z") {
+    offsetSeconds = 0;
+  } else if (!zone.empty()) {
+    int zoneHours = 0, zoneMinutes = 0;
+    const bool withColon = zone.size() == 6 && zone[3] == ':';
+    if ((zone[0] != '+' && zone[0] != '-') || (zone.size() != 5 && !withColon) || !digits(pos + 1, 2, zoneHours) ||
+        !digits(pos + (withColon ? 4 : 3), 2, zoneMinutes) || zoneHours > 23 || zoneMinutes > 59) {
+      return false;
+    }
+    offsetSeconds = (zoneHours * 3600 + zoneMinutes * 60) * (zone[0] == '-' ? -1 : 1);
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  const time_t whole = timegm(&fields);
+  // timegm rolls 31 April over into 1 May; such a date does not exist.
+  if (fields.tm_mday != day || fields.tm_mon != month - 1) return false;
+  secondsSince1970 = static_cast<double>(whole) + fraction - offsetSeconds;
+  return true;
+}
+
+}  // namespace Linux
+}  // namespace QvF

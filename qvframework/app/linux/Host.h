@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qvframework/app/linux/CommandLine.h"
+#include "qvframework/app/linux/LifeCycle.h"
+#include "qvframework/app/linux/Script.h"
+
+namespace QvF {
+namespace Linux {
+
+class GLView;
+class SdlSurface;
+
+// Runs timers whose time has come. Called once per loop iteration, also while the application
+// is inactive. The engine's timer queue is served from here.
+void runDueTimers();
+
+// The program's host: opens the window (or the headless surface), starts the engine through the
+// GL view, and runs the main loop. Each iteration of the loop is one display tick: window and
+// script events, the tasks posted to the main thread, the due timers, then one frame while the
+// application is active. A window paces its ticks to the display's refresh rate; a headless run
+// (or one with --fixed-dt) moves the engine's clock a fixed step per tick instead and runs as
+// fast as it can.
+class Host : private LifeCycle::Listener, private ScriptTarget {
+ public:
+  Host(const HostOptions& options, Script& script);
+  ~Host() override;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Runs until the window closes, the script terminates or the frame count is reached.
+  // Returns the process's exit code.
+  int run();
+
+ private:
+  struct PendingShot {
+    std::string path;
+    int64_t frame = 0;
+  };
+
+  // LifeCycle::Listener: the engine hears each event first, then the GL view.
+  void willResignActive() override;
+  void didEnterBackground() override;
+  void willEnterForeground() override;
+  void didBecomeActive() override;
+  void willTerminate() override;
+
+  // ScriptTarget
+  void scriptTouch(const std::string& phase, int64_t finger, float x, float y) override;
+  void scriptResign() override;
+  void scriptBackground() override;
+  void scriptForeground() override;
+  void scriptBecome() override;
+  void scriptTerminate() override;
+  void scriptMemoryWarning() override;
+  void scriptTimeChange() override;
+  void scriptResize(int32_t width, int32_t height) override;
+  void scriptScreenshot(const std::string& path) override;
+
+  void startClock();
+  // A notification that came due while the game was not running opens it.
+  void prepareLaunchOptions();
+  // Hands the game every notification that has come due.
+  void deliverDueNotifications();
+  // The display tick's timestamp in seconds.
+  double tickTimestamp() const;
+  // Ends a tick: moves the clock and, in a window, waits for the next refresh.
+  void finishTick();
+  void pumpEvents();
+  // Focus leaving the window: touches in progress are cancelled before the resign.
+  void loseFocus();
+  void frameDrawn();
+  bool finishScreenshots();
+
+  HostOptions options_;
+  Script& script_;
+  LifeCycle lifeCycle_;
+  std::unique_ptr<SdlSurface> surface_;
+  std::unique_ptr<GLView> view_;
+  bool fixedStep_ = false;
+  double fixedDt_ = 1.0 / 60.0;
+  int64_t ticks_ = 0;
+  int64_t framesDrawn_ = 0;
+  double realStart_ = 0;
+  double lastRealTime_ = 0;
+  double nextDeadline_ = 0;
+  bool mouseDown_ = false;
+  std::vector<PendingShot> shots_;
+  std::vector<std::string> shotErrors_;
+};
+
+}  // namespace Linux
+}  // namespace QvF

@@ -1,0 +1,173 @@
+#include "qvframework/app/linux/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/Alerts.h"
+#include "platform/FileSystem.h"
+
+namespace QvF {
+namespace Linux {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+int64_t integerOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+float numberOf(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+
+// Argument kinds: "int" any whole number, "count" 0 or more, "size" above 0, "num" any number,
+// "rest" the rest of the line (a file name may hold spaces), "a|b|c" one of the words.
+bool argumentFits(const std::string& kind, const std::string& text) {
+  if (kind.find('|') != std::string::npos) {
+    std::istringstream words(kind);
+    for (std::string word; std::getline(words, word, '|');) {
+      if (word == text) return true;
+    }
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  if (kind == "num") {
+    const double value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(value);
+  }
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE) return false;
+  if (kind == "count") return value >= 0;
+  if (kind == "size") return value > 0 && value <= 16384;
+  return kind == "int";
+}
+
+// Each command answers how many ticks pass before the next command runs.
+using Run = int64_t (*)(ScriptTarget&, const Arguments&);
+
+struct CommandSpec {
+  const char* name;
+  const char* arguments;  // argument kinds, separated by spaces
+  Run run;
+};
+
+const CommandSpec kCommands[] = {
+    {"touch", "down|move|up|cancel int num num",
+     [](ScriptTarget& t, const Arguments& a) {
+       t.scriptTouch(a[0], integerOf(a[1]), numberOf(a[2]), numberOf(a[3]));
+       return int64_t{0};
+     }},
+    {"resign", "", [](ScriptTarget& t, const Arguments&) { return t.scriptResign(), int64_t{0}; }},
+    {"background", "", [](ScriptTarget& t, const Arguments&) { return t.scriptBackground(), int64_t{0}; }},
+    {"foreground", "", [](ScriptTarget& t, const Arguments&) { return t.scriptForeground(), int64_t{0}; }},
+    {"become", "", [](ScriptTarget& t, const Arguments&) { return t.scriptBecome(), int64_t{0}; }},
+    {"terminate", "", [](ScriptTarget& t, const Arguments&) { return t.scriptTerminate(), int64_t{0}; }},
+    {"memwarn", "", [](ScriptTarget& t, const Arguments&) { return t.scriptMemoryWarning(), int64_t{0}; }},
+    {"timechange", "", [](ScriptTarget& t, const Arguments&) { return t.scriptTimeChange(), int64_t{0}; }},
+    {"resize", "size size",
+     [](ScriptTarget& t, const Arguments& a) {
+       t.scriptResize(static_cast<int32_t>(integerOf(a[0])), static_cast<int32_t>(integerOf(a[1])));
+       return int64_t{0};
+     }},
+    {"wait", "count", [](ScriptTarget&, const Arguments& a) { return integerOf(a[0]); }},
+    {"screenshot", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptScreenshot(a[0]), int64_t{0}; }},
+    {"alert-answer", "rest",
+     [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
+};
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::istringstream stream(text);
+  return {std::istream_iterator<std::string>(stream), std::istream_iterator<std::string>()};
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Parses one non-empty line; false with the reason.
+bool parseLine(const std::string& line, Script::Command& command, std::string& error) {
+  const auto nameEnd = line.find_first_of(" \t");
+  const std::string name = line.substr(0, nameEnd);
+  const std::string rest = nameEnd == std::string::npos ? "" : trimmed(line.substr(nameEnd));
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    if (name != kCommands[i].name) continue;
+    const std::vector<std::string> kinds = splitWords(kCommands[i].arguments);
+    std::vector<std::string> arguments;
+    if (kinds.size() == 1 && kinds[0] == "rest") {
+      if (!rest.empty()) arguments.push_back(rest);
+    } else {
+      arguments = splitWords(rest);
+    }
+    bool fits = arguments.size() == kinds.size();
+    for (std::size_t k = 0; fits && k < kinds.size(); ++k) {
+      fits = kinds[k] == "rest" || argumentFits(kinds[k], arguments[k]);
+    }
+    if (!fits) {
+      error = "'" + line + "' does not fit: " + name + (kinds.empty() ? "" : " ") + kCommands[i].arguments;
+      return false;
+    }
+    command.spec = i;
+    command.arguments = std::move(arguments);
+    return true;
+  }
+  error = "unknown command '" + name + "'";
+  return false;
+}
+
+}  // namespace
+
+bool Script::load(const std::string& text, std::string& error) {
+  commands_.clear();
+  next_ = 0;
+  waiting_ = 0;
+  std::istringstream lines(text);
+  int32_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    line = trimmed(line);
+    if (line.empty() || line[0] == '#') continue;
+    Command command;
+    command.line = number;
+    std::string reason;
+    if (!parseLine(line, command, reason)) {
+      error = "line " + std::to_string(number) + ": " + reason;
+      commands_.clear();
+      return false;
+    }
+    commands_.push_back(std::move(command));
+  }
+  return true;
+}
+
+bool Script::loadFile(const std::string& path, std::string& error) {
+  std::string text;
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    const std::optional<std::string> contents = Platform::readFile(path);
+    if (!contents) {
+      error = "cannot read the script " + path;
+      return false;
+    }
+    text = *contents;
+  }
+  if (!load(text, error)) {
+    error = (path == "-" ? std::string("standard input") : path) + ", " + error;
+    return false;
+  }
+  return true;
+}
+
+void Script::tick(ScriptTarget& target) {
+  if (waiting_ > 0 && --waiting_ > 0) return;
+  while (next_ < commands_.size()) {
+    const Command& command = commands_[next_++];
+    waiting_ = kCommands[command.spec].run(target, command.arguments);
+    if (waiting_ > 0) return;
+  }
+}
+
+}  // namespace Linux
+}  // namespace QvF

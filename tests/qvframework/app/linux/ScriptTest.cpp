@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Alerts.h"
+#include "platform/FileSystem.h"
+#include "qvframework/app/linux/Script.h"
+#include "tests/support/TestSupport.h"
+
+using QvF::Linux::Script;
+using ::testing::ElementsAre;
+
+namespace {
+
+class Recorder : public QvF::Linux::ScriptTarget {
+ public:
+  void scriptTouch(const std::string& phase, int64_t finger, float x, float y) override {
+    std::ostringstream line;
+    line << "touch " << phase << ' ' << finger << ' ' << x << ' ' << y;
+    calls.push_back(line.str());
+  }
+  void scriptResign() override { calls.push_back("resign"); }
+  void scriptBackground() override { calls.push_back("background"); }
+  void scriptForeground() override { calls.push_back("foreground"); }
+  void scriptBecome() override { calls.push_back("become"); }
+  void scriptTerminate() override { calls.push_back("terminate"); }
+  void scriptMemoryWarning() override { calls.push_back("memwarn"); }
+  void scriptTimeChange() override { calls.push_back("timechange"); }
+  void scriptResize(int32_t w, int32_t h) override {
+    calls.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
+  }
+  void scriptScreenshot(const std::string& path) override { calls.push_back("screenshot " + path); }
+  std::vector<std::string> calls;
+};
+
+TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(
+      script.load("# a comment\n"
+                  "touch down 7 10.5 -20\n"
+                  "\n"
+                  "  resign  \n"
+                  "wait 2\n"
+                  "become\n"
+                  "wait 0\n"
+                  "memwarn\n"
+                  "wait 1\n"
+                  "screenshot shots/frame one.png\n"
+                  "resize 320 480\n"
+                  "background\nforeground\ntimechange\nterminate\n",
+                  error))
+      << error;
+  Recorder target;
+  std::vector<std::vector<std::string>> perTick;
+  for (int tick = 0; tick < 5; ++tick) {
+    target.calls.clear();
+    script.tick(target);
+    perTick.push_back(target.calls);
+  }
+  EXPECT_THAT(perTick[0], ElementsAre("touch down 7 10.5 -20", "resign"));
+  EXPECT_TRUE(perTick[1].empty());
+  EXPECT_THAT(perTick[2], ElementsAre("become", "memwarn"));
+  EXPECT_THAT(perTick[3], ElementsAre("screenshot shots/frame one.png", "resize 320 480", "background", "foreground",
+                                      "timechange", "terminate"));
+  EXPECT_TRUE(perTick[4].empty());
+  EXPECT_TRUE(script.finished());
+}
+
+TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"resign\njump\n", "line 2: unknown command 'jump'"},
+      {"touch press 0 1 2", "line 1: 'touch press 0 1 2' does not fit: touch down|move|up|cancel int num num"},
+      {"touch down 0 1", "line 1:"},
+      {"touch down x 1 2", "line 1:"},
+      {"touch up 0 1 inf", "line 1:"},
+      {"\n\nwait -1", "line 3:"},
+      {"wait", "line 1:"},
+      {"resize 0 480", "line 1:"},
+      {"resize 320 480 2", "line 1:"},
+      {"resign now", "line 1:"},
+      {"screenshot", "line 1:"},
+      {"alert-answer", "line 1:"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(script.load(c.text, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_TRUE(script.empty());
+  }
+}
+
+TEST(ScriptTest, AlertAnswersAreQueuedWhenTheirLineRuns) {
+  Platform::clearAlertAnswers();
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.load("alert-answer 1\nwait 1\nalert-answer  my name is  Om \n", error)) << error;
+  Platform::Alert alert;
+  alert.buttons = {"Cancel", "OK"};
+  Recorder target;
+  script.tick(target);
+  EXPECT_EQ(Platform::presentAlert(alert).button, 1);
+  alert.textField = true;
+  EXPECT_FALSE(Platform::presentAlert(alert).typed) << "the second answer came before its line ran";
+  script.tick(target);
+  script.tick(target);
+  EXPECT_EQ(Platform::presentAlert(alert).typed, "my name is  Om");
+  EXPECT_TRUE(target.calls.empty());
+}
+
+TEST(ScriptTest, AnUnreadableFileIsAnError) {
+  TempDir dir;
+  Script script;
+  std::string error;
+  EXPECT_FALSE(script.loadFile(dir.file("missing.txt"), error));
+  EXPECT_NE(error.find("missing.txt"), std::string::npos);
+  ASSERT_TRUE(Platform::writeFileAtomically(dir.file("bad.txt"), std::string("resign\nfly\n")));
+  EXPECT_FALSE(script.loadFile(dir.file("bad.txt"), error));
+  EXPECT_NE(error.find("bad.txt, line 2"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The layer check on small trees: a clean one passes, each kind of crossing fails and is named.
+set -uo pipefail
+check=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+tree() {  # a fresh tree with one core file and one app file that point the right way
+  rm -rf "$work/t" && mkdir -p "$work/t/qvframework/core" "$work/t/qvframework/app/linux" "$work/t/game"
+  printf '#include "qvframework/core/A.h"\n' >"$work/t/qvframework/core/A.cpp"
+  printf '#include "qvframework/core/A.h"\n#include "qvframework/app/B.h"\n' >"$work/t/qvframework/app/linux/H.cpp"
+  printf '#include "qvframework/app/linux/H.h"\n' >"$work/t/game/G.cpp"
+  printf 'krel2_add_library(qv_app SOURCES B.cpp LIBS qv_core qv_platform)\n' >"$work/t/qvframework/app/CMakeLists.txt"
+}
+
+expect() {  # expect PASS|FAIL [TEXT the output must hold]
+  local want=$1 text=${2:-} out status
+  out=$("$check" "$work/t" 2>&1); status=$?
+  if [[ $want == PASS && $status -ne 0 ]] || [[ $want == FAIL && $status -ne 1 ]]; then
+    echo "expected $want, got exit $status: $out"; failed=1
+  elif [[ -n $text && $out != *"$text"* ]]; then
+    echo "expected the output to name '$text': $out"; failed=1
+  fi
+}
+
+tree; expect PASS
+tree; printf '\n#include "qvframework/app/Application.h"\n' >>"$work/t/qvframework/core/A.cpp"
+expect FAIL "qvframework/core/A.cpp:3: includes qvframework/app/Application.h"
+tree; printf '#include "game/Krel2Application.h"\n' >"$work/t/qvframework/core/A.cpp"
+expect FAIL "qvframework/core/A.cpp:1: includes game/Krel2Application.h"
+tree; printf '#include "qvframework/app/linux/Host.h"\n' >"$work/t/qvframework/app/B.cpp"
+expect FAIL "qvframework/app/B.cpp:1"
+tree; printf 'krel2_add_library(qv_app SOURCES B.cpp\n  LIBS qv_linux_host qv_core)\n' >"$work/t/qvframework/app/CMakeLists.txt"
+expect FAIL "qvframework/app/CMakeLists.txt:2: links qv_linux_host"
+tree; printf 'krel2_add_library(qv_app SOURCES B.cpp LIBS krel2_game)\n' >"$work/t/qvframework/app/CMakeLists.txt"
+expect FAIL "links krel2_game"
+tree; printf '# qv_linux_host in a comment is no link\n' >>"$work/t/qvframework/app/CMakeLists.txt"
+expect PASS
+exit $failed
