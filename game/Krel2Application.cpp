@@ -16,6 +16,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
+#include "game/debug/ElementSheet.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
@@ -93,6 +94,8 @@ int32_t wholeSeconds(double seconds) {
 int64_t nowSeconds() { return static_cast<int64_t>(currentTimeSeconds()); }
 
 int32_t contactSheetResource = -1;
+int32_t elementSheetResource = -1;
+int32_t elementSheetTimeline = -1;
 
 Platform::FontConfig bigGeneratedFont() {
   Platform::FontConfig config;
@@ -172,6 +175,11 @@ float Krel2Application::quietHoursDelay(float delaySeconds) {
 
 void Krel2Application::showContactSheet(int32_t resourceId) { contactSheetResource = resourceId; }
 
+void Krel2Application::showElementSheet(int32_t resourceId, int32_t timeline) {
+  elementSheetResource = resourceId;
+  elementSheetTimeline = timeline;
+}
+
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
   Platform::FontConfig::redefine(2, smallGeneratedFont());
@@ -213,6 +221,9 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
   if (contactSheetResource >= 0) attachContactSheet();
+  if (elementSheetResource >= 0 && rootController) {
+    rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));
+  }
 }
 
 void Krel2Application::attachContactSheet() {

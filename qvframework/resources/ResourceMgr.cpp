@@ -17,6 +17,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/Threads.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/resources/ElementFactory.h"
 #include "qvframework/resources/ResourceTableLookup.h"
 #include "qvframework/text/Font.h"
 #include "qvframework/text/FontTTF.h"
@@ -90,6 +91,7 @@ ResourceMgr* ResourceMgr::init() {
   resourceCount = 0;
   resources = QvArray<QvObject>::newArray();
   queue = QvArray<QvNumber>::newArray();
+  qvAssign(elementFactory, ElementFactory::create());
   currentClass = RESOLUTION_320_480;
   for (float& scale : scales) scale = 1.0f;
   delete[] fallbackClasses;
@@ -108,6 +110,7 @@ void ResourceMgr::dealloc() {
   fallbackClasses = nullptr;
   qvClear(queue);
   qvClear(resources);
+  qvClear(elementFactory);
   QvObject::dealloc();
 }
 
@@ -470,9 +473,11 @@ QvObject* ResourceMgr::createStrings(const QvString* name, const void*) {
   return Strings::createWithXMLData(loadDataFile(name));
 }
 
-BaseElement* ResourceMgr::createElement(const QvString*, const bool*) {
-  // Element trees are built by the element factory, which comes later.
-  return nullptr;
+BaseElement* ResourceMgr::createElement(const QvString* name, const bool* isXml) {
+  if (!name) return nullptr;
+  QvData* data = loadDataFile(name);
+  if (!data) return nullptr;
+  return isXml && *isXml ? elementFactory->createElementFromXmlData(data) : elementFactory->createElementFromData(data);
 }
 
 QvDictionary* ResourceMgr::createKerningDictionary(const QvString* pairs) {

@@ -12,6 +12,7 @@
 #include "qvframework/resources/ResourceRecords.h"
 
 class BaseElement;
+class ElementFactory;
 class Font;
 class FontTTF;
 class QvData;
@@ -134,6 +135,8 @@ class ResourceMgr : public QvObject {
   ResourceMgrDelegate* delegate = nullptr;
   // Loaded objects by id; slots of ids not loaded are null.
   QvArray<QvObject>* resources = nullptr;
+  // Builds the element trees of element resources (loaded under the loader lock, one at a time).
+  ElementFactory* elementFactory = nullptr;
   // Queued ids as numbers, in queue order.
   QvArray<QvNumber>* queue = nullptr;
   // Read by the screen's thread while the loader thread counts.

@@ -251,7 +251,7 @@ TEST_F(ResourceMgrTest, KindsWithoutObjectsSettleQuietlyUntilTheirMakerExists) {
   RecordingDelegate delegate;
   manager->delegate = &delegate;
   testing::internal::CaptureStderr();
-  loadNow({TestBundle::kSound, TestBundle::kElement});
+  loadNow({TestBundle::kSound});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_THAT(delegate.events(), ElementsAre("all"));
   EXPECT_TRUE(manager->isLoadingFinished());
