@@ -1,15 +1,216 @@
 #include "qvframework/visual/View.h"
 
-View* View::create() {
-  auto* view = new View();
-  view->initWithParent(nullptr);
-  return qvAutorelease(view);
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+namespace {
+
+View::RootViewProvider rootViewProvider = nullptr;
+
+}  // namespace
+
+// ---- ImmediateTransition ----------------------------------------------------------------
+
+ImmediateTransition* ImmediateTransition::create(ViewTransitionDelegate* delegate) {
+  auto* transition = new ImmediateTransition();
+  transition->init();
+  transition->delegate = delegate;
+  return qvAutorelease(transition);
+}
+
+void ImmediateTransition::startTransition(View* from, View* to) {
+  if (!delegate) return;
+  delegate->transitionStarted(from, to);
+  delegate->transitionHidView(from);
+  delegate->transitionShowedView(to);
+  delegate->transitionFinished(from, to);
+}
+
+// ---- View -------------------------------------------------------------------------------
+
+void View::setRootViewProvider(RootViewProvider provider) { rootViewProvider = provider; }
+
+View* View::rootView() { return rootViewProvider ? rootViewProvider() : nullptr; }
+
+View* View::create() { return qvAutorelease((new View())->initWithParent(nullptr)); }
+
+View* View::init() {
+  BaseElement::init();
+  qvClear(childViews);
+  childViews = QvArray<View>::newArray();
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  setSize(screen.designSize.x, screen.designSize.y);
+  setTransition(ImmediateTransition::create(this));
+  return this;
 }
 
 View* View::initWithParent(View* parent) {
-  BaseElement::init();
+  // Not the virtual init: subclasses whose init starts with initWithParent would recurse.
+  View::init();
   parentView = parent;
   return this;
 }
 
-void View::activate() { onActivated(); }
+void View::dealloc() {
+  qvClear(transition);
+  qvClear(childViews);
+  BaseElement::dealloc();
+}
+
+// ---- Child views ------------------------------------------------------------------------
+
+View* View::getChildView(int32_t index) const {
+  if (!childViews || index < 0 || index > childViews->lastIndex) return nullptr;
+  return childViews->objectAtIndex(index);
+}
+
+int32_t View::getChildViewIndex(const View* view) const {
+  if (!view || !childViews) return -1;
+  return childViews->indexOfObject(view);
+}
+
+void View::setChildViewAt(View* view, int32_t index) {
+  if (!childViews || index < 0) return;
+  childViews->setObjectAtIndex(view, index);
+}
+
+View* View::addChildView(View* view) {
+  if (childViews) childViews->addObject(view);
+  return view;
+}
+
+void View::removeChildViewAt(int32_t index) {
+  if (!getChildView(index)) return;
+  if (activeChildView == getChildView(index)) activeChildView = nullptr;
+  childViews->unsetObjectAtIndex(index);
+}
+
+View* View::getTopmostView() {
+  View* view = this;
+  while (view->activeChildView) view = view->activeChildView;
+  return view;
+}
+
+void View::setTransition(ViewTransitionInterface* newTransition) { qvAssign(transition, newTransition); }
+
+// ---- Switching --------------------------------------------------------------------------
+
+void View::activate() {
+  if (!parentView) return;
+  const int32_t index = parentView->getChildViewIndex(this);
+  if (index >= 0) parentView->showChildView(index);
+}
+
+void View::deactivate() {
+  if (parentView) parentView->returnFromChildView(this);
+}
+
+void View::showChildView(int32_t index) {
+  onBeforeChildViewShow(index);
+  View* to = getChildView(index);
+  if (!to || !transition) return;
+  transition->startTransition(activeChildView ? activeChildView : this, to);
+}
+
+void View::showChildViewObject(View* child) { showChildView(getChildViewIndex(child)); }
+
+void View::returnFromActiveChildView() { returnFromChildView(activeChildView); }
+
+void View::returnFromChildView(View* child) {
+  if (transition) transition->startTransition(child, this);
+}
+
+void View::transitionShowedView(View* view) {
+  const int32_t index = getChildViewIndex(view);
+  if (index < 0) {
+    activeChildView = nullptr;
+    return;
+  }
+  activeChildView = view;
+  view->onActivated();
+  onViewHidden();
+  view->onViewShown();
+  onChildViewShown(index);
+}
+
+void View::transitionHidView(View* view) {
+  const int32_t index = getChildViewIndex(view);
+  if (index < 0) return;
+  activeChildView = nullptr;
+  view->onViewHidden();
+  onViewShown();
+  view->onDeactivated();
+  onChildViewHidden(index);
+}
+
+// ---- Frame ------------------------------------------------------------------------------
+
+void View::update(float dt) {
+  // The transition may end this view's last reference while it runs.
+  QvRef<View> keepAlive(this);
+  if (inUpdate) {
+    BaseElement::update(dt);
+  } else if (isTransitionInProgress()) {
+    QvRef<ViewTransitionInterface> running(transition);
+    inUpdate = true;
+    transition->update(dt);
+  } else if (activeChildView) {
+    QvRef<View> child(activeChildView);
+    activeChildView->update(dt);
+  } else {
+    BaseElement::update(dt);
+  }
+  inUpdate = false;
+}
+
+void View::draw() {
+  if (inDraw) {
+    BaseElement::draw();
+  } else if (isTransitionInProgress()) {
+    inDraw = true;
+    transition->draw();
+  } else if (activeChildView) {
+    preDraw();
+    activeChildView->draw();
+    popOwnTransform();
+    popOwnColor();
+  } else {
+    BaseElement::draw();
+  }
+  inDraw = false;
+}
+
+// ---- Input ------------------------------------------------------------------------------
+
+bool View::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  if (isTransitionInProgress()) return true;
+  if (activeChildView) return activeChildView->processButtonDown(event);
+  return BaseElement::processButtonDown(event);
+}
+
+bool View::refusesTouch(int32_t touchIndex) const {
+  return isTransitionInProgress() || (touchIndex != 0 && !hasTouchMode(kSecondaryTouches));
+}
+
+bool View::onTouchDown(float x, float y, int32_t touchIndex) {
+  if (refusesTouch(touchIndex)) return false;
+  if (activeChildView) return activeChildView->onTouchDown(x, y, touchIndex);
+  return BaseElement::onTouchDown(x, y, touchIndex);
+}
+
+bool View::onTouchUp(float x, float y, int32_t touchIndex) {
+  if (refusesTouch(touchIndex)) return false;
+  if (activeChildView) return activeChildView->onTouchUp(x, y, touchIndex);
+  return BaseElement::onTouchUp(x, y, touchIndex);
+}
+
+bool View::onTouchMove(float x, float y, int32_t touchIndex) {
+  if (refusesTouch(touchIndex)) return false;
+  if (activeChildView) return activeChildView->onTouchMove(x, y, touchIndex);
+  return BaseElement::onTouchMove(x, y, touchIndex);
+}
+
+bool View::onTouchCancel(float x, float y, int32_t touchIndex) {
+  if (refusesTouch(touchIndex)) return false;
+  if (activeChildView) return activeChildView->onTouchCancel(x, y, touchIndex);
+  return BaseElement::onTouchCancel(x, y, touchIndex);
+}

@@ -1,0 +1,149 @@
+// Views switching between themselves and their child views with the default transition: the
+// exact order of the hooks, what a view updates, draws and routes while a child is shown.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/gfx/GLState.h"
+#include "qvframework/gfx/RenderStateStack.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+#include "tests/qvframework/visual/RecordingViews.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ViewTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+    screen.setDesignSize(640, 960);
+    screen.setScaleMode(ScreenSizeMgr::kFit);
+    screen.setScreenSize(640, 960);
+    RenderStateStack::reset();
+    GLState::setBackend(&blend);
+    root = RecordingView::make(log, "root", nullptr);
+    a = RecordingView::make(log, "A", root);
+    b = RecordingView::make(log, "B", root);
+    root->addChildView(a);
+    root->addChildView(b);
+    log.clear();
+  }
+  void TearDown() override {
+    qvClear(a);
+    qvClear(b);
+    qvClear(root);
+    QvAutoreleasePool::drainAndRelease();
+    GLState::setBackend(nullptr);
+    EngineTest::TearDown();
+  }
+  // The log of one frame of the root: update, then draw.
+  HookLog frame(float dt = 0.5f) {
+    log.clear();
+    root->update(dt);
+    root->draw();
+    return log;
+  }
+
+  HookLog log;
+  GLState::Recorder blend;
+  RecordingView* root = nullptr;
+  RecordingView* a = nullptr;
+  RecordingView* b = nullptr;
+};
+
+TEST_F(ViewTest, ImmediateShowCallsTheHooksInOrder) {
+  EXPECT_EQ(root->getTransition()->isInProgress(), false);
+  root->showChildView(0);
+  EXPECT_THAT(log, ElementsAre("root.onBeforeChildViewShow 0", "root.onTransitionStarted root A", "A.onActivated",
+                               "root.onViewHidden", "A.onViewShown", "root.onChildViewShown 0",
+                               "root.onTransitionFinished root A"));
+  EXPECT_EQ(root->getActiveChildView(), a);
+  EXPECT_EQ(root->getCurrentView(), a);
+  // Only the child's tree runs now.
+  EXPECT_THAT(frame(), ElementsAre("A.tree.update 0.5", "A.tree.draw"));
+}
+
+TEST_F(ViewTest, SwitchingHidesTheActiveChildBeforeShowingTheNext) {
+  root->showChildView(0);
+  log.clear();
+  root->showChildView(1);
+  EXPECT_THAT(log, ElementsAre("root.onBeforeChildViewShow 1", "root.onTransitionStarted A B", "A.onViewHidden",
+                               "root.onViewShown", "A.onDeactivated", "root.onChildViewHidden 0", "B.onActivated",
+                               "root.onViewHidden", "B.onViewShown", "root.onChildViewShown 1",
+                               "root.onTransitionFinished A B"));
+  EXPECT_EQ(root->getActiveChildView(), b);
+}
+
+TEST_F(ViewTest, ReturningFromTheChildShowsTheViewsOwnTreeAgain) {
+  root->showChildView(0);
+  log.clear();
+  root->returnFromActiveChildView();
+  EXPECT_THAT(log, ElementsAre("root.onTransitionStarted A root", "A.onViewHidden", "root.onViewShown",
+                               "A.onDeactivated", "root.onChildViewHidden 0", "root.onTransitionFinished A root"));
+  EXPECT_EQ(root->getActiveChildView(), nullptr);
+  EXPECT_EQ(root->getCurrentView(), root);
+  EXPECT_THAT(frame(), ElementsAre("root.tree.update 0.5", "root.tree.draw"));
+}
+
+TEST_F(ViewTest, ActivateAndDeactivateGoThroughTheParent) {
+  b->activate();
+  EXPECT_EQ(root->getActiveChildView(), b);
+  b->deactivate();
+  EXPECT_EQ(root->getActiveChildView(), nullptr);
+
+  // A view its parent does not hold, and a view without a parent, change nothing.
+  RecordingView* stranger = RecordingView::make(log, "stranger", root);
+  log.clear();
+  stranger->activate();
+  root->activate();
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_EQ(root->getActiveChildView(), nullptr);
+  stranger->release();
+
+  // An index outside the child views only tells the hook.
+  root->showChildView(5);
+  EXPECT_THAT(log, ElementsAre("root.onBeforeChildViewShow 5"));
+  EXPECT_EQ(root->getActiveChildView(), nullptr);
+}
+
+TEST_F(ViewTest, TopmostViewFollowsTheActiveChildrenDown) {
+  RecordingView* inner = RecordingView::make(log, "inner", a);
+  a->addChildView(inner);
+  inner->release();
+  EXPECT_EQ(root->getTopmostView(), root);
+  a->activate();
+  inner->activate();
+  EXPECT_EQ(root->getTopmostView(), inner);
+  EXPECT_EQ(root->getChildViewIndex(b), 1);
+  EXPECT_EQ(root->getChildViewIndex(inner), -1);
+  root->removeChildViewAt(0);
+  EXPECT_EQ(root->getActiveChildView(), nullptr);
+  EXPECT_EQ(root->getChildView(0), nullptr);
+  EXPECT_EQ(root->getChildView(1), b);
+}
+
+TEST_F(ViewTest, TouchesAndTheBackKeyGoToTheActiveChild) {
+  root->draw();
+  log.clear();
+  EXPECT_TRUE(root->onTouchDown(10, 10, 0));
+  EXPECT_TRUE(root->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_THAT(log, ElementsAre("root.tree.touchDown", "root.back"));
+
+  root->showChildView(0);
+  root->draw();
+  log.clear();
+  EXPECT_TRUE(root->onTouchDown(10, 10, 0));
+  EXPECT_TRUE(root->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_THAT(log, ElementsAre("A.tree.touchDown", "A.back"));
+
+  // A second finger reaches the screens only when the view takes secondary touches.
+  log.clear();
+  EXPECT_FALSE(root->onTouchDown(10, 10, 1));
+  EXPECT_THAT(log, IsEmpty());
+}
+
+}  // namespace
