@@ -54,10 +54,17 @@ Application* Application::instance() {
 
 Application* Application::existingInstance() { return applicationInstance; }
 
+namespace {
+
+View* applicationRootView() { return applicationInstance ? applicationInstance->rootController : nullptr; }
+
+}  // namespace
+
 Application::Application() {
   QV_ASSERT(applicationInstance == nullptr);
   applicationInstance = this;
   installResourceSource(&applicationResources);
+  View::setRootViewProvider(&applicationRootView);
 }
 
 Application::~Application() {
@@ -99,6 +106,12 @@ void Application::onApplicationDidFinishLaunching(float width, float height) {
 }
 
 bool Application::restoreNextResource() { return Texture2D::reloadNext(); }
+
+bool Application::backKeyPressed() {
+  if (!rootController || contextLost || restoringResources) return false;
+  QvRef<View> root(rootController);
+  return rootController->processButtonDown(QV_BASE_BUTTON_BACK);
+}
 
 View* Application::createRootController() {
   auto* root = new View();

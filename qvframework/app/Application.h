@@ -58,6 +58,9 @@ class Application {
   void update(float dt);
   void draw();
   void resize(float width, float height);
+  // The platform's back key, down the root controller's tree; whether a screen took it. Like
+  // touches, it goes nowhere while the graphics are lost or being restored.
+  bool backKeyPressed();
 
   void applicationWillResignActive();
   void applicationDidBecomeActive();

@@ -128,5 +128,11 @@ void touchCancelled(int32_t touchId, float x, float y) {
   forwardTouch("cancel", &QvF::InputManager::touchCancelled, touchId, x, y);
 }
 
+bool backKeyPressed() {
+  const bool taken = app()->backKeyPressed();
+  trace("back: %s", taken ? "taken" : "not taken");
+  return taken;
+}
+
 }  // namespace Linux
 }  // namespace QvF

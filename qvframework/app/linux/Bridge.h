@@ -40,5 +40,8 @@ void touchMoved(int32_t touchId, float x, float y);
 void touchEnded(int32_t touchId, float x, float y);
 void touchCancelled(int32_t touchId, float x, float y);
 
+// The platform's back key (Escape in the window, "back" in a script); whether a screen took it.
+bool backKeyPressed();
+
 }  // namespace Linux
 }  // namespace QvF

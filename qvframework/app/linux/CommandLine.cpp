@@ -152,6 +152,8 @@ const OptionSpec kOptions[] = {
        o.elementSheetTimeline = static_cast<int32_t>(timeline);
        return true;
      }},
+    {"--popup-sheet", nullptr, "show a test popup on a debug screen; the back key closes it, then leaves the screen",
+     [](HostOptions& o, const std::string&, std::string&) { return o.popupSheet = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
     {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",

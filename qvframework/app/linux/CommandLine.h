@@ -41,6 +41,8 @@ struct HostOptions {
   // An element file played for looking at what was authored: one timeline, or (-1) each in turn.
   std::optional<int32_t> elementSheet;
   int32_t elementSheetTimeline = -1;
+  // A test popup on a debug screen, for trying popups and the back key.
+  bool popupSheet = false;
   bool dumpPrefs = false;
   bool dumpNotifications = false;
 };

@@ -218,6 +218,11 @@ void Host::pumpEvents() {
           if (active) view_->touchEnded(kMouseKey, x, y);
         }
         break;
+      case SDL_KEYDOWN:
+        // Escape (or a keyboard's back key) is the phone's back key; held keys do not repeat it.
+        if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) && !event.key.repeat && active)
+          backKeyPressed();
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -322,6 +327,11 @@ void Host::scriptMemoryWarning() {
 
 void Host::scriptTimeChange() {
   if (!lifeCycle_.isTerminated()) applicationSignificantTimeChange();
+}
+
+// Like a touch, the key reaches only an active application.
+void Host::scriptBack() {
+  if (view_->isActive()) backKeyPressed();
 }
 
 void Host::scriptResize(int32_t width, int32_t height) { surface_->resize(width, height); }

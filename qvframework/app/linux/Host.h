@@ -57,6 +57,7 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   void scriptTerminate() override;
   void scriptMemoryWarning() override;
   void scriptTimeChange() override;
+  void scriptBack() override;
   void scriptResize(int32_t width, int32_t height) override;
   void scriptScreenshot(const std::string& path) override;
 

@@ -64,6 +64,7 @@ const CommandSpec kCommands[] = {
     {"terminate", "", [](ScriptTarget& t, const Arguments&) { return t.scriptTerminate(), int64_t{0}; }},
     {"memwarn", "", [](ScriptTarget& t, const Arguments&) { return t.scriptMemoryWarning(), int64_t{0}; }},
     {"timechange", "", [](ScriptTarget& t, const Arguments&) { return t.scriptTimeChange(), int64_t{0}; }},
+    {"back", "", [](ScriptTarget& t, const Arguments&) { return t.scriptBack(), int64_t{0}; }},
     {"resize", "size size",
      [](ScriptTarget& t, const Arguments& a) {
        t.scriptResize(static_cast<int32_t>(integerOf(a[0])), static_cast<int32_t>(integerOf(a[1])));

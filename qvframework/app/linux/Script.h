@@ -21,6 +21,8 @@ class ScriptTarget {
   virtual void scriptTerminate() = 0;
   virtual void scriptMemoryWarning() = 0;
   virtual void scriptTimeChange() = 0;
+  // The platform's back key.
+  virtual void scriptBack() = 0;
   virtual void scriptResize(int32_t width, int32_t height) = 0;
   // Writes the next frame drawn as PNG.
   virtual void scriptScreenshot(const std::string& path) = 0;

@@ -29,6 +29,7 @@ class Recorder : public QvF::Linux::ScriptTarget {
   void scriptTerminate() override { calls.push_back("terminate"); }
   void scriptMemoryWarning() override { calls.push_back("memwarn"); }
   void scriptTimeChange() override { calls.push_back("timechange"); }
+  void scriptBack() override { calls.push_back("back"); }
   void scriptResize(int32_t w, int32_t h) override {
     calls.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
   }
@@ -51,7 +52,7 @@ TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
                   "wait 1\n"
                   "screenshot shots/frame one.png\n"
                   "resize 320 480\n"
-                  "background\nforeground\ntimechange\nterminate\n",
+                  "background\nforeground\ntimechange\nback\nterminate\n",
                   error))
       << error;
   Recorder target;
@@ -65,7 +66,7 @@ TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
   EXPECT_TRUE(perTick[1].empty());
   EXPECT_THAT(perTick[2], ElementsAre("become", "memwarn"));
   EXPECT_THAT(perTick[3], ElementsAre("screenshot shots/frame one.png", "resize 320 480", "background", "foreground",
-                                      "timechange", "terminate"));
+                                      "timechange", "back", "terminate"));
   EXPECT_TRUE(perTick[4].empty());
   EXPECT_TRUE(script.finished());
 }
