@@ -17,6 +17,7 @@
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
+#include "game/debug/PopupSheet.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
@@ -96,6 +97,7 @@ int64_t nowSeconds() { return static_cast<int64_t>(currentTimeSeconds()); }
 int32_t contactSheetResource = -1;
 int32_t elementSheetResource = -1;
 int32_t elementSheetTimeline = -1;
+bool popupSheetRequested = false;
 
 Platform::FontConfig bigGeneratedFont() {
   Platform::FontConfig config;
@@ -180,6 +182,8 @@ void Krel2Application::showElementSheet(int32_t resourceId, int32_t timeline) {
   elementSheetTimeline = timeline;
 }
 
+void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
+
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
   Platform::FontConfig::redefine(2, smallGeneratedFont());
@@ -224,6 +228,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   if (elementSheetResource >= 0 && rootController) {
     rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));
   }
+  if (popupSheetRequested && root()) PopupSheet::showOn(root());
 }
 
 void Krel2Application::attachContactSheet() {

@@ -26,6 +26,8 @@ class Krel2Application : public QvF::Application {
   static void showContactSheet(int32_t resourceId);
   // Plays element file resourceId (timeline, or each in turn for -1) over the screens.
   static void showElementSheet(int32_t resourceId, int32_t timeline);
+  // The root controller shows a debug screen with a test popup once the game has started.
+  static void showPopupSheet();
   // The running application's resource manager, or null.
   static ResourceMgr* resourceManager();
   // Installs the game's two configurations of the glyph generator (big and small interface

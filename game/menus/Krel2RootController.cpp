@@ -3,6 +3,7 @@
 #include "game/Krel2Application.h"
 #include "game/PreferenceKeys.h"
 #include "game/ads/MainAdSystem.h"
+#include "game/menus/ScreenFades.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
@@ -23,6 +24,7 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
 
 Krel2RootController* Krel2RootController::init() {
   initWithParent(nullptr);
+  setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kScreenChange));
   touchFlags |= kSecondaryTouches;
   playMode = 1;
   if (ResourceMgr* resources = Krel2Application::resourceManager()) {

@@ -4,7 +4,8 @@
 
 #include "qvframework/visual/View.h"
 
-// The root of the whole game: owns every screen as a child view, pauses and resumes the game
+// The root of the whole game: owns every screen as a child view (screen changes fade through
+// white; touches and the back key go to the screen shown), pauses and resumes the game
 // with the application, keeps where a notification asked the game to go, and counts the
 // requests for landscape orientation. (So far what the application's frame, life cycle and
 // launch need of it; the screens arrive with the menus.)

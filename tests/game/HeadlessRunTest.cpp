@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -404,3 +405,39 @@ TEST_F(HeadlessRunTest, KillsAtAnySaveOfTheFirstLaunchAndTheExitLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the colour at the middle of a screenshot is near the expected one.
+bool centreNear(const std::string& png, std::array<int, 3> expected) {
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = readPng(png, width, height);
+  if (pixels.empty()) return false;
+  const std::size_t at = (static_cast<std::size_t>(height / 2) * width + width / 2) * 4;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (std::abs(pixels[at + i] - expected[i]) > 2) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRunTest, ScriptedBackKeyReachesTheActiveScreen) {
+  // The popup sheet fades in as the root's child view and shows its popup; the first back closes
+  // the popup, the second leaves the screen, one during that fade goes nowhere, and the last
+  // finds no screen that takes it.
+  const std::string open = dir.file("open.png"), closed = dir.file("closed.png"), left = dir.file("left.png");
+  const RunResult run = krel2("--headless --frames 200 --trace --popup-sheet --script " +
+                              quoted(script("wait 80\nscreenshot " + open + "\nwait 2\nback\nwait 40\nscreenshot " +
+                                            closed + "\nwait 2\nback\nwait 5\nback\nwait 60\nscreenshot " + left +
+                                            "\nwait 2\nback\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> backs;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("back", 0) == 0) backs.push_back(line);
+  }
+  EXPECT_THAT(backs, ElementsAre("back: taken", "back: taken", "back: taken", "back: not taken"));
+  EXPECT_TRUE(centreNear(open, {51, 115, 204}));  // the popup's blue bar
+  EXPECT_TRUE(centreNear(closed, {64, 64, 64}));  // the sheet's grey ground
+  EXPECT_TRUE(centreNear(left, {0, 0, 0}));       // the root's own, empty screen
+}
