@@ -26,4 +26,8 @@ if(KREL2_BUILD_TESTS)
 endif()
 if(KREL2_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+  # Reference implementations the benchmarks measure ours against.
+  find_package(OpenSSL REQUIRED)
+  find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+  find_library(STB_LIBRARY stb REQUIRED)
 endif()

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "game/Krel2Preferences.h"
@@ -35,6 +34,7 @@
 #include "platform/CrashReporter.h"
 #include "platform/Device.h"
 #include "platform/FontConfig.h"
+#include "platform/JsonText.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Pasteboards.h"
 #include "platform/PushCampaignClient.h"
@@ -246,9 +246,8 @@ void Krel2Application::logLaunchSource(const Platform::LaunchOptions& options) {
 void Krel2Application::checkLaunchToBlitz(const Platform::LaunchOptions& options) {
   if (!options.remoteNotification) return;
   Json::Value payload;
-  std::istringstream text(*options.remoteNotification);
   std::string errors;
-  if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &payload, &errors) || !payload.isObject()) return;
+  if (!Platform::parseJson(*options.remoteNotification, payload, errors) || !payload.isObject()) return;
   const Json::Value& info = payload["info"];
   if (!info.isObject() || !info["event_type"].isString() || info["event_type"].asString() != "blitz") return;
   if (BlitzHelper::isBlitzAvailable() && BlitzHelper::isTutorialShown()) prefs()->setBool(true, PREFS_LAUNCH_TO_BLITZ, false);
@@ -380,6 +379,8 @@ void Krel2Application::scheduleLocalNotifications() {
   }
   Krel2Preferences* store = prefs();
   const double now = currentTimeSeconds();
+  // The pass replaces reminders kind by kind: the schedule is written once, when it is whole.
+  const Platform::LocalNotificationCenter::Batch batch(Platform::LocalNotificationCenter::standard());
 
   scheduleRotatingReminder(0, PREFS_LOCAL_NOTIF_DAILY_STR_ID, kDailyFirstEntry, kDailyLastEntry, kDay);
   scheduleRotatingReminder(1, PREFS_LOCAL_NOTIF_WEEKLY_STR_ID, kWeeklyFirstEntry, kWeeklyLastEntry, kWeek);

@@ -1,8 +1,12 @@
 // krel2: the game on this machine's window, or headless with --headless (krel2 --help).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/Krel2Application.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/SavedFile.h"
 #include "qvframework/app/linux/Bridge.h"
 #include "qvframework/app/linux/CommandLine.h"
 #include "qvframework/app/linux/Host.h"
@@ -10,6 +14,17 @@
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
+
+namespace {
+
+// Saved state that could not be written fails the run, after everything else was said.
+int exitCodeAfterSaving(int code) {
+  const std::vector<std::string> unsaved = Platform::unsavedFiles();
+  for (const std::string& path : unsaved) Platform::logLine("quitting with " + path + " not saved");
+  return code == 0 && !unsaved.empty() ? 1 : code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace QvF::Linux;
@@ -33,13 +48,14 @@ int main(int argc, char** argv) {
     QvAutoreleasePool::drain(false);
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());
     QvAutoreleasePool::drainAndRelease();
-    return 0;
+    return exitCodeAfterSaving(0);
   }
+  Platform::checkSaveFolder(Platform::dataDirectory(), "data folder");
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   setLocalNotificationHandler([](const Platform::LocalNotification& notification) {
     static_cast<Krel2Application*>(QvF::Application::instance())->didReceiveLocalNotification(notification);
   });
   Host host(options, script);
-  return host.run();
+  return exitCodeAfterSaving(host.run());
 }

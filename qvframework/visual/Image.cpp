@@ -114,6 +114,7 @@ CroppedImage* CroppedImage::createWithResIDQuad(int32_t imageId) {
 
 void CroppedImage::draw() {
   preDraw();
+  flushQuadBatch();
   glEnable(GL_SCISSOR_TEST);
   float sx = 1, sy = 1;
   for (const BaseElement* e = this; e; e = e->parent) {
@@ -130,5 +131,6 @@ void CroppedImage::draw() {
     else drawQuad(quad);
   }
   postDraw();
+  flushQuadBatch();
   glDisable(GL_SCISSOR_TEST);
 }
