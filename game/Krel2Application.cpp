@@ -1,7 +1,5 @@
 #include "game/Krel2Application.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -9,9 +7,9 @@
 #include <ctime>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "game/Krel2AppDelegate.h"
 #include "game/Krel2Preferences.h"
 #include "game/PreferenceKeys.h"
 #include "game/ads/AnalyticsSupervisor.h"
@@ -244,13 +242,7 @@ void Krel2Application::logLaunchSource(const Platform::LaunchOptions& options) {
 }
 
 void Krel2Application::checkLaunchToBlitz(const Platform::LaunchOptions& options) {
-  if (!options.remoteNotification) return;
-  Json::Value payload;
-  std::istringstream text(*options.remoteNotification);
-  std::string errors;
-  if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &payload, &errors) || !payload.isObject()) return;
-  const Json::Value& info = payload["info"];
-  if (!info.isObject() || !info["event_type"].isString() || info["event_type"].asString() != "blitz") return;
+  if (!options.remoteNotification || !Krel2AppDelegate::isBlitzPush(*options.remoteNotification)) return;
   if (BlitzHelper::isBlitzAvailable() && BlitzHelper::isTutorialShown()) prefs()->setBool(true, PREFS_LAUNCH_TO_BLITZ, false);
 }
 

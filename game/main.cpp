@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "qvframework/app/linux/Bridge.h"
 #include "qvframework/app/linux/CommandLine.h"
@@ -37,9 +38,10 @@ int main(int argc, char** argv) {
   }
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
-  setLocalNotificationHandler([](const Platform::LocalNotification& notification) {
-    static_cast<Krel2Application*>(QvF::Application::instance())->didReceiveLocalNotification(notification);
-  });
+  Krel2AppDelegate delegate;
+  setApplicationDelegate(&delegate);
   Host host(options, script);
-  return host.run();
+  const int status = host.run();
+  setApplicationDelegate(nullptr);
+  return status;
 }
