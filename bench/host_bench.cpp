@@ -17,14 +17,16 @@
 #include "qvframework/app/linux/SdlSurface.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/gfx/RenderStateStack.h"
 
 namespace {
 
 class NoGlProxy : public QvF::RootViewProxy {
  public:
-  void beginFrame() override {}
+  void beginFrame() override { setViewport(); }
   void endFrame() override {}
-  void setViewport() override {}
+  // The frame's render state without the GL viewport: drawing reads the projection it sets.
+  void setViewport() override { RenderStateStack::reset(); }
 };
 
 class NoGlApplication : public QvF::Application {

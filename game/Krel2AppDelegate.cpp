@@ -2,14 +2,13 @@
 
 #include <json/json.h>
 
-#include <sstream>
-
 #include "game/Krel2Application.h"
 #include "game/Krel2Preferences.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/Device.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/PushCampaignClient.h"
 #include "platform/RemoteNotifications.h"
@@ -36,9 +35,8 @@ std::string Krel2AppDelegate::pushTokenText(const std::vector<uint8_t>& deviceTo
 
 bool Krel2AppDelegate::isBlitzPush(const std::string& payload) {
   Json::Value root;
-  std::istringstream text(payload);
   std::string errors;
-  if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &root, &errors) || !root.isObject()) return false;
+  if (!Platform::parseJson(payload, root, errors) || !root.isObject()) return false;
   const Json::Value& info = root["info"];
   return info.isObject() && info["event_type"].isString() && info["event_type"].asString() == "blitz";
 }

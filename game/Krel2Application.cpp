@@ -372,6 +372,8 @@ void Krel2Application::scheduleLocalNotifications() {
   }
   Krel2Preferences* store = prefs();
   const double now = currentTimeSeconds();
+  // The pass replaces reminders kind by kind: the schedule is written once, when it is whole.
+  const Platform::LocalNotificationCenter::Batch batch(Platform::LocalNotificationCenter::standard());
 
   scheduleRotatingReminder(0, PREFS_LOCAL_NOTIF_DAILY_STR_ID, kDailyFirstEntry, kDailyLastEntry, kDay);
   scheduleRotatingReminder(1, PREFS_LOCAL_NOTIF_WEEKLY_STR_ID, kWeeklyFirstEntry, kWeeklyLastEntry, kWeek);

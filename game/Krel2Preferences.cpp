@@ -1,5 +1,8 @@
 #include "game/Krel2Preferences.h"
 
+#include <set>
+#include <string>
+
 #include "game/PreferenceKeys.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/MapStructure.h"
@@ -9,6 +12,8 @@
 #include "game/store/PurchaseHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalNotifications.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 
@@ -31,34 +36,67 @@ constexpr int32_t kAdPopupViewsWrap = 10000;
 
 Krel2Preferences* Krel2Preferences::init() {
   Preferences::init();
-  switch (getInt(PREFS_FORMAT_VERSION)) {
+  const int32_t version = getInt(PREFS_FORMAT_VERSION);
+  const bool newer = version > kFormatVersion;
+  const bool known = version >= 1 && !newer;
+  if (!known && !newer && !holdsSavedValues()) {
+    // A first launch: its values reach the file in one save, so a crash leaves all or none.
+    setFirstLaunchValues();
+    save();
+    setBool(true, PREFS_IS_FIRST_LAUNCH, false);
+    return this;
+  }
+  switch (version) {
     case 1:
       migrateFromVersion1();
       migrateFromVersion2();
       migrateFromVersion4();
-      finishMigration();
       break;
     case 2:
       migrateFromVersion2();
       migrateFromVersion4();
-      finishMigration();
       break;
     case 3:
-    case 4:
-      migrateFromVersion4();
-      finishMigration();
-      break;
-    case kFormatVersion: finishMigration(); break;
-    default:
-      // No format (a first launch), or one this build does not know.
-      setFirstLaunchDefaults();
-      setBool(true, PREFS_IS_FIRST_LAUNCH, false);
-      break;
+    case 4: migrateFromVersion4(); break;
+    default: break;
   }
+  // Values the player has are never given up for a first launch's.
+  const std::string file = Platform::UserDefaults::standard().path();
+  if (newer) {
+    Platform::logLine("preferences file " + file + " is of format " + std::to_string(version) + ", newer than " +
+                      std::to_string(kFormatVersion) + "; its values are kept as they are");
+  } else if (!known) {
+    Platform::logLine("preferences file " + file + " has no format version; its values are kept as format " +
+                      std::to_string(kFormatVersion));
+  }
+  fillInMissingValues();
+  if (!newer) setInt(kFormatVersion, PREFS_FORMAT_VERSION, false);
+  setBool(false, PREFS_IS_FIRST_LAUNCH, false);
+  save();
   return this;
 }
 
-void Krel2Preferences::setFirstLaunchDefaults() {
+bool Krel2Preferences::holdsSavedValues() {
+  for (const std::string& key : Platform::UserDefaults::standard().keys()) {
+    if (key != "PREFS_LAUNCHES_COUNT" && key != "PREFS_FORMAT_VERSION") return true;
+  }
+  return false;
+}
+
+void Krel2Preferences::fillInMissingValues() {
+  beginFillingIn();
+  setFirstLaunchValues();
+  const std::set<std::string> filled = endFillingIn();
+  if (filled.empty()) return;
+  // The save that follows changes the file: the file as it was stays beside it.
+  Platform::UserDefaults& stored = Platform::UserDefaults::standard();
+  const std::string copy = stored.keepCopy();
+  Platform::logLine("preferences file " + stored.path() + " lacked " + std::to_string(filled.size()) +
+                    " of the values a first launch writes (" + *filled.begin() + ", ...); they are filled in" +
+                    (copy.empty() ? std::string() : ", the file as it was is kept as " + copy));
+}
+
+void Krel2Preferences::setFirstLaunchValues() {
   setInt(kFormatVersion, PREFS_FORMAT_VERSION, false);
   setBool(true, PREFS_PLAY_INTRO, false);
   setInt(-1, PREFS_BLITZ_FRIENDS_COUNT, false);
@@ -76,7 +114,8 @@ void Krel2Preferences::setFirstLaunchDefaults() {
   setBool(false, PREFS_REVIEW_REQUEST_2_6_SHOWN, false);
   setBool(false, PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED, false);
 
-  ProgressPrefs::updateScoresHash(true);
+  // Committed with the rest by the caller's save.
+  ProgressPrefs::updateScoresHash(false);
 
   for (const char32_t* item : {U"hat1", U"candyskin1", U"fingertrace1", U"itemset1"}) {
     PurchaseHelper::setState(makeProductId(QvString::createWithUtf32(item, -1)), PurchaseHelper::kActive, false);
@@ -88,7 +127,6 @@ void Krel2Preferences::setFirstLaunchDefaults() {
 
   setDouble(currentTimeSeconds(), PREFS_FIRST_LAUNCH_DATE, false);
   EnergyHelper::reset(true);
-  save();
 }
 
 void Krel2Preferences::migrateFromVersion1() {
@@ -110,12 +148,6 @@ void Krel2Preferences::migrateFromVersion2() {
 void Krel2Preferences::migrateFromVersion4() {
   PurchaseHelper::applyActiveHatOnLaunch();
   EnergyHelper::clampToMax();
-}
-
-void Krel2Preferences::finishMigration() {
-  setInt(kFormatVersion, PREFS_FORMAT_VERSION, false);
-  setBool(false, PREFS_IS_FIRST_LAUNCH, false);
-  save();
 }
 
 void Krel2Preferences::resetProgress() {

@@ -9,8 +9,10 @@
 class QvString;
 
 // The game's preferences store: the engine's cache over the user defaults, plus the format of
-// what is stored. init brings any older store up to the current format step by step, or gives
-// a store without one (or of a newer one) the values of a first launch.
+// what is stored. init gives an empty store the values of a first launch, and brings any older
+// store up to the current format step by step. A store that holds values keeps them: one
+// without a format version is taken as the current format, one of a newer format keeps its
+// version, and the values of a first launch that any of them lacks are filled in.
 class Krel2Preferences : public Preferences,
                          public AchievementPreferences,
                          public QvNative::ApplicationFunctionality::PushesDelegate {
@@ -36,7 +38,12 @@ class Krel2Preferences : public Preferences,
   static QvString* makeKey(QvString* base, int32_t i, int32_t j);
 
  private:
-  void setFirstLaunchDefaults();
+  // Whether the platform store holds more than the launch count and the format version.
+  static bool holdsSavedValues();
+  // Every value of a first launch, without saving.
+  void setFirstLaunchValues();
+  // Those of them the platform store lacks, keeping a copy of the file when there were any.
+  void fillInMissingValues();
   // Format 1: the scores digest then covered five packs, and the secret levels had no bought
   // state.
   void migrateFromVersion1();
@@ -44,5 +51,4 @@ class Krel2Preferences : public Preferences,
   void migrateFromVersion2();
   // Formats up to 4: the worn hat's energy pool.
   void migrateFromVersion4();
-  void finishMigration();
 };

@@ -1,9 +1,13 @@
 // krel2: the game on this machine's window, or headless with --headless (krel2 --help).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/SavedFile.h"
 #include "qvframework/app/linux/Bridge.h"
 #include "qvframework/app/linux/CommandLine.h"
 #include "qvframework/app/linux/Host.h"
@@ -11,6 +15,17 @@
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
+
+namespace {
+
+// Saved state that could not be written fails the run, after everything else was said.
+int exitCodeAfterSaving(int code) {
+  const std::vector<std::string> unsaved = Platform::unsavedFiles();
+  for (const std::string& path : unsaved) Platform::logLine("quitting with " + path + " not saved");
+  return code == 0 && !unsaved.empty() ? 1 : code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace QvF::Linux;
@@ -34,8 +49,9 @@ int main(int argc, char** argv) {
     QvAutoreleasePool::drain(false);
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());
     QvAutoreleasePool::drainAndRelease();
-    return 0;
+    return exitCodeAfterSaving(0);
   }
+  Platform::checkSaveFolder(Platform::dataDirectory(), "data folder");
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   Krel2AppDelegate delegate;
@@ -43,5 +59,5 @@ int main(int argc, char** argv) {
   Host host(options, script);
   const int status = host.run();
   setApplicationDelegate(nullptr);
-  return status;
+  return exitCodeAfterSaving(status);
 }

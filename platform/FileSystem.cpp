@@ -6,20 +6,37 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace Platform {
 
-std::function<void()> beforeAtomicRenameHook;
+std::function<void(const std::string& path)> beforeAtomicRenameHook;
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFile(const std::string& path) {
+namespace {
+
+// Sets error, when given, from errno (or the given code) and returns false.
+bool failed(std::string* error, int code = errno) {
+  if (error) *error = std::strerror(code);
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(const std::string& path, std::string* error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    failed(error);
+    return std::nullopt;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (error) *error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     ::close(fd);
     return std::nullopt;
   }
@@ -33,6 +50,7 @@ std::optional<std::string> readFile(const std::string& path) {
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
+      failed(error);
       ::close(fd);
       return std::nullopt;
     }
@@ -65,25 +83,49 @@ void syncDirectoryOf(const std::string& path) {
   }
 }
 
+std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
+
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions) {
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions,
+                         std::string* error) {
   static std::atomic<unsigned> serial{0};
   const std::string temporary =
-      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+      temporaryPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                         static_cast<mode_t>(permissions));
-  if (fd < 0) return false;
+  if (fd < 0) return failed(error);
   bool ok = writeAll(fd, static_cast<const char*>(bytes), length) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && beforeAtomicRenameHook) beforeAtomicRenameHook();
-  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+  int code = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  if (ok && beforeAtomicRenameHook) beforeAtomicRenameHook(path);
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
   if (!ok) {
     ::unlink(temporary.c_str());
-    return false;
+    return failed(error, code);
   }
   syncDirectoryOf(path);
   return true;
+}
+
+void removeAbandonedTemporaries(const std::string& path) {
+  const fs::path target(path);
+  const std::string directory = target.parent_path().empty() ? "." : target.parent_path().string();
+  const std::string prefix = temporaryPrefix(target.filename().string());
+  for (const std::string& name : listDirectoryNames(directory)) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // "<pid>-<n>": the writer's process id tells whether it still runs.
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    const bool running = pid > 0 && *end == '-' && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (!running) ::unlink(joinPath(directory, name).c_str());
+  }
 }
 
 std::string moveAside(const std::string& path) {
@@ -91,6 +133,17 @@ std::string moveAside(const std::string& path) {
     const std::string aside = path + ".corrupt-" + std::to_string(n);
     if (pathExists(aside)) continue;
     return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+  }
+  return "";
+}
+
+std::string copyAside(const std::string& path) {
+  const std::optional<std::string> bytes = readFile(path);
+  if (!bytes) return "";
+  for (int n = 1; n < 10000; ++n) {
+    const std::string aside = path + ".corrupt-" + std::to_string(n);
+    if (pathExists(aside)) continue;
+    return writeFileAtomically(aside, *bytes) ? aside : std::string();
   }
   return "";
 }

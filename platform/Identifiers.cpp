@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/SavedFile.h"
 
 namespace Platform {
 namespace {
@@ -27,10 +28,11 @@ bool isIdentifier(const std::string& text) {
 
 std::string vendorIdentifier(const std::function<std::string()>& newIdentifier) {
   std::lock_guard<std::mutex> lock(identifiersMutex);
-  const std::string path = joinPath(dataDirectory(), "vendor-identifier");
-  if (const std::optional<std::string> kept = readFile(path); kept && isIdentifier(*kept)) return *kept;
+  const SavedFile file(joinPath(dataDirectory(), "vendor-identifier"), "vendor identifier", 0644,
+                       "the identifier for the vendor is empty");
+  if (const SavedFile::Contents kept = file.read(); isIdentifier(kept.bytes)) return kept.bytes;
   const std::string made = newIdentifier();
-  return writeFileAtomically(path, made) ? made : std::string();
+  return file.write(made) ? made : std::string();
 }
 
 std::optional<std::string> advertisingIdentifier() {

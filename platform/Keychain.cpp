@@ -5,14 +5,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/BundleInfo.h"
 #include "platform/FileSystem.h"
-#include "platform/Log.h"
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
+#include "platform/SavedFile.h"
 
 namespace Platform {
 namespace {
@@ -47,16 +49,21 @@ std::optional<std::string> fromHex(const std::string& text) {
   return bytes;
 }
 
+SavedFile itemsFile(const std::string& path) {
+  return SavedFile(path, "keychain", 0600, "what is added to it lasts for this run only");
+}
+
 // nullopt when the file exists but is not a keychain store; a missing file is an empty store.
 std::optional<std::vector<KeychainItem>> readItems(const std::string& path) {
-  const std::optional<std::string> text = readFile(path);
-  if (!text) return pathExists(path) ? std::nullopt : std::optional<std::vector<KeychainItem>>(std::vector<KeychainItem>());
+  const SavedFile::Contents contents = itemsFile(path).read();
+  if (contents.status != SavedFile::Status::Read) {
+    if (contents.status == SavedFile::Status::Unreadable) return std::nullopt;
+    return std::vector<KeychainItem>();
+  }
   Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::istringstream stream(*text);
   std::string errors;
-  if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject() ||
-      root.get("format", 0) != kFormat || !root["items"].isArray()) {
+  if (!parseJson(contents.bytes, root, errors) || !root.isObject() || root.get("format", 0) != kFormat ||
+      !root["items"].isArray()) {
     return std::nullopt;
   }
   std::vector<KeychainItem> items;
@@ -89,7 +96,7 @@ bool writeItems(const std::string& path, const std::vector<KeychainItem>& items)
   }
   Json::StreamWriterBuilder builder;
   builder["indentation"] = " ";
-  return writeFileAtomically(path, Json::writeString(builder, root) + "\n", 0600);
+  return itemsFile(path).write(Json::writeString(builder, root) + "\n");
 }
 
 std::string attribute(const KeychainItem& item, const char* name) {
@@ -113,6 +120,7 @@ class DirectoryLock {
       ::close(fd_);
       fd_ = -1;
     }
+    if (fd_ < 0) error_ = std::strerror(errno);
   }
   ~DirectoryLock() {
     if (fd_ >= 0) ::close(fd_);
@@ -120,9 +128,11 @@ class DirectoryLock {
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
   bool held() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
 
  private:
   int fd_;
+  std::string error_;
 };
 
 }  // namespace
@@ -155,18 +165,20 @@ KeychainStatus Keychain::find(const KeychainAttributes& query, KeychainItem* fou
 
 KeychainStatus Keychain::add(KeychainItem item) {
   if (attribute(item, kKeychainAccessGroup).empty()) item.attributes[kKeychainAccessGroup] = defaultAccessGroup_;
-  if (!makeDirectories(directory_)) return KeychainStatus::Failed;
+  if (!makeDirectories(directory_)) {
+    itemsFile(path_).writeFailed("its folder cannot be made");
+    return KeychainStatus::Failed;
+  }
   // Another run may add at the same time: read, add and write under one lock.
   const DirectoryLock lock(directory_);
-  if (!lock.held()) return KeychainStatus::Failed;
+  if (!lock.held()) {
+    itemsFile(path_).writeFailed("its lock file cannot be had: " + lock.error());
+    return KeychainStatus::Failed;
+  }
   std::optional<std::vector<KeychainItem>> items = readItems(path_);
   if (!items) {
-    const std::string aside = moveAside(path_);
-    if (aside.empty()) {
-      logLine("keychain " + path_ + " is unreadable and could not be moved aside");
-      return KeychainStatus::Failed;
-    }
-    logLine("keychain " + path_ + " is unreadable; kept as " + aside + ", starting a new one");
+    itemsFile(path_).setAside("not a keychain", "starting a new one");
+    if (pathExists(path_)) return KeychainStatus::Failed;
     items.emplace();
   }
   for (const KeychainItem& existing : *items) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "platform/FileSystem.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -78,27 +78,23 @@ void LocalNotificationCenter::resetStandard() {
   standardSlot().reset();
 }
 
-LocalNotificationCenter::LocalNotificationCenter(std::string path) : path_(std::move(path)) { load(); }
+LocalNotificationCenter::LocalNotificationCenter(std::string path)
+    : path_(std::move(path)), file_(path_, "notification schedule") {
+  load();
+}
 
 void LocalNotificationCenter::load() {
-  const auto bytes = readFile(path_);
-  if (!bytes) {
-    // A schedule that could not be opened would be replaced by the next change.
-    if (isRegularFile(path_)) keepAside();
-    return;  // nothing scheduled yet
-  }
+  constexpr const char* kStartsEmpty = "starting with none scheduled";
+  const SavedFile::Contents contents = file_.read();
+  if (contents.status == SavedFile::Status::Missing) return;  // nothing scheduled yet
+  if (contents.status == SavedFile::Status::Unreadable) return file_.setAside(contents.reason, kStartsEmpty);
 
-  Json::CharReaderBuilder builder;
-  builder["failIfExtra"] = true;
-  builder["rejectDupKeys"] = true;
   Json::Value root;
   std::string errors;
-  std::istringstream stream(*bytes);
-  const bool parsed = Json::parseFromStream(builder, stream, &root, &errors);
-  if (!parsed || !root.isObject() || !root["format"].isInt() || root["format"].asInt() != kFormat ||
+  if (!parseJson(contents.bytes, root, errors)) return file_.setAside("not valid JSON", kStartsEmpty);
+  if (!root.isObject() || !root["format"].isInt() || root["format"].asInt() != kFormat ||
       !root["badge"].isInt() || !root["notifications"].isArray()) {
-    keepAside();
-    return;
+    return file_.setAside("not a notification schedule", kStartsEmpty);
   }
   badge_ = root["badge"].asInt();
   int skipped = 0;
@@ -111,17 +107,20 @@ void LocalNotificationCenter::load() {
     }
   }
   std::stable_sort(notifications_.begin(), notifications_.end(), earlier);
-  if (skipped > 0) logLine("local notifications: ignored " + std::to_string(skipped) + " malformed in " + path_);
+  if (skipped > 0) {
+    // The next change drops them from the file: the file as it was stays beside it.
+    const std::string copy = file_.keepCopy();
+    logLine("notification schedule " + path_ + ": ignored " + std::to_string(skipped) + " malformed" +
+            (copy.empty() ? "; no copy of it could be kept" : "; the file as it was is kept as " + copy));
+  }
 }
 
-void LocalNotificationCenter::keepAside() const {
-  const std::string aside = moveAside(path_);
-  logLine("local notifications: " + path_ + " is unreadable; " +
-          (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
-          ", starting with none scheduled");
-}
-
-void LocalNotificationCenter::store() const {
+void LocalNotificationCenter::store() {
+  if (batchDepth_ > 0) {
+    unstoredChanges_ = true;
+    return;
+  }
+  unstoredChanges_ = false;
   Json::Value root(Json::objectValue);
   root["format"] = kFormat;
   root["badge"] = badge_;
@@ -131,11 +130,17 @@ void LocalNotificationCenter::store() const {
   builder["indentation"] = " ";
   builder["emitUTF8"] = true;
   builder["precision"] = 17;
-  const auto slash = path_.rfind('/');
-  if (slash != std::string::npos) makeDirectories(path_.substr(0, slash));
-  if (!writeFileAtomically(path_, Json::writeString(builder, root) + "\n")) {
-    logLine("local notifications: could not write " + path_);
-  }
+  file_.write(Json::writeString(builder, root) + "\n");
+}
+
+void LocalNotificationCenter::beginChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++batchDepth_;
+}
+
+void LocalNotificationCenter::endChanges() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (batchDepth_ > 0 && --batchDepth_ == 0 && unstoredChanges_) store();
 }
 
 void LocalNotificationCenter::schedule(const LocalNotification& notification) {

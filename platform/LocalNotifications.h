@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/SavedFile.h"
+
 // Our stand-in for the system's local notifications: the notifications an application has
 // scheduled, and the number on its icon. The system keeps both across runs: here one JSON file
-// in the data directory ("local_notifications.json"), rewritten atomically on every change. A
-// file that cannot be read is moved aside, never deleted, and the schedule starts empty.
+// in the data directory ("local_notifications.json"), rewritten atomically on every change, or
+// once for a batch of changes. A file that cannot be read is moved aside, never deleted, and the
+// schedule starts empty (SavedFile.h).
 //
 // Nothing shows a notification on this platform. The host hands one that came due to the game
 // as the system would hand over the one the player opened: in the launch options when it came
@@ -51,19 +54,36 @@ class LocalNotificationCenter {
   int32_t badgeNumber() const;
   void setBadgeNumber(int32_t number);
 
+  // The changes between the two are written once, at the end, so that a crash leaves the whole
+  // schedule before them or after them. Batches may nest; Batch opens one for its scope.
+  void beginChanges();
+  void endChanges();
+  class Batch {
+   public:
+    explicit Batch(LocalNotificationCenter& center) : center_(center) { center_.beginChanges(); }
+    ~Batch() { center_.endChanges(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    LocalNotificationCenter& center_;
+  };
+
   const std::string& path() const { return path_; }
 
  private:
   void load();
-  // Moves an unreadable file out of the way, never deleting it.
-  void keepAside() const;
-  // Writes the file; a failed write is logged and the schedule kept in memory.
-  void store() const;
+  // Writes the file, or marks the change for the end of the open batch; a failed write keeps
+  // the schedule in memory for the next one.
+  void store();
 
   std::string path_;
+  SavedFile file_;
   mutable std::mutex mutex_;
   std::vector<LocalNotification> notifications_;  // kept by fire date, stable
   int32_t badge_ = 0;
+  int batchDepth_ = 0;
+  bool unstoredChanges_ = false;
 };
 
 // What the system hands the application when it starts it: here only the local notification

@@ -2,11 +2,10 @@
 
 #include <json/json.h>
 
-#include <sstream>
-
 #include "platform/FileSystem.h"
-#include "platform/Log.h"
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
+#include "platform/SavedFile.h"
 
 namespace Platform {
 namespace Pasteboards {
@@ -14,7 +13,7 @@ namespace {
 
 // Any name maps to one plain file name: bytes other than letters, digits, '_', '-' and inner
 // dots are written as %XX.
-std::string fileOf(const std::string& name) {
+std::string pathOf(const std::string& name) {
   static const char* hex = "0123456789ABCDEF";
   std::string file;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -32,30 +31,36 @@ std::string fileOf(const std::string& name) {
   return joinPath(pasteboardDirectory(), file + ".pasteboard");
 }
 
-bool write(const std::string& path, const std::optional<std::string>& text) {
+SavedFile fileOf(const std::string& name) { return SavedFile(pathOf(name), "pasteboard"); }
+
+bool write(const SavedFile& file, const std::optional<std::string>& text) {
   Json::Value root(Json::objectValue);
   if (text) root["string"] = *text;
-  return writeFileAtomically(path, Json::writeString(Json::StreamWriterBuilder(), root) + "\n");
+  return file.write(Json::writeString(Json::StreamWriterBuilder(), root) + "\n");
 }
 
 }  // namespace
 
-bool exists(const std::string& name) { return pathExists(fileOf(name)); }
+bool exists(const std::string& name) { return pathExists(pathOf(name)); }
 
 bool create(const std::string& name) {
-  const std::string path = fileOf(name);
-  return pathExists(path) || write(path, std::nullopt);
+  const SavedFile file = fileOf(name);
+  return pathExists(file.path()) || write(file, std::nullopt);
 }
 
 std::optional<std::string> string(const std::string& name) {
-  const std::string path = fileOf(name);
-  const std::optional<std::string> text = readFile(path);
-  if (!text) return std::nullopt;
+  const SavedFile file = fileOf(name);
+  const SavedFile::Contents contents = file.read();
+  if (contents.status == SavedFile::Status::Missing) return std::nullopt;
+  constexpr const char* kEmpty = "it holds no string";
+  if (contents.status == SavedFile::Status::Unreadable) {
+    file.setAside(contents.reason, kEmpty);
+    return std::nullopt;
+  }
   Json::Value root;
-  std::istringstream stream(*text);
   std::string errors;
-  if (!Json::parseFromStream(Json::CharReaderBuilder(), stream, &root, &errors) || !root.isObject()) {
-    logLine("pasteboard " + path + " is unreadable; it holds no string");
+  if (!parseJson(contents.bytes, root, errors) || !root.isObject()) {
+    file.setAside("not a pasteboard", kEmpty);
     return std::nullopt;
   }
   const Json::Value& value = root["string"];

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "platform/FileSystem.h"
+#include "platform/JsonText.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 namespace Platform {
@@ -35,18 +37,6 @@ std::optional<UserDefaults::Type> typeFromName(const std::string& name) {
   return std::nullopt;
 }
 
-// Keeps the bad file for inspection.
-void setAside(const std::string& path, const std::string& reason) {
-  const std::string aside = Platform::moveAside(path);
-  if (!aside.empty()) {
-    std::fprintf(stderr, "krel2: preferences file %s is unreadable (%s); kept as %s, starting from defaults\n",
-                 path.c_str(), reason.c_str(), aside.c_str());
-  } else {
-    std::fprintf(stderr, "krel2: preferences file %s is unreadable (%s) and could not be moved aside\n",
-                 path.c_str(), reason.c_str());
-  }
-}
-
 std::unique_ptr<UserDefaults>& standardSlot() {
   static std::unique_ptr<UserDefaults> slot;
   return slot;
@@ -54,16 +44,6 @@ std::unique_ptr<UserDefaults>& standardSlot() {
 std::mutex standardMutex;
 
 }  // namespace
-
-// A writer killed between its temporary write and the rename leaves its temporary file behind.
-void UserDefaults::removeAbandonedTemporaries() {
-  const auto slash = path_.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : path_.substr(0, slash);
-  const std::string prefix = path_.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
-  for (const auto& name : listDirectoryNames(directory)) {
-    if (name.compare(0, prefix.size(), prefix) == 0) removePath(joinPath(directory, name));
-  }
-}
 
 UserDefaults& UserDefaults::standard() {
   std::lock_guard<std::mutex> lock(standardMutex);
@@ -77,32 +57,20 @@ void UserDefaults::resetStandard() {
   standardSlot().reset();
 }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), file_(path_, "preferences file") { load(); }
 
 void UserDefaults::load() {
-  removeAbandonedTemporaries();
-  const auto bytes = readFile(path_);
-  if (!bytes) {
-    // A saved store that could not be opened would be replaced by the next save.
-    if (isRegularFile(path_)) setAside(path_, "it could not be read");
-    return;  // first launch
-  }
+  constexpr const char* kStartsEmpty = "starting from defaults";
+  const SavedFile::Contents contents = file_.read();
+  if (contents.status == SavedFile::Status::Missing) return;  // first launch
+  if (contents.status == SavedFile::Status::Unreadable) return file_.setAside(contents.reason, kStartsEmpty);
 
-  Json::CharReaderBuilder builder;
-  builder["allowSpecialFloats"] = true;
-  builder["failIfExtra"] = true;
-  builder["rejectDupKeys"] = true;
   Json::Value root;
   std::string errors;
-  std::istringstream stream(*bytes);
-  if (!Json::parseFromStream(builder, stream, &root, &errors)) {
-    setAside(path_, "not valid JSON");
-    return;
-  }
+  if (!parseJson(contents.bytes, root, errors)) return file_.setAside("not valid JSON", kStartsEmpty);
   if (!root.isObject() || !root["values"].isObject() || !root["format"].isInt() ||
       root["format"].asInt() != kFormat) {
-    setAside(path_, "not a preferences store");
-    return;
+    return file_.setAside("not a preferences store", kStartsEmpty);
   }
   const Json::Value& values = root["values"];
   int skipped = 0;
@@ -131,8 +99,11 @@ void UserDefaults::load() {
     }
   }
   if (skipped > 0) {
-    std::fprintf(stderr, "krel2: preferences file %s: ignored %d malformed entr%s\n", path_.c_str(), skipped,
-                 skipped == 1 ? "y" : "ies");
+    // The next save drops them from the file: the file as it was stays beside it.
+    const std::string copy = file_.keepCopy();
+    logLine("preferences file " + path_ + ": ignored " + std::to_string(skipped) + " malformed entr" +
+            (skipped == 1 ? "y" : "ies") +
+            (copy.empty() ? "; no copy of it could be kept" : "; the file as it was is kept as " + copy));
   }
 }
 
@@ -167,9 +138,7 @@ bool UserDefaults::synchronize() {
     std::lock_guard<std::mutex> lock(mutex_);
     text = serialize();
   }
-  const auto slash = path_.rfind('/');
-  if (slash != std::string::npos) makeDirectories(path_.substr(0, slash));
-  return writeFileAtomically(path_, text);
+  return file_.write(text);
 }
 
 void UserDefaults::set(const std::string& key, Value value) {

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/SavedFile.h"
+
 // Our stand-in for the platform's user-defaults store: typed values under string keys, kept in
 // one JSON file. Every type round-trips exactly (64-bit integers, floats, doubles, any Unicode).
-// A file that cannot be read as a store is moved aside, never deleted, and the store starts empty.
+// A file that cannot be read as a store is moved aside, never deleted, and the store starts empty;
+// one whose malformed entries are dropped is copied aside first (SavedFile.h).
 namespace Platform {
 
 class UserDefaults {
@@ -44,9 +47,12 @@ class UserDefaults {
   std::optional<Type> typeOf(const std::string& key) const;
   std::vector<std::string> keys() const;
 
-  // Writes the store to its file atomically; false when the write failed.
+  // Writes the store to its file atomically; false when the write failed (said once, see
+  // SavedFile.h). The values stay, so the next synchronize writes them again.
   bool synchronize();
   const std::string& path() const { return path_; }
+  // Copies the file as it is before a repair; the copy's path, or "".
+  std::string keepCopy() const { return file_.keepCopy(); }
 
  private:
   struct Value {
@@ -57,12 +63,12 @@ class UserDefaults {
   };
 
   void load();
-  void removeAbandonedTemporaries();
   void set(const std::string& key, Value value);
   const Value* find(const std::string& key) const;
   std::string serialize() const;
 
   std::string path_;
+  SavedFile file_;
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
 };

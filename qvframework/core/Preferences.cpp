@@ -1,5 +1,9 @@
 #include "qvframework/core/Preferences.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
 #include "qvframework/core/PreferencesBackend.h"
 #include "qvframework/core/QvString.h"
 
@@ -43,21 +47,69 @@ Preferences::Entry* Preferences::find(QvString* key) {
 
 bool Preferences::isCached(QvString* key) const { return find(key) != nullptr; }
 
-void Preferences::forEachEntry(const std::function<void(const EntryView&)>& visit) const {
-  for (const auto& [hash, entry] : cache_) {
-    EntryView view;
-    view.key = entry.key;
-    view.kind = entry.kind;
-    switch (entry.kind) {
-      case kInt: view.integer = entry.value.i32; break;
-      case kInt64: view.integer = entry.value.i64; break;
-      case kFloat: view.real = entry.value.f; break;
-      case kDouble: view.real = entry.value.d; break;
-      case kBool: view.integer = entry.value.b ? 1 : 0; break;
-      case kString: view.text = entry.value.s; break;
-    }
-    visit(view);
+Preferences::EntryView Preferences::viewOf(const Entry& entry) {
+  EntryView view;
+  view.key = entry.key;
+  view.kind = entry.kind;
+  switch (entry.kind) {
+    case kInt: view.integer = entry.value.i32; break;
+    case kInt64: view.integer = entry.value.i64; break;
+    case kFloat: view.real = entry.value.f; break;
+    case kDouble: view.real = entry.value.d; break;
+    case kBool: view.integer = entry.value.b ? 1 : 0; break;
+    case kString: view.text = entry.value.s; break;
   }
+  return view;
+}
+
+void Preferences::forEachEntry(const std::function<void(const EntryView&)>& visit) const {
+  for (const auto& [hash, entry] : cache_) visit(viewOf(entry));
+}
+
+int64_t Preferences::integerOf(const Entry& entry) {
+  const EntryView view = viewOf(entry);
+  switch (entry.kind) {
+    case kFloat:
+    case kDouble:
+      // Saturating: reals outside the integer range are not undefined.
+      if (!(view.real == view.real)) return 0;
+      if (view.real >= 9223372036854775807.0) return INT64_MAX;
+      if (view.real <= -9223372036854775808.0) return INT64_MIN;
+      return static_cast<int64_t>(view.real);
+    case kString: return view.text ? std::strtoll(view.text->toStdString().c_str(), nullptr, 10) : 0;
+    default: return view.integer;
+  }
+}
+
+double Preferences::realOf(const Entry& entry) {
+  const EntryView view = viewOf(entry);
+  switch (entry.kind) {
+    case kFloat:
+    case kDouble: return view.real;
+    case kString: return view.text ? std::strtod(view.text->toStdString().c_str(), nullptr) : 0;
+    default: return static_cast<double>(view.integer);
+  }
+}
+
+void Preferences::beginFillingIn() {
+  fillingIn_ = true;
+  filledIn_.clear();
+}
+
+std::set<std::string> Preferences::endFillingIn() {
+  fillingIn_ = false;
+  return std::move(filledIn_);
+}
+
+Preferences::Entry* Preferences::entryToSet(QvString* key, Kind kind) {
+  if (fillingIn_) {
+    const Entry* entry = find(key);
+    if ((entry && entry->setThisRun) || Backend::contains(key)) return nullptr;
+    filledIn_.insert(key->toStdString());
+  }
+  Entry& entry = entryFor(key, kind);
+  entry.setThisRun = true;
+  return &entry;
 }
 
 Preferences::Entry& Preferences::entryFor(QvString* key, Kind kind) {
@@ -81,33 +133,33 @@ void Preferences::finishSet(bool commit) {
 }
 
 void Preferences::setInt(int32_t value, QvString* key, bool commit) {
-  entryFor(key, kInt).value.i32 = value;
+  if (Entry* entry = entryToSet(key, kInt)) entry->value.i32 = value;
   finishSet(commit);
 }
 
 void Preferences::setInt64(int64_t value, QvString* key, bool commit) {
-  entryFor(key, kInt64).value.i64 = value;
+  if (Entry* entry = entryToSet(key, kInt64)) entry->value.i64 = value;
   finishSet(commit);
 }
 
 void Preferences::setFloat(float value, QvString* key, bool commit) {
-  entryFor(key, kFloat).value.f = value;
+  if (Entry* entry = entryToSet(key, kFloat)) entry->value.f = value;
   finishSet(commit);
 }
 
 void Preferences::setDouble(double value, QvString* key, bool commit) {
-  entryFor(key, kDouble).value.d = value;
+  if (Entry* entry = entryToSet(key, kDouble)) entry->value.d = value;
   finishSet(commit);
 }
 
 void Preferences::setBool(bool value, QvString* key, bool commit) {
-  entryFor(key, kBool).value.b = value;
+  if (Entry* entry = entryToSet(key, kBool)) entry->value.b = value;
   finishSet(commit);
 }
 
 void Preferences::setString(QvString* value, QvString* key, bool commit) {
   // qvAssign retains before releasing: storing the same string again keeps it alive.
-  qvAssign(entryFor(key, kString).value.s, value);
+  if (Entry* entry = entryToSet(key, kString)) qvAssign(entry->value.s, value);
   finishSet(commit);
 }
 
@@ -134,45 +186,49 @@ void Preferences::removeAll(bool commit) {
   Backend::removeAll(commit);
 }
 
+// A key not cached yet caches what the platform store holds, filling in or not: that changes
+// nothing the store holds.
 int32_t Preferences::getInt(QvString* key) {
-  if (const Entry* entry = find(key); entry && entry->kind == kInt) return entry->value.i32;
-  const int32_t value = Backend::getInt(key);
-  setInt(value, key, false);
-  return value;
+  if (const Entry* entry = find(key)) {
+    return entry->kind == kInt ? entry->value.i32 : static_cast<int32_t>(static_cast<uint64_t>(integerOf(*entry)));
+  }
+  return entryFor(key, kInt).value.i32 = Backend::getInt(key);
 }
 
 int64_t Preferences::getInt64(QvString* key) {
-  if (const Entry* entry = find(key); entry && entry->kind == kInt64) return entry->value.i64;
-  const int64_t value = Backend::getInt64(key);
-  setInt64(value, key, false);
-  return value;
+  if (const Entry* entry = find(key)) return entry->kind == kInt64 ? entry->value.i64 : integerOf(*entry);
+  return entryFor(key, kInt64).value.i64 = Backend::getInt64(key);
 }
 
 float Preferences::getFloat(QvString* key) {
-  if (const Entry* entry = find(key); entry && entry->kind == kFloat) return entry->value.f;
-  const float value = Backend::getFloat(key);
-  setFloat(value, key, false);
-  return value;
+  if (const Entry* entry = find(key)) return entry->kind == kFloat ? entry->value.f : static_cast<float>(realOf(*entry));
+  return entryFor(key, kFloat).value.f = Backend::getFloat(key);
 }
 
 double Preferences::getDouble(QvString* key) {
-  if (const Entry* entry = find(key); entry && entry->kind == kDouble) return entry->value.d;
-  const double value = Backend::getDouble(key);
-  setDouble(value, key, false);
-  return value;
+  if (const Entry* entry = find(key)) return entry->kind == kDouble ? entry->value.d : realOf(*entry);
+  return entryFor(key, kDouble).value.d = Backend::getDouble(key);
 }
 
 bool Preferences::getBool(QvString* key) {
-  if (const Entry* entry = find(key); entry && entry->kind == kBool) return entry->value.b;
-  const bool value = Backend::getBool(key);
-  setBool(value, key, false);
-  return value;
+  if (const Entry* entry = find(key)) {
+    if (entry->kind == kBool) return entry->value.b;
+    return entry->kind == kString ? integerOf(*entry) != 0 : realOf(*entry) != 0;
+  }
+  return entryFor(key, kBool).value.b = Backend::getBool(key);
 }
 
 QvString* Preferences::getString(QvString* key) {
-  if (const Entry* entry = find(key); entry && entry->kind == kString) return entry->value.s;
+  if (const Entry* entry = find(key)) {
+    if (entry->kind == kString) return entry->value.s;
+    const EntryView view = viewOf(*entry);
+    if (entry->kind != kFloat && entry->kind != kDouble) return QvString::stringWithLongLong(view.integer);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", view.real);
+    return QvString::createWithStdString(text);
+  }
   QvString* value = Backend::getString(key);
-  if (value) setString(value, key, false);
+  if (value) qvAssign(entryFor(key, kString).value.s, value);
   return value;
 }
 

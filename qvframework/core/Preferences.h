@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 
 #include "qvframework/core/QvObject.h"
 
@@ -45,6 +47,12 @@ class Preferences : public QvObject {
   // Whether the key is cached (reading a key caches it).
   bool isCached(QvString* key) const;
 
+  // While filling in, the setters leave every key the platform store holds, and every key set
+  // before in this run, as it is: a routine that writes a whole set of values fills in those a
+  // store lacks without touching those it has. Ending it gives the keys that were filled in.
+  void beginFillingIn();
+  std::set<std::string> endFillingIn();
+
   // One cached entry as its visitor sees it: the member of its kind holds the value.
   struct EntryView {
     QvString* key = nullptr;
@@ -60,6 +68,7 @@ class Preferences : public QvObject {
   struct Entry {
     QvString* key = nullptr;  // retained
     Kind kind = kInt;
+    bool setThisRun = false;  // by a setter, not only cached by a read
     union {
       int32_t i32;
       int64_t i64;
@@ -76,8 +85,16 @@ class Preferences : public QvObject {
   const Entry* find(QvString* key) const;
   // The entry for key with the given kind, created when missing.
   Entry& entryFor(QvString* key, Kind kind);
+  // The entry a setter writes; null when filling in and the key is not to be touched.
+  Entry* entryToSet(QvString* key, Kind kind);
   void finishSet(bool commit);
   static void releaseValue(Entry& entry);
+  static EntryView viewOf(const Entry& entry);
+  // The cached value as another kind wants it.
+  static int64_t integerOf(const Entry& entry);
+  static double realOf(const Entry& entry);
 
   Cache cache_;
+  bool fillingIn_ = false;
+  std::set<std::string> filledIn_;
 };

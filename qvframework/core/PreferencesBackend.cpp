@@ -66,6 +66,8 @@ QvString* getString(const QvString* key) {
   return text ? QvString::createWithUtf8(text->data(), static_cast<int32_t>(text->size())) : nullptr;
 }
 
+bool contains(const QvString* key) { return store().contains(key->toStdString()); }
+
 bool synchronize() { return store().synchronize(); }
 
 }  // namespace PreferencesBackend

@@ -24,6 +24,8 @@ float getFloat(const QvString* key);
 double getDouble(const QvString* key);
 bool getBool(const QvString* key);
 QvString* getString(const QvString* key);
+// Whether the platform store holds the key.
+bool contains(const QvString* key);
 bool synchronize();
 
 }  // namespace PreferencesBackend

@@ -2,10 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +17,11 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::MatchesRegex;
 
@@ -314,6 +320,104 @@ TEST_F(HeadlessRunTest, AScreenshotOfAFrameNeverDrawnFailsTheRun) {
   const RunResult run = krel2("--headless --frames 2 --screenshot " + quoted(dir.file("late.png@5")));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(stderrText().find("was not taken"), std::string::npos);
+}
+
+// The places that would hold saved state cannot: the run says so and fails.
+TEST_F(HeadlessRunTest, SavedStateThatCannotBeWrittenIsSaidOnceAndFailsTheRun) {
+  ASSERT_TRUE(Platform::writeFileAtomically(dir.file("not-a-folder"), std::string("x")));
+  const RunResult run = krel2("--headless --frames 3 --data-dir " + quoted(dir.file("not-a-folder")) + " --script " +
+                              quoted(script("resign\nwait 1\nbecome\nwait 1\nresign\n")));
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string said = stderrText();
+  EXPECT_THAT(said, HasSubstr("data folder " + dir.file("not-a-folder") + " cannot be used (it is not a folder)"));
+  const std::string preferences = dir.file("not-a-folder/preferences.json");
+  const std::string failure = "could not save the preferences file " + preferences + " (";
+  const auto first = said.find(failure);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find(failure, first + 1), std::string::npos) << "said more than once:\n" << said;
+  EXPECT_THAT(said, HasSubstr("quitting with " + preferences + " not saved"));
+}
+
+TEST_F(HeadlessRunTest, UnreadableSavedFilesAreKeptAsideAndTheGameStartsAnyway) {
+  ASSERT_TRUE(Platform::makeDirectories(dir.file("data/preferences.json")));  // a folder where the file goes
+  ASSERT_TRUE(Platform::makeDirectories(dir.file("keychain")));
+  const std::string deep(1001, '[');
+  for (const char* file : {"data/local_notifications.json", "keychain/items.json"}) {
+    ASSERT_TRUE(Platform::writeFileAtomically(dir.file(file), deep));
+  }
+  ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
+  for (const char* file : {"data/preferences.json", "data/local_notifications.json"}) {
+    EXPECT_THAT(stderrText(), HasSubstr("kept as " + dir.file(file) + ".corrupt-1")) << file;
+  }
+  ASSERT_EQ(krel2("--print-device-id").exitCode, 0) << stderrText();
+  EXPECT_THAT(stderrText(), HasSubstr("kept as " + dir.file("keychain/items.json") + ".corrupt-1"));
+  // The progress of that run was kept: the next one is no first launch.
+  const RunResult next = krel2("--headless --frames 1 --dump-prefs");
+  ASSERT_EQ(next.exitCode, 0) << stderrText();
+  EXPECT_THAT(next.lines, IsSupersetOf({"PREFS_LAUNCHES_COUNT int32 2", "PREFS_IS_FIRST_LAUNCH bool false"}));
+}
+
+// The saved preferences, read from a copy so that reading changes nothing; none when absent.
+std::unique_ptr<Platform::UserDefaults> savedPreferences(const TempDir& dir) {
+  const std::optional<std::string> text = Platform::readFile(dir.file("data/preferences.json"));
+  if (!text) return nullptr;
+  const std::string copy = dir.file("preferences-copy.json");
+  Platform::writeFileAtomically(copy, *text);
+  return std::make_unique<Platform::UserDefaults>(copy);
+}
+
+std::set<std::string> keysOf(const Platform::UserDefaults& store) {
+  const std::vector<std::string> keys = store.keys();
+  return {keys.begin(), keys.end()};
+}
+
+// The program is killed before one save after another of its first launch, its exit and the
+// launches after (a few dozen kills): the launch count never goes back, the first launch's
+// date never changes, and one clean run afterwards leaves a complete store.
+TEST_F(HeadlessRunTest, KillsAtAnySaveOfTheFirstLaunchAndTheExitLoseNothing) {
+  const auto runOnDay = [this](int day, int killAt) {
+    const std::string now = " --now 2024-05-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T12:00:00Z";
+    const std::string kill = killAt > 0 ? "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) +
+                                              " KREL2_KILL_AT_RENAME=" + std::to_string(killAt) +
+                                              " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 "
+                                        : std::string();
+    return krel2("--headless --frames 2" + now, kill);
+  };
+  // Two clean runs show what a complete store holds.
+  ASSERT_EQ(runOnDay(1, 0).exitCode, 0) << stderrText();
+  ASSERT_EQ(runOnDay(2, 0).exitCode, 0) << stderrText();
+  const std::set<std::string> complete = keysOf(*savedPreferences(dir));
+
+  bool everySaveReached = false;
+  for (int killAt = 1; killAt <= 12 && !everySaveReached; ++killAt) {
+    SCOPED_TRACE("killed before save " + std::to_string(killAt));
+    ASSERT_TRUE(Platform::removePath(dir.file("data")));
+    int32_t launches = 0;
+    std::optional<double> firstLaunch;
+    const auto check = [&] {
+      const auto saved = savedPreferences(dir);
+      if (!saved) return;
+      EXPECT_GE(saved->getInt32("PREFS_LAUNCHES_COUNT"), launches);
+      launches = saved->getInt32("PREFS_LAUNCHES_COUNT");
+      if (!saved->contains("PREFS_FIRST_LAUNCH_DATE")) return;
+      if (!firstLaunch) firstLaunch = saved->getDouble("PREFS_FIRST_LAUNCH_DATE");
+      EXPECT_EQ(saved->getDouble("PREFS_FIRST_LAUNCH_DATE"), *firstLaunch);
+    };
+    for (int day = 1; day <= 3; ++day) {
+      const RunResult run = runOnDay(day, killAt);
+      if (run.exitCode == 0) everySaveReached = true;  // the run made fewer saves
+      // Killed: the shell reports the signal as 128 + 9 unless the program replaced it.
+      ASSERT_TRUE(run.exitCode == 0 || run.exitCode == -1 || run.exitCode == 128 + SIGKILL) << stderrText();
+      check();
+    }
+    ASSERT_EQ(runOnDay(4, 0).exitCode, 0) << stderrText();
+    check();
+    const auto saved = savedPreferences(dir);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(keysOf(*saved), complete);
+    EXPECT_GE(saved->getInt32("PREFS_LAUNCHES_COUNT"), 1);
+  }
+  EXPECT_TRUE(everySaveReached) << "more saves than the loop reaches";
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "game/Krel2Preferences.h"
 #include "game/PreferenceKeys.h"
@@ -24,6 +30,11 @@ constexpr const char* kDigestOfFivePacks = "e069fa96effe056c8a854b2b0df51bd3";
 constexpr const char* kDigestOfSixPacks = "d8e1272ed85a2817a562fd608c3aad68";
 
 QvString* qs(const std::string& text) { return QvString::createWithStdString(text); }
+
+std::set<std::string> keysOf(const Platform::UserDefaults& file) {
+  const std::vector<std::string> keys = file.keys();
+  return {keys.begin(), keys.end()};
+}
 
 int32_t itemState(const char* shortKey) { return PurchaseHelper::getAmount(makeProductId(qs(shortKey))); }
 
@@ -143,7 +154,11 @@ TEST_F(Krel2PreferencesTest, EveryOlderFormatIsBroughtToTheCurrentOneStepByStep)
     EXPECT_EQ(store->getInt(PREFS_FORMAT_VERSION), 5);
     EXPECT_FALSE(store->getBool(PREFS_IS_FIRST_LAUNCH));
     EXPECT_EQ(store->getLaunchesCount(), 8);
-    EXPECT_FALSE(store->isCached(PREFS_PLAY_INTRO)) << "no first-launch values";
+    // What the store lacked of a first launch is filled in; what it has stays.
+    EXPECT_TRUE(store->getBool(PREFS_PLAY_INTRO));
+    EXPECT_EQ(itemState("hat1"), 1) << "a first launch makes it 2";
+    EXPECT_EQ(store->getString(PREFS_LOCALE)->toStdString(), "de");
+    EXPECT_TRUE(Platform::pathExists(Platform::joinPath(data.path(), "preferences.json.corrupt-1")));
     EXPECT_EQ(Platform::LocalNotificationCenter::standard().scheduled().empty(), c.cancelsNotifications);
     EXPECT_EQ(ProgressPrefs::getSecretLevelsStatus(2), c.givesSecretLevels ? 2 : 0);
     EXPECT_EQ(ProgressPrefs::getSecretLevelsStatus(3), 0);
@@ -173,20 +188,132 @@ TEST_F(Krel2PreferencesTest, AFormat1DigestThatDoesNotCoverFivePacksIsKept) {
   EXPECT_TRUE(Platform::LocalNotificationCenter::standard().scheduled().empty());
 }
 
-TEST_F(Krel2PreferencesTest, AStoreOfAnUnknownFormatStartsOverWithTheFirstLaunchValues) {
-  for (int version : {6, -1}) {
-    SCOPED_TRACE(version);
+// A first launch's values are for a store that holds nothing: one holding the player's progress
+// keeps it, whatever its format version says.
+TEST_F(Krel2PreferencesTest, OnlyAStoreThatHoldsNothingGetsAFirstLaunch) {
+  struct Case {
+    const char* name;
+    std::optional<int32_t> version;  // none: absent
+    bool progress;
+    bool firstLaunch;
+    int32_t versionAfter;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"empty", std::nullopt, false, true, 5, nullptr},
+      {"unknown version, nothing else", -1, false, true, 5, nullptr},
+      {"newer format", 6, true, false, 6, "is of format 6, newer than 5; its values are kept as they are"},
+      {"newer format, nothing else", 6, false, false, 6, "is of format 6"},
+      {"version lost", std::nullopt, true, false, 5, "has no format version; its values are kept as format 5"},
+      {"unknown version", -1, true, false, 5, "has no format version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir data;
     Platform::setDataDirectory(data.path());
-    Platform::UserDefaults file(Platform::joinPath(data.path(), "preferences.json"));
-    file.setInt32("PREFS_FORMAT_VERSION", version);
-    file.setInt32("PREFS_LAUNCHES_COUNT", 3);
-    ASSERT_TRUE(file.synchronize());
+    {
+      Platform::UserDefaults file(Platform::joinPath(data.path(), "preferences.json"));
+      if (c.version) file.setInt32("PREFS_FORMAT_VERSION", *c.version);
+      file.setInt32("PREFS_LAUNCHES_COUNT", 3);
+      if (c.progress) {
+        file.setInt32("PREFS_LEVEL_STATUS__2_4", 17);
+        file.setInt32("com.qvstudio.krel2.hat1", 1);
+        file.setDouble("PREFS_FIRST_LAUNCH_DATE", 1000);
+        file.setBool("PREFS_PLAY_INTRO", false);
+        file.setString("A_LATER_BUILDS_KEY", "kept");
+      }
+      ASSERT_TRUE(file.synchronize());
+    }
+    testing::internal::CaptureStderr();
     open();
-    EXPECT_EQ(store->getInt(PREFS_FORMAT_VERSION), 5);
-    EXPECT_TRUE(store->getBool(PREFS_IS_FIRST_LAUNCH));
-    EXPECT_TRUE(store->getBool(PREFS_PLAY_INTRO));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->getInt(PREFS_FORMAT_VERSION), c.versionAfter);
+    EXPECT_EQ(store->getBool(PREFS_IS_FIRST_LAUNCH), c.firstLaunch);
     EXPECT_EQ(store->getLaunchesCount(), 4);
+    EXPECT_TRUE(c.said ? said.find(c.said) != std::string::npos : said.empty()) << said;
+    if (c.progress) {
+      EXPECT_EQ(ProgressPrefs::getLevelStatus(2, 4), 17);
+      EXPECT_EQ(itemState("hat1"), 1);
+      EXPECT_EQ(store->getDouble(PREFS_FIRST_LAUNCH_DATE), 1000);
+      EXPECT_FALSE(store->getBool(PREFS_PLAY_INTRO));
+      EXPECT_EQ(stored().getString("A_LATER_BUILDS_KEY"), "kept");
+    }
+    // Saved at once, with what the store lacked filled in.
+    EXPECT_EQ(stored().getInt32("PREFS_FORMAT_VERSION"), c.versionAfter);
+    EXPECT_TRUE(stored().contains("ENERGY_REFUEL_SPEED"));
+    qvClear(store);
+  }
+}
+
+// As a store killed within a first launch by an earlier build was left: format 5 and the scores
+// digest, but none of the values written after them.
+TEST_F(Krel2PreferencesTest, WhatAStoreLacksIsFilledInWithoutTouchingWhatItHas) {
+  open();
+  const std::set<std::string> complete = keysOf(stored());
+  qvClear(store);
+  {
+    Platform::UserDefaults file(Platform::joinPath(Platform::dataDirectory(), "preferences.json"));
+    for (const char* key : {"PREFS_FIRST_LAUNCH_DATE", "ENERGY_MAX_POOL", "ENERGY_CURRENT", "com.qvstudio.krel2.hat1",
+                            "PREFS_SECRET_LEVELS_STATUS_3", "PREFS_LEVEL_STATUS__0_0"}) {
+      file.remove(key);
+    }
+    file.setInt32("PREFS_LEVEL_STATUS__1_2", 17);
+    file.setInt32("PREFS_GAME_MUSIC", 1);
+    ASSERT_TRUE(file.synchronize());
+  }
+  const std::string before = *Platform::readFile(Platform::joinPath(Platform::dataDirectory(), "preferences.json"));
+  setClock("2024-06-01T12:00:00Z");
+  testing::internal::CaptureStderr();
+  open();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("lacked 6 of the values a first launch writes"), std::string::npos) << said;
+  EXPECT_EQ(Platform::readFile(Platform::joinPath(Platform::dataDirectory(), "preferences.json.corrupt-1")), before);
+
+  std::set<std::string> after = keysOf(stored());
+  after.erase("PREFS_IS_FIRST_LAUNCH");
+  after.erase("PREFS_LOCALE");
+  EXPECT_EQ(after, complete);
+  EXPECT_EQ(stored().getDouble("PREFS_FIRST_LAUNCH_DATE"), isoSeconds("2024-06-01T12:00:00Z"));
+  EXPECT_EQ(itemState("hat1"), PurchaseHelper::kActive);
+  EXPECT_TRUE(ProgressPrefs::isLevelUnlocked(0, 0));
+  EXPECT_EQ(store->getInt(ENERGY_CURRENT), 30);
+  // Kept as they were.
+  EXPECT_EQ(ProgressPrefs::getLevelStatus(1, 2), 17);
+  EXPECT_EQ(store->getInt(PREFS_GAME_MUSIC), 1);
+  EXPECT_FALSE(store->getBool(PREFS_IS_FIRST_LAUNCH));
+
+  // A complete store is left as it is, without a copy.
+  open();
+  EXPECT_FALSE(Platform::pathExists(Platform::joinPath(Platform::dataDirectory(), "preferences.json.corrupt-2")));
+}
+
+// The first launch is killed at each of its writes; the next start then finds either no store
+// or a complete one.
+TEST_F(Krel2PreferencesTest, AFirstLaunchKilledAtAnyWriteIsDoneWholeByTheNextStart) {
+  TempDir reference;
+  Platform::setDataDirectory(reference.path());
+  open();
+  store->save();
+  const std::set<std::string> complete = keysOf(stored());
+  qvClear(store);
+  for (int killAt = 1; killAt <= 3; ++killAt) {
+    SCOPED_TRACE("killed at write " + std::to_string(killAt));
+    TempDir data;
+    Platform::setDataDirectory(data.path());
+    const int status = runInChild([&] {
+      int writes = 0;
+      Platform::beforeAtomicRenameHook = [&](const std::string& path) {
+        if (path.find("preferences.json") != std::string::npos && ++writes == killAt) kill(getpid(), SIGKILL);
+      };
+      open();
+      return 0;
+    });
+    if (status == 0) break;  // fewer writes than that
+    ASSERT_EQ(status, -SIGKILL);
+    open();
+    store->save();
+    EXPECT_EQ(keysOf(stored()), complete);
+    EXPECT_TRUE(store->getBool(PREFS_IS_FIRST_LAUNCH));
     qvClear(store);
   }
 }

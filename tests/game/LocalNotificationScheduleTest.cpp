@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "game/menus/MapStructure.h"
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
+#include "platform/FileSystem.h"
+#include "platform/LocalNotifications.h"
 #include "platform/Paths.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvClock.h"
@@ -21,6 +26,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr int64_t kHour = 3600;
@@ -243,6 +249,35 @@ TEST_F(LocalNotificationScheduleTest, ResigningAndTerminatingScheduleAgain) {
   EXPECT_THAT(remindersOf({"0"}), ElementsAre("0 2024-05-02T12:00:00Z Text 109"));
   app->applicationWillTerminate();
   EXPECT_THAT(remindersOf({"0"}), ElementsAre("0 2024-05-02T12:00:00Z Text 110"));
+}
+
+// The game is killed at each write of the schedule during the exit's pass: the schedule that
+// the next start finds is the one before the pass or the one after it, never a part of one.
+TEST_F(LocalNotificationScheduleTest, AKillDuringTheExitsPassLeavesTheWholeOldOrNewSchedule) {
+  launch();
+  app->scheduleLocalNotifications();
+  const std::vector<std::string> before = schedule();
+  ASSERT_EQ(before.size(), 3u);
+  const std::string file = Platform::LocalNotificationCenter::standard().path();
+  for (int killAt = 1; killAt <= 4; ++killAt) {
+    SCOPED_TRACE("killed at write " + std::to_string(killAt));
+    const int status = runInChild([&] {
+      int writes = 0;
+      Platform::beforeAtomicRenameHook = [&](const std::string& path) {
+        if (path == file && ++writes == killAt) kill(getpid(), SIGKILL);
+      };
+      app->applicationWillTerminate();
+      return 0;
+    });
+    Platform::LocalNotificationCenter::resetStandard();
+    const std::vector<std::string> after = schedule();
+    if (status == 0) {
+      EXPECT_THAT(after, ElementsAre(HasSubstr("Text 110"), HasSubstr("Text 115"), HasSubstr("Text 172")));
+      break;
+    }
+    ASSERT_EQ(status, -SIGKILL);
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace

@@ -99,10 +99,24 @@ TEST_F(UserDefaultsTest, AStoreThatCannotBeOpenedIsKeptAside) {
 }
 
 TEST_F(UserDefaultsTest, SynchronizeFailsWhenTheFileCannotBeWritten) {
-  Platform::makeDirectories(storePath());  // a directory where the file should be
   UserDefaults store(storePath());
+  Platform::makeDirectories(storePath());  // a directory where the file should be
   store.setInt32("A", 1);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(store.synchronize());
+  testing::internal::GetCapturedStderr();
+}
+
+// Left where the file goes, it would make every launch a first launch.
+TEST_F(UserDefaultsTest, ADirectoryWhereTheFileShouldBeIsKeptAside) {
+  Platform::makeDirectories(storePath());
+  testing::internal::CaptureStderr();
+  UserDefaults store(storePath());
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("kept as " + storePath() + ".corrupt-1"), std::string::npos) << message;
+  store.setInt32("A", 1);
+  EXPECT_TRUE(store.synchronize());
+  EXPECT_EQ(UserDefaults(storePath()).getInt32("A"), 1);
 }
 
 TEST_F(UserDefaultsTest, RemoveAndRemoveAll) {

@@ -8,6 +8,7 @@
 
 #include "platform/LocalNotifications.h"
 #include "platform/Paths.h"
+#include "platform/SavedFile.h"
 #include "platform/UserDefaults.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -35,6 +36,7 @@ void EngineTest::SetUp() {
   Platform::UserDefaults::resetStandard();
   Platform::LocalNotificationCenter::resetStandard();
   Platform::setLaunchOptions({});
+  Platform::forgetUnsavedFiles();
   QvNative::forgetCachedDeviceInfo();
 }
 

@@ -1,6 +1,7 @@
 #include "tools/bundle/Canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Bundle {
 namespace {
@@ -18,6 +19,11 @@ Canvas::Canvas(int width, int height, Rgba fill)
   const uint8_t premultiplied[4] = {static_cast<uint8_t>(fill.r * fill.a / 255), static_cast<uint8_t>(fill.g * fill.a / 255),
                                     static_cast<uint8_t>(fill.b * fill.a / 255), fill.a};
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(premultiplied, premultiplied + 4, pixels_.begin() + i);
+}
+
+Canvas::Canvas(int width, int height, std::vector<uint8_t> premultipliedPixels)
+    : width_(width), height_(height), pixels_(std::move(premultipliedPixels)) {
+  pixels_.resize(static_cast<std::size_t>(width) * height * 4);
 }
 
 void Canvas::blendPixel(uint8_t* p, Rgba color, int coverage) {

@@ -26,6 +26,8 @@ class Canvas {
  public:
   // Starts filled with the colour (transparent black by default).
   Canvas(int width, int height, Rgba fill = Rgba{0, 0, 0, 0});
+  // Takes width × height premultiplied RGBA pixels as they are.
+  Canvas(int width, int height, std::vector<uint8_t> premultipliedPixels);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "qvframework/gfx/TextureFileFormats.h"
+#include "tools/bundle/GlyphStyle.h"
+#include "tools/bundle/art/ArtSheet.h"
 
 namespace Bundle {
 namespace {
@@ -107,11 +109,32 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& coverage, int w, int h, 
   return out;
 }
 
+// The coverage resampled to fewer columns, each new column the average of the old ones it spans.
+std::vector<uint8_t> narrowed(const std::vector<uint8_t>& coverage, int w, int h, int newWidth) {
+  std::vector<uint8_t> out(static_cast<std::size_t>(newWidth) * h);
+  const double step = static_cast<double>(w) / newWidth;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < newWidth; ++x) {
+      const double from = x * step, to = from + step;
+      double sum = 0;
+      for (int s = static_cast<int>(from); s < w && s < to; ++s) {
+        const double share = std::min<double>(s + 1, to) - std::max<double>(s, from);
+        sum += share * coverage[static_cast<std::size_t>(y) * w + s];
+      }
+      out[static_cast<std::size_t>(y) * newWidth + x] = static_cast<uint8_t>(std::lround(sum / step));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Canvas drawImageSheet(const Catalogue::Resource& image, int resolutionClass, const Catalogue::ImageLayout& layout,
                       GlyphFace* face) {
   const bool opaque = image.pixelFormat == kPixelRGB565 || image.extension == ".jpeg";
+  if (const Art::QuadPainter painter = Art::painterFor(image.baseName)) {
+    return Art::drawArtSheet(layout, image.baseName, opaque, painter);
+  }
   Canvas canvas(layout.sheetWidth, layout.sheetHeight, opaque ? Rgba{48, 48, 56, 255} : Rgba{0, 0, 0, 0});
   const float scale = classScale(resolutionClass);
   const int border = std::max(1, static_cast<int>(std::lround(2 * scale)));
@@ -139,31 +162,29 @@ Canvas drawFontSheet(const Catalogue::CatalogueData& data, const Catalogue::Reso
   Canvas canvas(layout.sheetWidth, layout.sheetHeight);
   const std::u32string& characters = data.fonts.characterSets.at(font.characterSet);
   if (layout.boxes.empty()) return canvas;
-  const int boxHeight = static_cast<int>(layout.boxes[0].height);
-  const int outline = std::max(1, boxHeight / 28);
-  const int margin = outline + 1;
-
-  // The largest size whose line (ascender and descender) fits the box height.
-  face->setPixelSize(boxHeight);
-  const int reference = face->ascender() + face->descender();
-  int pixels = boxHeight * (boxHeight - 2 * margin) / std::max(1, reference);
-  face->setPixelSize(pixels);
-  while (pixels > 4 && face->ascender() + face->descender() > boxHeight - 2 * margin) face->setPixelSize(--pixels);
-  const int baselineOffset = margin + face->ascender();
+  const GlyphStyle style = glyphStyleFor(face, static_cast<int>(layout.boxes[0].height));
+  const int outline = style.outline;
 
   for (std::size_t i = 0; i < layout.boxes.size() && i < characters.size(); ++i) {
     const PixelRect box = pixelRect(layout.boxes[i]);
     const GlyphBitmap& glyph = face->glyph(characters[i]);
     if (glyph.coverage.empty()) continue;
     // The glyph centred in its box, on the common baseline, with room for the outline.
-    const int w = glyph.width + 2 * outline, h = glyph.height + 2 * outline;
+    int w = glyph.width + 2 * outline;
+    const int h = glyph.height + 2 * outline;
     std::vector<uint8_t> padded(static_cast<std::size_t>(w) * h, 0);
     for (int y = 0; y < glyph.height; ++y) {
       std::copy_n(glyph.coverage.data() + y * glyph.width, glyph.width, padded.data() + (y + outline) * w + outline);
     }
-    const std::vector<uint8_t> grown = dilate(padded, w, h, outline);
+    std::vector<uint8_t> grown = dilate(padded, w, h, outline);
+    if (w > box.width) {
+      // A glyph wider than the box it is told to fill is narrowed into it.
+      padded = narrowed(padded, w, h, box.width);
+      grown = narrowed(grown, w, h, box.width);
+      w = box.width;
+    }
     const int x = box.x + (box.width - w) / 2;
-    const int y = box.y + baselineOffset - glyph.top - outline;
+    const int y = box.y + style.baselineOffset - glyph.top - outline;
     canvas.blendCoverage(x, y, grown.data(), w, h, w, Rgba{24, 20, 40, 255}, box);
     canvas.blendCoverage(x, y, padded.data(), w, h, w, Rgba{255, 255, 255, 255}, box);
   }

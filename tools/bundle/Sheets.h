@@ -9,7 +9,8 @@
 // the catalogue's layout gives, so that files and descriptors always agree.
 namespace Bundle {
 
-// Every quad as a tinted panel with a border and a label (the image's name and the quad's
+// The images that levels show are drawn as what they are (tools/bundle/art). Every quad of
+// the others is a tinted panel with a border and a label (the image's name and the quad's
 // index), so that a screenshot shows which piece is drawn where; every third panel is
 // translucent. Opaque formats (RGB 565, JPEG) get an opaque background.
 Canvas drawImageSheet(const Catalogue::Resource& image, int resolutionClass, const Catalogue::ImageLayout& layout,

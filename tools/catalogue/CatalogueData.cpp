@@ -509,6 +509,8 @@ const QuadPin* CatalogueData::quadPin(int id, int resolutionClass, int index) co
   return nullptr;
 }
 
+const std::u32string kGlyphsOfToldWidths = U"!OK";
+
 bool loadCatalogueData(const std::string& directory, CatalogueData* out, std::string* error) {
   CatalogueData data;
   try {

@@ -136,6 +136,11 @@ struct CatalogueData {
   const QuadPin* quadPin(int id, int resolutionClass, int index) const;
 };
 
+// The characters whose box widths fonts.txt holds as told rather than measured on the drawn
+// glyphs ("!", "O" and "K", whose boxes the game's text measures rely on); their glyphs are
+// fitted into those boxes.
+extern const std::u32string kGlyphsOfToldWidths;
+
 // Reads resources.txt, fonts.txt, part_names.txt, atlas_fixed.txt and atlas_overrides.txt of
 // directory and checks that they agree with one another. On an error returns false with a
 // message that names the file and line.

@@ -6,12 +6,14 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/BundleInfo.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
 #include "platform/Identifiers.h"
 #include "platform/Keychain.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -209,10 +211,17 @@ TEST_F(DeviceInfoTest, TheDeviceUuidOutlivesTheDataDirectoryAndIsReadOncePerRun)
 TEST_F(DeviceInfoTest, AKeychainThatCannotStoreGivesAnIdentifierForThisRunOnly) {
   Platform::writeFileAtomically(deviceDir.file("blocked"), std::string("x"));
   Platform::setKeychainDirectory(deviceDir.file("blocked"));
+  std::vector<std::string> said;
+  Platform::setLogSink([&said](const std::string& line) { said.push_back(line); });
   EXPECT_EQ(DeviceUUID::bundleSeedID(), nullptr);
   const std::string first = text(QvNative::getDeviceUUID());
   EXPECT_EQ(first.size(), 36u);
   EXPECT_EQ(text(QvNative::getDeviceUUID()), first);
+  Platform::setLogSink({});
+  // Said once, with where and what it means.
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_THAT(said[0], ::testing::HasSubstr("could not save the keychain " + deviceDir.file("blocked/items.json")));
+  EXPECT_THAT(said[0], ::testing::HasSubstr("lasts for this run only"));
   QvNative::forgetCachedDeviceInfo();
   EXPECT_NE(text(QvNative::getDeviceUUID()), first);
 }

@@ -131,7 +131,7 @@ TEST_F(PreferencesTest, AWriterKilledBeforeTheRenameLosesNothing) {
   open();
   prefs->setInt(1, U"LEVEL"_qs, true);
   const int status = runInChild([&] {
-    Platform::beforeAtomicRenameHook = [] { kill(getpid(), SIGKILL); };
+    Platform::beforeAtomicRenameHook = [](const std::string&) { kill(getpid(), SIGKILL); };
     prefs->setInt(2, U"LEVEL"_qs, true);
     return 0;
   });
@@ -168,6 +168,10 @@ TEST_F(PreferencesTest, TamperedEntriesAreSkippedAndTheRestIsKept) {
   open();
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("ignored 4 malformed entries"), std::string::npos) << message;
+  // The next save drops them: the file as it was is kept beside it.
+  const std::string copy = dataDir.file("preferences.json.corrupt-1");
+  EXPECT_NE(message.find("kept as " + copy), std::string::npos) << message;
+  EXPECT_EQ(Platform::readFile(copy), Platform::readFile(dataDir.file("preferences.json")));
   EXPECT_EQ(prefs->getInt(U"GOOD"_qs), 7);
   EXPECT_EQ(prefs->getInt(U"WRONG_TYPE"_qs), 0);
   EXPECT_EQ(prefs->getString(U"TEXT"_qs)->toStdString(), "ok");
@@ -183,6 +187,27 @@ TEST_F(PreferencesTest, ValuesStoredWithAnotherTypeAreConverted) {
   EXPECT_EQ(prefs->getInt(U"REAL"_qs), 2);
   EXPECT_EQ(prefs->getInt(U"WIDE"_qs), 5);
   EXPECT_TRUE(prefs->getBool(U"REAL"_qs));
+}
+
+// Each key keeps one kind; a read with another kind's getter must still not lose what was set.
+TEST_F(PreferencesTest, AReadWithAnotherKindKeepsAnUnsavedValue) {
+  platformStore().setInt32("LEVEL", 2);
+  platformStore().synchronize();
+  open();
+  prefs->setInt(5, U"LEVEL"_qs, false);
+  EXPECT_EQ(prefs->getFloat(U"LEVEL"_qs), 5.0f);
+  EXPECT_EQ(prefs->getDouble(U"LEVEL"_qs), 5.0);
+  EXPECT_EQ(prefs->getInt64(U"LEVEL"_qs), 5);
+  EXPECT_TRUE(prefs->getBool(U"LEVEL"_qs));
+  EXPECT_EQ(prefs->getString(U"LEVEL"_qs)->toStdString(), "5");
+  EXPECT_EQ(prefs->getInt(U"LEVEL"_qs), 5);
+  prefs->save();
+  EXPECT_EQ(onDisk().getInt32("LEVEL"), 5);
+  EXPECT_EQ(onDisk().typeOf("LEVEL"), Platform::UserDefaults::Type::Int32);
+
+  prefs->setDouble(2.5, U"RATIO"_qs, false);
+  EXPECT_EQ(prefs->getInt(U"RATIO"_qs), 2);
+  EXPECT_EQ(prefs->getDouble(U"RATIO"_qs), 2.5);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -107,6 +109,21 @@ void expectQuadsInside(const std::string& name, const AtlasQuadRect* rects, int3
   }
 }
 
+// Whether some pixel of the rectangle is not fully transparent, in packed RGBA 8888 or 4444.
+// Only the part of the rectangle inside the sheet is looked at.
+bool hasInk(const Bytes& pixels, int32_t pixelFormat, const Decoded& sheet, const AtlasQuadRect& r) {
+  const int32_t sheetWidth = sheet.width;
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<float>(r.y + r.height, sheet.height); ++y) {
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<float>(r.x + r.width, sheet.width); ++x) {
+      const std::size_t pixel = static_cast<std::size_t>(y) * sheetWidth + x;
+      // RGBA 4444 keeps alpha in the low nibble of its first byte.
+      const bool ink = pixelFormat == kPixelRGBA8888 ? pixels[pixel * 4 + 3] != 0 : (pixels[pixel * 2] & 0xF) != 0;
+      if (ink) return true;
+    }
+  }
+  return false;
+}
+
 // The images of one file type and class: the content is of that type, decodes at a size that
 // holds every quad, and takes the texture format the descriptor announces. Returns the files
 // checked.
@@ -121,7 +138,7 @@ int checkImages(const std::string& extension, int32_t resolutionClass) {
     ASSERT_FALSE(bytes.empty()) << name;
     EXPECT_EQ(sniffImageData(bytes.data(), bytes.size()), expectedKind(extension)) << name;
     Bytes pixels;
-    const Decoded image = decodeImage(bytes, variant.resolutionClass == RESOLUTION_320_480 ? &pixels : nullptr);
+    const Decoded image = decodeImage(bytes, &pixels);
     ASSERT_TRUE(image.ok) << name << " does not decode";
     if (extension == ".raw" || extension == ".pvrtc") {
       EXPECT_EQ(image.pixelFormat, atlas.pixelFormat) << name;
@@ -130,6 +147,12 @@ int checkImages(const std::string& extension, int32_t resolutionClass) {
       EXPECT_TRUE(Pvrtc::isValidSize(image.width, image.height, false)) << name;
     }
     expectQuadsInside(name, atlas.quadRects, atlas.quadCount, image);
+    // Art and labelled panels alike put ink in every quad, at every class.
+    if (image.pixelFormat == kPixelRGBA8888 || image.pixelFormat == kPixelRGBA4444) {
+      for (int32_t q = 0; q < atlas.quadCount && !pixels.empty(); ++q) {
+        EXPECT_TRUE(hasInk(pixels, image.pixelFormat, image, atlas.quadRects[q])) << name << " quad " << q << " is empty";
+      }
+    }
     // Packed raw pixels are taken as they are: the colours must already be premultiplied. One
     // writer makes every class, so the small class-1 files tell.
     if (image.pixelFormat == kPixelRGBA8888 && extension == ".raw" && variant.resolutionClass == RESOLUTION_320_480) {
@@ -171,6 +194,50 @@ INSTANTIATE_TEST_SUITE_P(FileTypesAndClasses, BundleImagesTest,
                            return std::get<0>(info.param).substr(1) + "_class" + std::to_string(std::get<1>(info.param));
                          });
 
+// How much neighbouring pixels differ on average: across each row and column boundary inside
+// the picture, and across the boundaries where a repeated copy meets the next one.
+struct EdgeDifferences {
+  double inside = 0;
+  double wrapped = 0;
+};
+
+EdgeDifferences edgeDifferences(const Bytes& rgba, int width, int height) {
+  auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c]); };
+  auto differ = [&](int x0, int y0, int x1, int y1) {
+    int sum = 0;
+    for (int c = 0; c < 4; ++c) sum += std::abs(at(x0, y0, c) - at(x1, y1, c));
+    return sum;
+  };
+  double inside = 0, wrapped = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int right = differ(x, y, (x + 1) % width, y), below = differ(x, y, x, (y + 1) % height);
+      (x + 1 == width ? wrapped : inside) += right;
+      (y + 1 == height ? wrapped : inside) += below;
+    }
+  }
+  return {inside / (2.0 * width * height - width - height), wrapped / (width + height)};
+}
+
+TEST_F(BundleContentsTest, FillTexturesArePowerOfTwoSquaresThatTileWithoutSeams) {
+  int files = 0;
+  forEachRecord({RESOURCE_IMAGE}, [&](int32_t, const ResourceVariant& variant) {
+    const std::string name = nameOf(variant);
+    if (name.rfind("texture_", 0) != 0) return;
+    ++files;
+    Bytes pixels;
+    const Decoded image = decodeImage(readBundleFile(name), &pixels);
+    ASSERT_TRUE(image.ok) << name;
+    ASSERT_EQ(image.pixelFormat, kPixelRGBA8888) << name;
+    EXPECT_EQ(image.width, image.height) << name;
+    EXPECT_EQ(image.width & (image.width - 1), 0) << name;
+    const EdgeDifferences d = edgeDifferences(pixels, image.width, image.height);
+    // A seam shows as edges that differ far more than neighbours inside do.
+    EXPECT_LT(d.wrapped, 3 * d.inside + 4) << name << ": inside " << d.inside << ", across the edges " << d.wrapped;
+  });
+  EXPECT_EQ(files, 24);
+}
+
 TEST_F(BundleContentsTest, SomeImagePixelsAreTranslucent) {
   // Half-covered pixels are what tells straight from premultiplied alpha on screen.
   Bytes bytes = readBundleFile("hud_640_960.png");
@@ -207,6 +274,58 @@ TEST_F(BundleContentsTest, FontSheetsHoldEveryGlyphBox) {
         }
       }
       EXPECT_TRUE(ink) << name << " box " << q << " is empty";
+    }
+  });
+  EXPECT_EQ(files, 24);
+}
+
+// The columns of a box that hold some alpha, from the first to the last (RGBA 4444 sheets).
+int inkWidth(const Bytes& pixels, int sheetWidth, const AtlasQuadRect& box) {
+  int first = -1, last = -1;
+  for (int x = static_cast<int>(box.x); x < box.x + box.width; ++x) {
+    for (int y = static_cast<int>(box.y); y < box.y + box.height; ++y) {
+      if (pixels[(static_cast<std::size_t>(y) * sheetWidth + x) * 2] & 0xF) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(BundleContentsTest, GlyphBoxesAreAsWideAsTheirDrawnGlyphs) {
+  // Widths the catalogue fixes (the boxes atlas_fixed.txt checks, which every set shares, the
+  // characters of told widths and the later box of a character a set holds twice) stay
+  // whatever the glyph.
+  Catalogue::CatalogueData data;
+  std::string error;
+  ASSERT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
+  auto characterOf = [&](const Catalogue::Resource& font, int index) { return data.fonts.characterSets.at(font.characterSet).at(index); };
+  std::set<std::tuple<char32_t, std::string, int32_t>> fixed;
+  for (const Catalogue::GlyphCheck& check : data.glyphChecks) {
+    const Catalogue::Resource& font = data.resources.at(static_cast<std::size_t>(check.fontId));
+    fixed.insert({characterOf(font, check.index), font.fontSize, check.resolutionClass});
+  }
+  int files = 0;
+  forEachRecord({RESOURCE_FONT_IMAGE}, [&](int32_t id, const ResourceVariant& variant) {
+    ++files;
+    const std::string name = nameOf(variant);
+    const FontDescriptor& font = *static_cast<const FontDescriptor*>(variant.extra);
+    const Catalogue::Resource& resource = data.resources.at(static_cast<std::size_t>(id));
+    Bytes pixels;
+    const Decoded sheet = decodeImage(readBundleFile(name), &pixels);
+    ASSERT_TRUE(sheet.ok) << name;
+    for (int32_t q = 0; q < font.quadCount; ++q) {
+      const char32_t character = characterOf(resource, q);
+      if (fixed.count({character, resource.fontSize, variant.resolutionClass}) ||
+          Catalogue::kGlyphsOfToldWidths.find(character) != std::u32string::npos ||
+          data.fonts.repeatWidths.count({resource.characterSet, q})) {
+        continue;
+      }
+      const AtlasQuadRect& box = font.quadRects[q];
+      const int ink = inkWidth(pixels, sheet.width, box);
+      EXPECT_LE(box.width - ink, 2) << name << " box " << q << ": " << ink << " of " << box.width << " pixels inked";
     }
   });
   EXPECT_EQ(files, 24);

@@ -1,0 +1,207 @@
+// The hero: a round, friendly green monster with two big eyes and a wide mouth, in the poses
+// its frames stand for (looking around, blinking, opening its mouth, eating a candy, sad,
+// happy), and the hats it can wear.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/Style.h"
+
+namespace Bundle::Art {
+namespace {
+
+enum Mood { kCalm, kBlink, kOpen, kEating, kSad, kHappy, kSurprised };
+
+struct Pose {
+  Mood mood = kCalm;
+  double look = 0;   // pupils, -1 left .. 1 right
+  double open = 0;   // mouth, 0 shut .. 1 wide
+  double squash = 0; // body, -1 tall .. 1 flat
+};
+
+constexpr double kOutline = 3.5;
+const Colour kMouth = hex(0x7A1B2E);
+const Colour kTongue = hex(0xF27A8A);
+
+// The hero's frames in blocks of poses, a phase moving through each block.
+Pose poseOf(int index) {
+  struct Block {
+    int first;
+    Mood mood;
+  };
+  static const Block blocks[] = {{0, kCalm},   {8, kBlink},  {11, kOpen},      {21, kEating}, {34, kSad},
+                                 {46, kHappy}, {54, kOpen},  {62, kSurprised}, {66, kEating}, {72, kCalm}};
+  const int n = static_cast<int>(sizeof blocks / sizeof blocks[0]);
+  int b = 0;
+  while (b + 1 < n && index >= blocks[b + 1].first) ++b;
+  const int end = b + 1 < n ? blocks[b + 1].first : blocks[b].first + 4;
+  const double phase = static_cast<double>(index - blocks[b].first) / std::max(1, end - blocks[b].first - 1);
+  Pose pose;
+  pose.mood = blocks[b].mood;
+  pose.look = std::sin(phase * 2 * M_PI) * 0.8;
+  switch (pose.mood) {
+    case kOpen: pose.open = 0.3 + 0.7 * phase; break;
+    case kEating: pose.open = 0.6 + 0.4 * std::fabs(std::sin(phase * 3 * M_PI)); pose.squash = 0.1; break;
+    case kSad: pose.squash = 0.15; pose.look = 0; break;
+    case kHappy: pose.squash = -0.1; break;
+    case kSurprised: pose.open = 0.5; pose.squash = -0.15; pose.look = 0; break;
+    default: break;
+  }
+  return pose;
+}
+
+void body(cairo_t* cr, const Pose& pose) {
+  const double rx = 40 * (1 + 0.12 * pose.squash), ry = 36 * (1 - 0.12 * pose.squash);
+  const Colour green = Palette::kHeroGreen;
+  // Feet, then the round body with two little horns.
+  for (int side = -1; side <= 1; side += 2) {
+    ellipsePath(cr, side * 18, 10 + ry, 10, 6);
+    fillLit(cr, darker(green, 0.1), side * 18, 10 + ry, 10, kOutline);
+    cairo_move_to(cr, side * 14, 10 - ry + 6);
+    cairo_curve_to(cr, side * 16, 10 - ry - 10, side * 26, 10 - ry - 12, side * 28, 10 - ry - 8);
+    cairo_curve_to(cr, side * 26, 10 - ry - 2, side * 26, 10 - ry + 4, side * 26, 10 - ry + 10);
+    cairo_close_path(cr);
+    fillLit(cr, lighter(green, 0.2), side * 22, 10 - ry, 8, kOutline);
+  }
+  ellipsePath(cr, 0, 10, rx, ry);
+  fillLit(cr, green, 0, 10, std::max(rx, ry), kOutline);
+  // A lighter belly.
+  ellipsePath(cr, 0, 24, rx * 0.55, ry * 0.45);
+  setColour(cr, withAlpha(lighter(green, 0.45), 0.7));
+  cairo_fill(cr);
+}
+
+void eyes(cairo_t* cr, const Pose& pose) {
+  for (int side = -1; side <= 1; side += 2) {
+    const double x = side * 15, y = -6;
+    if (pose.mood == kBlink || pose.mood == kHappy) {
+      // Shut: a curve, smiling upward when happy.
+      cairo_arc(cr, x, y + (pose.mood == kHappy ? 3 : 0), 10, pose.mood == kHappy ? M_PI * 1.15 : M_PI * 0.15,
+                pose.mood == kHappy ? M_PI * 1.85 : M_PI * 0.85);
+      strokeInk(cr, 3.5);
+      continue;
+    }
+    const double r = pose.mood == kSurprised ? 15 : 13;
+    eye(cr, x, y, r, pose.look, pose.mood == kSad ? 0.6 : 0.1, kOutline);
+    if (pose.mood == kSad) {
+      // Brows slanting up to the middle.
+      cairo_move_to(cr, x - side * 10, y - 14);
+      cairo_line_to(cr, x + side * 8, y - 20);
+      strokeInk(cr, 3.5);
+    }
+  }
+  if (pose.mood == kSad) {
+    // A tear under one eye.
+    cairo_move_to(cr, 24, 6);
+    cairo_curve_to(cr, 30, 14, 28, 20, 24, 20);
+    cairo_curve_to(cr, 20, 20, 18, 14, 24, 6);
+    fillOutlined(cr, hex(0x8FD3FF), 1.5);
+  }
+}
+
+void mouth(cairo_t* cr, const Pose& pose) {
+  if (pose.mood == kSad) {
+    cairo_arc(cr, 0, 32, 12, M_PI * 1.2, M_PI * 1.8);
+    strokeInk(cr, 3.5);
+    return;
+  }
+  if (pose.open <= 0) {
+    // A wide smile with a hint of a tongue.
+    cairo_arc(cr, 0, 10, 16, M_PI * 0.15, M_PI * 0.85);
+    strokeInk(cr, 3.5);
+    return;
+  }
+  const double w = 14 + 10 * pose.open, h = 4 + 16 * pose.open;
+  ellipsePath(cr, 0, 18 + h * 0.3, w, h);
+  setColour(cr, kMouth);
+  cairo_fill_preserve(cr);
+  cairo_save(cr);
+  cairo_clip_preserve(cr);
+  ellipsePath(cr, 0, 18 + h * 0.95, w * 0.6, h * 0.4);
+  setColour(cr, kTongue);
+  cairo_fill(cr);
+  // Two small teeth at the top.
+  for (int side = -1; side <= 1; side += 2) {
+    cairo_rectangle(cr, side * 6 - 3, 18 + h * 0.3 - h, 6, 5);
+  }
+  setColour(cr, Palette::kWhite);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  strokeInk(cr, kOutline);
+  if (pose.mood == kEating) {
+    // The candy going in.
+    circlePath(cr, 0, 18 + h * 0.3, std::min(w, h) * 0.55);
+    fillLit(cr, Palette::kCandyOrange, 0, 18, 8, 2);
+  }
+}
+
+}  // namespace
+
+void paintHero(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  if (quad.image == "chompel" && quad.index == 0) {
+    // The small quad of the sheet: one eye, used on its own for blinks.
+    eye(cr, 0, 0, 40, 0, 0, 8);
+    return;
+  }
+  cairo_scale(cr, 0.95, 0.95);
+  const Pose pose = poseOf(quad.index);
+  body(cr, pose);
+  eyes(cr, pose);
+  mouth(cr, pose);
+}
+
+void paintHats(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  const Colour c = cycleColour(quad.index);
+  switch (quad.index % 5) {
+    case 0:  // party cone
+      cairo_move_to(cr, -28, 36);
+      cairo_line_to(cr, 0, -40);
+      cairo_line_to(cr, 28, 36);
+      cairo_close_path(cr);
+      fillLit(cr, c, 0, 0, 40, kOutline);
+      ball(cr, 0, -40, 8, Palette::kGold, 2.5);
+      break;
+    case 1:  // crown
+      cairo_move_to(cr, -36, 30);
+      cairo_line_to(cr, -40, -20);
+      cairo_line_to(cr, -18, 0);
+      cairo_line_to(cr, 0, -30);
+      cairo_line_to(cr, 18, 0);
+      cairo_line_to(cr, 40, -20);
+      cairo_line_to(cr, 36, 30);
+      cairo_close_path(cr);
+      fillLit(cr, Palette::kGold, 0, 0, 40, kOutline);
+      ball(cr, 0, 14, 7, c, 2);
+      break;
+    case 2:  // top hat
+      roundedRectPath(cr, -24, -36, 48, 60, 4);
+      fillLit(cr, hex(0x333344), 0, -10, 40, kOutline);
+      roundedRectPath(cr, -42, 20, 84, 12, 6);
+      fillLit(cr, hex(0x333344), 0, 26, 40, kOutline);
+      cairo_rectangle(cr, -24, 8, 48, 10);
+      setColour(cr, c);
+      cairo_fill(cr);
+      break;
+    case 3:  // cap
+      cairo_arc(cr, 0, 20, 34, M_PI, 2 * M_PI);
+      cairo_close_path(cr);
+      fillLit(cr, c, 0, 0, 34, kOutline);
+      roundedRectPath(cr, 10, 14, 38, 10, 5);
+      fillLit(cr, darker(c, 0.2), 28, 18, 20, kOutline);
+      break;
+    default:  // winter hat with a bobble
+      cairo_move_to(cr, -32, 26);
+      cairo_curve_to(cr, -30, -30, 20, -40, 34, -20);
+      cairo_line_to(cr, 32, 26);
+      cairo_close_path(cr);
+      fillLit(cr, Palette::kCandyRed, 0, 0, 40, kOutline);
+      roundedRectPath(cr, -38, 20, 76, 16, 8);
+      fillOutlined(cr, Palette::kWhite, kOutline);
+      ball(cr, 36, -22, 10, Palette::kWhite, 2.5);
+      break;
+  }
+}
+
+}  // namespace Bundle::Art

@@ -1,0 +1,201 @@
+// The in-level head-up display: round icon buttons (pause, restart, hint, the power-ups),
+// stars of the level's score, digits, the swipe trace, the tutorial finger and the vignette.
+#include <cmath>
+
+#include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/Style.h"
+
+namespace Bundle::Art {
+namespace {
+
+constexpr double kOutline = 3.5;
+
+enum Icon { kPause, kRestart, kHint, kStarEmpty, kStarFull, kCandyRain, kBalloons, kTeleport, kBomb, kSound, kArrow,
+            kIconCount };
+
+void buttonBase(cairo_t* cr, Colour c) {
+  ball(cr, 0, 0, 44, c, kOutline);
+  ellipsePath(cr, 0, -22, 30, 14);
+  setColour(cr, withAlpha(Palette::kWhite, 0.25));
+  cairo_fill(cr);
+}
+
+void glyph(cairo_t* cr, Icon icon) {
+  const Colour white = Palette::kWhite;
+  switch (icon) {
+    case kPause:
+      roundedRectPath(cr, -16, -20, 11, 40, 3);
+      roundedRectPath(cr, 5, -20, 11, 40, 3);
+      fillOutlined(cr, white, 2.5);
+      break;
+    case kRestart:
+      cairo_arc(cr, 0, 0, 20, -M_PI * 0.3, M_PI * 1.5);
+      strokeInk(cr, 12);
+      cairo_arc(cr, 0, 0, 20, -M_PI * 0.3, M_PI * 1.5);
+      strokeInk(cr, 7, white);
+      cairo_move_to(cr, 6, -32);
+      cairo_line_to(cr, 24, -20);
+      cairo_line_to(cr, 4, -10);
+      cairo_close_path(cr);
+      fillOutlined(cr, white, 2.5);
+      break;
+    case kHint:  // a light bulb
+      glow(cr, 0, -6, 30, hex(0xFFF3A0, 0.8));
+      circlePath(cr, 0, -8, 18);
+      fillLit(cr, Palette::kGold, 0, -8, 18, 2.5);
+      roundedRectPath(cr, -9, 10, 18, 12, 3);
+      fillOutlined(cr, Palette::kMetal, 2.5);
+      break;
+    case kStarEmpty:
+      starPath(cr, 0, 2, 30, 14, 5);
+      fillOutlined(cr, withAlpha(Palette::kInk, 0.45), kOutline);
+      break;
+    case kStarFull:
+      glow(cr, 0, 0, 40, hex(0xFFE066, 0.7));
+      starPath(cr, 0, 2, 30, 14, 5);
+      fillLit(cr, Palette::kGold, 0, 2, 30, kOutline);
+      break;
+    case kCandyRain:
+      for (int i = 0; i < 3; ++i) {
+        ball(cr, -16 + i * 16, -12 + (i % 2) * 20, 9, cycleColour(i), 2.5);
+      }
+      break;
+    case kBalloons:
+      for (int i = 0; i < 2; ++i) {
+        ellipsePath(cr, -9 + i * 18, -8, 11, 14);
+        fillLit(cr, i ? Palette::kPink : Palette::kSky, -9 + i * 18, -8, 14, 2.5);
+        cairo_move_to(cr, -9 + i * 18, 6);
+        cairo_line_to(cr, 0, 26);
+        strokeInk(cr, 2);
+      }
+      break;
+    case kTeleport:
+      circlePath(cr, 0, 0, 22);
+      strokeInk(cr, 10);
+      circlePath(cr, 0, 0, 22);
+      strokeInk(cr, 6, Palette::kPurple);
+      circlePath(cr, 0, 0, 10);
+      setColour(cr, hex(0xE6D5FF));
+      cairo_fill(cr);
+      break;
+    case kBomb:
+      ball(cr, -2, 4, 18, hex(0x3A3A4A), 2.5);
+      cairo_move_to(cr, 8, -12);
+      cairo_curve_to(cr, 12, -20, 18, -18, 20, -24);
+      strokeInk(cr, 3, Palette::kWood);
+      glow(cr, 20, -24, 8, hex(0xFFD23F));
+      break;
+    case kSound:
+      cairo_move_to(cr, -20, -8);
+      cairo_line_to(cr, -10, -8);
+      cairo_line_to(cr, 4, -20);
+      cairo_line_to(cr, 4, 20);
+      cairo_line_to(cr, -10, 8);
+      cairo_line_to(cr, -20, 8);
+      cairo_close_path(cr);
+      fillOutlined(cr, white, 2.5);
+      cairo_arc(cr, 6, 0, 16, -M_PI / 4, M_PI / 4);
+      strokeInk(cr, 4, white);
+      break;
+    default:
+      cairo_move_to(cr, -16, -20);
+      cairo_line_to(cr, 20, 0);
+      cairo_line_to(cr, -16, 20);
+      cairo_close_path(cr);
+      fillOutlined(cr, white, 2.5);
+      break;
+  }
+}
+
+}  // namespace
+
+void paintHud(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  Icon icon;
+  if (quad.image == "power_up") {
+    static const Icon powers[] = {kCandyRain, kBalloons, kHint, kTeleport, kBomb};
+    icon = powers[quad.index % 5];
+  } else {
+    icon = static_cast<Icon>(quad.index % kIconCount);
+  }
+  if (icon == kStarEmpty || icon == kStarFull) {
+    glyph(cr, icon);
+    return;
+  }
+  buttonBase(cr, icon == kPause || icon == kRestart || icon == kSound || icon == kArrow ? hex(0x3CB4C8)
+                                                                                       : hex(0xF29A3A));
+  glyph(cr, icon);
+}
+
+void paintDigits(cairo_t* cr, const Quad& quad) {
+  // 0 to 9, then the slash of "3/5" scores; chunky white digits with an outline.
+  const char* const text[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/"};
+  const char* digit = text[quad.index % 11];
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, quad.height * 0.95);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, digit, &extents);
+  const double x = (quad.width - extents.width) / 2 - extents.x_bearing;
+  const double y = (quad.height - extents.height) / 2 - extents.y_bearing;
+  cairo_move_to(cr, x, y);
+  cairo_text_path(cr, digit);
+  cairo_set_line_width(cr, std::max(1.0, quad.height * 0.12));
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  setColour(cr, Palette::kInk);
+  cairo_stroke_preserve(cr);
+  setColour(cr, Palette::kWhite);
+  cairo_fill(cr);
+}
+
+void paintTraces(cairo_t* cr, const Quad& quad) {
+  // A soft white streak left by the finger's swipe.
+  const double w = quad.width, h = quad.height;
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+  const double a = quad.image == "traces_glow" ? 0.55 : 0.95;
+  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.1);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, a);
+  cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.1);
+  cairo_set_source(cr, p);
+  ellipsePath(cr, w / 2, h / 2, w / 2, h * 0.35);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+void paintTutorFinger(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  if (quad.index % 3 == 2) {
+    // The ring where the finger taps.
+    circlePath(cr, 0, 0, 36);
+    strokeInk(cr, 6, hex(0xFFFFFF, 0.85));
+    return;
+  }
+  const Colour skin = hex(0xFFD3B0);
+  cairo_save(cr);
+  cairo_rotate(cr, -0.4);
+  roundedRectPath(cr, -8, -44, 16, 50, 8);
+  fillLit(cr, skin, 0, -20, 30, kOutline);
+  roundedRectPath(cr, -24, -6, 48, 44, 16);
+  fillLit(cr, skin, 0, 16, 30, kOutline);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, -14 + i * 12, 0);
+    cairo_line_to(cr, -14 + i * 12, 10);
+  }
+  strokeInk(cr, 2.5);
+  cairo_restore(cr);
+}
+
+void paintVignette(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, h / 2);
+  cairo_scale(cr, w / 2, h / 2);
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0.55, 0, 0, 1.45);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.02);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.75);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+  cairo_restore(cr);
+}
+
+}  // namespace Bundle::Art

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+// A drawing of one quad of an atlas. The painter draws into the quad's own pixels: (0, 0) is the
+// quad's top-left corner, (width, height) its bottom-right one, and drawing is clipped to it.
+namespace Bundle::Art {
+
+struct Quad {
+  int index = 0;
+  int count = 0;  // quads in the atlas
+  double width = 0;
+  double height = 0;
+  std::string image;  // the image's base name, for families that draw several images
+};
+
+using QuadPainter = void (*)(cairo_t* cr, const Quad& quad);
+
+// Makes (-50, -50) .. (50, 50) the largest centred square of the quad, so that a drawing made
+// in that square keeps its proportions in any quad.
+void fitSquare(cairo_t* cr, const Quad& quad);
+
+// The painter of an image by its base name; null for images still drawn as labelled panels.
+QuadPainter painterFor(const std::string& baseName);
+
+// Families (one file each).
+void paintCandy(cairo_t* cr, const Quad& quad);
+void paintHero(cairo_t* cr, const Quad& quad);
+void paintHats(cairo_t* cr, const Quad& quad);
+void paintStar(cairo_t* cr, const Quad& quad);
+void paintBalloon(cairo_t* cr, const Quad& quad);
+void paintHook(cairo_t* cr, const Quad& quad);
+void paintRope(cairo_t* cr, const Quad& quad);
+void paintPump(cairo_t* cr, const Quad& quad);
+void paintTeleport(cairo_t* cr, const Quad& quad);
+void paintFruit(cairo_t* cr, const Quad& quad);
+void paintWater(cairo_t* cr, const Quad& quad);
+void paintWoodPlank(cairo_t* cr, const Quad& quad);
+void paintBomb(cairo_t* cr, const Quad& quad);
+void paintFireball(cairo_t* cr, const Quad& quad);
+void paintFlame(cairo_t* cr, const Quad& quad);
+void paintMagnet(cairo_t* cr, const Quad& quad);
+void paintCreatures(cairo_t* cr, const Quad& quad);
+void paintFlyers(cairo_t* cr, const Quad& quad);
+void paintSnail(cairo_t* cr, const Quad& quad);
+void paintFirefly(cairo_t* cr, const Quad& quad);
+void paintBackground(cairo_t* cr, const Quad& quad);
+void paintDecor(cairo_t* cr, const Quad& quad);
+void paintFillTexture(cairo_t* cr, const Quad& quad);
+void paintBackgroundEffects(cairo_t* cr, const Quad& quad);
+void paintHud(cairo_t* cr, const Quad& quad);
+void paintDigits(cairo_t* cr, const Quad& quad);
+void paintTraces(cairo_t* cr, const Quad& quad);
+void paintTutorFinger(cairo_t* cr, const Quad& quad);
+void paintVignette(cairo_t* cr, const Quad& quad);
+
+}  // namespace Bundle::Art

@@ -1,0 +1,81 @@
+#include <algorithm>
+#include <cstring>
+
+#include "tools/bundle/art/Painter.h"
+
+namespace Bundle::Art {
+
+void fitSquare(cairo_t* cr, const Quad& quad) {
+  const double side = std::min(quad.width, quad.height);
+  cairo_translate(cr, quad.width / 2, quad.height / 2);
+  cairo_scale(cr, side / 100, side / 100);
+}
+
+namespace {
+
+struct Entry {
+  const char* name;  // a base name, or a prefix when it ends with '*'
+  QuadPainter painter;
+};
+
+// Images that levels and the in-level head-up display show. Everything else (menus, store,
+// map) keeps its labelled panels until its screen is built.
+const Entry kEntries[] = {
+    {"candies", paintCandy},
+    {"chompel", paintHero},
+    {"chompel_result", paintHero},
+    {"chompel_menu", paintHero},
+    {"chompel_pack", paintHero},
+    {"chompel_hats", paintHats},
+    {"chompel_butterfly", paintFirefly},
+    {"chompel_particles", paintStar},
+    {"obj_star", paintStar},
+    {"obj_balloon", paintBalloon},
+    {"obj_hook", paintHook},
+    {"obj_rope", paintRope},
+    {"binding_button_pump", paintPump},
+    {"teleport", paintTeleport},
+    {"fruits", paintFruit},
+    {"obj_clover", paintFruit},
+    {"water", paintWater},
+    {"wood_plank", paintWoodPlank},
+    {"bomb", paintBomb},
+    {"fireball", paintFireball},
+    {"flame", paintFlame},
+    {"obj_magnet", paintMagnet},
+    {"gremlin_frog_booka", paintCreatures},
+    {"helicopter_thrower", paintFlyers},
+    {"snail", paintSnail},
+    {"hint_firefly", paintFirefly},
+    {"hud", paintHud},
+    {"power_up", paintHud},
+    {"numbers", paintDigits},
+    {"traces", paintTraces},
+    {"traces_glow", paintTraces},
+    {"tutor", paintTutorFinger},
+    {"vignette", paintVignette},
+    {"back_*_fx", paintBackgroundEffects},
+    {"back_*", paintBackground},
+    {"decor_*", paintDecor},
+    {"texture_*", paintFillTexture},
+};
+
+bool matches(const char* pattern, const std::string& name) {
+  const char* star = std::strchr(pattern, '*');
+  if (!star) return name == pattern;
+  const std::size_t head = static_cast<std::size_t>(star - pattern);
+  const std::size_t tail = std::strlen(star + 1);
+  return name.size() >= head + tail && name.compare(0, head, pattern, head) == 0 &&
+         name.compare(name.size() - tail, tail, star + 1) == 0;
+}
+
+}  // namespace
+
+QuadPainter painterFor(const std::string& baseName) {
+  for (const Entry& entry : kEntries) {
+    if (matches(entry.name, baseName)) return entry.painter;
+  }
+  return nullptr;
+}
+
+}  // namespace Bundle::Art
