@@ -1,8 +1,10 @@
-// The engine's PNG reader and zlib-stream decoder against libpng and zlib on the same files: a
-// 1024 × 1024 sprite atlas (RGBA) and a 2048 × 2048 painted background (RGB), both made here and
+// The engine's PNG reader and zlib-stream decoder against libpng, stb_image and zlib on the same
+// files: a 1024 × 1024 sprite atlas (RGBA), a 2048 × 2048 painted background (RGB) and a
+// 2048 × 2048 photo-like noisy image (RGBA, where unfiltering dominates), all made here and
 // written by libpng with its default filters and compression.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <stb_image.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -80,6 +82,25 @@ std::vector<uint8_t> makeBackground(uint32_t size) {
   return rgb;
 }
 
+// Grain on every pixel over smooth gradients, as in a photograph: libpng's filter choice then
+// favours Paeth and Average rows, and the compressed stream is large.
+std::vector<uint8_t> makeNoisy(uint32_t size) {
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
+  Lcg random;
+  for (uint32_t y = 0; y < size; ++y) {
+    for (uint32_t x = 0; x < size; ++x) {
+      const float fx = static_cast<float>(x) / size, fy = static_cast<float>(y) / size;
+      uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+      for (int k = 0; k < 3; ++k) {
+        const float base = 128 + 100 * std::sin(fx * (3 + k) + fy * (5 - k));
+        p[k] = static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, base + static_cast<int>(random.next() % 41) - 20)));
+      }
+      p[3] = static_cast<uint8_t>(200 + random.next() % 56);
+    }
+  }
+  return rgba;
+}
+
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
@@ -111,31 +132,28 @@ std::vector<uint8_t> idatStream(const std::vector<uint8_t>& png) {
   return stream;
 }
 
-TestImage makeImage(bool atlas) {
+enum ImageKind { kAtlas = 0, kBackground = 1, kNoisy = 2 };
+
+TestImage makeImage(ImageKind kind) {
   TestImage image;
-  image.width = image.height = atlas ? 1024 : 2048;
-  image.alpha = atlas;
-  const std::vector<uint8_t> pixels = atlas ? makeAtlas(image.width) : makeBackground(image.width);
-  image.png = writePng(pixels, image.width, image.height, atlas);
+  image.width = image.height = kind == kAtlas ? 1024 : 2048;
+  image.alpha = kind != kBackground;
+  const std::vector<uint8_t> pixels =
+      kind == kAtlas ? makeAtlas(image.width) : kind == kBackground ? makeBackground(image.width) : makeNoisy(image.width);
+  image.png = writePng(pixels, image.width, image.height, image.alpha);
   image.zlibStream = idatStream(image.png);
-  image.rawSize = static_cast<std::size_t>(image.height) * (image.width * (atlas ? 4 : 3) + 1);
+  image.rawSize = static_cast<std::size_t>(image.height) * (image.width * (image.alpha ? 4 : 3) + 1);
   return image;
 }
 
-const TestImage& atlasImage() {
-  static const TestImage image = makeImage(true);
-  return image;
+const TestImage& imageFor(const benchmark::State& state) {
+  static const TestImage images[] = {makeImage(kAtlas), makeImage(kBackground), makeImage(kNoisy)};
+  return images[state.range(0)];
 }
 
-const TestImage& backgroundImage() {
-  static const TestImage image = makeImage(false);
-  return image;
-}
-
-const TestImage& imageFor(const benchmark::State& state) { return state.range(0) == 0 ? atlasImage() : backgroundImage(); }
-
-void labelled(benchmark::State& state, const TestImage& image, std::size_t outputBytes) {
-  state.SetLabel(image.alpha ? "atlas 1024 RGBA" : "background 2048 RGB");
+void labelled(benchmark::State& state, std::size_t outputBytes) {
+  static const char* const names[] = {"atlas 1024 RGBA", "background 2048 RGB", "noisy 2048 RGBA"};
+  state.SetLabel(names[state.range(0)]);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(outputBytes));
 }
 
@@ -151,7 +169,7 @@ void EnginePngDecode(benchmark::State& state) {
     if (!decoded) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(decoded->pixels.get());
   }
-  labelled(state, image, static_cast<std::size_t>(image.width) * image.height * 4);
+  labelled(state, static_cast<std::size_t>(image.width) * image.height * 4);
 }
 
 struct MemoryReader {
@@ -194,7 +212,20 @@ void LibpngDecode(benchmark::State& state) {
     png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(pixels.get());
   }
-  labelled(state, image, size);
+  labelled(state, size);
+}
+
+// stb_image to RGBA bytes (it has no BGR output; the swap would only add to its time).
+void StbImageDecode(benchmark::State& state) {
+  const TestImage& image = imageFor(state);
+  for (auto _ : state) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(image.png.data(), static_cast<int>(image.png.size()), &width, &height, &channels, 4);
+    if (!pixels) state.SkipWithError("stb_image failed");
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+  }
+  labelled(state, static_cast<std::size_t>(image.width) * image.height * 4);
 }
 
 void EngineInflate(benchmark::State& state) {
@@ -206,7 +237,7 @@ void EngineInflate(benchmark::State& state) {
     if (result.status != ZlibInflater::Status::kOk || result.written != out.size()) state.SkipWithError("inflate failed");
     benchmark::DoNotOptimize(out.data());
   }
-  labelled(state, image, out.size());
+  labelled(state, out.size());
 }
 
 void ZlibInflate(benchmark::State& state) {
@@ -223,12 +254,13 @@ void ZlibInflate(benchmark::State& state) {
     inflateEnd(&stream);
     benchmark::DoNotOptimize(out.data());
   }
-  labelled(state, image, out.size());
+  labelled(state, out.size());
 }
 
 }  // namespace
 
-BENCHMARK(EnginePngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibpngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(EngineInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnginePngDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibpngDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(StbImageDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZlibInflate)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

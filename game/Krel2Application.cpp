@@ -15,7 +15,9 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
+#include "game/debug/ElementSheet.h"
 #include "game/media/MovieMgr.h"
+#include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapStructure.h"
@@ -90,6 +92,8 @@ int32_t wholeSeconds(double seconds) {
 int64_t nowSeconds() { return static_cast<int64_t>(currentTimeSeconds()); }
 
 int32_t contactSheetResource = -1;
+int32_t elementSheetResource = -1;
+int32_t elementSheetTimeline = -1;
 
 Platform::FontConfig bigGeneratedFont() {
   Platform::FontConfig config;
@@ -169,6 +173,11 @@ float Krel2Application::quietHoursDelay(float delaySeconds) {
 
 void Krel2Application::showContactSheet(int32_t resourceId) { contactSheetResource = resourceId; }
 
+void Krel2Application::showElementSheet(int32_t resourceId, int32_t timeline) {
+  elementSheetResource = resourceId;
+  elementSheetTimeline = timeline;
+}
+
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
   Platform::FontConfig::redefine(2, smallGeneratedFont());
@@ -210,6 +219,9 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
   if (contactSheetResource >= 0) attachContactSheet();
+  if (elementSheetResource >= 0 && rootController) {
+    rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));
+  }
 }
 
 void Krel2Application::attachContactSheet() {
@@ -220,9 +232,11 @@ void Krel2Application::attachContactSheet() {
   if (sheet->texture) {
     std::printf("contact sheet of resource %d (%s): %d quads\n", contactSheetResource,
                 file ? file->toStdString().c_str() : "", sheet->texture->quadsCount);
-  } else {
-    std::fprintf(stderr, "krel2: resource %d is not an image that loads; the contact sheet is empty\n",
-                 contactSheetResource);
+  } else if (resourceMgr && resourceMgr->ResourceMgr::getResource(contactSheetResource)) {
+    std::fprintf(stderr, "krel2: resource %d (%s) is not an image; the contact sheet is empty\n", contactSheetResource,
+                 file ? file->toStdString().c_str() : "");
+  } else if (resourceMgr) {
+    resourceMgr->reportUnloadable(contactSheetResource);
   }
 }
 
@@ -331,7 +345,12 @@ void Krel2Application::reloadTextures(const int32_t* ids) {
 
 View* Krel2Application::createRootController() { return Krel2RootController::create()->init(); }
 
-ResourceMgr* Krel2Application::createResourceMgr() { return (new Krel2ResourceMgr())->init(); }
+ResourceMgr* Krel2Application::createResourceMgr() {
+  Krel2ResourceMgr* manager = (new Krel2ResourceMgr())->init();
+  // Loading screens load sounds like any other resource.
+  manager->soundFactory = &OALSound::createFromFile;
+  return manager;
+}
 
 QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())->init(); }
 

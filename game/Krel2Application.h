@@ -24,6 +24,8 @@ class Krel2Application : public QvF::Application {
   static QvF::Application* create();
   // Debugging: the launch puts the contact sheet of this image resource over the screens.
   static void showContactSheet(int32_t resourceId);
+  // Plays element file resourceId (timeline, or each in turn for -1) over the screens.
+  static void showElementSheet(int32_t resourceId, int32_t timeline);
   // The running application's resource manager, or null.
   static ResourceMgr* resourceManager();
   // Installs the game's two configurations of the glyph generator (big and small interface

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   Platform::checkSaveFolder(Platform::dataDirectory(), "data folder");
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
+  if (options.elementSheet) Krel2Application::showElementSheet(*options.elementSheet, options.elementSheetTimeline);
   Krel2AppDelegate delegate;
   setApplicationDelegate(&delegate);
   Host host(options, script);

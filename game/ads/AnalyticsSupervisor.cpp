@@ -7,3 +7,7 @@ AnalyticsSupervisor* AnalyticsSupervisor::instance() {
 
 // The older event table reaches no analytics service.
 void AnalyticsSupervisor::logEventWithParams(QvString*, const std::function<void(QvDictionary*)>&) {}
+
+void AnalyticsSupervisor::logEventF2p(const char*) {}
+
+void AnalyticsSupervisor::logEventF2pWithParams(const char*, const std::function<void(QvDictionary*)>&) {}

@@ -13,4 +13,8 @@ class AnalyticsSupervisor {
 
   // The event with the parameters the filler puts into the dictionary.
   void logEventWithParams(QvString* event, const std::function<void(QvDictionary*)>& fillParameters);
+  // An event of the free-to-play table ("LEVSCR_ROPES_CUT", ...), with the parameters its
+  // delegate or filler adds. (Nothing is sent yet: the analytics client comes with the ads.)
+  void logEventF2p(const char* event);
+  void logEventF2pWithParams(const char* event, const std::function<void(QvDictionary*)>& fillParameters);
 };

@@ -1,102 +1,180 @@
 #include "game/media/SoundMgrImpl.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include "game/media/AudioBackend.h"
+#include "game/media/OALSound.h"
 
 namespace {
 
-// The audio libraries print pages of probing errors on a machine without a sound card; the
-// game says it once in its own words instead.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+using State = AudioBackend::SourceState;
 
- private:
-  int saved_ = -1;
-};
-
-void sayMutedOnce() {
-  static bool said = false;
-  if (said) return;
-  said = true;
-  std::fprintf(stderr, "krel2: no audio device could be opened; the game runs muted\n");
-}
+constexpr float kSourceX = 0.0f;
+constexpr float kSourceY = -70.0f;
+constexpr float kSourceZ = 25.0f;
+constexpr float kReferenceDistance = 50.0f;
 
 }  // namespace
 
-SoundMgrImpl* SoundMgrImpl::initWith(int32_t channelCount) {
+SoundMgrImpl* SoundMgrImpl::initWith(AudioBackend* mixer, const SoundResources* soundResources, int32_t channelCount) {
   QvObject::init();
-  {
-    QuietStderr quiet;
-    device = alcOpenDevice(nullptr);
-    if (device) {
-      context = alcCreateContext(device, nullptr);
-      if (context) alcMakeContextCurrent(context);
-    }
+  backend = mixer;
+  resources = soundResources;
+  sources.assign(static_cast<std::size_t>(channelCount > 0 ? channelCount : 0), SourceSlot{});
+  disabled = !backend->openDevice();
+  if (!disabled) {
+    for (SourceSlot& slot : sources) slot.source = backend->createSource(kSourceX, kSourceY, kSourceZ, kReferenceDistance);
   }
-  if (!context) {
-    if (device) alcCloseDevice(device);
-    device = nullptr;
-    sayMutedOnce();
-    return this;
-  }
-  for (int32_t i = 0; i < channelCount; ++i) {
-    ALuint source = 0;
-    alGenSources(1, &source);
-    alSource3f(source, AL_POSITION, 0.0f, -70.0f, 25.0f);
-    alSourcef(source, AL_REFERENCE_DISTANCE, 50.0f);
-    alGetError();
-    sources.push_back(source);
-  }
-  alGetError();
   suspended = false;
   return this;
 }
 
 void SoundMgrImpl::dealloc() {
-  if (context) {
-    alcMakeContextCurrent(context);
-    if (!sources.empty()) alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
+  if (!disabled) {
+    for (SourceSlot& slot : sources) {
+      backend->stopSource(slot.source);
+      backend->setSourceBuffer(slot.source, 0);
+      backend->deleteSource(slot.source);
+    }
   }
-  if (device) alcCloseDevice(device);
-  context = nullptr;
-  device = nullptr;
+  sources.clear();
   QvObject::dealloc();
+}
+
+bool SoundMgrImpl::isPlaying(const SourceSlot& slot) const {
+  return backend->sourceState(slot.source) == State::kPlaying;
+}
+
+void SoundMgrImpl::playSound(int32_t id, int32_t loops, float volume) {
+  if (suspended) return;
+  OALSound* sound = resources->loadedSound(id);
+  if (!sound) return;
+  sound->loop = loops > 0 || loops == -1;
+  playOnFreeSource(id, 1, static_cast<int32_t>(sources.size()) - 1, volume);
+}
+
+void SoundMgrImpl::playMusic(int32_t id) {
+  if (suspended || disabled || sources.empty() || isPlaying(sources[0])) return;
+  // The player's own music wins over the game's.
+  if (backend->isOtherAudioPlaying()) return;
+  playOnSource(id, 0, true, 1.0f);
+}
+
+void SoundMgrImpl::playOnFreeSource(int32_t id, int32_t first, int32_t last, float volume) {
+  if (suspended || disabled) return;
+  const OALSound* sound = resources->loadedSound(id);
+  if (!sound) return;
+  // A stopped channel that already holds this sound, then a free one, then any stopped one.
+  for (int32_t i = first; i <= last; ++i) {
+    if (sources[i].buffer == sound->bufferId && backend->sourceState(sources[i].source) == State::kStopped) {
+      sources[i].gain = volume;
+      backend->setSourceLooping(sources[i].source, sound->loop);
+      backend->setSourceGain(sources[i].source, volume);
+      playSourceAt(i);
+      return;
+    }
+  }
+  for (int32_t i = first; i <= last; ++i) {
+    if (sources[i].buffer == 0) return attachAndPlay(sound, i, volume);
+  }
+  for (int32_t i = first; i <= last; ++i) {
+    if (backend->sourceState(sources[i].source) == State::kStopped) return attachAndPlay(sound, i, volume);
+  }
+  // Every channel busy: the effect is dropped, nothing playing is cut.
+}
+
+void SoundMgrImpl::attachAndPlay(const OALSound* sound, int32_t channel, float volume) {
+  SourceSlot& slot = sources[channel];
+  slot.buffer = sound->bufferId;
+  slot.gain = volume;
+  backend->setSourceBuffer(slot.source, sound->bufferId);
+  backend->setSourceLooping(slot.source, sound->loop);
+  backend->setSourceGain(slot.source, volume);
+  playSourceAt(channel);
+}
+
+void SoundMgrImpl::playOnSource(int32_t id, int32_t channel, bool looping, float volume) {
+  if (suspended || disabled) return;
+  OALSound* sound = resources->loadedSound(id);
+  if (!sound || channel < 0 || channel >= static_cast<int32_t>(sources.size())) return;
+  sound->loop = looping;
+  if (sources[channel].buffer != 0) backend->stopSource(sources[channel].source);
+  attachAndPlay(sound, channel, volume);
+}
+
+void SoundMgrImpl::playSourceAt(int32_t channel) {
+  if (suspended) return;
+  backend->playSource(sources[channel].source);
+}
+
+void SoundMgrImpl::stopSound(int32_t id, int32_t count) {
+  if (suspended) return;
+  if (isMusic(resources->kindOf(id))) return stopSource(0);
+  if (disabled) return;
+  const OALSound* sound = resources->loadedSound(id);
+  if (!sound) return;
+  int32_t stopped = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(sources.size()) && (count == -1 || stopped < count); ++i) {
+    if (sources[i].buffer == sound->bufferId && isPlaying(sources[i])) {
+      stopSource(i);
+      ++stopped;
+    }
+  }
+}
+
+void SoundMgrImpl::stopSource(int32_t channel) {
+  if (suspended || channel < 0 || channel >= static_cast<int32_t>(sources.size())) return;
+  SourceSlot& slot = sources[channel];
+  if (slot.buffer == 0) return;
+  backend->stopSource(slot.source);
+  backend->setSourceBuffer(slot.source, 0);
+  slot.buffer = 0;
+}
+
+void SoundMgrImpl::stopMusic() { stopSource(0); }
+
+void SoundMgrImpl::stopAll() {
+  for (int32_t i = 0; i < static_cast<int32_t>(sources.size()); ++i) stopSource(i);
+}
+
+void SoundMgrImpl::stopAllEffects() {
+  for (int32_t i = 1; i < static_cast<int32_t>(sources.size()); ++i) stopSource(i);
 }
 
 void SoundMgrImpl::suspend() {
   if (suspended) return;
   suspended = true;
-  if (!context) return;
-  alcMakeContextCurrent(nullptr);
-  alcSuspendContext(context);
-  alGetError();
+  backend->suspendContext();
 }
 
 void SoundMgrImpl::resume() {
   if (!suspended) return;
   suspended = false;
-  if (!context) return;
-  alcMakeContextCurrent(context);
-  alcProcessContext(context);
-  alGetError();
+  backend->resumeContext();
+  // The game's music yields to music the player started meanwhile.
+  if (backend->isOtherAudioPlaying()) stopSource(0);
+}
+
+void SoundMgrImpl::pauseAll() {
+  if (suspended || disabled) return;
+  for (SourceSlot& slot : sources) {
+    if (isPlaying(slot)) backend->pauseSource(slot.source);
+  }
+}
+
+void SoundMgrImpl::resumeAll() {
+  if (suspended || disabled) return;
+  for (SourceSlot& slot : sources) {
+    if (backend->sourceState(slot.source) == State::kPaused) backend->playSource(slot.source);
+  }
+}
+
+void SoundMgrImpl::setVolume(int32_t id, float gain) {
+  if (disabled) return;
+  const OALSound* sound = resources->loadedSound(id);
+  if (!sound) return;
+  for (SourceSlot& slot : sources) {
+    if (slot.buffer == sound->bufferId && isPlaying(slot)) {
+      slot.gain = gain;
+      backend->setSourceGain(slot.source, gain);
+    }
+  }
 }

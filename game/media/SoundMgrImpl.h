@@ -1,26 +1,54 @@
 #pragma once
 
-#include <AL/alc.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "game/media/SoundResources.h"
 #include "qvframework/core/QvObject.h"
 
-// The sound manager's OpenAL side: the device, the context and one source per channel.
+class AudioBackend;
+
+// The sound manager's mixer side: a fixed pool of channels, one mixer source each. Channel 0
+// plays music only, the others effects. Main thread only.
 class SoundMgrImpl : public QvObject {
  public:
-  // Opens the default device; without one the game runs muted (said once on stderr).
-  SoundMgrImpl* initWith(int32_t channelCount);
+  struct SourceSlot {
+    uint32_t source = 0;
+    uint32_t buffer = 0;  // 0: the channel is free
+    float gain = 0.0f;
+  };
+
+  // Opens the mixer's device and makes the channels; without a device it stays disabled.
+  SoundMgrImpl* initWith(AudioBackend* backend, const SoundResources* resources, int32_t channelCount);
   void dealloc() override;
 
+  void playSound(int32_t id, int32_t loops, float volume);
+  void playMusic(int32_t id);
+  void playOnFreeSource(int32_t id, int32_t first, int32_t last, float volume);
+  void playOnSource(int32_t id, int32_t channel, bool looping, float volume);
+  void playSourceAt(int32_t channel);
+  void stopSound(int32_t id, int32_t count);
+  void stopSource(int32_t channel);
+  void stopMusic();
+  void stopAll();
+  void stopAllEffects();
   void suspend();
   void resume();
+  void pauseAll();
+  void resumeAll();
+  void setVolume(int32_t id, float gain);
 
-  bool isMuted() const { return context == nullptr; }
+  static bool isMusic(int32_t kind) { return kind == 3; }
+  static bool isEffect(int32_t kind) { return kind == 2 || kind == 4; }
 
-  ALCcontext* context = nullptr;
-  ALCdevice* device = nullptr;
-  std::vector<uint32_t> sources;
+  AudioBackend* backend = nullptr;
+  const SoundResources* resources = nullptr;
+  std::vector<SourceSlot> sources;
+  bool disabled = false;   // no device: nothing plays
   bool suspended = false;
+
+ private:
+  // Attaches the sound's buffer to the channel, with its loop flag and the gain, and plays it.
+  void attachAndPlay(const OALSound* sound, int32_t channel, float volume);
+  bool isPlaying(const SourceSlot& slot) const;
 };

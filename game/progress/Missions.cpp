@@ -28,4 +28,8 @@ Manager& Manager::instance() {
   return manager;
 }
 
+void Manager::processEvent(int32_t, const EventArgInt&) {}
+
+void Manager::processEvent(int32_t, const EventArgFloat&) {}
+
 }  // namespace Missions

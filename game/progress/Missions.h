@@ -37,9 +37,26 @@ class Config {
   std::vector<Mission> missions;
 };
 
+// The argument of a game event: a key (two words; a star's object number and level key, a
+// skin index, a level and pack) and a value added to the missions' totals.
+struct EventArgInt {
+  uint32_t key[2] = {0, 0};
+  int32_t value = 0;
+};
+
+struct EventArgFloat {
+  uint32_t key[2] = {0, 0};
+  float value = 0.0f;
+};
+
 class Manager {
  public:
   static Manager& instance();
+
+  // Hands a game event to every active mission. (Nothing counts it yet: the missions' goals
+  // come with the progression.)
+  void processEvent(int32_t eventId, const EventArgInt& argument);
+  void processEvent(int32_t eventId, const EventArgFloat& argument);
 
   std::vector<MissionInstance> activeMissions;
 };

@@ -7,6 +7,7 @@
 #include "qvframework/app/Application.h"
 #include "qvframework/core/BuildSettings.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/text/FontGeneric.h"
 #include "qvframework/text/Text.h"
@@ -23,9 +24,11 @@ void RootViewProxy::beginFrame() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   setViewport();
+  beginAutoBatching();
 }
 
 void RootViewProxy::endFrame() {
+  endAutoBatching();
   if (showFps) drawFps();
   glDisable(GL_BLEND);
 }

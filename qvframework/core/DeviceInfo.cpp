@@ -15,6 +15,7 @@
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
 
 namespace QvNative {
 namespace {
@@ -160,8 +161,9 @@ QvString* getDeviceParameters() {
 
   QvArray<QvString>* pairs = QvArray<QvString>::create();
   for (QvDictionary::Entry* entry = parameters->head(); entry; entry = entry->next) {
-    pairs->addObject(QvString::stringWithFormat(U"%@=%@"_qs, static_cast<QvString*>(entry->key),
-                                                static_cast<QvString*>(entry->value)));
+    const std::string key = percentEncode(static_cast<QvString*>(entry->key)->toStdString());
+    const std::string value = percentEncode(static_cast<QvString*>(entry->value)->toStdString());
+    pairs->addObject(QvString::createWithStdString(key + "=" + value));
   }
   return QvString::componentsJoinedByString(pairs, U"&"_qs);
 }

@@ -47,8 +47,8 @@ QvString* getDeviceUUID();
 QvString* getIdentifierForVendor();
 // The advertising identifier; "" when the advertising service is absent.
 QvString* getAdvertisingIdentifier();
-// The device parameters sent to services: "key=value" pairs joined by '&', values as they are
-// (not escaped); "idfa" only when there is one and "mac" only on systems below 7.0.
+// The device parameters sent to services: "key=value" pairs joined by '&', keys and values
+// percent-encoded; "idfa" only when there is one and "mac" only on systems below 7.0.
 QvString* getDeviceParameters();
 // Cached: the bundle identifier.
 QvString* getBundleIdentifier();

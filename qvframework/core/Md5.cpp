@@ -7,52 +7,99 @@
 
 namespace {
 
-constexpr uint32_t kSine[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-
-constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
 uint32_t rotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+uint32_t loadLittleEndian(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// One step of each round. The 64 steps are written out with their constants (the integer part
+// of 2^32 * |sin(i + 1)|) and message words, so everything stays in registers.
+inline void stepF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
+  a = b + rotateLeft(a + m + k + (d ^ (b & (c ^ d))), s);
+}
+inline void stepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
+  // The two halves never overlap, so they may be added apart: b is needed last.
+  a = b + rotateLeft(a + m + k + (~d & c) + (d & b), s);
+}
+inline void stepH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
+  a = b + rotateLeft(a + m + k + (b ^ c ^ d), s);
+}
+inline void stepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
+  a = b + rotateLeft(a + m + k + (c ^ (b | ~d)), s);
+}
 
 void md5Transform(uint32_t state[4], const uint8_t block[64]) {
   uint32_t m[16];
-  for (int i = 0; i < 16; ++i) {
-    m[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-           uint32_t(block[i * 4 + 3]) << 24;
-  }
+  for (int i = 0; i < 16; ++i) m[i] = loadLittleEndian(block + i * 4);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    const uint32_t rotated = b + rotateLeft(a + f + kSine[i] + m[g], kShift[i]);
-    a = d;
-    d = c;
-    c = b;
-    b = rotated;
-  }
+  stepF(a, b, c, d, m[0], 0xd76aa478, 7);
+  stepF(d, a, b, c, m[1], 0xe8c7b756, 12);
+  stepF(c, d, a, b, m[2], 0x242070db, 17);
+  stepF(b, c, d, a, m[3], 0xc1bdceee, 22);
+  stepF(a, b, c, d, m[4], 0xf57c0faf, 7);
+  stepF(d, a, b, c, m[5], 0x4787c62a, 12);
+  stepF(c, d, a, b, m[6], 0xa8304613, 17);
+  stepF(b, c, d, a, m[7], 0xfd469501, 22);
+  stepF(a, b, c, d, m[8], 0x698098d8, 7);
+  stepF(d, a, b, c, m[9], 0x8b44f7af, 12);
+  stepF(c, d, a, b, m[10], 0xffff5bb1, 17);
+  stepF(b, c, d, a, m[11], 0x895cd7be, 22);
+  stepF(a, b, c, d, m[12], 0x6b901122, 7);
+  stepF(d, a, b, c, m[13], 0xfd987193, 12);
+  stepF(c, d, a, b, m[14], 0xa679438e, 17);
+  stepF(b, c, d, a, m[15], 0x49b40821, 22);
+
+  stepG(a, b, c, d, m[1], 0xf61e2562, 5);
+  stepG(d, a, b, c, m[6], 0xc040b340, 9);
+  stepG(c, d, a, b, m[11], 0x265e5a51, 14);
+  stepG(b, c, d, a, m[0], 0xe9b6c7aa, 20);
+  stepG(a, b, c, d, m[5], 0xd62f105d, 5);
+  stepG(d, a, b, c, m[10], 0x02441453, 9);
+  stepG(c, d, a, b, m[15], 0xd8a1e681, 14);
+  stepG(b, c, d, a, m[4], 0xe7d3fbc8, 20);
+  stepG(a, b, c, d, m[9], 0x21e1cde6, 5);
+  stepG(d, a, b, c, m[14], 0xc33707d6, 9);
+  stepG(c, d, a, b, m[3], 0xf4d50d87, 14);
+  stepG(b, c, d, a, m[8], 0x455a14ed, 20);
+  stepG(a, b, c, d, m[13], 0xa9e3e905, 5);
+  stepG(d, a, b, c, m[2], 0xfcefa3f8, 9);
+  stepG(c, d, a, b, m[7], 0x676f02d9, 14);
+  stepG(b, c, d, a, m[12], 0x8d2a4c8a, 20);
+
+  stepH(a, b, c, d, m[5], 0xfffa3942, 4);
+  stepH(d, a, b, c, m[8], 0x8771f681, 11);
+  stepH(c, d, a, b, m[11], 0x6d9d6122, 16);
+  stepH(b, c, d, a, m[14], 0xfde5380c, 23);
+  stepH(a, b, c, d, m[1], 0xa4beea44, 4);
+  stepH(d, a, b, c, m[4], 0x4bdecfa9, 11);
+  stepH(c, d, a, b, m[7], 0xf6bb4b60, 16);
+  stepH(b, c, d, a, m[10], 0xbebfbc70, 23);
+  stepH(a, b, c, d, m[13], 0x289b7ec6, 4);
+  stepH(d, a, b, c, m[0], 0xeaa127fa, 11);
+  stepH(c, d, a, b, m[3], 0xd4ef3085, 16);
+  stepH(b, c, d, a, m[6], 0x04881d05, 23);
+  stepH(a, b, c, d, m[9], 0xd9d4d039, 4);
+  stepH(d, a, b, c, m[12], 0xe6db99e5, 11);
+  stepH(c, d, a, b, m[15], 0x1fa27cf8, 16);
+  stepH(b, c, d, a, m[2], 0xc4ac5665, 23);
+
+  stepI(a, b, c, d, m[0], 0xf4292244, 6);
+  stepI(d, a, b, c, m[7], 0x432aff97, 10);
+  stepI(c, d, a, b, m[14], 0xab9423a7, 15);
+  stepI(b, c, d, a, m[5], 0xfc93a039, 21);
+  stepI(a, b, c, d, m[12], 0x655b59c3, 6);
+  stepI(d, a, b, c, m[3], 0x8f0ccc92, 10);
+  stepI(c, d, a, b, m[10], 0xffeff47d, 15);
+  stepI(b, c, d, a, m[1], 0x85845dd1, 21);
+  stepI(a, b, c, d, m[8], 0x6fa87e4f, 6);
+  stepI(d, a, b, c, m[15], 0xfe2ce6e0, 10);
+  stepI(c, d, a, b, m[6], 0xa3014314, 15);
+  stepI(b, c, d, a, m[13], 0x4e0811a1, 21);
+  stepI(a, b, c, d, m[4], 0xf7537e82, 6);
+  stepI(d, a, b, c, m[11], 0xbd3af235, 10);
+  stepI(c, d, a, b, m[2], 0x2ad7d2bb, 15);
+  stepI(b, c, d, a, m[9], 0xeb86d391, 21);
   state[0] += a;
   state[1] += b;
   state[2] += c;
@@ -76,6 +123,10 @@ void md5Update(Md5Context* context, const void* bytes, std::size_t length) {
   context->countLow += static_cast<uint32_t>(length);
   if (context->countLow < before) ++context->countHigh;
   context->countHigh += static_cast<uint32_t>(static_cast<uint64_t>(length) >> 32);
+  // Whole blocks are hashed straight from the input; only a partial block is buffered.
+  if (used == 0) {
+    for (; length >= 64; in += 64, length -= 64) md5Transform(context->state, in);
+  }
   while (length > 0) {
     const std::size_t take = std::min<std::size_t>(64 - used, length);
     std::memcpy(context->buffer + used, in, take);
@@ -85,6 +136,7 @@ void md5Update(Md5Context* context, const void* bytes, std::size_t length) {
     if (used == 64) {
       md5Transform(context->state, context->buffer);
       used = 0;
+      for (; length >= 64; in += 64, length -= 64) md5Transform(context->state, in);
     }
   }
 }

@@ -152,26 +152,39 @@ void QvDictionary::removeObjectsForKeys(const QvArrayBase* keys) {
   for (int32_t i = 0; i < keys->count(); ++i) removeObjectForKey(keys->objectAt(i));
 }
 
+namespace {
+
+// One JSON value as the platform reads it: booleans are the numbers 1 and 0, arrays keep their
+// order; null for JSON null, which has no object here.
+QvObject* objectFromJson(const Json::Value& value) {
+  if (value.isString()) return QvString::createWithStdString(value.asString());
+  if (value.isBool()) return QvNumber::numberWithInt(value.asBool() ? 1 : 0);
+  if (value.isNumeric()) {
+    const double d = value.asDouble();
+    // Integral when the value survives the trip through single precision and its ceiling.
+    if (d == std::ceil(static_cast<double>(static_cast<float>(d))) && std::fabs(d) < 9.2e18) {
+      return QvNumber::numberWithLongLong(value.isInt64() ? value.asInt64() : static_cast<int64_t>(d));
+    }
+    return QvNumber::numberWithDouble(d);
+  }
+  if (value.isObject()) return QvDictionary::createWithJson(value);
+  if (value.isArray()) {
+    auto* array = QvArray<QvObject>::create();
+    for (const Json::Value& item : value) {
+      if (QvObject* converted = objectFromJson(item)) array->addObject(converted);
+    }
+    return array;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 QvDictionary* QvDictionary::initWithJson(const Json::Value& object) {
   init();
   if (!object.isObject()) return this;
   for (auto it = object.begin(); it != object.end(); ++it) {
-    const Json::Value& value = *it;
-    QvObject* converted = nullptr;
-    if (value.isString()) {
-      converted = QvString::createWithStdString(value.asString());
-    } else if (value.isNumeric() && !value.isBool()) {
-      const double d = value.asDouble();
-      // Integral when the value survives the trip through single precision and its ceiling.
-      if (d == std::ceil(static_cast<double>(static_cast<float>(d))) && std::fabs(d) < 9.2e18) {
-        converted = QvNumber::numberWithLongLong(value.isInt64() ? value.asInt64() : static_cast<int64_t>(d));
-      } else {
-        converted = QvNumber::numberWithDouble(d);
-      }
-    } else if (value.isObject()) {
-      converted = createWithJson(value);
-    }
-    if (converted) setObjectForKey(converted, QvString::createWithStdString(it.name()));
+    if (QvObject* converted = objectFromJson(*it)) setObjectForKey(converted, QvString::createWithStdString(it.name()));
   }
   return this;
 }

@@ -23,7 +23,8 @@ class QvDictionary : public QvObject {
   static QvDictionary* create();
   static QvDictionary* createWithDictionary(const QvDictionary* other);
   // The platform dictionary of this port is a JSON object: strings become QvString, numbers
-  // QvNumber (integers when integral), nested objects QvDictionary; arrays are left out.
+  // QvNumber (integers when integral; booleans 1 and 0), nested objects QvDictionary, arrays
+  // QvArray<QvObject> of their converted items; nulls are left out.
   static QvDictionary* createWithJson(const Json::Value& object);
 
   void dealloc() override;

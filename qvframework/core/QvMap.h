@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "qvframework/core/QvObject.h"
+#include "qvframework/core/QvString.h"
+
+// Keys whose hashes collide are still told apart: strings by their text, other objects by
+// identity (they hash by address unless they say otherwise).
+inline bool qvMapKeyTieLess(const QvString* a, const QvString* b) { return a->text() < b->text(); }
+inline bool qvMapKeyTieLess(const QvObject* a, const QvObject* b) { return std::less<const QvObject*>()(a, b); }
 
 // Ordered map from key objects to value objects. Keys are ordered by their hash (as signed
-// 32-bit numbers), so two keys with equal hashes are one key: equal strings always are.
+// 32-bit numbers), then among equal hashes as above, so equal strings are one key and two
+// different keys never replace each other.
 template <class K, class V>
 class QvMap : public QvObject {
  public:
@@ -15,7 +23,10 @@ class QvMap : public QvObject {
       if (a.get() == b.get()) return false;
       if (!a) return true;
       if (!b) return false;
-      return static_cast<int32_t>(a->hash()) < static_cast<int32_t>(b->hash());
+      const auto hashA = static_cast<int32_t>(a->hash());
+      const auto hashB = static_cast<int32_t>(b->hash());
+      if (hashA != hashB) return hashA < hashB;
+      return qvMapKeyTieLess(a.get(), b.get());
     }
   };
   using Tree = std::map<QvRef<K>, QvRef<V>, KeyOrder>;

@@ -87,3 +87,22 @@ std::string mergeCommaLists(const std::string& a, const std::string& b) {
   }
   return merged;
 }
+
+std::string percentEncode(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool unreserved = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' ||
+                            b == '.' || b == '_' || b == '~';
+    if (unreserved) {
+      encoded.push_back(c);
+    } else {
+      encoded.push_back('%');
+      encoded.push_back(kHex[b >> 4]);
+      encoded.push_back(kHex[b & 0x0F]);
+    }
+  }
+  return encoded;
+}

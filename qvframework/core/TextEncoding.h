@@ -14,6 +14,10 @@ std::string utf32ToUtf8(const char32_t* units, std::size_t length);
 
 inline char32_t asciiToLower(char32_t unit) { return (unit >= 0x41 && unit <= 0x5A) ? unit + 0x20 : unit; }
 
+// Every byte outside the unreserved URL characters (letters, digits, "-._~") as %XX, for
+// query keys and values.
+std::string percentEncode(const std::string& bytes);
+
 // Pieces between delimiters, as a line-by-line read gives them: empty pieces are kept, a
 // trailing delimiter adds no empty piece, an empty text gives none.
 std::vector<std::string> splitString(const std::string& text, char delimiter);

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -67,7 +68,35 @@ XMLNode* newTreeHere(const char* text) {
   return newNodeFrom(rootElement);
 }
 
+// Bytes a UTF-8 sequence takes by its first byte, as TinyXML counts them (it reads 0xC0, 0xC1
+// and 0xF5 and above as single bytes).
+std::size_t tinyXmlSequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+// Offset of the first character whose bytes run into the terminating zero, or npos. TinyXML
+// steps over a whole sequence at once, so such a character would make it read past the text.
+std::size_t firstCutCharacter(const char* text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t at = 0; bytes[at] != 0;) {
+    const std::size_t length = tinyXmlSequenceLength(bytes[at]);
+    for (std::size_t i = 1; i < length; ++i) {
+      if (bytes[at + i] == 0) return at;
+    }
+    at += length;
+  }
+  return std::string::npos;
+}
+
 XMLNode* newTreeFromText(const char* text) {
+  const std::size_t cut = firstCutCharacter(text);
+  if (cut != std::string::npos) {
+    std::fprintf(stderr, "krel2: XML text refused: the character at byte %zu is cut off\n", cut);
+    return nullptr;
+  }
   static std::once_flag whiteSpaceOnce;
   // Process-wide in TinyXML: text keeps its spaces and line breaks as written.
   std::call_once(whiteSpaceOnce, [] { TiXmlBase::SetCondenseWhiteSpace(false); });

@@ -50,7 +50,8 @@ class XMLDocument : public QvObject {
   // Replaces the tree with the parse of data. False (and no root) for null data or text that is
   // not well-formed XML; also for text nested deeper than kMaxDepth (no document of ours comes
   // near it; hostile nesting would exhaust the stack) and for large text whose nesting cannot be
-  // worked out beforehand (see XmlNestingScan.h).
+  // worked out beforehand (see XmlNestingScan.h). Text that ends (or holds a zero byte) inside a
+  // multi-byte character is refused with a message on stderr.
   virtual bool parseData(const QvData* data);
   bool parseBytes(const char* bytes, std::size_t length);
 

@@ -32,6 +32,21 @@ QuadBatch& batch() {
   return instance;
 }
 
+// Quads collected while automatic batching is on, already in clip space (so the transform in
+// force when they are drawn does not matter), with the tint of each.
+struct AutoBatch {
+  bool enabled = false;
+  GLuint texture = kNoTexture;
+  std::vector<Vector> positions;
+  std::vector<Vector> texCoords;
+  std::vector<RGBAColor> colors;
+};
+
+AutoBatch& autoBatch() {
+  static AutoBatch instance;
+  return instance;
+}
+
 // One vertex attribute fed from client memory: tightly packed floats.
 struct AttributeArray {
   GLint location;
@@ -41,13 +56,12 @@ struct AttributeArray {
 
 // The common tail of every draw once its shader is current: the arrays, the transform of this
 // moment, the texture on unit 0 when there is one, the draw, and the arrays disabled again.
-void drawAttributeArrays(std::initializer_list<AttributeArray> arrays, GLint uTransform, GLenum mode, int32_t count,
-                         GLint uTexture = -1, GLuint texture = 0) {
+void drawAttributeArraysWith(const Matrix3x3& transform, std::initializer_list<AttributeArray> arrays, GLint uTransform,
+                             GLenum mode, int32_t count, GLint uTexture, GLuint texture) {
   for (const AttributeArray& a : arrays) {
     glVertexAttribPointer(static_cast<GLuint>(a.location), a.floatsPerVertex, GL_FLOAT, GL_FALSE, 0, a.data);
   }
-  const Matrix3x3 mvp = RenderStateStack::getModelViewProjection();
-  glUniformMatrix3fv(uTransform, 1, GL_FALSE, mvp.m);
+  glUniformMatrix3fv(uTransform, 1, GL_FALSE, transform.m);
   for (const AttributeArray& a : arrays) glEnableVertexAttribArray(static_cast<GLuint>(a.location));
   if (uTexture >= 0) {
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -58,6 +72,11 @@ void drawAttributeArrays(std::initializer_list<AttributeArray> arrays, GLint uTr
   ++stats.drawCalls;
   stats.verticesDrawn += count;
   for (const AttributeArray& a : arrays) glDisableVertexAttribArray(static_cast<GLuint>(a.location));
+}
+
+void drawAttributeArrays(std::initializer_list<AttributeArray> arrays, GLint uTransform, GLenum mode, int32_t count,
+                         GLint uTexture = -1, GLuint texture = 0) {
+  drawAttributeArraysWith(RenderStateStack::getModelViewProjection(), arrays, uTransform, mode, count, uTexture, texture);
 }
 
 void setColor(GLint location, const RGBAColor& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
@@ -92,7 +111,22 @@ void texturedQuad(const Rect& texRect, const Quad& vertexQuad, GLuint texture, b
   quadVertices(Quad::fromRect(texRect), texCoords);
   QuadBatch& b = batch();
   if (!b.batching) {
-    drawTexturedArraysMasked(positions, texCoords, 6, GL_TRIANGLES, texture, masked);
+    AutoBatch& automatic = autoBatch();
+    if (!automatic.enabled || masked) {
+      drawTexturedArraysMasked(positions, texCoords, 6, GL_TRIANGLES, texture, masked);
+      return;
+    }
+    if (automatic.texture != texture) flushQuadBatch();
+    automatic.texture = texture;
+    const Matrix3x3 mvp = RenderStateStack::getModelViewProjection();
+    const RGBAColor color = RenderStateStack::getColor();
+    for (int i = 0; i < 6; ++i) {
+      Vector p = positions[i];
+      mvp.transformPoint(p.x, p.y);
+      automatic.positions.push_back(p);
+      automatic.texCoords.push_back(texCoords[i]);
+      automatic.colors.push_back(color);
+    }
     return;
   }
   b.texture = texture;
@@ -259,7 +293,41 @@ void endQuadBatch() {
 
 bool isQuadBatching() { return batch().batching; }
 
+void beginAutoBatching() { autoBatch().enabled = true; }
+
+void endAutoBatching() {
+  flushQuadBatch();
+  autoBatch().enabled = false;
+}
+
+void flushQuadBatch() {
+  AutoBatch& automatic = autoBatch();
+  if (automatic.positions.empty()) return;
+  // Taken out first: the draw switches programs, which flushes again.
+  std::vector<Vector> positions;
+  std::vector<Vector> texCoords;
+  std::vector<RGBAColor> colors;
+  positions.swap(automatic.positions);
+  texCoords.swap(automatic.texCoords);
+  colors.swap(automatic.colors);
+  ColoredTexturedShader* shader = ColoredTexturedShader::instance();
+  Shader::use(shader);
+  drawAttributeArraysWith(Matrix3x3::identity(),
+                          {{shader->aPosition, 2, positions.data()}, {shader->aTexCoord, 2, texCoords.data()},
+                           {shader->aColor, 4, colors.data()}},
+                          shader->uTransform, GL_TRIANGLES, static_cast<int32_t>(positions.size()), shader->uTexture,
+                          automatic.texture);
+  // The storage goes back for the next batch.
+  positions.clear();
+  texCoords.clear();
+  colors.clear();
+  automatic.positions.swap(positions);
+  automatic.texCoords.swap(texCoords);
+  automatic.colors.swap(colors);
+}
+
 void setScissorRect(float x, float y, float width, float height) {
+  flushQuadBatch();
   const ScreenMapping& screen = ScreenMapping::current();
   const float sx = screen.scale.x;
   const float sy = screen.scale.y;

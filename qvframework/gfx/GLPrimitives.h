@@ -64,6 +64,15 @@ void beginQuadBatch();
 void endQuadBatch();
 bool isQuadBatching();
 
+// Automatic batching, which the frame loop turns on around its draw: consecutive textured quads
+// of one texture (unmasked, outside an explicit batch) are collected and go out as one draw when
+// anything else is drawn, or the program, blend, scissor, render target or a texture changes,
+// pixels are read back or the frame ends. What is drawn, and in which order, stays the same.
+void beginAutoBatching();
+void endAutoBatching();
+// Draws the collected quads now. Code that changes GL state directly calls it first.
+void flushQuadBatch();
+
 // glScissor of a rectangle in design units; enabling the scissor test is the caller's task.
 void setScissorRect(float x, float y, float width, float height);
 // The words of the GL extension string, read once.

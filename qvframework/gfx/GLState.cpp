@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "qvframework/gfx/GLPrimitives.h"
+
 namespace GLState {
 namespace {
 
@@ -50,6 +52,7 @@ int32_t currentBlendMode() {
 }
 
 void setBlendMode(int32_t mode) {
+  flushQuadBatch();
   if (mode >= 0 && mode < kFactorModes) {
     activeBackend->blendFunc(kModeFactors[mode].source, kModeFactors[mode].destination);
   } else if (mode == kBlendOff) {
@@ -57,7 +60,10 @@ void setBlendMode(int32_t mode) {
   }
 }
 
-void enableBlending() { activeBackend->setBlendingEnabled(true); }
+void enableBlending() {
+  flushQuadBatch();
+  activeBackend->setBlendingEnabled(true);
+}
 
 void setBackend(Backend* backend) { activeBackend = backend ? backend : &glBackend; }
 

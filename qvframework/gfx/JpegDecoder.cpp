@@ -21,7 +21,10 @@ struct ErrorManager {
   std::longjmp(manager->jump, 1);
 }
 
-void onMessage(j_common_ptr) {}
+// Warnings are counted by libjpeg (num_warnings); none is printed.
+void onMessage(j_common_ptr info, int level) {
+  if (level < 0) ++info->err->num_warnings;
+}
 
 // Everything that lives across setjmp is kept outside the function that calls it.
 struct Decode {
@@ -56,7 +59,9 @@ bool run(Decode& d, const uint8_t* bytes, std::size_t length) {
     if (jpeg_read_scanlines(&d.info, &row, 1) != 1) return false;
   }
   jpeg_finish_decompress(&d.info);
-  return true;
+  // libjpeg warns and fills in grey when the data end early or are damaged: such a picture
+  // is broken, not an image to show as if whole.
+  return d.errors.base.num_warnings == 0;
 }
 
 }  // namespace
@@ -66,7 +71,8 @@ std::unique_ptr<JpegImage> decodeJpeg(const uint8_t* bytes, std::size_t length) 
   auto d = std::make_unique<Decode>();
   d->info.err = jpeg_std_error(&d->errors.base);
   d->errors.base.error_exit = onFatalError;
-  d->errors.base.output_message = onMessage;
+  d->errors.base.emit_message = onMessage;
+  d->errors.base.output_message = [](j_common_ptr) {};
   jpeg_create_decompress(&d->info);
   d->info.mem->max_memory_to_use = kMaxDecoderMemory;
   const bool ok = run(*d, bytes, length);

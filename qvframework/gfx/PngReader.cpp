@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "qvframework/gfx/ByteOrder.h"
 
 namespace {
@@ -50,13 +54,88 @@ void unfilterPixels(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint
   }
 }
 
+#if defined(__SSE2__)
+// Sub, Average and Paeth on whole pixels of 3 or 4 bytes in vector registers: each pixel still
+// waits for the one on its left, but all its channels are computed at once and Paeth's choice
+// is made without branches (libpng and stb_image decode photographs this way too).
+template <std::size_t kBpp>
+__m128i loadPixel(const uint8_t* p) {
+  int32_t v = 0;
+  std::memcpy(&v, p, kBpp);
+  return _mm_cvtsi32_si128(v);
+}
+
+template <std::size_t kBpp>
+void storePixel(uint8_t* p, __m128i pixel) {
+  const int32_t v = _mm_cvtsi128_si32(pixel);
+  std::memcpy(p, &v, kBpp);
+}
+
+inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+inline __m128i absolute16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+
+template <std::size_t kBpp>
+void unfilterPixelsSse2(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t* out, std::size_t length) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  const std::size_t end = length - length % kBpp;
+  __m128i left = zero;
+  if (filter == Png::kSub) {
+    for (std::size_t i = 0; i < end; i += kBpp) {
+      left = _mm_add_epi8(loadPixel<kBpp>(in + i), left);
+      storePixel<kBpp>(out + i, left);
+    }
+  } else if (filter == Png::kAverage) {
+    for (std::size_t i = 0; i < end; i += kBpp) {
+      const __m128i up = loadPixel<kBpp>(prev + i);
+      // The rounding-up average, less one where the sum is odd: (left + up) >> 1.
+      const __m128i average = _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+      left = _mm_add_epi8(loadPixel<kBpp>(in + i), average);
+      storePixel<kBpp>(out + i, left);
+    }
+  } else {
+    // In 16-bit lanes: a = left, b = up, c = up-left.
+    __m128i a = zero;
+    __m128i c = zero;
+    for (std::size_t i = 0; i < end; i += kBpp) {
+      const __m128i b = _mm_unpacklo_epi8(loadPixel<kBpp>(prev + i), zero);
+      const __m128i pa = absolute16(_mm_sub_epi16(b, c));
+      const __m128i pb = absolute16(_mm_sub_epi16(a, c));
+      const __m128i pc = absolute16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
+      const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+      // Ties go to a, then b, then c.
+      const __m128i predicted = select(_mm_cmpeq_epi16(smallest, pa), a, select(_mm_cmpeq_epi16(smallest, pb), b, c));
+      const __m128i pixel = _mm_add_epi8(_mm_packus_epi16(predicted, predicted), loadPixel<kBpp>(in + i));
+      storePixel<kBpp>(out + i, pixel);
+      a = _mm_unpacklo_epi8(pixel, zero);
+      c = b;
+    }
+  }
+}
+#endif
+
 template <std::size_t kBpp>
 void unfilterWith(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t* out, std::size_t length) {
+  if (!prev && filter != Png::kSub) {
+    // Over a row of zeros Average halves the left byte and Paeth picks it.
+    if (filter == Png::kAverage) unfilterPixels<kBpp>(Png::kAverage, in, prev, out, length);
+    else unfilterPixels<kBpp>(Png::kSub, in, prev, out, length);
+    return;
+  }
+#if defined(__SSE2__)
+  // Three-byte pixels gain only in Paeth: elsewhere the scalar channels run side by side faster.
+  if (kBpp == 4 || (kBpp == 3 && filter == Png::kPaeth)) {
+    unfilterPixelsSse2<kBpp>(filter, in, prev, out, length);
+    return;
+  }
+#endif
   // One instantiation per filter, so the filter test leaves the inner loop.
   if (filter == Png::kSub) unfilterPixels<kBpp>(Png::kSub, in, prev, out, length);
   else if (filter == Png::kAverage) unfilterPixels<kBpp>(Png::kAverage, in, prev, out, length);
-  else if (prev) unfilterPixels<kBpp>(Png::kPaeth, in, prev, out, length);
-  else unfilterPixels<kBpp>(Png::kSub, in, prev, out, length);  // Paeth over zeros picks the left byte
+  else unfilterPixels<kBpp>(Png::kPaeth, in, prev, out, length);
 }
 
 // Undoes one row's filter: in holds the filtered bytes, prev the previous unfiltered row (null

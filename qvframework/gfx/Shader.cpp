@@ -7,6 +7,7 @@
 
 #include "qvframework/core/QvObject.h"
 #include "qvframework/gfx/DrawStats.h"
+#include "qvframework/gfx/GLPrimitives.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void Shader::dealloc() {
 }
 
 void Shader::use(Shader* shader) {
+  // Every draw starts here: quads collected so far go out before anything else is drawn.
+  flushQuadBatch();
   const GLuint program = shader ? shader->program : 0;
   if (program == currentProgramName) return;
   glUseProgram(program);

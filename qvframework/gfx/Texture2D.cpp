@@ -9,6 +9,7 @@
 #include "qvframework/core/FileHelpers.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
@@ -143,7 +144,10 @@ void Texture2D::dealloc() {
       listed_ = false;
     }
   }
-  if (name != kNoTexture) glDeleteTextures(1, &name);
+  if (name != kNoTexture) {
+    flushQuadBatch();  // collected quads may still sample it
+    glDeleteTextures(1, &name);
+  }
   name = kNoTexture;
   freePixels();
   quadTexCoords.clear();
@@ -297,6 +301,7 @@ void Texture2D::upload(bool force) {
 }
 
 void Texture2D::uploadPixels() {
+  flushQuadBatch();  // quads collected before the new pixels show the old ones
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   auto image = [&](GLenum format, GLenum type) {
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, pixels);

@@ -8,6 +8,7 @@
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/ByteOrder.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
@@ -97,7 +98,8 @@ std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const ui
   if (!readHeader(bytes, length, &header)) return nullptr;
   const int32_t bpp = bytesPerPixel(header.format);
   const uint64_t needed = static_cast<uint64_t>(header.width) * header.height * static_cast<uint64_t>(bpp);
-  if (bpp == 0 || needed == 0 || needed > header.unpackedSize) return nullptr;
+  // The unpacked size is exactly the pixels of the format: a changed format byte shows here.
+  if (bpp == 0 || needed == 0 || needed != header.unpackedSize) return nullptr;
   // The sides the other decoders take at most; the 16-bit fields would allow gigabytes.
   if (header.width > PngReader::kMaxSide || header.height > PngReader::kMaxSide) return nullptr;
   if (header.unpackedSize > static_cast<uint64_t>(header.packedSize) * kMaxDeflateRatio + 1024) return nullptr;
@@ -125,7 +127,7 @@ std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const ui
   std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[header.unpackedSize]);
   if (!unpacked) return nullptr;
   uLongf unpackedLength = header.unpackedSize;
-  if (uncompress(unpacked.get(), &unpackedLength, stream, header.packedSize) != Z_OK || unpackedLength < needed) {
+  if (uncompress(unpacked.get(), &unpackedLength, stream, header.packedSize) != Z_OK || unpackedLength != needed) {
     return nullptr;
   }
   auto image = std::make_unique<Image>();
@@ -177,7 +179,12 @@ void Pvr::writeHeader(const Header& header, uint8_t* out) {
 bool Pvr::read(const uint8_t* bytes, std::size_t length, Image* image) {
   Header header;
   if (!readHeader(bytes, length, &header)) return false;
+  // The depth must be one PVRTC has and agree with the pixel type; the data start after the
+  // header. A header that says otherwise would show other bytes as the picture.
+  const uint32_t type = header.flags & 0xFF;
   const bool twoBits = header.bitsPerPixel == 2;
+  if (!(twoBits ? type == kTypePvrtc2 : header.bitsPerPixel == 4 && type == kTypePvrtc4)) return false;
+  if (header.headerLength < kHeaderSize) return false;
   if (!Pvrtc::isValidSize(header.width, header.height, twoBits)) return false;
   const std::size_t size = Pvrtc::dataSize(header.width, header.height, twoBits);
   if (header.headerLength > length || length - header.headerLength < size) return false;
@@ -191,19 +198,7 @@ bool Pvr::read(const uint8_t* bytes, std::size_t length, Image* image) {
 
 bool isValidImageData(const QvData* data) {
   if (!data || data->length() <= 0) return false;
-  const uint8_t* bytes = data->bytes();
-  const std::size_t length = static_cast<std::size_t>(data->length());
-  switch (sniffImageData(bytes, length)) {
-    case kImagePng: {
-      // The reader gathers the image data in place, so it works on a copy.
-      std::vector<uint8_t> copy(bytes, bytes + length);
-      PngReader reader;
-      return reader.decode(copy.data(), copy.size()) != nullptr;
-    }
-    default:
-      // The platform decoder takes any JPEG, also those whose first segment is not an APP marker.
-      return length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && decodeJpeg(bytes, length) != nullptr;
-  }
+  return decodeExternalImage(data->bytes(), static_cast<std::size_t>(data->length())) != nullptr;
 }
 
 bool isValidImageFile(const QvString* path) { return path && isValidImageData(QvData::createWithContentsOfFile(path)); }

@@ -85,7 +85,8 @@ constexpr uint32_t kTypePvrtc4 = 0x19;
 constexpr uint32_t kFlagAlpha = 0x8000;
 
 // Version 2 header, 13 little-endian 32-bit fields. The engine reads the header length (where
-// the data start), height, width and bits per pixel (2 selects PVRTC 2 bits, else 4 bits).
+// the data start, at least the header itself), height, width, the pixel type of the flags and
+// bits per pixel (2 with PVRTC 2 bits, 4 with PVRTC 4 bits).
 struct Header {
   uint32_t headerLength = kHeaderSize;
   uint32_t height = 0;
@@ -117,7 +118,7 @@ struct Image {
 bool read(const uint8_t* bytes, std::size_t length, Image* image);
 }  // namespace Pvr
 
-// Whether the platform's image decoder (here: the engine's PNG reader and the JPEG decoder)
+// Whether the platform's image decoder (here: libpng and libjpeg, see ExternalImageDecoder.h)
 // makes an image of the bytes or of the file. Nothing is kept.
 bool isValidImageData(const QvData* data);
 bool isValidImageFile(const QvString* path);

@@ -10,7 +10,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 #include "qvframework/resources/CachesPath.h"
@@ -151,13 +151,9 @@ void ImageBatchLoader::downloadFinished(QvData* data) {
   std::string path = cachePath->toStdString();
   const float screenWidth = ScreenSizeMgr::instance().screenSize.x;
   queueTask(true, [this, bytes = std::move(bytes), path = std::move(path), screenWidth]() mutable {
-    auto* raw = reinterpret_cast<uint8_t*>(bytes.data());
-    if (sniffImageData(raw, bytes.size()) != kImagePng) return;
-    static thread_local PngReader reader;
-    std::unique_ptr<PngReader::Image> decoded = reader.decode(raw, bytes.size());
+    std::unique_ptr<ExternalImage> decoded = decodeExternalImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!decoded) return;
-    const ShrunkImage shrunk = shrinkForScreen(decoded->pixels.get(), static_cast<int32_t>(decoded->width),
-                                               static_cast<int32_t>(decoded->height), screenWidth);
+    const ShrunkImage shrunk = shrinkForScreen(decoded->pixels.get(), decoded->width, decoded->height, screenWidth);
     decoded.reset();
     if (shrunk.width == 0 || shrunk.height == 0) return;
     QvData* file = encodePackedRawRGBA(shrunk.rgba.data(), shrunk.width, shrunk.height);
@@ -168,8 +164,18 @@ void ImageBatchLoader::downloadFinished(QvData* data) {
 
 Texture2D* ImageBatchLoader::createImageFromCache() {
   if (!cachePath) return nullptr;
-  auto* texture = new FileTexture2D();
-  texture->initWithContentsOfFile(QvString::createWithStdString(cachePath->toStdString()), false, kPixelRGBA8888);
+  QvData* file = QvData::createWithContentsOfFile(QvString::createWithStdString(cachePath->toStdString()));
+  if (!file) return nullptr;
+  std::unique_ptr<PackedRaw::Image> image = PackedRaw::read(nullptr, file->bytes(), static_cast<std::size_t>(file->length()));
+  if (!image || image->pixelFormat != kPixelRGBA8888) return nullptr;
+  // The cache keeps the picture as decoded; textures are drawn with premultiplied alpha. The
+  // texture keeps its pixels, so it needs no file to come back after a context loss.
+  uint8_t* p = image->pixels.get();
+  for (std::size_t i = 0, n = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height); i < n; ++i, p += 4) {
+    for (int channel = 0; channel < 3; ++channel) p[channel] = static_cast<uint8_t>(p[channel] * p[3] / 255);
+  }
+  auto* texture = new Texture2D();
+  texture->initWithPixels(image->pixels.get(), kPixelRGBA8888, image->width, image->height, false, true);
   if (!texture->pixels) {
     texture->release();
     return nullptr;

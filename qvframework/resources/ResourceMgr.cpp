@@ -17,6 +17,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/Threads.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/resources/ElementFactory.h"
 #include "qvframework/resources/ResourceTableLookup.h"
 #include "qvframework/text/Font.h"
 #include "qvframework/text/FontTTF.h"
@@ -90,6 +91,7 @@ ResourceMgr* ResourceMgr::init() {
   resourceCount = 0;
   resources = QvArray<QvObject>::newArray();
   queue = QvArray<QvNumber>::newArray();
+  qvAssign(elementFactory, ElementFactory::create());
   currentClass = RESOLUTION_320_480;
   for (float& scale : scales) scale = 1.0f;
   delete[] fallbackClasses;
@@ -108,6 +110,7 @@ void ResourceMgr::dealloc() {
   fallbackClasses = nullptr;
   qvClear(queue);
   qvClear(resources);
+  qvClear(elementFactory);
   QvObject::dealloc();
 }
 
@@ -192,8 +195,12 @@ void ResourceMgr::loadQueuedId(int32_t id, bool uploadNow, const LoaderControl* 
   ++withoutObjectCount;
   const ResourceVariant variant = chooseVariant(id, 0);
   if (isKnownKind(variant.kind) && !canCreateKind(variant.kind)) return;  // no maker yet: not a fault
+  reportUnloadable(id);
+}
+
+void ResourceMgr::reportUnloadable(int32_t id) {
   std::lock_guard<std::mutex> lock(reportMutex_);
-  if (reportedIds_.insert(id).second) printUnloadable(id, variant);
+  if (reportedIds_.insert(id).second) printUnloadable(id, chooseVariant(id, 0));
 }
 
 void ResourceMgr::loadQueuedResources(bool uploadNow) {
@@ -296,7 +303,9 @@ void ResourceMgr::unloadResource(int32_t id) {
   if (hasResource(id)) resources->unsetObjectAtIndex(id);
 }
 
-QvString* ResourceMgr::getResourceFileName(int32_t id) const { return chooseVariant(id, 0).fileName; }
+QvString* ResourceMgr::getResourceFileName(int32_t id, int32_t resolutionClass) const {
+  return chooseVariant(id, resolutionClass).fileName;
+}
 
 QvString* ResourceMgr::getString(int32_t stringId) const {
   auto* table = dynamic_cast<Strings*>(getResource(stringId >> 16));
@@ -468,9 +477,11 @@ QvObject* ResourceMgr::createStrings(const QvString* name, const void*) {
   return Strings::createWithXMLData(loadDataFile(name));
 }
 
-BaseElement* ResourceMgr::createElement(const QvString*, const bool*) {
-  // Element trees are built by the element factory, which comes later.
-  return nullptr;
+BaseElement* ResourceMgr::createElement(const QvString* name, const bool* isXml) {
+  if (!name) return nullptr;
+  QvData* data = loadDataFile(name);
+  if (!data) return nullptr;
+  return isXml && *isXml ? elementFactory->createElementFromXmlData(data) : elementFactory->createElementFromData(data);
 }
 
 QvDictionary* ResourceMgr::createKerningDictionary(const QvString* pairs) {

@@ -12,6 +12,7 @@
 #include "qvframework/resources/ResourceRecords.h"
 
 class BaseElement;
+class ElementFactory;
 class Font;
 class FontTTF;
 class QvData;
@@ -77,7 +78,13 @@ class ResourceMgr : public QvObject {
   virtual void queueResources(const int32_t* ids);
   // Unloads each id of the -1-terminated list, last to first.
   virtual void unloadResources(const int32_t* ids);
-  virtual QvString* getResourceFileName(int32_t id) const;
+  // The file name of the variant chosen for id in resolutionClass (0: the current class, with
+  // the fallbacks); null when the id has no file.
+  virtual QvString* getResourceFileName(int32_t id, int32_t resolutionClass) const;
+  // Names on stderr, once per id, why id has no object: it does not exist, has no file here,
+  // or its file could not be loaded (with the file's name).
+  void reportUnloadable(int32_t id);
+  QvString* getResourceFileName(int32_t id) const { return getResourceFileName(id, 0); }
   // Entry (stringId & 0xFFFF) of the string table loaded as resource (stringId >> 16); null when
   // that table is not loaded.
   virtual QvString* getString(int32_t stringId) const;
@@ -128,6 +135,8 @@ class ResourceMgr : public QvObject {
   ResourceMgrDelegate* delegate = nullptr;
   // Loaded objects by id; slots of ids not loaded are null.
   QvArray<QvObject>* resources = nullptr;
+  // Builds the element trees of element resources (loaded under the loader lock, one at a time).
+  ElementFactory* elementFactory = nullptr;
   // Queued ids as numbers, in queue order.
   QvArray<QvNumber>* queue = nullptr;
   // Read by the screen's thread while the loader thread counts.

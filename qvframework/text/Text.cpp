@@ -429,9 +429,14 @@ void Text::fitToLineCount(float maxWidth, float maxHeight) {
 }
 
 void Text::fitWithMinScale(float maxWidth, float maxHeight, float scale) {
-  wrapAt(maxWidth / scale);
-  setScale(scale);
-  // Compared in double precision, as the step is subtracted.
-  if (maxHeight < scale * height && static_cast<double>(scale) > 0.2) fitWithMinScale(maxWidth, maxHeight, static_cast<float>(scale - 0.05));
+  // Steps down until the text wrapped for the scale fits the height; only the last scale tried
+  // may shrink further for the width, so the height limit is never given up again.
+  for (;;) {
+    wrapAt(maxWidth / scale);
+    setScale(scale);
+    // Compared in double precision, as the step is subtracted.
+    if (!(maxHeight < scale * height && static_cast<double>(scale) > 0.2)) break;
+    scale = static_cast<float>(scale - 0.05);
+  }
   if (maxWidth < scale * width) setScale(std::min(maxWidth / getTextWidth(), scale));
 }

@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/ResourceLookup.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ActionData.h"
@@ -14,6 +16,13 @@ Texture2D* textureOfResource(int32_t resourceId) { return dynamic_cast<Texture2D
 Image* Image::createWithTexture(Texture2D* texture) { return createInitialised<Image>(texture); }
 
 Image* Image::createWithResID(int32_t resourceId) { return createWithTexture(textureOfResource(resourceId)); }
+
+Image* Image::createFromElementData(XMLNode* node) {
+  if (!node) return nullptr;
+  Image* image = createWithResID(node->intAttribute(U"src"_qs));
+  if (node->hasAttribute(U"quadToDraw"_qs)) image->setDrawQuad(node->intAttribute(U"quadToDraw"_qs));
+  return image;
+}
 
 Image* Image::createWithResIDQuad(int32_t imageId) {
   Image* image = createWithResID(imageResourceId(imageId));
@@ -114,6 +123,7 @@ CroppedImage* CroppedImage::createWithResIDQuad(int32_t imageId) {
 
 void CroppedImage::draw() {
   preDraw();
+  flushQuadBatch();
   glEnable(GL_SCISSOR_TEST);
   float sx = 1, sy = 1;
   for (const BaseElement* e = this; e; e = e->parent) {
@@ -130,5 +140,6 @@ void CroppedImage::draw() {
     else drawQuad(quad);
   }
   postDraw();
+  flushQuadBatch();
   glDisable(GL_SCISSOR_TEST);
 }

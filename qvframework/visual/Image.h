@@ -5,6 +5,7 @@
 #include "qvframework/visual/BaseElement.h"
 
 class Texture2D;
+class XMLNode;
 
 // An image id packs a picture into 32 bits: the texture's resource id in the high 16 bits, the
 // atlas quad in the low 16 bits. -1 names a whole texture.
@@ -29,6 +30,9 @@ class Image : public BaseElement {
   static Image* createWithResID(int32_t resourceId);
   // The common way to make an image: quad imageId & 0xFFFF of resource imageId >> 16.
   static Image* createWithResIDQuad(int32_t imageId);
+  // An image of an element description: "src" the texture's resource id (never loaded here),
+  // "quadToDraw" the quad.
+  static Image* createFromElementData(XMLNode* node);
 
   void dealloc() override;
   void draw() override;

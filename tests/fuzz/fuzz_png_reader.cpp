@@ -1,9 +1,11 @@
-// The PNG reader on arbitrary bytes (it edits its input, so it gets a copy).
+// The PNG reader on arbitrary bytes (it edits its input, so it gets a copy), and the decoder of
+// pictures from outside the bundle (libpng behind our size checks) on the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto image = reader.decode(bytes.data(), bytes.size());
   if (image) {
     volatile uint8_t last = image->pixels[static_cast<std::size_t>(image->width) * image->height * 4 - 1];
+    (void)last;
+  }
+  auto external = decodeExternalImage(data, size);
+  if (external) {
+    volatile uint8_t last = external->pixels[static_cast<std::size_t>(external->width) * external->height * 4 - 1];
     (void)last;
   }
   return 0;

@@ -141,6 +141,47 @@ TEST_F(HeadlessRunTest, ContactSheetShowsAnAtlasWithItsQuadsOutlinedAndNumbered)
   EXPECT_GT(digits, 53 * 10);
 }
 
+TEST_F(HeadlessRunTest, AContactSheetWithoutAnImageSaysWhy) {
+  const struct {
+    const char* id;
+    const char* message;
+  } cases[] = {
+      {"376", "krel2: resource 376 (strings.xml) is not an image; the contact sheet is empty"},
+      {"19", "krel2: resource 19 has no file in this build"},
+      {"9999", "krel2: resource 9999 does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const RunResult run = krel2(std::string("--headless --frames 1 --contact-sheet ") + c.id, "LSAN_OPTIONS=detect_leaks=0 ");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(stderrText(), HasSubstr(c.message));
+  }
+}
+
+// The iris closes over the grey ground: open at the start, nearly closed as its 0.45 s end.
+TEST_F(HeadlessRunTest, ElementSheetPlaysTheIrisOfTheScreenTransition) {
+  struct Case {
+    int frame;
+    bool centreCovered;
+  };
+  for (const Case& c : {Case{2, false}, Case{26, true}}) {
+    SCOPED_TRACE(c.frame);
+    const std::string png = dir.file("iris" + std::to_string(c.frame) + ".png");
+    const RunResult run = krel2("--headless --frames " + std::to_string(c.frame) + " --element-sheet 105:0 --screenshot " +
+                                    quoted(png + "@" + std::to_string(c.frame)),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_THAT(run.lines, ElementsAre("element sheet of resource 105 (transition.pb): 2 timeline slots"));
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> pixels = readPng(png, width, height);
+    ASSERT_FALSE(pixels.empty());
+    const std::size_t centre = (static_cast<std::size_t>(height / 2 + 40) * width + width / 2 + 40) * 4;
+    const auto near = [](int value) { return value >= 60 && value <= 68; };
+    const bool grey = near(pixels[centre]) && near(pixels[centre + 1]) && near(pixels[centre + 2]);
+    EXPECT_EQ(!grey, c.centreCovered) << int(pixels[centre]) << "," << int(pixels[centre + 1]) << "," << int(pixels[centre + 2]);
+  }
+}
+
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const RunResult run =
       krel2("--headless --frames 5 --trace --script " + quoted(script("wait 2\nresign\nwait 4\nbecome\n")));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/GraphicsRestore.h"
 #include "qvframework/gfx/RenderStateStack.h"
@@ -103,6 +104,7 @@ void GLTestContext::beginFrame() {
 std::vector<GLTestContext::Pixel> GLTestContext::readFrame() const {
   std::vector<Pixel> bottomUp(static_cast<std::size_t>(width_) * height_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  flushQuadBatch();
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   std::vector<Pixel> frame(bottomUp.size());
   for (int32_t y = 0; y < height_; ++y) {
@@ -114,6 +116,7 @@ std::vector<GLTestContext::Pixel> GLTestContext::readFrame() const {
 GLTestContext::Pixel GLTestContext::pixelAt(int32_t x, int32_t y) const {
   Pixel p;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  flushQuadBatch();
   glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
   return p;
 }

@@ -80,18 +80,16 @@ std::string baseNameOf(const std::string& fileName) {
 
 bool addElementJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& data, std::vector<Job>* jobs,
                     std::string* error) {
-  ElementCompiler compiler;
-  if (!compiler.loadSchema(inputs.schemaPath, error)) return false;
   for (const Catalogue::Resource& r : data.resources) {
     if (r.absent || r.kind != kElement) continue;
     const std::string fileName = r.fileName(r.classes.front());
-    const fs::path source = fs::path(inputs.assetsDirectory) / "elements" / (baseNameOf(fileName) + ".txtpb");
+    const fs::path source = fs::path(inputs.assetsDirectory) / "elements" / (baseNameOf(fileName) + ".xml");
     std::string text, binary;
     if (!readText(source, &text)) {
       *error = "no element description " + source.string() + " for " + fileName;
       return false;
     }
-    if (!compiler.compile(text, source.string(), &binary, error)) return false;
+    if (!compileElementSource(text, source.string(), &binary, error)) return false;
     jobs->push_back(readyJob(fileName, bytesOf(binary)));
   }
   return true;
@@ -163,8 +161,8 @@ bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& dat
         case kSound:
         case kMusic: {
           const bool music = r.kind == kMusic;
-          jobs->push_back(Job{fileName, 2e5, [&r, music](Worker*, Bytes* out, std::string*) {
-                                *out = makeSoundFile(r.id, music);
+          jobs->push_back(Job{fileName, 2e5, [&r, fileName, music](Worker*, Bytes* out, std::string*) {
+                                *out = makeSoundFile(r.id, fileName, music);
                                 return true;
                               }});
           break;

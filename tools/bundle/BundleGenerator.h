@@ -10,7 +10,6 @@ namespace Bundle {
 struct BundleInputs {
   std::string catalogueDirectory;  // game/resources
   std::string assetsDirectory;     // assets
-  std::string schemaPath;          // the element-file schema
   std::string fontPath;            // a TrueType font for labels and glyph sheets
   std::string outputDirectory;
   int threads = 0;  // 0: one per processor

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/sound/CafFile.h"
+#include "tools/sound/GameSounds.h"
 
 namespace Bundle {
 namespace {
@@ -43,20 +44,6 @@ double effectSample(int id, double t, double length, std::size_t n) {
   }
 }
 
-// An arpeggio over a chord whose root follows the id, repeated for the length of the track.
-double musicSample(int id, double t, int channel) {
-  static const int kSteps[4] = {0, 4, 7, 12};
-  const double root = 130.81 * std::pow(2.0, (id % 5) * 2 / 12.0);
-  const double beat = 0.25;
-  const int step = static_cast<int>(t / beat);
-  const double within = t - step * beat;
-  const double note = root * std::pow(2.0, kSteps[(step + id) % 4] / 12.0);
-  const double pluck = std::exp(-6 * within);
-  const double pad = 0.25 * std::sin(2 * kPi * root / 2 * t);
-  const double pan = channel == 0 ? 0.8 : 1.0;
-  return pan * (0.6 * pluck * std::sin(2 * kPi * note * t) + pad);
-}
-
 }  // namespace
 
 SoundPlan planSound(int id, bool music) {
@@ -65,7 +52,6 @@ SoundPlan planSound(int id, bool music) {
     plan.sampleRate = 22050;
     plan.channels = 2;
     plan.ima4 = true;
-    plan.seconds = 4.0;
     return plan;
   }
   plan.sampleRate = id % 3 == 0 ? 44100 : 22050;
@@ -75,13 +61,13 @@ SoundPlan planSound(int id, bool music) {
   return plan;
 }
 
-std::vector<int16_t> synthesizeSound(int id, bool music, const SoundPlan& plan) {
+std::vector<int16_t> synthesizeSound(int id, const SoundPlan& plan) {
   const std::size_t frames = static_cast<std::size_t>(plan.seconds * plan.sampleRate);
   std::vector<int16_t> samples(frames * static_cast<std::size_t>(plan.channels));
   for (std::size_t n = 0; n < frames; ++n) {
     const double t = static_cast<double>(n) / plan.sampleRate;
     for (int c = 0; c < plan.channels; ++c) {
-      double v = music ? musicSample(id, t, c) : effectSample(id, t, plan.seconds, n) * (c == 0 ? 1.0 : 0.7);
+      double v = effectSample(id, t, plan.seconds, n) * (c == 0 ? 1.0 : 0.7);
       v *= envelope(t, plan.seconds) * 0.6;
       samples[n * static_cast<std::size_t>(plan.channels) + static_cast<std::size_t>(c)] =
           static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
@@ -90,9 +76,18 @@ std::vector<int16_t> synthesizeSound(int id, bool music, const SoundPlan& plan) 
   return samples;
 }
 
-std::vector<uint8_t> makeSoundFile(int id, bool music) {
-  const SoundPlan plan = planSound(id, music);
-  const std::vector<int16_t> samples = synthesizeSound(id, music, plan);
+std::vector<uint8_t> makeSoundFile(int id, const std::string& fileName, bool music) {
+  SoundPlan plan = planSound(id, music);
+  const GameSounds::Kind kind = GameSounds::kindOfFile(fileName, music);
+  std::vector<int16_t> samples;
+  if (kind == GameSounds::Kind::kOther) {
+    samples = synthesizeSound(id, plan);
+  } else {
+    plan.seconds = GameSounds::lengthOf(kind);
+    for (double v : GameSounds::render(kind, id, plan.sampleRate, plan.channels)) {
+      samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767)));
+    }
+  }
   const std::size_t frames = samples.size() / static_cast<std::size_t>(plan.channels);
   return plan.ima4 ? Caf::writeIma4(samples.data(), frames, plan.channels, plan.sampleRate)
                    : Caf::writePcm16(samples.data(), frames, plan.channels, plan.sampleRate);

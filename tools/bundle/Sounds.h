@@ -19,10 +19,11 @@ struct SoundPlan {
 // every seventh effect stereo, the rest 16-bit mono PCM.
 SoundPlan planSound(int id, bool music);
 
-// Interleaved 16-bit samples of the plan.
-std::vector<int16_t> synthesizeSound(int id, bool music, const SoundPlan& plan);
+// Interleaved 16-bit samples of the plan: a stand-in effect (its pitch and shape follow the id).
+std::vector<int16_t> synthesizeSound(int id, const SoundPlan& plan);
 
-// The complete CAF file.
-std::vector<uint8_t> makeSoundFile(int id, bool music);
+// The complete CAF file of the bundle file named fileName: the game's own designs (rope snaps,
+// pops, chimes, impacts, swooshes, the music) where it has one, else the stand-in above.
+std::vector<uint8_t> makeSoundFile(int id, const std::string& fileName, bool music);
 
 }  // namespace Bundle

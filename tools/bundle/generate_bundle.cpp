@@ -1,5 +1,5 @@
 // Writes the game's bundle into a folder: generate_bundle --catalogue DIR --assets DIR
-// --schema FILE --font FILE --out DIR [--threads N] [--stamp FILE]. The stamp file is written
+// --font FILE --out DIR [--threads N] [--stamp FILE]. The stamp file is written
 // last, only when every file was made.
 #include <cstdio>
 #include <cstdlib>
@@ -15,14 +15,13 @@ int main(int argc, char** argv) {
   Bundle::BundleInputs inputs;
   inputs.catalogueDirectory = options["--catalogue"];
   inputs.assetsDirectory = options["--assets"];
-  inputs.schemaPath = options["--schema"];
   inputs.fontPath = options["--font"];
   inputs.outputDirectory = options["--out"];
   if (options.count("--threads")) inputs.threads = std::atoi(options["--threads"].c_str());
-  if (argc % 2 == 0 || inputs.catalogueDirectory.empty() || inputs.assetsDirectory.empty() || inputs.schemaPath.empty() ||
+  if (argc % 2 == 0 || inputs.catalogueDirectory.empty() || inputs.assetsDirectory.empty() ||
       inputs.fontPath.empty() || inputs.outputDirectory.empty()) {
     std::fprintf(stderr,
-                 "usage: generate_bundle --catalogue DIR --assets DIR --schema FILE --font FILE --out DIR "
+                 "usage: generate_bundle --catalogue DIR --assets DIR --font FILE --out DIR "
                  "[--threads N] [--stamp FILE]\n");
     return 2;
   }

@@ -7,13 +7,6 @@
 namespace Caf {
 namespace {
 
-constexpr uint32_t kFileType = fourCC("caff");
-constexpr uint32_t kChunkDesc = fourCC("desc");
-constexpr uint32_t kChunkData = fourCC("data");
-constexpr std::size_t kFileHeaderSize = 8;   // type, version, flags
-constexpr std::size_t kChunkHeaderSize = 12;  // type, 64-bit size
-constexpr std::size_t kDescriptionSize = 32;
-
 void put16(std::vector<uint8_t>* out, uint16_t v) {
   out->push_back(static_cast<uint8_t>(v >> 8));
   out->push_back(static_cast<uint8_t>(v));
@@ -25,10 +18,6 @@ void put64(std::vector<uint8_t>* out, uint64_t v) {
   put32(out, static_cast<uint32_t>(v >> 32));
   put32(out, static_cast<uint32_t>(v));
 }
-uint32_t get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-uint64_t get64(const uint8_t* p) { return static_cast<uint64_t>(get32(p)) << 32 | get32(p + 4); }
 
 std::vector<uint8_t> writeFile(const Description& description, const uint8_t* audio, std::size_t length) {
   std::vector<uint8_t> out;
@@ -80,6 +69,10 @@ std::vector<uint8_t> writePcm16(const int16_t* samples, std::size_t frames, int 
 }
 
 std::vector<uint8_t> writeIma4(const int16_t* samples, std::size_t frames, int channels, double sampleRate) {
+  return writeIma4Packets(Ima4::encode(samples, frames, channels), channels, sampleRate);
+}
+
+std::vector<uint8_t> writeIma4Packets(const std::vector<uint8_t>& packets, int channels, double sampleRate) {
   Description description;
   description.sampleRate = sampleRate;
   description.formatId = kFormatIma4;
@@ -87,54 +80,18 @@ std::vector<uint8_t> writeIma4(const int16_t* samples, std::size_t frames, int c
   description.framesPerPacket = Ima4::kFramesPerPacket;
   description.channelsPerFrame = static_cast<uint32_t>(channels);
   description.bitsPerChannel = 0;
-  const std::vector<uint8_t> audio = Ima4::encode(samples, frames, channels);
-  return writeFile(description, audio.data(), audio.size());
+  return writeFile(description, packets.data(), packets.size());
 }
 
 bool read(const uint8_t* bytes, std::size_t length, File* file, std::string* error) {
-  if (!bytes || length < kFileHeaderSize || get32(bytes) != kFileType) {
-    *error = "not a CAF file";
+  Contents contents;
+  if (!parse(bytes, length, &contents, error)) return false;
+  if (contents.truncated()) {
+    *error = "a chunk runs past the end of the file";
     return false;
   }
-  bool haveDescription = false;
-  bool haveData = false;
-  std::size_t at = kFileHeaderSize;
-  while (at + kChunkHeaderSize <= length) {
-    const uint32_t type = get32(bytes + at);
-    const uint64_t size = get64(bytes + at + 4);
-    const std::size_t body = at + kChunkHeaderSize;
-    if (size > length - body) {
-      *error = "a chunk runs past the end of the file";
-      return false;
-    }
-    if (type == kChunkDesc) {
-      if (size < kDescriptionSize) {
-        *error = "short description chunk";
-        return false;
-      }
-      const uint64_t rateBits = get64(bytes + body);
-      std::memcpy(&file->description.sampleRate, &rateBits, sizeof rateBits);
-      file->description.formatId = get32(bytes + body + 8);
-      file->description.formatFlags = get32(bytes + body + 12);
-      file->description.bytesPerPacket = get32(bytes + body + 16);
-      file->description.framesPerPacket = get32(bytes + body + 20);
-      file->description.channelsPerFrame = get32(bytes + body + 24);
-      file->description.bitsPerChannel = get32(bytes + body + 28);
-      haveDescription = true;
-    } else if (type == kChunkData) {
-      if (size < 4) {
-        *error = "short data chunk";
-        return false;
-      }
-      file->audio.assign(bytes + body + 4, bytes + body + size);
-      haveData = true;
-    }
-    at = body + static_cast<std::size_t>(size);
-  }
-  if (!haveDescription || !haveData) {
-    *error = haveDescription ? "no data chunk" : "no description chunk";
-    return false;
-  }
+  file->description = contents.description;
+  file->audio = std::move(contents.audio);
   return true;
 }
 

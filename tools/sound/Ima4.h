@@ -4,27 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-// IMA4 ADPCM as the platform's audio files store it: packets of 64 frames, one 34-byte block per
-// channel (channel 0 first). A block is a big-endian 16-bit header (the top 9 bits are the
-// starting predictor with its low 7 bits cleared, the low 7 bits the starting step index) and 64
-// four-bit codes, the earlier sample in the low nibble of each byte.
+#include "platform/Ima4.h"
+
+// Our IMA4 encoder, and a whole-file decoder for its tests.
 namespace Ima4 {
-
-constexpr int kFramesPerPacket = 64;
-constexpr int kBytesPerBlock = 34;
-constexpr int kStepCount = 89;
-
-extern const int16_t kStepTable[kStepCount];
-extern const int8_t kIndexTable[16];
-
-// The decoder's state between two codes.
-struct Channel {
-  int predictor = 0;
-  int index = 0;
-};
-
-// One code applied to the state, exactly as the decoder does it; returns the new sample.
-int16_t applyCode(Channel* channel, uint8_t code);
 
 // Encodes kFramesPerPacket samples read stride apart into one block. The block starts from the
 // state carried in channel (its predictor rounded to what the header can hold) and leaves the

@@ -139,6 +139,20 @@ const OptionSpec kOptions[] = {
        o.contactSheet = static_cast<int32_t>(id);
        return true;
      }},
+    {"--element-sheet", "ID[:TIMELINE]", "play element file ID over a grey ground: one timeline, or each in turn",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       const std::size_t colon = v.find(':');
+       int64_t id = 0, timeline = -1;
+       if (!parseInteger(v.substr(0, colon), 0, id, e)) return false;
+       if (colon != std::string::npos && !parseInteger(v.substr(colon + 1), 0, timeline, e)) return false;
+       if (id > 65535 || timeline > 255) {
+         e = "expects a resource id below 65536 and a timeline below 256, not '" + v + "'";
+         return false;
+       }
+       o.elementSheet = static_cast<int32_t>(id);
+       o.elementSheetTimeline = static_cast<int32_t>(timeline);
+       return true;
+     }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
     {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",

@@ -38,6 +38,9 @@ struct HostOptions {
   bool printDeviceId = false;
   // A resource id whose atlas is shown with its quads outlined and numbered, for checking art.
   std::optional<int32_t> contactSheet;
+  // An element file played for looking at what was authored: one timeline, or (-1) each in turn.
+  std::optional<int32_t> elementSheet;
+  int32_t elementSheetTimeline = -1;
   bool dumpPrefs = false;
   bool dumpNotifications = false;
   // Addresses handed back to the game once it has started, in order.

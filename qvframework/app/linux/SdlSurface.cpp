@@ -9,6 +9,7 @@
 
 #include "qvframework/app/linux/PngWriter.h"
 #include "qvframework/core/BuildSettings.h"
+#include "qvframework/gfx/GLPrimitives.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -173,7 +174,10 @@ void SdlSurface::destroyRenderbuffers() {
   framebuffer_ = 0;
 }
 
-void SdlSurface::bindFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
+void SdlSurface::bindFramebuffer() {
+  flushQuadBatch();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
 
 void SdlSurface::present() {
   if (headless_) {
@@ -214,6 +218,7 @@ bool SdlSurface::capture(const std::string& path, std::string& error) const {
     return false;
   }
   std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  flushQuadBatch();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   // GL's rows run bottom to top; images run top to bottom.

@@ -176,15 +176,16 @@ TEST_F(DeviceInfoTest, DeviceParametersWithAndWithoutTheOptionalFields) {
   ASSERT_THAT(vendor, MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
   EXPECT_EQ(text(QvNative::getIdentifierForVendor()), vendor) << "the vendor identifier is kept";
   std::set<std::string> expected = {"idfv=" + vendor,      "os_version=9.0",        "app_id=1000000001",
-                                    "bundle_id=com.qvstudio.krel2", "app=!", "app_version=1.0.0",
-                                    "device=iphone7,2"};
+                                    "bundle_id=com.qvstudio.krel2", "app=%21", "app_version=1.0.0",
+                                    "device=iphone7%2C2"};
   EXPECT_THAT(parameterPairs(), UnorderedElementsAreArray(expected));
   EXPECT_EQ(text(QvNative::getAdvertisingIdentifier()), "");
 
-  Platform::setAdvertisingIdentifier("AD-1");
+  // Values that would break the query apart arrive whole.
+  Platform::setAdvertisingIdentifier("AD 1&x=\xC3\xA9");
   Platform::setSystemVersion("6.1");
   expected.erase("os_version=9.0");
-  expected.insert({"idfa=AD-1", "os_version=6.1", "mac=02:00:00:00:00:00"});
+  expected.insert({"idfa=AD%201%26x%3D%C3%A9", "os_version=6.1", "mac=02%3A00%3A00%3A00%3A00%3A00"});
   EXPECT_THAT(parameterPairs(), UnorderedElementsAreArray(expected));
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +65,17 @@ TEST(TextEncodingTest, LowerCaseOnlyTouchesAscii) {
   EXPECT_EQ(asciiToLower(U'\u00C9'), U'\u00C9');
 }
 
+TEST(TextEncodingTest, PercentEncodingKeepsOnlyUnreservedCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d?e/f+g%h#i", "a%20b%26c%3Dd%3Fe%2Ff%2Bg%25h%23i"},
+      {"\xC3\xA9\x01\xFF", "%C3%A9%01%FF"},
+      {std::string("\0x", 2), "%00x"},
+  };
+  for (const auto& [raw, encoded] : cases) EXPECT_EQ(percentEncode(raw), encoded) << raw;
+}
+
 TEST(TextEncodingTest, SplitAndMergeLists) {
   EXPECT_EQ(splitString("a,,b,", ','), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(splitString(",a", ','), (std::vector<std::string>{"", "a"}));
@@ -99,6 +111,30 @@ TEST_F(EncodingAndDigestTest, Md5MatchesRfc1321Vectors) {
   // Non-ASCII text is digested as its UTF-8 bytes.
   EXPECT_EQ(md5HexOfString(U"\u00e9"_qs)->toStdString(), md5Hex("\xC3\xA9", 2));
   EXPECT_EQ(md5HexOfData(QvData::createWithBytes("abc", 3))->toStdString(), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+std::string opensslMd5Hex(const std::string& input) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!EVP_Digest(input.data(), input.size(), digest, &size, EVP_md5(), nullptr)) return "";
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < size; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+// The lengths around the padding boundaries: the length field fits into the last block or
+// needs one more.
+TEST(Md5Test, PaddingBoundariesAgreeWithAnIndependentImplementation) {
+  for (std::size_t length : {0u, 1u, 54u, 55u, 56u, 57u, 63u, 64u, 65u, 118u, 119u, 120u, 121u, 127u, 128u}) {
+    SCOPED_TRACE(length);
+    std::string input;
+    for (std::size_t i = 0; i < length; ++i) input.push_back(static_cast<char>('a' + i * 13 % 26));
+    EXPECT_EQ(md5Hex(input.data(), input.size()), opensslMd5Hex(input));
+  }
 }
 
 TEST(Md5Test, ChunkingDoesNotChangeTheDigest) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <string>
+#include <vector>
+
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
@@ -124,6 +127,33 @@ TEST_F(ContainersTest, StoresIntoImpossibleSlotsDoNothing) {
   EXPECT_EQ(array->capacity(), 10);
 }
 
+TEST_F(ContainersTest, InsertionIntoAFullArrayGrowsIt) {
+  struct Case {
+    int32_t capacity;
+    int32_t growStep;
+    int32_t index;
+  } cases[] = {{3, 0, 0}, {3, 0, 1}, {3, 0, 3}, {10, 10, 0}, {10, 10, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.capacity << " step " << c.growStep << " at " << c.index);
+    auto* array = new QvArray<QvString>();
+    array->initWithCapacity(c.capacity);
+    array->growStep = c.growStep;
+    std::vector<std::string> expected;
+    for (int32_t i = 0; i < c.capacity; ++i) {
+      array->addObject(QvString::stringWithInt(i));
+      expected.push_back(std::to_string(i));
+    }
+    ASSERT_EQ(array->capacity(), c.capacity);
+    array->insertObjectAtIndex(U"x"_qs, c.index);
+    expected.insert(expected.begin() + c.index, "x");
+    EXPECT_GE(array->capacity(), array->count());
+    std::vector<std::string> items;
+    for (int32_t i = 0; i < array->count(); ++i) items.push_back(array->objectAtIndex(i)->toStdString());
+    EXPECT_EQ(items, expected);
+    array->release();
+  }
+}
+
 TEST_F(ContainersTest, ArrayInsertRemoveAndOwnership) {
   int deaths = 0;
   auto* array = QvArray<QvObject>::newArray();
@@ -203,6 +233,22 @@ TEST_F(ContainersTest, MapOrdersByHashAndKeepsTheFirstValue) {
   EXPECT_EQ(numbers->count(), 2);
 }
 
+TEST_F(ContainersTest, MapKeepsKeysWhoseHashesCollideApart) {
+  QvString* first = U"glbvs"_qs;
+  QvString* second = U"yacxa"_qs;
+  ASSERT_EQ(first->hash(), second->hash());
+  auto* map = QvMap<QvString, QvString>::create();
+  EXPECT_TRUE(map->insert(first, U"first"_qs));
+  EXPECT_TRUE(map->insert(second, U"second"_qs));
+  EXPECT_EQ(map->count(), 2);
+  EXPECT_EQ(map->find(U"glbvs"_qs)->toStdString(), "first");
+  EXPECT_EQ(map->find(U"yacxa"_qs)->toStdString(), "second");
+  map->set(U"yacxa"_qs, U"third"_qs);
+  EXPECT_EQ(map->find(first)->toStdString(), "first");
+  EXPECT_TRUE(map->erase(first));
+  EXPECT_EQ(map->find(second)->toStdString(), "third");
+}
+
 TEST_F(ContainersTest, DictionaryOrderAndReplacement) {
   auto* dict = QvDictionary::create();
   dict->setObjectForKey(U"1"_qs, U"a"_qs);
@@ -264,8 +310,12 @@ TEST_F(ContainersTest, DictionaryFromAndToJson) {
   object["d"] = 16777217;  // its single-precision form is 2^24: kept as a real
   object["e"] = Json::Int64(42);
   object["f"]["inner"] = 1;
-  object["g"] = Json::Value(Json::arrayValue);
+  object["g"].append("one");
+  object["g"].append(false);
+  object["g"].append(Json::Value(Json::arrayValue));
   object["h"] = true;
+  object["i"] = false;
+  object["j"] = Json::Value(Json::nullValue);
   QvDictionary* dict = QvDictionary::createWithJson(object);
   auto* a = dict->objectForKeyAs<QvNumber>(U"a"_qs);
   ASSERT_NE(a, nullptr);
@@ -275,8 +325,20 @@ TEST_F(ContainersTest, DictionaryFromAndToJson) {
   EXPECT_FALSE(dict->objectForKeyAs<QvNumber>(U"d"_qs)->isInteger());
   EXPECT_EQ(dict->objectForKeyAs<QvNumber>(U"e"_qs)->longLongValue(), 42);
   EXPECT_NE(dict->objectForKeyAs<QvDictionary>(U"f"_qs), nullptr);
-  EXPECT_EQ(dict->objectForKey(U"g"_qs), nullptr);
-  EXPECT_EQ(dict->objectForKey(U"h"_qs), nullptr);
+  auto* array = dict->objectForKeyAs<QvArray<QvObject>>(U"g"_qs);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(array->count(), 3);
+  EXPECT_TRUE(array->objectAtIndex(0)->isEqual(U"one"_qs));
+  EXPECT_EQ(dynamic_cast<QvNumber*>(array->objectAtIndex(1))->intValue(), 0);
+  EXPECT_NE(dynamic_cast<QvArray<QvObject>*>(array->objectAtIndex(2)), nullptr);
+  // Booleans are the numbers 1 and 0, as the platform gives them.
+  for (const auto& [key, expected] : {std::pair{U"h", 1}, std::pair{U"i", 0}}) {
+    auto* number = dict->objectForKeyAs<QvNumber>(QvString::createWithUtf32(key, -1));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->isInteger());
+    EXPECT_EQ(number->intValue(), expected);
+  }
+  EXPECT_EQ(dict->objectForKey(U"j"_qs), nullptr);
 
   dict->setObjectForKey(QvBool::create(true), U"bool"_qs);
   Json::Value back = dict->toJson();

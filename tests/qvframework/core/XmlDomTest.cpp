@@ -81,6 +81,11 @@ TEST_F(XmlDomTest, BadInputFailsWithoutARoot) {
       {"truncated attribute", "<a x=\"1"},
       {"nesting deeper than any document of ours", nestedTo(200000, "")},
       {"large nesting the scan cannot read", nestedTo(200000, "\xE2")},
+      // The parser steps over a whole multi-byte character: these would make it read past the end.
+      {"text cut inside a two-byte character", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s>caf\xC3"},
+      {"text cut inside a four-byte character", "<strings><s id=\"1\">\xF0\x9F\x98"},
+      {"zero byte inside a three-byte character", std::string("<a>\xE2\x82\0</a>", 10)},
+      {"name cut inside a character", "<a\xE2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/gfx/GLState.h"
 #include "qvframework/gfx/Shader.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -146,6 +147,55 @@ TEST_F(PrimitivesGLTest, AQuadBatchIsOneDrawWithTheLastTexture) {
   endQuadBatch();
   EXPECT_EQ(DrawStats::current().drawCalls, 1);
   EXPECT_FALSE(isQuadBatching());
+}
+
+// Overlapping quads of two atlases, drawn in the order red, red, blue, red, and a solid shape
+// and a blend change in between: automatic batching joins only neighbours of one texture, and
+// what lies on top stays on top.
+TEST_F(PrimitivesGLTest, AutomaticBatchingJoinsNeighboursOfOneTextureAndKeepsTheOrder) {
+  Texture2D* red = solidTexture(16, 16, Pixel{255, 0, 0, 255});
+  Texture2D* blue = solidTexture(16, 16, Pixel{0, 0, 255, 255});
+  const Rect whole{0, 0, 1, 1};
+  auto drawScene = [&] {
+    RenderStateStack::reset();
+    drawTexturedQuad(whole, Rect{0, 0, 40, 40}, red->name, false);
+    RenderStateStack::translate(30, 0);  // each quad keeps the transform of its moment
+    drawTexturedQuad(whole, Rect{0, 0, 40, 40}, red->name, false);
+    drawTexturedQuad(whole, Rect{20, 0, 60, 40}, blue->name, false);  // over the second red
+    drawTexturedQuad(whole, Rect{40, 0, 80, 40}, red->name, false);   // over the blue
+    drawRectOutline(200, 200, 10, 10, RGBAColor{0, 1, 0, 1});
+    drawTexturedQuad(whole, Rect{0, 100, 40, 140}, red->name, false);
+    GLState::setBlendMode(GLState::kBlendAdditive);
+    drawTexturedQuad(whole, Rect{20, 100, 60, 140}, red->name, false);
+  };
+
+  gl.beginFrame();
+  DrawStats::reset();
+  drawScene();
+  const std::vector<Pixel> immediate = gl.readFrame();
+  EXPECT_EQ(DrawStats::current().drawCalls, 7);
+  GLState::setBlendMode(GLState::kBlendPremultiplied);
+
+  gl.beginFrame();
+  DrawStats::reset();
+  beginAutoBatching();
+  drawScene();
+  // red+red | blue | red | outline | red (out before the blend change); the additive red waits.
+  EXPECT_EQ(DrawStats::current().drawCalls, 5);
+  endAutoBatching();
+  EXPECT_EQ(DrawStats::current().drawCalls, 6);
+  GLState::setBlendMode(GLState::kBlendPremultiplied);
+  const std::vector<Pixel> batched = gl.readFrame();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < batched.size(); ++i) differing += !pixelNear(batched[i], immediate[i]);
+  EXPECT_EQ(differing, 0u);
+  EXPECT_TRUE(pixelNear(gl.pixelAt(55, 20), Pixel{0, 0, 255, 255}));   // blue over the second red
+  EXPECT_TRUE(pixelNear(gl.pixelAt(75, 20), Pixel{255, 0, 0, 255}));   // the last red over the blue
+
+  // Outside automatic batching a quad is drawn at once.
+  DrawStats::reset();
+  drawTexturedQuad(whole, Rect{0, 300, 10, 310}, red->name, false);
+  EXPECT_EQ(DrawStats::current().drawCalls, 1);
 }
 
 TEST_F(PrimitivesGLTest, TiledQuadsRepeatAndCutAtTheEdges) {

@@ -2,6 +2,7 @@
 // the PVRTC codec, and how a texture takes decoded pixels (no GL needed for any of it).
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
@@ -60,6 +62,54 @@ std::vector<uint8_t> jpegBytes(int width, int height, bool progressive) {
   std::vector<uint8_t> out(buffer, buffer + size);
   free(buffer);
   return out;
+}
+
+// A PNG written by libpng itself, of any colour type, depth and interlacing; every sample is
+// the same value (the largest for the depth), alpha included.
+struct LibpngWrite {
+  uint32_t width = 0, height = 0;
+  int colorType = 0, depth = 8;
+  bool interlaced = false;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> row;
+};
+
+bool writeWithLibpng(LibpngWrite* w) {
+  if (setjmp(png_jmpbuf(w->png))) return false;
+  png_set_write_fn(
+      w->png, &w->out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        auto* target = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        target->insert(target->end(), data, data + size);
+      },
+      nullptr);
+  png_set_IHDR(w->png, w->info, w->width, w->height, w->depth, w->colorType,
+               w->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w->png, w->info);
+  const int passes = w->interlaced ? png_set_interlace_handling(w->png) : 1;
+  w->row.assign(png_get_rowbytes(w->png, w->info), 0xFF);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (uint32_t y = 0; y < w->height; ++y) png_write_row(w->png, w->row.data());
+  }
+  png_write_end(w->png, nullptr);
+  return true;
+}
+
+std::vector<uint8_t> libpngBytes(uint32_t width, uint32_t height, int colorType, int depth, bool interlaced) {
+  LibpngWrite w;
+  w.width = width;
+  w.height = height;
+  w.colorType = colorType;
+  w.depth = depth;
+  w.interlaced = interlaced;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  w.info = png_create_info_struct(w.png);
+  const bool written = writeWithLibpng(&w);
+  png_destroy_write_struct(&w.png, &w.info);
+  return written ? w.out : std::vector<uint8_t>();
 }
 
 class TextureFileFormatsTest : public EngineTest {};
@@ -161,6 +211,8 @@ TEST_F(TextureFileFormatsTest, PackedRawHeadersThatLieGiveNoImage) {
   };
   const Case cases[] = {
       {"format byte 5", edited([](PackedRaw::Header& h, auto&) { h.format = 5; })},
+      {"format byte of 2-byte pixels", edited([](PackedRaw::Header& h, auto&) { h.format = 1; })},
+      {"format byte of 1-byte pixels", edited([](PackedRaw::Header& h, auto&) { h.format = 4; })},
       {"more pixels than the unpacked size", edited([](PackedRaw::Header& h, auto&) { h.width = 17; })},
       {"unpacked size beyond the stream", edited([](PackedRaw::Header& h, auto&) { h.unpackedSize = 0xFFFFFFF0u; })},
       {"no size at all", edited([](PackedRaw::Header& h, auto&) { h.width = 0; })},
@@ -205,8 +257,14 @@ TEST_F(TextureFileFormatsTest, PvrHeaderFieldsAndTheirLies) {
     int32_t format;
   };
   const Case cases[] = {
-      {"2 bits per pixel", edited(6, 2), true, kPixelPVRTC2},
-      {"any other depth reads as 4 bits", edited(6, 7), true, kPixelPVRTC4},
+      {"4 bits per pixel", file, true, kPixelPVRTC4},
+      {"2 bits per pixel", encodePvrFile(rgba.data(), 16, 8, true), true, kPixelPVRTC2},
+      {"2 bits per pixel on 4-bit data", edited(6, 2), false, 0},
+      {"0 bits per pixel", edited(6, 0), false, 0},
+      {"another depth", edited(6, 7), false, 0},
+      {"pixel type of 2-bit data", edited(4, Pvr::kTypePvrtc2 | Pvr::kFlagAlpha), false, 0},
+      {"header length 0", edited(0, 0), false, 0},
+      {"header length 2", edited(0, 2), false, 0},
       {"data start beyond the file", edited(0, 0xFFFFFF00u), false, 0},
       {"data start leaving too few bytes", edited(0, 60), false, 0},
       {"height not a power of two", edited(1, 12), false, 0},
@@ -301,6 +359,82 @@ TEST_F(TextureFileFormatsTest, JpegThroughLibjpeg) {
     }
   }
   EXPECT_FALSE(decodeJpeg(lying.data(), lying.size()));
+}
+
+// Damaged files of each kind leave the texture without pixels, so the resource manager names
+// them, instead of showing a picture made of the wrong bytes.
+TEST_F(TextureFileFormatsTest, BrokenFilesGiveATextureWithoutPixels) {
+  const std::vector<uint8_t> jpeg = jpegBytes(64, 64, false);
+  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
+  const std::vector<uint8_t> pvr = encodePvrFile(rgba.data(), 16, 8, false);
+  QvData* raw = encodePackedRawRGBA(rgba.data(), 16, 8);
+  std::vector<uint8_t> packed(raw->bytes(), raw->bytes() + raw->length());
+  auto changed = [](std::vector<uint8_t> bytes, std::size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool decodes;
+  } cases[] = {
+      {"whole JPEG", jpeg, true},
+      {"JPEG cut at 10 %", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 10)), false},
+      {"JPEG cut at 60 %", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 6 / 10)), false},
+      {"whole PVR", pvr, true},
+      {"PVR header length 0", changed(pvr, 0, 0), false},
+      {"PVR header length 2", changed(pvr, 0, 2), false},
+      {"PVR 0 bits per pixel", changed(pvr, 24, 0), false},
+      {"PVR 2 bits per pixel", changed(pvr, 24, 2), false},
+      {"whole packed raw", packed, true},
+      {"packed raw with the format byte changed", changed(packed, 6, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dataDir.file("image.bin");
+    writeFile(path, c.bytes);
+    auto* texture = qvAutorelease(new Texture2D());
+    texture->initWithContentsOfFile(qs(path), false, kPixelRGBA8888);
+    EXPECT_EQ(texture->pixels != nullptr, c.decodes);
+  }
+}
+
+// Pictures from outside the bundle take every kind libpng and libjpeg read, also those the
+// bundle's own PNG reader refuses.
+TEST_F(TextureFileFormatsTest, ExternalPicturesDecodeEveryValidKind) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint8_t blue, alpha;  // of the first pixel
+  } cases[] = {
+      {"RGBA", libpngBytes(16, 8, PNG_COLOR_TYPE_RGBA, 8, false), 255, 255},
+      {"greyscale", libpngBytes(16, 8, PNG_COLOR_TYPE_GRAY, 8, false), 255, 255},
+      {"greyscale 1 bit", libpngBytes(16, 8, PNG_COLOR_TYPE_GRAY, 1, false), 255, 255},
+      {"greyscale with alpha", libpngBytes(16, 8, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false), 255, 255},
+      {"16-bit RGBA", libpngBytes(16, 8, PNG_COLOR_TYPE_RGBA, 16, false), 255, 255},
+      {"16-bit RGB", libpngBytes(16, 8, PNG_COLOR_TYPE_RGB, 16, false), 255, 255},
+      {"interlaced", libpngBytes(16, 8, PNG_COLOR_TYPE_RGBA, 8, true), 255, 255},
+      {"interlaced 16-bit greyscale", libpngBytes(16, 8, PNG_COLOR_TYPE_GRAY, 16, true), 255, 255},
+      {"JPEG", jpegBytes(16, 8, false), 40, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    auto image = decodeExternalImage(c.bytes.data(), c.bytes.size());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(image->height, 8);
+    EXPECT_NEAR(image->pixels[0], c.blue, 8);  // JPEG is lossy
+    EXPECT_EQ(image->pixels[3], c.alpha);
+    EXPECT_TRUE(isValidImageData(QvData::createWithBytes(c.bytes.data(), static_cast<int32_t>(c.bytes.size()))));
+  }
+  const std::vector<uint8_t> png = libpngBytes(64, 64, PNG_COLOR_TYPE_RGBA, 8, true);
+  const std::vector<std::vector<uint8_t>> broken = {
+      {}, {1, 2, 3}, std::vector<uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))};
+  for (const auto& bytes : broken) {
+    EXPECT_EQ(decodeExternalImage(bytes.data(), bytes.size()), nullptr);
+    EXPECT_FALSE(isValidImageData(QvData::createWithBytes(bytes.data(), static_cast<int32_t>(bytes.size()))));
+  }
 }
 
 TEST_F(TextureFileFormatsTest, ValidityChecksAskTheDecoders) {

@@ -47,6 +47,22 @@ std::string patternPng(int width, int height) {
   return out;
 }
 
+// A grey picture in 8 or 16 bits per sample, which only a full PNG decoder reads.
+std::string greyPng(int width, int height, bool sixteenBits) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = sixteenBits ? PNG_FORMAT_LINEAR_Y : PNG_FORMAT_GRAY;
+  std::vector<uint16_t> samples(static_cast<std::size_t>(width) * height, 0x8000);  // wide enough for both
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr);
+  std::string out(size, '\0');
+  png_image_write_to_memory(&image, out.data(), &size, 0, samples.data(), 0, nullptr);
+  out.resize(size);
+  return out;
+}
+
 // Records the pictures it is given, from whichever thread.
 struct Thumbnails : ImageBatchLoaderDelegate {
   void addButtonWithImage(Texture2D* image) override {
@@ -76,6 +92,8 @@ class ImageBatchLoaderTest : public EngineTest {
         response.status = 500;
       } else if (name == "text") {
         response.set_content("not a picture", "text/plain");
+      } else if (name == "grey8" || name == "grey16") {
+        response.set_content(greyPng(96, 64, name == "grey16"), "image/png");
       } else {
         response.set_content(patternPng(960, 541), "image/png");
       }
@@ -185,6 +203,40 @@ TEST_F(ImageBatchLoaderTest, FailedAndUselessDownloadsGiveNoPicture) {
     loader->release();
   }
   EXPECT_EQ(requests, 1) << "nothing is requested after the last attempt";
+}
+
+TEST_F(ImageBatchLoaderTest, PicturesTheBundleReaderRefusesStillArrive) {
+  for (const char* file : {"grey8.png", "grey16.png"}) {
+    SCOPED_TRACE(file);
+    Thumbnails thumbs;
+    ImageBatchLoader* loader = newLoader(file, (std::string("thumb_") + file).c_str(), &thumbs);
+    loader->provideImage();
+    ASSERT_TRUE(settle(loader, [&] { return thumbs.count() == 1; }));
+    EXPECT_EQ(thumbs.sizes[0], std::make_pair(96, 64));
+    loader->release();
+  }
+}
+
+// The cache keeps the picture's own colours; the texture is drawn with premultiplied alpha.
+TEST_F(ImageBatchLoaderTest, TranslucentPicturesBecomePremultipliedTextures) {
+  const std::vector<uint8_t> straight = {200, 100, 50, 128, 10, 20, 30, 255, 90, 80, 70, 0, 255, 255, 255, 1};
+  QvData* file = encodePackedRawRGBA(straight.data(), 2, 2);
+  ASSERT_TRUE(Platform::writeFileAtomically(cacheFile("thumb_glass.raw"),
+                                            std::string(reinterpret_cast<const char*>(file->bytes()),
+                                                        static_cast<std::size_t>(file->length()))));
+  ImageBatchLoader* loader = newLoader("glass.png", "thumb_glass.raw", nullptr);
+  Texture2D* texture = loader->createImageFromCache();
+  ASSERT_NE(texture, nullptr);
+  ASSERT_EQ(texture->width, 2);
+  std::vector<uint8_t> expected;
+  for (std::size_t i = 0; i < straight.size(); i += 4) {
+    const int alpha = straight[i + 3];
+    for (int c = 0; c < 3; ++c) expected.push_back(static_cast<uint8_t>(straight[i + c] * alpha / 255));
+    expected.push_back(straight[i + 3]);
+  }
+  EXPECT_EQ(std::vector<uint8_t>(texture->pixels, texture->pixels + 16), expected);
+  EXPECT_EQ(texture->pixels[0], 100);  // 200 at half coverage
+  loader->release();
 }
 
 TEST_F(ImageBatchLoaderTest, OnlyWholeCacheFilesCount) {

@@ -129,6 +129,9 @@ TEST_F(ResourceMgrTest, EachClassLoadsItsOwnFilesAtTheSameSizeInPoints) {
     SCOPED_TRACE(c.cls);
     setClass(manager, c.cls, c.fallbacks);
     EXPECT_EQ(manager->getResourceFileName(TestBundle::kAtlas)->toStdString(), c.atlasFile);
+    EXPECT_EQ(manager->getResourceFileName(TestBundle::kAtlas, 0)->toStdString(), c.atlasFile);
+    // An explicit class takes its own file whatever the current class.
+    EXPECT_EQ(manager->getResourceFileName(TestBundle::kAtlas, RESOLUTION_320_480)->toStdString(), "atlas_320_480.png");
     ASSERT_NE(manager->loadResource(TestBundle::kAtlas, false), nullptr);
     ASSERT_NE(manager->loadResource(TestBundle::kPlain, false), nullptr);
     Texture2D* atlas = texture(TestBundle::kAtlas);
@@ -157,6 +160,7 @@ TEST_F(ResourceMgrTest, VariantsOfIdsOutsideTheTableAreNone) {
     SCOPED_TRACE(id);
     EXPECT_EQ(manager->chooseVariant(id, 0).kind, ResourceMgr::kNoResource);
     EXPECT_EQ(manager->getResourceFileName(id), nullptr);
+    EXPECT_EQ(manager->getResourceFileName(id, RESOLUTION_320_480), nullptr);
     EXPECT_EQ(manager->getFirstVariantFileName(id), nullptr);
     EXPECT_EQ(manager->loadResource(id, false), nullptr);
     EXPECT_FALSE(manager->hasResource(id));
@@ -247,7 +251,7 @@ TEST_F(ResourceMgrTest, KindsWithoutObjectsSettleQuietlyUntilTheirMakerExists) {
   RecordingDelegate delegate;
   manager->delegate = &delegate;
   testing::internal::CaptureStderr();
-  loadNow({TestBundle::kSound, TestBundle::kElement});
+  loadNow({TestBundle::kSound});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_THAT(delegate.events(), ElementsAre("all"));
   EXPECT_TRUE(manager->isLoadingFinished());

@@ -53,7 +53,8 @@ class TestBundle {
     writeFile("config.xml", {'<', 'a', '/', '>'});
     writeFile("click.caf", {'c', 'a', 'f', 'f'});
     writePng("glyphs_640_960.png", 32, 16, solid(32, 16, {255, 255, 255, 255}));
-    writeFile("tree.pb", {0});
+    // An element file: a plain element named "tree".
+    writeFile("tree.pb", {0x12, 4, 't', 'r', 'e', 'e'});
     const std::string strings = "<strings locales=\"en\"><s><en>Play</en></s><s><en>Map</en></s></strings>";
     writeFile("strings.xml", std::vector<uint8_t>(strings.begin(), strings.end()));
     // Panel pieces (points = pixels): cap 10 x 20, middle 8 x 30, cap 10 x 20, and a 12 x 12

@@ -251,9 +251,16 @@ TEST_F(TextLayoutTest, MinimumScaleStepsDownByFiveHundredths) {
   EXPECT_FLOAT_EQ(scales[2], 0.9f);
   EXPECT_LE(static_cast<double>(scales.back()), 0.2 + 1e-6);
   EXPECT_GT(static_cast<double>(scales[scales.size() - 2]), 0.2);
-  // On the way back each step keeps the smaller of its scale and what the width allows; the
-  // lines are short, so the first step's scale is what remains.
-  EXPECT_EQ(text->scaleX, 1.0f);
+  // The last scale tried stays: the lines are short, so the width needs nothing smaller.
+  EXPECT_FLOAT_EQ(text->scaleX, scales.back());
+
+  // A label that fits once shrunk for its height keeps that scale.
+  text->fitWithMinScale(1000, 1000, 1.0f);
+  const float fullHeight = text->getTextHeight();
+  text->fitWithMinScale(1000, fullHeight * 0.6f, 1.0f);
+  EXPECT_LT(text->scaleX, 1.0f);
+  EXPECT_LE(text->scaleX * text->getTextHeight(), fullHeight * 0.6f);
+  EXPECT_GE(text->scaleX, 0.5f);
 
   // A text that fits at once keeps the first scale.
   text->fitWithMinScale(1000, 500, 0.8f);

@@ -11,6 +11,7 @@
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageMultiDrawer.h"
 #include "qvframework/visual/TiledImages.h"
@@ -78,6 +79,26 @@ TEST_F(ImageGLTest, PreCutQuadsOfABackgroundLoadDrawAtTheirOffsets) {
   EXPECT_TRUE(pixelNear(gl.pixelAt(180, 150), kGreen));
   EXPECT_TRUE(pixelNear(gl.pixelAt(145, 135), kBlack));  // between the two quads
   EXPECT_TRUE(pixelNear(gl.pixelAt(105, 105), kBlack));  // the frame's empty corner
+}
+
+// A flash animation of many images on one atlas draws them in one call when it batches.
+TEST_F(ImageGLTest, ABatchedFlashAnimationOfManyImagesIsOneDrawCall) {
+  manager().loadResource(TestBundle::kAtlas, true);
+  FlashAnimation* animation = FlashAnimation::create();
+  for (int32_t i = 0; i < 12; ++i) {
+    Image* image = Image::createWithResIDQuad(makeImageId(TestBundle::kAtlas, i % 2));
+    image->setPosition(static_cast<float>(i % 4) * 33, static_cast<float>(i / 4) * 33);
+    animation->addChild(image);
+  }
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched);
+    animation->batchDrawing = batched;
+    DrawStats::reset();
+    animation->draw();
+    EXPECT_EQ(DrawStats::current().drawCalls, batched ? 1 : 12);
+    EXPECT_TRUE(pixelNear(gl.pixelAt(10, 10), kRed));
+    EXPECT_TRUE(pixelNear(gl.pixelAt(43, 76), kGreen));
+  }
 }
 
 TEST_F(ImageGLTest, BatchedTilesAreOneDrawCall) {

@@ -7,7 +7,6 @@
 #include "qvframework/gfx/TextureFileFormats.h"
 #include "tools/bundle/Canvas.h"
 #include "tools/bundle/DataFiles.h"
-#include "tools/bundle/ElementFiles.h"
 #include "tools/bundle/ImageFiles.h"
 #include "tools/bundle/StringsTable.h"
 
@@ -108,22 +107,6 @@ TEST(StringsTableTest, MistakesNameTheirLine) {
     EXPECT_FALSE(Bundle::parseStringsText(c.source, "strings.txt", englishOnly(), &table, &error)) << c.what;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << ": " << error;
   }
-}
-
-TEST(ElementCompilerTest, TextTreesBecomeMessagesAndMistakesNameTheirLine) {
-  Bundle::ElementCompiler compiler;
-  std::string error;
-  ASSERT_TRUE(compiler.loadSchema(KREL2_ELEMENT_FILE_SCHEMA, &error)) << error;
-  std::string binary;
-  ASSERT_TRUE(compiler.compile("type: IMAGE\nname: \"glow\"\nwidth: 2\n", "glow.txtpb", &binary, &error)) << error;
-  // Field 1 (varint) 1, field 2 (bytes) "glow", field 7 (32-bit float) 2.0.
-  EXPECT_EQ(binary, std::string("\x08\x01\x12\x04glow\x3d\x00\x00\x00\x40", 13));
-
-  EXPECT_FALSE(compiler.compile("type: PLAIN\nchildren { nme: \"x\" }\n", "bad.txtpb", &binary, &error));
-  EXPECT_EQ(error.rfind("bad.txtpb:2:", 0), 0u) << error;
-
-  Bundle::ElementCompiler missing;
-  EXPECT_FALSE(missing.loadSchema("/nonexistent/ElementFile.desc", &error));
 }
 
 }  // namespace

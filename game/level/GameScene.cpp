@@ -1,0 +1,5 @@
+#include "game/level/GameScene.h"
+
+void GameScene::detachBodyFromRopes(b2Body*) {}
+
+void GameScene::cancelObjectRemoval(SingleBodyObject*) {}

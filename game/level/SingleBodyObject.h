@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+
+#include <box2d/box2d.h>
+
+#include "game/level/ObjectState.h"
+#include "qvframework/visual/BaseElement.h"
+
+class GameScene;
+class QvDictionary;
+class Rope;
+class Thrower;
+
+// What the recorder and the replay player need of a level object.
+class RecordableObject {
+ public:
+  virtual ~RecordableObject() = default;
+  virtual bool isRecordable() const { return true; }
+  virtual bool needsSnapshot(int32_t frame) = 0;
+  virtual void writeState(ObjectState& state, int32_t frame) = 0;
+  virtual void applyState(const ObjectState& state) = 0;
+
+  LwRecorder* recorder = nullptr;
+  int32_t recorderIndex = 0;
+};
+
+// Objects a helicopter can carry.
+class HelicopterDelegate {
+ public:
+  virtual void onHelicopterAttached(BaseElement* helicopter) {
+    carried = true;
+    carrier = helicopter;
+  }
+  virtual void onHelicopterDetached() {
+    carried = false;
+    carrier = nullptr;
+  }
+  // Where the helicopter's joint holds the body, in metres in the body's own frame.
+  virtual b2Vec2 getHelicopterAnchor() = 0;
+  virtual ~HelicopterDelegate() = default;
+
+  bool carried = false;
+  BaseElement* carrier = nullptr;
+};
+
+// The base of every physical level object: one Box2D body tied to one element. The element
+// follows the body every frame and the body's user data points back at the object, which is
+// how contacts find it. Never made by itself.
+class SingleBodyObject : public BaseElement, public RecordableObject {
+ public:
+  // Kind numbers: contacts are ordered by them and objects recognise each other by them.
+  enum Kind : int32_t {
+    kPlain = 0,
+    kTrigger = 1,
+    kMaterialPoint = 2,
+    kGeneralPolygon = 3,
+    kCandy = 4,
+    kChompel = 6,
+    kStar = 7,
+    kThrower = 8,
+    kSnail = 9,
+    kHelicopter = 10,
+    kBooka = 11,
+    kGremlin = 12,
+    kFireball = 13,
+    kMagnet = 14,
+    kBalloon = 15,
+    kFrog = 16,
+    kBalloonGenerator = 17,
+    kFruit = 20,
+  };
+
+  virtual SingleBodyObject* initWithScene(GameScene* scene, float x, float y);
+  virtual SingleBodyObject* initWithWorld(b2World* world, float x, float y);
+  virtual b2Body* getBody() const { return body; }
+  virtual BaseElement* getView() const { return view; }
+  virtual void destroyBody();
+  // A fresh copy of the object's design, or null for objects without one.
+  virtual QvDictionary* getDesignDictionary() { return nullptr; }
+  // The design with the master design's "water_design" applied, or null without a design.
+  virtual QvDictionary* applyWaterParameters();
+  virtual void onRopeAttached(Rope*) {}
+  virtual bool onRopeCut(Rope*) { return false; }
+  virtual bool takesRopeDamping() { return false; }
+  virtual void setHolder(Thrower* thrower) { holder = thrower; }
+  virtual void clearHolder() { holder = nullptr; }
+  virtual bool isInWater() { return inWater; }
+  virtual void onEnterWater() { inWater = true; }
+  virtual void onLeaveWater() { inWater = false; }
+  bool needsSnapshot(int32_t frame) override;
+  void writeState(ObjectState& state, int32_t frame) override;
+  void applyState(const ObjectState& state) override;
+
+  // Shows the element centred on the object and follows the body with it.
+  void setView(BaseElement* element);
+  // Takes the body and points its user data at this object.
+  void setBody(b2Body* newBody);
+  // No joint, and nothing touching but candies, rope points, bookas and plain objects.
+  bool isFree() const;
+  // margin in pixels beyond the visible area.
+  bool isOutOfScreen(float margin) const;
+
+  void update(float dt) override;
+  void dealloc() override;
+
+  // The two start words as integers (the object number and the level key of numbered objects).
+  int32_t startWordAsInt(int index) const;
+
+  int32_t kind = kPlain;
+  b2Body* body = nullptr;
+  b2World* world = nullptr;
+  BaseElement* view = nullptr;
+  GameScene* scene = nullptr;
+  Thrower* holder = nullptr;
+  bool inWater = false;
+  int32_t lastSnapshotFrame = 0;
+  float lastSnapshotX = 0, lastSnapshotY = 0, lastSnapshotAngle = 0;
+  float startX = 0, startY = 0;
+
+ protected:
+  // The element follows the body: position in pixels, rotation in degrees.
+  void followBody();
+};

@@ -1,0 +1,25 @@
+#include "game/media/LoopedSounds.h"
+
+#include "game/media/SoundMgr.h"
+
+LoopedSoundSet& loopedSounds() {
+  static LoopedSoundSet* set = new LoopedSoundSet();  // never destroyed: it outlives every level
+  return *set;
+}
+
+void playLoopedSound(SoundMgr* sounds, LoopedSoundSet& set, int32_t id) {
+  if (sounds) sounds->playSound(id, -1, 1.0f);
+  set.insert(id);
+}
+
+void stopLoopedSound(SoundMgr* sounds, LoopedSoundSet& set, int32_t id) {
+  if (sounds) sounds->stopSound(id, -1);
+  set.erase(id);
+}
+
+void clearLoopedSounds(LoopedSoundSet& set) { set.clear(); }
+
+void resumeLoopedSounds(SoundMgr* sounds, const LoopedSoundSet& set) {
+  if (!sounds) return;
+  for (int32_t id : set) sounds->playSound(id, -1, 1.0f);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// The conditions of one way of playing the current level (its stars, its fruit challenge, its
+// level challenge) and what the attempt used. (A first cut: the used-element bits and the
+// completion flag; the conditions come with the level controller.)
+class Challenge {
+ public:
+  static Challenge starsChallenge;
+  static Challenge fruitChallenge;
+  static Challenge levelChallenge;
+
+  // Ors the element's bit into the current challenge's used elements.
+  static void markElementUsed(uint32_t elementBit);
+
+  void reset();
+  void setAlreadyCompleted(bool flag) { alreadyCompleted = flag; }
+  bool wasAlreadyCompleted() const { return alreadyCompleted; }
+  uint32_t getUsedElements() const { return usedElements; }
+
+ private:
+  uint32_t usedElements = 0;
+  bool alreadyCompleted = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Blitz {
+
+// One Blitz match as the level sees it. (A first cut: the identifiers, state, levels and the
+// turn's scores; the players and their states come with the Blitz mode.)
+struct Game {
+  struct Level {
+    std::string name;
+    std::string challenge;
+  };
+
+  int64_t identifier = -1;
+  int32_t state = -1;
+  std::vector<Level> levels;
+  int32_t currentLevel = 0;
+  int32_t score = 0;
+  int32_t fruits = 0;
+  int32_t opponentScore = 0;
+  int32_t opponentFruits = 0;
+  int32_t stars = 0;
+
+  std::string getCurrentLevelName() const;
+  std::string getCurrentLevelChallenge() const;
+};
+
+}  // namespace Blitz
+
+// Answers of the Blitz data provider; every handler does nothing unless overridden.
+class BlitzDataProviderDelegate {
+ public:
+  virtual ~BlitzDataProviderDelegate() = default;
+  virtual void onInvitationResult(const Blitz::Game&, bool) {}
+  virtual void onTurnResult(const Blitz::Game&, bool) {}
+  virtual void onRewardResult(const Blitz::Game&, bool) {}
+};

@@ -1,0 +1,64 @@
+#include "qvframework/gfx/ExternalImageDecoder.h"
+
+#include <png.h>
+
+#include <new>
+#include <utility>
+
+#include "qvframework/gfx/JpegDecoder.h"
+#include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/TextureFileFormats.h"
+
+namespace {
+
+// Every pixel of a PNG costs at least one bit of the deflate stream, which shrinks by 1032 at
+// most: a header announcing more pixels than the file could hold must not make us allocate them.
+constexpr uint64_t kMaxPixelsPerByte = 1032 * 8;
+
+std::unique_ptr<ExternalImage> decodePng(const uint8_t* bytes, std::size_t length) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes, length)) return nullptr;
+  const uint64_t pixels = static_cast<uint64_t>(image.width) * image.height;
+  if (image.width == 0 || image.height == 0 || image.width > PngReader::kMaxSide || image.height > PngReader::kMaxSide ||
+      pixels > static_cast<uint64_t>(length) * kMaxPixelsPerByte + (1u << 20)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  auto out = std::make_unique<ExternalImage>();
+  out->pixels.reset(new (std::nothrow) uint8_t[PNG_IMAGE_SIZE(image)]);
+  if (!out->pixels) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  // Frees what it holds whether or not it succeeds.
+  if (!png_image_finish_read(&image, nullptr, out->pixels.get(), 0, nullptr)) return nullptr;
+  out->width = static_cast<int32_t>(image.width);
+  out->height = static_cast<int32_t>(image.height);
+  return out;
+}
+
+std::unique_ptr<ExternalImage> decodeJpegAsBgra(const uint8_t* bytes, std::size_t length) {
+  std::unique_ptr<JpegImage> jpeg = decodeJpeg(bytes, length);
+  if (!jpeg) return nullptr;
+  auto out = std::make_unique<ExternalImage>();
+  out->width = jpeg->width;
+  out->height = jpeg->height;
+  out->pixels = std::move(jpeg->pixels);
+  uint8_t* p = out->pixels.get();
+  for (std::size_t i = 0, n = static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height); i < n; ++i, p += 4) {
+    std::swap(p[0], p[2]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::size_t length) {
+  if (!bytes || length == 0) return nullptr;
+  if (sniffImageData(bytes, length) == kImagePng) return decodePng(bytes, length);
+  // The platform takes any JPEG, also those whose first segment is not an APP marker.
+  if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpegAsBgra(bytes, length);
+  return nullptr;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Pictures from outside the bundle (friends' pictures, downloads) decode as the platform's own
+// decoder would take them: any valid PNG (every colour type and depth, interlaced or not,
+// through libpng) or JPEG (through libjpeg). The bundle's PNG files go through PngReader, which
+// takes only the kinds the game ships. Damaged data give null, never a crash.
+struct ExternalImage {
+  std::unique_ptr<uint8_t[]> pixels;  // width × height × 4, bytes B, G, R, A, alpha not premultiplied
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::size_t length);

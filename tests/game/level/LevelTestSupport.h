@@ -1,0 +1,32 @@
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+#include <box2d/box2d.h>
+
+#include "game/level/SingleBodyObject.h"
+#include "tests/support/TestSupport.h"
+
+class QvDictionary;
+
+// A dictionary of attribute texts, as a level node gives them.
+QvDictionary* attributes(std::initializer_list<std::pair<const char*, const char*>> pairs);
+
+// A level object of a given kind, for the object base and the contact dispatch.
+class TestObject : public SingleBodyObject {
+ public:
+  static TestObject* create(b2World* world, int32_t kind, b2Body* body);
+};
+
+// A level test: the engine fixture plus a world with the level's gravity.
+class LevelTest : public EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  b2Body* dynamicCircle(float x, float y, float radius);
+  b2Body* staticBox(float x, float y, float halfWidth, float halfHeight);
+
+  b2World* world = nullptr;
+};

@@ -1,0 +1,116 @@
+// Every element file of the bundle through the game's resource manager: it builds at every
+// screen class, holds every part that code looks up, and has the timelines the game plays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/resources/ResourceIds.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/visual/BaseElement.h"
+#include "qvframework/visual/Timeline.h"
+#include "tests/game/GameResourcesOnBundle.h"
+#include "tests/support/TestSupport.h"
+#include "tools/catalogue/CatalogueData.h"
+
+namespace {
+
+class ElementFilesOnBundleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+    std::string error;
+    ASSERT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
+  }
+  void TearDown() override {
+    resources.reset();
+    EngineTest::TearDown();
+  }
+  std::vector<int32_t> elementIds() const {
+    std::vector<int32_t> ids;
+    for (const Catalogue::Resource& r : data.resources) {
+      if (!r.absent && r.kind == 7) ids.push_back(r.id);
+    }
+    return ids;
+  }
+  BaseElement* tree(int32_t id) {
+    if (!resources->manager->hasResource(id)) resources->load({id});
+    return dynamic_cast<BaseElement*>(resources->manager->getResource(id));
+  }
+
+  std::unique_ptr<GameResourcesOnBundle> resources;
+  Catalogue::CatalogueData data;
+};
+
+TEST_F(ElementFilesOnBundleTest, EveryFileBuildsAtEveryScreenClass) {
+  const std::vector<int32_t> ids = elementIds();
+  EXPECT_EQ(ids.size(), 92u);
+  for (int32_t cls : {RESOLUTION_320_480, RESOLUTION_640_960, RESOLUTION_1536_2048}) {
+    resources->manager->currentClass = cls;
+    for (int32_t id : ids) {
+      resources->manager->unloadResource(id);
+      EXPECT_NE(tree(id), nullptr) << "element file " << id << " at class " << cls;
+    }
+  }
+}
+
+TEST_F(ElementFilesOnBundleTest, EveryPartThatCodeLooksUpIsThere) {
+  for (const Catalogue::PartNameList& list : data.partNameLists) {
+    for (int id : list.elementIds) {
+      BaseElement* root = tree(id);
+      ASSERT_NE(root, nullptr) << id;
+      for (const Catalogue::PartNameConstant& part : list.constants) {
+        EXPECT_NE(root->getChildWithName(QvString::createWithStdString(part.text)), nullptr)
+            << "element file " << id << " has no part " << part.text;
+      }
+    }
+  }
+}
+
+// True when the tree has a timeline in that slot on any element.
+bool hasTimeline(const BaseElement* element, int32_t index) {
+  if (element->getTimeline(index)) return true;
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    if (const BaseElement* child = element->getChild(i); child && hasTimeline(child, index)) return true;
+  }
+  return false;
+}
+
+// The timelines the game plays, by file. The code that plays them sets their loop kind; a file
+// only has to end, which every finite timeline of the root does. Files whose owner has not
+// authored them yet are listed as such: the test fails when one of them gains the timeline, so
+// that its row is turned on.
+TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
+  struct Expected {
+    int32_t id;
+    int32_t timeline;
+    const char* what;
+    bool authored;
+  };
+  const Expected expected[] = {
+      {105, 0, "iris closing (finite, the transition waits for its end)", true},
+      {105, 1, "iris opening (finite)", true},
+      {70, 0, "button press", false},   {70, 1, "button release", false}, {72, 0, "button press", false},
+      {72, 1, "button release", false}, {72, 2, "button bounce", false},  {74, 0, "button press", false},
+      {74, 1, "button release", false}, {75, 0, "button press", false},   {75, 1, "button release", false},
+      {87, 0, "button press", false},   {87, 1, "button release", false},
+  };
+  std::string notYet;
+  for (const Expected& e : expected) {
+    BaseElement* root = tree(e.id);
+    ASSERT_NE(root, nullptr) << e.id;
+    if (!e.authored) {
+      EXPECT_FALSE(hasTimeline(root, e.timeline)) << e.id << ":" << e.timeline << " is authored now: turn its row on";
+      notYet += " " + std::to_string(e.id) + ":" + std::to_string(e.timeline);
+      continue;
+    }
+    Timeline* own = root->getTimeline(e.timeline);
+    ASSERT_NE(own, nullptr) << e.id << " has no timeline " << e.timeline << " (" << e.what << ")";
+    EXPECT_EQ(own->loopType, LOOP_NONE) << e.what;
+    EXPECT_GT(own->calculateLength(), 0) << e.what << " never ends";
+  }
+  std::printf("timelines not authored yet:%s\n", notYet.c_str());
+}
+
+}  // namespace
