@@ -119,6 +119,9 @@ class UiTest : public VisualTest {
     void scriptTimeChange() override {}
     void scriptResize(int32_t, int32_t) override {}
     void scriptScreenshot(const std::string&) override {}
+    void scriptOpenUrl(const std::string&) override {}
+    void scriptPush(const std::string&) override {}
+    void scriptOrientation(bool) override {}
     BaseElement* root;
   };
 };
