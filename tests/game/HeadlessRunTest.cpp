@@ -499,3 +499,12 @@ TEST_F(HeadlessRunTest, ScriptedBackKeyReachesTheActiveScreen) {
   EXPECT_TRUE(centreNear(closed, {64, 64, 64}));  // the sheet's grey ground
   EXPECT_TRUE(centreNear(left, {0, 0, 0}));       // the root's own, empty screen
 }
+
+TEST_F(HeadlessRunTest, PopupSheetsCustomButtonClosesItsPopup) {
+  const std::string closed = dir.file("closed.png");
+  const RunResult run = krel2("--headless --frames 130 --popup-sheet --script " +
+                              quoted(script("wait 80\ntouch down 0 230 570\nwait 1\ntouch up 0 230 570\nwait 40\nscreenshot " +
+                                            closed + "\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_TRUE(centreNear(closed, {64, 64, 64}));
+}

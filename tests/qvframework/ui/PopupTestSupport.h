@@ -1,11 +1,12 @@
 #pragma once
 
-// Popups on the root view of an engine application, with a delegate that notes what it hears,
-// and plain touchable elements standing in as the popup's buttons.
+// Popups on the root view of an engine application, with a delegate that notes what it hears
+// and buttons that report to the popup.
 #include <string>
 #include <vector>
 
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/ui/Button.h"
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/View.h"
@@ -38,19 +39,16 @@ class PopupTest : public ImageTest {
     popup->showInCurrentView();
     return popup;
   }
-  // A stand-in for a button: a 100 x 50 element in the popup's content that presses the popup's
-  // button id when a touch goes up inside it.
-  static BaseElement* addButton(Popup* popup, int32_t id) {
-    BaseElement* button = BaseElement::create();
+  // A 100 x 50 button in the middle of the popup's content, reporting to the popup.
+  static Button* addButton(Popup* popup, int32_t id) {
+    BaseElement* up = BaseElement::create();
+    up->setSize(100, 50);
+    BaseElement* down = BaseElement::create();
+    down->setSize(100, 50);
+    Button* button = Button::createWithElements(up, down, id);
     button->setSize(100, 50);
     button->setAnchor(BaseElement::CENTER);
-    button->setTouchMode(BaseElement::kOwnTouchNeedsHit, true);
-    button->setTouchHandler(BaseElement::kTouchDown, [](float, float, int32_t) { return true; });
-    button->setTouchHandler(BaseElement::kTouchUp, [button, popup, id](float x, float y, int32_t) {
-      if (!button->isPointInside(x, y)) return false;
-      popup->onButtonPressed(id);
-      return true;
-    });
+    button->delegate = popup;
     popup->getContent()->addChild(button);
     return button;
   }
