@@ -4,7 +4,7 @@
 #include "game/menus/Krel2RootController.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/PopupCloser.h"
-#include "qvframework/ui/RectangleElement.h"
+#include "qvframework/visual/PrimitiveElements.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "qvframework/resources/ResourceMgr.h"
-#include "qvframework/ui/RectangleElement.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/Timeline.h"

@@ -1,5 +1,6 @@
 #include "qvframework/visual/AnimationsPool.h"
 
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/Timeline.h"
 
 AnimationsPool* AnimationsPool::create() { return qvAutorelease((new AnimationsPool())->init()); }
@@ -32,6 +33,6 @@ void AnimationsPool::timelineFinished(Timeline* timeline) {
   if (timeline && timeline->owner) finished_->addObject(timeline->owner);
 }
 
-void AnimationsPool::particlesFinished(BaseElement* system) {
+void AnimationsPool::particlesFinished(ParticlesSystem* system) {
   if (system) finished_->addObject(system);
 }

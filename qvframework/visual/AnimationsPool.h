@@ -18,7 +18,7 @@ class AnimationsPool : public BaseElement, public TimelineDelegate, public Parti
   void update(float dt) override;
 
   void timelineFinished(Timeline* timeline) override;
-  void particlesFinished(BaseElement* system) override;
+  void particlesFinished(ParticlesSystem* system) override;
 
  private:
   // Finished elements waiting for the next update; only the pool's own children are removed.

@@ -9,7 +9,7 @@
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/ui/Popup.h"
-#include "qvframework/ui/RectangleElement.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/View.h"
 #include "tests/support/GLTestContext.h"

@@ -10,7 +10,7 @@
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ElementFactory.h"
-#include "qvframework/ui/RectangleElement.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/ui/ScreenTransitions.h"
 #include "tests/qvframework/visual/ImageTestSupport.h"
 #include "tests/qvframework/visual/RecordingViews.h"

@@ -9,6 +9,7 @@
 #include "qvframework/visual/Animation.h"
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/ParticlesBaseElement.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/Track.h"
 #include "tests/qvframework/visual/VisualTestSupport.h"
@@ -176,10 +177,12 @@ TEST_F(AnimationsTest, ThePoolRemovesFinishedEffectsInTheOrderTheyFinished) {
   AnimationsPool* second = AnimationsPool::create();
   BaseElement* a = effect(0.1f, LOOP_NONE, second);
   BaseElement* b = effect(0.1f, LOOP_NONE, second);
-  BaseElement* particles = BaseElement::create();
-  for (BaseElement* e : {a, particles, b}) second->addChild(e);
+  // Never started, so it reports at its first update.
+  auto* particles = qvAutorelease(new ParticlesBaseElement());
+  particles->initWithElement(BaseElement::create(), 4);
+  particles->delegate = second;
+  for (BaseElement* e : {a, static_cast<BaseElement*>(particles), b}) second->addChild(e);
   second->update(0.2f);
-  second->particlesFinished(particles);
   second->update(0.0f);
   EXPECT_EQ(second->childrenCount(), 0);
 }
