@@ -1,5 +1,6 @@
 #include "game/level/LevelLoading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <queue>
 
@@ -185,6 +186,14 @@ void GameScene::loadLevel(XMLNode* root) {
 
   qvClear(background);
   if (theme) background = qvRetain(theme->createBackground());
+  if (background) {
+    // Centred on the scene, covering it.
+    background->setAnchors(BaseElement::CENTER, BaseElement::kNoParentAnchor);
+    background->setPosition(width / 2, height / 2);
+    const float cover = std::max(background->width > 0 ? width / background->width : 0.0f,
+                                 background->height > 0 ? height / background->height : 0.0f);
+    background->setScale(cover, cover);
+  }
   for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
   for (GeneralPolygon* polygon : dynamicPolygons) addChild(polygon);
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
