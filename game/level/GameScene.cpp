@@ -1,5 +1,254 @@
 #include "game/level/GameScene.h"
 
+#include <GLES2/gl2.h>
+
+#include "game/level/DebugDraw.h"
+#include "game/level/GameState.h"
+#include "game/level/GeneralPolygon.h"
+#include "game/level/LevelTheme.h"
+#include "game/level/ObjectState.h"
+#include "game/level/PhysicsUnits.h"
+#include "game/level/Teleport.h"
+#include "game/play/LevelSeams.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/visual/AnimationsPool.h"
+#include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/visual/PolygonBatchDrawer.h"
+#include "qvframework/visual/Timeline.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+namespace {
+
+std::function<void(const std::string&)>& traceSink() {
+  static std::function<void(const std::string&)> sink;
+  return sink;
+}
+
+template <class T>
+void releaseAll(std::vector<T*>& objects) {
+  for (T* object : objects) object->release();
+  objects.clear();
+}
+
+}  // namespace
+
+void GameScene::setTraceSink(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }
+
+void GameScene::trace(const std::string& line) {
+  if (traceSink()) traceSink()(line);
+}
+
+GameScene* GameScene::create() {
+  auto* scene = new GameScene();
+  return qvAutorelease(scene->init());
+}
+
+GameScene* GameScene::init() {
+  if (!BaseElement::init()) return nullptr;
+  const Vector screen = ScreenSizeMgr::instance().designSize;
+  width = screen.x;
+  height = screen.y;
+  heroGreets = true;
+  touchFlags |= 32;  // secondary touches too
+  resetWorld();
+  return this;
+}
+
+void GameScene::dealloc() {
+  clearLevel();
+  DestructionListener::instance().removeDelegate(this);
+  BaseElement::dealloc();
+}
+
+void GameScene::resetWorld() {
+  replayHintsAllowed = true;
+  replaying = false;
+  frameCounter = 0;
+  levelTime = 0;
+  stepLength = kStepLength;
+  playTime = 0;
+  playTimeRunning = false;
+
+  delete world;
+  delete debugDraw;
+  world = new b2World(b2Vec2(0.0f, PhysicsUnits::kGravityY));
+  world->SetContinuousPhysics(true);
+  world->SetAllowSleeping(false);
+  ContactListener::instance().clearAll();
+  DestructionListener::instance().clear();
+  world->SetContactListener(&ContactListener::instance());
+  world->SetDestructionListener(&DestructionListener::instance());
+  DestructionListener::instance().addDelegate(this);
+  debugDraw = new DebugDraw(PhysicsUnits::kPixelsPerMeter);
+  world->SetDebugDraw(debugDraw);
+
+  b2BodyDef ground;
+  ground.position.Set(width * 0.5f / PhysicsUnits::kPixelsPerMeter, height / PhysicsUnits::kPixelsPerMeter);
+  groundBody = world->CreateBody(&ground);
+
+  if (!objectIds) objectIds = (new QvDictionary())->initWithCapacity(10);
+  objectRemovals.clear();
+  elementRemovals.clear();
+}
+
+void GameScene::clearLevel() {
+  qvClear(objectIds);
+  releaseAll(staticPolygons);
+  releaseAll(dynamicPolygons);
+  qvClear(teleport);
+  qvClear(fingerTraces);
+  qvClear(curtains);
+  qvClear(background);
+  qvClear(backLayer);
+  qvClear(frontLayer);
+  qvClear(backBatchLayer);
+  qvClear(signature);
+  delete recorder;
+  recorder = nullptr;
+  setTheme(nullptr);
+  removeAllChildren();
+  objectRemovals.clear();
+  elementRemovals.clear();
+  // The objects released above took their bodies with them; the world goes last.
+  delete world;
+  world = nullptr;
+  groundBody = nullptr;
+  delete debugDraw;
+  debugDraw = nullptr;
+}
+
+void GameScene::setTheme(LevelTheme* newTheme) {
+  qvRetain(newTheme);
+  qvRelease(theme);
+  theme = newTheme;
+  if (!theme) {
+    PolygonBatchDrawer::instance().clearLocation();
+    return;
+  }
+  PolygonTheme look;
+  LevelTheme::initThemeInfo(look, theme->themeId);
+  PolygonBatchDrawer::instance().setLocation(look);
+}
+
+void GameScene::enterObjectId(const QvString* id, BaseElement* object) {
+  if (objectIds) objectIds->setObjectForKey(object, QvString::createWithString(id));
+}
+
+void GameScene::addPolygon(GeneralPolygon* polygon) {
+  (polygon->isStatic() ? staticPolygons : dynamicPolygons).push_back(polygon);
+}
+
+BaseElement* GameScene::getObjectById(const QvString* id) const {
+  return objectIds && id ? dynamic_cast<BaseElement*>(objectIds->objectForKey(id)) : nullptr;
+}
+
+void GameScene::stepWorld() {
+  if (world) world->Step(stepLength, kVelocityIterations, kPositionIterations);
+}
+
+void GameScene::step(float dt) {
+  stepWorld();
+  while (!objectRemovals.empty()) {
+    const std::set<SingleBodyObject*> batch = objectRemovals;
+    for (SingleBodyObject* object : batch) removeObject(object);
+    for (SingleBodyObject* object : batch) objectRemovals.erase(object);
+  }
+  while (!elementRemovals.empty()) {
+    const std::set<BaseElement*> batch = elementRemovals;
+    for (BaseElement* element : batch) removeElement(element);
+    for (BaseElement* element : batch) elementRemovals.erase(element);
+  }
+  BaseElement::update(dt);
+  if (fingerTraces) fingerTraces->update(dt);
+}
+
+void GameScene::update(float) {
+  if (curtains) curtains->update(kStepLength);
+  if (stepLength == 0) return;
+  levelTime += stepLength;
+  if (playTimeRunning) playTime += stepLength;
+  frameCounter += 1;
+  if (delegate && delegate->getAutoReplayMode() == 0) replayHintsAllowed = false;
+  if (!replaying) step(stepLength);
+}
+
+void GameScene::drawObjects(const std::vector<GeneralPolygon*>& objects) {
+  for (GeneralPolygon* object : objects) {
+    if (object->visible) object->draw();
+  }
+}
+
+void GameScene::draw() {
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+
+  if (world && debugDraw && debugDraw->GetFlags()) world->DebugDraw();
+  if (background) {
+    glDisable(GL_BLEND);
+    background->draw();
+    glEnable(GL_BLEND);
+  }
+  if (backLayer) backLayer->draw();
+  if (backBatchLayer) {
+    beginQuadBatch();
+    backBatchLayer->draw();
+    endQuadBatch();
+  }
+  if (teleport) teleport->drawBack();
+  PolygonBatchDrawer::instance().drawAll();
+  drawObjects(staticPolygons);
+  beginQuadBatch();
+  drawObjects(dynamicPolygons);
+  endQuadBatch();
+  if (teleport) teleport->drawFront();
+  if (fingerTraces) fingerTraces->draw();
+  if (curtains) curtains->draw();
+  if (frontLayer) frontLayer->draw();
+
+}
+
+void GameScene::scheduleObjectRemoval(SingleBodyObject* object) { objectRemovals.insert(object); }
+
+void GameScene::cancelObjectRemoval(SingleBodyObject* object) { objectRemovals.erase(object); }
+
+void GameScene::scheduleElementRemoval(BaseElement* element) { elementRemovals.insert(element); }
+
+void GameScene::removeObject(SingleBodyObject* object) {
+  object->retain();
+  if (objectIds) {
+    QvArray<QvObject>* keys = objectIds->allKeysForObject(object);
+    if (keys && keys->count() > 0) objectIds->removeObjectForKey(keys->objectAtIndex(0));
+  }
+  for (std::vector<GeneralPolygon*>* list : {&staticPolygons, &dynamicPolygons}) {
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (*it == object) {
+        list->erase(it);
+        object->release();
+        break;
+      }
+    }
+  }
+  removeElement(object);
+  object->release();
+}
+
+void GameScene::removeElement(BaseElement* element) { removeChild(element); }
+
 void GameScene::detachBodyFromRopes(b2Body*) {}
 
-void GameScene::cancelObjectRemoval(SingleBodyObject*) {}
+void GameScene::addEffect(BaseElement* element, int32_t link, bool behind) {
+  AnimationsPool* layer = behind ? backLayer : frontLayer;
+  if (!layer) return;
+  layer->addChild(element);
+  if (link != 1) return;
+  for (int32_t i = 0; i < element->timelinesCount(); ++i) {
+    if (Timeline* timeline = element->getTimeline(i)) timeline->delegate = layer;
+  }
+}
+
+void GameScene::onLevelWon() { GameState::instance().win(); }
+
+void GameScene::onLevelLost() { GameState::instance().lose(); }
+
+void GameScene::onStarCollected(bool) { GameState::instance().addStar(); }

@@ -1,21 +1,149 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <box2d/box2d.h>
 
+#include "game/level/ContactListener.h"
 #include "qvframework/visual/BaseElement.h"
 
+class AnimationsPool;
+class Curtains;
+class DebugDraw;
+class FingerTraceSystem;
+class GeneralPolygon;
+class LevelTheme;
+class LwRecorder;
+class QvDictionary;
+class QvString;
 class SingleBodyObject;
+class Teleport;
+class XMLNode;
 
-// The level scene as the level objects see it: the world they live in, the ropes that must let
-// go of a body before it is destroyed, and the removals queued for after the step. (A first
-// cut: loading, stepping, drawing and the rope list come with the scene itself.)
-class GameScene : public BaseElement {
+// What the scene tells the one who runs it (the level controller, or levelrun).
+class GameSceneDelegate {
  public:
-  b2World* getWorld() const { return world; }
+  virtual void onFirstTouch() {}
+  virtual void onCandyEaten() {}
+  virtual void onReplayStopped() {}
+  // "name" and "delay" of the character the level wants to show.
+  virtual void onCharacterPreview(QvDictionary*) {}
+  // The controller's auto-replay mode; 0 is the unattended solution loop without hints.
+  virtual int32_t getAutoReplayMode() { return -1; }
+  virtual ~GameSceneDelegate() = default;
+};
+
+// The level while it is played: the world, the level's objects by kind and by id, one fixed
+// step per frame whatever the frame time, removals deferred to just after the step, and the
+// drawing of the objects in the scene's own back-to-front order.
+class GameScene : public BaseElement, public DestructionDelegate {
+ public:
+  static constexpr float kStepLength = 0.0167f;
+  static constexpr int32_t kVelocityIterations = 15;
+  static constexpr int32_t kPositionIterations = 30;
+
+  static GameScene* create();
+  GameScene* init() override;
+  void dealloc() override;
+
+  virtual void resetWorld();
+  virtual void clearLevel();
+  // Clears the previous level and builds the one of the parsed level file.
+  virtual void loadLevel(XMLNode* root);
+  virtual void stepWorld();
+  bool onJointDestroyed(b2Joint*) override { return false; }
+
+  // The MD5 of the signature layer's content ("Objects", else "Layer 1").
+  static QvString* buildLevelSignature(XMLNode* root);
+
+  // The fixed step: world step, removals, then the element update of every child.
+  void step(float dt);
+  // dt is the frame time; the simulation ignores it.
+  void update(float dt) override;
+  void draw() override;
+
+  void scheduleObjectRemoval(SingleBodyObject* object);
+  virtual void cancelObjectRemoval(SingleBodyObject* object);
+  void scheduleElementRemoval(BaseElement* element);
+  void removeObject(SingleBodyObject* object);
+  void removeElement(BaseElement* element);
   // Every rope of the scene lets go of the body.
   virtual void detachBodyFromRopes(b2Body* body);
-  // Drops a removal of the object that waits for the end of the step.
-  virtual void cancelObjectRemoval(SingleBodyObject* object);
 
+  // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
+  // animation ends.
+  void addEffect(BaseElement* element, int32_t link, bool behind);
+
+  void onLevelWon();
+  void onLevelLost();
+  void onStarCollected(bool inWater);
+
+  b2World* getWorld() const { return world; }
+  b2Body* getGroundBody() const { return groundBody; }
+  BaseElement* getObjectById(const QvString* id) const;
+  float getLevelTime() const { return levelTime; }
+  int32_t getFrameCounter() const { return frameCounter; }
+  const QvString* getSignature() const { return signature; }
+  // The theme of the level: its "gameDesign" location, or the default theme before or
+  // without one.
+  LevelTheme* getTheme() const { return theme; }
+  const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
+  const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
+
+  // The theme's look for polygons made before (or without) a "gameDesign" node.
+  static constexpr int32_t kDefaultThemeId = 1;
+  void setTheme(LevelTheme* newTheme);
+  void enterObjectId(const QvString* id, BaseElement* object);
+  // Takes over the caller's reference.
+  void addPolygon(GeneralPolygon* polygon);
+  // The nodes loading refused, one line each naming the node and why.
+  const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
+
+  // Where loading says what it skipped; silent unless set.
+  static void setTraceSink(std::function<void(const std::string&)> sink);
+  static void trace(const std::string& line);
+
+  GameSceneDelegate* delegate = nullptr;
   b2World* world = nullptr;
+  b2Body* groundBody = nullptr;
+  DebugDraw* debugDraw = nullptr;
+  float stepLength = 0;
+  int32_t frameCounter = 0;
+  float levelTime = 0;
+  float playTime = 0;
+  bool playTimeRunning = false;
+  bool heroGreets = false;
+  bool replaying = false;
+  bool replayHintsAllowed = true;
+  int16_t tutorialState = 0;
+  // What the root controller knows of the level: its play mode and its place on the map.
+  int32_t playMode = 0;
+  int32_t currentPack = -1;
+  int32_t currentLevel = -1;
+
+ private:
+  friend class LevelLoad;
+
+  void drawObjects(const std::vector<GeneralPolygon*>& objects);
+
+  QvString* signature = nullptr;
+  QvDictionary* objectIds = nullptr;
+  LevelTheme* theme = nullptr;
+  BaseElement* background = nullptr;
+  AnimationsPool* backLayer = nullptr;
+  AnimationsPool* frontLayer = nullptr;
+  AnimationsPool* backBatchLayer = nullptr;
+  Curtains* curtains = nullptr;
+  FingerTraceSystem* fingerTraces = nullptr;
+  Teleport* teleport = nullptr;
+  LwRecorder* recorder = nullptr;
+  std::vector<GeneralPolygon*> staticPolygons;
+  std::vector<GeneralPolygon*> dynamicPolygons;
+  std::set<SingleBodyObject*> objectRemovals;
+  std::set<BaseElement*> elementRemovals;
+  std::vector<std::string> loadProblems;
 };

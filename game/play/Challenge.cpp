@@ -11,4 +11,5 @@ void Challenge::markElementUsed(uint32_t elementBit) { GameState::instance().get
 void Challenge::reset() {
   usedElements = 0;
   alreadyCompleted = false;
+  fromLevel = false;
 }

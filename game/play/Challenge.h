@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class XMLNode;
+
 // The conditions of one way of playing the current level (its stars, its fruit challenge, its
 // level challenge) and what the attempt used. (A first cut: the used-element bits and the
 // completion flag; the conditions come with the level controller.)
@@ -15,6 +17,10 @@ class Challenge {
   static void markElementUsed(uint32_t elementBit);
 
   void reset();
+  // Takes the level's conditions from its node. (A first cut: it notes that the level set
+  // them; reading them comes with the level controller.)
+  void initWithNode(XMLNode* node) { fromLevel = node != nullptr; }
+  bool isFromLevel() const { return fromLevel; }
   void setAlreadyCompleted(bool flag) { alreadyCompleted = flag; }
   bool wasAlreadyCompleted() const { return alreadyCompleted; }
   uint32_t getUsedElements() const { return usedElements; }
@@ -22,4 +28,5 @@ class Challenge {
  private:
   uint32_t usedElements = 0;
   bool alreadyCompleted = false;
+  bool fromLevel = false;
 };

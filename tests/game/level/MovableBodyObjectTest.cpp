@@ -21,10 +21,14 @@ class MovableBodyObjectTest : public LevelTest {
     LevelTest::SetUp();
     scene = new GameScene();
     scene->init();
+    // The movers live in the fixture's world, which the fixture deletes.
+    delete scene->world;
     scene->world = world;
+    scene->groundBody = nullptr;
   }
   void TearDown() override {
     for (MovableBodyObject* mover : movers) mover->release();
+    scene->world = nullptr;
     qvClear(scene);
     LevelTest::TearDown();
   }

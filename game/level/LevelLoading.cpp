@@ -1,0 +1,238 @@
+#include "game/level/LevelLoading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+#include "game/level/Attributes.h"
+#include "game/level/GameScene.h"
+#include "game/level/GameState.h"
+#include "game/level/GeneralPolygon.h"
+#include "game/level/LevelTheme.h"
+#include "game/level/MasterGameDesign.h"
+#include "game/level/ObjectState.h"
+#include "game/level/Teleport.h"
+#include "game/play/Challenge.h"
+#include "game/play/LevelSeams.h"
+#include "qvframework/core/Md5.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
+#include "qvframework/visual/AnimationsPool.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/PolygonBatchDrawer.h"
+
+namespace {
+
+std::string nameOf(const XMLNode* node) { return node && node->name ? node->name->toStdString() : std::string(); }
+
+void enterId(LevelLoad& load, const QvDictionary* attributes, BaseElement* object) {
+  const QvString* id = Attributes::text(attributes, U"id");
+  if (id && id->length() > 0) load.scene.enterObjectId(id, object);
+}
+
+void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
+  GameScene& scene = load.scene;
+  if (Attributes::narrow(attributes, U"id") != "level_design") return;
+  MasterGameDesign::instance().setObjectDesign(attributes, U"level_design"_qs);
+  const QvString* location =
+      GameState::instance().isBlitzGame() ? U"blitz"_qs : Attributes::text(attributes, U"location");
+  auto* theme = new LevelTheme();
+  theme->initWithName(location, scene.playMode, scene.currentPack);
+  scene.setTheme(theme);
+  theme->release();
+  const std::string preview = Attributes::narrow(attributes, U"characterPreview");
+  if (!preview.empty() && preview != "none" && scene.delegate) {
+    QvDictionary* request = QvDictionary::create();
+    request->setObjectForKey(QvString::createWithString(Attributes::text(attributes, U"characterPreview")), U"name"_qs);
+    const QvString* delay = Attributes::text(attributes, U"characterPreviewDelay");
+    request->setObjectForKey(QvString::createWithString(delay ? delay : U""_qs), U"delay"_qs);
+    scene.delegate->onCharacterPreview(request);
+  }
+  scene.tutorialState = 0;
+}
+
+void makeChallenge(LevelLoad&, XMLNode* node, QvDictionary*) { Challenge::levelChallenge.initWithNode(node); }
+
+void makeFruitChallenge(LevelLoad&, XMLNode* node, QvDictionary*) { Challenge::fruitChallenge.initWithNode(node); }
+
+void keepRopeNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
+  load.ropeNodes.push_back(qvRetain(attributes));
+  GameScene::trace("level: rope_instance kept (ropes are not built yet)");
+}
+
+void makePolygon(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
+  const std::string name = nameOf(node);
+  QvDictionary* design = QvDictionary::create();
+  const std::string materialized = "materialized";
+  if (name.size() >= materialized.size() &&
+      name.compare(name.size() - materialized.size(), materialized.size(), materialized) == 0) {
+    const QvDictionary* material =
+        MasterGameDesign::instance().getObjectDesign(Attributes::text(attributes, U"material"));
+    if (material) design->addEntriesFromDictionary(material);
+  }
+  design->setObjectForKey(QvString::createWithStdString(name.substr(0, name.find('_'))), U"shapeType"_qs);
+  design->addEntriesFromDictionary(attributes);
+  const std::string problem = GeneralPolygon::problemWith(design);
+  if (!problem.empty()) {
+    load.refuse(node, problem);
+    return;
+  }
+  auto* polygon = (new GeneralPolygon())->initWithScene(&load.scene, design);
+  if (!polygon) {
+    load.refuse(node, "no body could be built");
+    return;
+  }
+  load.scene.addPolygon(polygon);
+  enterId(load, attributes, polygon);
+}
+
+// Object kinds, in the order their names are tested; a null maker is a kind not built yet.
+const std::vector<LevelLoad::NodeKind> kNodeKinds = {
+    {"gameDesign", false, makeGameDesign},
+    {"challenge", false, makeChallenge},
+    {"fruit_challenge", false, makeFruitChallenge},
+    {"chompel", false, nullptr},
+    {"thrower", false, nullptr},
+    {"snail", false, nullptr},
+    {"helicopter", false, nullptr},
+    {"frog", false, nullptr},
+    {"booka", false, nullptr},
+    {"water", false, nullptr},
+    {"gremlin", false, nullptr},
+    {"grab", false, nullptr},
+    {"candy", false, nullptr},
+    {"star", false, nullptr},
+    {"rope_instance", false, keepRopeNode},
+    {"pump", false, nullptr},
+    {"fireball", false, nullptr},
+    {"magnet", false, nullptr},
+    {"balloon", false, nullptr},
+    {"balloonGenerator", false, nullptr},
+    {"trigger", false, nullptr},
+    {"circle", true, makePolygon},
+    {"rectangle", true, makePolygon},
+    {"polygon", true, makePolygon},
+    {"pin", false, nullptr},
+    {"tutorial_swipe", false, nullptr},
+    {"tutorial_tap", false, nullptr},
+};
+
+}  // namespace
+
+const std::vector<LevelLoad::NodeKind>& LevelLoad::nodeKinds() { return kNodeKinds; }
+
+const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
+  for (const NodeKind& kind : kNodeKinds) {
+    const bool matches = kind.prefix ? nodeName.rfind(kind.name, 0) == 0 : nodeName == kind.name;
+    if (matches) return &kind;
+  }
+  return nullptr;
+}
+
+void LevelLoad::refuse(XMLNode* node, const std::string& problem) {
+  const std::string line = "node " + std::to_string(nodeIndex) + " <" + nameOf(node) + "> refused: " + problem;
+  scene.loadProblems.push_back(line);
+  GameScene::trace("level: " + line);
+}
+
+void LevelLoad::loadObjects(XMLNode* root) {
+  if (!root || !root->getChildren()) return;
+  for (XMLNode* layer : *root->getChildren()) {
+    if (!layer->getChildren()) continue;
+    for (XMLNode* node : *layer->getChildren()) {
+      ++nodeIndex;
+      const std::string name = nameOf(node);
+      const NodeKind* kind = kindOf(name);
+      if (!kind) {
+        GameScene::trace("level: node " + std::to_string(nodeIndex) + " <" + name + "> ignored");
+        continue;
+      }
+      if (!kind->make) {
+        GameScene::trace("level: node " + std::to_string(nodeIndex) + " <" + name + "> skipped (not built yet)");
+        continue;
+      }
+      kind->make(*this, node, node->getAttributes());
+    }
+  }
+}
+
+void GameScene::loadLevel(XMLNode* root) {
+  clearLevel();
+  resetWorld();
+  loadProblems.clear();
+  // Until a "gameDesign" node names the location, objects take the default look.
+  auto* defaultTheme = new LevelTheme();
+  defaultTheme->initWithId(kDefaultThemeId);
+  setTheme(defaultTheme);
+  defaultTheme->release();
+
+  curtains = qvRetain(Curtains::create());
+  backLayer = qvRetain(AnimationsPool::create());
+  frontLayer = qvRetain(AnimationsPool::create());
+  backBatchLayer = qvRetain(AnimationsPool::create());
+  addChild(backLayer);
+  addChild(frontLayer);
+  addChild(backBatchLayer);
+  signature = qvRetain(buildLevelSignature(root));
+  recorder = new LwRecorder();
+  Challenge::starsChallenge.reset();
+  Challenge::levelChallenge.reset();
+  Challenge::fruitChallenge.reset();
+
+  LevelLoad load(*this);
+  load.loadObjects(root);
+  for (QvDictionary* rope : load.ropeNodes) rope->release();
+
+  qvClear(background);
+  if (theme) background = qvRetain(theme->createBackground());
+  if (background) {
+    // Centred on the scene, covering it.
+    background->setAnchors(BaseElement::CENTER, BaseElement::kNoParentAnchor);
+    background->setPosition(width / 2, height / 2);
+    const float cover = std::max(background->width > 0 ? width / background->width : 0.0f,
+                                 background->height > 0 ? height / background->height : 0.0f);
+    background->setScale(cover, cover);
+  }
+  for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
+  for (GeneralPolygon* polygon : dynamicPolygons) addChild(polygon);
+  fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
+  fingerTraces->release();
+  teleport = (new Teleport())->initWithScene(this);
+  addChild(teleport);
+  GameScene::trace("level: teleport made (a stand-in until the teleport is built)");
+}
+
+QvString* GameScene::buildLevelSignature(XMLNode* root) {
+  XMLNode* layer = nullptr;
+  if (root && root->getChildren()) {
+    for (XMLNode* child : *root->getChildren()) {
+      if (nameOf(child) != "layer" || !child->getAttributes() || child->getAttributes()->count() == 0) continue;
+      const std::string layerName = Attributes::narrow(child->getAttributes(), U"name");
+      if (layerName == "Objects" || layerName == "Layer 1") {
+        layer = child;
+        break;
+      }
+    }
+  }
+  std::string text = "old_style_level";
+  std::queue<XMLNode*> pending;
+  if (layer) pending.push(layer);
+  while (!pending.empty()) {
+    XMLNode* node = pending.front();
+    pending.pop();
+    text += nameOf(node);
+    if (node->text) text += node->text->toStdString();
+    if (QvDictionary* attributes = node->getAttributes()) {
+      QvArray<QvObject>* keys = attributes->allKeys();
+      for (QvObject* key : *keys) text += static_cast<QvString*>(key)->toStdString();
+      for (QvObject* key : *keys) {
+        if (auto* value = dynamic_cast<QvString*>(attributes->objectForKey(key))) text += value->toStdString();
+      }
+    }
+    if (node->getChildren()) {
+      for (XMLNode* child : *node->getChildren()) pending.push(child);
+    }
+  }
+  return QvString::createWithStdString(md5Hex(text.data(), text.size()));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameScene;
+class QvDictionary;
+class XMLNode;
+
+// One run of GameScene::loadLevel: walks the object nodes in file order and hands each to the
+// row of the node table that its name matches. Object kinds add their row to the table in
+// LevelLoading.cpp; a row without a maker is a kind not built yet, skipped with a trace line.
+class LevelLoad {
+ public:
+  using Maker = void (*)(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
+  struct NodeKind {
+    const char* name;
+    bool prefix;  // the node name begins with the row's name
+    Maker make;   // null: not built yet
+  };
+
+  // The table, in testing order.
+  static const std::vector<NodeKind>& nodeKinds();
+  // The row a node name selects, or null for a name no row matches (ignored).
+  static const NodeKind* kindOf(const std::string& nodeName);
+
+  explicit LevelLoad(GameScene& scene) : scene(scene) {}
+  void loadObjects(XMLNode* root);
+  // A node the loader refused, with its file order.
+  void refuse(XMLNode* node, const std::string& problem);
+
+  GameScene& scene;
+  // Stars, pumps, balloons and triggers share a running number (1-based).
+  int32_t objectNumber = 0;
+  int32_t nodeIndex = 0;
+  std::vector<QvDictionary*> ropeNodes;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qvframework/visual/BaseElement.h"
+
+class GameScene;
+
+// Stand-ins for the level play's services that the scene calls, until the level play builds
+// them. An effect that stands in for an animation reports itself finished at once, so nothing
+// waits on it.
+
+// The curtains that open over a starting level and close over its end.
+class Curtains : public BaseElement {
+ public:
+  static Curtains* create();
+  bool isFinished() const { return true; }
+};
+
+// The swipe traces of the player's fingers: what cuts ropes and pops balloons.
+class FingerTraceSystem : public BaseElement {
+ public:
+  static FingerTraceSystem* create();
+  virtual FingerTraceSystem* initWith(GameScene* scene, int32_t traceCount);
+
+  GameScene* scene = nullptr;
+  int32_t traceCount = 0;
+};

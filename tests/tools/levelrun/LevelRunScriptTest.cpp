@@ -1,0 +1,68 @@
+#include "tools/levelrun/LevelRunScript.h"
+
+#include <gtest/gtest.h>
+
+TEST(LevelRunScriptTest, LinesBecomeTouchesInFrameOrder) {
+  LevelRunScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("# a comment\n\n5 up 10 20 2\n3 down 10 20 2\n4 tap 1.5 2\n7 swipe 0 0 100 50 2\n", error))
+      << error;
+  struct Expected {
+    LevelRunTouch::Kind kind;
+    int32_t frame;
+    float x, y;
+    int32_t finger;
+  };
+  const Expected expected[] = {
+      {LevelRunTouch::kDown, 3, 10, 20, 2}, {LevelRunTouch::kDown, 4, 1.5f, 2, 0}, {LevelRunTouch::kUp, 5, 10, 20, 2},
+      {LevelRunTouch::kUp, 5, 1.5f, 2, 0},  {LevelRunTouch::kDown, 7, 0, 0, 0},    {LevelRunTouch::kMove, 8, 50, 25, 0},
+      {LevelRunTouch::kUp, 9, 100, 50, 0},
+  };
+  ASSERT_EQ(script.touches.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const LevelRunTouch& t = script.touches[i];
+    EXPECT_EQ(t.kind, expected[i].kind) << i;
+    EXPECT_EQ(t.frame, expected[i].frame) << i;
+    EXPECT_FLOAT_EQ(t.x, expected[i].x) << i;
+    EXPECT_FLOAT_EQ(t.y, expected[i].y) << i;
+    EXPECT_EQ(t.finger, expected[i].finger) << i;
+  }
+  EXPECT_FALSE(script.expectation.present);
+}
+
+TEST(LevelRunScriptTest, Expectations) {
+  struct Case {
+    const char* line;
+    bool won;
+    int32_t byFrame, stars;
+  };
+  const Case cases[] = {
+      {"expect won", true, -1, -1},
+      {"expect lost by 300", false, 300, -1},
+      {"expect won by 90 stars 3", true, 90, 3},
+      {"expect won stars 0", true, -1, 0},
+  };
+  for (const Case& c : cases) {
+    LevelRunScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(c.line, error)) << c.line << ": " << error;
+    EXPECT_TRUE(script.expectation.present);
+    EXPECT_EQ(script.expectation.won, c.won) << c.line;
+    EXPECT_EQ(script.expectation.byFrame, c.byFrame) << c.line;
+    EXPECT_EQ(script.expectation.stars, c.stars) << c.line;
+  }
+}
+
+TEST(LevelRunScriptTest, BadLinesNameTheirLine) {
+  const char* cases[] = {
+      "1 pinch 1 2",     "x down 1 2",       "-1 down 1 2",        "1 down 1",        "1 down 1 2 10",
+      "1 down nan 2",    "1 tap 1 2 3",      "1 swipe 0 0 1",      "1 swipe 0 0 1 1 0", "1 swipe 0 0 1 1 2 3",
+      "expect draw",     "expect won by",    "expect won stars 4", "expect won soon", "1 down 1 2 1.5",
+  };
+  for (const char* line : cases) {
+    LevelRunScript script;
+    std::string error;
+    EXPECT_FALSE(script.parse(std::string("\n") + line, error)) << line;
+    EXPECT_NE(error.find("script line 2"), std::string::npos) << line << ": " << error;
+  }
+}

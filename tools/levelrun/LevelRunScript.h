@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The lines of a levelrun script, each stamped with the frame it acts at; positions in scene
+// pixels. "F down|move|up X Y [FINGER]", "F swipe X1 Y1 X2 Y2 [FRAMES]", "F tap X Y",
+// "expect won|lost [by FRAME] [stars K]". Blank lines and lines starting with # are skipped.
+struct LevelRunTouch {
+  enum Kind { kDown, kMove, kUp } kind = kDown;
+  int32_t frame = 0;
+  float x = 0, y = 0;
+  int32_t finger = 0;
+};
+
+struct LevelRunExpectation {
+  bool present = false;
+  bool won = false;
+  int32_t byFrame = -1;  // -1: any frame
+  int32_t stars = -1;    // -1: any count
+};
+
+struct LevelRunScript {
+  std::vector<LevelRunTouch> touches;  // in frame order, swipes and taps expanded
+  LevelRunExpectation expectation;
+
+  // False with a message naming the line for anything it cannot read.
+  bool parse(const std::string& text, std::string& error);
+};
