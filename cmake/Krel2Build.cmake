@@ -33,3 +33,21 @@ function(krel2_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
+
+# krel2_add_proto_library(name PROTO file.proto SOURCES ...): a schema compiled for the protobuf
+# lite runtime (headers under generated/, by the schema's path) into a library of its own.
+function(krel2_add_proto_library name)
+  cmake_parse_arguments(ARG "" "PROTO" "SOURCES" ${ARGN})
+  get_filename_component(stem ${ARG_PROTO} NAME_WE)
+  get_filename_component(proto ${ARG_PROTO} ABSOLUTE)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(out ${CMAKE_BINARY_DIR}/generated/${folder})
+  add_custom_command(
+    OUTPUT ${out}/${stem}.pb.cc ${out}/${stem}.pb.h
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND protobuf::protoc --cpp_out=${CMAKE_BINARY_DIR}/generated -I ${CMAKE_SOURCE_DIR} ${proto}
+    DEPENDS ${proto} protobuf::protoc
+    COMMENT "Compiling ${stem}.proto"
+    VERBATIM)
+  krel2_add_library(${name} SOURCES ${out}/${stem}.pb.cc ${ARG_SOURCES} LIBS protobuf::libprotobuf-lite)
+endfunction()

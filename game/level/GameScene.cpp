@@ -6,6 +6,7 @@
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelTheme.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Teleport.h"
@@ -104,8 +105,7 @@ void GameScene::clearLevel() {
   qvClear(frontLayer);
   qvClear(backBatchLayer);
   qvClear(signature);
-  delete recorder;
-  recorder = nullptr;
+  qvClear(recorder);
   setTheme(nullptr);
   removeAllChildren();
   objectRemovals.clear();

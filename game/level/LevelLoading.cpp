@@ -9,6 +9,7 @@
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelTheme.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/level/Teleport.h"
@@ -175,7 +176,8 @@ void GameScene::loadLevel(XMLNode* root) {
   addChild(frontLayer);
   addChild(backBatchLayer);
   signature = qvRetain(buildLevelSignature(root));
-  recorder = new LwRecorder();
+  // The level controller gives the recorder its host (map name, auto-replay, popups) when it exists.
+  recorder = qvRetain(LwRecorder::create()->initWithScene(this, signature, nullptr));
   Challenge::starsChallenge.reset();
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();

@@ -6,6 +6,7 @@
 #include "game/level/Attributes.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
@@ -114,15 +115,15 @@ bool SingleBodyObject::needsSnapshot(int32_t frame) {
 
 void SingleBodyObject::writeState(ObjectState& state, int32_t frame) {
   if (!body) return;
-  PhysicalState& physical = state.physical.emplace();
+  PhysicalState* physical = state.mutable_state();
   const b2Vec2 position = body->GetPosition();
-  physical.x = position.x;
-  physical.y = position.y;
-  physical.angle = body->GetAngle();
+  physical->set_x(position.x);
+  physical->set_y(position.y);
+  physical->set_angle(body->GetAngle());
   if (recorder && recorder->forceSnapshot) {
-    physical.linearVelocityX = body->GetLinearVelocity().x;
-    physical.linearVelocityY = body->GetLinearVelocity().y;
-    physical.angularVelocity = body->GetAngularVelocity();
+    physical->set_velocityx(body->GetLinearVelocity().x);
+    physical->set_velocityy(body->GetLinearVelocity().y);
+    physical->set_angularvelocity(body->GetAngularVelocity());
   }
   lastSnapshotFrame = frame;
   lastSnapshotX = position.x;
@@ -131,13 +132,22 @@ void SingleBodyObject::writeState(ObjectState& state, int32_t frame) {
 }
 
 void SingleBodyObject::applyState(const ObjectState& state) {
-  if (!body || !state.physical) return;
-  const PhysicalState& physical = *state.physical;
-  if (physical.x && physical.y && physical.angle) body->SetTransform(b2Vec2(*physical.x, *physical.y), *physical.angle);
-  if (physical.linearVelocityX && physical.linearVelocityY) {
-    body->SetLinearVelocity(b2Vec2(*physical.linearVelocityX, *physical.linearVelocityY));
+  if (!body) return;
+  // An absent physical part reads as the default one, in which nothing is present.
+  const PhysicalState& physical = state.state();
+  if (physical.has_x() && physical.has_y() && physical.has_angle()) {
+    body->SetTransform(b2Vec2(physical.x(), physical.y()), physical.angle());
   }
-  if (physical.angularVelocity) body->SetAngularVelocity(*physical.angularVelocity);
+  if (physical.has_velocityx() && physical.has_velocityy()) {
+    body->SetLinearVelocity(b2Vec2(physical.velocityx(), physical.velocityy()));
+  }
+  if (physical.has_angularvelocity()) body->SetAngularVelocity(physical.angularvelocity());
+}
+
+RecordableObject::Role SingleBodyObject::recordedRole() const {
+  if (kind == kStar) return Role::kStar;
+  if (kind == kFruit) return Role::kFruit;
+  return Role::kOther;
 }
 
 bool SingleBodyObject::isFree() const {

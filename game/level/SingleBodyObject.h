@@ -15,14 +15,19 @@ class Thrower;
 // What the recorder and the replay player need of a level object.
 class RecordableObject {
  public:
+  // What a journal event may name. Playback acts on an object only when its role matches the
+  // event's, so a journal naming the wrong object at an index is skipped, never misread.
+  enum class Role { kOther, kRope, kStar, kFruit };
+
   virtual ~RecordableObject() = default;
   virtual bool isRecordable() const { return true; }
   virtual bool needsSnapshot(int32_t frame) = 0;
   virtual void writeState(ObjectState& state, int32_t frame) = 0;
   virtual void applyState(const ObjectState& state) = 0;
+  virtual Role recordedRole() const { return Role::kOther; }
 
   LwRecorder* recorder = nullptr;
-  int32_t recorderIndex = 0;
+  int32_t recorderIndex = -1;
 };
 
 // Objects a helicopter can carry.
@@ -91,6 +96,7 @@ class SingleBodyObject : public BaseElement, public RecordableObject {
   bool needsSnapshot(int32_t frame) override;
   void writeState(ObjectState& state, int32_t frame) override;
   void applyState(const ObjectState& state) override;
+  Role recordedRole() const override;
 
   // Shows the element centred on the object and follows the body with it.
   void setView(BaseElement* element);

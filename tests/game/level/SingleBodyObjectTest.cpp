@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/Box2DCompat.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -137,9 +138,10 @@ TEST_F(SingleBodyObjectTest, Snapshots) {
   EXPECT_TRUE(object->needsSnapshot(1));
   ObjectState state;
   object->writeState(state, 10);
-  ASSERT_TRUE(state.physical);
-  EXPECT_EQ(*state.physical->x, 0.0f);
-  EXPECT_FALSE(state.physical->linearVelocityX);
+  ASSERT_TRUE(state.has_state());
+  EXPECT_TRUE(state.state().has_x());
+  EXPECT_EQ(state.state().x(), 0.0f);
+  EXPECT_FALSE(state.state().has_velocityx());
 
   struct Case {
     const char* name;
@@ -170,12 +172,14 @@ TEST_F(SingleBodyObjectTest, ForcedSnapshotKeepsVelocitiesAndAppliesBack) {
   body->SetLinearVelocity(b2Vec2(1.0f, -2.0f));
   body->SetAngularVelocity(0.7f);
   TestObject* object = make(4, body);
-  LwRecorder recorder;
-  recorder.forceSnapshot = true;
-  object->recorder = &recorder;
+  LwRecorder* recorder = LwRecorder::create();
+  recorder->forceSnapshot = true;
+  object->recorder = recorder;
   ObjectState state;
   object->writeState(state, 5);
-  ASSERT_TRUE(state.physical && state.physical->linearVelocityX && state.physical->angularVelocity);
+  object->recorder = nullptr;
+  recorder->release();
+  ASSERT_TRUE(state.state().has_velocityx() && state.state().has_velocityy() && state.state().has_angularvelocity());
 
   body->SetTransform(b2Vec2(3, 3), 1.0f);
   body->SetLinearVelocity(b2Vec2(0, 0));
@@ -188,7 +192,7 @@ TEST_F(SingleBodyObjectTest, ForcedSnapshotKeepsVelocitiesAndAppliesBack) {
 
   // A state with only part of the position moves nothing; one without a physical part neither.
   ObjectState partial;
-  partial.physical.emplace().x = 9.0f;
+  partial.mutable_state()->set_x(9.0f);
   object->applyState(partial);
   object->applyState(ObjectState());
   EXPECT_EQ(body->GetPosition(), b2Vec2(0.5f, 0.25f));
@@ -199,8 +203,8 @@ TEST_F(SingleBodyObjectTest, WithoutABodyNothingHappens) {
   EXPECT_FALSE(object->needsSnapshot(1));
   ObjectState state;
   object->writeState(state, 1);
-  EXPECT_FALSE(state.physical);
-  state.physical.emplace().x = 1.0f;
+  EXPECT_FALSE(state.has_state());
+  state.mutable_state()->set_x(1.0f);
   object->applyState(state);
   object->update(0.1f);
   object->destroyBody();
