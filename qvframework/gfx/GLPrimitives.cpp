@@ -332,7 +332,8 @@ void setScissorRect(float x, float y, float width, float height) {
   const float sx = screen.scale.x;
   const float sy = screen.scale.y;
   const float ph = screen.screenSize.y;
-  glScissor(static_cast<GLint>((x + screen.offset.x) * sx), static_cast<GLint>(ph - ((y + screen.offset.y) * sy + height * sy)),
+  glScissor(static_cast<GLint>(screen.viewportOrigin.x + (x + screen.offset.x) * sx),
+            static_cast<GLint>(screen.viewportOrigin.y + ph - ((y + screen.offset.y) * sy + height * sy)),
             static_cast<GLsizei>(width * sx), static_cast<GLsizei>(height * sy));
 }
 
