@@ -12,8 +12,9 @@ class ParallaxElementMover : public BaseElement {
   // Initialised and autoreleased.
   static ParallaxElementMover* create();
 
-  // A new row of the element and copies of it (with children and timelines), tiled so that
-  // the row reaches past the mover's width by at least one tile. Tiles overlap by overlap.
+  // A new row of the element and copies of it (with children and timelines), tiled from the
+  // mover's left edge on; the copies appended to the right alone span the mover's width, so a
+  // row can wrap by a tile without a gap. Tiles overlap by overlap.
   virtual void addElement(BaseElement* element, float speed, float overlap);
   // Called by the owning scene every frame.
   virtual void moveRows(float dt);

@@ -177,7 +177,9 @@ void Rollbar::draw() {
   glEnable(GL_SCISSOR_TEST);
   setScissorRect(scissorX, scissorY, scissorWidth, scissorHeight);
   const double h = rowHeight;
-  const int32_t c = static_cast<int32_t>(std::trunc(offset / h));
+  // An offset set from outside may be anything; only a finite one names rows.
+  const double rows = std::isfinite(offset) ? std::trunc(offset / h) : 0;
+  const int32_t c = static_cast<int32_t>(std::max(-1e6, std::min(rows, 1e6)));
   const int32_t count = static_cast<int32_t>(labels.size());
   for (int32_t i = -(visibleRows + 1); i <= visibleRows; ++i) {
     const int32_t j = i - c;
