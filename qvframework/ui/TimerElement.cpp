@@ -17,6 +17,8 @@ std::vector<TimerElement*>& registry() {
 
 int64_t now() { return static_cast<int64_t>(QvF::Clock::now()); }
 
+bool refreshOnNextFrame = false;
+
 // A copy of the list: a delegate may create or destroy timers while it is told.
 template <class Fn>
 void forEachRegistered(Fn fn) {
@@ -134,6 +136,20 @@ void TimerElement::updateAll(float dt) {
 
 void TimerElement::refreshAll() {
   forEachRegistered([](TimerElement* timer) { timer->refresh(); });
+}
+
+void TimerElement::runFrame(float dt) {
+  if (refreshOnNextFrame) {
+    refreshOnNextFrame = false;
+    refreshAll();
+  } else {
+    updateAll(dt);
+  }
+}
+
+void TimerElement::applicationResumed() {
+  refreshAll();
+  refreshOnNextFrame = true;
 }
 
 int32_t TimerElement::registeredCount() { return static_cast<int32_t>(registry().size()); }

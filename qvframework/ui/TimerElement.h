@@ -45,6 +45,11 @@ class TimerElement : public Text {
   static bool isWithinTimeRange(int64_t start, int64_t end);
   static void updateAll(float dt);
   static void refreshAll();
+  // The root controller's cadence: every frame runFrame; on the return from the background
+  // applicationResumed, which resynchronises at once and makes the next frame resynchronise
+  // again instead of ticking (its time step spans the suspension).
+  static void runFrame(float dt);
+  static void applicationResumed();
   static int32_t registeredCount();
 
   TimerElementDelegate* delegate = nullptr;  // not retained

@@ -103,6 +103,21 @@ TEST_F(TimerElementTest, TheReturnResynchronisesWithTheClock) {
   EXPECT_EQ(delegate.finished, 0);
 }
 
+TEST_F(TimerElementTest, TheFirstFrameAfterTheReturnResynchronisesInsteadOfTicking) {
+  TimerElement* t = timer(3600);
+  TimerElement::runFrame(1.5f);
+  EXPECT_EQ(t->secondsLeftValue, 3599);
+  QvF::Clock::advance(600);
+  TimerElement::applicationResumed();
+  EXPECT_EQ(t->secondsLeftValue, 3000);
+  // The frame after the suspension: a clamped step that would otherwise take a second off.
+  TimerElement::runFrame(0.1f);
+  EXPECT_EQ(t->secondsLeftValue, 3000);
+  EXPECT_FLOAT_EQ(t->accumulator, 0.5f);
+  TimerElement::runFrame(0.6f);
+  EXPECT_EQ(t->secondsLeftValue, 2999);
+}
+
 TEST_F(TimerElementTest, ATimerOutsideItsRangeFinishesAtItsFirstWholeSecond) {
   const int64_t now = static_cast<int64_t>(kStart);
   EXPECT_FALSE(TimerElement::isWithinTimeRange(now + 100, now + 200));
