@@ -91,10 +91,10 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
   const Expected expected[] = {
       {105, 0, "iris closing (finite, the transition waits for its end)", true},
       {105, 1, "iris opening (finite)", true},
-      {70, 0, "button press", false},   {70, 1, "button release", false}, {72, 0, "button press", false},
-      {72, 1, "button release", false}, {72, 2, "button bounce", false},  {74, 0, "button press", false},
-      {74, 1, "button release", false}, {75, 0, "button press", false},   {75, 1, "button release", false},
-      {87, 0, "button press", false},   {87, 1, "button release", false},
+      {70, 0, "button press", true},    {70, 1, "button release", true}, {72, 0, "button press", true},
+      {72, 1, "button release", true},  {72, 2, "button bounce", true},  {74, 0, "button press", true},
+      {74, 1, "button release", true},  {75, 0, "button press", true},   {75, 1, "button release", true},
+      {87, 0, "button press", true},    {87, 1, "button release", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {
