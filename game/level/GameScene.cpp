@@ -1,5 +1,9 @@
 #include "game/level/GameScene.h"
 
-void GameScene::detachBodyFromRopes(b2Body*) {}
+#include "game/level/Rope.h"
+
+void GameScene::detachBodyFromRopes(b2Body* body) {
+  for (Rope* rope : std::vector<Rope*>(ropes)) rope->detachBody(body);
+}
 
 void GameScene::cancelObjectRemoval(SingleBodyObject*) {}

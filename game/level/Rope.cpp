@@ -154,6 +154,7 @@ Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, floa
 
   bungee = Bungee::create()->initWithRope(this);
   addChild(bungee);
+  DestructionListener::instance().addDelegate(this);
   return this;
 }
 
@@ -164,6 +165,9 @@ void Rope::keepPoint(MaterialPoint* point) {
 }
 
 void Rope::dealloc() {
+  DestructionListener::instance().removeDelegate(this);
+  // A rope released without its fade (the level cleared) leaves no dangling entry behind.
+  if (scene) forgetInScene();
   if (stretchJoint && world) world->DestroyJoint(stretchJoint);
   stretchJoint = nullptr;
   for (MaterialPoint* point : points) point->release();
@@ -446,10 +450,14 @@ void Rope::detachBody(b2Body* body) {
   }
 }
 
-bool Rope::remove() {
-  if (!scene) return false;
+void Rope::forgetInScene() {
   std::vector<Rope*>& ropes = scene->getRopes();
   ropes.erase(std::remove(ropes.begin(), ropes.end(), this), ropes.end());
+}
+
+bool Rope::remove() {
+  if (!scene) return false;
+  forgetInScene();
   markedForRemoval = true;
   return true;
 }
@@ -458,4 +466,10 @@ void Rope::addToBatchDrawer() { bungee->addToBatchDrawer(); }
 
 void Rope::timelineFinished(Timeline* timeline) {
   if (BaseElement* element = timeline ? timeline->owner : nullptr) element->markedForRemoval = true;
+}
+
+bool Rope::onJointDestroyed(b2Joint* joint) {
+  if (joint != stretchJoint) return false;
+  stretchJoint = nullptr;
+  return true;
 }

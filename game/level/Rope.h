@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/level/ContactListener.h"
 #include "game/level/SingleBodyObject.h"
 #include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
@@ -28,7 +29,7 @@ struct RopeLayout {
 // no stretch. Pulled taut, its last link turns into a stiff spring and a spring joins the two
 // ends directly, which is where its give comes from. A swipe cuts it once; its pieces then fade
 // and the rope removes itself.
-class Rope : public BaseElement, public RecordableObject, public TimelineDelegate {
+class Rope : public BaseElement, public RecordableObject, public TimelineDelegate, public DestructionDelegate {
  public:
   // More bodies than this would only come from a broken level: the length is clamped.
   static constexpr int32_t kMaxBodies = 256;
@@ -89,6 +90,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   void applyState(const ObjectState&) override {}
   // The cut flashes remove themselves when their timeline ends.
   void timelineFinished(Timeline* timeline) override;
+  // The end-to-end spring goes with an end body that is destroyed without the rope being told.
+  bool onJointDestroyed(b2Joint* joint) override;
 
  private:
   bool cutAt(int32_t link);
@@ -102,6 +105,7 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   b2Vec2 localAnchorOf(b2Body* body, bool start) const;
   MaterialPoint* makeCutPoint(Vector pixels);
   void keepPoint(MaterialPoint* point);
+  void forgetInScene();
 
   Vector shift1, shift2;
   bool cutFlag = false;
