@@ -17,6 +17,7 @@
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
@@ -44,6 +45,18 @@ void playOneOf(int32_t firstId, bool enabled) {
 SingleBodyObject* ownerOf(b2Body* body) {
   return body ? static_cast<SingleBodyObject*>(Box2DCompat::getUserData(body)) : nullptr;
 }
+
+// The flash where a rope is cut: rays in two fans around the swipe, copies of "obj_rope.pb".
+constexpr int32_t kFlashElement = 93;
+constexpr int32_t kFlashMinCount = 3, kFlashMaxCount = 4;
+constexpr float kFlashDistance = 40.0f, kFlashDistanceVariance = 20.0f;
+constexpr float kFlashScaleX = 0.8f, kFlashScaleXVariance = 0.3f;
+constexpr float kFlashScaleY = 0.6f, kFlashScaleYVariance = 0.2f;
+constexpr float kFlashJitter = 15.0f;
+constexpr float kFlashSpread = 110.0f, kFlashSpreadVariance = 0.0f;
+
+// a ± b with a fresh draw.
+float vary(float a, float b) { return a + b * QvF::Random::signedUnit(); }
 
 float distance(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -347,6 +360,7 @@ bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
       previous = point = next;
       previousValue = value;
     }
+    addFlashes(point, std::atan2(y2 - y1, x2 - x1));
     cutAt(i);
     b2Vec2 direction(x2 - x1, y2 - y1);
     direction.Normalize();
@@ -355,6 +369,35 @@ bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
     return true;
   }
   return false;
+}
+
+void Rope::addFlashes(Vector at, float directionRadians) {
+  QvF::Application* app = QvF::Application::existingInstance();
+  // Outside a level (no element files loaded) a cut has no flash.
+  if (!app || !app->resourceMgr || !app->resourceMgr->hasResource(kFlashElement)) return;
+  const int32_t count =
+      kFlashMinCount + static_cast<int32_t>(QvF::Random::uniform(kFlashMaxCount - kFlashMinCount + 1));
+  if (count <= 0) return;
+  const float reach = vary(kFlashDistance, kFlashDistanceVariance);
+  const float spread = vary(kFlashSpread, kFlashSpreadVariance);
+  const float centre = PhysicsUnits::radiansToDegrees(directionRadians);
+  for (float side : {0.0f, 180.0f}) {
+    for (int32_t k = 0; k < count; ++k) {
+      const float angle = centre + side - spread / 2.0f + spread * k / count + spread / (2.0f * count) +
+                          vary(0.0f, kFlashJitter);
+      BaseElement* ray = createElementFromResource(kFlashElement, 0);
+      if (!ray) return;
+      const float radians = PhysicsUnits::degreesToRadians(angle);
+      ray->setAnchors(CENTER, CENTER);
+      ray->setPosition(at.x + reach * std::cos(radians), at.y + reach * std::sin(radians));
+      ray->rotation = angle + 90.0f;
+      const float scaleX = vary(kFlashScaleX, kFlashScaleXVariance);
+      ray->setScale(scaleX, vary(kFlashScaleY, kFlashScaleYVariance));
+      if (Timeline* own = ray->getTimeline(0)) own->delegate = this;
+      ray->playTimeline(0);
+      addChild(ray);
+    }
+  }
 }
 
 void Rope::cut(float px, float py, int32_t link) {

@@ -95,6 +95,7 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
 
  private:
   bool cutAt(int32_t link);
+  void addFlashes(Vector at, float directionRadians);
   void splitAt(int32_t link, Vector cutPoint, b2Vec2 impulse);
   void notifyEndsCut();
   void dampPoints(float meanSpeed);
