@@ -1,7 +1,5 @@
 #include "game/Krel2Application.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/Krel2AppDelegate.h"
 #include "game/Krel2Preferences.h"
 #include "game/PreferenceKeys.h"
 #include "game/ads/AnalyticsSupervisor.h"
@@ -36,7 +35,6 @@
 #include "platform/CrashReporter.h"
 #include "platform/Device.h"
 #include "platform/FontConfig.h"
-#include "platform/JsonText.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Pasteboards.h"
 #include "platform/PushCampaignClient.h"
@@ -258,12 +256,7 @@ void Krel2Application::logLaunchSource(const Platform::LaunchOptions& options) {
 }
 
 void Krel2Application::checkLaunchToBlitz(const Platform::LaunchOptions& options) {
-  if (!options.remoteNotification) return;
-  Json::Value payload;
-  std::string errors;
-  if (!Platform::parseJson(*options.remoteNotification, payload, errors) || !payload.isObject()) return;
-  const Json::Value& info = payload["info"];
-  if (!info.isObject() || !info["event_type"].isString() || info["event_type"].asString() != "blitz") return;
+  if (!options.remoteNotification || !Krel2AppDelegate::isBlitzPush(*options.remoteNotification)) return;
   if (BlitzHelper::isBlitzAvailable() && BlitzHelper::isTutorialShown()) prefs()->setBool(true, PREFS_LAUNCH_TO_BLITZ, false);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   if (options.elementSheet) Krel2Application::showElementSheet(*options.elementSheet, options.elementSheetTimeline);
-  setLocalNotificationHandler([](const Platform::LocalNotification& notification) {
-    static_cast<Krel2Application*>(QvF::Application::instance())->didReceiveLocalNotification(notification);
-  });
+  Krel2AppDelegate delegate;
+  setApplicationDelegate(&delegate);
   Host host(options, script);
-  return exitCodeAfterSaving(host.run());
+  const int status = host.run();
+  setApplicationDelegate(nullptr);
+  return exitCodeAfterSaving(status);
 }

@@ -25,6 +25,10 @@ void PushCampaignClient::linkDevice(const std::string& trackingId) {
   logLine("push campaigns: device linked to " + trackingId);
 }
 
+void PushCampaignClient::receiveRemoteNotification(const std::string& payload) {
+  logLine("push campaigns: notification received " + payload);
+}
+
 void PushCampaignClient::requestUserTag(const std::string& userId, const std::string& tag,
                                         std::function<void(std::optional<std::string>)> completion) {
   {

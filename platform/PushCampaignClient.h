@@ -22,6 +22,8 @@ class PushCampaignClient {
   void registerDevice(const std::string& pushToken, const std::string& userId, const std::string& channelKey,
                       const std::string& authenticationKey, const std::string& tags);
   void linkDevice(const std::string& trackingId);
+  // A remote notification the system delivered; payload: its JSON text.
+  void receiveRemoteNotification(const std::string& payload);
 
   // Asks for the user's tag; completion gets its value (nullopt when the user has none) on
   // another thread.

@@ -15,6 +15,9 @@ namespace ProgressPrefs {
 namespace {
 
 constexpr int32_t kUnlockedBit = 1 << 0;
+constexpr int32_t kCloverBit = 1 << 3;
+constexpr int32_t kStarsShift = 5;
+constexpr int32_t kStarsMask = 0x3;
 constexpr int32_t kChallengeMedalBit = 1 << 4;
 constexpr int32_t kClassicScoreShift = 7;
 constexpr int32_t kClassicScoreMask = 0x1FFF;
@@ -66,6 +69,24 @@ int32_t getLevelStatus(int32_t pack, int32_t level) {
 
 void setLevelStatus(int32_t pack, int32_t level, int32_t status) {
   prefs()->setInt(status, Krel2Preferences::makeKey(PREFS_LEVEL_STATUS, pack, level), false);
+}
+
+int32_t getStars(int32_t pack, int32_t level) { return (getLevelStatus(pack, level) >> kStarsShift) & kStarsMask; }
+
+int32_t getTotalStars() {
+  int32_t total = 0;
+  for (int32_t pack = 0; pack < kPackCount; ++pack) {
+    for (int32_t level = 0; level < kLevelsPerPack; ++level) total += getStars(pack, level);
+  }
+  return total;
+}
+
+int32_t getCloverCount() {
+  int32_t count = 0;
+  for (int32_t pack = 0; pack < kPackCount; ++pack) {
+    for (int32_t level = 0; level < kLevelsPerPack; ++level) count += (getLevelStatus(pack, level) & kCloverBit) ? 1 : 0;
+  }
+  return count;
 }
 
 bool isLevelUnlocked(int32_t pack, int32_t level) { return (getLevelStatus(pack, level) & kUnlockedBit) != 0; }

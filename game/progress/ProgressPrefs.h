@@ -27,6 +27,13 @@ int32_t getLevelStatus(int32_t pack, int32_t level);
 void setLevelStatus(int32_t pack, int32_t level, int32_t status);
 bool isLevelUnlocked(int32_t pack, int32_t level);
 void setLevelUnlocked(int32_t pack, int32_t level, bool unlocked);
+// Stars of a level, 0 to 3 (bits 5-6 of its status).
+int32_t getStars(int32_t pack, int32_t level);
+// Stars over every level of every pack, 0 to getMaxStars().
+int32_t getTotalStars();
+constexpr int32_t getMaxStars() { return kPackCount * kLevelsPerPack * 3; }
+// Levels whose clover was collected (bit 3 of their status).
+int32_t getCloverCount();
 // Levels of the pack holding the challenge medal (medal kind 2).
 int32_t getPackMedalCount(int32_t pack);
 // 0 locked, 1 opened; pack 0 is always open (2).

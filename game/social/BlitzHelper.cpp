@@ -1,11 +1,14 @@
 #include "game/social/BlitzHelper.h"
 
+#include <utility>
+
 #include "game/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 
 namespace {
 
 bool blitzAvailable = false;
+std::function<void()> blitzPushOpener;
 
 }  // namespace
 
@@ -17,3 +20,10 @@ bool BlitzHelper::isTutorialShown() {
   Preferences* prefs = Preferences::sharedInstance;
   return prefs && prefs->getBool(PREFS_BLITZ_TUTORIAL_SHOWN);
 }
+
+void BlitzHelper::handleBlitzPush() {
+  if (!isBlitzAvailable() || !isTutorialShown()) return;
+  if (blitzPushOpener) blitzPushOpener();
+}
+
+void BlitzHelper::setBlitzPushOpener(std::function<void()> opener) { blitzPushOpener = std::move(opener); }

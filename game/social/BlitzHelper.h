@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // What the rest of the game asks about the Blitz mode. (A first cut: whether it can be played,
 // which the server configuration and the social login decide once they exist; until then it
 // cannot.)
@@ -9,4 +11,10 @@ class BlitzHelper {
   static void setBlitzAvailable(bool available);
   // "PREFS_BLITZ_TUTORIAL_SHOWN".
   static bool isTutorialShown();
+
+  // A Blitz push the player opened the game from: opens the Blitz mode through the opener, only
+  // when the mode is available and its tutorial was shown. (The Blitz screen installs the
+  // opener once it exists; until then nothing opens.)
+  static void handleBlitzPush();
+  static void setBlitzPushOpener(std::function<void()> opener);
 };

@@ -64,6 +64,7 @@ Application::~Application() {
   QV_ASSERT(applicationInstance == this);
   qvClear(rootController);
   qvClear(resourceMgr);
+  installSoundService(nullptr);
   qvClear(soundMgr);
   qvClear(movieMgr);
   qvClear(preferences);
@@ -95,6 +96,7 @@ void Application::onApplicationDidFinishLaunching(float width, float height) {
   rootController = createRootController();
   movieMgr = createMovieMgr();
   soundMgr = createSoundMgr();  // after the movie manager, whose mute flag it sets
+  installSoundService(soundMgr);
   if (rootController) rootController->activate();
 }
 

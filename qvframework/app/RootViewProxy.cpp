@@ -69,7 +69,8 @@ void RootViewProxy::setFpsFont(FontGeneric* font) {
 
 void RootViewProxy::setViewport() {
   const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
-  glViewport(0, 0, static_cast<GLsizei>(screen.screenSize.x), static_cast<GLsizei>(screen.screenSize.y));
+  glViewport(static_cast<GLint>(screen.viewportOrigin.x), static_cast<GLint>(screen.viewportOrigin.y),
+             static_cast<GLsizei>(screen.screenSize.x), static_cast<GLsizei>(screen.screenSize.y));
   RenderStateStack::reset();
 }
 

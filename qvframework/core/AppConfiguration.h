@@ -27,6 +27,9 @@ struct AppConfiguration {
   std::string crashReporterLiveId = "9c4e2a7b1d3f4c5e8a6b0d2f4e6a8c0d";
   // The push-campaign service's application key.
   std::string pushCampaignAppKey = "3f6a9c2e5b8d1f4a7c0e3b6d9f2a5c8e";
+  // The push service's channel and authentication keys sent with the device's registration.
+  std::string pushChannelKey = "b7e1c94a2d5f8036e9a1b4c7d0f3a6e9";
+  std::string pushAuthenticationKey = "0c9f2e5a8b1d4f7a3e6c9b2d5f8a1c4e";
 };
 
 }  // namespace QvF

@@ -154,19 +154,23 @@ void md5Final(Md5Context* context, uint8_t digest[16]) {
   }
 }
 
+std::string lowerHex(const uint8_t* bytes, std::size_t length) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex(length * 2, '0');
+  for (std::size_t i = 0; i < length; ++i) {
+    hex[i * 2] = digits[bytes[i] >> 4];
+    hex[i * 2 + 1] = digits[bytes[i] & 15];
+  }
+  return hex;
+}
+
 std::string md5Hex(const void* bytes, std::size_t length) {
   Md5Context context;
   md5Init(&context);
   md5Update(&context, bytes, length);
   uint8_t digest[16];
   md5Final(&context, digest);
-  static const char digits[] = "0123456789abcdef";
-  std::string hex(32, '0');
-  for (int i = 0; i < 16; ++i) {
-    hex[i * 2] = digits[digest[i] >> 4];
-    hex[i * 2 + 1] = digits[digest[i] & 15];
-  }
-  return hex;
+  return lowerHex(digest, sizeof digest);
 }
 
 QvString* md5HexOfData(const QvData* data) {

@@ -19,6 +19,8 @@ void md5Init(Md5Context* context);
 void md5Update(Md5Context* context, const void* bytes, std::size_t length);
 void md5Final(Md5Context* context, uint8_t digest[16]);
 
+// Two lower-case hexadecimal digits a byte, high nibble first.
+std::string lowerHex(const uint8_t* bytes, std::size_t length);
 // 32 lower-case hexadecimal digits.
 std::string md5Hex(const void* bytes, std::size_t length);
 QvString* md5HexOfData(const QvData* data);

@@ -17,6 +17,11 @@ class SoundService : public QvObject {
   virtual void resume() = 0;
 };
 
+// The sound manager that widgets play their sounds through: the application installs the one it
+// makes and removes it before releasing it. Main thread only; null when none is installed.
+void installSoundService(SoundService* service);
+SoundService* installedSoundService();
+
 // The game's movie manager (MovieMgr), which the engine only keeps for the game.
 class MovieService : public QvObject {};
 

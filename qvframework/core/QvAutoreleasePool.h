@@ -18,3 +18,14 @@ class QvAutoreleasePool {
   // Number of objects listed on the calling thread.
   static std::size_t pendingCount();
 };
+
+// Scope of engine work on a thread of ours outside the frame (loader threads, image workers,
+// detached tasks): whatever the work autoreleased is released when the scope ends, however it
+// ends (return, break, exception). The platform has no pool of its own to open here.
+class ScopedAutoreleasePool {
+ public:
+  ScopedAutoreleasePool() = default;
+  ~ScopedAutoreleasePool() { QvAutoreleasePool::drainAndRelease(); }
+  ScopedAutoreleasePool(const ScopedAutoreleasePool&) = delete;
+  ScopedAutoreleasePool& operator=(const ScopedAutoreleasePool&) = delete;
+};

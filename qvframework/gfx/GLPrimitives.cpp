@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "qvframework/core/QvArray.h"
@@ -13,18 +14,35 @@
 
 namespace {
 
-struct QuadBatch {
-  bool batching = false;
+// Textured quads collected for one draw: transformed vertices, texture coordinates and the tint
+// of each vertex, all of one texture.
+struct CollectedQuads {
   GLuint texture = kNoTexture;
   std::vector<Vector> positions;
   std::vector<Vector> texCoords;
   std::vector<RGBAColor> colors;
 
+  void append(const Vector quadPositions[6], const Vector quadTexCoords[6], const Matrix3x3& transform) {
+    const RGBAColor color = RenderStateStack::getColor();
+    for (int i = 0; i < 6; ++i) {
+      Vector p = quadPositions[i];
+      transform.transformPoint(p.x, p.y);
+      positions.push_back(p);
+      texCoords.push_back(quadTexCoords[i]);
+      colors.push_back(color);
+    }
+  }
   void clear() {
     positions.clear();
     texCoords.clear();
     colors.clear();
   }
+};
+
+// The explicit batch (beginQuadBatch/endQuadBatch): quads in model-view space.
+struct QuadBatch {
+  bool batching = false;
+  CollectedQuads quads;
 };
 
 QuadBatch& batch() {
@@ -33,13 +51,10 @@ QuadBatch& batch() {
 }
 
 // Quads collected while automatic batching is on, already in clip space (so the transform in
-// force when they are drawn does not matter), with the tint of each.
+// force when they are drawn does not matter).
 struct AutoBatch {
   bool enabled = false;
-  GLuint texture = kNoTexture;
-  std::vector<Vector> positions;
-  std::vector<Vector> texCoords;
-  std::vector<RGBAColor> colors;
+  CollectedQuads quads;
 };
 
 AutoBatch& autoBatch() {
@@ -110,35 +125,19 @@ void texturedQuad(const Rect& texRect, const Quad& vertexQuad, GLuint texture, b
   quadVertices(vertexQuad, positions);
   quadVertices(Quad::fromRect(texRect), texCoords);
   QuadBatch& b = batch();
-  if (!b.batching) {
-    AutoBatch& automatic = autoBatch();
-    if (!automatic.enabled || masked) {
-      drawTexturedArraysMasked(positions, texCoords, 6, GL_TRIANGLES, texture, masked);
-      return;
-    }
-    if (automatic.texture != texture) flushQuadBatch();
-    automatic.texture = texture;
-    const Matrix3x3 mvp = RenderStateStack::getModelViewProjection();
-    const RGBAColor color = RenderStateStack::getColor();
-    for (int i = 0; i < 6; ++i) {
-      Vector p = positions[i];
-      mvp.transformPoint(p.x, p.y);
-      automatic.positions.push_back(p);
-      automatic.texCoords.push_back(texCoords[i]);
-      automatic.colors.push_back(color);
-    }
+  if (b.batching) {
+    b.quads.texture = texture;
+    b.quads.append(positions, texCoords, RenderStateStack::getTopMatrix());
     return;
   }
-  b.texture = texture;
-  const Matrix3x3 top = RenderStateStack::getTopMatrix();
-  const RGBAColor color = RenderStateStack::getColor();
-  for (int i = 0; i < 6; ++i) {
-    Vector p = positions[i];
-    top.transformPoint(p.x, p.y);
-    b.positions.push_back(p);
-    b.texCoords.push_back(texCoords[i]);
-    b.colors.push_back(color);
+  AutoBatch& automatic = autoBatch();
+  if (!automatic.enabled || masked) {
+    drawTexturedArraysMasked(positions, texCoords, 6, GL_TRIANGLES, texture, masked);
+    return;
   }
+  if (automatic.quads.texture != texture) flushQuadBatch();
+  automatic.quads.texture = texture;
+  automatic.quads.append(positions, texCoords, RenderStateStack::getModelViewProjection());
 }
 
 }  // namespace
@@ -277,18 +276,19 @@ void drawTiledQuad(Texture2D* texture, int32_t quad, float x, float y, float wid
 void beginQuadBatch() {
   QuadBatch& b = batch();
   b.batching = true;
-  b.clear();
+  b.quads.clear();
 }
 
 void endQuadBatch() {
   QuadBatch& b = batch();
-  if (!b.positions.empty()) {
-    drawColoredTexturedArrays(b.positions.data(), b.colors.data(), b.texCoords.data(), static_cast<int32_t>(b.positions.size()),
-                              b.texture, GL_TRIANGLES, nullptr);
+  const CollectedQuads& q = b.quads;
+  if (!q.positions.empty()) {
+    drawColoredTexturedArrays(q.positions.data(), q.colors.data(), q.texCoords.data(), static_cast<int32_t>(q.positions.size()),
+                              q.texture, GL_TRIANGLES, nullptr);
   }
   b.batching = false;
-  b.texture = kNoTexture;
-  b.clear();
+  b.quads.texture = kNoTexture;
+  b.quads.clear();
 }
 
 bool isQuadBatching() { return batch().batching; }
@@ -301,29 +301,21 @@ void endAutoBatching() {
 }
 
 void flushQuadBatch() {
-  AutoBatch& automatic = autoBatch();
-  if (automatic.positions.empty()) return;
+  CollectedQuads& pending = autoBatch().quads;
+  if (pending.positions.empty()) return;
   // Taken out first: the draw switches programs, which flushes again.
-  std::vector<Vector> positions;
-  std::vector<Vector> texCoords;
-  std::vector<RGBAColor> colors;
-  positions.swap(automatic.positions);
-  texCoords.swap(automatic.texCoords);
-  colors.swap(automatic.colors);
+  CollectedQuads quads;
+  std::swap(quads, pending);
   ColoredTexturedShader* shader = ColoredTexturedShader::instance();
   Shader::use(shader);
   drawAttributeArraysWith(Matrix3x3::identity(),
-                          {{shader->aPosition, 2, positions.data()}, {shader->aTexCoord, 2, texCoords.data()},
-                           {shader->aColor, 4, colors.data()}},
-                          shader->uTransform, GL_TRIANGLES, static_cast<int32_t>(positions.size()), shader->uTexture,
-                          automatic.texture);
+                          {{shader->aPosition, 2, quads.positions.data()}, {shader->aTexCoord, 2, quads.texCoords.data()},
+                           {shader->aColor, 4, quads.colors.data()}},
+                          shader->uTransform, GL_TRIANGLES, static_cast<int32_t>(quads.positions.size()), shader->uTexture,
+                          quads.texture);
   // The storage goes back for the next batch.
-  positions.clear();
-  texCoords.clear();
-  colors.clear();
-  automatic.positions.swap(positions);
-  automatic.texCoords.swap(texCoords);
-  automatic.colors.swap(colors);
+  quads.clear();
+  std::swap(quads, pending);
 }
 
 void setScissorRect(float x, float y, float width, float height) {
@@ -332,7 +324,8 @@ void setScissorRect(float x, float y, float width, float height) {
   const float sx = screen.scale.x;
   const float sy = screen.scale.y;
   const float ph = screen.screenSize.y;
-  glScissor(static_cast<GLint>((x + screen.offset.x) * sx), static_cast<GLint>(ph - ((y + screen.offset.y) * sy + height * sy)),
+  glScissor(static_cast<GLint>(screen.viewportOrigin.x + (x + screen.offset.x) * sx),
+            static_cast<GLint>(screen.viewportOrigin.y + ph - ((y + screen.offset.y) * sy + height * sy)),
             static_cast<GLsizei>(width * sx), static_cast<GLsizei>(height * sy));
 }
 

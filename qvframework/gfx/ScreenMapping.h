@@ -11,6 +11,9 @@ struct ScreenMapping {
   Vector inverseScale;
   Vector offset;
   Vector extendedSize;
+  // Where the drawable's lower-left corner lies in the framebuffer, in pixels: (0, 0) unless the
+  // host shows the game in part of a larger window.
+  Vector viewportOrigin;
 
   // The mapping in force; an empty one until a screen-size manager exists.
   static const ScreenMapping& current();

@@ -92,12 +92,15 @@ void ImageBatchLoader::setDelegate(ImageBatchLoaderDelegate* receiver) {
   delegate_ = receiver;
 }
 
-void ImageBatchLoader::deliver(Texture2D* image) {
+void ImageBatchLoader::deliver(const std::function<Texture2D*()>& makeImage) {
+  Texture2D* image = nullptr;
+  {
+    // Counts are not atomic, and the delegate may hand the picture to the main thread at once:
+    // the worker's reference leaves its pool now and is dropped on the main thread.
+    ScopedAutoreleasePool pool;
+    image = qvRetain(makeImage());
+  }
   if (!image) return;
-  // Counts are not atomic, and the delegate may hand the picture to the main thread at once: the
-  // worker's reference leaves its pool now and is dropped on the main thread.
-  qvRetain(image);
-  QvAutoreleasePool::drainAndRelease();
   {
     std::lock_guard<std::mutex> lock(delegateMutex_);
     if (delegate_) delegate_->addButtonWithImage(image);
@@ -128,7 +131,7 @@ bool ImageBatchLoader::isCacheValid() {
 
 void ImageBatchLoader::provideImage() {
   if (isCacheValid()) {
-    queueTask(false, [this] { deliver(createImageFromCache()); });
+    queueTask(false, [this] { deliver([this] { return createImageFromCache(); }); });
     return;
   }
   downloadAttempts = 0;
@@ -155,7 +158,7 @@ void ImageBatchLoader::downloadFinished(QvData* data) {
     if (shrunk.width == 0 || shrunk.height == 0) return;
     QvData* file = encodePackedRawRGBA(shrunk.rgba.data(), shrunk.width, shrunk.height);
     if (!file || !writeDataToFile(file, QvString::createWithStdString(path), false)) return;
-    deliver(createImageFromCache());
+    deliver([this] { return createImageFromCache(); });
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -56,7 +57,8 @@ class ImageBatchLoader : public BatchLoader::Chunk {
   int32_t downloadAttempts = 0;  // main thread only
 
  private:
-  void deliver(Texture2D* image);
+  // Makes the picture on the worker (null: nothing to hand over) and hands it to the delegate.
+  void deliver(const std::function<Texture2D*()>& makeImage);
   // Queues work for a worker; the loader stays alive until the main thread has seen it done.
   void queueTask(bool download, std::function<void()> work);
 

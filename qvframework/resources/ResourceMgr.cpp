@@ -227,7 +227,13 @@ void ResourceMgr::startLoadingQueuedResources() {
 int32_t ResourceMgr::runningLoaderThreads() { return loaderThreads; }
 
 void ResourceMgr::runBackgroundPass(void* argument) {
+  // Undone in reverse: the pass's pool drains, the pass goes, and only then does the thread
+  // count as finished.
+  struct CountedThread {
+    ~CountedThread() { --loaderThreads; }
+  } counted;
   std::unique_ptr<BackgroundPass> pass(static_cast<BackgroundPass*>(argument));
+  ScopedAutoreleasePool passPool;
   ResourceMgr* manager = pass->manager;
   const LoaderControl& control = *pass->control;
   // Allowed to go on: the manager lives and its queue is still the one this pass loads.
@@ -247,6 +253,8 @@ void ResourceMgr::runBackgroundPass(void* argument) {
   for (int32_t i = 0; i <= last && !stopped; ++i) {
     // The lock is taken per resource, so the main thread can unload or destroy in between.
     const auto lock = loaderTurn();
+    // Declared after the lock: what the resource left behind dies while the lock is held.
+    ScopedAutoreleasePool resourcePool;
     if (!current()) {
       stopped = true;
       break;
@@ -255,20 +263,16 @@ void ResourceMgr::runBackgroundPass(void* argument) {
     if (!number) break;
     manager->loadQueuedId(number->intValue(), false, &control);
     if (!control.loadingAllowed) stopped = true;
-    QvAutoreleasePool::drainAndRelease();
   }
   {
     const auto lock = loaderTurn();
+    ScopedAutoreleasePool pool;
     qvRelease(queued);
-    QvAutoreleasePool::drainAndRelease();
   }
   if (!stopped) {
     const auto lock = loaderTurn();
     if (current() && manager->delegate) manager->delegate->onAllResourcesLoaded();
   }
-  QvAutoreleasePool::drainAndRelease();
-  pass.reset();
-  --loaderThreads;
 }
 
 bool ResourceMgr::isLoading() const { return !isLoadingFinished(); }

@@ -30,9 +30,9 @@ task_queue::Task task_queue::popTask() {
 
 void task_queue::workerLoop() {
   for (;;) {
+    // Declared first, so the task's own captures are gone before its pool drains.
+    ScopedAutoreleasePool pool;
     Task task = popTask();
     if (!task || !task()) break;
-    QvAutoreleasePool::drainAndRelease();
   }
-  QvAutoreleasePool::drainAndRelease();
 }

@@ -729,18 +729,7 @@ void BaseElement::setTimelineLoopTypeRecursively(int32_t index, int32_t loopType
 
 bool BaseElement::isPointInside(float pointX, float pointY) const {
   if (touchFlags & kHitEverywhere) return true;
-  const auto toWorld = [this](float px, float py) {
-    worldMatrix.transformPoint(px, py);
-    return Vector{px, py};
-  };
-  const Vector a = toWorld(drawX, drawY);
-  const Vector b = toWorld(drawX + width, drawY);
-  const Vector c = toWorld(drawX + width, drawY + height);
-  const Vector d = toWorld(drawX, drawY + height);
-  const Vector p{pointX, pointY};
-  const bool betweenSides = (crossAt(a, d, p) > 0) != (crossAt(b, c, p) > 0);
-  const bool betweenTopAndBottom = (crossAt(a, b, p) > 0) != (crossAt(d, c, p) > 0);
-  if (betweenSides && betweenTopAndBottom) return true;
+  if (isPointInsideArea(drawX, drawY, drawX + width, drawY + height, pointX, pointY)) return true;
   if (touchFlags & kHitTestChildren) {
     for (int32_t i = childrenCount() - 1; i >= 0; --i) {
       const BaseElement* child = getChild(i);
@@ -748,6 +737,22 @@ bool BaseElement::isPointInside(float pointX, float pointY) const {
     }
   }
   return false;
+}
+
+bool BaseElement::isPointInsideArea(float left, float top, float right, float bottom, float pointX,
+                                    float pointY) const {
+  const auto toWorld = [this](float px, float py) {
+    worldMatrix.transformPoint(px, py);
+    return Vector{px, py};
+  };
+  const Vector a = toWorld(left, top);
+  const Vector b = toWorld(right, top);
+  const Vector c = toWorld(right, bottom);
+  const Vector d = toWorld(left, bottom);
+  const Vector p{pointX, pointY};
+  const bool betweenSides = (crossAt(a, d, p) > 0) != (crossAt(b, c, p) > 0);
+  const bool betweenTopAndBottom = (crossAt(a, b, p) > 0) != (crossAt(d, c, p) > 0);
+  return betweenSides && betweenTopAndBottom;
 }
 
 bool BaseElement::runOwnTouchHandler(int32_t phase, float touchX, float touchY, int32_t touchIndex) {

@@ -166,6 +166,9 @@ class BaseElement : public QvObject, public BaseElementInterface {
   void setTouchMode(uint32_t mask, bool on);
   // The rectangle as last drawn (through worldMatrix), or a child with flag 4 under flag 8.
   bool isPointInside(float pointX, float pointY) const;
+  // Whether the point lies in the rectangle (left, top)-(right, bottom) of draw coordinates
+  // mapped through worldMatrix: the own part of the hit test, for widgets with wider zones.
+  bool isPointInsideArea(float left, float top, float right, float bottom, float pointX, float pointY) const;
   void setTouchHandler(int32_t phase, TouchHandler handler);
   void setKeyHandler(int32_t event, KeyHandler handler);
 

@@ -201,6 +201,64 @@ TEST_F(HeadlessRunTest, ScriptedTouchesReachTheEngineWithIdsAndDesignCoordinates
               IsSupersetOf({"start 1536 2048", "touch down 0 100 200", "touch down 1 300 400", "touch up 0 100 210"}));
 }
 
+// At start and from a script, an address of the social network's scheme is taken by its client;
+// any other goes to the fallback handler.
+TEST_F(HeadlessRunTest, HandedBackAddressesTakeTheSocialClientOrTheFallback) {
+  const RunResult run = krel2("--headless --frames 3 --trace --open-url 'sn417203958://authorize#code=1' --open-url "
+                              "'https://example.org/a?b=c' --script " +
+                              quoted(script("wait 1\nopen-url mailto:someone@example.org\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({"open-url sn417203958://authorize#code=1: taken",
+                                       "open-url https://example.org/a?b=c: not taken",
+                                       "open-url mailto:someone@example.org: not taken"}));
+  const std::string log = stderrText();
+  EXPECT_NE(log.find("social network: took the address sn417203958://authorize#code=1"), std::string::npos) << log;
+  std::size_t fallbacks = 0;
+  for (std::size_t at = log.find("In fallback handler"); at != std::string::npos;
+       at = log.find("In fallback handler", at + 1)) {
+    ++fallbacks;
+  }
+  EXPECT_EQ(fallbacks, 2u) << log;
+}
+
+// A push reaches the game in front, inactive and in the background; the push-campaign client
+// hears each one.
+TEST_F(HeadlessRunTest, PushesArriveWhileRunningInactiveAndInTheBackground) {
+  const std::string push = R"(push {"info": {"event_type": "blitz"}})";
+  const RunResult run = krel2("--headless --frames 4 --trace --script " +
+                              quoted(script(push + "\nresign\n" + push + "\nbackground\n" + push +
+                                            "\nforeground\nbecome\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> events;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("push ", 0) == 0 || line == "resign" || line == "background" || line == "become") {
+      events.push_back(line);
+    }
+  }
+  const std::string traced = R"(push {"info": {"event_type": "blitz"}})";
+  EXPECT_THAT(events, ElementsAre(traced, "resign", traced, "background", traced, "become", "resign"));
+  const std::string log = stderrText();
+  EXPECT_NE(log.find("push campaigns: notification received"), std::string::npos) << log;
+}
+
+// The game may not turn: a landscape window keeps a portrait game, centred; back to portrait,
+// the game fills the window again.
+TEST_F(HeadlessRunTest, ALandscapeWindowKeepsThePortraitGameWhileLandscapeIsNotAllowed) {
+  const std::string png = dir.file("landscape.png");
+  const RunResult run = krel2("--headless --frames 6 --trace --screenshot " + quoted(png + "@3") + " --script " +
+                              quoted(script("wait 1\norientation landscape\nwait 3\norientation portrait\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> sizes;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("resize ", 0) == 0) sizes.push_back(line);
+  }
+  EXPECT_THAT(sizes, ElementsAre("resize 640 960", "resize 426 640", "resize 640 960"));
+  uint32_t width = 0, height = 0;
+  ASSERT_FALSE(readPng(png, width, height).empty());
+  EXPECT_EQ(width, 960u);
+  EXPECT_EQ(height, 640u);
+}
+
 TEST_F(HeadlessRunTest, BadOptionsAndUnreadableScriptsExitWithTwo) {
   for (const std::string& arguments :
        {std::string("--frames zero"), std::string("--no-such-option"), "--script " + quoted(dir.file("missing")),

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/LocalNotifications.h"
+#include "platform/RemoteNotifications.h"
 
 #include "qvframework/app/Application.h"
+#include "qvframework/app/ApplicationDelegate.h"
 #include "qvframework/app/linux/InputManager.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -14,7 +16,7 @@ namespace Linux {
 namespace {
 
 std::FILE* traceStream = nullptr;
-LocalNotificationHandler notificationHandler;
+ApplicationDelegate* applicationDelegate = nullptr;
 
 __attribute__((format(printf, 1, 2))) void trace(const char* format, ...) {
   if (!traceStream) return;
@@ -103,13 +105,54 @@ void applicationSignificantTimeChange() {
   app()->onSignificantTimeChange();
 }
 
-void setLocalNotificationHandler(LocalNotificationHandler handler) { notificationHandler = std::move(handler); }
+void setApplicationDelegate(ApplicationDelegate* delegate) { applicationDelegate = delegate; }
+
+bool applicationOpenUrl(const std::string& url) {
+  const bool taken = applicationDelegate && applicationDelegate->openUrl(url, "");
+  trace("open-url %s: %s", url.c_str(), taken ? "taken" : "not taken");
+  return taken;
+}
+
+void applicationDidRegisterUserNotificationSettings(int32_t types) {
+  trace("notification-settings %d", types);
+  if (applicationDelegate) applicationDelegate->didRegisterUserNotificationSettings(types);
+}
+
+void applicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken) {
+  trace("push-token %zu bytes", deviceToken.size());
+  if (applicationDelegate) applicationDelegate->didRegisterForRemoteNotifications(deviceToken);
+}
+
+void applicationDidFailToRegisterForRemoteNotifications(const std::string& error) {
+  trace("push-token failed");
+  if (applicationDelegate) applicationDelegate->didFailToRegisterForRemoteNotifications(error);
+}
+
+void applicationDidReceiveRemoteNotification(const std::string& payload) {
+  trace("push %s", payload.c_str());
+  if (applicationDelegate) applicationDelegate->didReceiveRemoteNotification(payload);
+}
+
+void deliverPushServiceAnswers() {
+  using Answer = Platform::RemoteNotificationAnswer;
+  for (const Answer& answer : Platform::takeRemoteNotificationAnswers()) {
+    switch (answer.kind) {
+      case Answer::Kind::SettingsRegistered: applicationDidRegisterUserNotificationSettings(answer.types); break;
+      case Answer::Kind::TokenReceived: applicationDidRegisterForRemoteNotifications(answer.token); break;
+      case Answer::Kind::RegistrationFailed: applicationDidFailToRegisterForRemoteNotifications(answer.error); break;
+    }
+  }
+}
 
 void applicationDidReceiveLocalNotification(const Platform::LocalNotification& notification) {
   std::string kinds;
   for (const auto& entry : notification.userInfo) kinds += " " + entry.first;
   trace("notification%s", kinds.c_str());
-  if (notificationHandler) notificationHandler(notification);
+  if (applicationDelegate) applicationDelegate->didReceiveLocalNotification(notification);
+}
+
+int32_t supportedInterfaceOrientations() {
+  return applicationDelegate ? applicationDelegate->supportedInterfaceOrientations() : kOrientationPortrait;
 }
 
 void touchBegan(int32_t touchId, float x, float y) {

@@ -2,10 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <string>
+#include <vector>
 
 namespace Platform {
 struct LocalNotification;
+}
+
+namespace QvF {
+class ApplicationDelegate;
 }
 
 // The host's only way into the engine: each function applies one event to
@@ -28,11 +33,19 @@ void applicationWillTerminate();
 void applicationDidReceiveMemoryWarning();
 void applicationSignificantTimeChange();
 
-// The application delegate's part for local notifications is the game's: the program hands it
-// here, and the host calls it for every notification the system delivers while the game runs.
-using LocalNotificationHandler = std::function<void(const Platform::LocalNotification&)>;
-void setLocalNotificationHandler(LocalNotificationHandler handler);
+// The calls the game answers itself go to the delegate the program installs (not owned).
+void setApplicationDelegate(ApplicationDelegate* delegate);
+// The address goes to the delegate; false when nothing took it.
+bool applicationOpenUrl(const std::string& url);
+void applicationDidRegisterUserNotificationSettings(int32_t types);
+void applicationDidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+void applicationDidFailToRegisterForRemoteNotifications(const std::string& error);
+void applicationDidReceiveRemoteNotification(const std::string& payload);
+// Hands the delegate what the push service answered since the last call, each by its call above.
+void deliverPushServiceAnswers();
 void applicationDidReceiveLocalNotification(const Platform::LocalNotification& notification);
+// The delegate's mask; portrait only without one.
+int32_t supportedInterfaceOrientations();
 
 // Positions in pixels of the drawable.
 void touchBegan(int32_t touchId, float x, float y);

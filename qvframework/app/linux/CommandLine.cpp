@@ -8,6 +8,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
+#include "platform/RemoteNotifications.h"
 #include "qvframework/core/QvRandom.h"
 
 namespace QvF {
@@ -156,6 +157,13 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
     {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
+    {"--open-url", "URL", "hand the address URL to the game once it has started (as often as given)",
+     [](HostOptions& o, const std::string& v, std::string&) {
+       o.openUrls.push_back(v);
+       return !v.empty();
+     }},
+    {"--push-fail", "TEXT", "the push service fails to register the device, with the error TEXT",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.pushFailure = v)->empty(); }},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -233,6 +241,7 @@ void applyPlatformOptions(const HostOptions& options) {
   if (!options.country.empty()) Platform::setCountryCode(options.country);
   if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
   Platform::setDeviceKind(options.device);
+  Platform::setTokenRequestFailure(options.pushFailure);
 }
 
 void devicePixelSize(Platform::DeviceKind device, int32_t& width, int32_t& height) {

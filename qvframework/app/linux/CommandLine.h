@@ -43,6 +43,10 @@ struct HostOptions {
   int32_t elementSheetTimeline = -1;
   bool dumpPrefs = false;
   bool dumpNotifications = false;
+  // Addresses handed back to the game once it has started, in order.
+  std::vector<std::string> openUrls;
+  // The push service fails every request for the device's token with this error.
+  std::optional<std::string> pushFailure;
 };
 
 // False with a message for an unknown option, a missing or bad argument.
@@ -50,7 +54,7 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, s
 // The --help text.
 std::string usageText();
 // Hands the options that configure platform services to them: directories, seed, language,
-// country, network and device kind.
+// country, network, device kind and the push service's failure.
 void applyPlatformOptions(const HostOptions& options);
 
 // The drawable size in pixels of each device the program can pretend to be.

@@ -13,6 +13,7 @@
 #include "qvframework/app/linux/Bridge.h"
 #include "qvframework/app/linux/Dumps.h"
 #include "qvframework/app/linux/GLView.h"
+#include "qvframework/app/linux/Orientation.h"
 #include "qvframework/app/linux/SdlSurface.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -67,9 +68,15 @@ int Host::run() {
 
   startClock();
   prepareLaunchOptions();
-  view_ = std::make_unique<GLView>(*surface_);
+  gameArea_ = std::make_unique<GameAreaSurface>(
+      *surface_, static_cast<float>(surfaceOptions.width) / static_cast<float>(surfaceOptions.height));
+  gameArea_->update(supportedInterfaceOrientations());
+  view_ = std::make_unique<GLView>(*gameArea_);
   view_->onFrameDrawn = [this] { frameDrawn(); };
   view_->start(tickTimestamp());
+  checkTimeChange();
+  // Addresses that opened the game reach it once it has started.
+  for (const std::string& url : options_.openUrls) applicationOpenUrl(url);
 
   while (!lifeCycle_.isTerminated()) {
     if (options_.frames > 0 && framesDrawn_ >= options_.frames) {
@@ -83,8 +90,11 @@ int Host::run() {
     // Due timers run here, also while the application is inactive.
     runDueTimers();
     if (lifeCycle_.isActive()) deliverDueNotifications();
+    if (!lifeCycle_.isTerminated()) deliverPushServiceAnswers();
     if (lifeCycle_.isTerminated()) break;
     if (view_->isActive()) {
+      checkTimeChange();
+      gameArea_->update(supportedInterfaceOrientations());
       view_->renderFrame(tickTimestamp());
     } else if (options_.headless && script_.finished()) {
       std::fprintf(stderr, "krel2: the headless run is inactive and its script has ended; quitting\n");
@@ -102,6 +112,7 @@ int Host::run() {
   surface_->makeCurrent();
   delete Application::existingInstance();
   view_.reset();
+  gameArea_.reset();
   Platform::setAlertBox({});
   Platform::setDesktopHandoff(false);
   surface_.reset();
@@ -145,6 +156,12 @@ void Host::deliverDueNotifications() {
        Platform::LocalNotificationCenter::standard().takeDue(Clock::now())) {
     applicationDidReceiveLocalNotification(notification);
   }
+}
+
+// The tick's timestamp is the monotonic clock: headless, it moves with the engine clock's steps.
+void Host::checkTimeChange() {
+  const double wall = Clock::now();
+  if (timeWatch_.check(wall, tickTimestamp(), localZoneOffset(wall))) applicationSignificantTimeChange();
 }
 
 double Host::tickTimestamp() const {
@@ -199,6 +216,7 @@ void Host::pumpEvents() {
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && active) {
           float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
           surface_->pointsToPixels(x, y);
+          gameArea_->windowToArea(x, y);
           mouseDown_ = true;
           view_->touchBegan(kMouseKey, x, y);
         }
@@ -207,6 +225,7 @@ void Host::pumpEvents() {
         if (mouseDown_ && (event.motion.state & SDL_BUTTON_LMASK) && active) {
           float x = static_cast<float>(event.motion.x), y = static_cast<float>(event.motion.y);
           surface_->pointsToPixels(x, y);
+          gameArea_->windowToArea(x, y);
           view_->touchMoved(kMouseKey, x, y);
         }
         break;
@@ -215,6 +234,7 @@ void Host::pumpEvents() {
           mouseDown_ = false;
           float x = static_cast<float>(event.button.x), y = static_cast<float>(event.button.y);
           surface_->pointsToPixels(x, y);
+          gameArea_->windowToArea(x, y);
           if (active) view_->touchEnded(kMouseKey, x, y);
         }
         break;
@@ -225,7 +245,8 @@ void Host::pumpEvents() {
         // Finger positions come as fractions of the window.
         float width = 0, height = 0;
         surface_->pixelSize(width, height);
-        const float x = event.tfinger.x * width, y = event.tfinger.y * height;
+        float x = event.tfinger.x * width, y = event.tfinger.y * height;
+        gameArea_->windowToArea(x, y);
         const TouchIds::Key key = fingerKey(event.tfinger.touchId, event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN)
           view_->touchBegan(key, x, y);
@@ -276,7 +297,10 @@ void Host::willResignActive() {
 
 void Host::didEnterBackground() { applicationDidEnterBackground(); }
 
-void Host::willEnterForeground() { applicationWillEnterForeground(); }
+void Host::willEnterForeground() {
+  applicationWillEnterForeground();
+  checkTimeChange();
+}
 
 void Host::didBecomeActive() {
   deliverDueNotifications();
@@ -327,6 +351,24 @@ void Host::scriptTimeChange() {
 void Host::scriptResize(int32_t width, int32_t height) { surface_->resize(width, height); }
 
 void Host::scriptScreenshot(const std::string& path) { shots_.push_back({path, framesDrawn_ + 1}); }
+
+void Host::scriptOpenUrl(const std::string& url) {
+  if (!lifeCycle_.isTerminated()) applicationOpenUrl(url);
+}
+
+// Delivered whatever the state: in front, inactive or in the background.
+void Host::scriptPush(const std::string& payload) {
+  if (!lifeCycle_.isTerminated()) applicationDidReceiveRemoteNotification(payload);
+}
+
+// The window keeps its size and swaps its sides when they do not fit the orientation.
+void Host::scriptOrientation(bool landscape) {
+  float width = 0, height = 0;
+  surface_->pixelSize(width, height);
+  if ((width > height) != landscape && width != height) {
+    surface_->resize(static_cast<int32_t>(height), static_cast<int32_t>(width));
+  }
+}
 
 }  // namespace Linux
 }  // namespace QvF

@@ -7,10 +7,12 @@
 #include "qvframework/app/linux/CommandLine.h"
 #include "qvframework/app/linux/LifeCycle.h"
 #include "qvframework/app/linux/Script.h"
+#include "qvframework/app/linux/TimeChangeWatch.h"
 
 namespace QvF {
 namespace Linux {
 
+class GameAreaSurface;
 class GLView;
 class SdlSurface;
 
@@ -59,12 +61,17 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   void scriptTimeChange() override;
   void scriptResize(int32_t width, int32_t height) override;
   void scriptScreenshot(const std::string& path) override;
+  void scriptOpenUrl(const std::string& url) override;
+  void scriptPush(const std::string& payload) override;
+  void scriptOrientation(bool landscape) override;
 
   void startClock();
   // A notification that came due while the game was not running opens it.
   void prepareLaunchOptions();
   // Hands the game every notification that has come due.
   void deliverDueNotifications();
+  // Tells the engine of a significant change of the system's time since the last check.
+  void checkTimeChange();
   // The display tick's timestamp in seconds.
   double tickTimestamp() const;
   // Ends a tick: moves the clock and, in a window, waits for the next refresh.
@@ -79,7 +86,10 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   Script& script_;
   LifeCycle lifeCycle_;
   std::unique_ptr<SdlSurface> surface_;
+  // The part of the window the game draws into, portrait unless landscape is allowed.
+  std::unique_ptr<GameAreaSurface> gameArea_;
   std::unique_ptr<GLView> view_;
+  TimeChangeWatch timeWatch_;
   bool fixedStep_ = false;
   double fixedDt_ = 1.0 / 60.0;
   int64_t ticks_ = 0;

@@ -71,6 +71,10 @@ const CommandSpec kCommands[] = {
      }},
     {"wait", "count", [](ScriptTarget&, const Arguments& a) { return integerOf(a[0]); }},
     {"screenshot", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptScreenshot(a[0]), int64_t{0}; }},
+    {"open-url", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptOpenUrl(a[0]), int64_t{0}; }},
+    {"push", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptPush(a[0]), int64_t{0}; }},
+    {"orientation", "landscape|portrait",
+     [](ScriptTarget& t, const Arguments& a) { return t.scriptOrientation(a[0] == "landscape"), int64_t{0}; }},
     {"alert-answer", "rest",
      [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
 };

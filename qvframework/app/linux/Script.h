@@ -24,6 +24,12 @@ class ScriptTarget {
   virtual void scriptResize(int32_t width, int32_t height) = 0;
   // Writes the next frame drawn as PNG.
   virtual void scriptScreenshot(const std::string& path) = 0;
+  // An address handed back to the game, as by another application.
+  virtual void scriptOpenUrl(const std::string& url) = 0;
+  // A remote notification arrives; payload: its JSON text.
+  virtual void scriptPush(const std::string& payload) = 0;
+  // The device turns: the window takes landscape or portrait proportions.
+  virtual void scriptOrientation(bool landscape) = 0;
 };
 
 // A list of commands, one a line, run at frame boundaries: the host calls tick once per display

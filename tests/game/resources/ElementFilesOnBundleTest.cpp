@@ -94,10 +94,10 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {93, 0, "rope cut flash (finite, the rope drops each copy at its end)", true},
       {15, 0, "candy magnet glow (looped by the candy)", true},
       {15, 1, "candy flare of the classic skin", true},
-      {70, 0, "button press", false},   {70, 1, "button release", false}, {72, 0, "button press", false},
-      {72, 1, "button release", false}, {72, 2, "button bounce", false},  {74, 0, "button press", false},
-      {74, 1, "button release", false}, {75, 0, "button press", false},   {75, 1, "button release", false},
-      {87, 0, "button press", false},   {87, 1, "button release", false},
+      {70, 0, "button press", true},    {70, 1, "button release", true}, {72, 0, "button press", true},
+      {72, 1, "button release", true},  {72, 2, "button bounce", true},  {74, 0, "button press", true},
+      {74, 1, "button release", true},  {75, 0, "button press", true},   {75, 1, "button release", true},
+      {87, 0, "button press", true},    {87, 1, "button release", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

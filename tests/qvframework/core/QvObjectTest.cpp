@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 #include "qvframework/core/QvAssert.h"
@@ -138,6 +139,41 @@ TEST_F(QvObjectTest, EachThreadDrainsOnlyItsOwnPool) {
   EXPECT_EQ(mainDeaths, 0);
   QvAutoreleasePool::drainAndRelease();
   EXPECT_EQ(mainDeaths, 1);
+}
+
+// A worker's task ends by running through, by an early return or by an exception; its scoped
+// pool releases what it autoreleased on each of these paths, before the thread goes on.
+TEST_F(QvObjectTest, ScopedPoolDrainsOnEveryExitOfAWorkerTask) {
+  enum class End { RunsThrough, ReturnsEarly, Throws };
+  struct Case {
+    End end;
+    int made;
+  };
+  for (const Case& c : {Case{End::RunsThrough, 3}, Case{End::ReturnsEarly, 1}, Case{End::Throws, 2}}) {
+    SCOPED_TRACE(c.made);
+    int deaths = 0;
+    int deathsAfterTask = -1;
+    std::size_t pendingAfterTask = 99;
+    const auto task = [&deaths](End end) {
+      ScopedAutoreleasePool pool;
+      Tracked::create(&deaths);
+      if (end == End::ReturnsEarly) return;
+      Tracked::create(&deaths);
+      if (end == End::Throws) throw std::runtime_error("task failed");
+      Tracked::create(&deaths);
+    };
+    std::thread worker([&] {
+      try {
+        task(c.end);
+      } catch (const std::runtime_error&) {
+      }
+      deathsAfterTask = deaths;
+      pendingAfterTask = QvAutoreleasePool::pendingCount();
+    });
+    worker.join();
+    EXPECT_EQ(deathsAfterTask, c.made);
+    EXPECT_EQ(pendingAfterTask, 0u);
+  }
 }
 
 TEST_F(QvObjectTest, RefHoldsOneReference) {

@@ -33,6 +33,9 @@ class Recorder : public QvF::Linux::ScriptTarget {
     calls.push_back("resize " + std::to_string(w) + " " + std::to_string(h));
   }
   void scriptScreenshot(const std::string& path) override { calls.push_back("screenshot " + path); }
+  void scriptOpenUrl(const std::string& url) override { calls.push_back("open-url " + url); }
+  void scriptPush(const std::string& payload) override { calls.push_back("push " + payload); }
+  void scriptOrientation(bool landscape) override { calls.push_back(landscape ? "landscape" : "portrait"); }
   std::vector<std::string> calls;
 };
 
@@ -51,7 +54,11 @@ TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
                   "wait 1\n"
                   "screenshot shots/frame one.png\n"
                   "resize 320 480\n"
-                  "background\nforeground\ntimechange\nterminate\n",
+                  "background\nforeground\ntimechange\n"
+                  "open-url sn1://authorize?code=a b\n"
+                  "push {\"info\": {\"event_type\": \"blitz\"}}\n"
+                  "orientation landscape\norientation portrait\n"
+                  "terminate\n",
                   error))
       << error;
   Recorder target;
@@ -65,7 +72,9 @@ TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
   EXPECT_TRUE(perTick[1].empty());
   EXPECT_THAT(perTick[2], ElementsAre("become", "memwarn"));
   EXPECT_THAT(perTick[3], ElementsAre("screenshot shots/frame one.png", "resize 320 480", "background", "foreground",
-                                      "timechange", "terminate"));
+                                      "timechange", "open-url sn1://authorize?code=a b",
+                                      "push {\"info\": {\"event_type\": \"blitz\"}}", "landscape", "portrait",
+                                      "terminate"));
   EXPECT_TRUE(perTick[4].empty());
   EXPECT_TRUE(script.finished());
 }
@@ -87,6 +96,10 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       {"resign now", "line 1:"},
       {"screenshot", "line 1:"},
       {"alert-answer", "line 1:"},
+      {"open-url", "line 1:"},
+      {"push", "line 1:"},
+      {"orientation sideways", "line 1:"},
+      {"orientation", "line 1:"},
   };
   for (const auto& c : cases) {
     Script script;
