@@ -9,7 +9,9 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
 #include "game/level/Teleport.h"
+#include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -235,7 +237,9 @@ void GameScene::removeObject(SingleBodyObject* object) {
 
 void GameScene::removeElement(BaseElement* element) { removeChild(element); }
 
-void GameScene::detachBodyFromRopes(b2Body*) {}
+void GameScene::detachBodyFromRopes(b2Body* body) {
+  for (Rope* rope : std::vector<Rope*>(ropes)) rope->detachBody(body);
+}
 
 void GameScene::addEffect(BaseElement* element, int32_t link, bool behind) {
   AnimationsPool* layer = behind ? backLayer : frontLayer;

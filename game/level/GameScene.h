@@ -16,6 +16,7 @@ class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
 class GeneralPolygon;
+class Rope;
 class LevelTheme;
 class LwRecorder;
 class QvDictionary;
@@ -73,6 +74,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void removeElement(BaseElement* element);
   // Every rope of the scene lets go of the body.
   virtual void detachBodyFromRopes(b2Body* body);
+  // The level's ropes in load order (not retained: each rope's parent element holds it).
+  std::vector<Rope*>& getRopes() { return ropes; }
+  // A hint replay is showing the solution: swipes must not cut.
+  virtual bool isReplayingHints() const { return false; }
 
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
@@ -141,6 +146,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   FingerTraceSystem* fingerTraces = nullptr;
   Teleport* teleport = nullptr;
   LwRecorder* recorder = nullptr;
+  std::vector<Rope*> ropes;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
   std::set<SingleBodyObject*> objectRemovals;

@@ -14,6 +14,7 @@
 #include "game/level/ObjectState.h"
 #include "game/level/Teleport.h"
 #include "game/play/Challenge.h"
+#include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvDictionary.h"

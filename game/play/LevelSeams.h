@@ -16,13 +16,3 @@ class Curtains : public BaseElement {
   static Curtains* create();
   bool isFinished() const { return true; }
 };
-
-// The swipe traces of the player's fingers: what cuts ropes and pops balloons.
-class FingerTraceSystem : public BaseElement {
- public:
-  static FingerTraceSystem* create();
-  virtual FingerTraceSystem* initWith(GameScene* scene, int32_t traceCount);
-
-  GameScene* scene = nullptr;
-  int32_t traceCount = 0;
-};

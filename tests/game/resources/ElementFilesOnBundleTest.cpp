@@ -91,6 +91,9 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
   const Expected expected[] = {
       {105, 0, "iris closing (finite, the transition waits for its end)", true},
       {105, 1, "iris opening (finite)", true},
+      {93, 0, "rope cut flash (finite, the rope drops each copy at its end)", true},
+      {15, 0, "candy magnet glow (looped by the candy)", true},
+      {15, 1, "candy flare of the classic skin", true},
       {70, 0, "button press", true},    {70, 1, "button release", true}, {72, 0, "button press", true},
       {72, 1, "button release", true},  {72, 2, "button bounce", true},  {74, 0, "button press", true},
       {74, 1, "button release", true},  {75, 0, "button press", true},   {75, 1, "button release", true},
@@ -111,6 +114,30 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
     EXPECT_GT(own->calculateLength(), 0) << e.what << " never ends";
   }
   std::printf("timelines not authored yet:%s\n", notYet.c_str());
+}
+
+// Files whose owners keep only the children that own one timeline: the part each owner looks
+// up must own it.
+TEST_F(ElementFilesOnBundleTest, FilteredPartsOwnTheirTimelines) {
+  struct Expected {
+    int32_t id;
+    const char* part;
+    int32_t timeline;
+  };
+  const Expected expected[] = {{15, "magnet_fx_glow", 0}, {15, "flare_fx", 1}};
+  for (const Expected& e : expected) {
+    BaseElement* root = tree(e.id);
+    ASSERT_NE(root, nullptr) << e.id;
+    BaseElement* part = root->getChildWithName(QvString::createWithStdString(e.part));
+    ASSERT_NE(part, nullptr) << e.part;
+    EXPECT_NE(part->getTimeline(e.timeline), nullptr) << e.part << " does not own timeline " << e.timeline;
+    for (int32_t i = 0; i < root->childrenCount(); ++i) {
+      const BaseElement* other = root->getChild(i);
+      if (other != part && other->timelinesCount() > e.timeline && other->getTimeline(e.timeline)) {
+        ADD_FAILURE() << "another child of " << e.id << " owns timeline " << e.timeline << " beside " << e.part;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "game/level/Candy.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/level/Attributes.h"
+#include "game/level/BodyBuilder.h"
+#include "game/level/MasterGameDesign.h"
+#include "game/level/PhysicsUnits.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/Timeline.h"
+
+namespace {
+
+constexpr int32_t kCandyElement = 15;  // "obj_candy.pb"
+constexpr int32_t kCandiesImage = 131;  // "candies"
+// Blend mode "ONE, ONE".
+constexpr uint8_t kAdditiveBlend = 3;
+
+// The element tree of a resource keeping only the children that own the timeline, or null when
+// the resource is not loaded.
+BaseElement* elementWithTimeline(int32_t resource, int32_t timeline) {
+  QvF::Application* app = QvF::Application::existingInstance();
+  if (!app || !app->resourceMgr || !app->resourceMgr->hasResource(resource)) return nullptr;
+  BaseElement* tree = createElementFromResource(resource, 0);
+  if (!tree) return nullptr;
+  for (int32_t i = tree->childrenCount() - 1; i >= 0; --i) {
+    BaseElement* child = tree->getChild(i);
+    if (!child || child->timelinesCount() <= timeline || !child->getTimeline(timeline)) tree->removeChildAt(i);
+  }
+  return tree;
+}
+
+}  // namespace
+
+const char* const Candy::kSkinKeys[kSkinCount] = {"candyskin1", "candyskin2", "candyskin3",
+                                                  "candyskin4", "candyskin5", "candyskinred"};
+
+int32_t Candy::skinIndexOf(const QvString* key) {
+  if (!key) return -1;
+  const std::string text = key->toStdString();
+  for (int32_t i = 0; i < kSkinCount; ++i) {
+    if (text == kSkinKeys[i]) return i;
+  }
+  return -1;
+}
+
+Candy* Candy::create() { return qvAutorelease(new Candy()); }
+
+QvDictionary* Candy::getDesignDictionary() {
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"candy"_qs);
+  return design ? QvDictionary::createWithDictionary(design) : nullptr;
+}
+
+Candy* Candy::init(GameScene* owner, float px, float py) {
+  if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"candy"_qs);
+  b2Body* built = design ? BodyBuilder::createBodyAt(world, design, px / PhysicsUnits::kPixelsPerMeter,
+                                                     py / PhysicsUnits::kPixelsPerMeter)
+                         : nullptr;
+  if (!built) {
+    std::fprintf(stderr, "krel2: level node candy at %g,%g: no usable \"candy\" design: no candy\n", px, py);
+    return nullptr;
+  }
+  setBody(built);
+  designLinearDamping = Attributes::number(design, U"linearDamping");
+  kind = kCandy;
+  BaseElement* container = BaseElement::create();
+  container->setAnchors(CENTER, CENTER);
+  setView(container);
+
+  if ((magnetGlow = elementWithTimeline(kCandyElement, 0))) {
+    magnetGlow->retain();
+    magnetGlow->setTimelineLoopTypeRecursively(0, 1);
+    magnetGlow->playTimeline(0);
+    if (BaseElement* glow = magnetGlow->getChildWithName(U"magnet_fx_glow"_qs)) glow->blendMode = kAdditiveBlend;
+    magnetGlow->setAnchors(CENTER, CENTER);
+  }
+
+  const char* chosen = kSkinKeys[0];
+  for (const char* key : kSkinKeys) {
+    if (PurchaseHelper::getAmount(makeProductId(QvString::createWithStdString(key))) == PurchaseHelper::kActive) {
+      chosen = key;
+      break;
+    }
+  }
+  setSkin(QvString::createWithStdString(chosen));
+  levitationTimer = -1.0f;
+  return this;
+}
+
+void Candy::dealloc() {
+  qvRelease(magnetGlow);
+  magnetGlow = nullptr;
+  SingleBodyObject::dealloc();
+}
+
+void Candy::setSkin(const QvString* key) {
+  const int32_t index = skinIndexOf(key);
+  if (index < 0) return;
+  if (skin) view->removeChildAt(1);
+  while (view->childrenCount() < 1) view->addChild(BaseElement::create());
+  skinIndex = index;
+  // Until the skin elements exist, each skin shows its candy from the candies atlas.
+  skin = Image::createWithResIDQuad(makeImageId(kCandiesImage, index));
+  skin->setAnchors(CENTER, CENTER);
+  view->addChildAt(skin, 1);
+}
+
+void Candy::purchaseStateChanged(const QvString* key, int32_t state) {
+  if (state == PurchaseHelper::kActive && skinIndexOf(key) >= 0) setSkin(key);
+}
+
+void Candy::update(float dt) {
+  SingleBodyObject::update(dt);
+  if (magnetGlow) {
+    magnetGlow->update(dt);
+    float turned = 0.0f;
+    for (const BaseElement* e = view; e; e = e->parent) turned += e->rotation;
+    magnetGlow->rotation = turned;
+  }
+}
+
+void Candy::drawSimplified(bool simplified) {
+  simplifiedDrawing = simplified;
+  draw();
+}

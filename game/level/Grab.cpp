@@ -1,0 +1,125 @@
+#include "game/level/Grab.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "game/level/Attributes.h"
+#include "game/level/BodyBuilder.h"
+#include "game/level/Box2DCompat.h"
+#include "game/level/GameScene.h"
+#include "game/level/LevelTheme.h"
+#include "game/level/MasterGameDesign.h"
+#include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/KeyFrame.h"
+#include "qvframework/visual/Timeline.h"
+
+namespace {
+
+constexpr int32_t kHookImage = 170;  // "obj_hook"
+constexpr int32_t kHookLooks = 5;
+enum Child : int32_t { kDecoration = 0, kBase = 1, kRing = 2, kTop = 3 };
+
+}  // namespace
+
+GrabGeneric* GrabGeneric::initWithAttributes(GameScene* owner, const QvDictionary* attributes) {
+  if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
+  setTouchMode(kTouchable, false);
+  // Level positions are whole units: a fractional part is dropped.
+  const float x = std::trunc(Attributes::number(attributes, U"x"));
+  const float y = std::trunc(Attributes::number(attributes, U"y"));
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"grab"_qs);
+  b2Body* built = design ? BodyBuilder::createBodyAt(world, design, PhysicsUnits::levelToMeters(x),
+                                                     PhysicsUnits::levelToMeters(y))
+                         : nullptr;
+  if (!built) {
+    std::fprintf(stderr, "krel2: level node grab at %g,%g: no usable \"grab\" design: no grab\n", x, y);
+    return nullptr;
+  }
+  setBody(built);
+  length = Attributes::number(attributes, U"length") * PhysicsUnits::kPixelsPerLevelUnit;
+  balloons = static_cast<int32_t>(Attributes::number(attributes, U"balloons"));
+  return this;
+}
+
+void GrabGeneric::checkStaticPolygon() {
+  std::vector<b2Fixture*> fixtures;
+  PhysicsUnits::getFixturesAtPixel(fixtures, world, x, y);
+  for (b2Fixture* fixture : fixtures) {
+    auto* owner = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(fixture->GetBody()));
+    if (owner && owner->kind == kGeneralPolygon && fixture->GetBody()->GetType() == b2_staticBody) {
+      inStaticPolygon = true;
+    }
+  }
+}
+
+Grab* Grab::create() { return qvAutorelease(new Grab()); }
+
+Grab* Grab::initWithAttributes(GameScene* owner, const QvDictionary* attributes, const LevelTheme* theme) {
+  if (!GrabGeneric::initWithAttributes(owner, attributes)) return nullptr;
+  const QvString* id = Attributes::text(attributes, U"target_id");
+  targetId = id ? id->toStdString() : "candy";
+  target = {Attributes::number(attributes, U"target_x") * PhysicsUnits::kPixelsPerLevelUnit,
+            Attributes::number(attributes, U"target_y") * PhysicsUnits::kPixelsPerLevelUnit};
+  buildPicture(theme);
+  return this;
+}
+
+void Grab::buildPicture(const LevelTheme* theme) {
+  const int32_t look = static_cast<int32_t>(QvF::Random::uniform(kHookLooks));
+  BaseElement* picture = BaseElement::create();
+  BaseElement* decoration = theme ? static_cast<BaseElement*>(theme->grabDecoration(1.0f)) : BaseElement::create();
+  decoration->setAnchors(CENTER, CENTER);
+  picture->addChild(decoration);
+  for (int32_t part = 0; part < 3; ++part) {
+    Image* image = Image::createWithResIDQuad(makeImageId(kHookImage, 3 * look + part));
+    image->setAnchors(CENTER, CENTER);
+    if (part == 1) {
+      // The ring fades when the rope is cut.
+      Timeline* fade = Timeline::createWithMaxKeyFrames(2);
+      fade->addKeyFrame(0.0f, keyFrameType(TRACK_COLOR, TRANSITION_IMMEDIATE), 1, 1, 1, 1);
+      fade->addKeyFrame(1.0f, keyFrameType(TRACK_COLOR, TRANSITION_EASE_OUT), 1, 1, 1, 0);
+      image->addTimeline(fade);
+    }
+    picture->addChild(image);
+  }
+  setView(picture);
+}
+
+Rope* Grab::attachRope(SingleBodyObject* targetObject) {
+  if (!targetObject || !targetObject->getBody() || !body) return nullptr;
+  Rope* made = Rope::create()->initWithScene(scene, body, targetObject->getBody(), length, {0.0f, 0.0f}, target,
+                                             "grab rope");
+  if (!made) return nullptr;
+  scene->addChild(made);
+  scene->getRopes().push_back(made);
+  made->addToBatchDrawer();
+  setRope(made);
+  targetObject->onRopeAttached(made);
+  return made;
+}
+
+void Grab::update(float dt) {
+  SingleBodyObject::update(dt);
+  if (released || !rope || !rope->isCut()) return;
+  released = true;
+  rope = nullptr;
+  if (view) view->getChild(kRing)->playTimeline(0);
+}
+
+void Grab::showLayer(int32_t layer) {
+  if (!view || layer < 0 || layer > 2) return;
+  view->getChild(kDecoration)->visible = layer == 0 && !inStaticPolygon;
+  view->getChild(kBase)->visible = layer == 1;
+  view->getChild(kRing)->visible = layer == 2;
+  view->getChild(kTop)->visible = layer == 2;
+}
+
+void Grab::drawLayer(int32_t layer) {
+  showLayer(layer);
+  if (view) view->draw();
+}

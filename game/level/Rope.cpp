@@ -1,0 +1,518 @@
+#include "game/level/Rope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "game/level/Attributes.h"
+#include "game/level/Box2DCompat.h"
+#include "game/level/Bungee.h"
+#include "game/level/GameScene.h"
+#include "game/level/MasterGameDesign.h"
+#include "game/level/MaterialPoint.h"
+#include "game/level/PhysicsUnits.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/Geometry.h"
+#include "qvframework/core/MediaServices.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/Timeline.h"
+
+namespace {
+
+constexpr float kFloatEpsilon = 1.1920929e-7f;
+constexpr int32_t kSpeedWindow = 60;
+// Reaction forces are read for the level's fixed step.
+constexpr float kInverseStep = 59.880239f;
+constexpr float kStretchInverseStep = 60.0f;
+constexpr int32_t kCutSteps = 20;
+constexpr float kSwipeImpulse = 0.001f;
+
+constexpr int32_t kSoundCutLong = 306, kSoundCutShort = 308, kSoundPull = 310, kSoundStretch = 312,
+                  kSoundSwing = 314;
+
+// Each rope sound has two takes; the draw happens whether or not sound is on, so seeded runs
+// draw the same numbers either way.
+void playOneOf(int32_t firstId, bool enabled) {
+  const int32_t id = firstId + static_cast<int32_t>(QvF::Random::uniform(2));
+  if (!enabled) return;
+  QvF::Application* app = QvF::Application::existingInstance();
+  if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
+}
+
+SingleBodyObject* ownerOf(b2Body* body) {
+  return body ? static_cast<SingleBodyObject*>(Box2DCompat::getUserData(body)) : nullptr;
+}
+
+// The flash where a rope is cut: rays in two fans around the swipe, copies of "obj_rope.pb".
+constexpr int32_t kFlashElement = 93;
+constexpr int32_t kFlashMinCount = 3, kFlashMaxCount = 4;
+constexpr float kFlashDistance = 40.0f, kFlashDistanceVariance = 20.0f;
+constexpr float kFlashScaleX = 0.8f, kFlashScaleXVariance = 0.3f;
+constexpr float kFlashScaleY = 0.6f, kFlashScaleYVariance = 0.2f;
+constexpr float kFlashJitter = 15.0f;
+constexpr float kFlashSpread = 110.0f, kFlashSpreadVariance = 0.0f;
+
+// a ± b with a fresh draw.
+float vary(float a, float b) { return a + b * QvF::Random::signedUnit(); }
+
+float distance(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+float lineValue(float a, float b, float c, Vector p) { return a * p.x + b * p.y + c; }
+
+}  // namespace
+
+bool Rope::layoutChain(float lengthPixels, float boneLengthUnits, const char* nodeName, RopeLayout& out) {
+  const float bone = 2.0f * boneLengthUnits / PhysicsUnits::kPixelsPerMeter;
+  if (!(bone > 0.0f) || !std::isfinite(bone)) {
+    std::fprintf(stderr, "krel2: level node %s: \"bone_length\" of \"rope_design\" is %g, must be positive: no rope\n",
+                 nodeName, boneLengthUnits);
+    return false;
+  }
+  float length = lengthPixels / PhysicsUnits::kPixelsPerMeter;
+  if (!(length >= b2_linearSlop)) {
+    // A rope needs at least its one link, and Box2D holds no link shorter than the slop.
+    std::fprintf(stderr, "krel2: level node %s: rope length %g px is too short, made %g m\n", nodeName, lengthPixels,
+                 b2_linearSlop);
+    length = b2_linearSlop;
+  }
+  const float longest = bone * static_cast<float>(kMaxBodies - 1);
+  if (length > longest) {
+    std::fprintf(stderr, "krel2: level node %s: rope length %g px needs more than %d bodies, clamped to %g m\n",
+                 nodeName, lengthPixels, kMaxBodies, longest);
+    length = longest;
+  }
+  const int32_t n = static_cast<int32_t>(length / bone);
+  const float remainder = length - static_cast<float>(n) * bone;
+  out.ropeLength = length;
+  out.boneLength = bone;
+  if (std::fabs(remainder) < kFloatEpsilon && n >= 1) {
+    out.lastLink = bone;
+    out.bodyCount = n + 1;
+    out.divisor = n - 1;
+  } else if (remainder < b2_linearSlop && n >= 1) {
+    // A sliver Box2D would stretch to the slop anyway: the last whole bone takes it.
+    out.lastLink = bone + remainder;
+    out.bodyCount = n + 1;
+    out.divisor = n - 1;
+  } else {
+    out.lastLink = remainder;
+    out.bodyCount = n + 2;
+    out.divisor = n;
+  }
+  return true;
+}
+
+Rope* Rope::create() { return qvAutorelease(new Rope()); }
+
+Rope* Rope::initWithScene(GameScene* owner, b2Body* first, b2Body* second, float length, Vector s1, Vector s2,
+                          const char* nodeName) {
+  if (!initWithBodies(owner->getWorld(), first, second, length, s1, s2, nodeName)) return nullptr;
+  scene = owner;
+  return this;
+}
+
+Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, float length, Vector s1, Vector s2,
+                           const char* nodeName) {
+  if (!BaseElement::init()) return nullptr;
+  setTouchMode(kTouchable, false);
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"rope_design"_qs);
+  RopeLayout layout;
+  if (!layoutChain(length, design ? Attributes::number(design, U"bone_length") : 0.0f, nodeName, layout)) {
+    return nullptr;
+  }
+  world = physics;
+  body1 = first;
+  body2 = second;
+  shift1 = s1;
+  shift2 = s2;
+  pieces = 1;
+  boneLength = layout.boneLength;
+  ropeLength = layout.ropeLength;
+  cutFlag = taut = false;
+  stretchHertz = design ? Attributes::number(design, U"stretch_hertz") : 0.0f;
+  soundsEnabled = true;
+  for (b2Body* end : {body1, body2}) {
+    if (auto* owner = ownerOf(end); owner && owner->kind == SingleBodyObject::kMaterialPoint) {
+      keepPoint(static_cast<MaterialPoint*>(owner));
+    }
+  }
+
+  bodyCount = layout.bodyCount;
+  bodies.assign(1, body1);
+  const b2Vec2 start = body1->GetPosition();
+  const b2Vec2 span = body2->GetPosition() - start;
+  for (int32_t i = 1; i <= bodyCount - 2; ++i) {
+    const b2Vec2 at = start + (static_cast<float>(i) / static_cast<float>(layout.divisor)) * span;
+    MaterialPoint* point = MaterialPoint::create()->initWithWorld(world, U"ropeMaterialPoint_menu", at.x, at.y);
+    if (!point) {
+      std::fprintf(stderr, "krel2: level node %s: no \"ropeMaterialPoint_menu\" design to build rope points: no rope\n",
+                   nodeName);
+      return nullptr;
+    }
+    keepPoint(point);
+    bodies.push_back(point->getBody());
+  }
+  bodies.push_back(body2);
+
+  const int32_t links = static_cast<int32_t>(bodies.size()) - 1;
+  for (int32_t i = 0; i < links; ++i) {
+    b2Body* a = bodies[i];
+    b2Body* b = bodies[i + 1];
+    Box2DCompat::createRopeJoint(world, a, b, localAnchorOf(a, true), localAnchorOf(b, false),
+                                 i == links - 1 ? layout.lastLink : boneLength, a == body1 && b == body2);
+  }
+
+  bungee = Bungee::create()->initWithRope(this);
+  addChild(bungee);
+  DestructionListener::instance().addDelegate(this);
+  return this;
+}
+
+void Rope::keepPoint(MaterialPoint* point) {
+  if (std::find(points.begin(), points.end(), point) != points.end()) return;
+  point->retain();
+  points.push_back(point);
+}
+
+void Rope::dealloc() {
+  DestructionListener::instance().removeDelegate(this);
+  // A rope released without its fade (the level cleared) leaves no dangling entry behind.
+  if (scene) forgetInScene();
+  if (stretchJoint && world) world->DestroyJoint(stretchJoint);
+  stretchJoint = nullptr;
+  for (MaterialPoint* point : points) point->release();
+  points.clear();
+  BaseElement::dealloc();
+}
+
+b2Vec2 Rope::localAnchorOf(b2Body* body, bool start) const {
+  if (start && body == body1) return PhysicsUnits::toB2(PhysicsUnits::pixelsToMeters(shift1));
+  if (!start && body == body2) return PhysicsUnits::toB2(PhysicsUnits::pixelsToMeters(shift2));
+  return b2Vec2(0.0f, 0.0f);
+}
+
+b2Joint* Rope::getLink(int32_t index) const {
+  if (index < 0 || index + 1 >= static_cast<int32_t>(bodies.size())) return nullptr;
+  return PhysicsUnits::getJointBetween(bodies[index], bodies[index + 1]);
+}
+
+Vector Rope::getAnchor(int32_t index) const {
+  b2Body* body = bodies[index];
+  Vector anchor = PhysicsUnits::metersToPixels(PhysicsUnits::fromB2(body->GetWorldCenter()));
+  const Vector* shift = body == body1 ? &shift1 : body == body2 ? &shift2 : nullptr;
+  if (shift) anchor = anchor + rotateVector(*shift, body->GetAngle());
+  return anchor;
+}
+
+float Rope::getCurrentLength() const {
+  if (!body1 || !body2) return 0.0f;
+  auto anchorOf = [](b2Body* body, Vector shift) {
+    const Vector turned = PhysicsUnits::rotatePoint(shift.x / PhysicsUnits::kPixelsPerMeter,
+                                                    shift.y / PhysicsUnits::kPixelsPerMeter, body->GetAngle());
+    return body->GetWorldCenter() + PhysicsUnits::toB2(turned);
+  };
+  return (anchorOf(body1, shift1) - anchorOf(body2, shift2)).Length();
+}
+
+std::vector<Vector> Rope::getPiecePoints(int32_t piece) const {
+  std::vector<Vector> out;
+  int32_t current = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(bodies.size()); ++i) {
+    if (current == piece) out.push_back(getAnchor(i));
+    if (i + 1 < static_cast<int32_t>(bodies.size()) && !getLink(i)) ++current;
+    if (current > piece) break;
+  }
+  return out;
+}
+
+void Rope::update(float dt) {
+  BaseElement::update(dt);
+  if (cutFlag || !body1 || !body2) return;
+
+  speedWindow.push_back((body1->GetLinearVelocity() - body2->GetLinearVelocity()).Length());
+  while (static_cast<int32_t>(speedWindow.size()) > kSpeedWindow) speedWindow.pop_front();
+  const float mean = std::accumulate(speedWindow.begin(), speedWindow.end(), 0.0f) / speedWindow.size();
+  dampPoints(mean);
+  dampEnds(mean);
+
+  const float current = getCurrentLength();
+  b2Joint* last = getLink(static_cast<int32_t>(bodies.size()) - 2);
+  const float pull = last ? last->GetReactionForce(kInverseStep).Length() : 0.0f;
+  playSounds(dt, ropeLength > 0.0f ? current / ropeLength : 0.0f, pull);
+
+  if (!taut) {
+    if ((pull > 0.001f && current > ropeLength) || current > 1.5f * ropeLength) becomeTaut();
+  } else if (stretchJoint) {
+    const b2Vec2 force = stretchJoint->GetReactionForce(kStretchInverseStep);
+    if (b2Dot(body1->GetPosition() - body2->GetPosition(), force) < 0.0f) becomeSlack();
+  }
+  // The springs follow the masses they move, ready for the next step.
+  if (taut) {
+    if (b2Joint* spring = getLink(static_cast<int32_t>(bodies.size()) - 2); spring && spring->GetType() == e_distanceJoint) {
+      Box2DCompat::updateSpring(static_cast<b2DistanceJoint*>(spring), kTautSpringHz, kTautSpringDamping);
+    }
+    if (stretchJoint) Box2DCompat::updateSpring(stretchJoint, stretchHertz, 0.0f);
+  }
+}
+
+void Rope::dampPoints(float mean) {
+  const float damping = mean > 0.5f ? 0.0f : 5.0f * std::exp(-3.0f * mean);
+  for (size_t i = 1; i + 1 < bodies.size(); ++i) bodies[i]->SetLinearDamping(damping);
+}
+
+void Rope::dampEnds(float mean) {
+  SingleBodyObject* first = ownerOf(body1);
+  SingleBodyObject* second = ownerOf(body2);
+  if (!first || !second) return;
+  const float damping = !taut ? 0.0f : mean > 2.0f ? 0.3f : 0.1f;
+  for (SingleBodyObject* end : {first, second}) {
+    if (end->takesRopeDamping() && end->getBody()) end->getBody()->SetLinearDamping(damping);
+  }
+}
+
+void Rope::playSounds(float dt, float ratio, float pull) {
+  swingTimer -= dt;
+  if (ratio > 1.2f || ratio < 0.8f) calmTimer = 0.5f;
+  else calmTimer -= dt;
+  if (body2->GetLinearVelocity().Length() >= 2.0f && swingTimer <= 0.0f && calmTimer <= 0.0f) {
+    playOneOf(kSoundSwing, soundsEnabled);
+    swingTimer = 2.0f;
+  }
+  tightenTimer -= dt;
+  if (ratio < 0.5f) {
+    tightenTimer = 0.4f;
+  } else if (ratio >= 0.97f && tightenTimer > 0.0f) {
+    playOneOf(kSoundPull, soundsEnabled);
+    tightenTimer = 0.0f;
+  }
+  wasStrained = strained;
+  strained = pull > kStrainForce;
+  if (strained && !wasStrained) playOneOf(kSoundStretch, soundsEnabled);
+}
+
+void Rope::becomeTaut() {
+  const int32_t lastIndex = static_cast<int32_t>(bodies.size()) - 2;
+  b2Joint* link = getLink(lastIndex);
+  if (!link) return;
+  b2Body* a = bodies[lastIndex];
+  Box2DCompat::DistanceJointDef spring;
+  spring.bodyA = a;
+  spring.bodyB = body2;
+  spring.localAnchorA = localAnchorOf(a, true);
+  spring.localAnchorB = localAnchorOf(body2, false);
+  spring.length = ropeLength - boneLength * static_cast<float>(bodyCount - 2);
+  spring.frequencyHz = kTautSpringHz;
+  spring.dampingRatio = kTautSpringDamping;
+  world->DestroyJoint(link);
+  Box2DCompat::createDistanceJoint(world, spring);
+
+  Box2DCompat::DistanceJointDef stretch;
+  stretch.bodyA = body1;
+  stretch.bodyB = body2;
+  stretch.localAnchorA = localAnchorOf(body1, true);
+  stretch.localAnchorB = localAnchorOf(body2, false);
+  stretch.length = ropeLength;
+  stretch.frequencyHz = stretchHertz;
+  stretch.collideConnected = true;
+  stretchJoint = Box2DCompat::createDistanceJoint(world, stretch);
+  taut = true;
+}
+
+void Rope::becomeSlack() {
+  world->DestroyJoint(stretchJoint);
+  stretchJoint = nullptr;
+  const int32_t lastIndex = static_cast<int32_t>(bodies.size()) - 2;
+  if (b2Joint* spring = getLink(lastIndex)) {
+    world->DestroyJoint(spring);
+    b2Body* a = bodies[lastIndex];
+    Box2DCompat::createRopeJoint(world, a, body2, localAnchorOf(a, true), localAnchorOf(body2, false),
+                                 ropeLength - boneLength * static_cast<float>(bodyCount - 2));
+  }
+  taut = false;
+}
+
+bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
+  if (pieces > 1 || bodies.size() < 2) return false;
+  if (scene && scene->isReplayingHints()) return false;
+  const Vector from{x1, y1}, to{x2, y2};
+  for (int32_t i = 0; i + 1 < static_cast<int32_t>(bodies.size()); ++i) {
+    const Vector a = getAnchor(i), b = getAnchor(i + 1);
+    if (!segmentsIntersect(a, b, from, to) || !getLink(i)) continue;
+    float la, lb, lc;
+    PhysicsUnits::lineEquation(x1, y1, x2, y2, la, lb, lc);
+    // Walk the link in twentieths until the swipe's line is crossed or no longer approached.
+    Vector previous = a, point = a;
+    float previousValue = lineValue(la, lb, lc, a);
+    for (int32_t step = 1; step <= kCutSteps; ++step) {
+      const Vector next = lerpVector(a, b, static_cast<float>(step) / kCutSteps);
+      const float value = lineValue(la, lb, lc, next);
+      if (value == 0.0f || (value < 0.0f) != (previousValue < 0.0f)) {
+        point = lerpVector(previous, next, 0.5f);
+        break;
+      }
+      if (std::fabs(value) > std::fabs(previousValue)) {
+        point = previous;
+        break;
+      }
+      previous = point = next;
+      previousValue = value;
+    }
+    addFlashes(point, std::atan2(y2 - y1, x2 - x1));
+    cutAt(i);
+    b2Vec2 direction(x2 - x1, y2 - y1);
+    direction.Normalize();
+    splitAt(i, point, kSwipeImpulse * direction);
+    notifyEndsCut();
+    return true;
+  }
+  return false;
+}
+
+void Rope::addFlashes(Vector at, float directionRadians) {
+  QvF::Application* app = QvF::Application::existingInstance();
+  // Outside a level (no element files loaded) a cut has no flash.
+  if (!app || !app->resourceMgr || !app->resourceMgr->hasResource(kFlashElement)) return;
+  const int32_t count =
+      kFlashMinCount + static_cast<int32_t>(QvF::Random::uniform(kFlashMaxCount - kFlashMinCount + 1));
+  if (count <= 0) return;
+  const float reach = vary(kFlashDistance, kFlashDistanceVariance);
+  const float spread = vary(kFlashSpread, kFlashSpreadVariance);
+  const float centre = PhysicsUnits::radiansToDegrees(directionRadians);
+  for (float side : {0.0f, 180.0f}) {
+    for (int32_t k = 0; k < count; ++k) {
+      const float angle = centre + side - spread / 2.0f + spread * k / count + spread / (2.0f * count) +
+                          vary(0.0f, kFlashJitter);
+      BaseElement* ray = createElementFromResource(kFlashElement, 0);
+      if (!ray) return;
+      const float radians = PhysicsUnits::degreesToRadians(angle);
+      ray->setAnchors(CENTER, CENTER);
+      ray->setPosition(at.x + reach * std::cos(radians), at.y + reach * std::sin(radians));
+      ray->rotation = angle + 90.0f;
+      const float scaleX = vary(kFlashScaleX, kFlashScaleXVariance);
+      ray->setScale(scaleX, vary(kFlashScaleY, kFlashScaleYVariance));
+      if (Timeline* own = ray->getTimeline(0)) own->delegate = this;
+      ray->playTimeline(0);
+      addChild(ray);
+    }
+  }
+}
+
+void Rope::cut(float px, float py, int32_t link) {
+  if (pieces >= 2) return;
+  cutAt(link);
+  splitAt(link, {px, py}, b2Vec2(0.0f, 0.0f));
+  notifyEndsCut();
+}
+
+bool Rope::cutAt(int32_t link) {
+  if (stretchJoint) {
+    world->DestroyJoint(stretchJoint);
+    stretchJoint = nullptr;
+  }
+  b2Joint* joint = getLink(link);
+  if (!joint) return false;
+  world->DestroyJoint(joint);
+  ++pieces;
+  cutFlag = true;
+  return true;
+}
+
+MaterialPoint* Rope::makeCutPoint(Vector pixels) {
+  const Vector at = PhysicsUnits::pixelsToMeters(pixels);
+  MaterialPoint* point = MaterialPoint::create();
+  return scene ? point->initWithScene(scene, U"ropeMaterialPoint", at.x, at.y)
+               : point->initWithWorld(world, U"ropeMaterialPoint_menu", at.x, at.y);
+}
+
+void Rope::splitAt(int32_t link, Vector cutPoint, b2Vec2 impulse) {
+  if (link < 0 || link + 1 >= static_cast<int32_t>(bodies.size())) return;
+  const bool wasStrained = strained;
+  MaterialPoint* left = makeCutPoint(cutPoint);
+  MaterialPoint* right = left ? makeCutPoint(cutPoint) : nullptr;
+  if (left && right) {
+    for (MaterialPoint* point : {left, right}) {
+      b2Body* body = point->getBody();
+      if (body->GetType() == b2_dynamicBody) Box2DCompat::applyLinearImpulse(body, impulse, body->GetWorldCenter());
+      keepPoint(point);
+    }
+    b2Body* before = bodies[link];
+    b2Body* after = bodies[link + 1];
+    const float toCut = distance(cutPoint, getAnchor(link)) / PhysicsUnits::kPixelsPerMeter;
+    const float fromCut = distance(getAnchor(link + 1), cutPoint) / PhysicsUnits::kPixelsPerMeter;
+    bodies.insert(bodies.begin() + link + 1, {left->getBody(), right->getBody()});
+    Box2DCompat::createRopeJoint(world, before, left->getBody(), localAnchorOf(before, true), b2Vec2(0, 0), toCut);
+    Box2DCompat::createRopeJoint(world, right->getBody(), after, b2Vec2(0, 0), localAnchorOf(after, false), fromCut);
+  } else {
+    std::fprintf(stderr, "krel2: rope cut without a rope point design: the pieces keep their ends\n");
+  }
+  // The pieces become ten times lighter, so what they hang from barely feels them.
+  for (b2Body* body : bodies) {
+    if (body == body1 || body == body2) continue;
+    if (b2Fixture* fixture = body->GetFixtureList()) {
+      fixture->SetDensity(fixture->GetDensity() / 10.0f);
+      body->ResetMassData();
+    }
+  }
+  playOneOf(wasStrained ? kSoundCutLong : kSoundCutShort, soundsEnabled);
+}
+
+void Rope::notifyEndsCut() {
+  if (SingleBodyObject* second = ownerOf(body2); second && second->onRopeCut(this)) bungee->setHiddenPieces(false, true);
+  if (SingleBodyObject* first = ownerOf(body1); first && first->onRopeCut(this)) bungee->setHiddenPieces(true, false);
+}
+
+void Rope::detachBody(b2Body* body) {
+  if (!body || (body != body1 && body != body2) || bodies.size() < 2) return;
+  const bool atStart = body == body1;
+  if (pieces == 1) {
+    const int32_t link = atStart ? 0 : static_cast<int32_t>(bodies.size()) - 2;
+    if (cutAt(link)) {
+      splitAt(link, getAnchor(link), b2Vec2(0.0f, 0.0f));
+      notifyEndsCut();
+    }
+  }
+  if (auto* owner = ownerOf(body); owner && owner->kind == SingleBodyObject::kMaterialPoint) {
+    auto found = std::find(points.begin(), points.end(), static_cast<MaterialPoint*>(owner));
+    if (found != points.end()) {
+      // The point may be destroying its own body right now: let it go after that.
+      (*found)->autorelease();
+      points.erase(found);
+    }
+  }
+  if (atStart) {
+    bodies.erase(bodies.begin());
+    body1 = bodies.empty() ? nullptr : bodies.front();
+    shift1 = {0.0f, 0.0f};
+  } else {
+    bodies.pop_back();
+    body2 = bodies.empty() ? nullptr : bodies.back();
+    shift2 = {0.0f, 0.0f};
+  }
+}
+
+void Rope::forgetInScene() {
+  std::vector<Rope*>& ropes = scene->getRopes();
+  ropes.erase(std::remove(ropes.begin(), ropes.end(), this), ropes.end());
+}
+
+bool Rope::remove() {
+  if (!scene) return false;
+  forgetInScene();
+  markedForRemoval = true;
+  return true;
+}
+
+void Rope::addToBatchDrawer() { bungee->addToBatchDrawer(); }
+
+void Rope::timelineFinished(Timeline* timeline) {
+  if (BaseElement* element = timeline ? timeline->owner : nullptr) element->markedForRemoval = true;
+}
+
+bool Rope::onJointDestroyed(b2Joint* joint) {
+  if (joint != stretchJoint) return false;
+  stretchJoint = nullptr;
+  return true;
+}
