@@ -17,6 +17,7 @@
 #include "tools/bundle/DataFiles.h"
 #include "tools/bundle/ElementFiles.h"
 #include "tools/bundle/ImageFiles.h"
+#include "tools/bundle/MapFiles.h"
 #include "tools/bundle/Sheets.h"
 #include "tools/bundle/Sounds.h"
 #include "tools/bundle/StringsTable.h"
@@ -129,9 +130,17 @@ bool addDataJob(const BundleInputs& inputs, const std::string& fileName, std::ve
   return false;
 }
 
+bool addMapJobs(const BundleInputs& inputs, std::vector<Job>* jobs, std::string* error) {
+  std::vector<MapFile> files;
+  if (!collectMapFiles((fs::path(inputs.assetsDirectory) / "levels").string(), &files, error)) return false;
+  for (MapFile& file : files) jobs->push_back(readyJob("maps/" + file.name, bytesOf(file.text)));
+  return true;
+}
+
 bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& data, std::vector<Job>* jobs,
                  std::string* error) {
   if (!addElementJobs(inputs, data, jobs, error)) return false;
+  if (!addMapJobs(inputs, jobs, error)) return false;
   for (const Catalogue::Resource& r : data.resources) {
     if (r.absent) continue;
     for (int cls : r.classes) {
@@ -206,7 +215,7 @@ bool generateBundle(const BundleInputs& inputs, BundleReport* report, std::strin
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
 
   std::error_code ec;
-  fs::create_directories(inputs.outputDirectory, ec);
+  fs::create_directories(fs::path(inputs.outputDirectory) / "maps", ec);
   if (ec) {
     *error = "cannot create " + inputs.outputDirectory + ": " + ec.message();
     return false;

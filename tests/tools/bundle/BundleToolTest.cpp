@@ -8,6 +8,7 @@
 #include "tools/bundle/Canvas.h"
 #include "tools/bundle/DataFiles.h"
 #include "tools/bundle/ImageFiles.h"
+#include "tools/bundle/MapFiles.h"
 #include "tools/bundle/StringsTable.h"
 
 namespace {
@@ -110,3 +111,20 @@ TEST(StringsTableTest, MistakesNameTheirLine) {
 }
 
 }  // namespace
+
+TEST(MapFilesTest, DesignFilesBecomeOneDocumentInTheirOrder) {
+  std::string document, error;
+  ASSERT_TRUE(Bundle::combineDesignFiles({{"a.xml", "<map><layer name=\"ropes\"><rope id=\"r\"/></layer></map>"},
+                                          {"b.xml", "<map><layer name=\"candy\"/><layer name=\"hero\"/></map>"}},
+                                         &document, &error))
+      << error;
+  const std::size_t ropes = document.find("name=\"ropes\""), candy = document.find("name=\"candy\""),
+                    hero = document.find("name=\"hero\"");
+  ASSERT_NE(ropes, std::string::npos);
+  EXPECT_LT(ropes, candy);
+  EXPECT_LT(candy, hero);
+  EXPECT_NE(document.find("<rope id=\"r\" />"), std::string::npos);
+
+  EXPECT_FALSE(Bundle::combineDesignFiles({{"cut.xml", "<map><layer name=\"x\">"}}, &document, &error));
+  EXPECT_NE(error.find("cut.xml"), std::string::npos);
+}
