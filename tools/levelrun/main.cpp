@@ -60,7 +60,7 @@ const char* kUsage =
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
-    "  --maps-dir DIR     read the level from DIR, and the design document too when DIR has one\n"
+    "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n";
 
@@ -128,6 +128,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (options.map.empty() && (options.pack < 0 || options.level < 0)) {
     error = "give --map NAME or --pack P --level L";
+    return false;
+  }
+  if (options.window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "--window needs a display ($DISPLAY or $WAYLAND_DISPLAY)";
     return false;
   }
   if (!options.screenshot.empty() && options.window) {
