@@ -15,6 +15,7 @@
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -209,6 +210,9 @@ int main(int argc, char** argv) {
 
   QvAutoreleasePool::drain(false);
   QvF::Random::seed(options.seed);
+  // Objects read the player's purchases (the candy's skin): a fresh player's, never saved.
+  Preferences* preferences = (new Preferences())->init();
+  Preferences::sharedInstance = preferences;
   ScreenSizeMgr::instance().setDesignSize(640, 960);
   const std::string mapsDir = options.bundleDir + "/maps";
   const std::string path = mapsDir + "/" + mapFileName(options.map);
@@ -284,5 +288,7 @@ int main(int argc, char** argv) {
   scene->release();
   document->release();
   QvAutoreleasePool::drainAndRelease();
+  Preferences::sharedInstance = nullptr;
+  preferences->release();
   return exitCode;
 }
