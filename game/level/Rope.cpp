@@ -156,7 +156,7 @@ Rope* Rope::initFromLevel(GameScene* owner, const QvDictionary* attributes, std:
   const float unit = PhysicsUnits::kPixelsPerLevelUnit;
   const Vector s1{Attributes::number(attributes, U"x_shift_1") * unit, Attributes::number(attributes, U"y_shift_1") * unit};
   const Vector s2{Attributes::number(attributes, U"x_shift_2") * unit, Attributes::number(attributes, U"y_shift_2") * unit};
-  // "length" is in half level units: four pixels each.
+  // "length" counts steps of two level units: four pixels each.
   const float length = 2.0f * unit * Attributes::number(attributes, U"length");
   if (!initWithScene(owner, ends[0]->getBody(), ends[1]->getBody(), length, s1, s2, problem)) return nullptr;
   for (SingleBodyObject* end : ends) end->onRopeAttached(this);
