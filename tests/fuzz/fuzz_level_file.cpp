@@ -34,8 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static GameScene* scene = [] {
     QvAutoreleasePool::drain(false);
     ScreenSizeMgr::instance().setDesignSize(640, 960);
-    // A material for "materialized" polygons, as the design document gives.
-    const char design[] = "<m><layer><circle id=\"wood\" density=\"1\" body_type=\"dynamic\" gravityScale=\"1\"/></layer></m>";
+    // A material for "materialized" polygons and the designs of the objects the loader makes,
+    // as the design document gives them.
+    const char design[] =
+        "<m><layer><circle id=\"wood\" density=\"1\" body_type=\"dynamic\" gravityScale=\"1\"/>"
+        "<circle id=\"candy\" radius=\"15\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<circle id=\"grab\" radius=\"5\" body_type=\"static\"/>"
+        "<rope id=\"rope_design\" bone_length=\"10\" stretch_hertz=\"3\"/>"
+        "<circle id=\"ropeMaterialPoint\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<circle id=\"ropeMaterialPoint_menu\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "</layer></m>";
     XMLDocument* document = XMLDocument::create();
     document->parseBytes(design, sizeof design - 1);
     MasterGameDesign::instance().indexDocument(document->root);
