@@ -3,11 +3,15 @@
 // be refused or ignored, never crash or trip Box2D's asserts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 
 #include "game/level/GameScene.h"
 #include "game/level/LevelValidation.h"
 #include "game/level/MapLoader.h"
 #include "game/level/MasterGameDesign.h"
+#include "platform/Paths.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
@@ -34,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static GameScene* scene = [] {
     QvAutoreleasePool::drain(false);
     ScreenSizeMgr::instance().setDesignSize(640, 960);
+    // The game's preferences, as objects read them (the candy its skin); in a folder of the run.
+    static char folder[] = "/tmp/fuzz_level_file-XXXXXX";
+    if (mkdtemp(folder)) {
+      Platform::setDataDirectory(folder);
+      std::atexit([] { std::filesystem::remove_all(folder); });
+    }
+    Preferences::sharedInstance = (new Preferences())->init();
     // A material for "materialized" polygons and the designs of the objects the loader makes,
     // as the design document gives them.
     const char design[] =
