@@ -428,6 +428,13 @@ bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
     }
     addFlashes(point, std::atan2(y2 - y1, x2 - x1));
     cutAt(i);
+    if (scene) {
+      char where[64];
+      std::snprintf(where, sizeof where, " cut at (%.1f, %.1f), link %d", point.x, point.y, i);
+      GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": rope " +
+                       std::to_string(recorderIndex + 1) + where);
+    }
+    if (recorder) recorder->recordRopeCut(this, point.x, point.y, i);
     b2Vec2 direction(x2 - x1, y2 - y1);
     direction.Normalize();
     splitAt(i, point, kSwipeImpulse * direction);
