@@ -119,7 +119,9 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
 
   std::map<std::string, std::string> ids;  // id -> kind of the node that holds it
   std::map<std::string, int32_t> counts;
-  std::set<std::string> designsNeeded = {"water_design"};
+  const bool gameLevel = context.pack >= 0;
+  std::set<std::string> designsNeeded;
+  if (gameLevel) designsNeeded.insert("water_design");
   bool sawObject = false, sawDesign = false;
   for (const Node& node : nodes) {
     counts[node.kind] += 1;
@@ -158,7 +160,7 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
         problems.push_back(node.where() + ": material \"" + material + "\" is no design of the design document");
       }
     }
-    if (context.pack >= 0) {
+    if (gameLevel) {
       auto art = artOfKinds().find(node.kind);
       // Dynamic scenery is wood.
       const bool wood = isPolygon(node.kind) && text(node.xml, "body_type") == "dynamic";
@@ -199,8 +201,12 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
   }
 
   if (!sawDesign) problems.push_back("no <gameDesign> node: the level takes the default theme");
-  if (counts["chompel"] != 1) problems.push_back("the level needs one <chompel> (it has " + std::to_string(counts["chompel"]) + ")");
-  if (ids.count("candy") == 0 || ids["candy"] != "candy") problems.push_back("no <candy> with the id \"candy\"");
+  if (gameLevel && counts["chompel"] != 1) {
+    problems.push_back("the level needs one <chompel> (it has " + std::to_string(counts["chompel"]) + ")");
+  }
+  if (gameLevel && (ids.count("candy") == 0 || ids["candy"] != "candy")) {
+    problems.push_back("no <candy> with the id \"candy\"");
+  }
   if (counts["water"] > 1) problems.push_back("more than one <water> (only the last counts)");
   if (counts["gremlin"] > kMaxFileGremlins) problems.push_back("more than 10 <gremlin> (the rest are ignored)");
   if (counts["balloon"] > kMaxFileBalloons) problems.push_back("more than 10 <balloon> (the rest are ignored)");

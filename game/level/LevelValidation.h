@@ -14,7 +14,8 @@ struct LevelValidationContext {
   // Whether the master design has a design of that id.
   std::function<bool(const std::string&)> hasDesign;
   // The level's place on the world map (both from 0), for its row of the level resource table;
-  // -1 for a level outside the map.
+  // -1 for a level outside the map. A level of the map is a whole game level: it also needs its
+  // hero, its candy and the water design; a level outside it may be a piece in the making.
   int32_t pack = -1;
   int32_t level = -1;
 };

@@ -76,18 +76,21 @@ TEST_F(LevelValidationTest, EachRuleNamesWhatBreaksIt) {
       row("materials are designs", kSound + R"(<polygon_materialized material="glass" x="50" y="50" polygon="9,0,9,9"/>)",
        "material \"glass\" is no design"),
       row("designs the objects read exist", kSound, "design \"star\" is missing", "Objects", -1, -1, "star"),
-      row("every level reads the water design", kSound, "design \"water_design\" is missing", "Objects", -1, -1, "water_design"),
+      row("every game level reads the water design", kSound, "design \"water_design\" is missing", "Objects", 5, 0,
+          "water_design"),
+      row("a piece outside the map needs no water design", kSound, "", "Objects", -1, -1, "water_design"),
       row("gameDesign comes first", kHero + kTheme + kCandy + kRest, "node 2 <gameDesign>: comes after objects"),
       row("a level has its theme", kHero + kCandy + kRest, "no <gameDesign> node"),
       row("a signature layer", kSound, "no layer named \"Objects\" or \"Layer 1\"", "Background"),
       row("\"Layer 1\" signs too", kSound, "", "Layer 1"),
       row("node names are kinds", kSound + R"(<rectangel x="1" y="1"/>)", "node 8 <rectangel> is no kind of level object"),
       row("clovers are ignored on purpose", kSound + R"(<clover x="1" y="1"/>)", ""),
-      row("one hero", kTheme + kCandy + kRest, "needs one <chompel> (it has 0)"),
+      row("a game level has one hero", kTheme + kCandy + kRest, "needs one <chompel> (it has 0)", "Objects", 5, 0),
+      row("a piece outside the map may have none", kTheme + kCandy + kRest, ""),
       row("the hero is \"chompel\"", kTheme + R"(<chompel id="hero" x="1" y="1"/>)" + kCandy + kRest,
        "the hero's id must be \"chompel\""),
       row("a candy \"candy\"", kTheme + kHero + R"(<candy id="sweet" x="1" y="1"/>)" + R"(<grab x="1" y="1" target_id="sweet"/>)",
-       "no <candy> with the id \"candy\""),
+       "no <candy> with the id \"candy\"", "Objects", 5, 0),
       row("the level's art row loads its objects", kSound + R"(<snail x="10" y="10" attachTo="wall"/>)",
        "pack 0 level 0 does not load its art (resource 228", "Objects", 0, 0),
       row("a row with the snail's group", kSound + R"(<snail x="10" y="10" attachTo="wall"/>)", "", "Objects", 5, 0),
@@ -117,6 +120,8 @@ TEST_F(LevelValidationTest, EachRuleNamesWhatBreaksIt) {
 TEST_F(LevelValidationTest, NothingToReadIsOneProblemPerMissingPiece) {
   LevelValidationContext context;
   context.hasDesign = [](const std::string&) { return true; };
+  context.pack = 0;
+  context.level = 0;
   const std::vector<std::string> problems = validateLevel(nullptr, context);
   EXPECT_THAT(problems, ::testing::ElementsAre(HasSubstr("no layer named"), HasSubstr("no <gameDesign>"),
                                                HasSubstr("needs one <chompel>"), HasSubstr("no <candy>")));
