@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/level/GameScene.h"
+#include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -173,6 +174,34 @@ struct RestWatch {
   bool resting = false;
 };
 
+// How the hero decided the level, as the scene tells its delegate.
+struct OutcomeWatch : GameSceneDelegate {
+  void onLevelEnded(bool won) override {
+    if (decided) return;
+    decided = true;
+    this->won = won;
+    frame = scene->getFrameCounter();
+    stars = GameState::instance().getStarsCollected();
+  }
+  GameScene* scene = nullptr;
+  bool decided = false;
+  bool won = false;
+  int32_t frame = 0;
+  int32_t stars = 0;
+};
+
+// The script's "expect" line against the outcome; empty when it holds.
+std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeWatch& outcome) {
+  if (!expected.present) return "";
+  const std::string wanted = expected.won ? "won" : "lost";
+  if (!outcome.decided || outcome.won != expected.won) return "expected " + wanted;
+  if (expected.byFrame >= 0 && outcome.frame > expected.byFrame) {
+    return "expected " + wanted + " by frame " + std::to_string(expected.byFrame);
+  }
+  if (expected.stars >= 0 && outcome.stars != expected.stars) return "expected stars " + std::to_string(expected.stars);
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +239,7 @@ int main(int argc, char** argv) {
   QvAutoreleasePool::drain(false);
   QvF::Random::seed(options.seed);
   ScreenSizeMgr::instance().setDesignSize(640, 960);
+  ScreenSizeMgr::instance().setScreenSize(640, 960);
   const std::string mapsDir = options.bundleDir + "/maps";
   const std::string path = mapsDir + "/" + mapFileName(options.map);
   std::string text;
@@ -226,8 +256,13 @@ int main(int argc, char** argv) {
   MasterGameDesign::instance().loadFromFolder(mapsDir);
   if (options.trace) GameScene::setTraceSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
 
+  GameState::instance().reset();
+  GameState::instance().setMode(options.mode);
   GameScene* scene = GameScene::create();
   scene->retain();
+  OutcomeWatch outcome;
+  outcome.scene = scene;
+  scene->delegate = &outcome;
   scene->playMode = options.mode;
   scene->loadLevel(document->root);
   std::vector<std::string> unknown;
@@ -251,7 +286,7 @@ int main(int argc, char** argv) {
   } else if (exitCode == 0) {
     std::map<const GeneralPolygon*, RestWatch> watches;
     std::size_t nextTouch = 0;
-    for (int32_t frame = 1; frame <= options.frames; ++frame) {
+    for (int32_t frame = 1; frame <= options.frames && !outcome.decided; ++frame) {
       for (; nextTouch < script.touches.size() && script.touches[nextTouch].frame <= frame; ++nextTouch) {
         const LevelRunTouch& touch = script.touches[nextTouch];
         if (touch.kind == LevelRunTouch::kDown) scene->onTouchDown(touch.x, touch.y, touch.finger);
@@ -275,12 +310,19 @@ int main(int argc, char** argv) {
       QvAutoreleasePool::drainAndRelease();
     }
     // Winning and losing are the hero's: without one no level ends.
-    std::printf("outcome NONE frame=%d stars=0\n", scene->getFrameCounter());
-    if (script.expectation.present) {
-      std::printf("expectation not met: expected %s\n", script.expectation.won ? "won" : "lost");
+    if (outcome.decided) {
+      std::printf("outcome %s frame=%d stars=%d\n", outcome.won ? "WON" : "LOST", outcome.frame, outcome.stars);
+    } else {
+      std::printf("outcome NONE frame=%d stars=%d\n", scene->getFrameCounter(),
+                  GameState::instance().getStarsCollected());
+    }
+    const std::string unmet = unmetExpectation(script.expectation, outcome);
+    if (!unmet.empty()) {
+      std::printf("expectation not met: %s\n", unmet.c_str());
       exitCode = 1;
     }
   }
+  scene->delegate = nullptr;
   scene->release();
   document->release();
   QvAutoreleasePool::drainAndRelease();
