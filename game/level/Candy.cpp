@@ -1,15 +1,19 @@
 #include "game/level/Candy.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
 #include "game/level/CandyElement.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
+#include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/app/Application.h"
@@ -23,6 +27,8 @@ namespace {
 
 constexpr int32_t kCandyElement = 15;  // "obj_candy.pb"
 constexpr int32_t kCandiesImage = 131;  // "candies"
+constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
+constexpr int32_t kRestFrames = 30;
 // Blend mode "ONE, ONE".
 constexpr uint8_t kAdditiveBlend = 3;
 
@@ -52,6 +58,20 @@ int32_t Candy::skinIndexOf(const QvString* key) {
     if (text == kSkinKeys[i]) return i;
   }
   return -1;
+}
+
+void Candy::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
+  const float x = std::trunc(Attributes::number(attributes, U"x"));
+  const float y = std::trunc(Attributes::number(attributes, U"y"));
+  Candy* candy = create()->init(&load.scene, PhysicsUnits::kPixelsPerLevelUnit * x, PhysicsUnits::kPixelsPerLevelUnit * y);
+  if (!candy) {
+    load.refuse(node, "no usable \"candy\" design");
+    return;
+  }
+  candy->levelCandy = true;
+  load.scene.addCandy(qvRetain(candy));
+  const QvString* id = Attributes::text(attributes, U"id");
+  if (id && id->length() > 0) load.scene.enterObjectId(id, candy);
 }
 
 Candy* Candy::create() { return qvAutorelease(new Candy()); }
@@ -154,6 +174,31 @@ void Candy::timelineFinished(Timeline*) {
   if (scene) scene->scheduleObjectRemoval(this);
 }
 
+bool Candy::onRopeCut(Rope*) {
+  if (!scene || !body) return false;
+  for (Rope* rope : scene->getRopes()) {
+    if (!rope->isCut() && (rope->getBody1() == body || rope->getBody2() == body)) return false;
+  }
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%.1f, %.1f)", x, y);
+  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy falls, no rope holds it" + where);
+  return false;
+}
+
+void Candy::watchRest() {
+  if (!scene || !body) return;
+  const bool slow = body->GetLinearVelocity().Length() < kRestSpeed && std::fabs(body->GetAngularVelocity()) < kRestSpeed;
+  slowFrames = slow ? slowFrames + 1 : 0;
+  // Half a second still is rest: a swing only stops for an instant at its ends.
+  const bool resting = slowFrames >= kRestFrames;
+  if (resting == saidResting) return;
+  saidResting = resting;
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%.1f, %.1f)", x, y);
+  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy " + (resting ? "rests" : "moves") +
+                   where);
+}
+
 void Candy::update(float dt) {
   SingleBodyObject::update(dt);
   if (scene && !lostOffScreen && isOutOfScreen(kLostMargin)) {
@@ -165,6 +210,7 @@ void Candy::update(float dt) {
     }
   }
   if (skin && body) skin->addTrailPoint(body->GetLinearVelocity().Length());
+  watchRest();
   if (magnetGlow) {
     magnetGlow->update(dt);
     float turned = 0.0f;

@@ -8,7 +8,9 @@
 #include "qvframework/visual/TimelineDelegate.h"
 
 class CandyElement;
+class LevelLoad;
 class QvString;
+class XMLNode;
 
 // The object the player delivers to the hero: a small round body from the master design, shown
 // in the candy skin the player has active, drawn with the other candies by the trail drawer.
@@ -27,6 +29,10 @@ class Candy : public SingleBodyObject,
   // The skin index of a product key ("candyskin1" 0 ... "candyskinred" 5), or -1.
   static int32_t skinIndexOf(const QvString* productKey);
 
+  // Level loading: a "candy" node makes a level candy at its "x", "y" (whole level units),
+  // entered under its "id".
+  static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
+
   static Candy* create();
   // At (x, y) in design pixels. Null, with a message, when the design builds no body.
   Candy* init(GameScene* scene, float x, float y);
@@ -34,6 +40,8 @@ class Candy : public SingleBodyObject,
 
   QvDictionary* getDesignDictionary() override;
   bool takesRopeDamping() override { return true; }
+  // Says (in the scene's trace) when the last rope holding the candy is cut.
+  bool onRopeCut(Rope* rope) override;
   void update(float dt) override;
 
   // Shows the skin of a candy-skin product key; any other key keeps the current skin.
@@ -65,4 +73,10 @@ class Candy : public SingleBodyObject,
   float levitationTimer = -1;
   // Told the hero once; the removal follows after the step.
   bool lostOffScreen = false;
+
+ private:
+  // The trace's rest watch: frames below the rest speed, and whether "rests" was said.
+  void watchRest();
+  int32_t slowFrames = 0;
+  bool saidResting = false;
 };

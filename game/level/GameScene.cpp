@@ -8,6 +8,7 @@
 #include "game/level/Fruit.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
@@ -23,6 +24,7 @@
 #include "qvframework/visual/CandyTrails.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
+#include "qvframework/visual/RopeBatchDrawer.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -71,6 +73,7 @@ GameScene* GameScene::init() {
   height = screen.y;
   heroGreets = true;
   touchFlags |= 32;  // secondary touches too
+  forgetTouches();
   resetWorld();
   return this;
 }
@@ -84,6 +87,10 @@ void GameScene::dealloc() {
 void GameScene::resetWorld() {
   replayHintsAllowed = true;
   replaying = false;
+  injectedTouch = false;
+  touchConsumed = false;
+  swipeCutCount = 0;
+  ropesCutTotal = 0;
   frameCounter = 0;
   levelTime = 0;
   stepLength = kStepLength;
@@ -119,6 +126,8 @@ void GameScene::clearLevel() {
   releaseAll(chompels);
   releaseAll(stars);
   releaseAll(fruits);
+  releaseAll(grabs);
+  releaseAll(candies);
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -129,6 +138,16 @@ void GameScene::clearLevel() {
   qvClear(signature);
   qvClear(recorder);
   setTheme(nullptr);
+  // Objects still held elsewhere (the autorelease pool) outlive the level: they let go of its
+  // world and of the scene now. The ropes go first, so that no rope hears of the bodies going.
+  for (Rope* rope : std::vector<Rope*>(ropes)) rope->leaveLevel();
+  ropes.clear();
+  for (int32_t i = 0; i < childrenCount(); ++i) {
+    if (auto* object = dynamic_cast<SingleBodyObject*>(getChild(i))) {
+      object->destroyBody();
+      object->scene = nullptr;
+    }
+  }
   removeAllChildren();
   objectRemovals.clear();
   elementRemovals.clear();
@@ -138,6 +157,7 @@ void GameScene::clearLevel() {
   groundBody = nullptr;
   delete debugDraw;
   debugDraw = nullptr;
+  forgetTouches();
 }
 
 void GameScene::setTheme(LevelTheme* newTheme) {
@@ -159,6 +179,17 @@ void GameScene::enterObjectId(const QvString* id, BaseElement* object) {
 
 void GameScene::addPolygon(GeneralPolygon* polygon) {
   (polygon->isStatic() ? staticPolygons : dynamicPolygons).push_back(polygon);
+}
+
+void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
+
+void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
+
+void GameScene::addRope(Rope* rope) {
+  ropes.push_back(rope);
+  if (recorder) recorder->registerObject(rope);
+  rope->addToBatchDrawer();
+  addChild(rope);
 }
 
 BaseElement* GameScene::getObjectById(const QvString* id) const {
@@ -201,6 +232,14 @@ void GameScene::drawObjects(const std::vector<GeneralPolygon*>& objects) {
   }
 }
 
+void GameScene::drawGrabs(int32_t layer) {
+  beginQuadBatch();
+  for (Grab* grab : grabs) {
+    if (grab->visible) grab->drawLayer(layer);
+  }
+  endQuadBatch();
+}
+
 void GameScene::draw() {
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -218,8 +257,12 @@ void GameScene::draw() {
     endQuadBatch();
   }
   if (teleport) teleport->drawBack();
+  drawGrabs(0);
   PolygonBatchDrawer::instance().drawAll();
   drawObjects(staticPolygons);
+  drawGrabs(1);
+  RopeBatchDrawer::instance().drawAll();
+  drawGrabs(2);
   beginQuadBatch();
   drawObjects(dynamicPolygons);
   endQuadBatch();
@@ -229,11 +272,7 @@ void GameScene::draw() {
   }
   endQuadBatch();
   if (teleport) teleport->drawFront();
-  std::vector<TrailCandy*> candies;
-  for (int32_t i = 0; i < childrenCount(); ++i) {
-    if (auto* candy = dynamic_cast<Candy*>(getChild(i))) candies.push_back(candy);
-  }
-  drawCandyTrails(candies);
+  drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   for (Star* star : stars) {
     if (star->visible) star->draw();
   }
@@ -271,8 +310,10 @@ void GameScene::removeObject(SingleBodyObject* object) {
       }
     }
   }
+  forgetFrom(candies, object);
   forgetFrom(stars, object);
   forgetFrom(fruits, object);
+  if (recorder) recorder->unregisterObject(object);
   removeElement(object);
   object->release();
 }

@@ -14,7 +14,7 @@
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/game/level/HeroTestSupport.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"

@@ -17,7 +17,7 @@
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 // The design screen (640 x 960) and the bundle's master design, with a candy design of our own
