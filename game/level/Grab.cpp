@@ -150,5 +150,6 @@ void Grab::showLayer(int32_t layer) {
 
 void Grab::drawLayer(int32_t layer) {
   showLayer(layer);
-  if (view) view->draw();
+  // The grab itself, so that the view is placed at the grab.
+  draw();
 }
