@@ -42,8 +42,7 @@ constexpr int32_t kSoundCutLong = 306, kSoundCutShort = 308, kSoundPull = 310, k
 void playOneOf(int32_t firstId, bool enabled) {
   const int32_t id = firstId + static_cast<int32_t>(QvF::Random::uniform(2));
   if (!enabled) return;
-  QvF::Application* app = QvF::Application::existingInstance();
-  if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
+  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(id, 0, 1.0f);
 }
 
 SingleBodyObject* ownerOf(b2Body* body) {
