@@ -69,6 +69,8 @@ void Grab::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes
   RopeLayout layout;
   if (!Rope::layoutFromDesign(grab->length, layout, &problem)) {
     load.refuse(node, problem);
+    // The refused grab may outlive this level's world in the autorelease pool.
+    grab->destroyBody();
     return;
   }
   if (!problem.empty()) load.mend(node, problem);
