@@ -214,6 +214,7 @@ void GameScene::step(float dt) {
   }
   BaseElement::update(dt);
   if (fingerTraces) fingerTraces->update(dt);
+  if (recorder) recorder->update(dt);
 }
 
 void GameScene::update(float) {

@@ -69,6 +69,8 @@ void Grab::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes
   RopeLayout layout;
   if (!Rope::layoutFromDesign(grab->length, layout, &problem)) {
     load.refuse(node, problem);
+    // The refused grab may outlive this level's world in the autorelease pool.
+    grab->destroyBody();
     return;
   }
   if (!problem.empty()) load.mend(node, problem);
@@ -150,5 +152,6 @@ void Grab::showLayer(int32_t layer) {
 
 void Grab::drawLayer(int32_t layer) {
   showLayer(layer);
-  if (view) view->draw();
+  // The grab itself, so that the view is placed at the grab.
+  draw();
 }

@@ -12,6 +12,7 @@
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Grab.h"
+#include "game/level/LevelSounds.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
@@ -234,6 +235,7 @@ void GameScene::loadLevel(XMLNode* root) {
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  addChild(LevelSounds::create(this));
   for (Grab* grab : grabs) grab->checkStaticPolygon();
   GameScene::trace("level: teleport made (a stand-in until the teleport is built)");
 }

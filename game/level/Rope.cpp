@@ -42,8 +42,7 @@ constexpr int32_t kSoundCutLong = 306, kSoundCutShort = 308, kSoundPull = 310, k
 void playOneOf(int32_t firstId, bool enabled) {
   const int32_t id = firstId + static_cast<int32_t>(QvF::Random::uniform(2));
   if (!enabled) return;
-  QvF::Application* app = QvF::Application::existingInstance();
-  if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
+  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(id, 0, 1.0f);
 }
 
 SingleBodyObject* ownerOf(b2Body* body) {
@@ -200,11 +199,6 @@ Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, floa
   cutFlag = taut = false;
   stretchHertz = design ? Attributes::number(design, U"stretch_hertz") : 0.0f;
   soundsEnabled = true;
-  for (b2Body* end : {body1, body2}) {
-    if (auto* owner = ownerOf(end); owner && owner->kind == SingleBodyObject::kMaterialPoint) {
-      keepPoint(static_cast<MaterialPoint*>(owner));
-    }
-  }
 
   bodyCount = layout.bodyCount;
   bodies.assign(1, body1);
@@ -215,12 +209,21 @@ Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, floa
     MaterialPoint* point = MaterialPoint::create()->initWithWorld(world, U"ropeMaterialPoint_menu", at.x, at.y);
     if (!point) {
       said = "no usable \"ropeMaterialPoint_menu\" design to build rope points: no rope";
+      // The refused rope may outlive the world: its points go now.
+      leaveLevel();
       return nullptr;
     }
     keepPoint(point);
     bodies.push_back(point->getBody());
   }
   bodies.push_back(body2);
+  // Ends that are rope points are kept too (after the chain, so that a refused rope lets go of
+  // its own points only).
+  for (b2Body* end : {body1, body2}) {
+    if (auto* owner = ownerOf(end); owner && owner->kind == SingleBodyObject::kMaterialPoint) {
+      keepPoint(static_cast<MaterialPoint*>(owner));
+    }
+  }
 
   const int32_t links = static_cast<int32_t>(bodies.size()) - 1;
   for (int32_t i = 0; i < links; ++i) {

@@ -1,6 +1,7 @@
 // The scene's touches on a loaded level: which finger cuts which rope, and what a tap does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/LwRecorder.h"
+#include "game/level/ReplayPlayer.h"
 #include "game/level/Rope.h"
 #include "game/play/Challenge.h"
 #include "tests/game/level/LoadedLevelTest.h"
@@ -71,7 +73,51 @@ class Taker : public BaseElement {
   bool takeDown = false, takeMove = false;
 };
 
+// Playback that cuts the real ropes and steps the real world.
+class ReplayOnScene : public ReplayPlayerScene {
+ public:
+  explicit ReplayOnScene(GameScene* scene) : scene(scene) {}
+  void injectTouch(RecordLw::Event_EventType, float, float) override {}
+  void stepWorld() override { scene->stepWorld(); }
+  int32_t autoReplayMode() override { return 1; }
+  void showTapHint(float, float) override {}
+  void showSwipeHint(float, float, float) override {}
+  void showEndHint() override {}
+  void cutRope(RecordableObject* rope, float x, float y, int32_t segment) override {
+    static_cast<Rope*>(rope)->cut(x, y, segment);
+  }
+  void collectStar(RecordableObject*) override {}
+  void collectFruit(RecordableObject*) override {}
+  GameScene* scene;
+};
+
 }  // namespace
+
+TEST_F(GameSceneTouchTest, ARecordedCutReplaysOnTheRopeItNames) {
+  step(10);
+  scene->onTouchDown(150.0f, 200.0f, 0);
+  scene->onTouchMove(250.0f, 200.0f, 0);
+  ASSERT_TRUE(scene->getRopes()[0]->isCut());
+  const Vector cutAt = scene->getRopes()[0]->getAnchor(5);
+  LwRecorder* played = qvRetain(scene->getRecorder());
+  played->finish(false);
+  ReplayPlayer player;
+  player.start(*played);
+  // The same level again: the ropes take the same recorder indices, so the journal's cut names
+  // the left rope again (a rope by its role, never the candy).
+  load(kV);
+  step(30);
+  ReplayOnScene playback(scene);
+  for (int32_t frame = 0; frame < 60; ++frame) player.playFrame(frame, *scene->getRecorder(), playback);
+  const std::vector<Rope*>& ropes = scene->getRopes();
+  ASSERT_EQ(ropes.size(), 2u);
+  EXPECT_TRUE(ropes[0]->isCut());
+  EXPECT_FALSE(ropes[1]->isCut());
+  EXPECT_EQ(ropes[0]->recordedRole(), RecordableObject::Role::kRope);
+  // The replayed cut splits the rope where the swipe cut it (before the pieces moved on).
+  EXPECT_LT(std::hypot(ropes[0]->getAnchor(5).x - cutAt.x, ropes[0]->getAnchor(5).y - cutAt.y), 60.0f);
+  played->release();
+}
 
 TEST_F(GameSceneTouchTest, OneSegmentAcrossTwoRopesCutsBoth) {
   const int32_t ropesBefore = GameState::instance().getCurrentChallenge().getRopesCut();

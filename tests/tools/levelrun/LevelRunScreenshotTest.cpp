@@ -44,3 +44,19 @@ TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelRunScreenshotTest, CandySwingsOnTheRopeLeftOfTheV) {
+  TempDir dir;
+  const std::string png = dir.file("shot.png");
+  // The left rope of the V cut at step 120: its pieces glow and fade, the candy swings on the
+  // right one, drawn over it; the hooks lie under the ropes, their tops over them.
+  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
+                              "/maps --map ropes_v --script " + KREL2_LEVELRUN_SCRIPTS +
+                              "/ropes_cut_left.txt --seed 7 --frames 140 --screenshot " + png + "@140 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "ropes_v_swing.png"));
+}
+
+}  // namespace
