@@ -12,6 +12,8 @@
 #include "qvframework/visual/BaseElement.h"
 
 class AnimationsPool;
+class Balloon;
+class BalloonGenerator;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
@@ -19,10 +21,12 @@ class GeneralPolygon;
 class Rope;
 class LevelTheme;
 class LwRecorder;
+class Pin;
 class QvDictionary;
 class QvString;
 class SingleBodyObject;
 class Teleport;
+class Trigger;
 class XMLNode;
 
 // What the scene tells the one who runs it (the level controller, or levelrun).
@@ -76,6 +80,21 @@ class GameScene : public BaseElement, public DestructionDelegate {
   virtual void detachBodyFromRopes(b2Body* body);
   // The level's ropes in load order (not retained: each rope's parent element holds it).
   std::vector<Rope*>& getRopes() { return ropes; }
+  // Appends a rope made in play to the rope list and the rope batch, as a child.
+  void addRope(Rope* rope);
+  // The level's balloons, its own and those made in play (retained, children).
+  const std::vector<Balloon*>& getBalloons() const { return balloons; }
+  int32_t getLevelBalloonCount() const { return levelBalloonCount; }
+  void addLevelBalloon(Balloon* balloon);
+  // A balloon made in play; past ten, the oldest living balloon made in play flies away.
+  void addBalloon(Balloon* balloon);
+  const std::vector<Pin*>& getPins() const { return pins; }
+  const std::vector<Trigger*>& getTriggers() const { return triggers; }
+  const std::vector<BalloonGenerator*>& getBalloonGenerators() const { return balloonGenerators; }
+  // Each takes a reference and makes the object a child.
+  void addPin(Pin* pin);
+  void addTrigger(Trigger* trigger);
+  void addBalloonGenerator(BalloonGenerator* generator);
   // A hint replay is showing the solution: swipes must not cut.
   virtual bool isReplayingHints() const { return false; }
 
@@ -133,7 +152,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
  private:
   friend class LevelLoad;
 
-  void drawObjects(const std::vector<GeneralPolygon*>& objects);
+  template <class T>
+  void drawObjects(const std::vector<T*>& objects);
 
   QvString* signature = nullptr;
   QvDictionary* objectIds = nullptr;
@@ -149,6 +169,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Rope*> ropes;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
+  std::vector<Balloon*> balloons;
+  int32_t levelBalloonCount = 0;
+  std::vector<Pin*> pins;
+  std::vector<Trigger*> triggers;
+  std::vector<BalloonGenerator*> balloonGenerators;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;

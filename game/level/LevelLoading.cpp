@@ -5,6 +5,8 @@
 #include <queue>
 
 #include "game/level/Attributes.h"
+#include "game/level/Balloon.h"
+#include "game/level/BalloonGenerator.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
@@ -12,7 +14,9 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
+#include "game/level/Pin.h"
 #include "game/level/Teleport.h"
+#include "game/level/Trigger.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
@@ -109,13 +113,13 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"pump", false, nullptr},
     {"fireball", false, nullptr},
     {"magnet", false, nullptr},
-    {"balloon", false, nullptr},
-    {"balloonGenerator", false, nullptr},
-    {"trigger", false, nullptr},
+    {"balloon", false, Balloon::loadFromNode},
+    {"balloonGenerator", false, BalloonGenerator::loadFromNode},
+    {"trigger", false, Trigger::loadFromNode},
     {"circle", true, makePolygon},
     {"rectangle", true, makePolygon},
     {"polygon", true, makePolygon},
-    {"pin", false, nullptr},
+    {"pin", false, Pin::loadFromNode},
     {"tutorial_swipe", false, nullptr},
     {"tutorial_tap", false, nullptr},
 };
@@ -130,6 +134,10 @@ const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
     if (matches) return &kind;
   }
   return nullptr;
+}
+
+int32_t LevelLoad::levelKey() const {
+  return static_cast<int32_t>((static_cast<uint32_t>(scene.currentPack) << 16) | static_cast<uint32_t>(scene.currentLevel));
 }
 
 void LevelLoad::refuse(XMLNode* node, const std::string& problem) {
@@ -186,6 +194,8 @@ void GameScene::loadLevel(XMLNode* root) {
   LevelLoad load(*this);
   load.loadObjects(root);
   for (QvDictionary* rope : load.ropeNodes) rope->release();
+  Balloon::tieLevelBalloons(*this);
+  for (Pin* pin : pins) pin->createJoints();
 
   qvClear(background);
   if (theme) background = qvRetain(theme->createBackground());
