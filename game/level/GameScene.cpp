@@ -1,5 +1,7 @@
 #include "game/level/GameScene.h"
 
+#include <cmath>
+
 #include <GLES2/gl2.h>
 
 #include "game/level/Balloon.h"
@@ -75,6 +77,7 @@ GameScene* GameScene::init() {
   height = screen.y;
   heroGreets = true;
   touchFlags |= 32;  // secondary touches too
+  for (Vector& position : touchPositions) position = {NAN, NAN};
   resetWorld();
   return this;
 }
@@ -119,6 +122,7 @@ void GameScene::resetWorld() {
 void GameScene::clearLevel() {
   // The ropes go with the children; objects dying after them must not reach them.
   ropes.clear();
+  for (Vector& position : touchPositions) position = {NAN, NAN};
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -249,6 +253,40 @@ void GameScene::draw() {
   if (curtains) curtains->draw();
   if (frontLayer) frontLayer->draw();
 
+}
+
+bool GameScene::onTouchDown(float touchX, float touchY, int32_t touchIndex) {
+  if (!playTimeRunning) {
+    playTimeRunning = true;
+    if (delegate) delegate->onFirstTouch();
+  }
+  if (BaseElement::onTouchDown(touchX, touchY, touchIndex)) {
+    trace("frame " + std::to_string(frameCounter) + ": tap taken at (" + std::to_string(static_cast<int>(touchX)) +
+          ", " + std::to_string(static_cast<int>(touchY)) + ")");
+  }
+  if (touchIndex >= 0 && touchIndex < kTracedTouches) touchPositions[touchIndex] = {touchX, touchY};
+  return true;
+}
+
+bool GameScene::onTouchMove(float touchX, float touchY, int32_t touchIndex) {
+  if (BaseElement::onTouchMove(touchX, touchY, touchIndex)) return true;
+  if (touchIndex < 0 || touchIndex >= kTracedTouches) return true;
+  const Vector previous = touchPositions[touchIndex];
+  if (fingerTraces && !std::isnan(previous.x)) {
+    const int32_t crossed = fingerTraces->traceSegment(touchIndex, previous.x, previous.y, touchX, touchY);
+    if (crossed > 0) {
+      ropesCutTotal += crossed;
+      trace("frame " + std::to_string(frameCounter) + ": swipe cut " + std::to_string(crossed));
+    }
+  }
+  touchPositions[touchIndex] = {touchX, touchY};
+  return true;
+}
+
+bool GameScene::onTouchUp(float touchX, float touchY, int32_t touchIndex) {
+  if (touchIndex >= 0 && touchIndex < kTracedTouches) touchPositions[touchIndex] = {NAN, NAN};
+  BaseElement::onTouchUp(touchX, touchY, touchIndex);
+  return true;
 }
 
 void GameScene::scheduleObjectRemoval(SingleBodyObject* object) { objectRemovals.insert(object); }

@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include "game/level/ContactListener.h"
+#include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
 
 class AnimationsPool;
@@ -64,6 +65,14 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   // The MD5 of the signature layer's content ("Objects", else "Layer 1").
   static QvString* buildLevelSignature(XMLNode* root);
+
+  // Touches (a first cut): a touch the objects take (a balloon's tap) ends there; a moving
+  // finger offers each segment of its path to the finger traces, which cut ropes and pop
+  // balloons.
+  bool onTouchDown(float touchX, float touchY, int32_t touchIndex) override;
+  bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
+  bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
+  int32_t getRopesCutTotal() const { return ropesCutTotal; }
 
   // The fixed step: world step, removals, then the element update of every child.
   void step(float dt);
@@ -174,6 +183,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Pin*> pins;
   std::vector<Trigger*> triggers;
   std::vector<BalloonGenerator*> balloonGenerators;
+  static constexpr int32_t kTracedTouches = 10;
+  // Each traced finger's last position; NaN while it is up.
+  Vector touchPositions[kTracedTouches];
+  int32_t ropesCutTotal = 0;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;
