@@ -190,7 +190,7 @@ Balloon* Balloon::createAttached(GameScene* scene, float x, float y, float lengt
           PhysicsUnits::fromB2(tiedBody->GetLocalPoint(PhysicsUnits::toB2(PhysicsUnits::pixelsToMeters({x, y})))));
     }
     Rope* rope = tiedBody ? Rope::create()->initWithScene(scene, balloon->getBody(), tiedBody, length, getRopeShift(),
-                                                          shift, "balloon rope")
+                                                          shift)
                           : nullptr;
     if (rope) {
       scene->addRope(rope);
@@ -238,7 +238,7 @@ void Balloon::tieLevelBalloons(GameScene& scene) {
       continue;
     }
     Rope* rope = Rope::create()->initWithScene(&scene, balloon->getBody(), target->getBody(), balloon->length,
-                                               getRopeShift(), balloon->target, "balloon rope");
+                                               getRopeShift(), balloon->target);
     if (!rope) continue;
     scene.addRope(rope);
     target->onRopeAttached(rope);

@@ -6,9 +6,11 @@
 
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
+#include "game/level/Candy.h"
 #include "game/level/DebugDraw.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
@@ -25,6 +27,7 @@
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
+#include "qvframework/visual/RopeBatchDrawer.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -120,8 +123,6 @@ void GameScene::resetWorld() {
 }
 
 void GameScene::clearLevel() {
-  // The ropes go with the children; objects dying after them must not reach them.
-  ropes.clear();
   for (Vector& position : touchPositions) position = {NAN, NAN};
   qvClear(objectIds);
   releaseAll(staticPolygons);
@@ -131,6 +132,8 @@ void GameScene::clearLevel() {
   releaseAll(pins);
   releaseAll(triggers);
   releaseAll(balloonGenerators);
+  releaseAll(grabs);
+  releaseAll(candies);
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -141,6 +144,16 @@ void GameScene::clearLevel() {
   qvClear(signature);
   qvClear(recorder);
   setTheme(nullptr);
+  // Objects still held elsewhere (the autorelease pool) outlive the level: they let go of its
+  // world and of the scene now. The ropes go first, so that no rope hears of the bodies going.
+  for (Rope* rope : std::vector<Rope*>(ropes)) rope->leaveLevel();
+  ropes.clear();
+  for (int32_t i = 0; i < childrenCount(); ++i) {
+    if (auto* object = dynamic_cast<SingleBodyObject*>(getChild(i))) {
+      object->destroyBody();
+      object->scene = nullptr;
+    }
+  }
   removeAllChildren();
   objectRemovals.clear();
   elementRemovals.clear();
@@ -171,6 +184,17 @@ void GameScene::enterObjectId(const QvString* id, BaseElement* object) {
 
 void GameScene::addPolygon(GeneralPolygon* polygon) {
   (polygon->isStatic() ? staticPolygons : dynamicPolygons).push_back(polygon);
+}
+
+void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
+
+void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
+
+void GameScene::addRope(Rope* rope) {
+  ropes.push_back(rope);
+  if (recorder) recorder->registerObject(rope);
+  rope->addToBatchDrawer();
+  addChild(rope);
 }
 
 BaseElement* GameScene::getObjectById(const QvString* id) const {
@@ -214,6 +238,14 @@ void GameScene::drawObjects(const std::vector<T*>& objects) {
   }
 }
 
+void GameScene::drawGrabs(int32_t layer) {
+  beginQuadBatch();
+  for (Grab* grab : grabs) {
+    if (grab->visible) grab->drawLayer(layer);
+  }
+  endQuadBatch();
+}
+
 void GameScene::draw() {
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -231,8 +263,12 @@ void GameScene::draw() {
     endQuadBatch();
   }
   if (teleport) teleport->drawBack();
+  drawGrabs(0);
   PolygonBatchDrawer::instance().drawAll();
   drawObjects(staticPolygons);
+  drawGrabs(1);
+  RopeBatchDrawer::instance().drawAll();
+  drawGrabs(2);
   beginQuadBatch();
   drawObjects(balloonGenerators);
   drawObjects(balloons);
@@ -246,6 +282,7 @@ void GameScene::draw() {
   drawObjects(pins);
   endQuadBatch();
   if (teleport) teleport->drawFront();
+  drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   beginQuadBatch();
   drawObjects(triggers);
   endQuadBatch();
@@ -307,17 +344,13 @@ void GameScene::removeObject(SingleBodyObject* object) {
   eraseFrom(balloonGenerators, object);
   const int32_t balloonIndex = eraseFrom(balloons, object);
   if (balloonIndex >= 0 && balloonIndex < levelBalloonCount) --levelBalloonCount;
+  eraseFrom(candies, object);
+  if (recorder) recorder->unregisterObject(object);
   removeElement(object);
   object->release();
 }
 
 void GameScene::removeElement(BaseElement* element) { removeChild(element); }
-
-void GameScene::addRope(Rope* rope) {
-  ropes.push_back(rope);
-  rope->addToBatchDrawer();
-  addChild(rope);
-}
 
 void GameScene::addLevelBalloon(Balloon* balloon) {
   balloons.push_back(qvRetain(balloon));

@@ -15,10 +15,12 @@
 class AnimationsPool;
 class Balloon;
 class BalloonGenerator;
+class Candy;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
 class GeneralPolygon;
+class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
@@ -89,8 +91,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   virtual void detachBodyFromRopes(b2Body* body);
   // The level's ropes in load order (not retained: each rope's parent element holds it).
   std::vector<Rope*>& getRopes() { return ropes; }
-  // Appends a rope made in play to the rope list and the rope batch, as a child.
+  // A rope made at load or in play: into the rope list, the recorder and the rope batch, and
+  // a child of the scene.
   void addRope(Rope* rope);
+  const std::vector<Candy*>& getCandies() const { return candies; }
+  const std::vector<Grab*>& getGrabs() const { return grabs; }
   // The level's balloons, its own and those made in play (retained, children).
   const std::vector<Balloon*>& getBalloons() const { return balloons; }
   int32_t getLevelBalloonCount() const { return levelBalloonCount; }
@@ -131,8 +136,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   static constexpr int32_t kDefaultThemeId = 1;
   void setTheme(LevelTheme* newTheme);
   void enterObjectId(const QvString* id, BaseElement* object);
-  // Takes over the caller's reference.
+  // Each takes over the caller's reference.
   void addPolygon(GeneralPolygon* polygon);
+  void addGrab(Grab* grab);
+  void addCandy(Candy* candy);
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
 
@@ -163,6 +170,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
+  // One of the grabs' three drawing passes (decoration, hook base, ring and top).
+  void drawGrabs(int32_t layer);
 
   QvString* signature = nullptr;
   QvDictionary* objectIds = nullptr;
@@ -187,6 +196,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Each traced finger's last position; NaN while it is up.
   Vector touchPositions[kTracedTouches];
   int32_t ropesCutTotal = 0;
+  std::vector<Grab*> grabs;
+  std::vector<Candy*> candies;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;

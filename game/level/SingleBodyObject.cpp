@@ -84,6 +84,7 @@ void SingleBodyObject::update(float dt) {
 
 void SingleBodyObject::dealloc() {
   if (scene) scene->cancelObjectRemoval(this);
+  if (recorder) recorder->unregisterObject(this);
   destroyBody();
   BaseElement::dealloc();
 }
