@@ -266,7 +266,10 @@ bool Balloon::pop() {
   argument.key[1] = static_cast<uint32_t>(startWordAsInt(1));
   argument.value = 1;
   Missions::Manager::instance().processEvent(kMissionPop, argument);
-  if (scene) GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped");
+  if (scene) {
+    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped at (" +
+                     std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")");
+  }
   return true;
 }
 

@@ -78,7 +78,7 @@ void BalloonGenerator::update(float dt) {
   spent = true;
   scene->scheduleObjectRemoval(this);
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon generator releases " +
-                   std::to_string(balloonCount) + " balloons");
+                   std::to_string(balloonCount) + " balloons and leaves");
   Balloon::spawnBalloonsAround(scene, balloonCount, x, y, ropeLength, caughtBody);
   // The burst comes with the particle presets.
   caughtBody = nullptr;
