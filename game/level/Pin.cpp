@@ -8,7 +8,6 @@
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/PhysicsUnits.h"
-#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/Image.h"
 
 namespace {
@@ -20,21 +19,15 @@ constexpr float kQueryHalfSize = 1.0f;  // pixels around the pin point
 // One image of an atlas quad; an atlas that is not loaded gives an empty image.
 Image* quadImage(int32_t resource, int32_t quad) { return Image::createWithResIDQuad(makeImageId(resource, quad)); }
 
-// Parts placed where the artist put them relative to a reference quad, the element taking the
-// reference quad's size.
+// Parts stacked on the middle of a reference quad's box, which the element takes as its size
+// (our atlas draws each part centred in its quad).
 void placeParts(BaseElement* holder, Image** parts, const int32_t* quads, int32_t count, int32_t reference) {
-  Texture2D* atlas = textureOfResource(kBindingImage);
-  const auto offset = [atlas](int32_t quad) {
-    return atlas && quad < static_cast<int32_t>(atlas->quadOffsets.size()) ? atlas->quadOffsets[quad] : Vector();
-  };
   Image* base = quadImage(kBindingImage, reference);
   holder->width = base->width;
   holder->height = base->height;
   for (int32_t i = 0; i < count; ++i) {
     parts[i] = quadImage(kBindingImage, quads[i]);
-    parts[i]->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
-    const Vector at = offset(quads[i]) - offset(reference);
-    parts[i]->setPosition(at.x, at.y);
+    parts[i]->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     holder->addChild(parts[i]);
   }
 }
@@ -255,7 +248,7 @@ void Pin::update(float dt) {
   const Vector at = PhysicsUnits::metersToPixels(PhysicsUnits::fromB2(joint->GetAnchorA()));
   if (view) {
     view->visible = true;
-    view->parentAnchor = kNoParentAnchor;
+    view->setAnchors(CENTER, kNoParentAnchor);
     view->setPosition(at.x, at.y);
   }
   for (Image* plate : plates) {
