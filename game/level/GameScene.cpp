@@ -80,7 +80,7 @@ GameScene* GameScene::init() {
   height = screen.y;
   heroGreets = true;
   touchFlags |= 32;  // secondary touches too
-  for (Vector& position : touchPositions) position = {NAN, NAN};
+  forgetTouches();
   resetWorld();
   return this;
 }
@@ -94,6 +94,10 @@ void GameScene::dealloc() {
 void GameScene::resetWorld() {
   replayHintsAllowed = true;
   replaying = false;
+  injectedTouch = false;
+  touchConsumed = false;
+  swipeCutCount = 0;
+  ropesCutTotal = 0;
   frameCounter = 0;
   levelTime = 0;
   stepLength = kStepLength;
@@ -123,7 +127,6 @@ void GameScene::resetWorld() {
 }
 
 void GameScene::clearLevel() {
-  for (Vector& position : touchPositions) position = {NAN, NAN};
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -163,6 +166,7 @@ void GameScene::clearLevel() {
   groundBody = nullptr;
   delete debugDraw;
   debugDraw = nullptr;
+  forgetTouches();
 }
 
 void GameScene::setTheme(LevelTheme* newTheme) {
@@ -290,40 +294,6 @@ void GameScene::draw() {
   if (curtains) curtains->draw();
   if (frontLayer) frontLayer->draw();
 
-}
-
-bool GameScene::onTouchDown(float touchX, float touchY, int32_t touchIndex) {
-  if (!playTimeRunning) {
-    playTimeRunning = true;
-    if (delegate) delegate->onFirstTouch();
-  }
-  if (BaseElement::onTouchDown(touchX, touchY, touchIndex)) {
-    trace("frame " + std::to_string(frameCounter) + ": tap taken at (" + std::to_string(static_cast<int>(touchX)) +
-          ", " + std::to_string(static_cast<int>(touchY)) + ")");
-  }
-  if (touchIndex >= 0 && touchIndex < kTracedTouches) touchPositions[touchIndex] = {touchX, touchY};
-  return true;
-}
-
-bool GameScene::onTouchMove(float touchX, float touchY, int32_t touchIndex) {
-  if (BaseElement::onTouchMove(touchX, touchY, touchIndex)) return true;
-  if (touchIndex < 0 || touchIndex >= kTracedTouches) return true;
-  const Vector previous = touchPositions[touchIndex];
-  if (fingerTraces && !std::isnan(previous.x)) {
-    const int32_t crossed = fingerTraces->traceSegment(touchIndex, previous.x, previous.y, touchX, touchY);
-    if (crossed > 0) {
-      ropesCutTotal += crossed;
-      trace("frame " + std::to_string(frameCounter) + ": swipe cut " + std::to_string(crossed));
-    }
-  }
-  touchPositions[touchIndex] = {touchX, touchY};
-  return true;
-}
-
-bool GameScene::onTouchUp(float touchX, float touchY, int32_t touchIndex) {
-  if (touchIndex >= 0 && touchIndex < kTracedTouches) touchPositions[touchIndex] = {NAN, NAN};
-  BaseElement::onTouchUp(touchX, touchY, touchIndex);
-  return true;
 }
 
 void GameScene::scheduleObjectRemoval(SingleBodyObject* object) { objectRemovals.insert(object); }

@@ -68,14 +68,6 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // The MD5 of the signature layer's content ("Objects", else "Layer 1").
   static QvString* buildLevelSignature(XMLNode* root);
 
-  // Touches (a first cut): a touch the objects take (a balloon's tap) ends there; a moving
-  // finger offers each segment of its path to the finger traces, which cut ropes and pop
-  // balloons.
-  bool onTouchDown(float touchX, float touchY, int32_t touchIndex) override;
-  bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
-  bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
-  int32_t getRopesCutTotal() const { return ropesCutTotal; }
-
   // The fixed step: world step, removals, then the element update of every child.
   void step(float dt);
   // dt is the frame time; the simulation ignores it.
@@ -110,7 +102,20 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addTrigger(Trigger* trigger);
   void addBalloonGenerator(BalloonGenerator* generator);
   // A hint replay is showing the solution: swipes must not cut.
-  virtual bool isReplayingHints() const { return false; }
+  virtual bool isReplayingHints() const { return replaying && replayHintsAllowed; }
+  bool isReplaying() const { return replaying; }
+
+  // Touches (GameSceneTouches.cpp): a touchable object takes a touch first; otherwise a moving
+  // finger cuts the ropes its path crosses. Every touch also reaches the finger traces and the
+  // recorder. True: the scene took the touch.
+  bool onTouchDown(float x, float y, int32_t index) override;
+  bool onTouchMove(float x, float y, int32_t index) override;
+  bool onTouchUp(float x, float y, int32_t index) override;
+  // One swipe segment cut count ropes (and balloons).
+  void onRopesCut(int32_t count);
+  // The number of the finger trace in use (1 classic ... 6 red), the key of the cut mission.
+  static int32_t activeTraceNumber();
+  int32_t getRopesCutTotal() const { return ropesCutTotal; }
 
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
@@ -126,6 +131,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   float getLevelTime() const { return levelTime; }
   int32_t getFrameCounter() const { return frameCounter; }
   const QvString* getSignature() const { return signature; }
+  LwRecorder* getRecorder() const { return recorder; }
   // The theme of the level: its "gameDesign" location, or the default theme before or
   // without one.
   LevelTheme* getTheme() const { return theme; }
@@ -164,12 +170,22 @@ class GameScene : public BaseElement, public DestructionDelegate {
   int32_t playMode = 0;
   int32_t currentPack = -1;
   int32_t currentLevel = -1;
+  // Touch indices with a trace; higher ones reach objects and the recorder but never cut.
+  static constexpr int32_t kTracedTouches = 10;
+  // Set by the level controller: no touch reaches an object and no swipe cuts.
+  bool objectTouchesBlocked = false;
+  // Set while the scene feeds itself a recorded touch; such a touch skips the swallowing rules.
+  bool injectedTouch = false;
 
  private:
   friend class LevelLoad;
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
+  void forgetTouches();
+  void startPlayTime();
+  // The touchable child that takes the touch, last added first; null when none does.
+  BaseElement* offerTouch(int32_t phase, float x, float y, int32_t index);
   // One of the grabs' three drawing passes (decoration, hook base, ring and top).
   void drawGrabs(int32_t layer);
 
@@ -192,13 +208,14 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Pin*> pins;
   std::vector<Trigger*> triggers;
   std::vector<BalloonGenerator*> balloonGenerators;
-  static constexpr int32_t kTracedTouches = 10;
-  // Each traced finger's last position; NaN while it is up.
-  Vector touchPositions[kTracedTouches];
-  int32_t ropesCutTotal = 0;
   std::vector<Grab*> grabs;
   std::vector<Candy*> candies;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;
+  Vector touchPositions[kTracedTouches];
+  Vector lastTouchDown;
+  bool touchConsumed = false;
+  int32_t swipeCutCount = 0;
+  int32_t ropesCutTotal = 0;
 };
