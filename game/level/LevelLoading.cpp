@@ -211,6 +211,7 @@ void GameScene::loadLevel(XMLNode* root) {
   Grab::tieLevelRopes(load);
   Balloon::tieLevelBalloons(*this);
   for (Pin* pin : pins) pin->createJoints();
+  for (Grab* grab : grabs) grab->spawnBalloons();
 
   qvClear(background);
   if (theme) background = qvRetain(theme->createBackground());

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game/level/BalloonGenerator.h"
+#include "game/level/Grab.h"
 #include "game/level/MasterGameDesign.h"
+#include "qvframework/core/QvString.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/play/FingerTraceSystem.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
@@ -130,6 +132,21 @@ TEST_F(BalloonTest, AFanSpreadsHalfARadianApart) {
     EXPECT_FLOAT_EQ(scene->getRopes()[i]->getLength(), 0.6f) << i;
     EXPECT_EQ(scene->getRopes()[i]->getBody2(), candy) << i;
   }
+}
+
+TEST_F(BalloonTest, AGrabTiesItsBalloonsToItself) {
+  MasterGameDesign::instance().setDesign(U"grab"_qs, attributes({{"shapeType", "circle"}, {"radius", "5"}}));
+  Grab* grab = Grab::create()->initWithAttributes(scene, attributes({{"x", "150"}, {"y", "300"}, {"length", "50"},
+                                                                     {"balloons", "2"}}), nullptr);
+  ASSERT_NE(grab, nullptr);
+  scene->addChild(grab);
+  grab->spawnBalloons();
+  ASSERT_EQ(scene->getBalloons().size(), 2u);
+  for (const Rope* rope : scene->getRopes()) {
+    EXPECT_EQ(rope->getBody2(), grab->getBody());
+    EXPECT_FLOAT_EQ(rope->getLength(), 0.5f);
+  }
+  EXPECT_NEAR(scene->getBalloons()[1]->getBody()->GetPosition().x * 200, 300 + 100 * std::sin(0.25f), 0.01f);
 }
 
 TEST_F(BalloonTest, GravityFadesInTheStratosphere) {
