@@ -7,7 +7,9 @@
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
 #include "game/level/Candy.h"
+#include "game/level/Chompel.h"
 #include "game/level/DebugDraw.h"
+#include "game/level/Fruit.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Grab.h"
@@ -17,6 +19,7 @@
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Pin.h"
 #include "game/level/Rope.h"
+#include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
 #include "game/play/FingerTraceSystem.h"
@@ -25,6 +28,7 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
+#include "qvframework/visual/CandyTrails.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
@@ -36,6 +40,18 @@ namespace {
 std::function<void(const std::string&)>& traceSink() {
   static std::function<void(const std::string&)> sink;
   return sink;
+}
+
+// Drops the list's reference to the object, when it holds it.
+template <class T>
+void forgetFrom(std::vector<T*>& objects, const SingleBodyObject* object) {
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if (static_cast<const SingleBodyObject*>(*it) == object) {
+      (*it)->release();
+      objects.erase(it);
+      return;
+    }
+  }
 }
 
 template <class T>
@@ -135,6 +151,9 @@ void GameScene::clearLevel() {
   releaseAll(pins);
   releaseAll(triggers);
   releaseAll(balloonGenerators);
+  releaseAll(chompels);
+  releaseAll(stars);
+  releaseAll(fruits);
   releaseAll(grabs);
   releaseAll(candies);
   qvClear(teleport);
@@ -285,11 +304,26 @@ void GameScene::draw() {
   beginQuadBatch();
   drawObjects(pins);
   endQuadBatch();
+  beginQuadBatch();
+  for (Chompel* hero : chompels) {
+    if (hero->visible) hero->draw();
+  }
+  endQuadBatch();
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   beginQuadBatch();
   drawObjects(triggers);
   endQuadBatch();
+  for (Star* star : stars) {
+    if (star->visible) star->draw();
+  }
+  if (GameState::instance().getMode() == 1) {
+    beginQuadBatch();
+    for (Fruit* fruit : fruits) {
+      if (fruit->visible) fruit->draw();
+    }
+    endQuadBatch();
+  }
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (frontLayer) frontLayer->draw();
@@ -315,6 +349,18 @@ void GameScene::removeObject(SingleBodyObject* object) {
   const int32_t balloonIndex = eraseFrom(balloons, object);
   if (balloonIndex >= 0 && balloonIndex < levelBalloonCount) --levelBalloonCount;
   eraseFrom(candies, object);
+  for (std::vector<GeneralPolygon*>* list : {&staticPolygons, &dynamicPolygons}) {
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (*it == object) {
+        list->erase(it);
+        object->release();
+        break;
+      }
+    }
+  }
+  forgetFrom(candies, object);
+  forgetFrom(stars, object);
+  forgetFrom(fruits, object);
   if (recorder) recorder->unregisterObject(object);
   removeElement(object);
   object->release();
@@ -372,8 +418,37 @@ void GameScene::addEffect(BaseElement* element, int32_t link, bool behind) {
   }
 }
 
-void GameScene::onLevelWon() { GameState::instance().win(); }
+void GameScene::onLevelWon() {
+  if (recorder) recorder->finish(true);
+  GameState::instance().win();
+  if (delegate) delegate->onLevelEnded(true);
+}
 
-void GameScene::onLevelLost() { GameState::instance().lose(); }
+void GameScene::onLevelLost() {
+  if (recorder) recorder->finish(false);
+  GameState::instance().lose();
+  if (delegate) delegate->onLevelEnded(false);
+}
 
 void GameScene::onStarCollected(bool) { GameState::instance().addStar(); }
+
+void GameScene::onFruitCollected() { GameState::instance().addFruit(); }
+
+void GameScene::onCandyEaten(Candy*) {
+  if (delegate) delegate->onCandyEaten();
+}
+
+void GameScene::addChompel(Chompel* hero) {
+  chompels.push_back(qvRetain(hero));
+  addChild(hero);
+}
+
+void GameScene::addStar(Star* star) {
+  stars.push_back(qvRetain(star));
+  addChild(star);
+}
+
+void GameScene::addFruit(Fruit* fruit) {
+  fruits.push_back(qvRetain(fruit));
+  addChild(fruit);
+}

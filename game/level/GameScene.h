@@ -16,9 +16,11 @@ class AnimationsPool;
 class Balloon;
 class BalloonGenerator;
 class Candy;
+class Chompel;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
+class Fruit;
 class GeneralPolygon;
 class Grab;
 class Rope;
@@ -28,6 +30,7 @@ class Pin;
 class QvDictionary;
 class QvString;
 class SingleBodyObject;
+class Star;
 class Teleport;
 class Trigger;
 class XMLNode;
@@ -38,6 +41,8 @@ class GameSceneDelegate {
   virtual void onFirstTouch() {}
   virtual void onCandyEaten() {}
   virtual void onReplayStopped() {}
+  // The hero decided the level: after GameState was told.
+  virtual void onLevelEnded(bool) {}
   // "name" and "delay" of the character the level wants to show.
   virtual void onCharacterPreview(QvDictionary*) {}
   // The controller's auto-replay mode; 0 is the unattended solution loop without hints.
@@ -124,6 +129,16 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void onLevelWon();
   void onLevelLost();
   void onStarCollected(bool inWater);
+  void onFruitCollected();
+  void onCandyEaten(Candy* candy);
+
+  // Heroes, stars and fruits: children of the scene, drawn in the scene's order (retained).
+  void addChompel(Chompel* hero);
+  void addStar(Star* star);
+  void addFruit(Fruit* fruit);
+  const std::vector<Chompel*>& getChompels() const { return chompels; }
+  const std::vector<Star*>& getStars() const { return stars; }
+  const std::vector<Fruit*>& getFruits() const { return fruits; }
 
   b2World* getWorld() const { return world; }
   b2Body* getGroundBody() const { return groundBody; }
@@ -201,6 +216,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   Teleport* teleport = nullptr;
   LwRecorder* recorder = nullptr;
   std::vector<Rope*> ropes;
+  std::vector<Chompel*> chompels;
+  std::vector<Star*> stars;
+  std::vector<Fruit*> fruits;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
   std::vector<Balloon*> balloons;
