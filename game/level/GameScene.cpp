@@ -1,7 +1,11 @@
 #include "game/level/GameScene.h"
 
+#include <cmath>
+
 #include <GLES2/gl2.h>
 
+#include "game/level/Balloon.h"
+#include "game/level/BalloonGenerator.h"
 #include "game/level/Candy.h"
 #include "game/level/Chompel.h"
 #include "game/level/DebugDraw.h"
@@ -13,11 +17,14 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Pin.h"
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
+#include "game/level/Trigger.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
@@ -52,6 +59,22 @@ void releaseAll(std::vector<T*>& objects) {
   for (T* object : objects) object->release();
   objects.clear();
 }
+
+// Drops the object from the list that holds it (releasing the list's reference); answers its
+// index, or -1.
+template <class T>
+int32_t eraseFrom(std::vector<T*>& objects, SingleBodyObject* object) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (static_cast<SingleBodyObject*>(objects[i]) != object) continue;
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+    object->release();
+    return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+constexpr int32_t kMaxPlayBalloons = 10;
+constexpr int32_t kMissionBalloonMade = 19;
 
 }  // namespace
 
@@ -123,6 +146,11 @@ void GameScene::clearLevel() {
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
+  releaseAll(balloons);
+  levelBalloonCount = 0;
+  releaseAll(pins);
+  releaseAll(triggers);
+  releaseAll(balloonGenerators);
   releaseAll(chompels);
   releaseAll(stars);
   releaseAll(fruits);
@@ -227,8 +255,9 @@ void GameScene::update(float) {
   if (!replaying) step(stepLength);
 }
 
-void GameScene::drawObjects(const std::vector<GeneralPolygon*>& objects) {
-  for (GeneralPolygon* object : objects) {
+template <class T>
+void GameScene::drawObjects(const std::vector<T*>& objects) {
+  for (T* object : objects) {
     if (object->visible) object->draw();
   }
 }
@@ -265,7 +294,16 @@ void GameScene::draw() {
   RopeBatchDrawer::instance().drawAll();
   drawGrabs(2);
   beginQuadBatch();
+  drawObjects(balloonGenerators);
+  drawObjects(balloons);
+  endQuadBatch();
+  beginQuadBatch();
+  for (Pin* pin : pins) pin->drawPlate(0);
   drawObjects(dynamicPolygons);
+  for (Pin* pin : pins) pin->drawPlate(1);
+  endQuadBatch();
+  beginQuadBatch();
+  drawObjects(pins);
   endQuadBatch();
   beginQuadBatch();
   for (Chompel* hero : chompels) {
@@ -274,6 +312,9 @@ void GameScene::draw() {
   endQuadBatch();
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
+  beginQuadBatch();
+  drawObjects(triggers);
+  endQuadBatch();
   for (Star* star : stars) {
     if (star->visible) star->draw();
   }
@@ -302,6 +343,13 @@ void GameScene::removeObject(SingleBodyObject* object) {
     QvArray<QvObject>* keys = objectIds->allKeysForObject(object);
     if (keys && keys->count() > 0) objectIds->removeObjectForKey(keys->objectAtIndex(0));
   }
+  eraseFrom(staticPolygons, object);
+  eraseFrom(dynamicPolygons, object);
+  eraseFrom(pins, object);
+  eraseFrom(balloonGenerators, object);
+  const int32_t balloonIndex = eraseFrom(balloons, object);
+  if (balloonIndex >= 0 && balloonIndex < levelBalloonCount) --levelBalloonCount;
+  eraseFrom(candies, object);
   for (std::vector<GeneralPolygon*>* list : {&staticPolygons, &dynamicPolygons}) {
     for (auto it = list->begin(); it != list->end(); ++it) {
       if (*it == object) {
@@ -320,6 +368,42 @@ void GameScene::removeObject(SingleBodyObject* object) {
 }
 
 void GameScene::removeElement(BaseElement* element) { removeChild(element); }
+
+void GameScene::addLevelBalloon(Balloon* balloon) {
+  balloons.push_back(qvRetain(balloon));
+  ++levelBalloonCount;
+  addChild(balloon);
+}
+
+void GameScene::addBalloon(Balloon* balloon) {
+  addChild(balloon);
+  balloons.push_back(qvRetain(balloon));
+  if (balloon->isBornDead()) return;
+  Missions::EventArgInt argument;
+  argument.value = 1;
+  Missions::Manager::instance().processEvent(kMissionBalloonMade, argument);
+  if (static_cast<int32_t>(balloons.size()) <= kMaxPlayBalloons) return;
+  for (std::size_t i = static_cast<std::size_t>(levelBalloonCount); i < balloons.size(); ++i) {
+    if (!balloons[i]->isAlive()) continue;
+    balloons[i]->flyAway();
+    return;
+  }
+}
+
+void GameScene::addPin(Pin* pin) {
+  pins.push_back(qvRetain(pin));
+  addChild(pin);
+}
+
+void GameScene::addTrigger(Trigger* trigger) {
+  triggers.push_back(qvRetain(trigger));
+  addChild(trigger);
+}
+
+void GameScene::addBalloonGenerator(BalloonGenerator* generator) {
+  balloonGenerators.push_back(qvRetain(generator));
+  addChild(generator);
+}
 
 void GameScene::detachBodyFromRopes(b2Body* body) {
   for (Rope* rope : std::vector<Rope*>(ropes)) rope->detachBody(body);

@@ -13,6 +13,8 @@
 #include "qvframework/visual/BaseElement.h"
 
 class AnimationsPool;
+class Balloon;
+class BalloonGenerator;
 class Candy;
 class Chompel;
 class Curtains;
@@ -24,11 +26,13 @@ class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
+class Pin;
 class QvDictionary;
 class QvString;
 class SingleBodyObject;
 class Star;
 class Teleport;
+class Trigger;
 class XMLNode;
 
 // What the scene tells the one who runs it (the level controller, or levelrun).
@@ -89,6 +93,19 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addRope(Rope* rope);
   const std::vector<Candy*>& getCandies() const { return candies; }
   const std::vector<Grab*>& getGrabs() const { return grabs; }
+  // The level's balloons, its own and those made in play (retained, children).
+  const std::vector<Balloon*>& getBalloons() const { return balloons; }
+  int32_t getLevelBalloonCount() const { return levelBalloonCount; }
+  void addLevelBalloon(Balloon* balloon);
+  // A balloon made in play; past ten, the oldest living balloon made in play flies away.
+  void addBalloon(Balloon* balloon);
+  const std::vector<Pin*>& getPins() const { return pins; }
+  const std::vector<Trigger*>& getTriggers() const { return triggers; }
+  const std::vector<BalloonGenerator*>& getBalloonGenerators() const { return balloonGenerators; }
+  // Each takes a reference and makes the object a child.
+  void addPin(Pin* pin);
+  void addTrigger(Trigger* trigger);
+  void addBalloonGenerator(BalloonGenerator* generator);
   // A hint replay is showing the solution: swipes must not cut.
   virtual bool isReplayingHints() const { return replaying && replayHintsAllowed; }
   bool isReplaying() const { return replaying; }
@@ -178,7 +195,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
  private:
   friend class LevelLoad;
 
-  void drawObjects(const std::vector<GeneralPolygon*>& objects);
+  template <class T>
+  void drawObjects(const std::vector<T*>& objects);
   void forgetTouches();
   void startPlayTime();
   // The touchable child that takes the touch, last added first; null when none does.
@@ -203,6 +221,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Fruit*> fruits;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
+  std::vector<Balloon*> balloons;
+  int32_t levelBalloonCount = 0;
+  std::vector<Pin*> pins;
+  std::vector<Trigger*> triggers;
+  std::vector<BalloonGenerator*> balloonGenerators;
   std::vector<Grab*> grabs;
   std::vector<Candy*> candies;
   std::set<SingleBodyObject*> objectRemovals;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/level/Attributes.h"
+#include "game/level/Balloon.h"
 #include "game/level/BodyBuilder.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
@@ -88,6 +89,10 @@ void Grab::tieLevelRopes(LevelLoad& load) {
                        "\": no rope");
     }
   }
+}
+
+void GrabGeneric::spawnBalloons() {
+  if (balloons > 0 && body) Balloon::spawnBalloonsAround(scene, balloons, x, y, length, body);
 }
 
 Grab* Grab::create() { return qvAutorelease(new Grab()); }

@@ -20,6 +20,8 @@ class GrabGeneric : public SingleBodyObject {
   virtual GrabGeneric* initWithAttributes(GameScene* scene, const QvDictionary* attributes);
   // Notes whether the grab sits inside a static scenery polygon (it then shows no decoration).
   void checkStaticPolygon();
+  // Ties the grab's balloons to it in a fan, on ropes of its length, once every object exists.
+  void spawnBalloons();
 
   int32_t balloons = 0;
   float length = 0;  // pixels

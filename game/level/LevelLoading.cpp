@@ -5,6 +5,8 @@
 #include <queue>
 
 #include "game/level/Attributes.h"
+#include "game/level/Balloon.h"
+#include "game/level/BalloonGenerator.h"
 #include "game/level/Candy.h"
 #include "game/level/GameScene.h"
 #include "game/level/Chompel.h"
@@ -17,9 +19,11 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
+#include "game/level/Pin.h"
 #include "game/level/Star.h"
 #include "game/level/Rope.h"
 #include "game/level/Teleport.h"
+#include "game/level/Trigger.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
@@ -111,13 +115,13 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"pump", false, nullptr},
     {"fireball", false, nullptr},
     {"magnet", false, nullptr},
-    {"balloon", false, nullptr},
-    {"balloonGenerator", false, nullptr},
-    {"trigger", false, nullptr},
+    {"balloon", false, Balloon::loadFromNode},
+    {"balloonGenerator", false, BalloonGenerator::loadFromNode},
+    {"trigger", false, Trigger::loadFromNode},
     {"circle", true, makePolygon},
     {"rectangle", true, makePolygon},
     {"polygon", true, makePolygon},
-    {"pin", false, nullptr},
+    {"pin", false, Pin::loadFromNode},
     {"tutorial_swipe", false, nullptr},
     {"tutorial_tap", false, nullptr},
 };
@@ -132,6 +136,10 @@ const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
     if (matches) return &kind;
   }
   return nullptr;
+}
+
+int32_t LevelLoad::levelKey() const {
+  return static_cast<int32_t>((static_cast<uint32_t>(scene.currentPack) << 16) | static_cast<uint32_t>(scene.currentLevel));
 }
 
 void LevelLoad::refuse(XMLNode* node, const std::string& problem) { refuseAt(nodeIndex, node, problem); }
@@ -207,6 +215,9 @@ void GameScene::loadLevel(XMLNode* root) {
   // Ropes find their ends by id, so they come after every other object.
   Rope::makeLevelRopes(load);
   Grab::tieLevelRopes(load);
+  Balloon::tieLevelBalloons(*this);
+  for (Pin* pin : pins) pin->createJoints();
+  for (Grab* grab : grabs) grab->spawnBalloons();
   if (GameState::instance().getMode() == 1) {
     // The fruit challenge is played for fruits: a grid of them, and no stars after the first step.
     Fruit::placeGrid(*this);

@@ -36,6 +36,9 @@ class LevelLoad {
   void mendAt(int32_t index, XMLNode* node, const std::string& problem);
 
   GameScene& scene;
+  // (current pack << 16) | current level: the second word of a numbered object's key.
+  int32_t levelKey() const;
+
   // Stars, pumps, balloons and triggers share a running number (1-based).
   int32_t objectNumber = 0;
   int32_t nodeIndex = 0;

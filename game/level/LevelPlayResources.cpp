@@ -7,9 +7,10 @@
 
 namespace {
 
-// Candy, rope, grab hook, hero (and its particles), star, fruits, finger traces and HUD: the atlases
-// first, as an element file takes its images' textures when it is read.
-constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 15, 93, 85, 16, 95, 30, 40, 41};
+// Candy, rope, grab hook, hero (and its particles), star, fruits, finger traces and HUD, and the
+// balloons' atlas (before the balloon element of the level's groups): the atlases first, as an
+// element file takes its images' textures when it is read.
+constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 15, 93, 85, 16, 95, 30, 40, 41};
 
 void addOnce(std::vector<int32_t>& ids, int32_t id) {
   if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);

@@ -593,9 +593,11 @@ void Rope::traceEvent(const std::string& what) const {
 void Rope::leaveLevel() {
   if (stretchJoint && world) world->DestroyJoint(stretchJoint);
   stretchJoint = nullptr;
+  // Each point forgets the scene first: its body going must not reach the ropes, this one
+  // included, while their points are let go.
   for (MaterialPoint* point : points) {
-    point->destroyBody();
     point->scene = nullptr;
+    point->destroyBody();
     point->release();
   }
   points.clear();

@@ -51,6 +51,12 @@ int32_t SingleBodyObject::startWordAsInt(int index) const {
   return value;
 }
 
+float SingleBodyObject::startWordOf(int32_t value) {
+  float word = 0;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+
 void SingleBodyObject::followBody() {
   const b2Vec2 position = body->GetPosition();
   x = position.x * PhysicsUnits::kPixelsPerMeter;

@@ -112,6 +112,8 @@ class SingleBodyObject : public BaseElement, public RecordableObject {
 
   // The two start words as integers (the object number and the level key of numbered objects).
   int32_t startWordAsInt(int index) const;
+  // An integer carried in a start word, bit for bit.
+  static float startWordOf(int32_t value);
 
   int32_t kind = kPlain;
   b2Body* body = nullptr;

@@ -1,5 +1,6 @@
 #include "game/play/FingerTraceSystem.h"
 
+#include "game/level/Balloon.h"
 #include "game/level/GameScene.h"
 #include "game/level/Rope.h"
 #include "game/play/FingerTrace.h"
@@ -30,7 +31,11 @@ int32_t FingerTraceSystem::traceSegment(int32_t index, float x0, float y0, float
   for (Rope* rope : current) {
     if (rope->cutBySegment(x0, y0, x1, y1)) ++count;
   }
-  // Balloons answer here too (Balloon::popIfCrossed), each pop counting 1, once they exist.
+  // A popped balloon stays listed until its end animation is over: it answers false by then.
+  const std::vector<Balloon*> balloons = scene->getBalloons();
+  for (Balloon* balloon : balloons) {
+    if (balloon->popIfCrossed(x0, y0, x1, y1)) ++count;
+  }
   return count;
 }
 

@@ -10,8 +10,8 @@ class GameScene;
 class Rope;
 
 // The level's finger traces, one per touch index, and the cutting: every piece of a swipe
-// between two frames is offered to every rope (and, with the balloons, to every balloon), so
-// a fast swipe cannot pass through a rope between two samples. (A first cut: the looks of the
+// between two frames is offered to every rope and every balloon, so a fast swipe cannot pass
+// through a rope between two samples. (A first cut: the looks of the
 // traces and the replay firefly come with the level play.)
 class FingerTraceSystem : public BaseElement {
  public:
@@ -22,7 +22,7 @@ class FingerTraceSystem : public BaseElement {
   FingerTraceSystem* initWith(GameScene* scene, int32_t traceCount);
   void dealloc() override;
 
-  // Extends that finger's trace and answers how many ropes the segment cut.
+  // Extends that finger's trace and answers how many ropes it cut and balloons it popped.
   int32_t traceSegment(int32_t touchIndex, float x0, float y0, float x1, float y1);
   void finishAllTraces();
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/level/Candy.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
@@ -39,6 +40,7 @@
 namespace {
 
 constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
+constexpr int32_t kCandyTraceFrames = 30;
 
 struct Options {
   std::string bundleDir;  // empty: the "bundle" folder beside the program
@@ -312,6 +314,15 @@ void traceRests(const GameScene& scene, int32_t frame, std::map<const GeneralPol
   }
 }
 
+// Where each candy is, every half second of level time.
+void traceCandies(const GameScene& scene, int32_t frame) {
+  if (frame % kCandyTraceFrames != 0) return;
+  int32_t index = 0;
+  for (const Candy* candy : scene.getCandies()) {
+    std::printf("frame %d: candy %d at (%.1f, %.1f)\n", frame, ++index, candy->x, candy->y);
+  }
+}
+
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display) {
@@ -330,7 +341,10 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
       applyTouch(scene, script.touches[nextTouch]);
     }
     scene->update(GameScene::kStepLength);
-    if (options.trace) traceRests(*scene, frame, watches);
+    if (options.trace) {
+      traceRests(*scene, frame, watches);
+      traceCandies(*scene, frame);
+    }
     if (display && (options.window || frame == options.screenshotFrame)) display->draw(scene);
     if (display && frame == options.screenshotFrame) {
       std::string error;

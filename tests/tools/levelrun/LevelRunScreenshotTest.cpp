@@ -21,6 +21,17 @@ TEST(LevelRunScreenshotTest, RestingShapesDrawWithTheCanyonLook) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "resting_shapes.png"));
 }
 
+TEST(LevelRunScreenshotTest, PinnedPlankAndBalloonsDraw) {
+  TempDir dir;
+  const std::string png = dir.file("shot.png");
+  // The plank hangs below its pin and two balloons hold the candy near the top.
+  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
+                              "/maps --map balloons_pinned_plank --seed 7 --frames 700 --screenshot " + png +
+                              "@700 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "balloons_pinned_plank.png"));
+}
+
 // The hero waiting with the candy hanging above it, and eating it after the rope's cut.
 TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
   struct Case {
