@@ -5,6 +5,8 @@
 #include <queue>
 
 #include "game/level/Attributes.h"
+#include "game/level/Booka.h"
+#include "game/level/Frog.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
@@ -12,6 +14,7 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
+#include "game/level/Snail.h"
 #include "game/level/Teleport.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
@@ -96,10 +99,10 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"fruit_challenge", false, makeFruitChallenge},
     {"chompel", false, nullptr},
     {"thrower", false, nullptr},
-    {"snail", false, nullptr},
+    {"snail", false, Snail::loadFromNode},
     {"helicopter", false, nullptr},
-    {"frog", false, nullptr},
-    {"booka", false, nullptr},
+    {"frog", false, Frog::loadFromNode},
+    {"booka", false, Booka::loadFromNode},
     {"water", false, nullptr},
     {"gremlin", false, nullptr},
     {"grab", false, nullptr},
@@ -157,6 +160,8 @@ void LevelLoad::loadObjects(XMLNode* root) {
       kind->make(*this, node, node->getAttributes());
     }
   }
+  for (const std::function<void()>& step : afterObjects) step();
+  afterObjects.clear();
 }
 
 void GameScene::loadLevel(XMLNode* root) {

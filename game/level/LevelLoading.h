@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,6 @@ class LevelLoad {
   int32_t objectNumber = 0;
   int32_t nodeIndex = 0;
   std::vector<QvDictionary*> ropeNodes;
+  // Run in order once every object of the file exists (objects that find others by id).
+  std::vector<std::function<void()>> afterObjects;
 };
