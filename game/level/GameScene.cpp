@@ -2,9 +2,11 @@
 
 #include <GLES2/gl2.h>
 
+#include "game/level/Candy.h"
 #include "game/level/DebugDraw.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
@@ -18,6 +20,7 @@
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
+#include "qvframework/visual/RopeBatchDrawer.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -99,6 +102,8 @@ void GameScene::clearLevel() {
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
+  releaseAll(grabs);
+  releaseAll(candies);
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -109,6 +114,16 @@ void GameScene::clearLevel() {
   qvClear(signature);
   qvClear(recorder);
   setTheme(nullptr);
+  // Objects still held elsewhere (the autorelease pool) outlive the level: they let go of its
+  // world and of the scene now. The ropes go first, so that no rope hears of the bodies going.
+  for (Rope* rope : std::vector<Rope*>(ropes)) rope->leaveLevel();
+  ropes.clear();
+  for (int32_t i = 0; i < childrenCount(); ++i) {
+    if (auto* object = dynamic_cast<SingleBodyObject*>(getChild(i))) {
+      object->destroyBody();
+      object->scene = nullptr;
+    }
+  }
   removeAllChildren();
   objectRemovals.clear();
   elementRemovals.clear();
@@ -139,6 +154,17 @@ void GameScene::enterObjectId(const QvString* id, BaseElement* object) {
 
 void GameScene::addPolygon(GeneralPolygon* polygon) {
   (polygon->isStatic() ? staticPolygons : dynamicPolygons).push_back(polygon);
+}
+
+void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
+
+void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
+
+void GameScene::addRope(Rope* rope) {
+  ropes.push_back(rope);
+  if (recorder) recorder->registerObject(rope);
+  rope->addToBatchDrawer();
+  addChild(rope);
 }
 
 BaseElement* GameScene::getObjectById(const QvString* id) const {
@@ -181,6 +207,14 @@ void GameScene::drawObjects(const std::vector<GeneralPolygon*>& objects) {
   }
 }
 
+void GameScene::drawGrabs(int32_t layer) {
+  beginQuadBatch();
+  for (Grab* grab : grabs) {
+    if (grab->visible) grab->drawLayer(layer);
+  }
+  endQuadBatch();
+}
+
 void GameScene::draw() {
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -198,12 +232,17 @@ void GameScene::draw() {
     endQuadBatch();
   }
   if (teleport) teleport->drawBack();
+  drawGrabs(0);
   PolygonBatchDrawer::instance().drawAll();
   drawObjects(staticPolygons);
+  drawGrabs(1);
+  RopeBatchDrawer::instance().drawAll();
+  drawGrabs(2);
   beginQuadBatch();
   drawObjects(dynamicPolygons);
   endQuadBatch();
   if (teleport) teleport->drawFront();
+  drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (frontLayer) frontLayer->draw();
@@ -231,6 +270,14 @@ void GameScene::removeObject(SingleBodyObject* object) {
       }
     }
   }
+  for (auto it = candies.begin(); it != candies.end(); ++it) {
+    if (*it == object) {
+      candies.erase(it);
+      object->release();
+      break;
+    }
+  }
+  if (recorder) recorder->unregisterObject(object);
   removeElement(object);
   object->release();
 }

@@ -12,10 +12,12 @@
 #include "qvframework/visual/BaseElement.h"
 
 class AnimationsPool;
+class Candy;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
 class GeneralPolygon;
+class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
@@ -76,6 +78,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   virtual void detachBodyFromRopes(b2Body* body);
   // The level's ropes in load order (not retained: each rope's parent element holds it).
   std::vector<Rope*>& getRopes() { return ropes; }
+  // A rope made at load or in play: into the rope list, the recorder and the rope batch, and
+  // a child of the scene.
+  void addRope(Rope* rope);
+  const std::vector<Candy*>& getCandies() const { return candies; }
+  const std::vector<Grab*>& getGrabs() const { return grabs; }
   // A hint replay is showing the solution: swipes must not cut.
   virtual bool isReplayingHints() const { return false; }
 
@@ -103,8 +110,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   static constexpr int32_t kDefaultThemeId = 1;
   void setTheme(LevelTheme* newTheme);
   void enterObjectId(const QvString* id, BaseElement* object);
-  // Takes over the caller's reference.
+  // Each takes over the caller's reference.
   void addPolygon(GeneralPolygon* polygon);
+  void addGrab(Grab* grab);
+  void addCandy(Candy* candy);
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
 
@@ -134,6 +143,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   friend class LevelLoad;
 
   void drawObjects(const std::vector<GeneralPolygon*>& objects);
+  // One of the grabs' three drawing passes (decoration, hook base, ring and top).
+  void drawGrabs(int32_t layer);
 
   QvString* signature = nullptr;
   QvDictionary* objectIds = nullptr;
@@ -149,6 +160,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Rope*> ropes;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
+  std::vector<Grab*> grabs;
+  std::vector<Candy*> candies;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;
