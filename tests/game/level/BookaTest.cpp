@@ -25,11 +25,23 @@ const std::string kBooka =
 
 class BookaTest : public CreatureTest {
  protected:
+  void SetUp() override {
+    CreatureTest::SetUp();
+    MasterGameDesign::instance().setDesign(U"booka"_qs, attributes({{"shapeType", "circle"}}));
+  }
   void TearDown() override {
     releaseHero();
     CreatureTest::TearDown();
   }
   void releaseHero() { qvClear(hero); }
+  static void setRopeDesigns() {
+    MasterGameDesign& designs = MasterGameDesign::instance();
+    designs.setDesign(U"rope_design"_qs, attributes({{"bone_length", "25"}, {"stretch_hertz", "3"}}));
+    QvDictionary* point = attributes({{"shapeType", "circle"}, {"radius", "2"}, {"body_type", "dynamic"},
+                                      {"density", "1"}, {"gravityScale", "1"}});
+    designs.setDesign(U"ropeMaterialPoint"_qs, point);
+    designs.setDesign(U"ropeMaterialPoint_menu"_qs, point);
+  }
   Booka* booka(const std::string& nodes = kBooka) {
     releaseHero();
     load(nodes);
@@ -152,18 +164,16 @@ TEST_F(BookaTest, SnapshotsStopApplyingOnceFrightened) {
 
 TEST_F(BookaTest, TheRopeFaceShowsWhileARopeHolds) {
   Booka* b = booka();
-  MasterGameDesign::instance().setDesign(U"rope_design"_qs, attributes({{"bone_length", "25"}, {"stretch_hertz", "3"}}));
-  MasterGameDesign::instance().setDesign(U"ropeMaterialPoint"_qs,
-                                         attributes({{"shapeType", "circle"}, {"radius", "2"}, {"body_type", "dynamic"},
-                                                     {"density", "1"}, {"gravityScale", "1"}}));
+  setRopeDesigns();
   EXPECT_FALSE(b->getRopeOverlay()->visible);
+  std::string problem;
   std::vector<Rope*> ropes;
   for (float hookX : {1.0f, 2.2f}) {
     b2BodyDef def;
     def.position.Set(hookX, 1.0f);
     b2Body* hook = scene->getWorld()->CreateBody(&def);
-    Rope* rope = Rope::create()->initWithScene(scene, hook, b->getBody(), 100.0f, {}, {}, "test rope");
-    ASSERT_NE(rope, nullptr);
+    Rope* rope = Rope::create()->initWithScene(scene, hook, b->getBody(), 100.0f, {}, {}, &problem);
+    ASSERT_NE(rope, nullptr) << problem;
     scene->addChild(rope);
     scene->getRopes().push_back(rope);
     b->onRopeAttached(rope);
@@ -180,22 +190,19 @@ TEST_F(BookaTest, TheRopeFaceShowsWhileARopeHolds) {
 
 TEST_F(BookaTest, TheFrightLetsGoOfEveryRope) {
   Booka* b = booka();
-  MasterGameDesign::instance().setDesign(U"rope_design"_qs, attributes({{"bone_length", "25"}, {"stretch_hertz", "3"}}));
-  MasterGameDesign::instance().setDesign(U"ropeMaterialPoint"_qs,
-                                         attributes({{"shapeType", "circle"}, {"radius", "2"}, {"body_type", "dynamic"},
-                                                     {"density", "1"}, {"gravityScale", "1"}}));
+  setRopeDesigns();
   b2BodyDef def;
   def.position.Set(1.6f, 0.5f);
-  Rope* rope = Rope::create()->initWithScene(scene, scene->getWorld()->CreateBody(&def), b->getBody(), 100.0f, {}, {},
-                                             "test rope");
-  ASSERT_NE(rope, nullptr);
+  std::string problem;
+  Rope* rope = Rope::create()->initWithScene(scene, scene->getWorld()->CreateBody(&def), b->getBody(), 100.0f, {}, {}, &problem);
+  ASSERT_NE(rope, nullptr) << problem;
   scene->addChild(rope);
   scene->getRopes().push_back(rope);
   b->onRopeAttached(rope);
-  ASSERT_NE(b->getBody()->GetJointList(), nullptr);
+  ASSERT_EQ(rope->getBody2(), b->getBody());
   b->scare();
   frames(1);
-  EXPECT_EQ(b->getBody()->GetJointList(), nullptr);
+  EXPECT_NE(rope->getBody2(), b->getBody()) << "the rope hangs from its hook alone";
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(FrogTest, AFrogWithoutAPathIsInert) {
 }
 
 TEST_F(FrogTest, TapsShootAndPullTheTongue) {
-  Frog* f = frog("path=\"120,0\"");  // 200 pixels: 12 frames out at 3400 px/s
+  Frog* f = frog("path=\"120,0\"");  // 200 pixels: four frames out at 3400 px/s
   EXPECT_FALSE(f->onTouchDown(200.0f + 78.0f, 600.0f, 0)) << "78 pixels away is too far";
   EXPECT_TRUE(f->onTouchDown(200.0f + 77.0f, 600.0f, 0));
   EXPECT_EQ(f->getState(), Frog::kExtending);
@@ -145,8 +145,8 @@ TEST_F(FrogTest, TapsShootAndPullTheTongue) {
   EXPECT_TRUE(f->getBody()->GetFixtureList()->IsSensor());
   tap(f);  // a tap while extending changes nothing
   EXPECT_EQ(f->getState(), Frog::kExtending);
-  frames(4);
-  EXPECT_EQ(f->getTongueBodies().size(), 1u);
+  frames(2);
+  EXPECT_EQ(f->getTongueBodies().size(), 1u) << "not yet at its end";
   frames(20);
   EXPECT_EQ(f->getState(), Frog::kExtended);
   EXPECT_EQ(f->getTongueBodies().size(), 5u);
@@ -181,8 +181,11 @@ TEST_F(FrogTest, TheTravellingTongueSnapsBackFromSolidObjectsOnly) {
       if (f->getState() == Frog::kRetracting) snappedAt = i;
     }
     EXPECT_EQ(snappedAt >= 0, c.snaps) << c.kind;
-    if (c.snaps) EXPECT_LT(f->getLength(), f->getMaxLength()) << c.kind;
-    if (!c.snaps) EXPECT_EQ(f->getState(), Frog::kExtended) << c.kind;
+    if (c.snaps) {
+      EXPECT_LT(f->getLength(), f->getMaxLength()) << c.kind;
+    } else {
+      EXPECT_EQ(f->getState(), Frog::kExtended) << c.kind;
+    }
     EXPECT_EQ(Achievement::isCompleted("acTipTongue"), c.achievement) << c.kind;
     Achievement::resetAll();
   }

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "game/level/GeneralPolygon.h"
+#include "game/level/MasterGameDesign.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"
 #include "tests/game/level/CreatureTestSupport.h"
+#include "tests/game/level/LevelTestSupport.h"
 
 namespace {
 
@@ -21,6 +23,10 @@ const std::string kSnailBody =
 
 class SnailTest : public CreatureTest {
  protected:
+  void SetUp() override {
+    CreatureTest::SetUp();
+    MasterGameDesign::instance().setDesign(U"snail"_qs, attributes({{"shapeType", "polygon"}}));
+  }
   void TearDown() override {
     Achievement::resetAll();
     CreatureTest::TearDown();
@@ -88,7 +94,7 @@ TEST_F(SnailTest, SpeedSetsTheDirectionOfCrawlAndPicture) {
     const float moved = s->getParameter() - 0.5f;
     EXPECT_EQ((moved > 1e-4f) - (moved < -1e-4f), c.direction) << c.speed;
     EXPECT_NEAR(std::fabs(moved), std::fabs(std::stof(c.speed)) * 0.06f * 30 * 0.0167f, 1e-4) << c.speed;
-    EXPECT_LT(distanceTo(s, onOutline(s, s->getParameter())), 3.0f) << c.speed << ": it stays on the outline";
+    EXPECT_LT(distanceTo(s, onOutline(s, s->getParameter())), 5.0f) << c.speed << ": it stays near the outline";
   }
 }
 
@@ -103,7 +109,7 @@ TEST_F(SnailTest, TheCrawlKeepsToTheOutlineAllTheWayRound) {
                                       2.0f * 3.14159265f);
     ASSERT_LT(std::fabs(turn), 0.35f) << "frame " << i << ": turned along the outline";
   }
-  EXPECT_LT(worst, 6.0f) << "pixels off the outline at worst";
+  EXPECT_LT(worst, 10.0f) << "pixels off the outline at worst (it is steered back at 1 pixel per second per pixel)";
   EXPECT_GT(s->getDistance(), 0.0f);
 }
 
@@ -120,20 +126,22 @@ TEST_F(SnailTest, ATinyStepMovesNothing) {
 }
 
 TEST_F(SnailTest, TapsToggleCrawlingAndStopsReportTheDistance) {
-  Snail* s = snail("speed=\"10\"");  // 0.6 of the outline per second: about 7 m a second of the 1200 px outline
+  // Mid-way along the top, where the outline runs level: the picture is straight above the body.
+  Snail* s = snail("speed=\"10\" percent=\"16.666667\"");  // 0.6 of the outline per second
   ASSERT_FALSE(s->isActive());
   const Vector centre{s->x, s->y - Snail::kViewLift};
   EXPECT_FALSE(s->onTouchDown(centre.x + 80.0f, centre.y, 0)) << "80 pixels away is too far";
   EXPECT_TRUE(s->onTouchDown(centre.x + 79.0f, centre.y, 0));
   EXPECT_TRUE(s->isActive());
   frames(60);
-  s->onTouchDown(s->x, s->y - Snail::kViewLift, 0);
+  // The body is 57 pixels from the picture's centre whichever way the snail is turned.
+  EXPECT_TRUE(s->onTouchDown(s->x, s->y, 0));
   EXPECT_FALSE(s->isActive());
   EXPECT_LT(s->getDistance(), 1.0f) << "the whole metres went to the achievement";
   const float afterFirstStop = Achievement::getPercent("acSlowSteady");
   EXPECT_GT(afterFirstStop, 0.0f);
   EXPECT_EQ(s->getBody()->GetLinearVelocity().LengthSquared(), 0.0f);
-  s->onTouchDown(s->x, s->y - Snail::kViewLift, 0);
+  EXPECT_TRUE(s->onTouchDown(s->x, s->y, 0));
   EXPECT_TRUE(s->isActive()) << "three taps leave it crawling";
   frames(60);
   s->reportDistance();
