@@ -37,7 +37,7 @@ void Booka::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribute
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addChild(booka);
+  load.scene.addCreature(booka);
   const QvString* id = Attributes::text(attributes, U"id");
   if (id && id->length() > 0) load.scene.enterObjectId(id, booka);
 }

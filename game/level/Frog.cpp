@@ -77,7 +77,7 @@ int32_t Frog::plankCount(float fullLength) {
 void Frog::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   Frog* frog = create()->initWithAttributes(&load.scene, attributes);
   if (!frog) return;
-  load.scene.addChild(frog);
+  load.scene.addCreature(frog);
   if (frog->isInert()) GameScene::trace("level: frog without a \"path\" stays inert");
 }
 

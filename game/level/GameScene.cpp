@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
 #include "game/level/Candy.h"
 #include "game/level/DebugDraw.h"
 #include "game/level/GameState.h"
@@ -104,6 +106,7 @@ void GameScene::clearLevel() {
   releaseAll(dynamicPolygons);
   releaseAll(grabs);
   releaseAll(candies);
+  creatures.clear();
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -159,6 +162,12 @@ void GameScene::addPolygon(GeneralPolygon* polygon) {
 void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
 
 void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
+
+void GameScene::addCreature(SingleBodyObject* creature) {
+  creatures.push_back(creature);
+  addChild(creature);
+  if (recorder) recorder->registerObject(creature);
+}
 
 void GameScene::addRope(Rope* rope) {
   ropes.push_back(rope);
@@ -241,6 +250,9 @@ void GameScene::draw() {
   beginQuadBatch();
   drawObjects(dynamicPolygons);
   endQuadBatch();
+  for (SingleBodyObject* creature : creatures) {
+    if (creature->visible) creature->draw();
+  }
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   if (fingerTraces) fingerTraces->draw();
@@ -277,6 +289,7 @@ void GameScene::removeObject(SingleBodyObject* object) {
       break;
     }
   }
+  creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
   if (recorder) recorder->unregisterObject(object);
   removeElement(object);
   object->release();

@@ -1,6 +1,7 @@
 #include "game/level/Snail.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/CreatureSupport.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
@@ -51,7 +53,7 @@ void Snail::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribute
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addChild(snail);
+  load.scene.addCreature(snail);
   load.afterObjects.push_back([snail, &scene = load.scene]() {
     auto* polygon = dynamic_cast<GeneralPolygon*>(scene.getObjectById(snail->getAttachTo()));
     snail->attachToPolygon(polygon);
@@ -160,7 +162,25 @@ void Snail::update(float dt) {
   }
   position = wrapUnit(t + delta);
   // Backwards crawling is crawling too.
-  distance += std::fabs(delta) * length / PhysicsUnits::kPixelsPerMeter;
+  const float step = std::fabs(delta) * length / PhysicsUnits::kPixelsPerMeter;
+  distance += step;
+  const float before = crawled;
+  crawled += step;
+  if (std::floor(crawled) > std::floor(before)) traceCrawl();
+}
+
+void Snail::traceCrawl() {
+  char line[160];
+  int written = std::snprintf(line, sizeof line, "frame %d: snail has crawled %d m to (%.1f, %.1f)",
+                              scene ? scene->getFrameCounter() : 0, static_cast<int>(crawled), x, y);
+  for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+    const auto* other = static_cast<const SingleBodyObject*>(Box2DCompat::getUserData(edge->other));
+    if (!other || other->kind != kCandy || !edge->contact->IsTouching()) continue;
+    written += std::snprintf(line + written, sizeof line - written, " carrying the candy at (%.1f, %.1f)", other->x,
+                             other->y);
+    break;
+  }
+  GameScene::trace(line);
 }
 
 bool Snail::onTouchDown(float touchX, float touchY, int32_t) {

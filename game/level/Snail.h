@@ -57,6 +57,8 @@ class Snail : public SingleBodyObject, public TimelineDelegate {
 
  private:
   void playView(int32_t animation);
+  // Where it is and what it carries, once every whole metre crawled.
+  void traceCrawl();
 
   QvString* attachTo = nullptr;
   GeneralPolygon* polygon = nullptr;  // not retained: the scene holds it for the level's life
@@ -64,4 +66,5 @@ class Snail : public SingleBodyObject, public TimelineDelegate {
   float speed = 0;
   float position = 0;
   float distance = 0;
+  float crawled = 0;  // metres since the level began, for the trace
 };

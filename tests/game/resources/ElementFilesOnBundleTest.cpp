@@ -98,6 +98,21 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {72, 1, "button release", true},  {72, 2, "button bounce", true},  {74, 0, "button press", true},
       {74, 1, "button release", true},  {75, 0, "button press", true},   {75, 1, "button release", true},
       {87, 0, "button press", true},    {87, 1, "button release", true},
+      {28, 0, "frog idle (looped by the frog)", true},
+      {28, 1, "frog opening (then 2)", true},
+      {28, 2, "frog held open (looped)", true},
+      {28, 3, "frog closing (then 0)", true},
+      {29, 0, "tongue tip grab", true},
+      {29, 1, "tongue tip travelling", true},
+      {94, 0, "snail crawl (looped by the snail)", true},
+      {94, 1, "snail stop (then idle)", true},
+      {94, 2, "snail idle (counted repeats)", true},
+      {94, 3, "snail fidget (then idle)", true},
+      {94, 4, "snail start (then crawl)", true},
+      {13, 0, "booka calm (looped)", true},
+      {13, 1, "booka face on a rope (looped)", true},
+      {13, 2, "booka fright (the booka leaves at its end)", true},
+      {13, 3, "booka face on a rope, frightened", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {
