@@ -146,7 +146,6 @@ Frog* Frog::initWithAttributes(GameScene* owner, const QvDictionary* attributes)
 
 void Frog::dealloc() {
   if (!inert) ContactListener::instance().removePreSolveDelegate(this);
-  destroyTongue();
   SingleBodyObject::dealloc();
 }
 

@@ -45,6 +45,8 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
   bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;
   virtual void setAnimation(int32_t type);
 
+  // Every tongue body goes: the frog's body is only the last of them.
+  void destroyBody() override { destroyTongue(); }
   void update(float dt) override;
   void draw() override;
   bool onTouchDown(float x, float y, int32_t touchIndex) override;

@@ -32,9 +32,9 @@ constexpr float kPi = 3.14159265f;
 constexpr int32_t kAchievementTotal = 2000;
 constexpr int32_t kOutlineNumbers = 8;
 
-// The outline a snail can ride: the polygon's closed curve, when it has one.
+// The outline a snail can ride: the closed curve of a polygon that still has its body.
 const AkimaSpline* outlineOf(const GeneralPolygon* polygon) {
-  const SmoothCyclePath* path = polygon ? polygon->getOutline() : nullptr;
+  const SmoothCyclePath* path = polygon && polygon->getBody() ? polygon->getOutline() : nullptr;
   return path && path->getSpline().segmentCount() > 0 ? &path->getSpline() : nullptr;
 }
 
@@ -131,7 +131,7 @@ void Snail::dealloc() {
 void Snail::attachToPolygon(GeneralPolygon* target) {
   qvClear(polygon);
   const AkimaSpline* outline = outlineOf(target);
-  if (!outline || !target->getBody()) return;
+  if (!outline) return;
   polygon = qvRetain(target);
   const Vector place = polygonPixels(polygon) + outline->getPoint(position);
   body->SetTransform(PhysicsUnits::toB2(place / PhysicsUnits::kPixelsPerMeter), outline->getAngle(position));
