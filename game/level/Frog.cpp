@@ -184,17 +184,10 @@ bool Frog::onTouchDown(float touchX, float touchY, int32_t) {
   return true;
 }
 
-bool Frog::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) {
+bool Frog::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
   if (state != kExtending && state != kJustExtended) return false;
   SingleBodyObject* other = first == this ? second : (second == this ? first : nullptr);
   if (!other || other->kind == kFrog || !other->getBody()) return false;
-  // Only the tongue's own contacts: the other side of the contact must be one of its bodies.
-  const b2Body* a = contact->GetFixtureA()->GetBody();
-  const b2Body* b = contact->GetFixtureB()->GetBody();
-  if (std::find(tongueBodies.begin(), tongueBodies.end(), a) == tongueBodies.end() &&
-      std::find(tongueBodies.begin(), tongueBodies.end(), b) == tongueBodies.end()) {
-    return false;
-  }
   const b2Fixture* solid = other->getBody()->GetFixtureList();
   if (!solid || solid->IsSensor()) return false;
   state = kRetracting;
@@ -254,68 +247,68 @@ void Frog::update(float dt) {
   previousState = state;
 }
 
+b2Body* Frog::addTongueBody(const b2BodyDef& def, const b2FixtureDef& fixture) {
+  b2Body* made = world->CreateBody(&def);
+  made->CreateFixture(&fixture);
+  Box2DCompat::setUserData(made, this);
+  tongueBodies.push_back(made);
+  return made;
+}
+
+b2PolygonShape Frog::tongueBox(float along) const {
+  b2PolygonShape box;
+  box.SetAsBox(along / 2.0f / PhysicsUnits::kPixelsPerMeter, width / 2.0f / PhysicsUnits::kPixelsPerMeter,
+               b2Vec2(0.0f, 0.0f), angle);
+  return box;
+}
+
 void Frog::buildSensor() {
   b2BodyDef def;
   def.type = b2_staticBody;
   def.position = metres(base + direction * (length / 2.0f));
-  b2Body* made = world->CreateBody(&def);
-  b2PolygonShape box;
-  box.SetAsBox(length / 2.0f / PhysicsUnits::kPixelsPerMeter, width / 2.0f / PhysicsUnits::kPixelsPerMeter,
-               b2Vec2(0.0f, 0.0f), angle);
+  const b2PolygonShape box = tongueBox(length);
   b2FixtureDef fixture;
   fixture.shape = &box;
   fixture.density = 1.0f;
   fixture.isSensor = true;
-  made->CreateFixture(&fixture);
-  Box2DCompat::setUserData(made, this);
-  tongueBodies.push_back(made);
-  body = made;
+  body = addTongueBody(def, fixture);
 }
 
 void Frog::buildBridge() {
   if (!tipShown) setAnimation(kTipGrab);
-  const float radius = width / 2.0f / PhysicsUnits::kPixelsPerMeter;
+  b2CircleShape circle;
+  circle.m_radius = width / 2.0f / PhysicsUnits::kPixelsPerMeter;
+  b2FixtureDef end;
+  end.shape = &circle;
   b2Body* ends[2] = {};
   for (int32_t i = 0; i < 2; ++i) {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = metres(i == 0 ? base : tip);
-    ends[i] = world->CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = radius;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    ends[i]->CreateFixture(&fixture);
-    Box2DCompat::setUserData(ends[i], this);
-    tongueBodies.push_back(ends[i]);
+    ends[i] = addTongueBody(def, end);
   }
   const int32_t n = plankCount(maxLength);
   const float s = maxLength / static_cast<float>(n);
+  const b2PolygonShape box = tongueBox(s);
+  b2FixtureDef fixture;
+  fixture.shape = &box;
+  fixture.friction = kPlankFriction;
+  fixture.restitution = 0.0f;
+  fixture.density = 1.0f;
+  fixture.filter.categoryBits = kPlankCategory;
+  fixture.filter.maskBits = kPlankMask;
   b2Body* previous = ends[0];
-  b2Vec2 hinge = ends[0]->GetPosition();
   for (int32_t i = 0; i < n; ++i) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = metres(base + direction * (static_cast<float>(i) * s + s / 2.0f));
     def.linearDamping = kPlankDamping;
     def.angularDamping = kPlankDamping;
-    b2Body* plank = world->CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(s / 2.0f / PhysicsUnits::kPixelsPerMeter, width / 2.0f / PhysicsUnits::kPixelsPerMeter,
-                 b2Vec2(0.0f, 0.0f), angle);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.friction = kPlankFriction;
-    fixture.restitution = 0.0f;
-    fixture.density = 1.0f;
-    fixture.filter.categoryBits = kPlankCategory;
-    fixture.filter.maskBits = kPlankMask;
-    plank->CreateFixture(&fixture);
-    Box2DCompat::setUserData(plank, this);
+    b2Body* plank = addTongueBody(def, fixture);
     b2RevoluteJointDef joint;
-    joint.Initialize(previous, plank, i == 0 ? hinge : metres(base + direction * (static_cast<float>(i) * s)));
+    const b2Vec2 hinge = i == 0 ? ends[0]->GetPosition() : metres(base + direction * (static_cast<float>(i) * s));
+    joint.Initialize(previous, plank, hinge);
     world->CreateJoint(&joint);
-    tongueBodies.push_back(plank);
     previous = plank;
   }
   b2RevoluteJointDef last;

@@ -19,7 +19,14 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
  public:
   static constexpr int32_t kElement = 28;        // "frog.pb"
   static constexpr int32_t kTipElement = 29;     // "frog_tongue.pb"
-  enum State : int32_t { kClosed = 1, kJustClosed = 2, kExtending = 3, kExtended = 4, kJustExtended = 5, kRetracting = 6 };
+  enum State : int32_t {
+    kClosed = 1,
+    kJustClosed = 2,
+    kExtending = 3,
+    kExtended = 4,
+    kJustExtended = 5,
+    kRetracting = 6,
+  };
   enum AnimationType : int32_t { kClose = 0, kOpen = 1, kTipGrab = 2 };
   static constexpr float kRootOffset = 40.0f;     // pixels from the frog to the tongue's root
   static constexpr float kWidth = 9.0f;           // pixels
@@ -64,6 +71,10 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
 
  private:
   void destroyTongue();
+  // A tongue body with one fixture, owned by the frog.
+  b2Body* addTongueBody(const b2BodyDef& def, const b2FixtureDef& fixture);
+  // A box along the tongue: that many pixels long, the tongue's width across, turned with it.
+  b2PolygonShape tongueBox(float along) const;
   void buildSensor();
   void buildBridge();
   void drawBand();

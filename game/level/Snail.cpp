@@ -152,9 +152,9 @@ void Snail::update(float dt) {
   while (turn <= -kPi) turn += 2.0f * kPi;
   if (body->GetType() != b2_staticBody) {
     const b2Vec2 here = body->GetPosition();
+    const Vector hereInPixels{here.x * PhysicsUnits::kPixelsPerMeter, here.y * PhysicsUnits::kPixelsPerMeter};
     const Vector onOutline = polygonPixels(polygon) + outline->getPoint(t);
-    const Vector velocity = outline->getTangent(t) * (k * length) +
-                            (onOutline - Vector{here.x * PhysicsUnits::kPixelsPerMeter, here.y * PhysicsUnits::kPixelsPerMeter});
+    const Vector velocity = outline->getTangent(t) * (k * length) + (onOutline - hereInPixels);
     const b2Vec2 metres = PhysicsUnits::toB2(velocity / PhysicsUnits::kPixelsPerMeter);
     body->SetLinearVelocity(metres);
     if (metres.LengthSquared() > 0.0f) body->SetAwake(true);
@@ -208,7 +208,9 @@ void Snail::stop() {
   CreatureSupport::playSound(kSoundStop);
   body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
   body->SetAngularVelocity(0.0f);
-  if (const AkimaSpline* outline = outlineOf(polygon)) body->SetTransform(body->GetPosition(), outline->getAngle(position));
+  if (const AkimaSpline* outline = outlineOf(polygon)) {
+    body->SetTransform(body->GetPosition(), outline->getAngle(position));
+  }
   active = false;
   playView(kStop);
   reportDistance();

@@ -194,7 +194,8 @@ TEST_F(BookaTest, TheFrightLetsGoOfEveryRope) {
   b2BodyDef def;
   def.position.Set(1.6f, 0.5f);
   std::string problem;
-  Rope* rope = Rope::create()->initWithScene(scene, scene->getWorld()->CreateBody(&def), b->getBody(), 100.0f, {}, {}, &problem);
+  b2Body* hook = scene->getWorld()->CreateBody(&def);
+  Rope* rope = Rope::create()->initWithScene(scene, hook, b->getBody(), 100.0f, {}, {}, &problem);
   ASSERT_NE(rope, nullptr) << problem;
   scene->addChild(rope);
   scene->getRopes().push_back(rope);
