@@ -67,7 +67,8 @@ class BookaTest : public CreatureTest {
 };
 
 TEST_F(BookaTest, TouchingTheHeroFrightensIt) {
-  Booka* b = booka();
+  // A floor under the hero: only a ghost falls through it.
+  Booka* b = booka(kBooka + "<rectangle x=\"160\" y=\"290\" width=\"300\" height=\"10\" body_type=\"static\"/>");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->kind, SingleBodyObject::kBooka);
   EXPECT_GE(b->getIdleTimer(), 4.0f);
@@ -84,7 +85,7 @@ TEST_F(BookaTest, TouchingTheHeroFrightensIt) {
   EXPECT_TRUE(b->getBody()->GetFixtureList()->IsSensor());
   EXPECT_NE(GameState::instance().getCurrentChallenge().getUsedElements() & Booka::kChallengeBit, 0u);
   EXPECT_TRUE(traced("booka frightened"));
-  // As a ghost it falls through the hero and out of the level.
+  // As a ghost it falls through the hero and the floor, and out of the level.
   frames(300);
   EXPECT_TRUE(traced("booka leaves"));
   EXPECT_EQ(first<Booka>(), nullptr) << "removed from the scene";
