@@ -196,7 +196,8 @@ void GameScene::loadLevel(XMLNode* root) {
   addChild(backBatchLayer);
   signature = qvRetain(buildLevelSignature(root));
   // The level controller gives the recorder its host (map name, auto-replay, popups) when it exists.
-  recorder = qvRetain(LwRecorder::create()->initWithScene(this, signature, nullptr));
+  // LwRecorder::create hands over its reference: retaining it again leaked every level's recorder.
+  recorder = LwRecorder::create()->initWithScene(this, signature, nullptr);
   Challenge::starsChallenge.reset();
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();
