@@ -34,13 +34,25 @@ class BookaTest : public CreatureTest {
     CreatureTest::TearDown();
   }
   void releaseHero() { qvClear(hero); }
-  static void setRopeDesigns() {
+  // A rope of 100 pixels from a hook at (hookX, 1) metres to the booka, as the level ties it.
+  Rope* ropeTo(Booka* b, float hookX) {
     MasterGameDesign& designs = MasterGameDesign::instance();
     designs.setDesign(U"rope_design"_qs, attributes({{"bone_length", "25"}, {"stretch_hertz", "3"}}));
     QvDictionary* point = attributes({{"shapeType", "circle"}, {"radius", "2"}, {"body_type", "dynamic"},
                                       {"density", "1"}, {"gravityScale", "1"}});
     designs.setDesign(U"ropeMaterialPoint"_qs, point);
     designs.setDesign(U"ropeMaterialPoint_menu"_qs, point);
+    b2BodyDef def;
+    def.position.Set(hookX, 1.0f);
+    b2Body* hook = scene->getWorld()->CreateBody(&def);
+    std::string problem;
+    Rope* rope = Rope::create()->initWithScene(scene, hook, b->getBody(), 100.0f, {}, {}, &problem);
+    EXPECT_NE(rope, nullptr) << problem;
+    if (!rope) return nullptr;
+    scene->addChild(rope);
+    scene->getRopes().push_back(rope);
+    b->onRopeAttached(rope);
+    return rope;
   }
   Booka* booka(const std::string& nodes = kBooka) {
     releaseHero();
@@ -165,21 +177,8 @@ TEST_F(BookaTest, SnapshotsStopApplyingOnceFrightened) {
 
 TEST_F(BookaTest, TheRopeFaceShowsWhileARopeHolds) {
   Booka* b = booka();
-  setRopeDesigns();
   EXPECT_FALSE(b->getRopeOverlay()->visible);
-  std::string problem;
-  std::vector<Rope*> ropes;
-  for (float hookX : {1.0f, 2.2f}) {
-    b2BodyDef def;
-    def.position.Set(hookX, 1.0f);
-    b2Body* hook = scene->getWorld()->CreateBody(&def);
-    Rope* rope = Rope::create()->initWithScene(scene, hook, b->getBody(), 100.0f, {}, {}, &problem);
-    ASSERT_NE(rope, nullptr) << problem;
-    scene->addChild(rope);
-    scene->getRopes().push_back(rope);
-    b->onRopeAttached(rope);
-    ropes.push_back(rope);
-  }
+  Rope* ropes[2] = {ropeTo(b, 1.0f), ropeTo(b, 2.2f)};
   EXPECT_TRUE(b->getRopeOverlay()->visible);
   EXPECT_FALSE(b->onRopeCut(ropes[0]));
   EXPECT_EQ(b->getRopes().size(), 1u);
@@ -191,20 +190,11 @@ TEST_F(BookaTest, TheRopeFaceShowsWhileARopeHolds) {
 
 TEST_F(BookaTest, TheFrightLetsGoOfEveryRope) {
   Booka* b = booka();
-  setRopeDesigns();
-  b2BodyDef def;
-  def.position.Set(1.6f, 0.5f);
-  std::string problem;
-  b2Body* hook = scene->getWorld()->CreateBody(&def);
-  Rope* rope = Rope::create()->initWithScene(scene, hook, b->getBody(), 100.0f, {}, {}, &problem);
-  ASSERT_NE(rope, nullptr) << problem;
-  scene->addChild(rope);
-  scene->getRopes().push_back(rope);
-  b->onRopeAttached(rope);
-  ASSERT_EQ(rope->getBody2(), b->getBody());
+  Rope* ropes[2] = {ropeTo(b, 1.0f), ropeTo(b, 2.2f)};
+  for (Rope* rope : ropes) ASSERT_EQ(rope->getBody2(), b->getBody());
   b->scare();
   frames(1);
-  EXPECT_NE(rope->getBody2(), b->getBody()) << "the rope hangs from its hook alone";
+  for (Rope* rope : ropes) EXPECT_NE(rope->getBody2(), b->getBody()) << "the rope hangs from its hook alone";
 }
 
 }  // namespace
