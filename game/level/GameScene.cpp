@@ -1,5 +1,6 @@
 #include "game/level/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <GLES2/gl2.h>
@@ -156,6 +157,7 @@ void GameScene::clearLevel() {
   releaseAll(fruits);
   releaseAll(grabs);
   releaseAll(candies);
+  creatures.clear();
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -212,6 +214,12 @@ void GameScene::addPolygon(GeneralPolygon* polygon) {
 void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
 
 void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
+
+void GameScene::addCreature(SingleBodyObject* creature) {
+  creatures.push_back(creature);
+  addChild(creature);
+  if (recorder) recorder->registerObject(creature);
+}
 
 void GameScene::addRope(Rope* rope) {
   ropes.push_back(rope);
@@ -310,6 +318,9 @@ void GameScene::draw() {
     if (hero->visible) hero->draw();
   }
   endQuadBatch();
+  for (SingleBodyObject* creature : creatures) {
+    if (creature->visible) creature->draw();
+  }
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   beginQuadBatch();
@@ -362,6 +373,7 @@ void GameScene::removeObject(SingleBodyObject* object) {
   forgetFrom(candies, object);
   forgetFrom(stars, object);
   forgetFrom(fruits, object);
+  creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
   if (recorder) recorder->unregisterObject(object);
   removeElement(object);
   object->release();

@@ -161,6 +161,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addPolygon(GeneralPolygon* polygon);
   void addGrab(Grab* grab);
   void addCandy(Candy* candy);
+  // A creature (frog, snail, booka): a child of the scene, recorded, drawn over the scenery.
+  void addCreature(SingleBodyObject* creature);
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
 
@@ -228,6 +230,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<BalloonGenerator*> balloonGenerators;
   std::vector<Grab*> grabs;
   std::vector<Candy*> candies;
+  std::vector<SingleBodyObject*> creatures;  // held as children
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;

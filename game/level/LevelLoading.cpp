@@ -7,7 +7,9 @@
 #include "game/level/Attributes.h"
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
+#include "game/level/Booka.h"
 #include "game/level/Candy.h"
+#include "game/level/Frog.h"
 #include "game/level/GameScene.h"
 #include "game/level/Chompel.h"
 #include "game/level/Fruit.h"
@@ -22,6 +24,7 @@
 #include "game/level/Pin.h"
 #include "game/level/Star.h"
 #include "game/level/Rope.h"
+#include "game/level/Snail.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
 #include "game/play/Challenge.h"
@@ -102,10 +105,10 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"fruit_challenge", false, makeFruitChallenge},
     {"chompel", false, Chompel::loadFromNode},
     {"thrower", false, nullptr},
-    {"snail", false, nullptr},
+    {"snail", false, Snail::loadFromNode},
     {"helicopter", false, nullptr},
-    {"frog", false, nullptr},
-    {"booka", false, nullptr},
+    {"frog", false, Frog::loadFromNode},
+    {"booka", false, Booka::loadFromNode},
     {"water", false, nullptr},
     {"gremlin", false, nullptr},
     {"grab", false, Grab::loadFromNode},
@@ -182,6 +185,8 @@ void LevelLoad::loadObjects(XMLNode* root) {
       kind->make(*this, node, node->getAttributes());
     }
   }
+  for (const std::function<void()>& step : afterObjects) step();
+  afterObjects.clear();
 }
 
 void GameScene::loadLevel(XMLNode* root) {

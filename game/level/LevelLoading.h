@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,4 +51,6 @@ class LevelLoad {
   };
   std::vector<KeptNode> ropeNodes;
   ~LevelLoad();
+  // Run in order once every object of the file exists (objects that find others by id).
+  std::vector<std::function<void()>> afterObjects;
 };

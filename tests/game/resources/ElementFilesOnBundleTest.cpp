@@ -113,6 +113,21 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {30, 0, "fruit pickup, type 0", true},
       {30, 1, "fruit pickup, type 2", true},
       {30, 2, "fruit pickup, type 1", true},
+      {28, 0, "frog idle (looped by the frog)", true},
+      {28, 1, "frog opening (then 2)", true},
+      {28, 2, "frog held open (looped)", true},
+      {28, 3, "frog closing (then 0)", true},
+      {29, 0, "tongue tip grab", true},
+      {29, 1, "tongue tip travelling", true},
+      {94, 0, "snail crawl (looped by the snail)", true},
+      {94, 1, "snail stop (then idle)", true},
+      {94, 2, "snail idle (counted repeats)", true},
+      {94, 3, "snail fidget (then idle)", true},
+      {94, 4, "snail start (then crawl)", true},
+      {13, 0, "booka calm (looped)", true},
+      {13, 1, "booka face on a rope (looped)", true},
+      {13, 2, "booka fright (the booka leaves at its end)", true},
+      {13, 3, "booka face on a rope, frightened", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {
