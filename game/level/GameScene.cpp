@@ -5,12 +5,15 @@
 #include "game/level/DebugDraw.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Gremlin.h"
+#include "game/level/Helicopter.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
 #include "game/level/Teleport.h"
+#include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "qvframework/core/QvDictionary.h"
@@ -96,9 +99,16 @@ void GameScene::resetWorld() {
 }
 
 void GameScene::clearLevel() {
+  // Nothing may keep a pointer to an object that dies before it.
+  for (Helicopter* helicopter : helicopters) helicopter->dropLoads();
+  for (Thrower* thrower : throwers) thrower->forgetAll();
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
+  releaseAll(throwers);
+  releaseAll(helicopters);
+  releaseAll(gremlins);
+  levelGremlinCount = 0;
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -153,7 +163,10 @@ void GameScene::step(float dt) {
   stepWorld();
   while (!objectRemovals.empty()) {
     const std::set<SingleBodyObject*> batch = objectRemovals;
-    for (SingleBodyObject* object : batch) removeObject(object);
+    for (SingleBodyObject* object : batch) {
+      if (object->holder) object->holder->letGo(object);
+      removeObject(object);
+    }
     for (SingleBodyObject* object : batch) objectRemovals.erase(object);
   }
   while (!elementRemovals.empty()) {
@@ -203,6 +216,7 @@ void GameScene::draw() {
   beginQuadBatch();
   drawObjects(dynamicPolygons);
   endQuadBatch();
+  drawCarriers();
   if (teleport) teleport->drawFront();
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
@@ -231,8 +245,67 @@ void GameScene::removeObject(SingleBodyObject* object) {
       }
     }
   }
+  for (auto it = gremlins.begin(); it != gremlins.end(); ++it) {
+    if (*it == object) {
+      gremlins.erase(it);
+      object->release();
+      break;
+    }
+  }
+  if (recorder) recorder->unregisterObject(object);
+  forgetHeldObject(object);
   removeElement(object);
   object->release();
+}
+
+void GameScene::forgetHeldObject(SingleBodyObject* object) {
+  for (Thrower* thrower : throwers) thrower->forgetCandidate(object);
+  for (Helicopter* helicopter : helicopters) helicopter->forgetObject(object);
+}
+
+void GameScene::addThrower(Thrower* thrower) {
+  throwers.push_back(qvRetain(thrower));
+  addChild(thrower);
+}
+
+void GameScene::addHelicopter(Helicopter* helicopter) {
+  helicopters.push_back(qvRetain(helicopter));
+  addChild(helicopter);
+}
+
+bool GameScene::addLevelGremlin(Gremlin* gremlin) {
+  if (levelGremlinCount >= kMaxGremlins) return false;
+  levelGremlinCount += 1;
+  gremlins.push_back(qvRetain(gremlin));
+  addChild(gremlin);
+  return true;
+}
+
+void GameScene::addGremlin(Gremlin* gremlin) {
+  addChild(gremlin);
+  gremlins.push_back(qvRetain(gremlin));
+  if (recorder) {
+    recorder->registerObject(gremlin);
+    recorder->forceSnapshot = true;
+  }
+  // Killed gremlins stay in the list until the step ends; only the living count.
+  int32_t alive = 0;
+  for (Gremlin* each : gremlins) alive += each->isAlive() ? 1 : 0;
+  const std::size_t newest = gremlins.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(levelGremlinCount); i < newest && alive > kMaxGremlins; ++i) {
+    Gremlin* oldest = gremlins[i];
+    if (!oldest->isAlive() || oldest->holder) continue;
+    oldest->kill();
+    alive -= 1;
+  }
+}
+
+void GameScene::drawCarriers() {
+  for (Helicopter* helicopter : helicopters) helicopter->drawPath();
+  for (Helicopter* helicopter : helicopters) helicopter->draw();
+  for (Thrower* thrower : throwers) thrower->drawLayer(0);
+  for (Gremlin* gremlin : gremlins) gremlin->draw();
+  for (Thrower* thrower : throwers) thrower->drawLayer(1);
 }
 
 void GameScene::removeElement(BaseElement* element) { removeChild(element); }

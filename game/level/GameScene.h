@@ -16,6 +16,8 @@ class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
 class GeneralPolygon;
+class Gremlin;
+class Helicopter;
 class Rope;
 class LevelTheme;
 class LwRecorder;
@@ -23,6 +25,7 @@ class QvDictionary;
 class QvString;
 class SingleBodyObject;
 class Teleport;
+class Thrower;
 class XMLNode;
 
 // What the scene tells the one who runs it (the level controller, or levelrun).
@@ -98,6 +101,20 @@ class GameScene : public BaseElement, public DestructionDelegate {
   LevelTheme* getTheme() const { return theme; }
   const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
   const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
+  LwRecorder* getRecorder() const { return recorder; }
+
+  // Level objects kept by kind (retained), in the order they came.
+  static constexpr int32_t kMaxGremlins = 10;
+  void addThrower(Thrower* thrower);
+  void addHelicopter(Helicopter* helicopter);
+  // A gremlin of the level file; false (not added) beyond the tenth.
+  bool addLevelGremlin(Gremlin* gremlin);
+  // A gremlin spawned during play; beyond ten alive, the oldest spawned ones that no thrower
+  // holds are killed (never the newest, never one of the level file).
+  void addGremlin(Gremlin* gremlin);
+  const std::vector<Thrower*>& getThrowers() const { return throwers; }
+  const std::vector<Helicopter*>& getHelicopters() const { return helicopters; }
+  const std::vector<Gremlin*>& getGremlins() const { return gremlins; }
 
   // The theme's look for polygons made before (or without) a "gameDesign" node.
   static constexpr int32_t kDefaultThemeId = 1;
@@ -134,6 +151,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   friend class LevelLoad;
 
   void drawObjects(const std::vector<GeneralPolygon*>& objects);
+  void drawCarriers();
+  // Throwers and helicopters let go of the object and forget it.
+  void forgetHeldObject(SingleBodyObject* object);
 
   QvString* signature = nullptr;
   QvDictionary* objectIds = nullptr;
@@ -149,6 +169,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Rope*> ropes;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
+  std::vector<Thrower*> throwers;
+  std::vector<Helicopter*> helicopters;
+  std::vector<Gremlin*> gremlins;
+  int32_t levelGremlinCount = 0;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;

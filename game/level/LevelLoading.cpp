@@ -8,11 +8,14 @@
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Gremlin.h"
+#include "game/level/Helicopter.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/level/Teleport.h"
+#include "game/level/Thrower.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
@@ -95,13 +98,13 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"challenge", false, makeChallenge},
     {"fruit_challenge", false, makeFruitChallenge},
     {"chompel", false, nullptr},
-    {"thrower", false, nullptr},
+    {"thrower", false, Thrower::loadFromNode},
     {"snail", false, nullptr},
-    {"helicopter", false, nullptr},
+    {"helicopter", false, Helicopter::loadFromNode},
     {"frog", false, nullptr},
     {"booka", false, nullptr},
     {"water", false, nullptr},
-    {"gremlin", false, nullptr},
+    {"gremlin", false, Gremlin::loadFromNode},
     {"grab", false, nullptr},
     {"candy", false, nullptr},
     {"star", false, nullptr},
