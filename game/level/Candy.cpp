@@ -1,10 +1,13 @@
 #include "game/level/Candy.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/GameScene.h"
+#include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/store/ProductIds.h"
@@ -49,6 +52,20 @@ int32_t Candy::skinIndexOf(const QvString* key) {
     if (text == kSkinKeys[i]) return i;
   }
   return -1;
+}
+
+void Candy::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
+  const float x = std::trunc(Attributes::number(attributes, U"x"));
+  const float y = std::trunc(Attributes::number(attributes, U"y"));
+  Candy* candy = create()->init(&load.scene, PhysicsUnits::kPixelsPerLevelUnit * x, PhysicsUnits::kPixelsPerLevelUnit * y);
+  if (!candy) {
+    load.refuse(node, "no usable \"candy\" design");
+    return;
+  }
+  candy->levelCandy = true;
+  load.scene.addCandy(qvRetain(candy));
+  const QvString* id = Attributes::text(attributes, U"id");
+  if (id && id->length() > 0) load.scene.enterObjectId(id, candy);
 }
 
 Candy* Candy::create() { return qvAutorelease(new Candy()); }

@@ -5,7 +5,9 @@
 #include "game/level/SingleBodyObject.h"
 #include "qvframework/visual/CandyTrails.h"
 
+class LevelLoad;
 class QvString;
+class XMLNode;
 
 // The object the player delivers to the hero: a small round body from the master design, shown
 // in the candy skin the player has active, drawn with the other candies by the trail drawer.
@@ -18,6 +20,10 @@ class Candy : public SingleBodyObject, public HelicopterDelegate, public TrailCa
   static const char* const kSkinKeys[kSkinCount];
   // The skin index of a product key ("candyskin1" 0 ... "candyskinred" 5), or -1.
   static int32_t skinIndexOf(const QvString* productKey);
+
+  // Level loading: a "candy" node makes a level candy at its "x", "y" (whole level units),
+  // entered under its "id".
+  static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 
   static Candy* create();
   // At (x, y) in design pixels. Null, with a message, when the design builds no body.

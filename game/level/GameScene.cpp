@@ -1,12 +1,16 @@
 #include "game/level/GameScene.h"
 
+#include <algorithm>
+
 #include <GLES2/gl2.h>
 
+#include "game/level/Candy.h"
 #include "game/level/DebugDraw.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Gremlin.h"
 #include "game/level/Helicopter.h"
+#include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
@@ -21,6 +25,7 @@
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
+#include "qvframework/visual/RopeBatchDrawer.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -35,6 +40,15 @@ template <class T>
 void releaseAll(std::vector<T*>& objects) {
   for (T* object : objects) object->release();
   objects.clear();
+}
+
+// Drops the object and the list's reference to it, when the list holds it.
+template <class T>
+void dropFrom(std::vector<T*>& list, SingleBodyObject* object) {
+  const auto it = std::find(list.begin(), list.end(), object);
+  if (it == list.end()) return;
+  list.erase(it);
+  object->release();
 }
 
 }  // namespace
@@ -109,6 +123,8 @@ void GameScene::clearLevel() {
   releaseAll(helicopters);
   releaseAll(gremlins);
   levelGremlinCount = 0;
+  releaseAll(grabs);
+  releaseAll(candies);
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -119,6 +135,16 @@ void GameScene::clearLevel() {
   qvClear(signature);
   qvClear(recorder);
   setTheme(nullptr);
+  // Objects still held elsewhere (the autorelease pool) outlive the level: they let go of its
+  // world and of the scene now. The ropes go first, so that no rope hears of the bodies going.
+  for (Rope* rope : std::vector<Rope*>(ropes)) rope->leaveLevel();
+  ropes.clear();
+  for (int32_t i = 0; i < childrenCount(); ++i) {
+    if (auto* object = dynamic_cast<SingleBodyObject*>(getChild(i))) {
+      object->destroyBody();
+      object->scene = nullptr;
+    }
+  }
   removeAllChildren();
   objectRemovals.clear();
   elementRemovals.clear();
@@ -149,6 +175,17 @@ void GameScene::enterObjectId(const QvString* id, BaseElement* object) {
 
 void GameScene::addPolygon(GeneralPolygon* polygon) {
   (polygon->isStatic() ? staticPolygons : dynamicPolygons).push_back(polygon);
+}
+
+void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
+
+void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
+
+void GameScene::addRope(Rope* rope) {
+  ropes.push_back(rope);
+  if (recorder) recorder->registerObject(rope);
+  rope->addToBatchDrawer();
+  addChild(rope);
 }
 
 BaseElement* GameScene::getObjectById(const QvString* id) const {
@@ -194,6 +231,14 @@ void GameScene::drawObjects(const std::vector<GeneralPolygon*>& objects) {
   }
 }
 
+void GameScene::drawGrabs(int32_t layer) {
+  beginQuadBatch();
+  for (Grab* grab : grabs) {
+    if (grab->visible) grab->drawLayer(layer);
+  }
+  endQuadBatch();
+}
+
 void GameScene::draw() {
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -211,13 +256,18 @@ void GameScene::draw() {
     endQuadBatch();
   }
   if (teleport) teleport->drawBack();
+  drawGrabs(0);
   PolygonBatchDrawer::instance().drawAll();
   drawObjects(staticPolygons);
+  drawGrabs(1);
+  RopeBatchDrawer::instance().drawAll();
+  drawGrabs(2);
   beginQuadBatch();
   drawObjects(dynamicPolygons);
   endQuadBatch();
   drawCarriers();
   if (teleport) teleport->drawFront();
+  drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (frontLayer) frontLayer->draw();
@@ -245,13 +295,8 @@ void GameScene::removeObject(SingleBodyObject* object) {
       }
     }
   }
-  for (auto it = gremlins.begin(); it != gremlins.end(); ++it) {
-    if (*it == object) {
-      gremlins.erase(it);
-      object->release();
-      break;
-    }
-  }
+  dropFrom(candies, object);
+  dropFrom(gremlins, object);
   if (recorder) recorder->unregisterObject(object);
   forgetHeldObject(object);
   removeElement(object);
@@ -263,21 +308,14 @@ void GameScene::forgetHeldObject(SingleBodyObject* object) {
   for (Helicopter* helicopter : helicopters) helicopter->forgetObject(object);
 }
 
-void GameScene::addThrower(Thrower* thrower) {
-  throwers.push_back(qvRetain(thrower));
-  addChild(thrower);
-}
+void GameScene::addThrower(Thrower* thrower) { throwers.push_back(qvRetain(thrower)); }
 
-void GameScene::addHelicopter(Helicopter* helicopter) {
-  helicopters.push_back(qvRetain(helicopter));
-  addChild(helicopter);
-}
+void GameScene::addHelicopter(Helicopter* helicopter) { helicopters.push_back(qvRetain(helicopter)); }
 
 bool GameScene::addLevelGremlin(Gremlin* gremlin) {
   if (levelGremlinCount >= kMaxGremlins) return false;
   levelGremlinCount += 1;
   gremlins.push_back(qvRetain(gremlin));
-  addChild(gremlin);
   return true;
 }
 

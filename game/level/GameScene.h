@@ -12,12 +12,14 @@
 #include "qvframework/visual/BaseElement.h"
 
 class AnimationsPool;
+class Candy;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
 class GeneralPolygon;
 class Gremlin;
 class Helicopter;
+class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
@@ -79,6 +81,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   virtual void detachBodyFromRopes(b2Body* body);
   // The level's ropes in load order (not retained: each rope's parent element holds it).
   std::vector<Rope*>& getRopes() { return ropes; }
+  // A rope made at load or in play: into the rope list, the recorder and the rope batch, and
+  // a child of the scene.
+  void addRope(Rope* rope);
+  const std::vector<Candy*>& getCandies() const { return candies; }
+  const std::vector<Grab*>& getGrabs() const { return grabs; }
   // A hint replay is showing the solution: swipes must not cut.
   virtual bool isReplayingHints() const { return false; }
 
@@ -103,7 +110,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
   LwRecorder* getRecorder() const { return recorder; }
 
-  // Level objects kept by kind (retained), in the order they came.
+  // Level objects kept by kind (retained), in the order they came; loading adds them to the
+  // scene once every object is made.
   static constexpr int32_t kMaxGremlins = 10;
   void addThrower(Thrower* thrower);
   void addHelicopter(Helicopter* helicopter);
@@ -120,8 +128,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   static constexpr int32_t kDefaultThemeId = 1;
   void setTheme(LevelTheme* newTheme);
   void enterObjectId(const QvString* id, BaseElement* object);
-  // Takes over the caller's reference.
+  // Each takes over the caller's reference.
   void addPolygon(GeneralPolygon* polygon);
+  void addGrab(Grab* grab);
+  void addCandy(Candy* candy);
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
 
@@ -154,6 +164,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void drawCarriers();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
+  // One of the grabs' three drawing passes (decoration, hook base, ring and top).
+  void drawGrabs(int32_t layer);
 
   QvString* signature = nullptr;
   QvDictionary* objectIds = nullptr;
@@ -173,6 +185,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Helicopter*> helicopters;
   std::vector<Gremlin*> gremlins;
   int32_t levelGremlinCount = 0;
+  std::vector<Grab*> grabs;
+  std::vector<Candy*> candies;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;

@@ -8,6 +8,7 @@
 #include "game/level/BodyBuilder.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
+#include "game/level/LevelLoading.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
@@ -57,6 +58,36 @@ void GrabGeneric::checkStaticPolygon() {
   }
 }
 
+void Grab::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
+  Grab* grab = create()->initWithAttributes(&load.scene, attributes, load.scene.getTheme());
+  if (!grab) {
+    load.refuse(node, "no usable \"grab\" design");
+    return;
+  }
+  // Said here, where the node is known; the rope is tied after every object exists.
+  std::string problem;
+  RopeLayout layout;
+  if (!Rope::layoutFromDesign(grab->length, layout, &problem)) {
+    load.refuse(node, problem);
+    return;
+  }
+  if (!problem.empty()) load.mend(node, problem);
+  load.scene.addGrab(qvRetain(grab));
+}
+
+void Grab::tieLevelRopes(LevelLoad& load) {
+  for (Grab* grab : load.scene.getGrabs()) {
+    auto* target = dynamic_cast<SingleBodyObject*>(
+        load.scene.getObjectById(QvString::createWithStdString(grab->getTargetId())));
+    std::string saidAtLoad;  // the grab's node said what was wrong with its length
+    if (!grab->attachRope(target, &saidAtLoad)) {
+      GameScene::trace("level: the grab at " + std::to_string(static_cast<int>(grab->x)) + "," +
+                       std::to_string(static_cast<int>(grab->y)) + " has no target \"" + grab->getTargetId() +
+                       "\": no rope");
+    }
+  }
+}
+
 Grab* Grab::create() { return qvAutorelease(new Grab()); }
 
 Grab* Grab::initWithAttributes(GameScene* owner, const QvDictionary* attributes, const LevelTheme* theme) {
@@ -90,14 +121,12 @@ void Grab::buildPicture(const LevelTheme* theme) {
   setView(picture);
 }
 
-Rope* Grab::attachRope(SingleBodyObject* targetObject) {
+Rope* Grab::attachRope(SingleBodyObject* targetObject, std::string* problem) {
   if (!targetObject || !targetObject->getBody() || !body) return nullptr;
-  Rope* made = Rope::create()->initWithScene(scene, body, targetObject->getBody(), length, {0.0f, 0.0f}, target,
-                                             "grab rope");
+  Rope* made =
+      Rope::create()->initWithScene(scene, body, targetObject->getBody(), length, {0.0f, 0.0f}, target, problem);
   if (!made) return nullptr;
-  scene->addChild(made);
-  scene->getRopes().push_back(made);
-  made->addToBatchDrawer();
+  scene->addRope(made);
   setRope(made);
   targetObject->onRopeAttached(made);
   return made;

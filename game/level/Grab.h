@@ -6,9 +6,11 @@
 #include "game/level/SingleBodyObject.h"
 #include "qvframework/core/Vector.h"
 
+class LevelLoad;
 class LevelTheme;
 class QvDictionary;
 class Rope;
+class XMLNode;
 
 // The shared part of the fixed hooks ropes hang from: the body, the rope length and the
 // balloons tied to it.
@@ -31,6 +33,12 @@ class GrabGeneric : public SingleBodyObject {
 // cut the ring fades out.
 class Grab : public GrabGeneric {
  public:
+  // Level loading: a "grab" node makes a grab (refused when no rope of its length can be made);
+  // once every object exists, tieLevelRopes ties each grab's rope to the object its
+  // "target_id" names.
+  static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
+  static void tieLevelRopes(LevelLoad& load);
+
   static Grab* create();
   // theme: the level's, for the decoration under the hook; null shows none.
   Grab* initWithAttributes(GameScene* scene, const QvDictionary* attributes, const LevelTheme* theme);
@@ -46,7 +54,8 @@ class Grab : public GrabGeneric {
   // Ties a rope of the grab's length from the grab to the target's body (at the target point),
   // as a child of the scene in its rope list and the rope batch. Null when the target has no
   // body or the rope cannot be made.
-  Rope* attachRope(SingleBodyObject* targetObject);
+  // What went wrong goes to problem, else to standard error.
+  Rope* attachRope(SingleBodyObject* targetObject, std::string* problem = nullptr);
 
   void update(float dt) override;
   // Layer 0: decoration; 1: the hook's base; 2: the ring and the top. Others: as things stand.

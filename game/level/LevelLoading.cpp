@@ -5,15 +5,18 @@
 #include <queue>
 
 #include "game/level/Attributes.h"
+#include "game/level/Candy.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Grab.h"
 #include "game/level/Gremlin.h"
 #include "game/level/Helicopter.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
+#include "game/level/Rope.h"
 #include "game/level/Teleport.h"
 #include "game/level/Thrower.h"
 #include "game/play/Challenge.h"
@@ -61,11 +64,6 @@ void makeChallenge(LevelLoad&, XMLNode* node, QvDictionary*) { Challenge::levelC
 
 void makeFruitChallenge(LevelLoad&, XMLNode* node, QvDictionary*) { Challenge::fruitChallenge.initWithNode(node); }
 
-void keepRopeNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
-  load.ropeNodes.push_back(qvRetain(attributes));
-  GameScene::trace("level: rope_instance kept (ropes are not built yet)");
-}
-
 void makePolygon(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
   const std::string name = nameOf(node);
   QvDictionary* design = QvDictionary::create();
@@ -105,10 +103,10 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"booka", false, nullptr},
     {"water", false, nullptr},
     {"gremlin", false, Gremlin::loadFromNode},
-    {"grab", false, nullptr},
-    {"candy", false, nullptr},
+    {"grab", false, Grab::loadFromNode},
+    {"candy", false, Candy::loadFromNode},
     {"star", false, nullptr},
-    {"rope_instance", false, keepRopeNode},
+    {"rope_instance", false, Rope::keepFromNode},
     {"pump", false, nullptr},
     {"fireball", false, nullptr},
     {"magnet", false, nullptr},
@@ -135,10 +133,25 @@ const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
   return nullptr;
 }
 
-void LevelLoad::refuse(XMLNode* node, const std::string& problem) {
-  const std::string line = "node " + std::to_string(nodeIndex) + " <" + nameOf(node) + "> refused: " + problem;
+void LevelLoad::refuse(XMLNode* node, const std::string& problem) { refuseAt(nodeIndex, node, problem); }
+
+void LevelLoad::refuseAt(int32_t index, XMLNode* node, const std::string& problem) {
+  const std::string line = "node " + std::to_string(index) + " <" + nameOf(node) + "> refused: " + problem;
   scene.loadProblems.push_back(line);
   GameScene::trace("level: " + line);
+}
+
+void LevelLoad::mendAt(int32_t index, XMLNode* node, const std::string& problem) {
+  const std::string line = "node " + std::to_string(index) + " <" + nameOf(node) + "> mended: " + problem;
+  scene.loadProblems.push_back(line);
+  GameScene::trace("level: " + line);
+}
+
+LevelLoad::~LevelLoad() {
+  for (KeptNode& kept : ropeNodes) {
+    qvRelease(kept.node);
+    qvRelease(kept.attributes);
+  }
 }
 
 void LevelLoad::loadObjects(XMLNode* root) {
@@ -188,7 +201,9 @@ void GameScene::loadLevel(XMLNode* root) {
 
   LevelLoad load(*this);
   load.loadObjects(root);
-  for (QvDictionary* rope : load.ropeNodes) rope->release();
+  // Ropes find their ends by id, so they come after every other object.
+  Rope::makeLevelRopes(load);
+  Grab::tieLevelRopes(load);
 
   qvClear(background);
   if (theme) background = qvRetain(theme->createBackground());
@@ -202,10 +217,23 @@ void GameScene::loadLevel(XMLNode* root) {
   }
   for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
   for (GeneralPolygon* polygon : dynamicPolygons) addChild(polygon);
+  for (Candy* candy : candies) {
+    recorder->registerObject(candy);
+    addChild(candy);
+  }
+  for (Grab* grab : grabs) addChild(grab);
+  auto enter = [this](SingleBodyObject* object) {
+    recorder->registerObject(object);
+    addChild(object);
+  };
+  for (Gremlin* gremlin : gremlins) enter(gremlin);
+  for (Thrower* thrower : throwers) enter(thrower);
+  for (Helicopter* helicopter : helicopters) enter(helicopter);
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  for (Grab* grab : grabs) grab->checkStaticPolygon();
   GameScene::trace("level: teleport made (a stand-in until the teleport is built)");
 }
 

@@ -29,10 +29,22 @@ class LevelLoad {
   void loadObjects(XMLNode* root);
   // A node the loader refused, with its file order.
   void refuse(XMLNode* node, const std::string& problem);
+  // The same for a node handled after the others, by the file order it had.
+  void refuseAt(int32_t index, XMLNode* node, const std::string& problem);
+  // A node loaded with an impossible value made possible, said as a refusal is.
+  void mend(XMLNode* node, const std::string& problem) { mendAt(nodeIndex, node, problem); }
+  void mendAt(int32_t index, XMLNode* node, const std::string& problem);
 
   GameScene& scene;
   // Stars, pumps, balloons and triggers share a running number (1-based).
   int32_t objectNumber = 0;
   int32_t nodeIndex = 0;
-  std::vector<QvDictionary*> ropeNodes;
+  // Nodes kept for a pass after every object exists (retained until the load ends).
+  struct KeptNode {
+    int32_t index;
+    XMLNode* node;
+    QvDictionary* attributes;
+  };
+  std::vector<KeptNode> ropeNodes;
+  ~LevelLoad();
 };

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/level/MapLoader.h"
+#include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
@@ -51,6 +53,18 @@ bool MasterGameDesign::loadFromFolder(const std::string& mapsFolder) {
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     XMLDocument* document = XMLDocument::create();
     if (file && !text.empty() && document->parseBytes(text.data(), text.size())) {
+      indexDocument(document->root);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MasterGameDesign::loadThrough(QvMapLoader& loader) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QvData* data = loader.getMapData(QvString::createWithStdString(kDocumentName));
+    XMLDocument* document = XMLDocument::create();
+    if (data && document->parseData(data)) {
       indexDocument(document->root);
       return true;
     }

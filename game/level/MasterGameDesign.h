@@ -3,6 +3,7 @@
 #include <string>
 
 class QvDictionary;
+class QvMapLoader;
 class QvString;
 class XMLNode;
 
@@ -29,6 +30,8 @@ class MasterGameDesign {
   // Reads and indexes the document from the maps folder, trying twice; false (designs kept as
   // they were) when it cannot be read.
   bool loadFromFolder(const std::string& mapsFolder);
+  // The same through the map source of a map loader.
+  bool loadThrough(QvMapLoader& loader);
   void clear();
 
  private:

@@ -9,6 +9,8 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/Bungee.h"
 #include "game/level/GameScene.h"
+#include "game/level/LevelLoading.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/MaterialPoint.h"
 #include "game/level/PhysicsUnits.h"
@@ -16,7 +18,9 @@
 #include "qvframework/core/Geometry.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/Timeline.h"
 
@@ -62,26 +66,32 @@ float distance(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 float lineValue(float a, float b, float c, Vector p) { return a * p.x + b * p.y + c; }
 
+std::string formatNumber(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 }  // namespace
 
-bool Rope::layoutChain(float lengthPixels, float boneLengthUnits, const char* nodeName, RopeLayout& out) {
+bool Rope::layoutChain(float lengthPixels, float boneLengthUnits, RopeLayout& out, std::string* problem) {
   const float bone = 2.0f * boneLengthUnits / PhysicsUnits::kPixelsPerMeter;
   if (!(bone > 0.0f) || !std::isfinite(bone)) {
-    std::fprintf(stderr, "krel2: level node %s: \"bone_length\" of \"rope_design\" is %g, must be positive: no rope\n",
-                 nodeName, boneLengthUnits);
+    *problem = "\"bone_length\" of \"rope_design\" is " + formatNumber(boneLengthUnits) + ", must be positive: no rope";
     return false;
   }
+  problem->clear();
   float length = lengthPixels / PhysicsUnits::kPixelsPerMeter;
   if (!(length >= b2_linearSlop)) {
     // A rope needs at least its one link, and Box2D holds no link shorter than the slop.
-    std::fprintf(stderr, "krel2: level node %s: rope length %g px is too short, made %g m\n", nodeName, lengthPixels,
-                 b2_linearSlop);
+    *problem = "rope length " + formatNumber(lengthPixels) + " px is too short, made " + formatNumber(b2_linearSlop) +
+               " m";
     length = b2_linearSlop;
   }
   const float longest = bone * static_cast<float>(kMaxBodies - 1);
   if (length > longest) {
-    std::fprintf(stderr, "krel2: level node %s: rope length %g px needs more than %d bodies, clamped to %g m\n",
-                 nodeName, lengthPixels, kMaxBodies, longest);
+    *problem = "rope length " + formatNumber(lengthPixels) + " px needs more than " + std::to_string(kMaxBodies) +
+               " bodies, clamped to " + formatNumber(longest) + " m";
     length = longest;
   }
   const int32_t n = static_cast<int32_t>(length / bone);
@@ -105,24 +115,80 @@ bool Rope::layoutChain(float lengthPixels, float boneLengthUnits, const char* no
   return true;
 }
 
+bool Rope::layoutFromDesign(float lengthPixels, RopeLayout& out, std::string* problem) {
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"rope_design"_qs);
+  return layoutChain(lengthPixels, design ? Attributes::number(design, U"bone_length") : 0.0f, out, problem);
+}
+
+void Rope::keepFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
+  load.ropeNodes.push_back({load.nodeIndex, qvRetain(node), qvRetain(attributes)});
+}
+
+void Rope::makeLevelRopes(LevelLoad& load) {
+  for (const LevelLoad::KeptNode& kept : load.ropeNodes) {
+    std::string problem;
+    Rope* rope = create()->initFromLevel(&load.scene, kept.attributes, &problem);
+    if (!rope) {
+      load.refuseAt(kept.index, kept.node, problem);
+      continue;
+    }
+    if (!problem.empty()) load.mendAt(kept.index, kept.node, problem);
+    load.scene.addRope(rope);
+  }
+}
+
+Rope* Rope::initFromLevel(GameScene* owner, const QvDictionary* attributes, std::string* problem) {
+  SingleBodyObject* ends[2] = {nullptr, nullptr};
+  const char32_t* keys[2] = {U"body1_id", U"body2_id"};
+  for (int32_t i = 0; i < 2; ++i) {
+    const QvString* id = Attributes::text(attributes, keys[i]);
+    ends[i] = dynamic_cast<SingleBodyObject*>(owner->getObjectById(id));
+    if (!ends[i] || !ends[i]->getBody()) {
+      *problem = std::string(i == 0 ? "\"body1_id\" " : "\"body2_id\" ") +
+                 (id ? "\"" + id->toStdString() + "\"" : std::string("(none)")) + " names no object to tie";
+      return nullptr;
+    }
+  }
+  if (ends[0] == ends[1]) {
+    *problem = "both ends name the same object";
+    return nullptr;
+  }
+  const float unit = PhysicsUnits::kPixelsPerLevelUnit;
+  const Vector s1{Attributes::number(attributes, U"x_shift_1") * unit, Attributes::number(attributes, U"y_shift_1") * unit};
+  const Vector s2{Attributes::number(attributes, U"x_shift_2") * unit, Attributes::number(attributes, U"y_shift_2") * unit};
+  // "length" counts steps of two level units: four pixels each.
+  const float length = 2.0f * unit * Attributes::number(attributes, U"length");
+  if (!initWithScene(owner, ends[0]->getBody(), ends[1]->getBody(), length, s1, s2, problem)) return nullptr;
+  for (SingleBodyObject* end : ends) end->onRopeAttached(this);
+  return this;
+}
+
 Rope* Rope::create() { return qvAutorelease(new Rope()); }
 
 Rope* Rope::initWithScene(GameScene* owner, b2Body* first, b2Body* second, float length, Vector s1, Vector s2,
-                          const char* nodeName) {
-  if (!initWithBodies(owner->getWorld(), first, second, length, s1, s2, nodeName)) return nullptr;
+                          std::string* problem) {
+  if (!initWithBodies(owner->getWorld(), first, second, length, s1, s2, problem)) return nullptr;
   scene = owner;
   return this;
 }
 
 Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, float length, Vector s1, Vector s2,
-                           const char* nodeName) {
+                           std::string* problem) {
   if (!BaseElement::init()) return nullptr;
   setTouchMode(kTouchable, false);
+  std::string said;
+  // Without a caller to hear it, the problem goes to standard error.
+  struct Teller {
+    std::string& text;
+    std::string* caller;
+    ~Teller() {
+      if (caller) *caller = text;
+      else if (!text.empty()) std::fprintf(stderr, "krel2: rope: %s\n", text.c_str());
+    }
+  } teller{said, problem};
   const QvDictionary* design = MasterGameDesign::instance().getDesign(U"rope_design"_qs);
   RopeLayout layout;
-  if (!layoutChain(length, design ? Attributes::number(design, U"bone_length") : 0.0f, nodeName, layout)) {
-    return nullptr;
-  }
+  if (!layoutFromDesign(length, layout, &said)) return nullptr;
   world = physics;
   body1 = first;
   body2 = second;
@@ -148,8 +214,7 @@ Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, floa
     const b2Vec2 at = start + (static_cast<float>(i) / static_cast<float>(layout.divisor)) * span;
     MaterialPoint* point = MaterialPoint::create()->initWithWorld(world, U"ropeMaterialPoint_menu", at.x, at.y);
     if (!point) {
-      std::fprintf(stderr, "krel2: level node %s: no \"ropeMaterialPoint_menu\" design to build rope points: no rope\n",
-                   nodeName);
+      said = "no usable \"ropeMaterialPoint_menu\" design to build rope points: no rope";
       return nullptr;
     }
     keepPoint(point);
@@ -179,6 +244,7 @@ void Rope::keepPoint(MaterialPoint* point) {
 
 void Rope::dealloc() {
   DestructionListener::instance().removeDelegate(this);
+  if (recorder) recorder->unregisterObject(this);
   // A rope released without its fade (the level cleared) leaves no dangling entry behind.
   if (scene) forgetInScene();
   if (stretchJoint && world) world->DestroyJoint(stretchJoint);
@@ -501,8 +567,25 @@ void Rope::forgetInScene() {
 bool Rope::remove() {
   if (!scene) return false;
   forgetInScene();
+  if (recorder) recorder->unregisterObject(this);
   markedForRemoval = true;
   return true;
+}
+
+void Rope::leaveLevel() {
+  if (stretchJoint && world) world->DestroyJoint(stretchJoint);
+  stretchJoint = nullptr;
+  for (MaterialPoint* point : points) {
+    point->destroyBody();
+    point->scene = nullptr;
+    point->release();
+  }
+  points.clear();
+  bodies.clear();
+  body1 = body2 = nullptr;
+  world = nullptr;
+  scene = nullptr;
+  cutFlag = true;
 }
 
 void Rope::addToBatchDrawer() { bungee->addToBatchDrawer(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -14,7 +15,10 @@
 
 class Bungee;
 class GameScene;
+class LevelLoad;
 class MaterialPoint;
+class QvDictionary;
+class XMLNode;
 
 // How a rope of a given length is cut into links of at most one bone.
 struct RopeLayout {
@@ -37,18 +41,29 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   static constexpr float kTautSpringDamping = 0.3f;
   static constexpr float kStrainForce = 2.0f;
 
-  // The chain for a length in pixels and a "bone_length" in level units. False, with a message
-  // naming the node, when the bone is not positive; a length that would leave less than one link
-  // or more than kMaxBodies bodies is clamped with a message; a last link shorter than the slop
-  // joins the link before it.
-  static bool layoutChain(float lengthPixels, float boneLengthUnits, const char* nodeName, RopeLayout& out);
+  // The chain for a length in pixels and a "bone_length" in level units. False, with the
+  // problem said, when the bone is not positive; a length that would leave less than one link
+  // or more than kMaxBodies bodies is clamped, true with the problem said; a last link shorter
+  // than the slop joins the link before it.
+  static bool layoutChain(float lengthPixels, float boneLengthUnits, RopeLayout& out, std::string* problem);
+  // The layout "rope_design" gives a rope of that length.
+  static bool layoutFromDesign(float lengthPixels, RopeLayout& out, std::string* problem);
+
+  // Level loading: a "rope_instance" node is kept until every other object exists; then
+  // makeLevelRopes joins the ends its "body1_id" and "body2_id" name.
+  static void keepFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
+  static void makeLevelRopes(LevelLoad& load);
 
   static Rope* create();
-  // Length and shifts in pixels; null when "rope_design" is unusable or a rope point cannot be built.
+  // Length and shifts in pixels; null when "rope_design" is unusable or a rope point cannot be
+  // built. What went wrong (or was mended) goes to problem, else to standard error.
   Rope* initWithBodies(b2World* world, b2Body* body1, b2Body* body2, float length, Vector shift1, Vector shift2,
-                       const char* nodeName = "rope");
+                       std::string* problem = nullptr);
   Rope* initWithScene(GameScene* scene, b2Body* body1, b2Body* body2, float length, Vector shift1, Vector shift2,
-                      const char* nodeName = "rope");
+                      std::string* problem = nullptr);
+  // From a "rope_instance" node: the objects its ids name, "length" and the shifts in level
+  // units. Null, with the problem, when an id names no object with a body.
+  Rope* initFromLevel(GameScene* scene, const QvDictionary* attributes, std::string* problem);
   void dealloc() override;
 
   void update(float dt) override;
@@ -61,6 +76,9 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   void detachBody(b2Body* body);
   // Leaves the scene's rope list and marks the element for removal; false without a scene.
   bool remove();
+  // The level is cleared: the rope's points and spring go with its world now, and the rope
+  // forgets the world and the scene, whatever still holds it.
+  void leaveLevel();
   void setSoundsEnabled(bool enabled) { soundsEnabled = enabled; }
   // Registers the drawing with the level's rope batch.
   void addToBatchDrawer();
@@ -85,6 +103,7 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   const std::vector<b2Body*>& getBodies() const { return bodies; }
 
   // RecordableObject: only the cut is recorded, as an event.
+  Role recordedRole() const override { return Role::kRope; }
   bool needsSnapshot(int32_t) override { return false; }
   void writeState(ObjectState&, int32_t) override {}
   void applyState(const ObjectState&) override {}

@@ -78,6 +78,7 @@ void SingleBodyObject::update(float dt) {
 
 void SingleBodyObject::dealloc() {
   if (scene) scene->cancelObjectRemoval(this);
+  if (recorder) recorder->unregisterObject(this);
   destroyBody();
   BaseElement::dealloc();
 }

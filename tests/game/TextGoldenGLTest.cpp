@@ -22,7 +22,7 @@
 #include "qvframework/text/SystemFont.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/ImageMultiDrawer.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

@@ -33,13 +33,13 @@ bool writePng(const std::string& path, const GoldenRegion& r, const std::vector<
 
 }  // namespace
 
-::testing::AssertionResult matchesGolden(const GLTestContext& gl, const GoldenRegion& region, const std::string& goldenDir,
-                                         const std::string& name, int tolerance, double mismatchShare) {
-  if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 || region.x + region.width > gl.width() ||
-      region.y + region.height > gl.height()) {
-    return ::testing::AssertionFailure() << "the region lies outside the frame";
-  }
-  const std::vector<uint8_t> actual = regionPixels(gl, region);
+namespace {
+
+// Compares pixels (RGBA, top row first) with the golden of that name, or writes them as the
+// golden when asked to.
+::testing::AssertionResult matchesGoldenPixels(const std::vector<uint8_t>& actual, const GoldenRegion& region,
+                                               const std::string& goldenDir, const std::string& name, int tolerance,
+                                               double mismatchShare) {
   const std::string goldenPath = goldenDir + "/" + name;
   const char* update = std::getenv("KREL2_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
@@ -79,4 +79,33 @@ bool writePng(const std::string& path, const GoldenRegion& r, const std::vector<
   if (static_cast<double>(mismatches) <= mismatchShare * static_cast<double>(pixels)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << mismatches << " of " << pixels << " pixels differ from " << goldenPath
                                        << " by more than " << tolerance << " (worst " << worst << "); drawn: " << keepActual();
+}
+
+}  // namespace
+
+::testing::AssertionResult matchesGolden(const GLTestContext& gl, const GoldenRegion& region, const std::string& goldenDir,
+                                         const std::string& name, int tolerance, double mismatchShare) {
+  if (region.x < 0 || region.y < 0 || region.width <= 0 || region.height <= 0 || region.x + region.width > gl.width() ||
+      region.y + region.height > gl.height()) {
+    return ::testing::AssertionFailure() << "the region lies outside the frame";
+  }
+  return matchesGoldenPixels(regionPixels(gl, region), region, goldenDir, name, tolerance, mismatchShare);
+}
+
+::testing::AssertionResult matchesGoldenPng(const std::string& pngPath, const std::string& goldenDir, const std::string& name,
+                                            int tolerance, double mismatchShare) {
+  std::ifstream file(pngPath, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  PngReader reader;
+  auto image = bytes.empty() ? nullptr : reader.decode(bytes.data(), bytes.size());
+  if (!image) return ::testing::AssertionFailure() << pngPath << " is no PNG";
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(image->width) * image->height * 4);
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    rgba[i] = image->pixels[i + 2];
+    rgba[i + 1] = image->pixels[i + 1];
+    rgba[i + 2] = image->pixels[i];
+    rgba[i + 3] = 255;
+  }
+  const GoldenRegion whole{0, 0, static_cast<int32_t>(image->width), static_cast<int32_t>(image->height)};
+  return matchesGoldenPixels(rgba, whole, goldenDir, name, tolerance, mismatchShare);
 }

@@ -21,3 +21,6 @@ struct GoldenRegion {
 
 ::testing::AssertionResult matchesGolden(const GLTestContext& gl, const GoldenRegion& region, const std::string& goldenDir,
                                          const std::string& name, int tolerance = 8, double mismatchShare = 0.005);
+// The same for a whole PNG file that a program wrote (its screenshot).
+::testing::AssertionResult matchesGoldenPng(const std::string& pngPath, const std::string& goldenDir, const std::string& name,
+                                            int tolerance = 8, double mismatchShare = 0.005);

@@ -1,25 +1,37 @@
-// levelrun: loads one level into the real scene and steps it at the fixed step, headless,
-// printing the level's signature, a census of its objects, what happens and the outcome.
+// levelrun: loads one level into the real scene with the game's resources and steps it at the
+// fixed step, headless (or in a window), printing the level's signature, a census of its
+// objects, what happens and the outcome.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelPlayResources.h"
+#include "game/level/LevelTheme.h"
+#include "game/level/MapLoader.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvData.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+#include "tools/levelrun/LevelRunDisplay.h"
 #include "tools/levelrun/LevelRunScript.h"
 
 namespace {
@@ -27,7 +39,8 @@ namespace {
 constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
 
 struct Options {
-  std::string bundleDir = "bundle";
+  std::string bundleDir;  // empty: the "bundle" folder beside the program
+  std::string mapsDir;    // empty: the bundle's maps
   std::string map;
   int32_t pack = -1, level = -1;
   int32_t mode = 0;
@@ -36,13 +49,32 @@ struct Options {
   uint32_t seed = 0;
   bool trace = false;
   bool validate = false;
+  bool framesGiven = false;
   std::string screenshot;
+  int32_t screenshotFrame = 0;
   bool window = false;
 };
 
 const char* kUsage =
-    "usage: levelrun [--bundle-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2] [--frames N]\n"
-    "                [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window] [--validate]\n";
+    "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
+    "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
+    "                [--validate]\n"
+    "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
+    "  --maps-dir DIR     read the level from DIR, and the design document too when DIR has one\n"
+    "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
+    "  --window           play the level in a window with the mouse until it is closed (or --frames)\n";
+
+// "FILE@FRAME" with a frame of at least 1.
+bool readScreenshot(const std::string& text, Options& options) {
+  const std::size_t at = text.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  options.screenshot = text.substr(0, at);
+  char* end = nullptr;
+  const long frame = std::strtol(text.c_str() + at + 1, &end, 10);
+  if (end == text.c_str() + at + 1 || *end || frame < 1 || frame > 10000000) return false;
+  options.screenshotFrame = static_cast<int32_t>(frame);
+  return true;
+}
 
 bool readCount(const char* text, int32_t low, int32_t high, int32_t& value) {
   char* end = nullptr;
@@ -65,6 +97,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     int32_t number = 0;
     if (option == "--bundle-dir") {
       options.bundleDir = text;
+    } else if (option == "--maps-dir") {
+      options.mapsDir = text;
     } else if (option == "--map") {
       options.map = text;
     } else if (option == "--pack" && readCount(text, 0, 999, number)) {
@@ -75,12 +109,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.mode = number;
     } else if (option == "--frames" && readCount(text, 0, 10000000, number)) {
       options.frames = number;
+      options.framesGiven = true;
     } else if (option == "--seed" && readCount(text, 0, 2147483647, number)) {
       options.seed = static_cast<uint32_t>(number);
     } else if (option == "--script") {
       options.scriptPath = text;
-    } else if (option == "--screenshot") {
-      options.screenshot = text;
+    } else if (option == "--screenshot" && readScreenshot(text, options)) {
     } else if (option == "--trace") {
       options.trace = true;
     } else if (option == "--validate") {
@@ -94,6 +128,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (options.map.empty() && (options.pack < 0 || options.level < 0)) {
     error = "give --map NAME or --pack P --level L";
+    return false;
+  }
+  if (!options.screenshot.empty() && options.window) {
+    error = "--screenshot and --window do not go together";
+    return false;
+  }
+  if (!options.screenshot.empty() && options.screenshotFrame > options.frames) {
+    error = "--screenshot frame " + std::to_string(options.screenshotFrame) + " comes after the last frame";
     return false;
   }
   return true;
@@ -169,9 +211,143 @@ std::vector<std::string> validate(XMLNode* root, const GameScene& scene) {
   return problems;
 }
 
+// A data folder of the run's own, removed at its end: levelrun reads and keeps nothing of the
+// player's saved state.
+class RunDataDirectory {
+ public:
+  RunDataDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "levelrun-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    if (!path_.empty()) Platform::setDataDirectory(path_);
+  }
+  ~RunDataDirectory() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  RunDataDirectory(const RunDataDirectory&) = delete;
+  RunDataDirectory& operator=(const RunDataDirectory&) = delete;
+
+ private:
+  std::string path_;
+};
+
+// --maps-dir: the files of a folder first (levels, map lists, the design document), then the
+// bundle's maps.
+class FolderFirstLocation : public QvFileMapLoader {
+ public:
+  explicit FolderFirstLocation(std::string folder) : folder_(std::move(folder)) {}
+  QvData* getAllMapsList() override { return fromFolder("allmaps.xml", &QvFileMapLoader::getAllMapsList); }
+  QvData* getSortedList() override { return fromFolder("sortedlist.xml", &QvFileMapLoader::getSortedList); }
+  QvData* getMapData(QvString* name) override {
+    QvData* data = name ? folderFile(name->toStdString()) : nullptr;
+    return data ? data : QvFileMapLoader::getMapData(name);
+  }
+
+ private:
+  QvData* folderFile(const std::string& name) const {
+    QvData* data = QvData::createWithContentsOfFile(QvString::createWithStdString(folder_ + "/" + name));
+    return data && data->length() > 0 ? data : nullptr;
+  }
+  QvData* fromFolder(const std::string& name, QvData* (QvFileMapLoader::*bundle)()) {
+    QvData* data = folderFile(name);
+    return data ? data : (this->*bundle)();
+  }
+
+  std::string folder_;
+};
+
+// Keeps the level the map loader hands over.
+class LevelReceiver : public XMLDomLoaderDelegate {
+ public:
+  ~LevelReceiver() override { qvClear(root); }
+  void xmlLoaderFinished(XMLNode* loaded, QvString*, bool success) override {
+    qvAssign(root, success ? loaded : nullptr);
+    parsed = success;
+  }
+  XMLNode* root = nullptr;
+  bool parsed = false;
+};
+
 struct RestWatch {
   bool resting = false;
 };
+
+// The theme the scene will take: the "gameDesign" node's location, else the default theme.
+int32_t levelThemeId(XMLNode* root, const Options& options) {
+  if (root && root->getChildren()) {
+    for (XMLNode* layer : *root->getChildren()) {
+      if (!layer->getChildren()) continue;
+      for (XMLNode* node : *layer->getChildren()) {
+        if (!node->name || node->name->toStdString() != "gameDesign") continue;
+        const QvString* id = node->getAttribute(U"id"_qs);
+        if (!id || id->toStdString() != "level_design") continue;
+        const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), options.mode, options.pack);
+        return theme > 0 ? theme : GameScene::kDefaultThemeId;
+      }
+    }
+  }
+  return GameScene::kDefaultThemeId;
+}
+
+void applyTouch(GameScene* scene, const LevelRunTouch& touch) {
+  if (touch.kind == LevelRunTouch::kDown) scene->onTouchDown(touch.x, touch.y, touch.finger);
+  if (touch.kind == LevelRunTouch::kMove) scene->onTouchMove(touch.x, touch.y, touch.finger);
+  if (touch.kind == LevelRunTouch::kUp) scene->onTouchUp(touch.x, touch.y, touch.finger);
+}
+
+void traceRests(const GameScene& scene, int32_t frame, std::map<const GeneralPolygon*, RestWatch>& watches) {
+  int32_t index = 0;
+  for (const GeneralPolygon* polygon : scene.getDynamicPolygons()) {
+    ++index;
+    const b2Body* body = polygon->getBody();
+    const bool resting = body->GetLinearVelocity().Length() < kRestSpeed && std::fabs(body->GetAngularVelocity()) < kRestSpeed;
+    RestWatch& watch = watches[polygon];
+    if (resting != watch.resting) {
+      std::printf("frame %d: dynamic polygon %d %s at (%.1f, %.1f)\n", frame, index, resting ? "rests" : "moves",
+                  polygon->x, polygon->y);
+    }
+    watch.resting = resting;
+  }
+}
+
+// Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
+// drawing where a display asks for it. False when the screenshot could not be written.
+bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display) {
+  std::map<const GeneralPolygon*, RestWatch> watches;
+  std::size_t nextTouch = 0;
+  LevelRunDisplay::TouchHandler mouse{
+      [scene](float x, float y, int32_t finger) { scene->onTouchDown(x, y, finger); },
+      [scene](float x, float y, int32_t finger) { scene->onTouchMove(x, y, finger); },
+      [scene](float x, float y, int32_t finger) { scene->onTouchUp(x, y, finger); },
+  };
+  const auto step = std::chrono::duration<double>(GameScene::kStepLength);
+  auto deadline = std::chrono::steady_clock::now();
+  for (int32_t frame = 1; options.window ? !options.framesGiven || frame <= options.frames : frame <= options.frames;
+       ++frame) {
+    for (; nextTouch < script.touches.size() && script.touches[nextTouch].frame <= frame; ++nextTouch) {
+      applyTouch(scene, script.touches[nextTouch]);
+    }
+    scene->update(GameScene::kStepLength);
+    if (options.trace) traceRests(*scene, frame, watches);
+    if (display && (options.window || frame == options.screenshotFrame)) display->draw(scene);
+    if (display && frame == options.screenshotFrame) {
+      std::string error;
+      if (!display->capture(options.screenshot, error)) {
+        std::fprintf(stderr, "levelrun: screenshot %s: %s\n", options.screenshot.c_str(), error.c_str());
+        return false;
+      }
+    }
+    if (options.window) {
+      display->present();
+      if (!display->pumpEvents(mouse)) break;
+      // The fixed step at its own pace: one step per 1/60 s or so.
+      deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(step);
+      std::this_thread::sleep_until(deadline);
+    }
+    QvAutoreleasePool::drainAndRelease();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -184,14 +360,6 @@ int main(int argc, char** argv) {
   }
   if (!parseOptions(argc, argv, options, error)) {
     std::fprintf(stderr, "levelrun: %s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
-  if (!options.screenshot.empty() || options.window) {
-    std::fprintf(stderr, "levelrun: --screenshot and --window are not available yet\n");
-    return 2;
-  }
-  if (options.map.empty()) {
-    std::fprintf(stderr, "levelrun: --pack/--level need the map lists, which are not read yet; use --map\n");
     return 2;
   }
   LevelRunScript script;
@@ -208,30 +376,72 @@ int main(int argc, char** argv) {
   }
 
   QvAutoreleasePool::drain(false);
-  QvF::Random::seed(options.seed);
-  ScreenSizeMgr::instance().setDesignSize(640, 960);
-  const std::string mapsDir = options.bundleDir + "/maps";
-  const std::string path = mapsDir + "/" + mapFileName(options.map);
-  std::string text;
-  if (!readText(path, text)) {
-    std::fprintf(stderr, "levelrun: unknown map %s (no file %s)\n", options.map.c_str(), path.c_str());
+  if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
+  const std::string bundleDir = Platform::bundleDirectory();
+  const std::string source = options.mapsDir.empty() ? "the bundle's maps" : options.mapsDir + " or the bundle's maps";
+  LevelReceiver level;
+  QvMapLoader* maps = QvMapLoader::create(U"krel2"_qs, &level);
+  maps->retain();
+  if (!options.mapsDir.empty()) maps->setLocation(qvAutorelease(new FolderFirstLocation(options.mapsDir)));
+  if (options.map.empty()) {
+    // The map lists count packs from 1: pack P of the map is id P + 1.
+    QvString* name = maps->getMapName(options.pack + 1, options.level);
+    if (!name) {
+      std::fprintf(stderr, "levelrun: pack %d has no level %d in sortedlist.xml of %s (it lists %d)\n", options.pack,
+                   options.level, source.c_str(), maps->getMapCountOfPack(options.pack + 1));
+      return 1;
+    }
+    options.map = name->toStdString();
+  }
+  QvString* mapName = QvString::createWithStdString(mapFileName(options.map));
+  if (!maps->getMapData(mapName)) {
+    std::fprintf(stderr, "levelrun: unknown map %s (no file %s in %s)\n", options.map.c_str(),
+                 mapName->toStdString().c_str(), source.c_str());
     return 1;
   }
-  XMLDocument* document = XMLDocument::create();
-  document->retain();
-  if (!document->parseBytes(text.data(), text.size()) || !document->root) {
+  maps->loadMapByName(mapName);
+  const std::string path = mapName->toStdString();
+  if (!level.root) {
     std::fprintf(stderr, "levelrun: %s is not a level file (it does not parse as XML)\n", path.c_str());
     return 1;
   }
-  MasterGameDesign::instance().loadFromFolder(mapsDir);
+  XMLNode* root = level.root;
+  if (!MasterGameDesign::instance().loadThrough(*maps)) {
+    std::fprintf(stderr, "levelrun: no design document %s in %s: objects take no design\n", MasterGameDesign::kDocumentName,
+                 source.c_str());
+  }
   if (options.trace) GameScene::setTraceSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
 
+  // A display first: textures go to its context as they load.
+  std::unique_ptr<LevelRunDisplay> display;
+  if (!options.screenshot.empty() || options.window) {
+    display = LevelRunDisplay::open(options.window, error);
+    if (!display) {
+      std::fprintf(stderr, "levelrun: no display: %s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+    screen.setDesignSize(LevelRunDisplay::kWidth, LevelRunDisplay::kHeight);
+    screen.setScreenSize(LevelRunDisplay::kWidth, LevelRunDisplay::kHeight);
+    screen.setScaleMode(ScreenSizeMgr::kFit);
+  }
+  // The level's resources as the level controller queues them (pack and level count from 0).
+  RunDataDirectory dataDirectory;
+  GameResourcesOnBundle resources(bundleDir);
+  resources.speak("en");
+  resources.load(levelPlayResources(levelThemeId(root, options), options.pack, options.level),
+                 display != nullptr);
+
+  QvF::Random::seed(options.seed);
   GameScene* scene = GameScene::create();
   scene->retain();
   scene->playMode = options.mode;
-  scene->loadLevel(document->root);
+  scene->currentPack = options.pack;
+  scene->currentLevel = options.level;
+  scene->loadLevel(root);
   std::vector<std::string> unknown;
-  const std::string censusLine = census(document->root, unknown);
+  const std::string censusLine = census(root, unknown);
   std::printf("level %s\nsignature %s\n%s\n", options.map.c_str(), scene->getSignature()->toStdString().c_str(),
               censusLine.c_str());
 
@@ -243,37 +453,13 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
   if (options.validate) {
-    std::vector<std::string> problems = validate(document->root, *scene);
+    std::vector<std::string> problems = validate(root, *scene);
     problems.insert(problems.end(), unknown.begin(), unknown.end());
     for (const std::string& problem : problems) std::printf("invalid: %s\n", problem.c_str());
     std::printf("validate %s\n", problems.empty() ? "OK" : "FAILED");
     exitCode = problems.empty() ? 0 : 1;
   } else if (exitCode == 0) {
-    std::map<const GeneralPolygon*, RestWatch> watches;
-    std::size_t nextTouch = 0;
-    for (int32_t frame = 1; frame <= options.frames; ++frame) {
-      for (; nextTouch < script.touches.size() && script.touches[nextTouch].frame <= frame; ++nextTouch) {
-        const LevelRunTouch& touch = script.touches[nextTouch];
-        if (touch.kind == LevelRunTouch::kDown) scene->onTouchDown(touch.x, touch.y, touch.finger);
-        if (touch.kind == LevelRunTouch::kMove) scene->onTouchMove(touch.x, touch.y, touch.finger);
-        if (touch.kind == LevelRunTouch::kUp) scene->onTouchUp(touch.x, touch.y, touch.finger);
-      }
-      scene->update(GameScene::kStepLength);
-      if (!options.trace) continue;
-      int32_t index = 0;
-      for (const GeneralPolygon* polygon : scene->getDynamicPolygons()) {
-        ++index;
-        const b2Body* body = polygon->getBody();
-        const bool resting = body->GetLinearVelocity().Length() < kRestSpeed && std::fabs(body->GetAngularVelocity()) < kRestSpeed;
-        RestWatch& watch = watches[polygon];
-        if (resting != watch.resting) {
-          std::printf("frame %d: dynamic polygon %d %s at (%.1f, %.1f)\n", frame, index, resting ? "rests" : "moves",
-                      polygon->x, polygon->y);
-        }
-        watch.resting = resting;
-      }
-      QvAutoreleasePool::drainAndRelease();
-    }
+    if (!play(scene, options, script, display.get())) exitCode = 1;
     // Winning and losing are the hero's: without one no level ends.
     std::printf("outcome NONE frame=%d stars=0\n", scene->getFrameCounter());
     if (script.expectation.present) {
@@ -282,7 +468,7 @@ int main(int argc, char** argv) {
     }
   }
   scene->release();
-  document->release();
+  maps->release();
   QvAutoreleasePool::drainAndRelease();
   return exitCode;
 }

@@ -52,10 +52,7 @@ HeroStandIn* HeroStandIn::create(GameScene* scene, float x, float y) {
 void CarriersTest::SetUp() {
   EngineTest::SetUp();
   GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
-  for (const char* file : {"helicopter.xml", "thrower.xml", "gremlin.xml"}) addDesignFile(file);
-  MasterGameDesign::instance().setDesign(
-      U"candy"_qs, attributes({{"shapeType", "circle"}, {"radius", "15"}, {"body_type", "dynamic"}, {"density", "1"},
-                               {"friction", "0.5"}, {"gravityScale", "1"}}));
+  for (const char* file : {"candy.xml", "helicopter.xml", "thrower.xml", "gremlin.xml"}) addDesignFile(file);
   scene = GameScene::create();
   scene->retain();
 }
@@ -86,7 +83,9 @@ void CarriersTest::step(int frames) {
 
 Candy* CarriersTest::addCandy(float x, float y) {
   Candy* candy = Candy::create()->init(scene, x, y);
-  if (candy) scene->addChild(candy);
+  if (!candy) return nullptr;
+  scene->addCandy(qvRetain(candy));
+  scene->addChild(candy);
   return candy;
 }
 

@@ -23,7 +23,7 @@ class HeroStandIn : public SingleBodyObject, public HelicopterDelegate {
   b2Vec2 getHelicopterAnchor() override { return b2Vec2(0.0f, -0.32f); }
 };
 
-// A level scene with the carriers' designs from assets/levels/design and a candy design, loaded
+// A level scene with the candy's and the carriers' designs from assets/levels/design, loaded
 // from level text and stepped as the game steps it (the world, removals, then every object).
 class CarriersTest : public EngineTest {
  protected:

@@ -10,7 +10,7 @@
 #include "game/level/GeneralPolygon.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

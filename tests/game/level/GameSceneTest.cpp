@@ -105,14 +105,14 @@ TEST_F(GameSceneTest, NodeTableMatchesNamesInOrder) {
 }
 
 TEST_F(GameSceneTest, LoadMakesPolygonsSkipsUnbuiltKindsAndIgnoresOthers) {
-  load("<clover x=\"1\" y=\"1\"/><candy x=\"5\" y=\"5\" id=\"candy\"/>"
+  load("<clover x=\"1\" y=\"1\"/><tutorial_tap x=\"5\" y=\"5\" id=\"candy\"/>"
        "<rectangle x=\"100\" y=\"400\" width=\"100\" height=\"10\" body_type=\"static\" id=\"floor\"/>"
        "<circle x=\"100\" y=\"100\" radius=\"10\" body_type=\"dynamic\" id=\"disc\"/>"
        "<circle x=\"120\" y=\"100\" radius=\"10\" body_type=\"dynamic\" id=\"disc\"/>");
   EXPECT_EQ(scene->getStaticPolygons().size(), 1u);
   EXPECT_EQ(scene->getDynamicPolygons().size(), 2u);
   EXPECT_TRUE(traced("<clover> ignored"));
-  EXPECT_TRUE(traced("<candy> skipped"));
+  EXPECT_TRUE(traced("<tutorial_tap> skipped"));
   EXPECT_EQ(scene->getObjectById(U"floor"_qs), scene->getStaticPolygons()[0]);
   // An id used twice keeps the later object.
   EXPECT_EQ(scene->getObjectById(U"disc"_qs), scene->getDynamicPolygons()[1]);

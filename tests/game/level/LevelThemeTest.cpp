@@ -11,7 +11,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/gfx/Texture2D.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/level/Rope.h"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,33 @@ TEST(RopeLayout, LinksAndLengths) {
     bool accepted;
     int32_t bodies;
     float lastLink, ropeLength;
+    const char* said;  // what the layout says of the length or the bone; "" nothing
   };
   const float slop = b2_linearSlop;
   const Case cases[] = {
-      {"whole bones: 1 m of 0.25 m links", 200.0f, 25.0f, true, 5, 0.25f, 1.0f},
-      {"a remainder link of 0.04 m", 208.0f, 25.0f, true, 6, 0.04f, 1.04f},
-      {"shorter than a bone: one link", 100.0f, 75.0f, true, 2, 0.5f, 0.5f},
-      {"a remainder under the slop joins the last bone", 200.1f, 25.0f, true, 5, 0.2505f, 1.0005f},
-      {"a remainder just over the slop keeps its link", 200.4f, 25.0f, true, 6, 0.002f, 1.002f},
-      {"length 0 still makes one link between the ends", 0.0f, 25.0f, true, 2, slop, slop},
-      {"negative length", -40.0f, 25.0f, true, 2, slop, slop},
-      {"huge length is clamped", 1.0e7f, 25.0f, true, Rope::kMaxBodies, 0.25f, 0.25f * (Rope::kMaxBodies - 1)},
-      {"bone_length 0 is refused", 200.0f, 0.0f, false, 0, 0, 0},
-      {"negative bone_length is refused", 200.0f, -25.0f, false, 0, 0, 0},
-      {"NaN bone_length is refused", 200.0f, std::nanf(""), false, 0, 0, 0},
+      {"whole bones: 1 m of 0.25 m links", 200.0f, 25.0f, true, 5, 0.25f, 1.0f, ""},
+      {"a remainder link of 0.04 m", 208.0f, 25.0f, true, 6, 0.04f, 1.04f, ""},
+      {"shorter than a bone: one link", 100.0f, 75.0f, true, 2, 0.5f, 0.5f, ""},
+      {"a remainder under the slop joins the last bone", 200.1f, 25.0f, true, 5, 0.2505f, 1.0005f, ""},
+      {"a remainder just over the slop keeps its link", 200.4f, 25.0f, true, 6, 0.002f, 1.002f, ""},
+      {"length 0 still makes one link between the ends", 0.0f, 25.0f, true, 2, slop, slop, "too short"},
+      {"negative length", -40.0f, 25.0f, true, 2, slop, slop, "rope length -40 px is too short"},
+      {"huge length is clamped", 1.0e7f, 25.0f, true, Rope::kMaxBodies, 0.25f, 0.25f * (Rope::kMaxBodies - 1),
+       "needs more than 256 bodies, clamped to 63.75 m"},
+      {"bone_length 0 is refused", 200.0f, 0.0f, false, 0, 0, 0, "\"bone_length\" of \"rope_design\" is 0"},
+      {"negative bone_length is refused", 200.0f, -25.0f, false, 0, 0, 0, "is -25, must be positive"},
+      {"NaN bone_length is refused", 200.0f, std::nanf(""), false, 0, 0, 0, "must be positive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RopeLayout layout;
-    ASSERT_EQ(Rope::layoutChain(c.lengthPixels, c.boneUnits, "test", layout), c.accepted);
+    std::string said = "stale";
+    ASSERT_EQ(Rope::layoutChain(c.lengthPixels, c.boneUnits, layout, &said), c.accepted);
+    if (*c.said) {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
     if (!c.accepted) continue;
     EXPECT_EQ(layout.bodyCount, c.bodies);
     EXPECT_NEAR(layout.lastLink, c.lastLink, 1e-5f);

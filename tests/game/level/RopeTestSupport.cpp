@@ -39,7 +39,7 @@ void RopeTest::setRopeDesign(const char* boneLength, const char* stretchHertz) {
 }
 
 Rope* RopeTest::makeRope(b2Body* body1, b2Body* body2, float lengthPixels, Vector shift1, Vector shift2) {
-  Rope* rope = Rope::create()->initWithScene(scene, body1, body2, lengthPixels, shift1, shift2, "test rope");
+  Rope* rope = Rope::create()->initWithScene(scene, body1, body2, lengthPixels, shift1, shift2);
   if (!rope) return nullptr;
   rope->retain();
   made.push_back(rope);

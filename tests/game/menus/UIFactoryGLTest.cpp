@@ -20,7 +20,7 @@
 #include "qvframework/ui/ToggleButton.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

@@ -9,7 +9,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/Timeline.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/TestSupport.h"
 #include "tools/catalogue/CatalogueData.h"
 

@@ -17,7 +17,7 @@
 #include "qvframework/text/Font.h"
 #include "qvframework/text/SystemFont.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-#include "tests/game/GameResourcesOnBundle.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

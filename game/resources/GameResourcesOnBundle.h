@@ -1,10 +1,14 @@
 #pragma once
 
-// The game's resource manager on the generated bundle, as the application has it: a bare engine
-// application whose manager is a Krel2ResourceMgr for the current screen, and preferences that
-// hold the player's language. Make it after the engine test's SetUp; the font wrappers, which
-// outlive managers, are released with it.
+// The game's resource manager on a generated bundle, as the application has it, for programs
+// and tests that run parts of the game without the application: a bare engine application
+// whose manager is a Krel2ResourceMgr for the current screen (set the screen-size manager
+// first), and preferences that hold the player's language. The font wrappers, which outlive
+// managers, are released with it.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -33,14 +37,17 @@ class GameResourcesOnBundle {
   GameResourcesOnBundle& operator=(const GameResourcesOnBundle&) = delete;
 
   void speak(const std::string& language) { prefs->setString(QvString::createWithStdString(language), PREFS_LOCALE, false); }
-  // Queues the ids (interface fonts in the current language) and loads them on this thread.
-  void load(std::initializer_list<int32_t> ids, bool uploadNow = false) {
+  // Queues the ids (interface fonts in the current language) and loads them on this thread;
+  // textures go to GL only with uploadNow (a headless run without a context leaves them in
+  // memory).
+  void load(const std::vector<int32_t>& ids, bool uploadNow = false) {
     std::vector<int32_t> list(ids);
     list.push_back(-1);
     manager->clearQueue();
     manager->queueResources(list.data());
     manager->loadQueuedResources(uploadNow);
   }
+  void load(std::initializer_list<int32_t> ids, bool uploadNow = false) { load(std::vector<int32_t>(ids), uploadNow); }
 
   Preferences* prefs = nullptr;
   QvF::Application* app = nullptr;

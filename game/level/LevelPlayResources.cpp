@@ -1,0 +1,45 @@
+#include "game/level/LevelPlayResources.h"
+
+#include <algorithm>
+
+#include "game/level/LevelTheme.h"
+#include "game/resources/LevelResources.h"
+
+namespace {
+
+// Candy (element and atlas), rope, hero (element, atlas, particles), star, finger traces and HUD.
+constexpr int32_t kEveryLevel[] = {15, 131, 93, 227, 85, 212, 16, 136, 95, 229, 239, 240, 40, 41, 171};
+
+void addOnce(std::vector<int32_t>& ids, int32_t id) {
+  if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+}  // namespace
+
+std::vector<int32_t> allLevelObjectResources() {
+  std::vector<int32_t> ids;
+  for (int32_t pack = 0; pack < kLevelPacks; ++pack) {
+    for (int32_t level = 0; level < kLevelsPerPack; ++level) {
+      for (const int32_t* id = levelResourceList(pack, level); *id != -1; ++id) addOnce(ids, *id);
+    }
+  }
+  return ids;
+}
+
+std::vector<int32_t> levelPlayResources(int32_t themeId, int32_t pack, int32_t level) {
+  std::vector<int32_t> ids;
+  for (int32_t id : kEveryLevel) addOnce(ids, id);
+  addOnce(ids, LevelTheme::backgroundResource(themeId));
+  addOnce(ids, LevelTheme::fillResource(themeId));
+  addOnce(ids, LevelTheme::decorationResource(themeId));
+  addOnce(ids, LevelTheme::effectsResource(themeId));
+  // Grab points of every theme may take the canyon's decorations.
+  addOnce(ids, LevelTheme::decorationResource(LevelTheme::kCanyon));
+  const bool onTheMap = pack >= 0 && pack < kLevelPacks && level >= 0 && level < kLevelsPerPack;
+  if (onTheMap) {
+    for (const int32_t* id = levelResourceList(pack, level); *id != -1; ++id) addOnce(ids, *id);
+  } else {
+    for (int32_t id : allLevelObjectResources()) addOnce(ids, id);
+  }
+  return ids;
+}
