@@ -12,6 +12,7 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Thrower.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -52,6 +53,9 @@ HeroStandIn* HeroStandIn::create(GameScene* scene, float x, float y) {
 void CarriersTest::SetUp() {
   EngineTest::SetUp();
   GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
+  // The candy looks up its skin among the player's purchases.
+  prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
   for (const char* file : {"candy.xml", "helicopter.xml", "thrower.xml", "gremlin.xml"}) addDesignFile(file);
   scene = GameScene::create();
   scene->retain();
@@ -61,6 +65,8 @@ void CarriersTest::TearDown() {
   scene->release();
   QvAutoreleasePool::drainAndRelease();
   GameScene::setTraceSink(nullptr);
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
   MasterGameDesign::instance().clear();
   EngineTest::TearDown();
 }

@@ -12,6 +12,7 @@
 class Candy;
 class Gremlin;
 class Helicopter;
+class Preferences;
 class Thrower;
 class XMLDocument;
 
@@ -45,5 +46,6 @@ class CarriersTest : public EngineTest {
 
   GameScene* scene = nullptr;
   XMLDocument* document = nullptr;
+  Preferences* prefs = nullptr;
   std::vector<std::string> traces;
 };

@@ -41,8 +41,10 @@ TEST_F(HelicopterTest, PullsTheCandyUpUnderItselfAndCarriesItAlongItsPath) {
   load("<helicopter x=\"60\" y=\"200\" path=\"0,0,200,0\" speed=\"1\" startOnContact=\"1\"/>");
   Helicopter* h = helicopter();
   EXPECT_TRUE(h->showPath);
-  Candy* candy = addCandy(120.0f, 300.0f);
-  step(30);
+  // The candy falls some 1.6 m before it touches.
+  Candy* candy = addCandy(120.0f, 0.0f);
+  step(25);
+  EXPECT_FALSE(h->isCarrying());
   EXPECT_NEAR(h->getBody()->GetPosition().x, 0.6f, 1e-4f) << "waits for its catch";
   stepUntilHolding(h);
   EXPECT_TRUE(candy->carried);

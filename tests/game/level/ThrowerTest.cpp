@@ -116,17 +116,17 @@ TEST_F(ThrowerTest, AStaticHeldBodyIsReleasedWithoutSpeed) {
 }
 
 TEST_F(ThrowerTest, CatchesNothingForACooldownAfterAThrowEvenWhatStaysInContact) {
-  load(kCup);
-  Candy* candy = caughtCandy();
-  // No power: the candy stays on the cup.
-  thrower()->power = 0.0f;
+  // A wide cup: a second candy lands beside the thrown one.
+  load("<thrower x=\"160\" y=\"300\" width=\"150\"/>");
+  caughtCandy();
   ASSERT_TRUE(tap(320.0f, 600.0f));
+  Candy* waiting = addCandy(420.0f, 553.0f);
   int frames = 0;
   while (!thrower()->held && frames < 60) {
     step(1);
     ++frames;
   }
-  EXPECT_EQ(thrower()->held, candy);
+  EXPECT_EQ(thrower()->held, waiting);
   const int cooldownFrames = static_cast<int>(std::ceil(Thrower::kCooldownAfterThrow / GameScene::kStepLength));
   EXPECT_GE(frames, cooldownFrames);
   EXPECT_LE(frames, cooldownFrames + 2);
@@ -142,9 +142,10 @@ TEST_F(ThrowerTest, ThrowersHoldEachOtherInChainsButNeverInALoop) {
   EXPECT_FALSE(b->tryCatch(a)) << "B is held by A";
   ASSERT_TRUE(c->tryCatch(a));
   EXPECT_FALSE(b->tryCatch(c)) << "C holds A holds B";
-  // The chain moved with its base: B sits on A's centre (the joint then lifts it).
-  step(2);
-  EXPECT_NEAR(b->getBody()->GetPosition().x, c->getBody()->GetPosition().x, 0.02f);
+  // The chain moved with its base: a held thrower sits on its holder's centre (the joint then
+  // lifts it).
+  EXPECT_EQ(a->getBody()->GetPosition(), c->getBody()->GetPosition());
+  EXPECT_EQ(b->getBody()->GetPosition(), c->getBody()->GetPosition());
 }
 
 // The hero eats the held candy in a contact callback, inside the world step; Box2D forbids
@@ -178,7 +179,6 @@ TEST_F(ThrowerTest, HandOverInsideTheStepDropsTheJointAfterItAndTakesTheEater) {
 TEST_F(ThrowerTest, HandOverInsideTheStepOfACandyRemovedAfterItForgetsTheJoint) {
   load(kCup);
   Candy* candy = caughtCandy();
-  candy->retain();
   struct EatAndRemove : EatingInContact {
     bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override {
       if (!EatingInContact::preSolve(first, second, contact)) return false;
@@ -190,10 +190,12 @@ TEST_F(ThrowerTest, HandOverInsideTheStepOfACandyRemovedAfterItForgetsTheJoint) 
   ContactListener::instance().addPreSolveDelegate(&eating);
   for (int i = 0; i < 60 && !eating.eaten; ++i) step(1);
   ContactListener::instance().removePreSolveDelegate(&eating);
+  // Removed after the step, the candy took the joint with its body before the thrower's update:
+  // nothing may destroy it twice.
   ASSERT_EQ(eating.eaten, candy);
-  EXPECT_EQ(candy->getBody(), nullptr) << "removed and destroyed with its joint";
-  candy->release();
+  EXPECT_TRUE(scene->getCandies().empty());
   step(30);
+  EXPECT_EQ(thrower()->held, eating.hero);
 }
 
 TEST_F(ThrowerTest, RemovingTheHeldCandidateOrWaitingObjectLeavesNoPointer) {
