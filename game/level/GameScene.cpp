@@ -336,6 +336,7 @@ void GameScene::addGremlin(Gremlin* gremlin) {
     oldest->kill();
     alive -= 1;
   }
+  trace("frame " + std::to_string(frameCounter) + ": gremlin spawned, " + std::to_string(alive) + " alive");
 }
 
 void GameScene::drawCarriers() {

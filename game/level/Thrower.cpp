@@ -255,8 +255,10 @@ void Thrower::throwHeld() {
   }
   held = nullptr;
   playThrowAnimations();
+  char speed[32];
+  std::snprintf(speed, sizeof speed, "%.2f", flying ? flying->GetLinearVelocity().Length() : 0.0f);
   GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": thrower throws kind " +
-                   std::to_string(thrown->kind) + " at " + std::to_string(power) + " m/s");
+                   std::to_string(thrown->kind) + " at " + speed + " m/s");
 }
 
 void Thrower::release(SingleBodyObject* object, bool animate) {
