@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
@@ -10,6 +11,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/app/Application.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr int32_t kCandyElement = 15;  // "obj_candy.pb"
 constexpr int32_t kCandiesImage = 131;  // "candies"
+constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
+constexpr int32_t kRestFrames = 30;
 // Blend mode "ONE, ONE".
 constexpr uint8_t kAdditiveBlend = 3;
 
@@ -134,8 +138,34 @@ void Candy::purchaseStateChanged(const QvString* key, int32_t state) {
   if (state == PurchaseHelper::kActive && skinIndexOf(key) >= 0) setSkin(key);
 }
 
+bool Candy::onRopeCut(Rope*) {
+  if (!scene || !body) return false;
+  for (Rope* rope : scene->getRopes()) {
+    if (!rope->isCut() && (rope->getBody1() == body || rope->getBody2() == body)) return false;
+  }
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%.1f, %.1f)", x, y);
+  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy falls, no rope holds it" + where);
+  return false;
+}
+
+void Candy::watchRest() {
+  if (!scene || !body) return;
+  const bool slow = body->GetLinearVelocity().Length() < kRestSpeed && std::fabs(body->GetAngularVelocity()) < kRestSpeed;
+  slowFrames = slow ? slowFrames + 1 : 0;
+  // Half a second still is rest: a swing only stops for an instant at its ends.
+  const bool resting = slowFrames >= kRestFrames;
+  if (resting == saidResting) return;
+  saidResting = resting;
+  char where[64];
+  std::snprintf(where, sizeof where, " at (%.1f, %.1f)", x, y);
+  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy " + (resting ? "rests" : "moves") +
+                   where);
+}
+
 void Candy::update(float dt) {
   SingleBodyObject::update(dt);
+  watchRest();
   if (magnetGlow) {
     magnetGlow->update(dt);
     float turned = 0.0f;

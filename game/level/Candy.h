@@ -32,6 +32,8 @@ class Candy : public SingleBodyObject, public HelicopterDelegate, public TrailCa
 
   QvDictionary* getDesignDictionary() override;
   bool takesRopeDamping() override { return true; }
+  // Says (in the scene's trace) when the last rope holding the candy is cut.
+  bool onRopeCut(Rope* rope) override;
   void update(float dt) override;
 
   // Shows the skin of a candy-skin product key; any other key keeps the current skin.
@@ -57,4 +59,10 @@ class Candy : public SingleBodyObject, public HelicopterDelegate, public TrailCa
   bool levelCandy = false;
   bool simplifiedDrawing = false;
   float levitationTimer = -1;
+
+ private:
+  // The trace's rest watch: frames below the rest speed, and whether "rests" was said.
+  void watchRest();
+  int32_t slowFrames = 0;
+  bool saidResting = false;
 };

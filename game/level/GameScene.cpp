@@ -71,6 +71,7 @@ GameScene* GameScene::init() {
   height = screen.y;
   heroGreets = true;
   touchFlags |= 32;  // secondary touches too
+  forgetTouches();
   resetWorld();
   return this;
 }
@@ -84,6 +85,10 @@ void GameScene::dealloc() {
 void GameScene::resetWorld() {
   replayHintsAllowed = true;
   replaying = false;
+  injectedTouch = false;
+  touchConsumed = false;
+  swipeCutCount = 0;
+  ropesCutTotal = 0;
   frameCounter = 0;
   levelTime = 0;
   stepLength = kStepLength;
@@ -154,6 +159,7 @@ void GameScene::clearLevel() {
   groundBody = nullptr;
   delete debugDraw;
   debugDraw = nullptr;
+  forgetTouches();
 }
 
 void GameScene::setTheme(LevelTheme* newTheme) {

@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include "game/level/ContactListener.h"
+#include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
 
 class AnimationsPool;
@@ -87,7 +88,20 @@ class GameScene : public BaseElement, public DestructionDelegate {
   const std::vector<Candy*>& getCandies() const { return candies; }
   const std::vector<Grab*>& getGrabs() const { return grabs; }
   // A hint replay is showing the solution: swipes must not cut.
-  virtual bool isReplayingHints() const { return false; }
+  virtual bool isReplayingHints() const { return replaying && replayHintsAllowed; }
+  bool isReplaying() const { return replaying; }
+
+  // Touches (GameSceneTouches.cpp): a touchable object takes a touch first; otherwise a moving
+  // finger cuts the ropes its path crosses. Every touch also reaches the finger traces and the
+  // recorder. True: the scene took the touch.
+  bool onTouchDown(float x, float y, int32_t index) override;
+  bool onTouchMove(float x, float y, int32_t index) override;
+  bool onTouchUp(float x, float y, int32_t index) override;
+  // One swipe segment cut count ropes (and balloons).
+  void onRopesCut(int32_t count);
+  // The number of the finger trace in use (1 classic ... 6 red), the key of the cut mission.
+  static int32_t activeTraceNumber();
+  int32_t getRopesCutTotal() const { return ropesCutTotal; }
 
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
@@ -103,6 +117,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   float getLevelTime() const { return levelTime; }
   int32_t getFrameCounter() const { return frameCounter; }
   const QvString* getSignature() const { return signature; }
+  LwRecorder* getRecorder() const { return recorder; }
   // The theme of the level: its "gameDesign" location, or the default theme before or
   // without one.
   LevelTheme* getTheme() const { return theme; }
@@ -156,6 +171,12 @@ class GameScene : public BaseElement, public DestructionDelegate {
   int32_t playMode = 0;
   int32_t currentPack = -1;
   int32_t currentLevel = -1;
+  // Touch indices with a trace; higher ones reach objects and the recorder but never cut.
+  static constexpr int32_t kTracedTouches = 10;
+  // Set by the level controller: no touch reaches an object and no swipe cuts.
+  bool objectTouchesBlocked = false;
+  // Set while the scene feeds itself a recorded touch; such a touch skips the swallowing rules.
+  bool injectedTouch = false;
 
  private:
   friend class LevelLoad;
@@ -164,6 +185,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void drawCarriers();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
+  void forgetTouches();
+  void startPlayTime();
+  // The touchable child that takes the touch, last added first; null when none does.
+  BaseElement* offerTouch(int32_t phase, float x, float y, int32_t index);
   // One of the grabs' three drawing passes (decoration, hook base, ring and top).
   void drawGrabs(int32_t layer);
 
@@ -190,4 +215,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;
+  Vector touchPositions[kTracedTouches];
+  Vector lastTouchDown;
+  bool touchConsumed = false;
+  int32_t swipeCutCount = 0;
+  int32_t ropesCutTotal = 0;
 };

@@ -385,6 +385,7 @@ void Rope::becomeTaut() {
   stretch.collideConnected = true;
   stretchJoint = Box2DCompat::createDistanceJoint(world, stretch);
   taut = true;
+  traceEvent("taut");
 }
 
 void Rope::becomeSlack() {
@@ -398,6 +399,7 @@ void Rope::becomeSlack() {
                                  ropeLength - boneLength * static_cast<float>(bodyCount - 2));
   }
   taut = false;
+  traceEvent("slack");
 }
 
 bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
@@ -428,6 +430,10 @@ bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
     }
     addFlashes(point, std::atan2(y2 - y1, x2 - x1));
     cutAt(i);
+    char where[64];
+    std::snprintf(where, sizeof where, "cut at (%.1f, %.1f), link %d", point.x, point.y, i);
+    traceEvent(where);
+    if (recorder) recorder->recordRopeCut(this, point.x, point.y, i);
     b2Vec2 direction(x2 - x1, y2 - y1);
     direction.Normalize();
     splitAt(i, point, kSwipeImpulse * direction);
@@ -566,10 +572,19 @@ void Rope::forgetInScene() {
 
 bool Rope::remove() {
   if (!scene) return false;
+  traceEvent("faded out");
   forgetInScene();
   if (recorder) recorder->unregisterObject(this);
   markedForRemoval = true;
   return true;
+}
+
+void Rope::traceEvent(const std::string& what) const {
+  // Ropes are numbered in load order, as the recorder numbers them.
+  if (scene) {
+    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": rope " + std::to_string(recorderIndex + 1) +
+                     " " + what);
+  }
 }
 
 void Rope::leaveLevel() {

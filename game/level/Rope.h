@@ -126,6 +126,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   MaterialPoint* makeCutPoint(Vector pixels);
   void keepPoint(MaterialPoint* point);
   void forgetInScene();
+  // Says what happened in the scene's trace ("frame N: rope K what").
+  void traceEvent(const std::string& what) const;
 
   Vector shift1, shift2;
   bool cutFlag = false;

@@ -12,4 +12,5 @@ void Challenge::reset() {
   usedElements = 0;
   alreadyCompleted = false;
   fromLevel = false;
+  ropesCut = 0;
 }

@@ -24,9 +24,13 @@ class Challenge {
   void setAlreadyCompleted(bool flag) { alreadyCompleted = flag; }
   bool wasAlreadyCompleted() const { return alreadyCompleted; }
   uint32_t getUsedElements() const { return usedElements; }
+  // Ropes (and balloons) the player's swipes cut in this attempt.
+  void addRopesCut(int32_t count) { ropesCut += count; }
+  int32_t getRopesCut() const { return ropesCut; }
 
  private:
   uint32_t usedElements = 0;
+  int32_t ropesCut = 0;
   bool alreadyCompleted = false;
   bool fromLevel = false;
 };

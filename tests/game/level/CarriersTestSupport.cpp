@@ -97,10 +97,9 @@ Candy* CarriersTest::addCandy(float x, float y) {
 
 HeroStandIn* CarriersTest::addHero(float x, float y) { return HeroStandIn::create(scene, x, y); }
 
-bool CarriersTest::tap(float x, float y) {
-  const bool taken = scene->onTouchDown(x, y, 0);
+void CarriersTest::tap(float x, float y) {
+  scene->onTouchDown(x, y, 0);
   scene->onTouchUp(x, y, 0);
-  return taken;
 }
 
 bool CarriersTest::traced(const std::string& part) const {

@@ -37,7 +37,8 @@ class CarriersTest : public EngineTest {
   // Positions in pixels.
   Candy* addCandy(float x, float y);
   HeroStandIn* addHero(float x, float y);
-  bool tap(float x, float y);
+  // A tap through the scene, which offers it to its objects, the newest first.
+  void tap(float x, float y);
   bool traced(const std::string& part) const;
 
   Thrower* thrower(std::size_t i = 0) const;

@@ -43,7 +43,7 @@ class GremlinTapBoxTest : public GremlinTest, public ::testing::WithParamInterfa
 TEST_P(GremlinTapBoxTest, TheTapBoxTurnsWithTheGremlin) {
   const TapBoxCase& c = GetParam();
   Gremlin* g = restingGremlin(c.angleDegrees);
-  EXPECT_EQ(tap(g->x + c.offset.x, g->y + c.offset.y), c.spawns);
+  EXPECT_EQ(g->onTouchDown(g->x + c.offset.x, g->y + c.offset.y, 0), c.spawns);
   EXPECT_EQ(scene->getGremlins().size(), c.spawns ? 2u : 1u);
 }
 
@@ -66,7 +66,8 @@ TEST_F(GremlinTest, ASpawnAppearsHalfItsHeightAboveItInItsOwnFrame) {
     const b2Vec2 at = g->spawnPoint();
     EXPECT_NEAR(at.x, expected.x, 1e-4f) << c.angleDegrees;
     EXPECT_NEAR(at.y, expected.y, 1e-4f) << c.angleDegrees;
-    ASSERT_TRUE(tap(g->x, g->y));
+    tap(g->x, g->y);
+    ASSERT_EQ(scene->getGremlins().size(), 2u);
     Gremlin* spawned = scene->getGremlins().back();
     EXPECT_NEAR(spawned->getBody()->GetPosition().x, at.x, 1e-4f);
     EXPECT_NEAR(spawned->getBody()->GetAngle(), g->getBody()->GetAngle(), 1e-5f);
@@ -76,12 +77,12 @@ TEST_F(GremlinTest, ASpawnAppearsHalfItsHeightAboveItInItsOwnFrame) {
 
 TEST_F(GremlinTest, TwoTapsWithinATenthOfASecondSpawnOne) {
   Gremlin* g = restingGremlin(0.0f);
-  EXPECT_TRUE(tap(g->x, g->y));
+  EXPECT_TRUE(g->onTouchDown(g->x, g->y, 0));
   step(3);
-  EXPECT_FALSE(tap(g->x, g->y));
+  EXPECT_FALSE(g->onTouchDown(g->x, g->y, 0));
   EXPECT_EQ(scene->getGremlins().size(), 2u);
   step(4);
-  EXPECT_TRUE(tap(g->x, g->y));
+  EXPECT_TRUE(g->onTouchDown(g->x, g->y, 0));
   EXPECT_EQ(scene->getGremlins().size(), 3u);
 }
 
@@ -90,7 +91,7 @@ TEST_F(GremlinTest, TwelveTapsKeepTenAndNeverTheLevelsOwn) {
   first->retain();
   for (int taps = 1; taps <= 12; ++taps) {
     // The level's gremlin may have been pushed around: tap where it is now.
-    ASSERT_TRUE(tap(first->x, first->y)) << "tap " << taps;
+    tap(first->x, first->y);
     EXPECT_LE(alive(), GameScene::kMaxGremlins) << "tap " << taps;
     step(8);
     EXPECT_EQ(static_cast<int>(scene->getGremlins().size()), std::min(taps + 1, GameScene::kMaxGremlins));
@@ -109,13 +110,14 @@ TEST_F(GremlinTest, TheCapSparesGremlinsHeldByAThrower) {
   Gremlin* level = gremlin(0);
   // Nine spawns fill the cap; the first spawned is then held.
   for (int i = 0; i < 9; ++i) {
-    ASSERT_TRUE(tap(level->x, level->y));
+    tap(level->x, level->y);
     step(8);
   }
   ASSERT_EQ(alive(), 10);
   Gremlin* oldestSpawn = gremlin(1);
   ASSERT_TRUE(thrower()->tryCatch(oldestSpawn));
-  ASSERT_TRUE(tap(level->x, level->y));
+  tap(level->x, level->y);
+  EXPECT_EQ(scene->getGremlins().size(), 11u) << "the killed one leaves after the step";
   EXPECT_TRUE(oldestSpawn->isAlive());
   EXPECT_FALSE(gremlin(2)->isAlive()) << "the next oldest goes instead";
   step(1);

@@ -141,7 +141,7 @@ TEST_P(HelicopterTapTest, ATapOnTheHelicopterOrItsLoadDropsIt) {
   const Vector load = PhysicsUnits::metersToPixels(PhysicsUnits::fromB2(candy->getBody()->GetPosition()));
   const Vector here = PhysicsUnits::metersToPixels(PhysicsUnits::fromB2(helicopter()->getBody()->GetPosition()));
   const Vector at = load + c.fromLoad;
-  EXPECT_EQ(tap(at.x, at.y), c.drops) << c.what << ": " << std::hypot(at.x - here.x, at.y - here.y)
+  EXPECT_EQ(helicopter()->onTouchDown(at.x, at.y, 0), c.drops) << c.what << ": " << std::hypot(at.x - here.x, at.y - here.y)
                                       << " px from the helicopter";
   EXPECT_EQ(helicopter()->isCarrying(), !c.drops);
   EXPECT_EQ(candy->carried, !c.drops);

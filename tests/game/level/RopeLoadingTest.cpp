@@ -11,55 +11,13 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
-#include "qvframework/core/Preferences.h"
-#include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/XmlDom.h"
 #include "tests/game/level/LevelTestSupport.h"
+#include "tests/game/level/LoadedLevelTest.h"
 
 namespace {
 
-class RopeLoadingTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    prefs = (new Preferences())->init();
-    Preferences::sharedInstance = prefs;
-    ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
-    GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
-    scene = GameScene::create();
-    scene->retain();
-  }
-  void TearDown() override {
-    scene->release();
-    QvAutoreleasePool::drainAndRelease();
-    GameScene::setTraceSink(nullptr);
-    MasterGameDesign::instance().clear();
-    Preferences::sharedInstance = nullptr;
-    qvClear(prefs);
-    EngineTest::TearDown();
-  }
-  void load(const std::string& objects) {
-    const std::string text = "<map><layer name=\"Objects\">" + objects + "</layer></map>";
-    XMLDocument* document = XMLDocument::create();
-    ASSERT_TRUE(document->parseBytes(text.data(), text.size())) << text;
-    traces.clear();
-    scene->loadLevel(document->root);
-  }
-  std::string problems() const {
-    std::string all;
-    for (const std::string& line : scene->getLoadProblems()) all += line + "\n";
-    return all;
-  }
-  void step(int frames) {
-    for (int i = 0; i < frames; ++i) scene->update(GameScene::kStepLength);
-  }
-
-  GameScene* scene = nullptr;
-  Preferences* prefs = nullptr;
-  std::vector<std::string> traces;
-};
+using RopeLoadingTest = LoadedLevelTest;
 
 // A wall with an id, a grab over the candy and a rope from the wall to the candy.
 const char* kTwoRopes =

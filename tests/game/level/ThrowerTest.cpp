@@ -84,7 +84,7 @@ TEST_P(ThrowerThrowTest, ThrowsAlongItsUpDirectionAtItsPower) {
   ASSERT_NE(holdingJoint(candy), nullptr);
   const float power = thrower()->power;
   ASSERT_GT(power, 0.0f);
-  EXPECT_TRUE(tap(320.0f + 60.0f, 600.0f));
+  tap(320.0f + 60.0f, 600.0f);
   EXPECT_EQ(thrower()->held, nullptr);
   EXPECT_EQ(candy->holder, nullptr);
   EXPECT_EQ(holdingJoint(candy), nullptr);
@@ -100,18 +100,20 @@ INSTANTIATE_TEST_SUITE_P(Angles, ThrowerThrowTest,
 
 TEST_F(ThrowerTest, TapsFarAwayOrWithNothingHeldAreNotTaken) {
   load(kCup);
-  EXPECT_FALSE(tap(320.0f, 600.0f)) << "nothing held";
+  EXPECT_FALSE(thrower()->onTouchDown(320.0f, 600.0f, 0)) << "nothing held";
   caughtCandy();
-  EXPECT_FALSE(tap(320.0f + 91.0f, 600.0f));
+  EXPECT_FALSE(thrower()->onTouchDown(320.0f + 91.0f, 600.0f, 0));
   EXPECT_NE(thrower()->held, nullptr);
-  EXPECT_TRUE(tap(320.0f + 89.0f, 600.0f));
+  EXPECT_TRUE(thrower()->onTouchDown(320.0f + 89.0f, 600.0f, 0));
+  EXPECT_EQ(thrower()->held, nullptr);
 }
 
 TEST_F(ThrowerTest, AStaticHeldBodyIsReleasedWithoutSpeed) {
   load(kCup + "<circle x=\"160\" y=\"291\" radius=\"10\" body_type=\"static\"/>");
   auto* disc = scene->getStaticPolygons().back();
   ASSERT_TRUE(thrower()->tryCatch(disc));
-  ASSERT_TRUE(tap(320.0f, 600.0f));
+  tap(320.0f, 600.0f);
+  ASSERT_EQ(thrower()->held, nullptr);
   EXPECT_EQ(disc->getBody()->GetLinearVelocity().Length(), 0.0f);
 }
 
@@ -119,7 +121,8 @@ TEST_F(ThrowerTest, CatchesNothingForACooldownAfterAThrowEvenWhatStaysInContact)
   // A wide cup: a second candy lands beside the thrown one.
   load("<thrower x=\"160\" y=\"300\" width=\"150\"/>");
   caughtCandy();
-  ASSERT_TRUE(tap(320.0f, 600.0f));
+  tap(320.0f, 600.0f);
+  ASSERT_EQ(thrower()->held, nullptr);
   Candy* waiting = addCandy(420.0f, 553.0f);
   int frames = 0;
   while (!thrower()->held && frames < 60) {

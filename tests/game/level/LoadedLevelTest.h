@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/level/GameScene.h"
+#include "game/level/MasterGameDesign.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/XmlDom.h"
+#include "tests/support/TestSupport.h"
+
+// A scene that loads level text with the bundle's own master design, a fresh player's
+// preferences and the scene's trace kept.
+class LoadedLevelTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
+    GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
+    scene = GameScene::create();
+    scene->retain();
+  }
+  void TearDown() override {
+    scene->release();
+    QvAutoreleasePool::drainAndRelease();
+    GameScene::setTraceSink(nullptr);
+    MasterGameDesign::instance().clear();
+    Preferences::sharedInstance = nullptr;
+    qvClear(prefs);
+    EngineTest::TearDown();
+  }
+  void load(const std::string& objects) {
+    const std::string text = "<map><layer name=\"Objects\">" + objects + "</layer></map>";
+    XMLDocument* document = XMLDocument::create();
+    ASSERT_TRUE(document->parseBytes(text.data(), text.size())) << text;
+    traces.clear();
+    scene->loadLevel(document->root);
+  }
+  std::string problems() const {
+    std::string all;
+    for (const std::string& line : scene->getLoadProblems()) all += line + "\n";
+    return all;
+  }
+  void step(int frames) {
+    for (int i = 0; i < frames; ++i) scene->update(GameScene::kStepLength);
+  }
+
+  GameScene* scene = nullptr;
+  Preferences* prefs = nullptr;
+  std::vector<std::string> traces;
+};
