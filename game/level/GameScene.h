@@ -123,7 +123,6 @@ class GameScene : public BaseElement, public DestructionDelegate {
   LevelTheme* getTheme() const { return theme; }
   const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
   const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
-  LwRecorder* getRecorder() const { return recorder; }
 
   // Level objects kept by kind (retained), in the order they came; loading adds them to the
   // scene once every object is made.
