@@ -194,7 +194,8 @@ void GameScene::loadLevel(XMLNode* root) {
   addChild(backBatchLayer);
   signature = qvRetain(buildLevelSignature(root));
   // The level controller gives the recorder its host (map name, auto-replay, popups) when it exists.
-  recorder = qvRetain(LwRecorder::create()->initWithScene(this, signature, nullptr));
+  // create() hands over its reference: the scene's own, released by clearLevel.
+  recorder = LwRecorder::create()->initWithScene(this, signature, nullptr);
   Challenge::starsChallenge.reset();
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();
