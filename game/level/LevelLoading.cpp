@@ -194,7 +194,7 @@ void GameScene::loadLevel(XMLNode* root) {
   addChild(backBatchLayer);
   signature = qvRetain(buildLevelSignature(root));
   // The level controller gives the recorder its host (map name, auto-replay, popups) when it exists.
-  // create() hands over its reference: the scene's own, released by clearLevel.
+  // LwRecorder::create hands over its reference: retaining it again leaked every level's recorder.
   recorder = LwRecorder::create()->initWithScene(this, signature, nullptr);
   Challenge::starsChallenge.reset();
   Challenge::levelChallenge.reset();

@@ -20,6 +20,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelPlayResources.h"
 #include "game/level/LevelTheme.h"
+#include "game/level/LevelValidation.h"
 #include "game/level/MapLoader.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/resources/GameResourcesOnBundle.h"
@@ -60,7 +61,7 @@ const char* kUsage =
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
-    "  --maps-dir DIR     read the level from DIR, and the design document too when DIR has one\n"
+    "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n";
 
@@ -130,6 +131,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "give --map NAME or --pack P --level L";
     return false;
   }
+  if (options.window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "--window needs a display ($DISPLAY or $WAYLAND_DISPLAY)";
+    return false;
+  }
   if (!options.screenshot.empty() && options.window) {
     error = "--screenshot and --window do not go together";
     return false;
@@ -156,9 +161,6 @@ std::string mapFileName(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 ? name : name + ".xml";
 }
 
-// Node names that no level object answers to but that level files may hold.
-bool knownIgnored(const std::string& name) { return name == "clover" || name == "tutorial_sensor"; }
-
 // What the file holds by node kind, for the census line; names of no kind go to unknown.
 std::string census(XMLNode* root, std::vector<std::string>& unknown) {
   std::map<std::string, int32_t> counts;
@@ -171,7 +173,7 @@ std::string census(XMLNode* root, std::vector<std::string>& unknown) {
         const std::string name = node->name ? node->name->toStdString() : "";
         const LevelLoad::NodeKind* kind = LevelLoad::kindOf(name);
         counts[kind ? kind->name : "ignored"] += 1;
-        if (!kind && !knownIgnored(name)) {
+        if (!kind && !isIgnoredOnPurpose(name)) {
           unknown.push_back("node " + std::to_string(index) + " <" + name + "> is no kind of level object");
         }
       }
@@ -180,35 +182,6 @@ std::string census(XMLNode* root, std::vector<std::string>& unknown) {
   std::string line = "census";
   for (const auto& [name, count] : counts) line += " " + name + "=" + std::to_string(count);
   return line;
-}
-
-// The validation rules that the level can be checked against without the objects that are
-// still to come: "gameDesign" first, a signature layer, no refused node.
-std::vector<std::string> validate(XMLNode* root, const GameScene& scene) {
-  std::vector<std::string> problems = scene.getLoadProblems();
-  bool signatureLayer = false, sawObject = false, sawDesign = false;
-  int32_t index = 0;
-  if (root && root->getChildren()) {
-    for (XMLNode* layer : *root->getChildren()) {
-      const QvString* layerName = layer->getAttribute(U"name"_qs);
-      const std::string name = layerName ? layerName->toStdString() : "";
-      signatureLayer = signatureLayer || name == "Objects" || name == "Layer 1";
-      if (!layer->getChildren()) continue;
-      for (XMLNode* node : *layer->getChildren()) {
-        ++index;
-        const std::string nodeName = node->name ? node->name->toStdString() : "";
-        if (nodeName == "gameDesign") {
-          if (sawObject) problems.push_back("node " + std::to_string(index) + " <gameDesign> comes after objects");
-          sawDesign = true;
-        } else {
-          sawObject = true;
-        }
-      }
-    }
-  }
-  if (!signatureLayer) problems.push_back("no layer named \"Objects\" or \"Layer 1\" (the level signature)");
-  if (!sawDesign) problems.push_back("no <gameDesign> node: the level takes the default theme");
-  return problems;
 }
 
 // A data folder of the run's own, removed at its end: levelrun reads and keeps nothing of the
@@ -453,8 +426,14 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
   if (options.validate) {
-    std::vector<std::string> problems = validate(root, *scene);
-    problems.insert(problems.end(), unknown.begin(), unknown.end());
+    LevelValidationContext context;
+    context.hasDesign = [](const std::string& id) {
+      return MasterGameDesign::instance().getDesign(QvString::createWithStdString(id)) != nullptr;
+    };
+    context.pack = options.pack;
+    context.level = options.level;
+    std::vector<std::string> problems = scene->getLoadProblems();
+    for (const std::string& problem : validateLevel(root, context)) problems.push_back(problem);
     for (const std::string& problem : problems) std::printf("invalid: %s\n", problem.c_str());
     std::printf("validate %s\n", problems.empty() ? "OK" : "FAILED");
     exitCode = problems.empty() ? 0 : 1;
