@@ -7,6 +7,9 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Helicopter.h"
+#include "game/level/CandyElement.h"
+#include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -113,10 +116,12 @@ Candy* Candy::init(GameScene* owner, float px, float py) {
   }
   setSkin(QvString::createWithStdString(chosen));
   levitationTimer = -1.0f;
+  PurchaseHelper::addStateChangedDelegate(this);
   return this;
 }
 
 void Candy::dealloc() {
+  PurchaseHelper::removeStateChangedDelegate(this);
   qvRelease(magnetGlow);
   magnetGlow = nullptr;
   SingleBodyObject::dealloc();
@@ -128,14 +133,43 @@ void Candy::setSkin(const QvString* key) {
   if (skin) view->removeChildAt(1);
   while (view->childrenCount() < 1) view->addChild(BaseElement::create());
   skinIndex = index;
-  // Until the skin elements exist, each skin shows its candy from the candies atlas.
-  skin = Image::createWithResIDQuad(makeImageId(kCandiesImage, index));
+  skin = CandyElement::create(index, this);
   skin->setAnchors(CENTER, CENTER);
   view->addChildAt(skin, 1);
 }
 
-void Candy::purchaseStateChanged(const QvString* key, int32_t state) {
-  if (state == PurchaseHelper::kActive && skinIndexOf(key) >= 0) setSkin(key);
+TrailSkin* Candy::getSkinElement() { return skin; }
+
+void Candy::purchaseStateChanged(const QvString* product, int32_t state) {
+  if (state != PurchaseHelper::kActive || !product) return;
+  for (const char* key : kSkinKeys) {
+    QvString* shortKey = QvString::createWithStdString(key);
+    if (makeProductId(shortKey)->isEqualToString(product)) setSkin(shortKey);
+  }
+}
+
+void Candy::beEaten(float heroX, float heroY) {
+  Timeline* fading = Timeline::createWithMaxKeyFrames(2);
+  fading->loopCount = 0;
+  fading->addKeyFrame(0.0f, keyFrameType(TRACK_COLOR, TRANSITION_IMMEDIATE), 1, 1, 1, 1);
+  fading->addKeyFrame(0.2f, keyFrameType(TRACK_COLOR), 0, 0, 0, 0);
+  fading->addKeyFrame(0.0f, keyFrameType(TRACK_SCALE, TRANSITION_IMMEDIATE), view->scaleX, view->scaleX);
+  fading->addKeyFrame(0.2f, keyFrameType(TRACK_SCALE), 0, 0);
+  fading->delegate = this;
+  view->addTimelineAndPlay(fading);
+  if (body->GetType() != b2_staticBody) {
+    const b2Vec2 pull = 5.0f * (b2Vec2(heroX, heroY) - body->GetPosition());
+    body->SetLinearVelocity(pull);
+    if (pull.LengthSquared() > 0.0f) body->SetAwake(true);
+  }
+  body->SetGravityScale(0.0f);
+  if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
+  kind = kPlain;
+  if (auto* helicopter = carried ? dynamic_cast<Helicopter*>(carrier) : nullptr) helicopter->releaseCarried(this);
+}
+
+void Candy::timelineFinished(Timeline*) {
+  if (scene) scene->scheduleObjectRemoval(this);
 }
 
 bool Candy::onRopeCut(Rope*) {
@@ -165,6 +199,15 @@ void Candy::watchRest() {
 
 void Candy::update(float dt) {
   SingleBodyObject::update(dt);
+  if (scene && !lostOffScreen && isOutOfScreen(kLostMargin)) {
+    if (auto* hero = dynamic_cast<Chompel*>(scene->getObjectById(U"chompel"_qs))) {
+      lostOffScreen = true;
+      GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy left the screen");
+      hero->becomeSad();
+      scene->scheduleObjectRemoval(this);
+    }
+  }
+  if (skin && body) skin->addTrailPoint(body->GetLinearVelocity().Length());
   watchRest();
   if (magnetGlow) {
     magnetGlow->update(dt);

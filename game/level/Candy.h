@@ -3,20 +3,28 @@
 #include <cstdint>
 
 #include "game/level/SingleBodyObject.h"
+#include "game/store/PurchaseHelper.h"
 #include "qvframework/visual/CandyTrails.h"
+#include "qvframework/visual/TimelineDelegate.h"
 
+class CandyElement;
 class LevelLoad;
 class QvString;
 class XMLNode;
 
 // The object the player delivers to the hero: a small round body from the master design, shown
 // in the candy skin the player has active, drawn with the other candies by the trail drawer.
-// (A first cut: the skin elements and their trails, the magnets, the levitation timer, being
-// eaten and the loss off screen come with the skins, the magnets and the hero.)
-class Candy : public SingleBodyObject, public HelicopterDelegate, public TrailCandy {
+// (A first cut: the magnets and the levitation timer come with the magnets.)
+class Candy : public SingleBodyObject,
+              public HelicopterDelegate,
+              public TrailCandy,
+              public TimelineDelegate,
+              public PurchaseHelper::PurchaseStateChangedDelegate {
  public:
   // The skin products in the order the active one is looked for.
   static constexpr int32_t kSkinCount = 6;
+  // How far beyond the screen a candy is lost, in pixels.
+  static constexpr float kLostMargin = 40.0f;
   static const char* const kSkinKeys[kSkinCount];
   // The skin index of a product key ("candyskin1" 0 ... "candyskinred" 5), or -1.
   static int32_t skinIndexOf(const QvString* productKey);
@@ -38,8 +46,12 @@ class Candy : public SingleBodyObject, public HelicopterDelegate, public TrailCa
 
   // Shows the skin of a candy-skin product key; any other key keeps the current skin.
   void setSkin(const QvString* productKey);
-  // From the store: a skin that became active (state 2) is shown at once.
-  void purchaseStateChanged(const QvString* productKey, int32_t state);
+  // From the store (full product identifiers): a skin that became active is shown at once.
+  void purchaseStateChanged(const QvString* product, int32_t state) override;
+  // The hero bites: the candy flies into its mouth (x, y in metres), fading and shrinking, and
+  // is no candy any more; it is removed when that ends.
+  void beEaten(float heroX, float heroY);
+  void timelineFinished(Timeline* timeline) override;
   b2Vec2 getHelicopterAnchor() override { return b2Vec2(0.0f, -0.2f); }
 
   // TrailCandy
@@ -48,17 +60,19 @@ class Candy : public SingleBodyObject, public HelicopterDelegate, public TrailCa
   int32_t overlayCounter() const override { return magnetCount; }
   BaseElement* overlayElement() const override { return magnetGlow; }
   bool fullDraw() const override { return levelCandy; }
-  TrailSkin* getSkinElement() override { return nullptr; }
+  TrailSkin* getSkinElement() override;
   void drawSimplified(bool simplified) override;
 
   int32_t skinIndex = -1;
   int32_t magnetCount = 0;
   float designLinearDamping = 0;
-  BaseElement* skin = nullptr;       // the view's child 1
+  CandyElement* skin = nullptr;      // the view's child 1
   BaseElement* magnetGlow = nullptr; // retained, not a child
   bool levelCandy = false;
   bool simplifiedDrawing = false;
   float levitationTimer = -1;
+  // Told the hero once; the removal follows after the step.
+  bool lostOffScreen = false;
 
  private:
   // The trace's rest watch: frames below the rest speed, and whether "rests" was said.

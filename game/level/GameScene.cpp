@@ -5,7 +5,9 @@
 #include <GLES2/gl2.h>
 
 #include "game/level/Candy.h"
+#include "game/level/Chompel.h"
 #include "game/level/DebugDraw.h"
+#include "game/level/Fruit.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Gremlin.h"
@@ -16,6 +18,7 @@
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
@@ -23,6 +26,7 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
+#include "qvframework/visual/CandyTrails.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
@@ -36,19 +40,22 @@ std::function<void(const std::string&)>& traceSink() {
   return sink;
 }
 
+// Drops the list's reference to the object, when it holds it.
+template <class T>
+void forgetFrom(std::vector<T*>& objects, const SingleBodyObject* object) {
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if (static_cast<const SingleBodyObject*>(*it) == object) {
+      (*it)->release();
+      objects.erase(it);
+      return;
+    }
+  }
+}
+
 template <class T>
 void releaseAll(std::vector<T*>& objects) {
   for (T* object : objects) object->release();
   objects.clear();
-}
-
-// Drops the object and the list's reference to it, when the list holds it.
-template <class T>
-void dropFrom(std::vector<T*>& list, SingleBodyObject* object) {
-  const auto it = std::find(list.begin(), list.end(), object);
-  if (it == list.end()) return;
-  list.erase(it);
-  object->release();
 }
 
 }  // namespace
@@ -128,6 +135,9 @@ void GameScene::clearLevel() {
   releaseAll(helicopters);
   releaseAll(gremlins);
   levelGremlinCount = 0;
+  releaseAll(chompels);
+  releaseAll(stars);
+  releaseAll(fruits);
   releaseAll(grabs);
   releaseAll(candies);
   qvClear(teleport);
@@ -271,9 +281,24 @@ void GameScene::draw() {
   beginQuadBatch();
   drawObjects(dynamicPolygons);
   endQuadBatch();
+  beginQuadBatch();
+  for (Chompel* hero : chompels) {
+    if (hero->visible) hero->draw();
+  }
+  endQuadBatch();
   drawCarriers();
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
+  for (Star* star : stars) {
+    if (star->visible) star->draw();
+  }
+  if (GameState::instance().getMode() == 1) {
+    beginQuadBatch();
+    for (Fruit* fruit : fruits) {
+      if (fruit->visible) fruit->draw();
+    }
+    endQuadBatch();
+  }
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (frontLayer) frontLayer->draw();
@@ -301,8 +326,10 @@ void GameScene::removeObject(SingleBodyObject* object) {
       }
     }
   }
-  dropFrom(candies, object);
-  dropFrom(gremlins, object);
+  forgetFrom(candies, object);
+  forgetFrom(stars, object);
+  forgetFrom(fruits, object);
+  forgetFrom(gremlins, object);
   if (recorder) recorder->unregisterObject(object);
   forgetHeldObject(object);
   removeElement(object);
@@ -369,8 +396,37 @@ void GameScene::addEffect(BaseElement* element, int32_t link, bool behind) {
   }
 }
 
-void GameScene::onLevelWon() { GameState::instance().win(); }
+void GameScene::onLevelWon() {
+  if (recorder) recorder->finish(true);
+  GameState::instance().win();
+  if (delegate) delegate->onLevelEnded(true);
+}
 
-void GameScene::onLevelLost() { GameState::instance().lose(); }
+void GameScene::onLevelLost() {
+  if (recorder) recorder->finish(false);
+  GameState::instance().lose();
+  if (delegate) delegate->onLevelEnded(false);
+}
 
 void GameScene::onStarCollected(bool) { GameState::instance().addStar(); }
+
+void GameScene::onFruitCollected() { GameState::instance().addFruit(); }
+
+void GameScene::onCandyEaten(Candy*) {
+  if (delegate) delegate->onCandyEaten();
+}
+
+void GameScene::addChompel(Chompel* hero) {
+  chompels.push_back(qvRetain(hero));
+  addChild(hero);
+}
+
+void GameScene::addStar(Star* star) {
+  stars.push_back(qvRetain(star));
+  addChild(star);
+}
+
+void GameScene::addFruit(Fruit* fruit) {
+  fruits.push_back(qvRetain(fruit));
+  addChild(fruit);
+}

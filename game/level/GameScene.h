@@ -14,9 +14,11 @@
 
 class AnimationsPool;
 class Candy;
+class Chompel;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
+class Fruit;
 class GeneralPolygon;
 class Gremlin;
 class Helicopter;
@@ -27,6 +29,7 @@ class LwRecorder;
 class QvDictionary;
 class QvString;
 class SingleBodyObject;
+class Star;
 class Teleport;
 class Thrower;
 class XMLNode;
@@ -37,6 +40,8 @@ class GameSceneDelegate {
   virtual void onFirstTouch() {}
   virtual void onCandyEaten() {}
   virtual void onReplayStopped() {}
+  // The hero decided the level: after GameState was told.
+  virtual void onLevelEnded(bool) {}
   // "name" and "delay" of the character the level wants to show.
   virtual void onCharacterPreview(QvDictionary*) {}
   // The controller's auto-replay mode; 0 is the unattended solution loop without hints.
@@ -110,6 +115,16 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void onLevelWon();
   void onLevelLost();
   void onStarCollected(bool inWater);
+  void onFruitCollected();
+  void onCandyEaten(Candy* candy);
+
+  // Heroes, stars and fruits: children of the scene, drawn in the scene's order (retained).
+  void addChompel(Chompel* hero);
+  void addStar(Star* star);
+  void addFruit(Fruit* fruit);
+  const std::vector<Chompel*>& getChompels() const { return chompels; }
+  const std::vector<Star*>& getStars() const { return stars; }
+  const std::vector<Fruit*>& getFruits() const { return fruits; }
 
   b2World* getWorld() const { return world; }
   b2Body* getGroundBody() const { return groundBody; }
@@ -203,6 +218,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   Teleport* teleport = nullptr;
   LwRecorder* recorder = nullptr;
   std::vector<Rope*> ropes;
+  std::vector<Chompel*> chompels;
+  std::vector<Star*> stars;
+  std::vector<Fruit*> fruits;
   std::vector<GeneralPolygon*> staticPolygons;
   std::vector<GeneralPolygon*> dynamicPolygons;
   std::vector<Thrower*> throwers;

@@ -7,6 +7,8 @@
 #include "game/level/Attributes.h"
 #include "game/level/Candy.h"
 #include "game/level/GameScene.h"
+#include "game/level/Chompel.h"
+#include "game/level/Fruit.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Grab.h"
@@ -16,6 +18,7 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
+#include "game/level/Star.h"
 #include "game/level/Rope.h"
 #include "game/level/Teleport.h"
 #include "game/level/Thrower.h"
@@ -95,7 +98,7 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"gameDesign", false, makeGameDesign},
     {"challenge", false, makeChallenge},
     {"fruit_challenge", false, makeFruitChallenge},
-    {"chompel", false, nullptr},
+    {"chompel", false, Chompel::loadFromNode},
     {"thrower", false, Thrower::loadFromNode},
     {"snail", false, nullptr},
     {"helicopter", false, Helicopter::loadFromNode},
@@ -105,7 +108,7 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"gremlin", false, Gremlin::loadFromNode},
     {"grab", false, Grab::loadFromNode},
     {"candy", false, Candy::loadFromNode},
-    {"star", false, nullptr},
+    {"star", false, Star::loadFromNode},
     {"rope_instance", false, Rope::keepFromNode},
     {"pump", false, nullptr},
     {"fireball", false, nullptr},
@@ -200,11 +203,18 @@ void GameScene::loadLevel(XMLNode* root) {
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();
 
+  Star::resetCatchSoundCount();
   LevelLoad load(*this);
   load.loadObjects(root);
   // Ropes find their ends by id, so they come after every other object.
   Rope::makeLevelRopes(load);
   Grab::tieLevelRopes(load);
+  if (GameState::instance().getMode() == 1) {
+    // The fruit challenge is played for fruits: a grid of them, and no stars after the first step.
+    Fruit::placeGrid(*this);
+    for (Star* star : stars) scheduleObjectRemoval(star);
+    if (!stars.empty()) GameScene::trace("level: " + std::to_string(stars.size()) + " stars removed for the fruit challenge");
+  }
 
   qvClear(background);
   if (theme) background = qvRetain(theme->createBackground());

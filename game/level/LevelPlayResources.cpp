@@ -7,8 +7,9 @@
 
 namespace {
 
-// Candy (element and atlas), rope, hero (element, atlas, particles), star, finger traces and HUD.
-constexpr int32_t kEveryLevel[] = {15, 131, 93, 227, 85, 212, 16, 136, 95, 229, 239, 240, 40, 41, 171};
+// Candy, rope, hero (and its particles), star, fruits, finger traces and HUD: the atlases first, as
+// an element file takes its images' textures when it is read.
+constexpr int32_t kEveryLevel[] = {131, 227, 212, 136, 229, 162, 239, 240, 171, 15, 93, 85, 16, 95, 30, 40, 41};
 
 void addOnce(std::vector<int32_t>& ids, int32_t id) {
   if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);

@@ -1,5 +1,6 @@
 #include "game/store/PurchaseHelper.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "game/PreferenceKeys.h"
@@ -23,6 +24,11 @@ Preferences* prefs() {
   return Preferences::sharedInstance;
 }
 
+std::vector<PurchaseHelper::PurchaseStateChangedDelegate*>& stateDelegates() {
+  static std::vector<PurchaseHelper::PurchaseStateChangedDelegate*> delegates;
+  return delegates;
+}
+
 QvString* hatProduct(const HatPool& hat) { return makeProductId(QvString::createWithUtf32(hat.key, -1)); }
 
 }  // namespace
@@ -33,6 +39,22 @@ void PurchaseHelper::setState(QvString* key, int32_t state, bool countAsBought) 
   prefs()->setInt(state, key, false);
   applyHatEffects(key, state);
   if (countAsBought) prefs()->setBool(true, QvString::format("%1_BOUGHT", key), false);
+  // A copy: a listener may unregister itself while it is told.
+  const std::vector<PurchaseStateChangedDelegate*> listeners = stateDelegates();
+  for (PurchaseStateChangedDelegate* listener : listeners) {
+    const auto& current = stateDelegates();
+    if (std::find(current.begin(), current.end(), listener) != current.end()) listener->purchaseStateChanged(key, state);
+  }
+}
+
+void PurchaseHelper::addStateChangedDelegate(PurchaseStateChangedDelegate* delegate) {
+  auto& delegates = stateDelegates();
+  if (std::find(delegates.begin(), delegates.end(), delegate) == delegates.end()) delegates.push_back(delegate);
+}
+
+void PurchaseHelper::removeStateChangedDelegate(PurchaseStateChangedDelegate* delegate) {
+  auto& delegates = stateDelegates();
+  delegates.erase(std::remove(delegates.begin(), delegates.end(), delegate), delegates.end());
 }
 
 void PurchaseHelper::applyHatEffects(QvString* key, int32_t state) {

@@ -1,16 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class QvString;
 
 // The player's items: each one's amount or state under its full product identifier in the
-// preferences. (A first cut: what the launch and the preference migration use; the integrity
-// companions and the change listeners come with the store.)
+// preferences. (A first cut: what the launch, the preference migration and the looks in play
+// use; the integrity companions and the amount listeners come with the store.)
 class PurchaseHelper {
  public:
   // The state of an ownable item.
   enum NonConsumableState : int32_t { kNotOwned = 0, kOwned = 1, kActive = 2 };
+
+  // Told of every state written, with the full product identifier.
+  class PurchaseStateChangedDelegate {
+   public:
+    virtual void purchaseStateChanged(const QvString* product, int32_t state) = 0;
+    virtual ~PurchaseStateChangedDelegate() = default;
+  };
+  static void addStateChangedDelegate(PurchaseStateChangedDelegate* delegate);
+  static void removeStateChangedDelegate(PurchaseStateChangedDelegate* delegate);
 
   static int32_t getAmount(QvString* key);
   // Writes the item's state, applies a hat's energy pool and, with countAsBought, marks it

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/level/GameScene.h"
+#include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelPlayResources.h"
@@ -245,6 +246,34 @@ struct RestWatch {
   bool resting = false;
 };
 
+// How the hero decided the level, as the scene tells its delegate.
+struct OutcomeWatch : GameSceneDelegate {
+  void onLevelEnded(bool won) override {
+    if (decided) return;
+    decided = true;
+    this->won = won;
+    frame = scene->getFrameCounter();
+    stars = GameState::instance().getStarsCollected();
+  }
+  GameScene* scene = nullptr;
+  bool decided = false;
+  bool won = false;
+  int32_t frame = 0;
+  int32_t stars = 0;
+};
+
+// The script's "expect" line against the outcome; empty when it holds.
+std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeWatch& outcome) {
+  if (!expected.present) return "";
+  const std::string wanted = expected.won ? "won" : "lost";
+  if (!outcome.decided || outcome.won != expected.won) return "expected " + wanted;
+  if (expected.byFrame >= 0 && outcome.frame > expected.byFrame) {
+    return "expected " + wanted + " by frame " + std::to_string(expected.byFrame);
+  }
+  if (expected.stars >= 0 && outcome.stars != expected.stars) return "expected stars " + std::to_string(expected.stars);
+  return "";
+}
+
 // The theme the scene will take: the "gameDesign" node's location, else the default theme.
 int32_t levelThemeId(XMLNode* root, const Options& options) {
   if (root && root->getChildren()) {
@@ -385,6 +414,8 @@ int main(int argc, char** argv) {
   }
   if (options.trace) GameScene::setTraceSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
 
+  GameState::instance().reset();
+  GameState::instance().setMode(options.mode);
   // A display first: textures go to its context as they load.
   std::unique_ptr<LevelRunDisplay> display;
   if (!options.screenshot.empty() || options.window) {
@@ -409,6 +440,9 @@ int main(int argc, char** argv) {
   QvF::Random::seed(options.seed);
   GameScene* scene = GameScene::create();
   scene->retain();
+  OutcomeWatch outcome;
+  outcome.scene = scene;
+  scene->delegate = &outcome;
   scene->playMode = options.mode;
   scene->currentPack = options.pack;
   scene->currentLevel = options.level;
@@ -440,12 +474,19 @@ int main(int argc, char** argv) {
   } else if (exitCode == 0) {
     if (!play(scene, options, script, display.get())) exitCode = 1;
     // Winning and losing are the hero's: without one no level ends.
-    std::printf("outcome NONE frame=%d stars=0\n", scene->getFrameCounter());
-    if (script.expectation.present) {
-      std::printf("expectation not met: expected %s\n", script.expectation.won ? "won" : "lost");
+    if (outcome.decided) {
+      std::printf("outcome %s frame=%d stars=%d\n", outcome.won ? "WON" : "LOST", outcome.frame, outcome.stars);
+    } else {
+      std::printf("outcome NONE frame=%d stars=%d\n", scene->getFrameCounter(),
+                  GameState::instance().getStarsCollected());
+    }
+    const std::string unmet = unmetExpectation(script.expectation, outcome);
+    if (!unmet.empty()) {
+      std::printf("expectation not met: %s\n", unmet.c_str());
       exitCode = 1;
     }
   }
+  scene->delegate = nullptr;
   scene->release();
   maps->release();
   QvAutoreleasePool::drainAndRelease();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/CandyElement.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/store/ProductIds.h"
@@ -82,11 +83,14 @@ TEST_F(CandyTest, ShowsTheActiveSkin) {
 TEST_F(CandyTest, SwapsSkinWhenOneBecomesActive) {
   Candy* c = candy(100.0f, 100.0f);
   ASSERT_EQ(c->skinKind(), 0);
-  c->purchaseStateChanged(U"candyskin4"_qs, PurchaseHelper::kOwned);
+  // The store writes states under full product identifiers; the candy hears every change.
+  setSkinState("candyskin4", PurchaseHelper::kOwned);
   EXPECT_EQ(c->skinKind(), 0);
-  c->purchaseStateChanged(U"hat3"_qs, PurchaseHelper::kActive);
+  setSkinState("hat3", PurchaseHelper::kActive);
   EXPECT_EQ(c->skinKind(), 0);
   c->purchaseStateChanged(U"candyskin4"_qs, PurchaseHelper::kActive);
+  EXPECT_EQ(c->skinKind(), 0) << "a short key is no product";
+  setSkinState("candyskin4", PurchaseHelper::kActive);
   EXPECT_EQ(c->skinKind(), 3);
   EXPECT_EQ(c->getView()->getChild(1), c->skin);
   EXPECT_EQ(c->getView()->childrenCount(), 2);
@@ -103,4 +107,55 @@ TEST_F(CandyTest, RopeDampsTheCandyWhileTaut) {
   ASSERT_TRUE(rope->isTaut());
   EXPECT_FLOAT_EQ(c->getBody()->GetLinearDamping(), 0.1f);
   grabObject->release();
+}
+
+TEST_F(CandyTest, TrailTriangles) {
+  struct Case {
+    const char* name;
+    int points;
+    std::size_t vertices;
+  };
+  const Case cases[] = {{"no trail", 0, 0}, {"four points draw nothing", 4, 0}, {"five points: four segments", 5, 4 * 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Candy* moving = candy(100.0f, 100.0f);
+    CandyElement* skin = moving->skin;
+    for (int i = 0; i < c.points; ++i) {
+      moving->x = 100.0f + 10.0f * static_cast<float>(i);
+      skin->addTrailPoint(5.0f);
+    }
+    ASSERT_EQ(skin->trailPoints.size(), static_cast<std::size_t>(c.points));
+    skin->buildGeometry();
+    EXPECT_EQ(skin->trailVertices().size(), c.vertices);
+    EXPECT_EQ(skin->trailColors().size(), c.vertices);
+  }
+}
+
+TEST_F(CandyTest, TrailOfACandyAtRestFades) {
+  Candy* resting = candy(100.0f, 100.0f);
+  CandyElement* skin = resting->skin;
+  skin->addTrailPoint(2.0f);
+  skin->addTrailPoint(2.0f);  // not more than a pixel from the newest: no new point
+  EXPECT_EQ(skin->trailPoints.size(), 1u);
+  EXPECT_FLOAT_EQ(skin->trailPoints[0].life, 0.1f) << "slow candies leave short trails";
+  resting->x += 5.0f;
+  skin->addTrailPoint(5.0f);
+  EXPECT_FLOAT_EQ(skin->trailPoints[1].life, 0.2f);
+  // Points go from the oldest end only.
+  skin->update(0.15f);
+  EXPECT_EQ(skin->trailPoints.size(), 1u);
+  skin->update(0.06f);
+  EXPECT_TRUE(skin->trailPoints.empty()) << "gone within 0.2 s of the last move";
+}
+
+// Parts marked fixed keep their orientation in the scene while the candy turns.
+TEST_F(CandyTest, FixedPartsKeepTheirOrientation) {
+  setSkinState("candyskin3", PurchaseHelper::kActive);
+  Candy* cane = candy(100.0f, 100.0f);
+  ASSERT_EQ(cane->skinKind(), CandyElement::kCane);
+  ASSERT_EQ(cane->skin->fixedParts.size(), 2u);
+  cane->getBody()->SetTransform(cane->getBody()->GetPosition(), 0.5f);
+  cane->update(0.0f);
+  cane->skin->update(0.0f);
+  for (BaseElement* part : cane->skin->fixedParts) EXPECT_FLOAT_EQ(part->rotation, -cane->rotation);
 }

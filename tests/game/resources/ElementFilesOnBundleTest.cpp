@@ -98,6 +98,21 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {72, 1, "button release", true},  {72, 2, "button bounce", true},  {74, 0, "button press", true},
       {74, 1, "button release", true},  {75, 0, "button press", true},   {75, 1, "button release", true},
       {87, 0, "button press", true},    {87, 1, "button release", true},
+      {85, 0, "hero idle (looped by the hero)", true},
+      {85, 3, "hero eating (the win waits for its end)", true},
+      {85, 15, "hero eating after a landing", true},
+      {85, 30, "hero eating while hanging", true},
+      {85, 41, "hero eating while swimming", true},
+      {85, 8, "hero sad (the loss waits for its end)", true},
+      {85, 33, "hero sad while hanging", true},
+      {85, 42, "hero sad while swimming", true},
+      {16, 0, "bite flash (hidden at its end)", true},
+      {95, 0, "star idle (its length is the pulse)", true},
+      {95, 1, "star twinkle", true},
+      {95, 2, "star collect", true},
+      {30, 0, "fruit pickup, type 0", true},
+      {30, 1, "fruit pickup, type 2", true},
+      {30, 2, "fruit pickup, type 1", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

@@ -21,4 +21,26 @@ TEST(LevelRunScreenshotTest, RestingShapesDrawWithTheCanyonLook) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "resting_shapes.png"));
 }
 
+// The hero waiting with the candy hanging above it, and eating it after the rope's cut.
+TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
+  struct Case {
+    const char* golden;
+    const char* script;  // in this folder, or none
+    int frame;
+  };
+  const Case cases[] = {{"levelrun_hero_waiting.png", nullptr, 100},
+                        {"levelrun_hero_eating.png", "ropes_cut_one.txt", 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TempDir dir;
+    const std::string png = dir.file("shot.png");
+    const std::string script = c.script ? std::string(" --script ") + KREL2_LEVELRUN_SCRIPTS + "/" + c.script : "";
+    const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
+                                "/maps --map hero_cut_rope --seed 7 --frames " + std::to_string(c.frame) + script +
+                                " --screenshot " + png + "@" + std::to_string(c.frame) + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, c.golden));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,237 @@
+#include "game/level/Chompel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Timeline.h"
+#include "tests/game/level/HeroTestSupport.h"
+
+namespace {
+
+// The hero stands on the floor in the middle of the screen (level units).
+const char* const kHeroOnFloor = "<chompel id=\"chompel\" x=\"160\" y=\"437\"/>";
+
+class ChompelTest : public HeroTest {
+ protected:
+  void onCandyEaten() override { biteTimes.push_back(scene->getLevelTime()); }
+  float animationLength(int32_t index) const {
+    Timeline* timeline = hero()->animation->getTimeline(index);
+    return timeline ? timeline->calculateLength() : 0.0f;
+  }
+  // The hero's states in the order it went through them.
+  std::vector<int32_t> statesUntil(int limit) {
+    std::vector<int32_t> seen{hero()->state};
+    for (int i = 0; i < limit && !ended; ++i) {
+      scene->update(GameScene::kStepLength);
+      if (hero()->state != seen.back()) seen.push_back(hero()->state);
+    }
+    return seen;
+  }
+  void settle() { frames(40); }
+
+  std::vector<float> biteTimes;
+};
+
+TEST_F(ChompelTest, NoticesOpensItsMouthAndEatsTheFallingCandy) {
+  load(kHeroOnFloor);
+  ASSERT_NE(hero(), nullptr);
+  settle();
+  ASSERT_EQ(hero()->state, Chompel::kIdle);
+  candy(320.0f, 560.0f);
+  const std::vector<int32_t> states = statesUntil(600);
+  const std::vector<int32_t> expected = {Chompel::kIdle, Chompel::kCandyNear, Chompel::kEating};
+  EXPECT_EQ(std::vector<int32_t>(states.begin(), states.begin() + std::min<std::size_t>(3, states.size())), expected);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(won);
+  ASSERT_EQ(biteTimes.size(), 1u);
+  EXPECT_TRUE(hero()->isEating());
+}
+
+// The level is won by the first of: 2.8 s after the bite, the end of the eating animation.
+TEST_F(ChompelTest, WinComesAtTheFirstOfTheDelayAndTheEatingAnimation) {
+  struct Case {
+    const char* name;
+    int32_t stateBeforeBite;
+    int32_t eatingState;
+    std::vector<int32_t> animations;  // the bite's animations; their lengths summed, or none: the delay
+  };
+  const Case cases[] = {
+      {"standing: the eating animation outlasts the delay", Chompel::kIdle, Chompel::kEating, {}},
+      {"hanging: the eating animation ends first", Chompel::kHangingCandyNear, Chompel::kHangingEating,
+       {Chompel::kAnimHangingCandyAway, Chompel::kAnimHangingEat}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended = false;
+    biteTimes.clear();
+    load(kHeroOnFloor);
+    settle();
+    hero()->state = c.stateBeforeBite;
+    candy(320.0f, 770.0f);
+    frames(400);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(won);
+    ASSERT_EQ(biteTimes.size(), 1u);
+    float expected = 2.8f;  // seconds after the bite
+    if (!c.animations.empty()) {
+      expected = 0.0f;
+      for (int32_t index : c.animations) expected += animationLength(index);
+      ASSERT_LT(expected, Chompel::kEatingDelay) << "the animation should end before the delay";
+    } else {
+      ASSERT_GT(animationLength(Chompel::kAnimCandyAway) + animationLength(Chompel::kAnimEat), Chompel::kEatingDelay);
+    }
+    EXPECT_EQ(hero()->state, c.eatingState);
+    EXPECT_NEAR(endTime - biteTimes[0], expected, 2.5f * GameScene::kStepLength);
+  }
+}
+
+TEST_F(ChompelTest, EachBiteRestartsTheDelay) {
+  load(kHeroOnFloor);
+  settle();
+  candy(320.0f, 770.0f);
+  ASSERT_TRUE(stepUntil([&] { return biteTimes.size() == 1; }, 120));
+  frames(60);  // a second later, another candy
+  ASSERT_FALSE(ended);
+  candy(320.0f, 770.0f);
+  frames(400);
+  ASSERT_EQ(biteTimes.size(), 2u);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(won);
+  EXPECT_NEAR(endTime - biteTimes[1], 2.8f, 1.5f * GameScene::kStepLength);
+}
+
+// Near within 150 px, away beyond 170 px, nothing in between: one switch each way.
+TEST_F(ChompelTest, CandyPassingByTurnsTheHeroOnceEachWay) {
+  load(kHeroOnFloor);
+  settle();
+  Candy* passing = candy(320.0f, 300.0f);
+  passing->getBody()->SetGravityScale(0.0f);
+  struct Step {
+    float distance;  // pixels, straight above the hero
+    int32_t state;
+  };
+  const Step steps[] = {{300, Chompel::kIdle},      {160, Chompel::kIdle},      {140, Chompel::kCandyNear},
+                        {100, Chompel::kCandyNear}, {160, Chompel::kCandyNear}, {180, Chompel::kIdle}};
+  const b2Vec2 heroAt = hero()->getBody()->GetPosition();
+  for (const Step& step : steps) {
+    passing->getBody()->SetTransform(heroAt - b2Vec2(0.0f, step.distance / PhysicsUnits::kPixelsPerMeter), 0.0f);
+    passing->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    frames(1);
+    EXPECT_EQ(hero()->state, step.state) << "at " << step.distance << " px";
+  }
+  // The candy went away: the hero settles and stands idle again.
+  EXPECT_TRUE(hero()->isPlaying(Chompel::kAnimCandyAway));
+  EXPECT_TRUE(stepUntil([&] { return hero()->state == Chompel::kCandyGone; }, 120));
+  EXPECT_TRUE(stepUntil([&] { return hero()->state == Chompel::kIdle; }, 120));
+  EXPECT_TRUE(biteTimes.empty());
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(ChompelTest, CandyLostOffScreenMakesTheHeroSadAndTheSadAnimationLoses) {
+  load(kHeroOnFloor);
+  settle();
+  // Below the screen by more than the margin (and the object base's slack).
+  Candy* lost = candy(320.0f, 960.0f + 40.0f + 160.0f);
+  frames(1);
+  EXPECT_EQ(hero()->state, Chompel::kSad);
+  const float sadAt = scene->getLevelTime();
+  frames(2);
+  EXPECT_LT(scene->getChildren()->indexOfObject(lost), 0) << "the candy is removed";
+  EXPECT_FALSE(ended);
+  frames(400);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(won);
+  // After the anticipation squash, the whole sad animation.
+  EXPECT_GE(endTime - sadAt, animationLength(Chompel::kAnimSad));
+  EXPECT_LE(endTime - sadAt, animationLength(Chompel::kAnimSad) + 0.125f + 3 * GameScene::kStepLength);
+}
+
+TEST_F(ChompelTest, ASecondLostCandyChangesNothing) {
+  load(kHeroOnFloor);
+  settle();
+  candy(320.0f, 960.0f + 40.0f + 160.0f);
+  frames(10);
+  candy(320.0f, 960.0f + 40.0f + 160.0f);
+  frames(400);
+  const auto sad = std::count_if(traces.begin(), traces.end(),
+                                 [](const std::string& line) { return line.find("hero is sad") != std::string::npos; });
+  EXPECT_EQ(sad, 1);
+  EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                          [](const std::string& line) { return line.find("candy left the screen") != std::string::npos; }),
+            2);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(won);
+}
+
+TEST_F(ChompelTest, LeavingTheScreenLosesAtOnce) {
+  struct Case {
+    const char* name;
+    const char* hero;
+    bool losesAtOnce;
+  };
+  const Case cases[] = {
+      {"far left", "<chompel id=\"chompel\" x=\"-200\" y=\"200\" gravityScale=\"0\"/>", true},
+      {"below", "<chompel id=\"chompel\" x=\"160\" y=\"700\" gravityScale=\"0\"/>", true},
+      {"just inside the margin", "<chompel id=\"chompel\" x=\"-30\" y=\"200\" gravityScale=\"0\"/>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended = false;
+    load(c.hero);
+    frames(1);
+    EXPECT_EQ(ended, c.losesAtOnce);
+    if (c.losesAtOnce) {
+      EXPECT_FALSE(won);
+    }
+  }
+}
+
+TEST_F(ChompelTest, WithoutAHeroALostCandyStays) {
+  load("");
+  Candy* lost = candy(320.0f, 960.0f + 40.0f + 160.0f);
+  lost->getBody()->SetGravityScale(0.0f);
+  frames(3);
+  EXPECT_NE(lost->getBody(), nullptr);
+  EXPECT_FALSE(ended);
+}
+
+TEST_F(ChompelTest, HatsFillTheirHolders) {
+  resources->load({Chompel::kHeroImage});
+  load(kHeroOnFloor);
+  struct Case {
+    const char* hat;
+    int front, back, front2, back2;
+  };
+  const Case cases[] = {{"hat1", 0, 0, 0, 0}, {"hat2", 1, 1, 1, 1}, {"hat3", 1, 1, 1, 1},
+                        {"hat4", 1, 0, 1, 0}, {"hatred", 1, 0, 1, 0}, {"candyskin1", 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hat);
+    hero()->setHat(QvString::createWithStdString(c.hat));
+    const int counts[4] = {c.front, c.back, c.front2, c.back2};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(hero()->hatHolders[i], nullptr);
+      EXPECT_EQ(hero()->hatHolders[i]->childrenCount(), counts[i]) << "holder " << i;
+    }
+  }
+  // Wearing another hat in the store shows it at once.
+  hero()->setHat(U"hat1"_qs);
+  PurchaseHelper::setState(makeProductId(U"hat5"_qs), PurchaseHelper::kActive, false);
+  EXPECT_EQ(hero()->hatHolders[0]->childrenCount(), 1);
+  EXPECT_EQ(hero()->hatHolders[1]->childrenCount(), 0);
+}
+
+TEST_F(ChompelTest, EveryAnimationTheBehaviourWaitsForEnds) {
+  load(kHeroOnFloor);
+  for (int32_t index = 0; index < Chompel::kAuthoredAnimations; ++index) {
+    EXPECT_GT(animationLength(index), 0.0f) << "timeline " << index;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "game/level/Star.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/level/Fruit.h"
+#include "qvframework/visual/Timeline.h"
+#include "tests/game/level/HeroTestSupport.h"
+
+namespace {
+
+class StarTest : public HeroTest {
+ protected:
+  Star* star(std::size_t index) const { return index < scene->getStars().size() ? scene->getStars()[index] : nullptr; }
+};
+
+TEST_F(StarTest, CandyTakesTheStarsOnItsWayAndTheHeroCheers) {
+  // Three stars in a column above the hero; the candy falls through them into its mouth.
+  load("<star x=\"160\" y=\"150\"/><star x=\"160\" y=\"230\"/><star x=\"160\" y=\"310\"/>"
+       "<chompel id=\"chompel\" x=\"160\" y=\"437\"/>");
+  ASSERT_EQ(scene->getStars().size(), 3u);
+  frames(40);
+  candy(320.0f, 200.0f);
+  frames(600);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(won);
+  EXPECT_EQ(GameState::instance().getStarsCollected(), 3);
+  EXPECT_EQ(hero()->starsSeen, 3);
+  EXPECT_EQ(Star::collectedInLevel, 3);
+  // Each star left the scene when its sparkle ended.
+  EXPECT_TRUE(scene->getStars().empty());
+}
+
+TEST_F(StarTest, TheHeroTakesAStarWithoutCheering) {
+  load("<star x=\"160\" y=\"437\"/><chompel id=\"chompel\" x=\"160\" y=\"437\"/>");
+  frames(2);
+  EXPECT_EQ(GameState::instance().getStarsCollected(), 1);
+  EXPECT_EQ(hero()->starsSeen, 0);
+  ASSERT_NE(star(0), nullptr);
+  EXPECT_TRUE(star(0)->collected);
+  EXPECT_TRUE(stepUntil([&] { return scene->getStars().empty(); }, 120)) << "the sparkle ends and the star goes";
+  // Loading again counts the catch sounds from the first.
+  load("<star x=\"100\" y=\"100\"/>");
+  EXPECT_EQ(Star::collectedInLevel, 0);
+}
+
+TEST_F(StarTest, NeighbouringStarsPulseAThirdOfACycleApart) {
+  Star::createdCount = 0;
+  load("<star x=\"60\" y=\"100\"/><star x=\"160\" y=\"100\"/><star x=\"260\" y=\"100\"/>");
+  const float cycle = star(0)->picture->getTimeline(0)->calculateLength();
+  ASSERT_GT(cycle, 0.0f);
+  for (std::size_t i = 0; i < 3; ++i) {
+    Timeline* pulse = star(i)->pulse->getTimeline(0);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_NEAR(pulse->time, cycle * static_cast<float>(i) / 3.0f, 1e-4f) << "star " << i;
+    EXPECT_NEAR(star(i)->twinkleTimer, 19.99f - cycle * static_cast<float>(i) / 3.0f, 1e-4f);
+  }
+}
+
+// A star on a path moves with it: back and forth on an open path, round and round on a closed one.
+TEST_F(StarTest, StarsTravelAlongTheirPaths) {
+  struct Case {
+    const char* name;
+    const char* node;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {"open", "<star x=\"100\" y=\"100\" path=\"0,0,100,0\" speed=\"2\"/>", MovableBodyObject::kShuttle},
+      {"closed", "<star x=\"100\" y=\"100\" path=\"0,0,100,0,100,100,0,100\" cyclePath=\"1\" speed=\"2\"/>",
+       MovableBodyObject::kCycle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.node);
+    Star* moving = star(0);
+    ASSERT_NE(moving, nullptr);
+    EXPECT_TRUE(moving->moving);
+    EXPECT_EQ(moving->mode, c.mode);
+    const b2Vec2 start = moving->getBody()->GetPosition();
+    float farthest = 0.0f;
+    for (int i = 0; i < 240; ++i) {
+      scene->update(GameScene::kStepLength);
+      farthest = std::max(farthest, (moving->getBody()->GetPosition() - start).Length());
+    }
+    EXPECT_GT(farthest * PhysicsUnits::kPixelsPerMeter, 60.0f);
+  }
+  load("<star x=\"100\" y=\"100\"/>");
+  EXPECT_FALSE(star(0)->moving);
+}
+
+TEST_F(StarTest, FruitModeHasAGridOfFruitsAndNoStars) {
+  GameState::instance().setMode(1);
+  // A wall over the left part of the screen takes the places of the fruits inside it.
+  load("<star x=\"160\" y=\"100\"/><rectangle x=\"40\" y=\"240\" width=\"80\" height=\"480\"/>");
+  const auto& fruits = scene->getFruits();
+  EXPECT_GT(fruits.size(), 0u);
+  EXPECT_LT(fruits.size(), static_cast<std::size_t>(Fruit::kColumns * Fruit::kRows));
+  for (const Fruit* fruit : fruits) {
+    EXPECT_FALSE(fruit->x < 160.0f && fruit->y < 960.0f) << "a fruit inside the wall at " << fruit->x << ", " << fruit->y;
+  }
+  EXPECT_EQ(scene->getStars().size(), 1u);
+  frames(1);
+  EXPECT_TRUE(scene->getStars().empty());
+}
+
+TEST_F(StarTest, CandyPicksAFruitOnceAndTheFruitGoes) {
+  GameState::instance().setMode(1);
+  load("");
+  ASSERT_FALSE(scene->getFruits().empty());
+  Fruit* fruit = scene->getFruits().back();
+  const std::size_t before = scene->getFruits().size();
+  candy(fruit->x, fruit->y - 60.0f);
+  ASSERT_TRUE(stepUntil([&] { return GameState::instance().getFruitsCollected() >= 1; }, 120));
+  EXPECT_TRUE(stepUntil([&] { return scene->getFruits().size() < before; }, 240)) << "removed after its burst";
+  EXPECT_GE(GameState::instance().getFruitsCollected(), 1);
+  GameState::instance().setMode(0);
+}
+
+}  // namespace
