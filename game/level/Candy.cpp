@@ -7,6 +7,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Helicopter.h"
 #include "game/level/CandyElement.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
@@ -164,10 +165,7 @@ void Candy::beEaten(float heroX, float heroY) {
   body->SetGravityScale(0.0f);
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
   kind = kPlain;
-  if (carried) {
-    // The helicopter lets go when it exists; until then the candy is only marked free.
-    onHelicopterDetached();
-  }
+  if (auto* helicopter = carried ? dynamic_cast<Helicopter*>(carrier) : nullptr) helicopter->releaseCarried(this);
 }
 
 void Candy::timelineFinished(Timeline*) {

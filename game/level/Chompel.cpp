@@ -12,6 +12,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Thrower.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvClock.h"
@@ -520,6 +521,8 @@ bool Chompel::isEating() const {
 
 void Chompel::eatCandy(Candy* candy) {
   playSound(kSoundEat);
+  // The thrower's joint goes after the step: this runs inside a contact callback.
+  if (candy->holder) candy->holder->handOver(this);
   candy->beEaten(body->GetPosition().x, body->GetPosition().y);
   scene->onCandyEaten(candy);
   if (state == kLandedCandyNear) {

@@ -13,6 +13,8 @@
 #include "game/level/Fruit.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/Gremlin.h"
+#include "game/level/Helicopter.h"
 #include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
@@ -23,6 +25,7 @@
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
+#include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "game/progress/Missions.h"
@@ -144,6 +147,9 @@ void GameScene::resetWorld() {
 }
 
 void GameScene::clearLevel() {
+  // Nothing may keep a pointer to an object that dies before it.
+  for (Helicopter* helicopter : helicopters) helicopter->dropLoads();
+  for (Thrower* thrower : throwers) thrower->forgetAll();
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -152,6 +158,10 @@ void GameScene::clearLevel() {
   releaseAll(pins);
   releaseAll(triggers);
   releaseAll(balloonGenerators);
+  releaseAll(throwers);
+  releaseAll(helicopters);
+  releaseAll(gremlins);
+  levelGremlinCount = 0;
   releaseAll(chompels);
   releaseAll(stars);
   releaseAll(fruits);
@@ -240,7 +250,10 @@ void GameScene::step(float dt) {
   stepWorld();
   while (!objectRemovals.empty()) {
     const std::set<SingleBodyObject*> batch = objectRemovals;
-    for (SingleBodyObject* object : batch) removeObject(object);
+    for (SingleBodyObject* object : batch) {
+      if (object->holder) object->holder->letGo(object);
+      removeObject(object);
+    }
     for (SingleBodyObject* object : batch) objectRemovals.erase(object);
   }
   while (!elementRemovals.empty()) {
@@ -321,6 +334,7 @@ void GameScene::draw() {
   for (SingleBodyObject* creature : creatures) {
     if (creature->visible) creature->draw();
   }
+  drawCarriers();
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   beginQuadBatch();
@@ -374,9 +388,55 @@ void GameScene::removeObject(SingleBodyObject* object) {
   forgetFrom(stars, object);
   forgetFrom(fruits, object);
   creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
+  forgetFrom(gremlins, object);
   if (recorder) recorder->unregisterObject(object);
+  forgetHeldObject(object);
   removeElement(object);
   object->release();
+}
+
+void GameScene::forgetHeldObject(SingleBodyObject* object) {
+  for (Thrower* thrower : throwers) thrower->forgetCandidate(object);
+  for (Helicopter* helicopter : helicopters) helicopter->forgetObject(object);
+}
+
+void GameScene::addThrower(Thrower* thrower) { throwers.push_back(qvRetain(thrower)); }
+
+void GameScene::addHelicopter(Helicopter* helicopter) { helicopters.push_back(qvRetain(helicopter)); }
+
+bool GameScene::addLevelGremlin(Gremlin* gremlin) {
+  if (levelGremlinCount >= kMaxGremlins) return false;
+  levelGremlinCount += 1;
+  gremlins.push_back(qvRetain(gremlin));
+  return true;
+}
+
+void GameScene::addGremlin(Gremlin* gremlin) {
+  addChild(gremlin);
+  gremlins.push_back(qvRetain(gremlin));
+  if (recorder) {
+    recorder->registerObject(gremlin);
+    recorder->forceSnapshot = true;
+  }
+  // Killed gremlins stay in the list until the step ends; only the living count.
+  int32_t alive = 0;
+  for (Gremlin* each : gremlins) alive += each->isAlive() ? 1 : 0;
+  const std::size_t newest = gremlins.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(levelGremlinCount); i < newest && alive > kMaxGremlins; ++i) {
+    Gremlin* oldest = gremlins[i];
+    if (!oldest->isAlive() || oldest->holder) continue;
+    oldest->kill();
+    alive -= 1;
+  }
+  trace("frame " + std::to_string(frameCounter) + ": gremlin spawned, " + std::to_string(alive) + " alive");
+}
+
+void GameScene::drawCarriers() {
+  for (Helicopter* helicopter : helicopters) helicopter->drawPath();
+  for (Helicopter* helicopter : helicopters) helicopter->draw();
+  for (Thrower* thrower : throwers) thrower->drawLayer(0);
+  for (Gremlin* gremlin : gremlins) gremlin->draw();
+  for (Thrower* thrower : throwers) thrower->drawLayer(1);
 }
 
 void GameScene::removeElement(BaseElement* element) { removeChild(element); }

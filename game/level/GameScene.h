@@ -22,6 +22,8 @@ class DebugDraw;
 class FingerTraceSystem;
 class Fruit;
 class GeneralPolygon;
+class Gremlin;
+class Helicopter;
 class Grab;
 class Rope;
 class LevelTheme;
@@ -33,6 +35,7 @@ class SingleBodyObject;
 class Star;
 class Teleport;
 class Trigger;
+class Thrower;
 class XMLNode;
 
 // What the scene tells the one who runs it (the level controller, or levelrun).
@@ -153,6 +156,20 @@ class GameScene : public BaseElement, public DestructionDelegate {
   const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
   const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
 
+  // Level objects kept by kind (retained), in the order they came; loading adds them to the
+  // scene once every object is made.
+  static constexpr int32_t kMaxGremlins = 10;
+  void addThrower(Thrower* thrower);
+  void addHelicopter(Helicopter* helicopter);
+  // A gremlin of the level file; false (not added) beyond the tenth.
+  bool addLevelGremlin(Gremlin* gremlin);
+  // A gremlin spawned during play; beyond ten alive, the oldest spawned ones that no thrower
+  // holds are killed (never the newest, never one of the level file).
+  void addGremlin(Gremlin* gremlin);
+  const std::vector<Thrower*>& getThrowers() const { return throwers; }
+  const std::vector<Helicopter*>& getHelicopters() const { return helicopters; }
+  const std::vector<Gremlin*>& getGremlins() const { return gremlins; }
+
   // The theme's look for polygons made before (or without) a "gameDesign" node.
   static constexpr int32_t kDefaultThemeId = 1;
   void setTheme(LevelTheme* newTheme);
@@ -199,6 +216,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
+  void drawCarriers();
+  // Throwers and helicopters let go of the object and forget it.
+  void forgetHeldObject(SingleBodyObject* object);
   void forgetTouches();
   void startPlayTime();
   // The touchable child that takes the touch, last added first; null when none does.
@@ -228,6 +248,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::vector<Pin*> pins;
   std::vector<Trigger*> triggers;
   std::vector<BalloonGenerator*> balloonGenerators;
+  std::vector<Thrower*> throwers;
+  std::vector<Helicopter*> helicopters;
+  std::vector<Gremlin*> gremlins;
+  int32_t levelGremlinCount = 0;
   std::vector<Grab*> grabs;
   std::vector<Candy*> candies;
   std::vector<SingleBodyObject*> creatures;  // held as children

@@ -17,6 +17,8 @@
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Grab.h"
 #include "game/level/LevelSounds.h"
+#include "game/level/Gremlin.h"
+#include "game/level/Helicopter.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
@@ -27,6 +29,7 @@
 #include "game/level/Snail.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
+#include "game/level/Thrower.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
@@ -104,13 +107,13 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"challenge", false, makeChallenge},
     {"fruit_challenge", false, makeFruitChallenge},
     {"chompel", false, Chompel::loadFromNode},
-    {"thrower", false, nullptr},
+    {"thrower", false, Thrower::loadFromNode},
     {"snail", false, Snail::loadFromNode},
-    {"helicopter", false, nullptr},
+    {"helicopter", false, Helicopter::loadFromNode},
     {"frog", false, Frog::loadFromNode},
     {"booka", false, Booka::loadFromNode},
     {"water", false, nullptr},
-    {"gremlin", false, nullptr},
+    {"gremlin", false, Gremlin::loadFromNode},
     {"grab", false, Grab::loadFromNode},
     {"candy", false, Candy::loadFromNode},
     {"star", false, Star::loadFromNode},
@@ -247,6 +250,13 @@ void GameScene::loadLevel(XMLNode* root) {
     addChild(candy);
   }
   for (Grab* grab : grabs) addChild(grab);
+  auto enter = [this](SingleBodyObject* object) {
+    recorder->registerObject(object);
+    addChild(object);
+  };
+  for (Gremlin* gremlin : gremlins) enter(gremlin);
+  for (Thrower* thrower : throwers) enter(thrower);
+  for (Helicopter* helicopter : helicopters) enter(helicopter);
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
