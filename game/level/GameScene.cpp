@@ -29,6 +29,7 @@
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "game/progress/Missions.h"
+#include "game/play/TouchableHint.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
@@ -123,6 +124,8 @@ void GameScene::resetWorld() {
   stepLength = kStepLength;
   playTime = 0;
   playTimeRunning = false;
+  setPowerMode(kPowerNone, 0);
+  teleportArmed = 0;
 
   delete world;
   delete debugDraw;
@@ -177,6 +180,8 @@ void GameScene::clearLevel() {
   qvClear(backBatchLayer);
   qvClear(signature);
   qvClear(recorder);
+  releaseTouchableHint();
+  removePowerHints();
   setTheme(nullptr);
   // Objects still held elsewhere (the autorelease pool) outlive the level: they let go of its
   // world and of the scene now. The ropes go first, so that no rope hears of the bodies going.
@@ -268,12 +273,19 @@ void GameScene::step(float dt) {
 
 void GameScene::update(float) {
   if (curtains) curtains->update(kStepLength);
+  if (touchableHint) touchableHint->update(kStepLength);
   if (stepLength == 0) return;
   levelTime += stepLength;
   if (playTimeRunning) playTime += stepLength;
   frameCounter += 1;
+  replayPlayer.countDownTapHint();
   if (delegate && delegate->getAutoReplayMode() == 0) replayHintsAllowed = false;
-  if (!replaying) step(stepLength);
+  if (!replaying) {
+    step(stepLength);
+  } else if (replayHintsAllowed) {
+    playReplayFrame();
+  }
+  // Candy rain (power mode 1) comes with the level controller's power-ups.
 }
 
 template <class T>
@@ -350,8 +362,10 @@ void GameScene::draw() {
     }
     endQuadBatch();
   }
+  for (BaseElement* hint : powerHints) hint->draw();
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
+  if (touchableHint) touchableHint->draw();
   if (frontLayer) frontLayer->draw();
 
 }

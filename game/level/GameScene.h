@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include "game/level/ContactListener.h"
+#include "game/level/ReplayPlayer.h"
 #include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
 
@@ -36,6 +37,7 @@ class Star;
 class Teleport;
 class Trigger;
 class Thrower;
+class TouchableHint;
 class XMLNode;
 
 // What the scene tells the one who runs it (the level controller, or levelrun).
@@ -142,6 +144,34 @@ class GameScene : public BaseElement, public DestructionDelegate {
   const std::vector<Chompel*>& getChompels() const { return chompels; }
   const std::vector<Star*>& getStars() const { return stars; }
   const std::vector<Fruit*>& getFruits() const { return fruits; }
+  // A touch on the replay's hint: a success releases the world, a failure ends the playback.
+  // True when the hint decided the touch.
+  bool checkHintHit(int32_t result, float x, float y);
+  // A balloon placed by a tap swallows the rest of that finger.
+  bool isTouchConsumed() const { return touchConsumed; }
+
+  // Power modes and replay playback (ScenePower.cpp).
+  enum PowerMode : int32_t {
+    kPowerNone = 0,
+    kPowerCandyRain = 1,
+    kPowerBalloons = 2,
+    kPowerHint = 3,
+    kPowerTeleport = 4,
+    kPowerBomb = 5,
+  };
+  void setPowerMode(int32_t mode, int32_t flag);
+  bool isPowerMode(int32_t mode) const { return powerMode == mode; }
+  void startReplay();
+  void stopReplay();
+  bool isReplayAvailable() const;
+  void removeReplayTouches();
+  void startRecording();
+  void prepareStart() {}
+  void removePowerHints();
+  // A touch-up close to its touch-down in a power mode: a balloon, a bomb or a teleport.
+  void tryPowerTap(float x, float y);
+  Teleport* getTeleport() const { return teleport; }
+  const ReplayPlayer& getReplayPlayer() const { return replayPlayer; }
 
   b2World* getWorld() const { return world; }
   b2Body* getGroundBody() const { return groundBody; }
@@ -200,6 +230,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   bool replaying = false;
   bool replayHintsAllowed = true;
   int16_t tutorialState = 0;
+  // Power modes and playback.
+  int32_t powerMode = kPowerNone;
+  int32_t teleportArmed = 0;
   // What the root controller knows of the level: its play mode and its place on the map.
   int32_t playMode = 0;
   int32_t currentPack = -1;
@@ -219,6 +252,13 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void drawCarriers();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
+  friend class SceneReplay;
+
+  // The scene feeds itself a recorded touch, marked as injected.
+  void injectTouch(int32_t type, float x, float y);
+  void playReplayFrame();
+  void showTouchableHint(TouchableHint* hint);
+  void releaseTouchableHint();
   void forgetTouches();
   void startPlayTime();
   // The touchable child that takes the touch, last added first; null when none does.
@@ -258,6 +298,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;
+  ReplayPlayer replayPlayer;
+  TouchableHint* touchableHint = nullptr;
+  std::vector<BaseElement*> powerHints;  // retained, also children
   Vector touchPositions[kTracedTouches];
   Vector lastTouchDown;
   bool touchConsumed = false;

@@ -1,4 +1,5 @@
-// The scene's touches: objects first, then the finger traces that cut the ropes.
+// The scene's touches: a shown hint judges them first, then objects, power-up taps and the
+// finger traces that cut the ropes.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
+#include "game/play/TouchableHint.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr int32_t kMissionRopesCut = 0;
 constexpr int32_t kMissionThreeRopesInOneSwipe = 21;
 constexpr int32_t kAchievementRopesTotal = 200;
+// A touch-up this close to its touch-down is a tap of the power-ups.
+constexpr float kPowerTapDistance = 50.0f;
 
 bool known(Vector p) { return !std::isnan(p.x); }
 
@@ -52,6 +56,7 @@ bool GameScene::onTouchDown(float x, float y, int32_t index) {
   if (!injectedTouch) startPlayTime();
   touchConsumed = false;
   swipeCutCount = 0;
+  if (!injectedTouch && touchableHint) return checkHintHit(touchableHint->onTouchDown(x, y), x, y);
   // A hint replay shows the solution: the player's touches wait for it.
   if (!injectedTouch && replaying) return true;
   BaseElement* taker = objectTouchesBlocked ? nullptr : offerTouch(kTouchDown, x, y, index);
@@ -71,6 +76,7 @@ bool GameScene::onTouchDown(float x, float y, int32_t index) {
 bool GameScene::onTouchMove(float x, float y, int32_t index) {
   if (!injectedTouch) {
     startPlayTime();
+    if (touchableHint) return checkHintHit(touchableHint->onTouchMove(x, y), x, y);
     if (touchConsumed || replaying) return true;
   }
   const bool objectTook = !objectTouchesBlocked && offerTouch(kTouchMove, x, y, index);
@@ -96,10 +102,14 @@ bool GameScene::onTouchMove(float x, float y, int32_t index) {
 
 bool GameScene::onTouchUp(float x, float y, int32_t index) {
   if (!replaying && index >= 0 && index < kTracedTouches) touchPositions[index] = {NAN, NAN};
+  if (!injectedTouch && touchableHint) return checkHintHit(touchableHint->onTouchUp(x, y), x, y);
   if (!injectedTouch && (touchConsumed || replaying)) return true;
   BaseElement* taker = objectTouchesBlocked ? nullptr : offerTouch(kTouchUp, x, y, index);
-  if (taker && recorder) recorder->recordObjectTap(taker->x, taker->y);
-  // Power-up taps (a balloon, a bomb, the teleport) come with the power modes.
+  if (taker) {
+    if (recorder) recorder->recordObjectTap(taker->x, taker->y);
+  } else if (std::hypot(x - lastTouchDown.x, y - lastTouchDown.y) < kPowerTapDistance) {
+    tryPowerTap(x, y);
+  }
   // Reported at every touch-up until the next touch-down clears the count.
   if (swipeCutCount >= 3) {
     Missions::EventArgInt one;
@@ -130,4 +140,21 @@ void GameScene::onRopesCut(int32_t count) {
   cut.key[0] = static_cast<uint32_t>(activeTraceNumber());
   cut.value = count;
   Missions::Manager::instance().processEvent(kMissionRopesCut, cut);
+}
+
+bool GameScene::checkHintHit(int32_t result, float x, float y) {
+  if (!replaying) return false;
+  if (TouchableHint::isSuccess(result)) {
+    stepLength = kStepLength;
+    replayPlayer.release();
+    releaseTouchableHint();
+    if (fingerTraces) fingerTraces->visible = true;
+    return true;
+  }
+  if (TouchableHint::isFailure(result)) {
+    touchPositions[0] = {x, y};
+    stopReplay();
+    return true;
+  }
+  return false;
 }

@@ -244,7 +244,10 @@ void GameScene::loadLevel(XMLNode* root) {
     background->setScale(cover, cover);
   }
   for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
-  for (GeneralPolygon* polygon : dynamicPolygons) addChild(polygon);
+  for (GeneralPolygon* polygon : dynamicPolygons) {
+    recorder->registerObject(polygon);
+    addChild(polygon);
+  }
   for (Candy* candy : candies) {
     recorder->registerObject(candy);
     addChild(candy);
@@ -263,7 +266,6 @@ void GameScene::loadLevel(XMLNode* root) {
   addChild(teleport);
   addChild(LevelSounds::create(this));
   for (Grab* grab : grabs) grab->checkStaticPolygon();
-  GameScene::trace("level: teleport made (a stand-in until the teleport is built)");
 }
 
 QvString* GameScene::buildLevelSignature(XMLNode* root) {

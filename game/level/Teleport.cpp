@@ -1,9 +1,208 @@
 #include "game/level/Teleport.h"
 
+#include <string>
+#include <vector>
+
+#include "game/level/GameScene.h"
+#include "game/level/PowerUpObjects.h"
+#include "game/media/LoopedSounds.h"
+#include "game/media/SoundMgr.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/ui/FilteredElement.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Timeline.h"
+
+namespace {
+
+// Blend modes of the additive parts: (source alpha, one) and (one, one).
+constexpr uint8_t kBlendAlphaOne = 2;
+constexpr uint8_t kBlendOneOne = 3;
+
+SoundMgr* sounds() {
+  QvF::Application* app = QvF::Application::existingInstance();
+  return app ? dynamic_cast<SoundMgr*>(app->soundMgr) : nullptr;
+}
+
+void playOnce(int32_t id) {
+  if (SoundMgr* manager = sounds()) manager->playSound(id, 0, 1.0f);
+}
+
+void enable(FlashAnimation* element) {
+  if (element) element->setEnabled(true);
+}
+
+void play(FlashAnimation* element, int32_t index) {
+  if (element) element->playTimeline(index);
+}
+
+void setVisible(FlashAnimation* element, bool shown) {
+  if (element) element->visible = shown;
+}
+
+void say(GameScene* scene, const std::string& what) {
+  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": teleport " + what);
+}
+
+}  // namespace
+
 Teleport* Teleport::create() { return qvAutorelease(new Teleport()); }
+
+FlashAnimation* Teleport::makePart(std::initializer_list<int32_t> timelines, const char* additivePart,
+                                   uint8_t blend) {
+  FlashAnimation* part = createFilteredElement(kElement, false, std::vector<int32_t>(timelines));
+  if (!part) return nullptr;
+  if (BaseElement* additive = part->getChildWithName(QvString::createWithStdString(additivePart))) {
+    additive->blendMode = blend;
+  }
+  part->setAnchors(CENTER, kNoParentAnchor);
+  part->setTimelinesDelegate(this);
+  part->setEnabled(false);
+  addChild(part);
+  return qvRetain(part);
+}
 
 Teleport* Teleport::initWithScene(GameScene* owner) {
   if (!BaseElement::init()) return nullptr;
   scene = owner;
+  state = kIdle;
+  departurePortal = makePart({kPortalOpen, kPortalIdle, kPortalClose}, "light", kBlendAlphaOne);
+  departureFlash = makePart({kDepartureFlash}, "light", kBlendOneOne);
+  departureGlow = makePart({kGlowHold, kGlowOpen, kGlowClose}, "more_light", kBlendOneOne);
+  arrivalPortal = makePart({kArrivalPortal}, "light", kBlendAlphaOne);
+  arrivalFlash = makePart({kArrivalFlash}, "light", kBlendOneOne);
+  if (departurePortal) {
+    // The hum's animation loops; it runs once the portal is enabled.
+    departurePortal->setTimelineLoopTypeRecursively(kPortalIdle, LOOP_REPLAY);
+    departurePortal->playTimeline(kPortalIdle);
+  }
   return this;
+}
+
+void Teleport::dealloc() {
+  qvClear(departurePortal);
+  qvClear(departureFlash);
+  qvClear(departureGlow);
+  qvClear(arrivalPortal);
+  qvClear(arrivalFlash);
+  BaseElement::dealloc();
+}
+
+void Teleport::open() {
+  if (state != kIdle) {
+    reopen = true;
+    return;
+  }
+  enable(departurePortal);
+  enable(departureGlow);
+  play(departurePortal, kPortalOpen);
+  play(departureGlow, kGlowOpen);
+  playOnce(kSoundOn);
+  state = kOpen;
+  say(scene, "opens");
+}
+
+void Teleport::collapse() {
+  enable(departureFlash);
+  for (FlashAnimation* element : {departurePortal, departureFlash}) {
+    if (element) element->stopAllTimelines();
+  }
+  play(departurePortal, kPortalClose);
+  play(departureFlash, kDepartureFlash);
+  play(departureGlow, kGlowClose);
+}
+
+bool Teleport::jumpTo(float px, float py) {
+  if (state != kOpen) return false;
+  collapse();
+  for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
+    if (element) element->setScale(0);
+  }
+  targetX = px;
+  targetY = py;
+  state = kJumping;
+  say(scene, "jumps");
+  // Without its element file nothing would ever end the jump.
+  if (!arrivalPortal) finishSequence();
+  return true;
+}
+
+void Teleport::close() {
+  collapse();
+  if (SoundMgr* manager = sounds()) stopLoopedSound(manager, loopedSounds(), kSoundIdle);
+  reopen = false;
+  state = kClosing;
+  say(scene, "closes");
+  if (!departurePortal) finishSequence();
+}
+
+void Teleport::timelineFinished(Timeline* timeline) {
+  BaseElement* owner = timeline ? timeline->owner : nullptr;
+  const int32_t index = owner ? owner->getTimelineIndex(timeline) : -1;
+  if (owner && owner == departurePortal) {
+    if (state == kOpen && index == kPortalOpen) {
+      play(departurePortal, kPortalIdle);
+      if (SoundMgr* manager = sounds()) playLoopedSound(manager, loopedSounds(), kSoundIdle);
+      say(scene, "open, humming");
+    } else if (state == kJumping && index == kPortalClose) {
+      for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
+        if (!element) continue;
+        element->setScale(1);
+        element->setEnabled(true);
+        element->setPosition(targetX, targetY);
+      }
+      play(arrivalPortal, kArrivalPortal);
+      play(arrivalFlash, kArrivalFlash);
+      if (SoundMgr* manager = sounds()) stopLoopedSound(manager, loopedSounds(), kSoundIdle);
+      playOnce(kSoundOff);
+      say(scene, "arrives");
+    } else if (state == kClosing && index == kPortalClose) {
+      // A request to open that came while closing is carried out now, as after a jump.
+      finishSequence();
+    }
+  } else if (owner && owner == arrivalPortal && index == kArrivalPortal) {
+    finishSequence();
+  }
+}
+
+void Teleport::finishSequence() {
+  state = kIdle;
+  say(scene, "idle");
+  if (reopen) {
+    reopen = false;
+    open();
+  }
+}
+
+void Teleport::placeDeparture(float px, float py) {
+  for (FlashAnimation* element : {departurePortal, departureFlash, departureGlow}) {
+    if (element) element->setPosition(px, py);
+  }
+}
+
+void Teleport::update(float dt) {
+  b2Vec2 hero;
+  if ((state == kOpen || state == kJumping) && scene && PowerUpObjects::heroPosition(*scene, hero)) {
+    placeDeparture(hero.x, hero.y);
+  }
+  BaseElement::update(dt);
+}
+
+void Teleport::showParts(bool portals) {
+  const bool sequence = state == kJumping || state == kClosing;
+  setVisible(departurePortal, portals && state != kIdle);
+  setVisible(arrivalPortal, portals && sequence);
+  setVisible(departureFlash, !portals && sequence);
+  setVisible(arrivalFlash, !portals && sequence);
+  setVisible(departureGlow, !portals && state != kIdle);
+}
+
+void Teleport::drawBack() {
+  showParts(true);
+  draw();
+}
+
+void Teleport::drawFront() {
+  showParts(false);
+  draw();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -38,7 +39,17 @@ bool optionalLastInt(std::istringstream& in, int32_t& value, int32_t low, int32_
   return readInt(number, value, low, high) && atEnd(in);
 }
 
+// By mode number.
+const char* const kPowerModes[] = {"none", "candyrain", "balloons", "hint", "teleport", "bomb"};
+
 }  // namespace
+
+int32_t LevelRunScript::powerModeOf(const std::string& name) {
+  for (int32_t mode = 0; mode < static_cast<int32_t>(std::size(kPowerModes)); ++mode) {
+    if (name == kPowerModes[mode]) return mode;
+  }
+  return -1;
+}
 
 bool LevelRunScript::parse(const std::string& text, std::string& error) {
   std::istringstream lines(text);
@@ -102,11 +113,19 @@ bool LevelRunScript::parse(const std::string& text, std::string& error) {
         touch.y = y1 + (y2 - y1) * t;
         touches.push_back(touch);
       }
+    } else if (verb == "power") {
+      std::string name;
+      in >> name;
+      const int32_t mode = powerModeOf(name);
+      if (mode < 0 || !atEnd(in)) return fail("none, candyrain, balloons, hint, teleport or bomb expected");
+      powers.push_back({frame, mode});
     } else {
       return fail("unknown command \"" + verb + "\"");
     }
   }
   std::stable_sort(touches.begin(), touches.end(),
                    [](const LevelRunTouch& a, const LevelRunTouch& b) { return a.frame < b.frame; });
+  std::stable_sort(powers.begin(), powers.end(),
+                   [](const LevelRunPower& a, const LevelRunPower& b) { return a.frame < b.frame; });
   return true;
 }

@@ -14,6 +14,11 @@ struct LevelRunTouch {
   int32_t finger = 0;
 };
 
+struct LevelRunPower {
+  int32_t frame = 0;
+  int32_t mode = 0;  // GameScene::PowerMode
+};
+
 struct LevelRunExpectation {
   bool present = false;
   bool won = false;
@@ -23,8 +28,12 @@ struct LevelRunExpectation {
 
 struct LevelRunScript {
   std::vector<LevelRunTouch> touches;  // in frame order, swipes and taps expanded
+  std::vector<LevelRunPower> powers;   // in frame order
   LevelRunExpectation expectation;
 
   // False with a message naming the line for anything it cannot read.
   bool parse(const std::string& text, std::string& error);
+
+  // The mode number of a power mode's name, or -1.
+  static int32_t powerModeOf(const std::string& name);
 };

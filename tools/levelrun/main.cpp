@@ -35,6 +35,7 @@
 #include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunDisplay.h"
+#include "tools/levelrun/LevelRunReplay.h"
 #include "tools/levelrun/LevelRunScript.h"
 
 namespace {
@@ -50,6 +51,7 @@ struct Options {
   int32_t mode = 0;
   int32_t frames = 120;
   std::string scriptPath;
+  std::string recordPath, hintPath;
   uint32_t seed = 0;
   bool trace = false;
   bool validate = false;
@@ -62,11 +64,13 @@ struct Options {
 const char* kUsage =
     "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
-    "                [--validate]\n"
+    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
-    "  --window           play the level in a window with the mouse until it is closed (or --frames)\n";
+    "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
+    "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
+    "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n";
 
 // "FILE@FRAME" with a frame of at least 1.
 bool readScreenshot(const std::string& text, Options& options) {
@@ -118,6 +122,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.seed = static_cast<uint32_t>(number);
     } else if (option == "--script") {
       options.scriptPath = text;
+    } else if (option == "--record") {
+      options.recordPath = text;
+    } else if (option == "--hint") {
+      options.hintPath = text;
     } else if (option == "--screenshot" && readScreenshot(text, options)) {
     } else if (option == "--trace") {
       options.trace = true;
@@ -257,7 +265,9 @@ struct OutcomeWatch : GameSceneDelegate {
     frame = scene->getFrameCounter();
     stars = GameState::instance().getStarsCollected();
   }
+  int32_t getAutoReplayMode() override { return replay ? replay->autoReplayMode() : -1; }
   GameScene* scene = nullptr;
+  LevelRunReplay* replay = nullptr;
   bool decided = false;
   bool won = false;
   int32_t frame = 0;
@@ -327,7 +337,7 @@ void traceCandies(const GameScene& scene, int32_t frame) {
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display) {
   std::map<const GeneralPolygon*, RestWatch> watches;
-  std::size_t nextTouch = 0;
+  std::size_t nextTouch = 0, nextPower = 0;
   LevelRunDisplay::TouchHandler mouse{
       [scene](float x, float y, int32_t finger) { scene->onTouchDown(x, y, finger); },
       [scene](float x, float y, int32_t finger) { scene->onTouchMove(x, y, finger); },
@@ -337,6 +347,9 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
   auto deadline = std::chrono::steady_clock::now();
   for (int32_t frame = 1; options.window ? !options.framesGiven || frame <= options.frames : frame <= options.frames;
        ++frame) {
+    for (; nextPower < script.powers.size() && script.powers[nextPower].frame <= frame; ++nextPower) {
+      scene->setPowerMode(script.powers[nextPower].mode, 1);
+    }
     for (; nextTouch < script.touches.size() && script.touches[nextTouch].frame <= frame; ++nextTouch) {
       applyTouch(scene, script.touches[nextTouch]);
     }
@@ -461,6 +474,12 @@ int main(int argc, char** argv) {
   scene->currentPack = options.pack;
   scene->currentLevel = options.level;
   scene->loadLevel(root);
+  LevelRunReplay replay(options.map, options.mode);
+  outcome.replay = &replay;
+  if (!replay.begin(*scene, options.recordPath, options.hintPath, error)) {
+    std::fprintf(stderr, "levelrun: %s\n", error.c_str());
+    return 1;
+  }
   std::vector<std::string> unknown;
   const std::string censusLine = census(root, unknown);
   std::printf("level %s\nsignature %s\n%s\n", options.map.c_str(), scene->getSignature()->toStdString().c_str(),
@@ -493,6 +512,13 @@ int main(int argc, char** argv) {
     } else {
       std::printf("outcome NONE frame=%d stars=%d\n", scene->getFrameCounter(),
                   GameState::instance().getStarsCollected());
+    }
+    std::string recorded;
+    if (!replay.end(*scene, recorded)) {
+      std::fprintf(stderr, "levelrun: %s\n", recorded.c_str());
+      exitCode = 1;
+    } else if (!recorded.empty()) {
+      std::printf("%s\n", recorded.c_str());
     }
     const std::string unmet = unmetExpectation(script.expectation, outcome);
     if (!unmet.empty()) {

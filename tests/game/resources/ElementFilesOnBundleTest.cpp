@@ -128,6 +128,11 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {13, 1, "booka face on a rope (looped)", true},
       {13, 2, "booka fright (the booka leaves at its end)", true},
       {13, 3, "booka face on a rope, frightened", true},
+      {100, 0, "teleport portal opening", true},      {100, 1, "teleport portal hum (looped by the teleport)", true},
+      {100, 2, "teleport portal collapse", true},     {100, 3, "teleport departure flash", true},
+      {100, 5, "teleport arrival portal", true},      {100, 6, "teleport arrival flash", true},
+      {100, 7, "teleport glow hold", true},           {100, 8, "teleport glow opening", true},
+      {100, 9, "teleport glow closing", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

@@ -58,6 +58,7 @@ TEST(LevelRunScriptTest, BadLinesNameTheirLine) {
       "1 pinch 1 2",     "x down 1 2",       "-1 down 1 2",        "1 down 1",        "1 down 1 2 10",
       "1 down nan 2",    "1 tap 1 2 3",      "1 swipe 0 0 1",      "1 swipe 0 0 1 1 0", "1 swipe 0 0 1 1 2 3",
       "expect draw",     "expect won by",    "expect won stars 4", "expect won soon", "1 down 1 2 1.5",
+      "1 power",         "1 power magic",    "1 power bomb 1",     "1 power 5",       "1 power Bomb",
   };
   for (const char* line : cases) {
     LevelRunScript script;
@@ -65,4 +66,31 @@ TEST(LevelRunScriptTest, BadLinesNameTheirLine) {
     EXPECT_FALSE(script.parse(std::string("\n") + line, error)) << line;
     EXPECT_NE(error.find("script line 2"), std::string::npos) << line << ": " << error;
   }
+}
+
+TEST(LevelRunScriptTest, PowerLinesNameTheScenesModes) {
+  struct Case {
+    const char* line;
+    int32_t frame, mode;
+  };
+  const Case cases[] = {
+      {"3 power none", 3, 0},     {"4 power candyrain", 4, 1}, {"5 power balloons", 5, 2},
+      {"6 power hint", 6, 3},     {"7 power teleport", 7, 4},  {"0 power bomb", 0, 5},
+  };
+  for (const Case& c : cases) {
+    LevelRunScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(c.line, error)) << c.line << ": " << error;
+    ASSERT_EQ(script.powers.size(), 1u) << c.line;
+    EXPECT_EQ(script.powers[0].frame, c.frame) << c.line;
+    EXPECT_EQ(script.powers[0].mode, c.mode) << c.line;
+    EXPECT_TRUE(script.touches.empty()) << c.line;
+  }
+  LevelRunScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("9 power bomb\n2 power teleport\n9 tap 5 5\n", error)) << error;
+  ASSERT_EQ(script.powers.size(), 2u);
+  EXPECT_EQ(script.powers[0].mode, 4);
+  EXPECT_EQ(script.powers[1].frame, 9);
+  EXPECT_EQ(script.touches.size(), 2u);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+class GameScene;
+
+// What the power modes need of level objects that their own files build: the balloon, the bomb, the hero's teleport. The scene calls only these, so each object's
+// file fills its own entry; an entry whose object does not exist yet says so in the trace and
+// places nothing.
+namespace PowerUpObjects {
+
+// Balloon::createAttached at (x, y) pixels, tied to body at its local anchor, or loose and flying
+// away without a body. Answers whether a live balloon was made (a balloon born dead: false).
+bool createAttachedBalloon(GameScene& scene, float x, float y, float length, b2Body* body, b2Vec2 localAnchor,
+                           bool flyAway);
+// Balloon::getDefaultLength.
+float defaultBalloonLength();
+// How many balloons hold the candy of this body (0 when the body is no candy's).
+int32_t balloonsOnCandy(GameScene& scene, b2Body* body);
+
+// Bomb::createAt: a bomb at the point in metres, when the spot allows one; answers whether one
+// was made (added to the scene by the bomb).
+bool createBombAt(GameScene& scene, b2Vec2 point);
+// Bomb::canPlaceAt, for the bomb marker.
+bool canPlaceBombAt(GameScene& scene, b2Vec2 point);
+
+// The level's first hero: Chompel::canTeleportTo, Chompel::teleportTo, Chompel::isEating and
+// where it stands (pixels); false without a hero.
+bool heroCanTeleportTo(GameScene& scene, b2Vec2 point);
+void teleportHeroTo(GameScene& scene, b2Vec2 point);
+bool heroIsEating(GameScene& scene);
+bool heroPosition(GameScene& scene, b2Vec2& pixels);
+
+}  // namespace PowerUpObjects

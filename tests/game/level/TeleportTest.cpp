@@ -1,0 +1,134 @@
+#include "game/level/Teleport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "qvframework/visual/FlashAnimation.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class TeleportTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+    resources->load({Teleport::kElement});
+    teleport = Teleport::create()->initWithScene(nullptr);
+    teleport->retain();
+  }
+  void TearDown() override {
+    teleport->release();
+    resources.reset();
+    EngineTest::TearDown();
+  }
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) teleport->update(kFrame);
+  }
+  // Which of the five parts each draw pass shows.
+  std::string shown(bool back) {
+    teleport->showParts(back);
+    std::string parts;
+    const FlashAnimation* all[] = {teleport->departurePortal, teleport->departureFlash, teleport->departureGlow,
+                                   teleport->arrivalPortal, teleport->arrivalFlash};
+    const char* names[] = {"portal ", "flash ", "glow ", "arrival ", "arrival-flash "};
+    for (int i = 0; i < 5; ++i) {
+      if (all[i]->visible) parts += names[i];
+    }
+    return parts;
+  }
+
+  std::unique_ptr<GameResourcesOnBundle> resources;
+  Teleport* teleport = nullptr;
+};
+
+TEST_F(TeleportTest, EveryPartIsBuiltDisabledWithItsAdditiveLight) {
+  for (FlashAnimation* part : {teleport->departurePortal, teleport->departureFlash, teleport->departureGlow,
+                               teleport->arrivalPortal, teleport->arrivalFlash}) {
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(part->isEnabled());
+  }
+  EXPECT_EQ(teleport->departurePortal->getChildWithName(U"light"_qs)->blendMode, 2);
+  EXPECT_EQ(teleport->departureFlash->getChildWithName(U"light"_qs)->blendMode, 3);
+  EXPECT_EQ(teleport->departureGlow->getChildWithName(U"more_light"_qs)->blendMode, 3);
+  EXPECT_EQ(teleport->arrivalPortal->getChildWithName(U"light"_qs)->blendMode, 2);
+  EXPECT_EQ(teleport->arrivalFlash->getChildWithName(U"light"_qs)->blendMode, 3);
+  // The flashes keep only the light; the glow only its own part.
+  EXPECT_EQ(teleport->departureFlash->childrenCount(), 1);
+  EXPECT_EQ(teleport->departureGlow->childrenCount(), 1);
+  EXPECT_EQ(shown(true), "");
+  EXPECT_EQ(shown(false), "");
+}
+
+TEST_F(TeleportTest, AJumpCollapsesThePortalAndOpensOneAtTheTarget) {
+  EXPECT_FALSE(teleport->jumpTo(10, 10));  // not open
+  teleport->open();
+  EXPECT_EQ(teleport->state, Teleport::kOpen);
+  EXPECT_EQ(shown(true), "portal ");
+  EXPECT_EQ(shown(false), "glow ");
+  run(1.0f);  // opened, humming
+  EXPECT_EQ(teleport->state, Teleport::kOpen);
+  EXPECT_TRUE(teleport->departurePortal->isTimelinePlaying(Teleport::kPortalIdle));
+  ASSERT_TRUE(teleport->jumpTo(300, 400));
+  EXPECT_EQ(teleport->state, Teleport::kJumping);
+  EXPECT_FALSE(teleport->jumpTo(10, 10));  // one jump at a time
+  EXPECT_EQ(shown(true), "portal arrival ");
+  EXPECT_EQ(shown(false), "flash glow arrival-flash ");
+  EXPECT_EQ(teleport->arrivalPortal->scaleX, 0);
+  run(0.5f);  // collapsed: the arrival portal shows at the target
+  EXPECT_EQ(teleport->arrivalPortal->scaleX, 1);
+  EXPECT_EQ(teleport->arrivalPortal->x, 300);
+  EXPECT_EQ(teleport->arrivalPortal->y, 400);
+  EXPECT_EQ(teleport->state, Teleport::kJumping);
+  run(0.7f);
+  EXPECT_EQ(teleport->state, Teleport::kIdle);
+  EXPECT_EQ(shown(true), "");
+}
+
+TEST_F(TeleportTest, OpenRequestsDuringASequenceWaitForItsEnd) {
+  struct Case {
+    const char* what;
+    bool jump;  // else close
+    Teleport::State after;
+  };
+  const Case cases[] = {
+      {"opened again while the arrival portal plays", true, Teleport::kOpen},
+      {"opened again while the portal closes", false, Teleport::kOpen},
+  };
+  for (const Case& c : cases) {
+    teleport->open();
+    run(0.5f);
+    if (c.jump) {
+      ASSERT_TRUE(teleport->jumpTo(50, 50));
+    } else {
+      teleport->close();
+      EXPECT_EQ(teleport->state, Teleport::kClosing) << c.what;
+    }
+    teleport->open();  // remembered, not carried out yet
+    EXPECT_NE(teleport->state, Teleport::kOpen) << c.what;
+    run(1.5f);
+    EXPECT_EQ(teleport->state, c.after) << c.what;
+    EXPECT_FALSE(teleport->reopen) << c.what;
+    teleport->close();
+    run(1.0f);
+    EXPECT_EQ(teleport->state, Teleport::kIdle) << c.what;
+  }
+}
+
+TEST_F(TeleportTest, OpeningTwiceWhileOpeningChangesNothingUntilTheJump) {
+  teleport->open();
+  teleport->open();
+  EXPECT_EQ(teleport->state, Teleport::kOpen);
+  run(1.0f);
+  EXPECT_EQ(teleport->state, Teleport::kOpen);
+  teleport->close();  // closing forgets the request
+  EXPECT_FALSE(teleport->reopen);
+  run(1.0f);
+  EXPECT_EQ(teleport->state, Teleport::kIdle);
+}
+
+}  // namespace

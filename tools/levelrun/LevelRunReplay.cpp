@@ -1,0 +1,78 @@
+#include "tools/levelrun/LevelRunReplay.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "game/level/ReplayJournal.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvString.h"
+
+std::string LevelRunReplay::pathFor(const std::string& given, const LwRecorder& recorder) const {
+  return !given.empty() && given.back() == '/' ? given + recorder.replayFileName(mode) : given;
+}
+
+bool LevelRunReplay::begin(GameScene& scene, const std::string& recordPath, const std::string& hintPath,
+                           std::string& error) {
+  LwRecorder* recorder = scene.getRecorder();
+  if (!recorder) return true;
+  recorder->host = this;
+  // The level's stored solution, as the game loads it once the level controller is its host:
+  // "F power hint" in a script plays it.
+  recorder->loadReplay();
+  if (!hintPath.empty()) {
+    const std::string path = pathFor(hintPath, *recorder);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+      error = "cannot read journal " + path;
+      return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    RecordLw::Journal judged;
+    const ReplayJournal::Verdict verdict =
+        ReplayJournal::read(bytes.data(), bytes.size(), scene.getSignature()->toStdString(), judged);
+    // A play that was not won is no solution for the game's hint, but levelrun plays it all the
+    // same, so that any recorded run can be checked against its playback.
+    if (verdict != ReplayJournal::Verdict::kAccepted && verdict != ReplayJournal::Verdict::kNotWon) {
+      error = "journal " + path + ": " + ReplayJournal::describe(verdict);
+      return false;
+    }
+    if (verdict == ReplayJournal::Verdict::kNotWon) {
+      std::printf("hint %s: %s (played all the same)\n", path.c_str(), ReplayJournal::describe(verdict));
+    }
+    recorder->parseReplay(QvData::createWithStdString(bytes));
+    hinting = true;
+    scene.setPowerMode(GameScene::kPowerHint, 0);
+  }
+  if (!recordPath.empty()) {
+    recordFile = pathFor(recordPath, *recorder);
+    scene.startRecording();
+  }
+  return true;
+}
+
+bool LevelRunReplay::end(GameScene& scene, std::string& message) {
+  LwRecorder* recorder = scene.getRecorder();
+  if (recordFile.empty() || !recorder) return true;
+  recorder->finish(false);
+  RecordLw::Journal journal = recorder->getJournal();
+  const bool won = journal.has_status() && journal.status() == ReplayJournal::kStatusWon;
+  // A run that was not won is signed with status 0: the game's hint refuses it, levelrun's plays it.
+  if (!won) {
+    journal.set_levelsignature(scene.getSignature()->toStdString());
+    journal.set_status(0);
+  }
+  std::string bytes;
+  if (!journal.SerializeToString(&bytes)) {
+    message = "cannot encode the journal";
+    return false;
+  }
+  std::ofstream file(recordFile, std::ios::binary | std::ios::trunc);
+  if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
+    message = "cannot write " + recordFile;
+    return false;
+  }
+  message = "record " + recordFile + ": " + std::to_string(journal.events_size()) + " events, " +
+            std::to_string(journal.snapshots_size()) + " snapshots, " + (won ? "won" : "not won (no solution)");
+  return true;
+}
