@@ -2,6 +2,7 @@
 // Lays the PNG images out in a grid, in the order given, each scaled to the same width and
 // labelled with its file name (without ".png") below it.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ std::vector<cairo_surface_t*> load(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(surface) < 1) {
-      std::fprintf(stderr, "contact_sheet: cannot read %s: %s\n", path.c_str(),
+      std::fprintf(stderr, "contact_sheet: cannot read %s as a PNG image (%s)\n", path.c_str(),
                    cairo_status_to_string(cairo_surface_status(surface)));
       cairo_surface_destroy(surface);
       for (cairo_surface_t* loaded : surfaces) cairo_surface_destroy(loaded);
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
   const cairo_status_t written = cairo_surface_write_to_png(sheet, options.out.c_str());
   cairo_surface_destroy(sheet);
   for (cairo_surface_t* image : images) cairo_surface_destroy(image);
+  // The label font's caches (cairo's and fontconfig's), so that a leak checker sees only
+  // what is really lost.
+  cairo_debug_reset_static_data();
+  FcFini();
   if (written != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "contact_sheet: cannot write %s: %s\n", options.out.c_str(), cairo_status_to_string(written));
     return 1;
