@@ -10,6 +10,7 @@
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/play/ParticlesStarFx.h"
@@ -168,6 +169,7 @@ void Star::collect(bool inWater) {
   picture->playTimeline(kCollect);
   sparkle->delegate = this;
   sparkle->startSystemWithParticles(ParticlesStarFx::kBurstCount);
+  if (recorder) recorder->recordStarCollected(this);
 }
 
 void Star::particlesFinished(ParticlesSystem*) {
