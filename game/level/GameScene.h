@@ -257,6 +257,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
+  // The creatures of one class, in load order, to the recorder.
+  template <class T>
+  void registerCreatures();
   void drawCarriers();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);

@@ -192,6 +192,13 @@ void LevelLoad::loadObjects(XMLNode* root) {
   afterObjects.clear();
 }
 
+template <class T>
+void GameScene::registerCreatures() {
+  for (SingleBodyObject* creature : creatures) {
+    if (dynamic_cast<T*>(creature)) recorder->registerObject(creature);
+  }
+}
+
 void GameScene::loadLevel(XMLNode* root) {
   clearLevel();
   resetWorld();
@@ -257,12 +264,10 @@ void GameScene::loadLevel(XMLNode* root) {
     addChild(candy);
   }
   for (Grab* grab : grabs) addChild(grab);
-  for (int32_t kind : {SingleBodyObject::kSnail, SingleBodyObject::kFireball, SingleBodyObject::kFrog,
-                       SingleBodyObject::kBooka}) {
-    for (SingleBodyObject* creature : creatures) {
-      if (creature->kind == kind) recorder->registerObject(creature);
-    }
-  }
+  // By class, not by kind: an inert frog has no kind of its own.
+  registerCreatures<Snail>();
+  registerCreatures<Frog>();
+  registerCreatures<Booka>();
   auto enter = [this](SingleBodyObject* object) {
     recorder->registerObject(object);
     addChild(object);
