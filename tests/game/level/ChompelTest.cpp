@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/level/Rope.h"
+#include "game/level/Thrower.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"
@@ -293,6 +294,27 @@ TEST_F(ChompelTest, TeleportLetsGoShrinksMovesAndGrows) {
   ASSERT_TRUE(stepUntil([&] { return hero()->state != Chompel::kTeleporting; }, 60));
   EXPECT_EQ(hero()->state, Chompel::kIdle);
   EXPECT_NEAR(body->GetPosition().x, target.x, 0.01f);
+}
+
+// A thrower holding the hero lets it go: the hero arrives free.
+TEST_F(ChompelTest, TeleportTakesTheHeroOutOfAThrower) {
+  load("<thrower x=\"160\" y=\"300\"/><chompel id=\"chompel\" x=\"160\" y=\"240\"/>");
+  ASSERT_EQ(scene->getThrowers().size(), 1u);
+  Thrower* thrower = scene->getThrowers().at(0);
+  ASSERT_TRUE(stepUntil([&] { return thrower->held == hero(); }, 120));
+  ASSERT_EQ(hero()->holder, thrower);
+  b2Body* body = hero()->getBody();
+  ASSERT_NE(body->GetJointList(), nullptr);
+  const b2Vec2 target(2.4f, 4.37f);  // on the floor, well right of the thrower
+  ASSERT_TRUE(hero()->canTeleportTo(target));
+  hero()->teleportTo(target);
+  EXPECT_EQ(thrower->held, nullptr);
+  EXPECT_EQ(hero()->holder, nullptr);
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  ASSERT_TRUE(stepUntil([&] { return hero()->state != Chompel::kTeleporting; }, 90));
+  EXPECT_EQ(body->GetJointList(), nullptr);
+  frames(60);
+  EXPECT_NEAR(body->GetPosition().x, target.x, 0.05f);
 }
 
 }  // namespace
