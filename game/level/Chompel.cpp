@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
@@ -9,6 +10,7 @@
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
+#include "game/level/Helicopter.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
@@ -62,6 +64,22 @@ bool inWaterStates(int32_t state) { return state >= 30 && state <= 36; }
 bool inHangingStates(int32_t state) { return state >= 22 && state <= 29; }
 
 float halfScreenWidth() { return ScreenSizeMgr::instance().designSize.x * 0.5f; }
+
+// The teleport tests the hero's outline shrunk to this share, so it may land close to walls.
+constexpr float kTeleportOutlineShare = 0.55f;
+// The hero arrives with a little hop.
+const b2Vec2 kTeleportArrivalVelocity(0.0f, -0.75f);
+
+// Collectables never stand in the way of a teleport.
+bool blocksTeleport(const b2Fixture* fixture, const b2Vec2& point) {
+  const auto* object = static_cast<const SingleBodyObject*>(Box2DCompat::getUserData(fixture->GetBody()));
+  if (!object) return false;
+  const int32_t kind = object->kind;
+  if (kind == SingleBodyObject::kCandy || kind == SingleBodyObject::kStar || kind == SingleBodyObject::kFruit) {
+    return false;
+  }
+  return fixture->TestPoint(point);
+}
 
 // Two key frames per value track: a generated squash, tilt or scale change.
 Timeline* squashTimeline(std::initializer_list<Vector> scales, std::initializer_list<Vector> positions,
@@ -519,6 +537,49 @@ bool Chompel::isEating() const {
          state == kSwimmingEating;
 }
 
+bool Chompel::canTeleportTo(b2Vec2 target) const {
+  if (state == kSad || !body || !world) return false;
+  const b2Vec2 shift = target - body->GetPosition();
+  const b2Transform& transform = body->GetTransform();
+  // Every fixture at a sampled point is asked, so a wall is found even where the box of a
+  // collectable comes first.
+  std::vector<b2Fixture*> found;
+  auto blocked = [&](const b2Vec2& local) {
+    const b2Vec2 point = b2Mul(transform, kTeleportOutlineShare * local) + shift;
+    found.clear();
+    PhysicsUnits::getFixturesAt(found, world, point.x, point.y);
+    for (const b2Fixture* fixture : found) {
+      if (blocksTeleport(fixture, point)) return true;
+    }
+    return false;
+  };
+  for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+    if (fixture->GetType() != b2Shape::e_polygon) continue;
+    const auto* polygon = static_cast<const b2PolygonShape*>(fixture->GetShape());
+    for (int32_t i = 0; i < polygon->m_count; ++i) {
+      const b2Vec2& vertex = polygon->m_vertices[i];
+      const b2Vec2& next = polygon->m_vertices[(i + 1) % polygon->m_count];
+      if (blocked(vertex) || blocked(0.5f * (vertex + next))) return false;
+    }
+  }
+  return true;
+}
+
+void Chompel::teleportTo(b2Vec2 target) {
+  if (holder) {
+    holder->release(this, true);
+    clearHolder();
+  }
+  if (carried && carrier) {
+    if (auto* helicopter = dynamic_cast<Helicopter*>(carrier)) helicopter->releaseCarried(this);
+  }
+  if (body) scene->detachBodyFromRopes(body);
+  teleportTarget = target;
+  playAnimation(generatedIndex(kShrink));
+  state = kTeleporting;
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero teleports");
+}
+
 void Chompel::eatCandy(Candy* candy) {
   playSound(kSoundEat);
   // The thrower's joint goes after the step: this runs inside a contact callback.
@@ -544,6 +605,7 @@ void Chompel::eatCandy(Candy* candy) {
   }
   eatingCountdown = kEatingDelay;
   eating = true;
+  scene->removeReplayTouches();
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero bites the candy");
   startEatingEffect();
 }
@@ -716,6 +778,24 @@ void Chompel::timelineFinished(Timeline* timeline) {
       playAnimation(kAnimIdle);
       state = kIdle;
     }
+    return;
+  }
+  if (index == generatedIndex(kShrink) && state == kTeleporting) {
+    if (body) {
+      body->SetTransform(teleportTarget, 0.0f);
+      body->SetLinearVelocity(kTeleportArrivalVelocity);
+      body->SetAngularVelocity(0.0f);
+      body->SetAwake(true);
+    }
+    playAnimation(generatedIndex(kGrow));
+    scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero arrives at " +
+                 GameScene::tracePoint(teleportTarget.x * PhysicsUnits::kPixelsPerMeter,
+                                                      teleportTarget.y * PhysicsUnits::kPixelsPerMeter));
+    return;
+  }
+  if (index == generatedIndex(kGrow) && state == kTeleporting) {
+    playAnimation(kAnimIdle);
+    state = kIdle;
     return;
   }
   const bool leftTilt = index == generatedIndex(kLeftTilt);

@@ -154,6 +154,10 @@ class Chompel : public SingleBodyObject,
   // A candy of the level was lost.
   void becomeSad();
   bool isEating() const;
+  // The teleport power-up: whether the hero's outline, moved to the target (metres), would
+  // overlap nothing but collectables; and the jump itself (shrink, move, grow).
+  bool canTeleportTo(b2Vec2 target) const;
+  void teleportTo(b2Vec2 target);
   // A star was picked up by the candy.
   void onCollectiblePicked();
 
@@ -212,6 +216,8 @@ class Chompel : public SingleBodyObject,
   bool won = false;
   // The animation a finished landing squash hands on to; -1 none.
   int32_t pendingAnimation = -1;
+  // Where a running teleport puts the body when the shrink ends (metres).
+  b2Vec2 teleportTarget{0, 0};
 
  private:
   void buildAnimation();

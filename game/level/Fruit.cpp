@@ -6,6 +6,7 @@
 #include "game/level/BodyBuilder.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
@@ -141,6 +142,7 @@ bool Fruit::collect() {
   ElementFiles::playSound(kSoundFruit);
   scene->onFruitCollected();
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
+  if (recorder) recorder->recordFruitCollected(this);
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": fruit collected");
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <GLES2/gl2.h>
 
@@ -87,6 +88,12 @@ void GameScene::setTraceSink(std::function<void(const std::string&)> sink) { tra
 
 void GameScene::trace(const std::string& line) {
   if (traceSink()) traceSink()(line);
+}
+
+std::string GameScene::tracePoint(float x, float y) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, y);
+  return text;
 }
 
 GameScene* GameScene::create() {
@@ -233,7 +240,6 @@ void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
 void GameScene::addCreature(SingleBodyObject* creature) {
   creatures.push_back(creature);
   addChild(creature);
-  if (recorder) recorder->registerObject(creature);
 }
 
 void GameScene::addRope(Rope* rope) {
@@ -453,7 +459,10 @@ void GameScene::drawCarriers() {
   for (Thrower* thrower : throwers) thrower->drawLayer(1);
 }
 
-void GameScene::removeElement(BaseElement* element) { removeChild(element); }
+void GameScene::removeElement(BaseElement* element) {
+  forgetPowerHintsOf(element);
+  removeChild(element);
+}
 
 void GameScene::addLevelBalloon(Balloon* balloon) {
   balloons.push_back(qvRetain(balloon));
@@ -464,6 +473,7 @@ void GameScene::addLevelBalloon(Balloon* balloon) {
 void GameScene::addBalloon(Balloon* balloon) {
   addChild(balloon);
   balloons.push_back(qvRetain(balloon));
+  if (recorder) recorder->registerObject(balloon);
   if (balloon->isBornDead()) return;
   Missions::EventArgInt argument;
   argument.value = 1;

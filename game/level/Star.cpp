@@ -10,6 +10,7 @@
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/play/ParticlesStarFx.h"
@@ -39,8 +40,7 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  const int32_t levelKey = (load.scene.currentPack << 16) | (load.scene.currentLevel & 0xFFFF);
-  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, levelKey)) {
+  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, load.levelKey())) {
     load.scene.addStar(star);
   } else {
     GameScene::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");
@@ -168,6 +168,7 @@ void Star::collect(bool inWater) {
   picture->playTimeline(kCollect);
   sparkle->delegate = this;
   sparkle->startSystemWithParticles(ParticlesStarFx::kBurstCount);
+  if (recorder) recorder->recordStarCollected(this);
 }
 
 void Star::particlesFinished(ParticlesSystem*) {

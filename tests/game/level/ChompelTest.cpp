@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/level/Rope.h"
+#include "game/level/Thrower.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"
@@ -232,6 +234,87 @@ TEST_F(ChompelTest, EveryAnimationTheBehaviourWaitsForEnds) {
   for (int32_t index = 0; index < Chompel::kAuthoredAnimations; ++index) {
     EXPECT_GT(animationLength(index), 0.0f) << "timeline " << index;
   }
+}
+
+// The hero may go where its outline (shrunk to 0.55) overlaps nothing but collectables.
+TEST_F(ChompelTest, TeleportTargetsAreRefusedOnlyWhereSomethingSolidStands) {
+  // A block of 80 x 80 pixels spanning x 80..160, y 360..440; a star at (480, 200).
+  load(std::string(kHeroOnFloor) + "<rectangle x=\"60\" y=\"200\" width=\"40\" height=\"40\"/>" +
+       "<star x=\"240\" y=\"100\"/>");
+  settle();
+  Candy* floating = candy(500.0f, 600.0f);
+  floating->getBody()->SetGravityScale(0.0f);
+  struct Case {
+    const char* what;
+    float x, y;  // pixels
+    bool allowed;
+  };
+  // The shrunk outline reaches 26.4 pixels left and right of the target.
+  const Case cases[] = {
+      {"open air", 320, 400, true},
+      {"inside the floor", 320, 930, false},
+      {"inside the block", 120, 400, false},
+      {"30 pixels beside the block", 190, 400, true},
+      {"20 pixels beside the block", 180, 400, false},
+      {"on a star", 480, 200, true},
+      {"on a candy", 500, 600, true},
+  };
+  for (const Case& c : cases) {
+    const b2Vec2 target(c.x / PhysicsUnits::kPixelsPerMeter, c.y / PhysicsUnits::kPixelsPerMeter);
+    EXPECT_EQ(hero()->canTeleportTo(target), c.allowed) << c.what;
+  }
+  hero()->state = Chompel::kSad;
+  EXPECT_FALSE(hero()->canTeleportTo(b2Vec2(1.6f, 2.0f)));
+}
+
+TEST_F(ChompelTest, TeleportLetsGoShrinksMovesAndGrows) {
+  // A balloon tied to the hero: the teleport lets go of its rope.
+  load(std::string(kHeroOnFloor) +
+       "<balloon x=\"160\" y=\"380\" length=\"30\" target_id=\"chompel\" target_x=\"0\" target_y=\"0\"/>");
+  settle();
+  b2Body* body = hero()->getBody();
+  ASSERT_EQ(scene->getRopes().size(), 1u);
+  const Rope* rope = scene->getRopes().at(0);
+  ASSERT_EQ(rope->getBody2(), body);
+  const b2Vec2 start = body->GetPosition();
+  const b2Vec2 target = start + b2Vec2(0.8f, 0.0f);  // on the floor further right
+  ASSERT_TRUE(hero()->canTeleportTo(target));
+  hero()->teleportTo(target);
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  EXPECT_NE(rope->getBody2(), body);
+  // It shrinks where it stands, then appears at the target, upright, with a little hop.
+  ASSERT_TRUE(stepUntil([&] { return (body->GetPosition() - start).Length() > 0.5f; }, 60));
+  EXPECT_EQ(body->GetPosition(), target);
+  EXPECT_EQ(body->GetAngle(), 0.0f);
+  EXPECT_EQ(body->GetLinearVelocity(), b2Vec2(0.0f, -0.75f));
+  EXPECT_TRUE(body->IsAwake());
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  EXPECT_TRUE(hero()->isPlaying(hero()->generatedIndex(Chompel::kGrow)));
+  // Grown back, it stands idle where it arrived.
+  ASSERT_TRUE(stepUntil([&] { return hero()->state != Chompel::kTeleporting; }, 60));
+  EXPECT_EQ(hero()->state, Chompel::kIdle);
+  EXPECT_NEAR(body->GetPosition().x, target.x, 0.01f);
+}
+
+// A thrower holding the hero lets it go: the hero arrives free.
+TEST_F(ChompelTest, TeleportTakesTheHeroOutOfAThrower) {
+  load("<thrower x=\"160\" y=\"300\"/><chompel id=\"chompel\" x=\"160\" y=\"240\"/>");
+  ASSERT_EQ(scene->getThrowers().size(), 1u);
+  Thrower* thrower = scene->getThrowers().at(0);
+  ASSERT_TRUE(stepUntil([&] { return thrower->held == hero(); }, 120));
+  ASSERT_EQ(hero()->holder, thrower);
+  b2Body* body = hero()->getBody();
+  ASSERT_NE(body->GetJointList(), nullptr);
+  const b2Vec2 target(2.4f, 4.37f);  // on the floor, well right of the thrower
+  ASSERT_TRUE(hero()->canTeleportTo(target));
+  hero()->teleportTo(target);
+  EXPECT_EQ(thrower->held, nullptr);
+  EXPECT_EQ(hero()->holder, nullptr);
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  ASSERT_TRUE(stepUntil([&] { return hero()->state != Chompel::kTeleporting; }, 90));
+  EXPECT_EQ(body->GetJointList(), nullptr);
+  frames(60);
+  EXPECT_NEAR(body->GetPosition().x, target.x, 0.05f);
 }
 
 }  // namespace
