@@ -9,6 +9,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -246,6 +247,18 @@ void Balloon::tieLevelBalloons(GameScene& scene) {
   shuffleFlyAwayOrder();
 }
 
+std::vector<Balloon*> Balloon::tiedTo(GameScene& scene, b2Body* body) {
+  std::vector<Balloon*> found;
+  for (Rope* rope : scene.getRopes()) {
+    b2Body* first = rope->getBody1();
+    b2Body* second = rope->getBody2();
+    if (rope->isCut() || !first || !second || (first != body && second != body)) continue;
+    auto* other = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(first == body ? second : first));
+    if (other && other->kind == kBalloon && static_cast<Balloon*>(other)->alive) found.push_back(static_cast<Balloon*>(other));
+  }
+  return found;
+}
+
 bool Balloon::onTouchDown(float touchX, float touchY, int32_t) {
   if (std::hypot(touchX - x, touchY - y) >= kTapRadius) return false;
   return pop();
@@ -261,11 +274,7 @@ bool Balloon::pop() {
   setState(kStatePop);
   Challenge::markElementUsed(kElementBit);
   Achievement::addSteps("acBaloons100", 1, 100);
-  Missions::EventArgInt argument;
-  argument.key[0] = static_cast<uint32_t>(startWordAsInt(0));
-  argument.key[1] = static_cast<uint32_t>(startWordAsInt(1));
-  argument.value = 1;
-  Missions::Manager::instance().processEvent(kMissionPop, argument);
+  Missions::report(kMissionPop, 1, static_cast<uint32_t>(startWordAsInt(0)), static_cast<uint32_t>(startWordAsInt(1)));
   if (scene) {
     GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped at (" +
                      std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/level/ContactListener.h"
 #include "game/level/SingleBodyObject.h"
@@ -60,6 +61,8 @@ class Balloon : public SingleBodyObject, public ContactPreSolveDelegate, public 
   // Refills the process-wide order of the four fly-away timelines and shuffles it.
   static void shuffleFlyAwayOrder();
   static float getDefaultLength();
+  // The living balloons that an uncut rope of the scene ties to the body.
+  static std::vector<Balloon*> tiedTo(GameScene& scene, b2Body* body);
 
   // Born dead when 10 or fewer of 15 sample points of its circle ("x", "y", "radius", level
   // units) lie outside static non-sensor fixtures.

@@ -6,8 +6,10 @@
 #include "game/level/BodyBuilder.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int32_t kSoundFruit = 299;
+constexpr int32_t kMissionPickedByHero = 33, kMissionPickedAfterBomb = 34;
 
 struct FruitType {
   int32_t timeline, firstQuad, lastQuad;
@@ -128,7 +131,9 @@ void Fruit::placeGrid(GameScene& scene) {
 bool Fruit::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
   if (second != this || (first->kind != kCandy && first->kind != kChompel)) return false;
   if (scene->replaying) return false;
-  collect();
+  if (!collect()) return true;
+  if (first->kind == kChompel) Missions::report(kMissionPickedByHero, 1);
+  if (body->GetType() == b2_dynamicBody) Missions::report(kMissionPickedAfterBomb, 1);
   return true;
 }
 
@@ -141,6 +146,7 @@ bool Fruit::collect() {
   ElementFiles::playSound(kSoundFruit);
   scene->onFruitCollected();
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
+  if (LwRecorder* journal = scene->getRecorder()) journal->recordFruitCollected(this);
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": fruit collected");
   return true;
 }

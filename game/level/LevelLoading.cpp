@@ -248,6 +248,7 @@ void GameScene::loadLevel(XMLNode* root) {
     recorder->registerObject(polygon);
     addChild(polygon);
   }
+  for (Balloon* balloon : balloons) recorder->registerObject(balloon);
   for (Candy* candy : candies) {
     recorder->registerObject(candy);
     addChild(candy);
@@ -259,11 +260,15 @@ void GameScene::loadLevel(XMLNode* root) {
   };
   for (Gremlin* gremlin : gremlins) enter(gremlin);
   for (Thrower* thrower : throwers) enter(thrower);
+  // Heroes, stars and fruits are children since they were made; they take their indices here.
+  for (Chompel* hero : chompels) recorder->registerObject(hero);
   for (Helicopter* helicopter : helicopters) enter(helicopter);
+  for (Star* star : stars) recorder->registerObject(star);
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  for (Fruit* fruit : fruits) recorder->registerObject(fruit);
   addChild(LevelSounds::create(this));
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }
