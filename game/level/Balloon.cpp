@@ -9,6 +9,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/ElementFiles.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
@@ -16,6 +17,7 @@
 #include "game/level/MaterialPoint.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/play/BalloonParticles.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
@@ -25,6 +27,7 @@
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
@@ -298,13 +301,17 @@ void Balloon::setState(int32_t state) {
   if (state == kStateFlyAway) {
     alive = false;
     const int32_t timeline = flyAwayOrder[flyAwayCounter++ % flyAwayOrder.size()];
-    animation->stopAllTimelines();
     lastAnimation = timeline;
-    // The fly-away particles come with the particle presets; until then they are done at once.
-    particlesDone = true;
     if (animation->getTimeline(timeline)) {
+      startEndParticles((new ParticlesBalloonFly())
+                            ->initWith(makeImageId(kAtlas, 6), makeImageId(kAtlas, 8),
+                                       animation->getChildWithName(U"small"_qs), x, y),
+                        ParticlesBalloonFly::kBurst);
+      animation->stopAllTimelines();
       animation->playTimeline(timeline);
     } else {
+      animation->stopAllTimelines();
+      particlesDone = true;
       endAnimation();
     }
     destroyBody();
@@ -335,9 +342,37 @@ void Balloon::endAnimation() {
   if (particlesDone && scene) scene->scheduleObjectRemoval(this);
 }
 
-void Balloon::particlesFinished() {
+void Balloon::startEndParticles(ParticlesSystem* system, int32_t burst) {
+  qvAutorelease(system);
+  system->delegate = this;
+  backLayer->addChild(system);
+  system->startSystemWithParticles(burst);
+}
+
+void Balloon::particlesFinished(ParticlesSystem* system) {
+  // Told again at every update until removed: once is enough.
+  system->delegate = nullptr;
   particlesDone = true;
   if (animationDone && scene) scene->scheduleObjectRemoval(this);
+}
+
+void Balloon::scatterShreds() {
+  for (const PseudoParticlesBalloonRays::Ray& ray : PseudoParticlesBalloonRays().draw()) {
+    BaseElement* shred = ElementFiles::treeWithTimeline(kElementResource, kShred, 0);
+    if (!shred) return;
+    // Its parts were hidden while the tree showed the start of its idle timeline.
+    for (int32_t i = 0; i < shred->childrenCount(); ++i) {
+      if (BaseElement* part = shred->getChild(i)) part->visible = true;
+    }
+    shred->setAnchors(CENTER, CENTER);
+    shred->setPosition(ray.distance * std::cos(ray.angle), ray.distance * std::sin(ray.angle));
+    shred->rotation = PhysicsUnits::radiansToDegrees(ray.angle) + 90.0f;
+    // The file's own scale (its quads are drawn enlarged) times the ray's.
+    shred->setScale(shred->scaleX * ray.scaleX, shred->scaleY * ray.scaleY);
+    if (Timeline* piece = shred->getTimeline(kShred)) piece->delegate = this;
+    shred->playTimeline(kShred);
+    frontLayer->addChild(shred);
+  }
 }
 
 void Balloon::timelineFinished(Timeline* timeline) {
@@ -346,16 +381,26 @@ void Balloon::timelineFinished(Timeline* timeline) {
     if (alive) setState(kStateIdle);
     return;
   }
+  if (index < 0) {
+    // A shred ended: it hides.
+    for (int32_t i = 0; i < frontLayer->childrenCount(); ++i) {
+      BaseElement* shred = frontLayer->getChild(i);
+      if (shred->getTimelineIndex(timeline) >= 0) shred->visible = false;
+    }
+    return;
+  }
   if (index == kPop) {
     animation->rotation = static_cast<float>(QvF::Random::uniform(361));
-    // The pop particles and shreds come with the particle presets.
-    particlesDone = true;
     if (animation->getTimeline(kAfterPop)) {
       lastAnimation = kAfterPop;
       animation->playTimeline(kAfterPop);
     } else {
       endAnimation();
     }
+    auto* bits = (new ParticlesBalloonPop())->initWithImages(makeImageId(kAtlas, 2), makeImageId(kAtlas, 5));
+    bits->setPosition(x, y);
+    startEndParticles(bits, ParticlesBalloonPop::kBurst);
+    scatterShreds();
     return;
   }
   if (index == kAfterPop || (index >= kFlyAwayFirst && index < kFlyAwayFirst + 4)) endAnimation();
