@@ -24,15 +24,6 @@ class BalloonEffectsTest : public HeroTest {
     const auto& balloons = scene->getBalloons();
     return std::find(balloons.begin(), balloons.end(), balloon) != balloons.end();
   }
-  // Anywhere in the element's tree.
-  template <class T>
-  static T* findIn(BaseElement* element) {
-    if (T* found = dynamic_cast<T*>(element)) return found;
-    for (int32_t i = 0; i < element->childrenCount(); ++i) {
-      if (T* found = findIn<T>(element->getChild(i))) return found;
-    }
-    return nullptr;
-  }
 };
 
 // The pop throws its bits behind the balloon and its shreds in front of it; the balloon leaves

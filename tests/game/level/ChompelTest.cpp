@@ -48,15 +48,6 @@ class ChompelTest : public HeroTest {
     }
     return found;
   }
-  // Anywhere in the scene's tree (effects sit in its layers).
-  template <class T>
-  static T* findIn(BaseElement* element) {
-    if (T* found = dynamic_cast<T*>(element)) return found;
-    for (int32_t i = 0; i < element->childrenCount(); ++i) {
-      if (T* found = findIn<T>(element->getChild(i))) return found;
-    }
-    return nullptr;
-  }
 
   std::vector<float> biteTimes;
 };

@@ -98,6 +98,16 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
     return condition();
   }
 
+  // The first element of the type anywhere in the element's tree (effects sit in layers).
+  template <class T>
+  static T* findIn(BaseElement* element) {
+    if (T* found = dynamic_cast<T*>(element)) return found;
+    for (int32_t i = 0; i < element->childrenCount(); ++i) {
+      BaseElement* child = element->getChild(i);
+      if (T* found = child ? findIn<T>(child) : nullptr) return found;
+    }
+    return nullptr;
+  }
   // The mission events of one id sent so far.
   std::vector<Missions::Event> missions(int32_t id) const {
     std::vector<Missions::Event> found;
