@@ -417,6 +417,33 @@ TEST_F(ChompelTest, ATeleportShrinksJumpsAndGrows) {
   EXPECT_TRUE(hero()->isPlaying(Chompel::kAnimIdle));
 }
 
+// A touch closer than 50 px to the standing hero plays an idle extra, unless the player is
+// placing balloons.
+TEST_F(ChompelTest, TouchesNearTheHeroPlayAnIdleExtra) {
+  struct Case {
+    const char* name;
+    float distance;  // pixels, straight above the hero
+    int32_t powerMode;
+    bool extra;
+  };
+  const Case cases[] = {
+      {"49 px", 49.0f, GameScene::kPowerNone, true},
+      {"exactly 50 px", 50.0f, GameScene::kPowerNone, false},
+      {"placing balloons", 20.0f, GameScene::kPowerBalloons, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kHeroOnFloor);
+    settle();
+    ASSERT_EQ(hero()->state, Chompel::kIdle);
+    scene->powerMode = c.powerMode;
+    EXPECT_FALSE(hero()->onTouchDown(hero()->x, hero()->y - c.distance, 0)) << "never takes the touch";
+    const bool extra = hero()->pendingAnimation == Chompel::kAnimIdleExtra1 || hero()->isPlaying(Chompel::kAnimIdleExtra2);
+    EXPECT_EQ(extra, c.extra);
+    scene->powerMode = GameScene::kPowerNone;
+  }
+}
+
 TEST_F(ChompelTest, EveryAnimationTheBehaviourWaitsForEnds) {
   load(kHeroOnFloor);
   for (int32_t index = 0; index < Chompel::kAuthoredAnimations; ++index) {
