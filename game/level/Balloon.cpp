@@ -28,6 +28,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/SandwichElement.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
@@ -140,16 +141,10 @@ void Balloon::buildView(bool appear) {
     if (Timeline* timeline = animation->getTimeline(i)) timeline->delegate = this;
   }
   // Back layer, animation, front layer: particles and shreds go behind and in front of it.
-  BaseElement* sandwich = BaseElement::create();
+  SandwichElement* sandwich = SandwichElement::create()->initWithAnimation(animation);
   sandwich->setAnchors(CENTER, CENTER);
-  sandwich->width = animation->width;
-  sandwich->height = animation->height;
-  backLayer = BaseElement::create();
-  frontLayer = BaseElement::create();
-  for (BaseElement* layer : {backLayer, animation, frontLayer}) {
-    layer->setAnchors(CENTER, CENTER);
-    sandwich->addChild(layer);
-  }
+  backLayer = sandwich->backLayer;
+  frontLayer = sandwich->frontLayer;
   setView(sandwich);
   lastAnimation = appear && animation->getTimeline(kAppear) ? kAppear : kIdle;
   animation->playTimeline(lastAnimation);
