@@ -645,6 +645,7 @@ void Chompel::onCollectiblePicked() {
 
 void Chompel::scareByBooka(b2Vec2 bookaCentre) {
   bookaPosition = bookaCentre;
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero is scared by a booka");
   if (state == kSad) {
     playSound(kSoundFear);
     return;
@@ -686,6 +687,8 @@ void Chompel::booJump() {
   }
   if (animation) animation->scaleX = std::fabs(animation->scaleX) * (mirrored ? -1.0f : 1.0f);
   body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero jumps away from the booka to the " +
+               (mirrored ? "left" : "right"));
   if (body->GetType() != b2_dynamicBody) return;
   const Vector push = PhysicsUnits::rotatePoint(0.0f, -0.3f * power, PhysicsUnits::degreesToRadians(theta));
   body->ApplyLinearImpulse(PhysicsUnits::toB2(push), body->GetWorldCenter(), true);
