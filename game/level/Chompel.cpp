@@ -1,11 +1,14 @@
 #include "game/level/Chompel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "game/level/Attributes.h"
+#include "game/level/Balloon.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Booka.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
@@ -15,6 +18,9 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Thrower.h"
+#include "game/play/ChompelEatingRays.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvClock.h"
@@ -50,6 +56,8 @@ constexpr int32_t kLoopingAnimations[] = {0, 12, 16, 27, 38};
 // Jump-like animations that end in a landing squash.
 constexpr int32_t kJumpAnimations[] = {17, 2, 14, 40, 4, 21, 19, 18, 5, 6, 10, 11};
 constexpr float kLandingLead = 0.125f;
+constexpr int32_t kAirBitesTotal = 10;
+constexpr float kKickVolumeImpulse = 0.32f;  // an impulse this strong kicks at full volume
 
 float wrapDegrees(float a, float low, float high) {
   const float span = high - low;
@@ -340,12 +348,15 @@ void Chompel::update(float dt) {
   }
   w5 /= 5.0f;
   w59 /= 59.0f;
+  // 6.
+  reportWaterMissions(dt);
   // 7. - 8.
   const int32_t rotation = rotationDegrees();
   float candyX = 0.0f;
   const float distance = nearestCandyDistance(candyX);
   // 9. Leaving the screen loses at once.
   if (!won && !lost && isOutOfScreen(kLeaveMargin)) {
+    if (!Balloon::tiedTo(*scene, body).empty()) Missions::report(kMissionCarriedOffByBalloon, 1);
     reportLost();
     playSound(kSoundFlyAway + static_cast<int32_t>(QvF::Random::uniform(2)));
   }
@@ -436,6 +447,19 @@ void Chompel::update(float dt) {
   if (animation && mirrored && animation->scaleX > 0.0f) animation->scaleX = -animation->scaleX;
 }
 
+void Chompel::reportWaterMissions(float dt) {
+  if (!inWaterNow()) return;
+  Missions::EventArgFloat time;
+  time.value = dt;
+  Missions::Manager::instance().processEvent(kMissionTimeInWater, time);
+  const b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
+  if (!fixture) return;
+  const b2AABB& box = fixture->GetAABB(0);
+  const float halfHeight = 0.5f * (box.upperBound.y - box.lowerBound.y) * PhysicsUnits::kPixelsPerMeter;
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  if (y + halfHeight > screen.designSize.y + screen.offset.y) Missions::report(kMissionBelowScreenInWater, 1);
+}
+
 void Chompel::updateByState(float) {
   const int32_t rotation = rotationDegrees();
   const float speed = body ? body->GetLinearVelocity().Length() : 0.0f;
@@ -471,6 +495,13 @@ bool Chompel::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Cont
     eatCandy(static_cast<Candy*>(first));
     return true;
   }
+  if (first == this && second->kind == kBooka && scareCooldown <= 0.0f) {
+    auto* booka = static_cast<Booka*>(second);
+    scareByBooka(booka->getBody() ? booka->getBody()->GetWorldCenter() : b2Vec2(0.0f, 0.0f));
+    booka->scare();
+    if (!inWaterNow() && isFree()) Achievement::unlock("acCreepyFlight");
+    return true;
+  }
   if (first == this && second->kind == kFireball) {
     const double now = QvF::Clock::now() * 1000.0;
     if (now - lastFireballSound > 2.0) {
@@ -497,7 +528,7 @@ bool Chompel::postSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
         playAnimation(kAnimHitOnHead);
         pendingAnimation = kAnimIdle;
         state = kHitOnHead;
-        playSound(kSoundKick);
+        ElementFiles::playSound(kSoundKick, strength / kKickVolumeImpulse);
       } else if ((state == kLanded || state == kRolling) && strength > 0.08f) {
         setImpactSquash(3, s);
         playAnimation(generatedIndex(kVerticalSquash));
@@ -524,7 +555,7 @@ bool Chompel::postSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
         setImpactSquash(3, 1.4f * s);
         playAnimation(generatedIndex(kVerticalSquash));
         state = kSquashed;
-        playSound(kSoundKick);
+        ElementFiles::playSound(kSoundKick, strength / kKickVolumeImpulse);
       }
     }
   }
@@ -581,7 +612,13 @@ void Chompel::teleportTo(b2Vec2 target) {
 }
 
 void Chompel::eatCandy(Candy* candy) {
+  ElementFiles::stopSound(kSoundEat, 1);
   playSound(kSoundEat);
+  Missions::report(kMissionBite, 1, static_cast<uint32_t>(candy->skinIndex));
+  if (!inWaterNow() && isFree()) {
+    Achievement::addSteps("acAir10", 1, kAirBitesTotal);
+    Missions::report(kMissionBiteFree, 1);
+  }
   // The thrower's joint goes after the step: this runs inside a contact callback.
   if (candy->holder) candy->holder->handOver(this);
   candy->beEaten(body->GetPosition().x, body->GetPosition().y);
@@ -620,9 +657,12 @@ void Chompel::startEatingEffect() {
     timeline->addKeyFrame(hide);
     timeline->calculateLength();
   }
-  effect->setPosition(x, y);
   effect->playTimeline(0);
-  scene->addEffect(effect, 1, false);
+  ChompelEatingRays* rays = ChompelEatingRays::createAround(effect);
+  rays->setAnchors(CENTER, CENTER);
+  rays->setPosition(x, y);
+  scene->addToLayer(rays, 1, 1);
+  rays->startSystemWithParticles(ChompelEatingRays::randomCount());
 }
 
 void Chompel::becomeSad() {
@@ -658,6 +698,57 @@ void Chompel::onCollectiblePicked() {
   }
 }
 
+void Chompel::scareByBooka(b2Vec2 bookaCentre) {
+  bookaPosition = bookaCentre;
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero is scared by a booka");
+  if (state == kSad) {
+    playSound(kSoundFear);
+    return;
+  }
+  if (isEating()) {
+    booJump();
+    playSound(kSoundFear);
+    return;
+  }
+  scareCooldown = kScareCooldown;
+  if (state != kHeld) state = kScared;
+  playAnimation(kAnimScared);
+  playSound(kSoundFear);
+}
+
+void Chompel::booJump() {
+  if (isEating()) {
+    state = kLandedEating;
+    playAnimation(kAnimLandedEat);
+  } else if (state == kHeld) {
+    playAnimation(kAnimHeld);
+  } else {
+    state = kLanded;
+    playAnimation(kAnimBooJump);
+  }
+  pendingAnimation = -1;
+  landed = false;
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"chompel_design"_qs);
+  const float angle = Attributes::number(design, U"boo_jump_angle");
+  const float power = Attributes::number(design, U"boo_jump_power");
+  if (!body) return;
+  // Away from the booka: up and to the side it is not on.
+  float theta = 90.0f - angle;
+  if (bookaPosition.x < body->GetWorldCenter().x) {
+    mirrored = 0;
+  } else {
+    mirrored = 1;
+    theta = -theta;
+  }
+  if (animation) animation->scaleX = std::fabs(animation->scaleX) * (mirrored ? -1.0f : 1.0f);
+  body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero jumps away from the booka to the " +
+               (mirrored ? "left" : "right"));
+  if (body->GetType() != b2_dynamicBody) return;
+  const Vector push = PhysicsUnits::rotatePoint(0.0f, -0.3f * power, PhysicsUnits::degreesToRadians(theta));
+  body->ApplyLinearImpulse(PhysicsUnits::toB2(push), body->GetWorldCenter(), true);
+}
+
 void Chompel::timelineFinished(Timeline* timeline) {
   if (!animation) return;
   const int32_t index = animation->getTimelineIndex(timeline);
@@ -676,6 +767,9 @@ void Chompel::timelineFinished(Timeline* timeline) {
     case kAnimHangingEat:
     case kAnimSwimmingEat:
       if (!won) reportWon();
+      return;
+    case kAnimScared:
+      booJump();
       return;
     case kAnimBooJump:
       playAnimation(state == kHeld ? kAnimHeld : kAnimStanding);
@@ -786,6 +880,7 @@ void Chompel::timelineFinished(Timeline* timeline) {
       body->SetLinearVelocity(kTeleportArrivalVelocity);
       body->SetAngularVelocity(0.0f);
       body->SetAwake(true);
+      followBody();
     }
     playAnimation(generatedIndex(kGrow));
     scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero arrives at " +
@@ -874,6 +969,7 @@ void Chompel::onEnterWater() {
   waterHistory.push_back(1);
   if (waterHistory.size() > 60) waterHistory.pop_front();
   SingleBodyObject::onEnterWater();
+  if (!everInWater) Missions::report(kMissionFirstInWater, 1);
   everInWater = true;
 }
 
@@ -964,7 +1060,7 @@ void Chompel::playSoundWithDelay(int32_t soundId, float delay) {
 }
 
 bool Chompel::onTouchDown(float touchX, float touchY, int32_t) {
-  if (state != kIdle) return false;
+  if (state != kIdle || scene->isPowerMode(GameScene::kPowerBalloons)) return false;
   const float dx = touchX - x, dy = touchY - y;
   if (dx * dx + dy * dy < 50.0f * 50.0f) {
     const int32_t r = static_cast<int32_t>(QvF::Random::uniform(2));

@@ -130,6 +130,14 @@ class Chompel : public SingleBodyObject,
   static constexpr float kNearDistance = 150.0f;
   static constexpr float kFarDistance = 170.0f;
   static constexpr float kLeaveMargin = 70.0f;
+  static constexpr float kScareCooldown = 0.15f;
+  // Mission events the hero sends.
+  static constexpr int32_t kMissionFirstInWater = 6;
+  static constexpr int32_t kMissionTimeInWater = 7;
+  static constexpr int32_t kMissionBelowScreenInWater = 8;
+  static constexpr int32_t kMissionCarriedOffByBalloon = 9;
+  static constexpr int32_t kMissionBiteFree = 16;
+  static constexpr int32_t kMissionBite = 17;
   static constexpr int32_t kHatCount = 8;
   static const char* const kHatKeys[kHatCount];
 
@@ -160,6 +168,8 @@ class Chompel : public SingleBodyObject,
   void teleportTo(b2Vec2 target);
   // A star was picked up by the candy.
   void onCollectiblePicked();
+  // A booka touched the hero; its body's centre in metres.
+  void scareByBooka(b2Vec2 bookaCentre);
 
   void onHelicopterAttached(BaseElement* helicopter) override;
   void onHelicopterDetached() override;
@@ -216,8 +226,9 @@ class Chompel : public SingleBodyObject,
   bool won = false;
   // The animation a finished landing squash hands on to; -1 none.
   int32_t pendingAnimation = -1;
-  // Where a running teleport puts the body when the shrink ends (metres).
-  b2Vec2 teleportTarget{0, 0};
+  // Metres: where the scaring booka was, where a running teleport goes.
+  b2Vec2 bookaPosition{0.0f, 0.0f};
+  b2Vec2 teleportTarget{0.0f, 0.0f};
 
  private:
   void buildAnimation();
@@ -230,6 +241,10 @@ class Chompel : public SingleBodyObject,
   void playWithUnsquash(int32_t index);
   void playSound(int32_t id) const;
   void startEatingEffect();
+  void booJump();
+  // The newest water report said "in".
+  bool inWaterNow() const { return !waterHistory.empty() && waterHistory.back() == 1; }
+  void reportWaterMissions(float dt);
   void reportWon();
   void reportLost();
   float nearestCandyDistance(float& candyX) const;

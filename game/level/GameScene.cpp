@@ -29,13 +29,15 @@
 #include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
-#include "game/progress/Missions.h"
 #include "game/play/TouchableHint.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/CandyTrails.h"
 #include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
 #include "qvframework/visual/Timeline.h"
@@ -81,6 +83,8 @@ int32_t eraseFrom(std::vector<T*>& objects, SingleBodyObject* object) {
 
 constexpr int32_t kMaxPlayBalloons = 10;
 constexpr int32_t kMissionBalloonMade = 19;
+constexpr int32_t kMissionFruitCollected = 32;
+constexpr int32_t kSeaStarsTotal = 10;
 
 }  // namespace
 
@@ -475,9 +479,7 @@ void GameScene::addBalloon(Balloon* balloon) {
   balloons.push_back(qvRetain(balloon));
   if (recorder) recorder->registerObject(balloon);
   if (balloon->isBornDead()) return;
-  Missions::EventArgInt argument;
-  argument.value = 1;
-  Missions::Manager::instance().processEvent(kMissionBalloonMade, argument);
+  Missions::report(kMissionBalloonMade, 1);
   if (static_cast<int32_t>(balloons.size()) <= kMaxPlayBalloons) return;
   for (std::size_t i = static_cast<std::size_t>(levelBalloonCount); i < balloons.size(); ++i) {
     if (!balloons[i]->isAlive()) continue;
@@ -515,6 +517,13 @@ void GameScene::addEffect(BaseElement* element, int32_t link, bool behind) {
   }
 }
 
+void GameScene::addToLayer(ParticlesSystem* system, int32_t link, int32_t layer) {
+  AnimationsPool* pool = layer == 0 ? frontLayer : layer == 2 ? backBatchLayer : backLayer;
+  if (!pool || !system) return;
+  pool->addChild(system);
+  if (link == 1) system->delegate = pool;
+}
+
 void GameScene::onLevelWon() {
   if (recorder) recorder->finish(true);
   GameState::instance().win();
@@ -527,12 +536,22 @@ void GameScene::onLevelLost() {
   if (delegate) delegate->onLevelEnded(false);
 }
 
-void GameScene::onStarCollected(bool) { GameState::instance().addStar(); }
+void GameScene::onStarCollected(bool inWater) {
+  if (inWater) Achievement::addSteps("acSeaStars10", 1, kSeaStarsTotal);
+  GameState::instance().addStar();
+}
 
-void GameScene::onFruitCollected() { GameState::instance().addFruit(); }
+void GameScene::onFruitCollected() {
+  GameState::instance().addFruit();
+  Missions::report(kMissionFruitCollected, 1);
+}
 
-void GameScene::onCandyEaten(Candy*) {
+void GameScene::onCandyEaten(Candy* candy) {
   if (delegate) delegate->onCandyEaten();
+  // The balloons that lifted the eaten candy have nothing left to hold.
+  if (candy && candy->getBody()) {
+    for (Balloon* balloon : Balloon::tiedTo(*this, candy->getBody())) balloon->requestFlyAway();
+  }
 }
 
 void GameScene::addChompel(Chompel* hero) {

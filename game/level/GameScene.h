@@ -29,6 +29,7 @@ class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
+class ParticlesSystem;
 class Pin;
 class QvDictionary;
 class QvString;
@@ -130,6 +131,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
   void addEffect(BaseElement* element, int32_t link, bool behind);
+  // A particle system into the front layer (0), the back batch layer (2) or the back layer (any
+  // other); with link 1 the layer removes it when it has finished.
+  void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
 
   void onLevelWon();
   void onLevelLost();

@@ -274,6 +274,7 @@ void GameScene::loadLevel(XMLNode* root) {
   };
   for (Gremlin* gremlin : gremlins) enter(gremlin);
   for (Thrower* thrower : throwers) enter(thrower);
+  // Heroes, stars and fruits are children since they were made; they take their indices here.
   for (Chompel* hero : chompels) recorder->registerObject(hero);
   for (Helicopter* helicopter : helicopters) enter(helicopter);
   for (Star* star : stars) recorder->registerObject(star);

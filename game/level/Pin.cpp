@@ -229,6 +229,9 @@ void Pin::stopMotor() {
 }
 
 bool Pin::onJointDestroyed(b2Joint* destroyed) {
+  // A world joint of a piece that went is forgotten even when it is not the pin's own joint:
+  // stopping the motor walks the list.
+  worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), destroyed), worldJoints.end());
   if (!joint || destroyed != joint) return false;
   if (scene) {
     scene->scheduleObjectRemoval(this);
@@ -237,7 +240,6 @@ bool Pin::onJointDestroyed(b2Joint* destroyed) {
       if (owner) scene->scheduleObjectRemoval(owner);
     }
   }
-  worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), joint), worldJoints.end());
   joint = nullptr;
   return true;
 }

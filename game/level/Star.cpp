@@ -14,6 +14,7 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/play/ParticlesStarFx.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Timeline.h"
@@ -24,6 +25,7 @@ constexpr int32_t kSoundCatchStar = 316;  // 316..318
 constexpr uint8_t kAdditiveBlend = 3;      // one, one
 constexpr uint8_t kGlowBlend = 2;          // source alpha, one
 constexpr int32_t kIdle = 0, kTwinkle = 1, kCollect = 2, kSparkleParts = 3;
+constexpr int32_t kMissionCollected = 1, kMissionMovingCollected = 2;
 
 float wordAsFloat(int32_t word) {
   float value = 0;
@@ -158,6 +160,10 @@ bool Star::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact
 }
 
 void Star::collect(bool inWater) {
+  // Keyed by the star, so that missions can count distinct stars.
+  const auto number = static_cast<uint32_t>(startWordAsInt(0)), levelKey = static_cast<uint32_t>(startWordAsInt(1));
+  Missions::report(kMissionCollected, 1, number, levelKey);
+  if (moving) Missions::report(kMissionMovingCollected, 1, number, levelKey);
   scene->onStarCollected(inWater);
   collected = true;
   ElementFiles::playSound(kSoundCatchStar + std::min(collectedInLevel, 2));
