@@ -15,6 +15,7 @@
 #include "game/level/MaterialPoint.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/level/SandwichElement.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
@@ -135,17 +136,10 @@ void Balloon::buildView(bool appear) {
   for (int32_t i = 0; i < animation->timelinesCount(); ++i) {
     if (Timeline* timeline = animation->getTimeline(i)) timeline->delegate = this;
   }
-  // Back layer, animation, front layer: particles and shreds go behind and in front of it.
-  BaseElement* sandwich = BaseElement::create();
-  sandwich->setAnchors(CENTER, CENTER);
-  sandwich->width = animation->width;
-  sandwich->height = animation->height;
-  backLayer = BaseElement::create();
-  frontLayer = BaseElement::create();
-  for (BaseElement* layer : {backLayer, animation, frontLayer}) {
-    layer->setAnchors(CENTER, CENTER);
-    sandwich->addChild(layer);
-  }
+  // Particles and shreds go behind and in front of it.
+  SandwichElement* sandwich = SandwichElement::createWithAnimation(animation);
+  backLayer = sandwich->backLayer;
+  frontLayer = sandwich->frontLayer;
   setView(sandwich);
   lastAnimation = appear && animation->getTimeline(kAppear) ? kAppear : kIdle;
   animation->playTimeline(lastAnimation);
