@@ -62,6 +62,10 @@ class Water : public BaseElement, public ParticleSystemDelegate, public LevelClo
   void forgetObject(const SingleBodyObject* object);
   // Whether the object counts as wet (in the water or just out of it).
   bool isWet(const SingleBodyObject* object) const { return wetObjects.count(object) != 0; }
+  // Whether the water keeps anything of the object (its settings or its wetness).
+  bool remembers(const SingleBodyObject* object) const {
+    return isWet(object) || settings.count(object) != 0;
+  }
   int32_t getSplashCount() const { return splashCount; }
 
  private:
