@@ -289,7 +289,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // One of the grabs' three drawing passes (decoration, hook base, ring and top).
   void drawGrabs(int32_t layer);
   // The water's side of loading, stepping, drawing and clearing.
-  void addWaterAndPumps();
+  void addWater();
   void clearWaterAndPumps();
   void updateWater(float dt);
   // Starts the offscreen pass (true) when the water refracts the whole level.

@@ -267,7 +267,7 @@ void GameScene::loadLevel(XMLNode* root) {
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
   addChild(LevelSounds::create(this));
-  addWaterAndPumps();
+  addWater();
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }
 

@@ -35,7 +35,7 @@ void GameScene::addPump(Pump* pump) {
   addChild(pump);
 }
 
-void GameScene::addWaterAndPumps() {
+void GameScene::addWater() {
   // Over every other object: it updates after them, so its settings are the ones they step with.
   if (water) addChild(water);
 }

@@ -27,6 +27,8 @@
 
 namespace {
 
+// The wet-map value of an object in the water (others count down to dry).
+constexpr float kInTheWater = -1.0f;
 constexpr int32_t kDropsFirstQuad = 9;
 constexpr int32_t kDropsLastQuad = 11;
 // Touch and ambient bubbles fade out this far below the surface.
@@ -105,7 +107,7 @@ void Water::update(float dt) {
   }
   BaseElement::update(dt);
   for (auto it = wetObjects.begin(); it != wetObjects.end();) {
-    if (it->second == -1.0f) {
+    if (it->second == kInTheWater) {
       ++it;
       continue;
     }
@@ -155,7 +157,7 @@ void Water::actOn(SingleBodyObject* object) {
         body->GetLinearVelocity().Length() > kSplashSpeed) {
       splash(object, px, py);
     }
-    wetObjects[object] = -1.0f;
+    wetObjects[object] = kInTheWater;
     return;
   }
   object->onLeaveWater();
@@ -164,7 +166,7 @@ void Water::actOn(SingleBodyObject* object) {
   body->SetLinearDamping(own->dry.linearDamping);
   body->SetAngularDamping(own->dry.angularDamping);
   auto wet = wetObjects.find(object);
-  if (wet != wetObjects.end() && wet->second == -1.0f) wet->second = kDryCountdown;
+  if (wet != wetObjects.end() && wet->second == kInTheWater) wet->second = kDryCountdown;
 }
 
 void Water::splash(SingleBodyObject* object, float x, float y) {

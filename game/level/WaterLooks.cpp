@@ -133,7 +133,8 @@ void Water::buildLooks(const QvDictionary* design) {
   deep->setAnchors(kBottomLeft, kBottomLeft);
   fitAcross(deep);
   if (deep->height > 0) {
-    deep->scaleY = (height - band->height - kBandTop) / deep->height;
+    // A surface near the bottom of the screen leaves no room: the deep water shrinks to nothing.
+    deep->scaleY = std::max(0.0f, height - band->height - kBandTop) / deep->height;
     deep->y = -(deep->height * deep->scaleY - deep->height) / 2;
   }
 
