@@ -33,3 +33,7 @@ bool DeltaCollision::shouldReport(const void* first, const void* second, Vector 
   entries.push_back(Entry{first, second, point, clock->levelTime() + timeToLive});
   return true;
 }
+
+void DeltaCollision::forget(const void* object) {
+  entries.remove_if([object](const Entry& entry) { return entry.first == object || entry.second == object; });
+}

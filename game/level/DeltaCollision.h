@@ -22,6 +22,8 @@ class DeltaCollision : public BaseElement {
   // False when the same pair, in the same order, made a remembered contact closer than
   // minDistance to point (pixels); otherwise remembers this one and answers true.
   virtual bool shouldReport(const void* first, const void* second, Vector point);
+  // Drops every entry of a pair the object is in (the object is going away).
+  void forget(const void* object);
 
   struct Entry {
     const void* first;

@@ -22,11 +22,13 @@
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Pin.h"
+#include "game/level/Pump.h"
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
 #include "game/level/Thrower.h"
+#include "game/level/Water.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "game/play/TouchableHint.h"
@@ -36,6 +38,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/CandyTrails.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
@@ -164,6 +167,7 @@ void GameScene::clearLevel() {
   // Nothing may keep a pointer to an object that dies before it.
   for (Helicopter* helicopter : helicopters) helicopter->dropLoads();
   for (Thrower* thrower : throwers) thrower->forgetAll();
+  clearWaterAndPumps();
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -281,7 +285,7 @@ void GameScene::step(float dt) {
   if (recorder) recorder->update(dt);
 }
 
-void GameScene::update(float) {
+void GameScene::update(float dt) {
   if (curtains) curtains->update(kStepLength);
   if (touchableHint) touchableHint->update(kStepLength);
   if (stepLength == 0) return;
@@ -296,6 +300,7 @@ void GameScene::update(float) {
     playReplayFrame();
   }
   // Candy rain (power mode 1) comes with the level controller's power-ups.
+  updateWater(dt);
 }
 
 template <class T>
@@ -317,18 +322,16 @@ void GameScene::draw() {
   glClearStencil(0);
   glClear(GL_STENCIL_BUFFER_BIT);
 
+  const bool offscreen = beginWaterPass();
   if (world && debugDraw && debugDraw->GetFlags()) world->DebugDraw();
-  if (background) {
-    glDisable(GL_BLEND);
-    background->draw();
-    glEnable(GL_BLEND);
-  }
+  drawBackground(offscreen);
   if (backLayer) backLayer->draw();
   if (backBatchLayer) {
     beginQuadBatch();
     backBatchLayer->draw();
     endQuadBatch();
   }
+  if (water) water->drawLayer(false);
   if (teleport) teleport->drawBack();
   drawGrabs(0);
   PolygonBatchDrawer::instance().drawAll();
@@ -360,6 +363,7 @@ void GameScene::draw() {
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   beginQuadBatch();
+  drawObjects(pumps);
   drawObjects(triggers);
   endQuadBatch();
   for (Star* star : stars) {
@@ -372,6 +376,8 @@ void GameScene::draw() {
     }
     endQuadBatch();
   }
+  if (water) water->drawLayer(true);
+  endWaterPass(offscreen);
   for (BaseElement* hint : powerHints) hint->draw();
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();

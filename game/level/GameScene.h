@@ -21,6 +21,7 @@ class Chompel;
 class Curtains;
 class DebugDraw;
 class FingerTraceSystem;
+class FramebufferTexture2D;
 class Fruit;
 class GeneralPolygon;
 class Gremlin;
@@ -31,6 +32,7 @@ class LevelTheme;
 class LwRecorder;
 class ParticlesSystem;
 class Pin;
+class Pump;
 class QvDictionary;
 class QvString;
 class SingleBodyObject;
@@ -39,6 +41,8 @@ class Teleport;
 class Trigger;
 class Thrower;
 class TouchableHint;
+class Water;
+class WaterDrawer;
 class XMLNode;
 
 // What the scene tells the one who runs it (the level controller, or levelrun).
@@ -134,6 +138,21 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // A particle system into the front layer (0), the back batch layer (2) or the back layer (any
   // other); with link 1 the layer removes it when it has finished.
   void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
+
+  // Water and pumps (SceneWater.cpp). The level's one water (a later one replaces it) and its
+  // pumps, each a child of the scene once the level is loaded.
+  void setWater(Water* newWater);
+  Water* getWater() const { return water; }
+  bool hasWater() const { return water != nullptr; }
+  void addPump(Pump* pump);
+  const std::vector<Pump*>& getPumps() const { return pumps; }
+  // An object's body is about to be destroyed: nothing of the level may keep it.
+  virtual void onBodyDestroyed(const SingleBodyObject* object);
+  // After the GL context was lost: new buffers for the water's drawer.
+  void regenerateBuffers();
+  // Set once frames with water come too slowly: water is drawn without its offscreen pass for
+  // the rest of the process.
+  static bool lowFrameRate;
 
   void onLevelWon();
   void onLevelLost();
@@ -286,6 +305,15 @@ class GameScene : public BaseElement, public DestructionDelegate {
   BaseElement* offerTouch(int32_t phase, float x, float y, int32_t index);
   // One of the grabs' three drawing passes (decoration, hook base, ring and top).
   void drawGrabs(int32_t layer);
+  // The water's side of loading, stepping, drawing and clearing.
+  void addWater();
+  void clearWaterAndPumps();
+  void updateWater(float dt);
+  // Starts the offscreen pass (true) when the water refracts the whole level.
+  bool beginWaterPass();
+  // The background, refracted below the surface when there is water and no offscreen pass.
+  void drawBackground(bool offscreen);
+  void endWaterPass(bool offscreen);
 
   QvString* signature = nullptr;
   QvDictionary* objectIds = nullptr;
@@ -315,6 +343,12 @@ class GameScene : public BaseElement, public DestructionDelegate {
   int32_t levelGremlinCount = 0;
   std::vector<Grab*> grabs;
   std::vector<Candy*> candies;
+  Water* water = nullptr;
+  std::vector<Pump*> pumps;
+  WaterDrawer* waterDrawer = nullptr;
+  FramebufferTexture2D* waterTexture = nullptr;
+  int32_t slowProbeFrames = 0;
+  float slowProbeTime = 0;
   std::vector<SingleBodyObject*> creatures;  // held as children
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;

@@ -24,12 +24,14 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/level/Pin.h"
+#include "game/level/Pump.h"
 #include "game/level/Star.h"
 #include "game/level/Rope.h"
 #include "game/level/Snail.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
 #include "game/level/Thrower.h"
+#include "game/level/Water.h"
 #include "game/play/Challenge.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
@@ -112,13 +114,13 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"helicopter", false, Helicopter::loadFromNode},
     {"frog", false, Frog::loadFromNode},
     {"booka", false, Booka::loadFromNode},
-    {"water", false, nullptr},
+    {"water", false, Water::loadFromNode},
     {"gremlin", false, Gremlin::loadFromNode},
     {"grab", false, Grab::loadFromNode},
     {"candy", false, Candy::loadFromNode},
     {"star", false, Star::loadFromNode},
     {"rope_instance", false, Rope::keepFromNode},
-    {"pump", false, nullptr},
+    {"pump", false, Pump::loadFromNode},
     {"fireball", false, nullptr},
     {"magnet", false, nullptr},
     {"balloon", false, Balloon::loadFromNode},
@@ -284,6 +286,7 @@ void GameScene::loadLevel(XMLNode* root) {
   addChild(teleport);
   for (Fruit* fruit : fruits) recorder->registerObject(fruit);
   addChild(LevelSounds::create(this));
+  addWater();
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }
 

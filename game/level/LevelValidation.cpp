@@ -49,6 +49,7 @@ const std::map<std::string, std::vector<const char*>>& designsOfKinds() {
       {"star", {"star"}},
       {"thrower", {"thrower", "thrower_design"}},
       {"trigger", {"trigger"}},
+      {"water", {"water_design"}},
   };
   return table;
 }
@@ -150,6 +151,20 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
         problems.push_back(node.where() + ": position (" + text(node.xml, "x") + ", " + text(node.xml, "y") +
                            ") is outside the screen (0..320, 0..480 units)");
       }
+    }
+    // Values that read as 0 when they are no number: a water without a surface floods the screen.
+    auto mustBeNumber = [&](const char* attribute, bool required) {
+      if (!required && !has(node.xml, attribute)) return;
+      const std::string value = text(node.xml, attribute);
+      if (std::isnan(number(value))) {
+        problems.push_back(node.where() + ": \"" + attribute + "\" \"" + value + "\" is no number (it reads as 0)");
+      }
+    };
+    if (node.kind == "water") {
+      mustBeNumber("y", true);
+      mustBeNumber("flowspeed", false);
+    } else if (node.kind == "pump") {
+      mustBeNumber("angle", false);
     }
     auto found = designsOfKinds().find(node.kind);
     if (found != designsOfKinds().end()) designsNeeded.insert(found->second.begin(), found->second.end());

@@ -91,7 +91,10 @@ void SingleBodyObject::dealloc() {
 
 void SingleBodyObject::destroyBody() {
   if (!body) return;
-  if (scene) scene->detachBodyFromRopes(body);
+  if (scene) {
+    scene->detachBodyFromRopes(body);
+    scene->onBodyDestroyed(this);
+  }
   // Without an owner the end-contact reports raised by the destruction reach no delegate.
   Box2DCompat::setUserData(body, nullptr);
   body->GetWorld()->DestroyBody(body);

@@ -10,6 +10,8 @@
 #include "game/level/LevelValidation.h"
 #include "game/level/MapLoader.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/Pump.h"
+#include "game/level/Water.h"
 #include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -54,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<rope id=\"rope_design\" bone_length=\"10\" stretch_hertz=\"3\"/>"
         "<circle id=\"ropeMaterialPoint\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
         "<circle id=\"ropeMaterialPoint_menu\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<settings id=\"water_design\" gravity_multiplier=\"-0.7\" water_damping=\"4\" water_angular_damping=\"3\""
+        " gfx_wave_speed=\"30\" gfx_wave_scale_y_min=\"0.9\" gfx_wave_scale_y_max=\"1.1\" gfx_wave_scale_time=\"1\"/>"
+        "<settings id=\"pump_design\" power=\"0.15\" cone_height=\"1.6\" cone_width=\"0.8\" debug=\"true\"/>"
         "</layer></m>";
     XMLDocument* document = XMLDocument::create();
     document->parseBytes(design, sizeof design - 1);
@@ -82,7 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     context.level = 7;
     validateLevel(document->root, context);
     scene->loadLevel(document->root);
-    for (int frame = 0; frame < 3; ++frame) scene->update(GameScene::kStepLength);
+    // Every pump blows, and the water is touched below its surface, between the frames.
+    for (int frame = 0; frame < 3; ++frame) {
+      for (Pump* pump : scene->getPumps()) scene->onTouchDown(pump->x, pump->y, 0);
+      if (Water* water = scene->getWater()) scene->onTouchDown(320, water->getLevel() + 20, 1);
+      scene->update(GameScene::kStepLength);
+    }
   }
   QvAutoreleasePool::drainAndRelease();
   return 0;

@@ -25,6 +25,7 @@
 #include "game/level/LevelValidation.h"
 #include "game/level/MapLoader.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/Water.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -333,6 +334,13 @@ void traceCandies(const GameScene& scene, int32_t frame) {
   }
 }
 
+// Where the water's surface is and how often it splashed so far, as often as the candies.
+void traceWater(const GameScene& scene, int32_t frame) {
+  const Water* water = scene.getWater();
+  if (!water || frame % kCandyTraceFrames != 0) return;
+  std::printf("frame %d: water at %.1f, splash count %d\n", frame, water->getLevel(), water->getSplashCount());
+}
+
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display) {
@@ -357,6 +365,7 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
     if (options.trace) {
       traceRests(*scene, frame, watches);
       traceCandies(*scene, frame);
+      traceWater(*scene, frame);
     }
     if (display && (options.window || frame == options.screenshotFrame)) display->draw(scene);
     if (display && frame == options.screenshotFrame) {

@@ -80,4 +80,15 @@ TEST_F(DeltaCollisionTest, EntriesExpireAfterTheirTimeToLive) {
   EXPECT_TRUE(delta->shouldReport(&a, &c, Vector{0, 0}));
 }
 
+TEST_F(DeltaCollisionTest, AForgottenObjectLeavesNoEntryOnEitherSide) {
+  ASSERT_TRUE(delta->shouldReport(&a, &b, Vector{0, 0}));
+  ASSERT_TRUE(delta->shouldReport(&c, &a, Vector{0, 0}));
+  ASSERT_TRUE(delta->shouldReport(&b, &c, Vector{0, 0}));
+  delta->forget(&a);
+  ASSERT_EQ(delta->entries.size(), 1u);
+  EXPECT_EQ(delta->entries.front().first, &b);
+  // A new object at the same address is reported at once.
+  EXPECT_TRUE(delta->shouldReport(&a, &b, Vector{0, 0}));
+}
+
 }  // namespace

@@ -128,6 +128,8 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {13, 1, "booka face on a rope (looped)", true},
       {13, 2, "booka fright (the booka leaves at its end)", true},
       {13, 3, "booka face on a rope, frightened", true},
+      {90, 0, "pump wobble (played at the end of the press)", true},
+      {90, 1, "pump press", true},
       {100, 0, "teleport portal opening", true},      {100, 1, "teleport portal hum (looped by the teleport)", true},
       {100, 2, "teleport portal collapse", true},     {100, 3, "teleport departure flash", true},
       {100, 5, "teleport arrival portal", true},      {100, 6, "teleport arrival flash", true},

@@ -11,13 +11,21 @@
 
 namespace {
 
+// Runs the fixture level with seed 7 (and the script of this folder, if any) for frame frames
+// and draws the last one into png; true when levelrun succeeded.
+bool shoot(const std::string& map, const char* script, int frame, const std::string& png) {
+  const std::string scriptOption = script ? std::string(" --script ") + KREL2_LEVELRUN_SCRIPTS + "/" + script : "";
+  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR + "/maps --map " +
+                              map + scriptOption + " --seed 7 --frames " + std::to_string(frame) + " --screenshot " +
+                              png + "@" + std::to_string(frame) + " >/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
 TEST(LevelRunScreenshotTest, RestingShapesDrawWithTheCanyonLook) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
   // The same scene as the level scene's own golden: seed 7, 120 frames, then drawn.
-  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
-                              "/maps --map resting_shapes --seed 7 --frames 120 --screenshot " + png + "@120 >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(shoot("resting_shapes", nullptr, 120, png));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "resting_shapes.png"));
 }
 
@@ -25,10 +33,7 @@ TEST(LevelRunScreenshotTest, PinnedPlankAndBalloonsDraw) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
   // The plank hangs below its pin and two balloons hold the candy near the top.
-  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
-                              "/maps --map balloons_pinned_plank --seed 7 --frames 700 --screenshot " + png +
-                              "@700 >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(shoot("balloons_pinned_plank", nullptr, 700, png));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "balloons_pinned_plank.png"));
 }
 
@@ -45,29 +50,27 @@ TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
     SCOPED_TRACE(c.golden);
     TempDir dir;
     const std::string png = dir.file("shot.png");
-    const std::string script = c.script ? std::string(" --script ") + KREL2_LEVELRUN_SCRIPTS + "/" + c.script : "";
-    const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
-                                "/maps --map hero_cut_rope --seed 7 --frames " + std::to_string(c.frame) + script +
-                                " --screenshot " + png + "@" + std::to_string(c.frame) + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(shoot("hero_cut_rope", c.script, c.frame, png));
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, c.golden));
   }
 }
-
-}  // namespace
-
-namespace {
 
 TEST(LevelRunScreenshotTest, CandySwingsOnTheRopeLeftOfTheV) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
   // The left rope of the V cut at step 120: its pieces glow and fade, the candy swings on the
   // right one, drawn over it; the hooks lie under the ropes, their tops over them.
-  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
-                              "/maps --map ropes_v --script " + KREL2_LEVELRUN_SCRIPTS +
-                              "/ropes_cut_left.txt --seed 7 --frames 140 --screenshot " + png + "@140 >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(shoot("ropes_v", "ropes_cut_left.txt", 140, png));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "ropes_v_swing.png"));
+}
+
+TEST(LevelRunScreenshotTest, WaterRefractsTheLevelAndThePumpPuffs) {
+  TempDir dir;
+  const std::string png = dir.file("shot.png");
+  // The candy floats at the surface, bubbles rise, rays glow in the refracted deep water, and
+  // the pump on the rock puffs its dust five frames after a tap.
+  ASSERT_TRUE(shoot("water_pump", "water_pump_tap.txt", 100, png));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "water_pump.png"));
 }
 
 }  // namespace

@@ -191,8 +191,8 @@ void paintRope(cairo_t* cr, const Quad& quad) {
 
 void paintPump(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
-  if (quad.index % 4 == 3) {
-    // A puff of air.
+  if (quad.index % 4 == 3 || quad.index >= 22) {
+    // A puff of air (22 to 24 are the pump's dust).
     for (int i = 0; i < 4; ++i) {
       circlePath(cr, -20 + i * 14, (i % 2) * 10 - 5, 16 - i * 2);
     }

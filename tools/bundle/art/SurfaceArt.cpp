@@ -1,4 +1,5 @@
 // Water and wooden planks: surfaces that fill the whole quad.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
@@ -6,30 +7,93 @@
 
 namespace Bundle::Art {
 
-void paintWater(cairo_t* cr, const Quad& quad) {
+namespace {
+
+// The water's colours from the surface down; translucent, so what lies under it shows.
+const Colour kWaterSurface = hex(0x5EB8F2, 0.55);
+const Colour kWaterBand = hex(0x3B8FDB, 0.62);
+const Colour kWaterDeep = hex(0x134A9E, 0.82);
+
+void verticalGradient(cairo_t* cr, double h, Colour top, Colour bottom) {
+  cairo_pattern_t* pattern = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgba(pattern, 0, top.r, top.g, top.b, top.a);
+  cairo_pattern_add_color_stop_rgba(pattern, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+  cairo_set_source(cr, pattern);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+}
+
+// A strip that tiles sideways: whole sine periods across its width, the crest near the top.
+void waveStrip(cairo_t* cr, const Quad& quad, bool front) {
   const double w = quad.width, h = quad.height;
-  const double crest = h * 0.12;
-  // A translucent blue body, lighter near its wavy surface, with a white foam line.
-  cairo_move_to(cr, 0, crest);
-  const int waves = 2 + quad.index % 2;
-  for (int i = 0; i <= 32; ++i) {
-    const double x = w * i / 32;
-    cairo_line_to(cr, x, crest + std::sin(x / w * waves * 2 * M_PI + quad.index) * crest * 0.5);
-  }
+  const double crest = h * 0.3, swing = h * 0.15;
+  auto crestPath = [&] {
+    cairo_move_to(cr, 0, crest);
+    for (int i = 0; i <= 32; ++i) {
+      const double x = w * i / 32;
+      cairo_line_to(cr, x, crest + std::sin(x / w * 2 * M_PI * (front ? 2 : 1)) * swing);
+    }
+  };
+  crestPath();
   cairo_line_to(cr, w, h);
   cairo_line_to(cr, 0, h);
   cairo_close_path(cr);
-  cairo_pattern_t* depth = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgba(depth, 0, 0.55, 0.85, 1.0, 0.85);
-  cairo_pattern_add_color_stop_rgba(depth, 1, 0.1, 0.4, 0.8, 0.9);
-  cairo_set_source(cr, depth);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(depth);
-  strokeInk(cr, std::max(1.0, h * 0.02), hex(0xFFFFFF, 0.9));
-  for (int i = 0; i < 6; ++i) {
-    const double x = unitNoise(quad.index, i) * w, y = crest * 2 + unitNoise(quad.index + 50, i) * (h - crest * 3);
-    circlePath(cr, x, y, std::max(1.0, std::min(w, h) * (0.02 + 0.03 * unitNoise(7, i))));
-    strokeInk(cr, std::max(0.8, std::min(w, h) * 0.01), hex(0xFFFFFF, 0.7));
+  verticalGradient(cr, h, front ? lighter(kWaterSurface, 0.2) : darker(kWaterBand, 0.15),
+                   front ? kWaterSurface : kWaterBand);
+  crestPath();
+  strokeInk(cr, std::max(1.0, h * (front ? 0.08 : 0.05)), hex(0xFFFFFF, front ? 0.95 : 0.5));
+}
+
+}  // namespace
+
+void paintWater(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  const double r = std::min(w, h) / 2;
+  switch (quad.index) {
+    case 0:
+    case 1:
+    case 2:  // a bubble
+      circlePath(cr, w / 2, h / 2, r * 0.85);
+      setColour(cr, hex(0xDFF3FF, 0.25));
+      cairo_fill_preserve(cr);
+      strokeInk(cr, std::max(1.0, r * 0.15), hex(0xFFFFFF, 0.9));
+      circlePath(cr, w * 0.38, h * 0.36, r * 0.2);
+      setColour(cr, hex(0xFFFFFF, 0.9));
+      cairo_fill(cr);
+      return;
+    case 3:
+    case 4: {  // a light ray: a beam widening and fading downwards
+      cairo_move_to(cr, w * 0.35, 0);
+      cairo_line_to(cr, w * 0.65, 0);
+      cairo_line_to(cr, w, h);
+      cairo_line_to(cr, 0, h);
+      cairo_close_path(cr);
+      verticalGradient(cr, h, hex(0xFFFFFF, 0.7), hex(0xFFFFFF, 0.0));
+      return;
+    }
+    case 5:  // the deep water
+      cairo_rectangle(cr, 0, 0, w, h);
+      verticalGradient(cr, h, kWaterBand, kWaterDeep);
+      return;
+    case 6:  // the band below the surface
+      cairo_rectangle(cr, 0, 0, w, h);
+      verticalGradient(cr, h, kWaterSurface, kWaterBand);
+      return;
+    case 7:
+    case 8:
+      waveStrip(cr, quad, quad.index == 8);
+      return;
+    default: {  // a drop, its round head up
+      cairo_move_to(cr, w / 2, h);
+      cairo_curve_to(cr, w * 0.45, h * 0.7, 0, h * 0.55, 0, h * 0.35);
+      cairo_arc(cr, w / 2, h * 0.35, w / 2, M_PI, 2 * M_PI);
+      cairo_curve_to(cr, w, h * 0.55, w * 0.55, h * 0.7, w / 2, h);
+      cairo_close_path(cr);
+      setColour(cr, hex(0xBFE6FF, 0.9));
+      cairo_fill_preserve(cr);
+      strokeInk(cr, std::max(0.8, w * 0.08), hex(0xFFFFFF, 0.9));
+      return;
+    }
   }
 }
 
