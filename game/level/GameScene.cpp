@@ -47,18 +47,6 @@ std::function<void(const std::string&)>& traceSink() {
   return sink;
 }
 
-// Drops the list's reference to the object, when it holds it.
-template <class T>
-void forgetFrom(std::vector<T*>& objects, const SingleBodyObject* object) {
-  for (auto it = objects.begin(); it != objects.end(); ++it) {
-    if (static_cast<const SingleBodyObject*>(*it) == object) {
-      (*it)->release();
-      objects.erase(it);
-      return;
-    }
-  }
-}
-
 template <class T>
 void releaseAll(std::vector<T*>& objects) {
   for (T* object : objects) object->release();
@@ -230,11 +218,7 @@ void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
 
 void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
 
-void GameScene::addCreature(SingleBodyObject* creature) {
-  creatures.push_back(creature);
-  addChild(creature);
-  if (recorder) recorder->registerObject(creature);
-}
+void GameScene::addCreature(SingleBodyObject* creature) { creatures.push_back(creature); }
 
 void GameScene::addRope(Rope* rope) {
   ropes.push_back(rope);
@@ -389,20 +373,10 @@ void GameScene::removeObject(SingleBodyObject* object) {
   const int32_t balloonIndex = eraseFrom(balloons, object);
   if (balloonIndex >= 0 && balloonIndex < levelBalloonCount) --levelBalloonCount;
   eraseFrom(candies, object);
-  for (std::vector<GeneralPolygon*>* list : {&staticPolygons, &dynamicPolygons}) {
-    for (auto it = list->begin(); it != list->end(); ++it) {
-      if (*it == object) {
-        list->erase(it);
-        object->release();
-        break;
-      }
-    }
-  }
-  forgetFrom(candies, object);
-  forgetFrom(stars, object);
-  forgetFrom(fruits, object);
+  eraseFrom(stars, object);
+  eraseFrom(fruits, object);
   creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
-  forgetFrom(gremlins, object);
+  eraseFrom(gremlins, object);
   if (recorder) recorder->unregisterObject(object);
   forgetHeldObject(object);
   removeElement(object);
@@ -458,12 +432,12 @@ void GameScene::removeElement(BaseElement* element) { removeChild(element); }
 void GameScene::addLevelBalloon(Balloon* balloon) {
   balloons.push_back(qvRetain(balloon));
   ++levelBalloonCount;
-  addChild(balloon);
 }
 
 void GameScene::addBalloon(Balloon* balloon) {
   addChild(balloon);
   balloons.push_back(qvRetain(balloon));
+  if (recorder) recorder->registerObject(balloon);
   if (balloon->isBornDead()) return;
   Missions::EventArgInt argument;
   argument.value = 1;
@@ -476,20 +450,11 @@ void GameScene::addBalloon(Balloon* balloon) {
   }
 }
 
-void GameScene::addPin(Pin* pin) {
-  pins.push_back(qvRetain(pin));
-  addChild(pin);
-}
+void GameScene::addPin(Pin* pin) { pins.push_back(qvRetain(pin)); }
 
-void GameScene::addTrigger(Trigger* trigger) {
-  triggers.push_back(qvRetain(trigger));
-  addChild(trigger);
-}
+void GameScene::addTrigger(Trigger* trigger) { triggers.push_back(qvRetain(trigger)); }
 
-void GameScene::addBalloonGenerator(BalloonGenerator* generator) {
-  balloonGenerators.push_back(qvRetain(generator));
-  addChild(generator);
-}
+void GameScene::addBalloonGenerator(BalloonGenerator* generator) { balloonGenerators.push_back(qvRetain(generator)); }
 
 void GameScene::detachBodyFromRopes(b2Body* body) {
   for (Rope* rope : std::vector<Rope*>(ropes)) rope->detachBody(body);
@@ -525,17 +490,8 @@ void GameScene::onCandyEaten(Candy*) {
   if (delegate) delegate->onCandyEaten();
 }
 
-void GameScene::addChompel(Chompel* hero) {
-  chompels.push_back(qvRetain(hero));
-  addChild(hero);
-}
+void GameScene::addChompel(Chompel* hero) { chompels.push_back(qvRetain(hero)); }
 
-void GameScene::addStar(Star* star) {
-  stars.push_back(qvRetain(star));
-  addChild(star);
-}
+void GameScene::addStar(Star* star) { stars.push_back(qvRetain(star)); }
 
-void GameScene::addFruit(Fruit* fruit) {
-  fruits.push_back(qvRetain(fruit));
-  addChild(fruit);
-}
+void GameScene::addFruit(Fruit* fruit) { fruits.push_back(qvRetain(fruit)); }

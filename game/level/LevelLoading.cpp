@@ -217,7 +217,6 @@ void GameScene::loadLevel(XMLNode* root) {
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();
 
-  Star::resetCatchSoundCount();
   LevelLoad load(*this);
   load.loadObjects(root);
   // Ropes find their ends by id, so they come after every other object.
@@ -225,7 +224,6 @@ void GameScene::loadLevel(XMLNode* root) {
   Grab::tieLevelRopes(load);
   Balloon::tieLevelBalloons(*this);
   for (Pin* pin : pins) pin->createJoints();
-  for (Grab* grab : grabs) grab->spawnBalloons();
   if (GameState::instance().getMode() == 1) {
     // The fruit challenge is played for fruits: a grid of them, and no stars after the first step.
     Fruit::placeGrid(*this);
@@ -243,27 +241,40 @@ void GameScene::loadLevel(XMLNode* root) {
                                  background->height > 0 ? height / background->height : 0.0f);
     background->setScale(cover, cover);
   }
-  for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
-  for (GeneralPolygon* polygon : dynamicPolygons) {
-    recorder->registerObject(polygon);
-    addChild(polygon);
-  }
-  for (Candy* candy : candies) {
-    recorder->registerObject(candy);
-    addChild(candy);
-  }
-  for (Grab* grab : grabs) addChild(grab);
+  // Every object exists: they join the scene in the level's fixed order, which also gives the
+  // recordable ones their recorder indices after the ropes' (journals name objects by them).
   auto enter = [this](SingleBodyObject* object) {
     recorder->registerObject(object);
     addChild(object);
   };
+  for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
+  for (GeneralPolygon* polygon : dynamicPolygons) enter(polygon);
+  for (Balloon* balloon : balloons) enter(balloon);
+  for (BalloonGenerator* generator : balloonGenerators) addChild(generator);
+  for (Candy* candy : candies) enter(candy);
+  for (Grab* grab : grabs) addChild(grab);
+  auto enterCreatures = [&](auto* ofClass) {
+    for (SingleBodyObject* creature : creatures) {
+      if (dynamic_cast<decltype(ofClass)>(creature)) enter(creature);
+    }
+  };
+  enterCreatures(static_cast<Snail*>(nullptr));
+  enterCreatures(static_cast<Frog*>(nullptr));
+  enterCreatures(static_cast<Booka*>(nullptr));
   for (Gremlin* gremlin : gremlins) enter(gremlin);
   for (Thrower* thrower : throwers) enter(thrower);
+  for (Chompel* hero : chompels) enter(hero);
   for (Helicopter* helicopter : helicopters) enter(helicopter);
+  for (Star* star : stars) enter(star);
+  Star::resetCatchSoundCount();
+  for (Pin* pin : pins) addChild(pin);
+  for (Trigger* trigger : triggers) addChild(trigger);
+  for (Grab* grab : grabs) grab->spawnBalloons();
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  for (Fruit* fruit : fruits) enter(fruit);
   addChild(LevelSounds::create(this));
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }

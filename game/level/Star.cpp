@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <cstring>
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
@@ -24,12 +23,6 @@ constexpr uint8_t kAdditiveBlend = 3;      // one, one
 constexpr uint8_t kGlowBlend = 2;          // source alpha, one
 constexpr int32_t kIdle = 0, kTwinkle = 1, kCollect = 2, kSparkleParts = 3;
 
-float wordAsFloat(int32_t word) {
-  float value = 0;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 int32_t Star::createdCount = 0;
@@ -39,8 +32,7 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  const int32_t levelKey = (load.scene.currentPack << 16) | (load.scene.currentLevel & 0xFFFF);
-  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, levelKey)) {
+  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, load.levelKey())) {
     load.scene.addStar(star);
   } else {
     GameScene::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");
@@ -55,8 +47,8 @@ Star* Star::init(GameScene* owner, QvDictionary* levelAttributes, int32_t object
   if (levelAttributes) design->addEntriesFromDictionary(levelAttributes);
   Attributes::set(design, U"normalizeShape", U"true");
   // The path set-up rewrites shape keys of the dictionary it reads: it gets its own copy.
-  if (!initWithAttributes(owner, QvDictionary::createWithDictionary(design), wordAsFloat(objectNumber),
-                          wordAsFloat(levelKey))) {
+  if (!initWithAttributes(owner, QvDictionary::createWithDictionary(design), startWordOf(objectNumber),
+                          startWordOf(levelKey))) {
     return nullptr;
   }
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);

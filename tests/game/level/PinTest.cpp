@@ -23,6 +23,7 @@ class PinTest : public SceneObjectTest {
     Attributes::setNumber(node, U"y", y);
     Pin* made = Pin::create()->initWithScene(scene, node);
     scene->addPin(made);
+    scene->addChild(made);
     made->createJoints();
     return made;
   }
@@ -191,6 +192,7 @@ class TriggerTest : public PinTest {
   Trigger* trigger() {
     Trigger* made = Trigger::create()->initWithScene(scene, attributes({{"x", "100"}, {"y", "100"}}), 3, 0x10002);
     scene->addTrigger(made);
+    scene->addChild(made);
     return made;
   }
 };

@@ -1,0 +1,105 @@
+// Loading a level with the bundle's designs: the order in which objects join the scene and the
+// recorder, and the numbers that name stars, balloons and triggers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/level/Balloon.h"
+#include "game/level/Booka.h"
+#include "game/level/Candy.h"
+#include "game/level/Chompel.h"
+#include "game/level/Frog.h"
+#include "game/level/GeneralPolygon.h"
+#include "game/level/Gremlin.h"
+#include "game/level/LwRecorder.h"
+#include "game/level/Rope.h"
+#include "game/level/Star.h"
+#include "game/level/Trigger.h"
+#include "tests/game/level/LoadedLevelTest.h"
+
+namespace {
+
+// The kind of a level element by its class, for comparing orders.
+std::string kindOf(const BaseElement* element) {
+  if (dynamic_cast<const Rope*>(element)) return "rope";
+  if (dynamic_cast<const GeneralPolygon*>(element)) return "polygon";
+  if (dynamic_cast<const Balloon*>(element)) return "balloon";
+  if (dynamic_cast<const Candy*>(element)) return "candy";
+  if (dynamic_cast<const Frog*>(element)) return "frog";
+  if (dynamic_cast<const Booka*>(element)) return "booka";
+  if (dynamic_cast<const Gremlin*>(element)) return "gremlin";
+  if (dynamic_cast<const Chompel*>(element)) return "hero";
+  if (dynamic_cast<const Star*>(element)) return "star";
+  if (dynamic_cast<const Trigger*>(element)) return "trigger";
+  return "";
+}
+
+class LevelLoadingTest : public LoadedLevelTest {};
+
+}  // namespace
+
+// The file lists the objects against the scene's order; the ropes (made after every other
+// object, those of the file before the grabs') take the first recorder indices, the others
+// follow in the scene's fixed order, whatever the file's.
+TEST_F(LevelLoadingTest, ObjectsJoinTheSceneAndTheRecorderInTheScenesOrder) {
+  load(R"(<gameDesign id="level_design" location="forest"/>
+    <star x="50" y="50"/>
+    <chompel id="chompel" x="160" y="400"/>
+    <booka id="booka" x="260" y="100"/>
+    <frog x="40" y="300" path="40,0"/>
+    <gremlin x="200" y="300"/>
+    <balloon x="250" y="200"/>
+    <candy id="candy" x="160" y="100"/>
+    <circle id="disc" x="100" y="100" radius="10" body_type="dynamic" gravityScale="1"/>
+    <grab x="160" y="40" length="40"/>
+    <rope_instance body1_id="disc" body2_id="candy" length="30"/>)");
+  ASSERT_EQ(problems(), "");
+  const std::vector<std::string> expected = {"rope", "rope", "polygon", "balloon", "candy",
+                                             "frog", "booka", "gremlin", "hero",    "star"};
+  LwRecorder* recorder = scene->getRecorder();
+  std::vector<std::string> recorded;
+  for (int32_t i = 0; i < recorder->objectCount(); ++i) {
+    recorded.push_back(kindOf(dynamic_cast<BaseElement*>(recorder->objectAt(i))));
+  }
+  EXPECT_EQ(recorded, expected);
+  // The file's rope is rope 1, the grab's rope 2.
+  ASSERT_EQ(scene->getRopes().size(), 2u);
+  EXPECT_EQ(scene->getRopes()[0]->getBody1(), scene->getDynamicPolygons()[0]->getBody());
+  // The children follow the same order (the scene offers touches to the last child first).
+  std::vector<std::string> children;
+  for (int32_t i = 0; i < scene->childrenCount(); ++i) {
+    const std::string kind = kindOf(scene->getChild(i));
+    if (!kind.empty() && kind != "rope") children.push_back(kind);
+  }
+  EXPECT_EQ(children, std::vector<std::string>(expected.begin() + 2, expected.end()));
+}
+
+TEST_F(LevelLoadingTest, StarsBalloonsAndTriggersShareOneRunningNumber) {
+  struct Case {
+    int32_t pack, level, key;
+  };
+  // The key is (pack << 16) | level: a level of -1 (none) covers the pack's bits.
+  const Case cases[] = {{2, 5, 0x20005}, {0, 0, 0}, {-1, -1, -1}, {3, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    scene->currentPack = c.pack;
+    scene->currentLevel = c.level;
+    // Gremlins take no number; a balloon past the tenth is not made and takes none either.
+    std::string file = R"(<star x="50" y="50"/><gremlin x="100" y="300"/><balloon x="250" y="200"/>
+      <trigger x="100" y="100"/><star x="80" y="50"/>)";
+    for (int i = 0; i < 10; ++i) file += R"(<balloon x="20" y="20"/>)";
+    load(file);
+    ASSERT_EQ(problems(), "");
+    ASSERT_EQ(scene->getStars().size(), 2u);
+    ASSERT_EQ(scene->getBalloons().size(), 10u);
+    ASSERT_EQ(scene->getTriggers().size(), 1u);
+    const SingleBodyObject* numbered[] = {scene->getStars()[0], scene->getBalloons()[0], scene->getTriggers()[0],
+                                          scene->getStars()[1], scene->getBalloons()[9]};
+    const int32_t numbers[] = {1, 2, 3, 4, 13};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(numbered[i]->startWordAsInt(0), numbers[i]) << i;
+      EXPECT_EQ(numbered[i]->startWordAsInt(1), c.key) << i;
+    }
+  }
+}
