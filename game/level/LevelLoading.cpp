@@ -45,11 +45,6 @@ namespace {
 
 std::string nameOf(const XMLNode* node) { return node && node->name ? node->name->toStdString() : std::string(); }
 
-void enterId(LevelLoad& load, const QvDictionary* attributes, BaseElement* object) {
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, object);
-}
-
 void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   GameScene& scene = load.scene;
   if (Attributes::narrow(attributes, U"id") != "level_design") return;
@@ -98,7 +93,7 @@ void makePolygon(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
     return;
   }
   load.scene.addPolygon(polygon);
-  enterId(load, attributes, polygon);
+  load.enterId(attributes, polygon);
 }
 
 // Object kinds, in the order their names are tested; a null maker is a kind not built yet.
@@ -146,6 +141,11 @@ const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
 
 int32_t LevelLoad::levelKey() const {
   return static_cast<int32_t>((static_cast<uint32_t>(scene.currentPack) << 16) | static_cast<uint32_t>(scene.currentLevel));
+}
+
+void LevelLoad::enterId(const QvDictionary* attributes, BaseElement* object) {
+  const QvString* id = Attributes::text(attributes, U"id");
+  if (id && id->length() > 0) scene.enterObjectId(id, object);
 }
 
 void LevelLoad::refuse(XMLNode* node, const std::string& problem) { refuseAt(nodeIndex, node, problem); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class BaseElement;
 class GameScene;
 class QvDictionary;
 class XMLNode;
@@ -28,6 +29,9 @@ class LevelLoad {
 
   explicit LevelLoad(GameScene& scene) : scene(scene) {}
   void loadObjects(XMLNode* root);
+  // Enters the object under its node's "id" when it has a non-empty one (the kinds that ropes,
+  // grabs, balloons and snails can name).
+  void enterId(const QvDictionary* attributes, BaseElement* object);
   // A node the loader refused, with its file order.
   void refuse(XMLNode* node, const std::string& problem);
   // The same for a node handled after the others, by the file order it had.

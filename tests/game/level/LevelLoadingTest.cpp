@@ -16,6 +16,7 @@
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Trigger.h"
+#include "qvframework/core/QvString.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
 namespace {
@@ -102,4 +103,27 @@ TEST_F(LevelLoadingTest, StarsBalloonsAndTriggersShareOneRunningNumber) {
       EXPECT_EQ(numbered[i]->startWordAsInt(1), c.key) << i;
     }
   }
+}
+
+// Only the hero, throwers, bookas, candies and polygons are found by their id (ropes, grabs,
+// balloons and snails name their objects so); an empty id enters nothing.
+TEST_F(LevelLoadingTest, OnlyTheKindsRopesTieToAreFoundById) {
+  load(R"(<chompel id="chompel" x="160" y="400"/><thrower id="thrower" x="60" y="300"/>
+    <booka id="booka" x="260" y="100"/><candy id="candy" x="160" y="100"/>
+    <rectangle id="wall" x="160" y="460" width="300" height="10" body_type="static"/>
+    <star id="star" x="50" y="50"/><grab id="grab" x="160" y="40" length="40"/>
+    <balloon id="balloon" x="250" y="200"/><gremlin id="gremlin" x="200" y="300"/>
+    <trigger id="trigger" x="100" y="100"/><helicopter id="helicopter" x="100" y="200"/>
+    <circle id="" x="10" y="10" radius="5"/>)");
+  ASSERT_EQ(problems(), "");
+  struct Case {
+    const char* id;
+    bool found;
+  };
+  const Case cases[] = {{"chompel", true}, {"thrower", true}, {"booka", true},    {"candy", true},
+                        {"wall", true},    {"star", false},   {"grab", false},    {"balloon", false},
+                        {"gremlin", false}, {"trigger", false}, {"helicopter", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(scene->getObjectById(QvString::createWithStdString(c.id)) != nullptr, c.found) << c.id;
+  EXPECT_EQ(scene->getObjectById(U"candy"_qs), scene->getCandies()[0]);
+  EXPECT_EQ(scene->getObjectById(nullptr), nullptr);
 }
