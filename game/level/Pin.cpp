@@ -229,7 +229,12 @@ void Pin::stopMotor() {
 }
 
 bool Pin::onJointDestroyed(b2Joint* destroyed) {
-  if (!joint || destroyed != joint) return false;
+  // A piece fastened to the world went with its joint: the motor switches leave that joint be.
+  if (destroyed != joint) {
+    worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), destroyed), worldJoints.end());
+    return false;
+  }
+  if (!joint) return false;
   if (scene) {
     scene->scheduleObjectRemoval(this);
     for (b2Body* body : {destroyed->GetBodyA(), destroyed->GetBodyB()}) {
