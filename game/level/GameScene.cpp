@@ -5,7 +5,9 @@
 
 #include <GLES2/gl2.h>
 
+#include "game/ads/AnalyticsSupervisor.h"
 #include "game/level/Balloon.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/BalloonGenerator.h"
 #include "game/level/Candy.h"
 #include "game/level/Chompel.h"
@@ -22,18 +24,21 @@
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Pin.h"
 #include "game/level/Rope.h"
+#include "game/level/Snail.h"
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
 #include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "game/play/TouchableHint.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/CandyTrails.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
@@ -68,6 +73,8 @@ int32_t eraseFrom(std::vector<T*>& objects, SingleBodyObject* object) {
 
 constexpr int32_t kMaxPlayBalloons = 10;
 constexpr int32_t kMissionBalloonMade = 19;
+constexpr int32_t kMissionFruitCollected = 32;
+constexpr int32_t kSeaStarsTotal = 10;
 
 }  // namespace
 
@@ -482,12 +489,44 @@ void GameScene::onLevelLost() {
   if (delegate) delegate->onLevelEnded(false);
 }
 
-void GameScene::onStarCollected(bool) { GameState::instance().addStar(); }
+void GameScene::onStarCollected(bool inWater) {
+  if (inWater) Achievement::addSteps("acSeaStars10", 1, kSeaStarsTotal);
+  GameState::instance().addStar();
+}
 
-void GameScene::onFruitCollected() { GameState::instance().addFruit(); }
+void GameScene::onFruitCollected() {
+  GameState::instance().addFruit();
+  Missions::EventArgInt one;
+  one.value = 1;
+  Missions::Manager::instance().processEvent(kMissionFruitCollected, one);
+}
 
-void GameScene::onCandyEaten(Candy*) {
+void GameScene::onCandyEaten(Candy* candy) {
   if (delegate) delegate->onCandyEaten();
+  AnalyticsSupervisor::instance()->logEventF2p("LEVSCR_CANDY_EATEN");
+  // The balloons that held the eaten candy are let go.
+  b2Body* eaten = candy ? candy->getBody() : nullptr;
+  if (!eaten) return;
+  for (Rope* rope : ropes) {
+    b2Body* first = rope->getBody1();
+    b2Body* second = rope->getBody2();
+    if (!first || !second || (first != eaten && second != eaten)) continue;
+    auto* other = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(first == eaten ? second : first));
+    if (other && other->kind == SingleBodyObject::kBalloon) static_cast<Balloon*>(other)->requestFlyAway();
+  }
+}
+
+void GameScene::addToLayer(ParticlesSystem* system, int32_t link, int32_t layer) {
+  AnimationsPool* pool = layer == 0 ? frontLayer : layer == 2 ? backBatchLayer : backLayer;
+  if (!pool || !system) return;
+  pool->addChild(system);
+  if (link == 1) system->delegate = pool;
+}
+
+void GameScene::pauseSnails() {
+  for (SingleBodyObject* creature : creatures) {
+    if (auto* snail = dynamic_cast<Snail*>(creature)) snail->reportDistance();
+  }
 }
 
 void GameScene::addChompel(Chompel* hero) { chompels.push_back(qvRetain(hero)); }

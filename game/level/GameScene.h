@@ -29,6 +29,7 @@ class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
+class ParticlesSystem;
 class Pin;
 class QvDictionary;
 class QvString;
@@ -132,6 +133,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
   void addEffect(BaseElement* element, int32_t link, bool behind);
+  // A particle system into the front layer (0), the back batch layer (2) or the back layer
+  // (any other); with link 1 the layer removes it when it has finished.
+  void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
+  // The game pauses: every snail reports how far it crawled.
+  void pauseSnails();
 
   void onLevelWon();
   void onLevelLost();
