@@ -85,13 +85,11 @@ int32_t fittingQuad(const Texture2D* atlas, const int32_t* quads, std::size_t co
 std::string GeneralPolygon::problemWith(const QvDictionary* dictionary) {
   const std::string shape = Attributes::narrow(dictionary, U"shapeType");
   if (!isShapeWord(shape)) return "unknown shape \"" + shape + "\"";
-  for (const char32_t* key : {U"x", U"y", U"angle"}) {
-    const float value = Attributes::number(dictionary, key);
-    const std::string textValue = Attributes::narrow(dictionary, key);
-    if ((!textValue.empty() && !std::isfinite(std::strtod(textValue.c_str(), nullptr))) ||
-        std::fabs(value) > kMaxLevelSize * 10) {
-      return "\"" + QvString::createWithUtf32(key, -1)->toStdString() + "\" " + textValue + " is out of range";
-    }
+  // The loader has checked the position.
+  const std::string angle = Attributes::narrow(dictionary, U"angle");
+  const double degrees = std::strtod(angle.c_str(), nullptr);
+  if (!angle.empty() && (!std::isfinite(degrees) || std::fabs(degrees) > kMaxLevelSize * 10)) {
+    return "\"angle\" " + angle + " is out of range";
   }
   if (shape == "circle") return sizeProblem(dictionary, U"radius");
   if (shape == "rectangle") {

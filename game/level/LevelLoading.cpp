@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <queue>
 
 #include "game/level/Attributes.h"
@@ -44,6 +45,19 @@
 namespace {
 
 std::string nameOf(const XMLNode* node) { return node && node->name ? node->name->toStdString() : std::string(); }
+
+// A node's "x" and "y", when it has them, are numbers the physics can hold.
+std::string positionProblem(const QvDictionary* attributes) {
+  for (const char32_t* key : {U"x", U"y"}) {
+    const std::string text = Attributes::narrow(attributes, key);
+    if (text.empty()) continue;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > LevelLoad::kMaxPosition) {
+      return "\"" + QvString::createWithUtf32(key, -1)->toStdString() + "\" " + text + " is out of range";
+    }
+  }
+  return {};
+}
 
 void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   GameScene& scene = load.scene;
@@ -183,6 +197,10 @@ void LevelLoad::loadObjects(XMLNode* root) {
       }
       if (!kind->make) {
         GameScene::trace("level: node " + std::to_string(nodeIndex) + " <" + name + "> skipped (not built yet)");
+        continue;
+      }
+      if (const std::string problem = positionProblem(node->getAttributes()); !problem.empty()) {
+        refuse(node, problem);
         continue;
       }
       kind->make(*this, node, node->getAttributes());

@@ -127,3 +127,29 @@ TEST_F(LevelLoadingTest, OnlyTheKindsRopesTieToAreFoundById) {
   EXPECT_EQ(scene->getObjectById(U"candy"_qs), scene->getCandies()[0]);
   EXPECT_EQ(scene->getObjectById(nullptr), nullptr);
 }
+
+// A position no level has (not a number, or hundreds of metres away) would break the physics
+// of everything tied to the object: the node is refused, naming it, and the level loads on.
+TEST_F(LevelLoadingTest, PositionsOutOfReachAreRefusedNamingTheNode) {
+  struct Case {
+    const char* node;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"(<grab x="1111111110111111111111111111111" y="60" length="60"/>)", "node 1 <grab> refused: \"x\" 1111111110111111111111111111111 is out of range"},
+      {R"(<candy id="candy" x="160" y="nan"/>)", "node 1 <candy> refused: \"y\" nan is out of range"},
+      {R"(<star x="-inf" y="10"/>)", "node 1 <star> refused: \"x\" -inf"},
+      {R"(<chompel id="chompel" x="100001" y="10"/>)", "node 1 <chompel> refused: \"x\" 100001"},
+      {R"(<circle x="1e9" y="10" radius="5"/>)", "node 1 <circle> refused: \"x\" 1e9"},
+  };
+  for (const Case& c : cases) {
+    load(std::string(c.node) + R"(<candy id="candy2" x="160" y="100"/>)");
+    ASSERT_EQ(scene->getLoadProblems().size(), 1u) << c.node;
+    EXPECT_NE(scene->getLoadProblems()[0].find(c.problem), std::string::npos) << scene->getLoadProblems()[0];
+    EXPECT_EQ(scene->getObjectById(U"candy2"_qs) != nullptr, true) << "the level loads on";
+    step(3);
+  }
+  // Far but not out of reach.
+  load(R"(<star x="-5000" y="99999"/>)");
+  EXPECT_EQ(problems(), "");
+}
