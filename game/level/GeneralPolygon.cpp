@@ -5,6 +5,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/DeltaCollision.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/PhysicsUnits.h"
@@ -23,6 +24,9 @@ constexpr int32_t kSquareQuad = 4;
 constexpr int32_t kDiscQuads[] = {7, 6, 5};
 // A piece may be drawn up to this much larger than its image.
 constexpr float kMaxStretch = 1.1f;
+// The same object striking within this distance and time raises dust once.
+constexpr float kImpactMemorySeconds = 1.0f;
+constexpr float kImpactDistancePixels = 50.0f;
 
 uint8_t shapeTypeOf(const std::string& word) {
   if (word == "rectangle") return GeneralPolygon::kRectangle;
@@ -122,10 +126,17 @@ GeneralPolygon* GeneralPolygon::initWithScene(GameScene* owner, const QvDictiona
   } else if (shapeType == kRectangle) {
     makeRectangleView();
   }
+  if (!staticBody && shapeType == kPolygon) return this;
+  impacts = DeltaCollision::create()->initWith(this, kImpactMemorySeconds, kImpactDistancePixels);
+  addChild(impacts);
+  ContactListener::instance().addPreSolveDelegate(this);
+  ContactListener::instance().addPostSolveDelegate(this);
   return this;
 }
 
 void GeneralPolygon::dealloc() {
+  ContactListener::instance().removePreSolveDelegate(this);
+  ContactListener::instance().removePostSolveDelegate(this);
   qvClear(design);
   // The textured polygon keeps a pointer to the outline: it goes first.
   if (texturedPolygon) removeChild(texturedPolygon);
