@@ -28,12 +28,15 @@
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
+#include "game/media/LoopedSounds.h"
+#include "game/media/SoundMgr.h"
 #include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "game/play/TouchableHint.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
@@ -148,6 +151,7 @@ void GameScene::clearLevel() {
   // Nothing may keep a pointer to an object that dies before it.
   for (Helicopter* helicopter : helicopters) helicopter->dropLoads();
   for (Thrower* thrower : throwers) thrower->forgetAll();
+  clearLoopedSounds(loopedSounds());
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -197,6 +201,8 @@ void GameScene::clearLevel() {
   groundBody = nullptr;
   delete debugDraw;
   debugDraw = nullptr;
+  // The level's effects stop with it (a looping hum would outlive it); the music goes on.
+  if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->stopAllSounds();
   forgetTouches();
 }
 
