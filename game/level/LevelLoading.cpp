@@ -220,6 +220,9 @@ void GameScene::loadLevel(XMLNode* root) {
   setTheme(defaultTheme);
   defaultTheme->release();
 
+  // The very first level opens with falling leaves instead of the hero's greeting.
+  if (currentPack == 0 && currentLevel == 0 && playMode == 1) heroGreets = false;
+
   curtains = qvRetain(Curtains::create());
   backLayer = qvRetain(AnimationsPool::create());
   frontLayer = qvRetain(AnimationsPool::create());

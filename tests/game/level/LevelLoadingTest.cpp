@@ -153,3 +153,31 @@ TEST_F(LevelLoadingTest, PositionsOutOfReachAreRefusedNamingTheNode) {
   load(R"(<star x="-5000" y="99999"/>)");
   EXPECT_EQ(problems(), "");
 }
+
+// Only the scene's making lets the hero greet (the first hero takes the greeting, a restart
+// has none), and the very first level of the map opens with falling leaves instead.
+TEST_F(LevelLoadingTest, TheHeroGreetsOncePerSceneButNotInTheFirstLevel) {
+  struct Case {
+    int32_t playMode, pack, level;
+    bool greets;
+  };
+  const Case cases[] = {{1, 0, 0, false}, {1, 0, 1, true}, {1, 1, 0, true}, {0, 0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.playMode) + " " + std::to_string(c.pack) + " " + std::to_string(c.level));
+    GameScene* fresh = GameScene::create();
+    fresh->retain();
+    fresh->playMode = c.playMode;
+    fresh->currentPack = c.pack;
+    fresh->currentLevel = c.level;
+    XMLDocument* document = XMLDocument::create();
+    const std::string empty = R"(<map><layer name="Objects"/></map>)";
+    ASSERT_TRUE(document->parseBytes(empty.data(), empty.size()));
+    fresh->loadLevel(document->root);
+    EXPECT_EQ(fresh->heroGreets, c.greets);
+    fresh->release();
+  }
+  load(R"(<chompel id="chompel" x="160" y="400"/>)");
+  EXPECT_FALSE(scene->heroGreets);
+  load("");
+  EXPECT_FALSE(scene->heroGreets);
+}
