@@ -240,6 +240,7 @@ void GameScene::loadLevel(XMLNode* root) {
 
   LevelLoad load(*this);
   load.loadObjects(root);
+  Challenge::starsChallenge.resetToThreeStars();
   // Ropes find their ends by id, so they come after every other object.
   Rope::makeLevelRopes(load);
   Grab::tieLevelRopes(load);

@@ -16,6 +16,7 @@
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Trigger.h"
+#include "game/play/Challenge.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
@@ -180,4 +181,19 @@ TEST_F(LevelLoadingTest, TheHeroGreetsOncePerSceneButNotInTheFirstLevel) {
   EXPECT_FALSE(scene->heroGreets);
   load("");
   EXPECT_FALSE(scene->heroGreets);
+}
+
+// The level's challenge nodes fill the level and fruit challenges; every load starts them over
+// and asks for three stars in classic play.
+TEST_F(LevelLoadingTest, ChallengeNodesSetTheLevelsConditions) {
+  load(R"(<challenge maxRopes="2" forbiddenElements="frog"/><fruit_challenge minFruits="40" gift="bomb"/>)");
+  EXPECT_EQ(Challenge::levelChallenge.maxRopes, 2);
+  EXPECT_EQ(Challenge::levelChallenge.forbiddenElements, 8u);
+  EXPECT_EQ(Challenge::fruitChallenge.minFruits, 40);
+  EXPECT_EQ(Challenge::fruitChallenge.gift, Challenge::kGiftBomb);
+  EXPECT_EQ(Challenge::starsChallenge.desiredStars, 3);
+  load("");
+  EXPECT_FALSE(Challenge::levelChallenge.hasConditions());
+  EXPECT_FALSE(Challenge::fruitChallenge.hasConditions());
+  EXPECT_EQ(Challenge::starsChallenge.desiredStars, 3);
 }
