@@ -193,3 +193,15 @@ TEST_F(GeneralPolygonTest, NoScratchStartsWithinAFifthOfASecondOfALine) {
   scene->onTouchMove(360.0f, 490.0f, 0);
   EXPECT_EQ(wall()->getScratchPoints().size(), 2u);
 }
+
+// A helicopter holds a disc just above its rim and anything else 0.3 m above its centre.
+TEST_F(GeneralPolygonTest, WhereAHelicopterHoldsAPiece) {
+  load(R"(<circle x="100" y="100" radius="20" body_type="dynamic"/><rectangle x="200" y="100" width="40" height="10" body_type="dynamic"/>)");
+  ASSERT_EQ(scene->getDynamicPolygons().size(), 2u);
+  const b2Vec2 disc = scene->getDynamicPolygons()[0]->getHelicopterAnchor();
+  const b2Vec2 plank = scene->getDynamicPolygons()[1]->getHelicopterAnchor();
+  EXPECT_FLOAT_EQ(disc.x, 0.0f);
+  EXPECT_NEAR(disc.y, -0.22f, 1e-6f);
+  EXPECT_FLOAT_EQ(plank.x, 0.0f);
+  EXPECT_FLOAT_EQ(plank.y, -0.3f);
+}
