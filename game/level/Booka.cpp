@@ -38,8 +38,7 @@ void Booka::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribute
     return;
   }
   load.scene.addCreature(booka);
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, booka);
+  load.enterId(attributes, booka);
 }
 
 Booka* Booka::create() { return qvAutorelease(new Booka()); }

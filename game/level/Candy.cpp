@@ -71,8 +71,7 @@ void Candy::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribute
   }
   candy->levelCandy = true;
   load.scene.addCandy(qvRetain(candy));
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, candy);
+  load.enterId(attributes, candy);
 }
 
 Candy* Candy::create() { return qvAutorelease(new Candy()); }

@@ -122,8 +122,7 @@ void Chompel::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) 
     return;
   }
   load.scene.addChompel(hero);
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, hero);
+  load.enterId(attributes, hero);
 }
 
 QvDictionary* Chompel::getDesignDictionary() {

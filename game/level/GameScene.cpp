@@ -6,7 +6,9 @@
 
 #include <GLES2/gl2.h>
 
+#include "game/ads/AnalyticsSupervisor.h"
 #include "game/level/Balloon.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/BalloonGenerator.h"
 #include "game/level/Candy.h"
 #include "game/level/Chompel.h"
@@ -24,9 +26,12 @@
 #include "game/level/Pin.h"
 #include "game/level/Pump.h"
 #include "game/level/Rope.h"
+#include "game/level/Snail.h"
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
+#include "game/media/LoopedSounds.h"
+#include "game/media/SoundMgr.h"
 #include "game/level/Thrower.h"
 #include "game/level/Water.h"
 #include "game/play/FingerTraceSystem.h"
@@ -34,6 +39,7 @@
 #include "game/play/TouchableHint.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
@@ -51,18 +57,6 @@ namespace {
 std::function<void(const std::string&)>& traceSink() {
   static std::function<void(const std::string&)> sink;
   return sink;
-}
-
-// Drops the list's reference to the object, when it holds it.
-template <class T>
-void forgetFrom(std::vector<T*>& objects, const SingleBodyObject* object) {
-  for (auto it = objects.begin(); it != objects.end(); ++it) {
-    if (static_cast<const SingleBodyObject*>(*it) == object) {
-      (*it)->release();
-      objects.erase(it);
-      return;
-    }
-  }
 }
 
 template <class T>
@@ -168,6 +162,7 @@ void GameScene::clearLevel() {
   for (Helicopter* helicopter : helicopters) helicopter->dropLoads();
   for (Thrower* thrower : throwers) thrower->forgetAll();
   clearWaterAndPumps();
+  clearLoopedSounds(loopedSounds());
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -217,6 +212,8 @@ void GameScene::clearLevel() {
   groundBody = nullptr;
   delete debugDraw;
   debugDraw = nullptr;
+  // The level's effects stop with it (a looping hum would outlive it); the music goes on.
+  if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->stopAllSounds();
   forgetTouches();
 }
 
@@ -245,10 +242,7 @@ void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
 
 void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
 
-void GameScene::addCreature(SingleBodyObject* creature) {
-  creatures.push_back(creature);
-  addChild(creature);
-}
+void GameScene::addCreature(SingleBodyObject* creature) { creatures.push_back(creature); }
 
 void GameScene::addRope(Rope* rope) {
   ropes.push_back(rope);
@@ -405,20 +399,10 @@ void GameScene::removeObject(SingleBodyObject* object) {
   const int32_t balloonIndex = eraseFrom(balloons, object);
   if (balloonIndex >= 0 && balloonIndex < levelBalloonCount) --levelBalloonCount;
   eraseFrom(candies, object);
-  for (std::vector<GeneralPolygon*>* list : {&staticPolygons, &dynamicPolygons}) {
-    for (auto it = list->begin(); it != list->end(); ++it) {
-      if (*it == object) {
-        list->erase(it);
-        object->release();
-        break;
-      }
-    }
-  }
-  forgetFrom(candies, object);
-  forgetFrom(stars, object);
-  forgetFrom(fruits, object);
+  eraseFrom(stars, object);
+  eraseFrom(fruits, object);
   creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
-  forgetFrom(gremlins, object);
+  eraseFrom(gremlins, object);
   if (recorder) recorder->unregisterObject(object);
   forgetHeldObject(object);
   removeElement(object);
@@ -477,7 +461,6 @@ void GameScene::removeElement(BaseElement* element) {
 void GameScene::addLevelBalloon(Balloon* balloon) {
   balloons.push_back(qvRetain(balloon));
   ++levelBalloonCount;
-  addChild(balloon);
 }
 
 void GameScene::addBalloon(Balloon* balloon) {
@@ -494,20 +477,11 @@ void GameScene::addBalloon(Balloon* balloon) {
   }
 }
 
-void GameScene::addPin(Pin* pin) {
-  pins.push_back(qvRetain(pin));
-  addChild(pin);
-}
+void GameScene::addPin(Pin* pin) { pins.push_back(qvRetain(pin)); }
 
-void GameScene::addTrigger(Trigger* trigger) {
-  triggers.push_back(qvRetain(trigger));
-  addChild(trigger);
-}
+void GameScene::addTrigger(Trigger* trigger) { triggers.push_back(qvRetain(trigger)); }
 
-void GameScene::addBalloonGenerator(BalloonGenerator* generator) {
-  balloonGenerators.push_back(qvRetain(generator));
-  addChild(generator);
-}
+void GameScene::addBalloonGenerator(BalloonGenerator* generator) { balloonGenerators.push_back(qvRetain(generator)); }
 
 void GameScene::detachBodyFromRopes(b2Body* body) {
   for (Rope* rope : std::vector<Rope*>(ropes)) rope->detachBody(body);
@@ -554,23 +528,21 @@ void GameScene::onFruitCollected() {
 
 void GameScene::onCandyEaten(Candy* candy) {
   if (delegate) delegate->onCandyEaten();
+  AnalyticsSupervisor::instance()->logEventF2p("LEVSCR_CANDY_EATEN");
   // The balloons that lifted the eaten candy have nothing left to hold.
   if (candy && candy->getBody()) {
     for (Balloon* balloon : Balloon::tiedTo(*this, candy->getBody())) balloon->requestFlyAway();
   }
 }
 
-void GameScene::addChompel(Chompel* hero) {
-  chompels.push_back(qvRetain(hero));
-  addChild(hero);
+void GameScene::pauseSnails() {
+  for (SingleBodyObject* creature : creatures) {
+    if (auto* snail = dynamic_cast<Snail*>(creature)) snail->reportDistance();
+  }
 }
 
-void GameScene::addStar(Star* star) {
-  stars.push_back(qvRetain(star));
-  addChild(star);
-}
+void GameScene::addChompel(Chompel* hero) { chompels.push_back(qvRetain(hero)); }
 
-void GameScene::addFruit(Fruit* fruit) {
-  fruits.push_back(qvRetain(fruit));
-  addChild(fruit);
-}
+void GameScene::addStar(Star* star) { stars.push_back(qvRetain(star)); }
+
+void GameScene::addFruit(Fruit* fruit) { fruits.push_back(qvRetain(fruit)); }

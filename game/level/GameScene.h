@@ -106,13 +106,15 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // The level's balloons, its own and those made in play (retained, children).
   const std::vector<Balloon*>& getBalloons() const { return balloons; }
   int32_t getLevelBalloonCount() const { return levelBalloonCount; }
+  // Keeps a balloon of the level file (loading adds it to the scene).
   void addLevelBalloon(Balloon* balloon);
-  // A balloon made in play; past ten, the oldest living balloon made in play flies away.
+  // A balloon made in play: a child, recorded; past ten, the oldest living balloon made in play
+  // flies away.
   void addBalloon(Balloon* balloon);
   const std::vector<Pin*>& getPins() const { return pins; }
   const std::vector<Trigger*>& getTriggers() const { return triggers; }
   const std::vector<BalloonGenerator*>& getBalloonGenerators() const { return balloonGenerators; }
-  // Each takes a reference and makes the object a child.
+  // Each keeps the object (a reference) for loading to add to the scene.
   void addPin(Pin* pin);
   void addTrigger(Trigger* trigger);
   void addBalloonGenerator(BalloonGenerator* generator);
@@ -153,6 +155,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Set once frames with water come too slowly: water is drawn without its offscreen pass for
   // the rest of the process.
   static bool lowFrameRate;
+  // The game pauses: every snail reports how far it crawled.
+  void pauseSnails();
 
   void onLevelWon();
   void onLevelLost();
@@ -160,7 +164,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void onFruitCollected();
   void onCandyEaten(Candy* candy);
 
-  // Heroes, stars and fruits: children of the scene, drawn in the scene's order (retained).
+  // Heroes, stars and fruits, kept (retained) for loading to add; drawn in the scene's order.
   void addChompel(Chompel* hero);
   void addStar(Star* star);
   void addFruit(Fruit* fruit);
@@ -236,8 +240,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addPolygon(GeneralPolygon* polygon);
   void addGrab(Grab* grab);
   void addCandy(Candy* candy);
-  // A creature (frog, snail, booka): a child of the scene, drawn over the scenery; the finished
-  // load registers it with the recorder.
+  // A creature (frog, snail, booka), kept for loading to add and record; drawn over the scenery.
   void addCreature(SingleBodyObject* creature);
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
@@ -280,9 +283,6 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
-  // The creatures of one class, in load order, to the recorder.
-  template <class T>
-  void registerCreatures();
   void drawCarriers();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);

@@ -5,6 +5,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/DeltaCollision.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/PhysicsUnits.h"
@@ -23,6 +24,9 @@ constexpr int32_t kSquareQuad = 4;
 constexpr int32_t kDiscQuads[] = {7, 6, 5};
 // A piece may be drawn up to this much larger than its image.
 constexpr float kMaxStretch = 1.1f;
+// The same object striking within this distance and time raises dust once.
+constexpr float kImpactMemorySeconds = 1.0f;
+constexpr float kImpactDistancePixels = 50.0f;
 
 uint8_t shapeTypeOf(const std::string& word) {
   if (word == "rectangle") return GeneralPolygon::kRectangle;
@@ -85,13 +89,11 @@ int32_t fittingQuad(const Texture2D* atlas, const int32_t* quads, std::size_t co
 std::string GeneralPolygon::problemWith(const QvDictionary* dictionary) {
   const std::string shape = Attributes::narrow(dictionary, U"shapeType");
   if (!isShapeWord(shape)) return "unknown shape \"" + shape + "\"";
-  for (const char32_t* key : {U"x", U"y", U"angle"}) {
-    const float value = Attributes::number(dictionary, key);
-    const std::string textValue = Attributes::narrow(dictionary, key);
-    if ((!textValue.empty() && !std::isfinite(std::strtod(textValue.c_str(), nullptr))) ||
-        std::fabs(value) > kMaxLevelSize * 10) {
-      return "\"" + QvString::createWithUtf32(key, -1)->toStdString() + "\" " + textValue + " is out of range";
-    }
+  // The loader has checked the position.
+  const std::string angle = Attributes::narrow(dictionary, U"angle");
+  const double degrees = std::strtod(angle.c_str(), nullptr);
+  if (!angle.empty() && (!std::isfinite(degrees) || std::fabs(degrees) > kMaxLevelSize * 10)) {
+    return "\"angle\" " + angle + " is out of range";
   }
   if (shape == "circle") return sizeProblem(dictionary, U"radius");
   if (shape == "rectangle") {
@@ -124,10 +126,17 @@ GeneralPolygon* GeneralPolygon::initWithScene(GameScene* owner, const QvDictiona
   } else if (shapeType == kRectangle) {
     makeRectangleView();
   }
+  if (!staticBody && shapeType == kPolygon) return this;
+  impacts = DeltaCollision::create()->initWith(this, kImpactMemorySeconds, kImpactDistancePixels);
+  addChild(impacts);
+  ContactListener::instance().addPreSolveDelegate(this);
+  ContactListener::instance().addPostSolveDelegate(this);
   return this;
 }
 
 void GeneralPolygon::dealloc() {
+  ContactListener::instance().removePreSolveDelegate(this);
+  ContactListener::instance().removePostSolveDelegate(this);
   qvClear(design);
   // The textured polygon keeps a pointer to the outline: it goes first.
   if (texturedPolygon) removeChild(texturedPolygon);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <queue>
 
 #include "game/level/Attributes.h"
@@ -47,9 +48,17 @@ namespace {
 
 std::string nameOf(const XMLNode* node) { return node && node->name ? node->name->toStdString() : std::string(); }
 
-void enterId(LevelLoad& load, const QvDictionary* attributes, BaseElement* object) {
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, object);
+// A node's "x" and "y", when it has them, are numbers the physics can hold.
+std::string positionProblem(const QvDictionary* attributes) {
+  for (const char32_t* key : {U"x", U"y"}) {
+    const std::string text = Attributes::narrow(attributes, key);
+    if (text.empty()) continue;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > LevelLoad::kMaxPosition) {
+      return "\"" + QvString::createWithUtf32(key, -1)->toStdString() + "\" " + text + " is out of range";
+    }
+  }
+  return {};
 }
 
 void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
@@ -100,7 +109,7 @@ void makePolygon(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
     return;
   }
   load.scene.addPolygon(polygon);
-  enterId(load, attributes, polygon);
+  load.enterId(attributes, polygon);
 }
 
 // Object kinds, in the order their names are tested; a null maker is a kind not built yet.
@@ -150,6 +159,11 @@ int32_t LevelLoad::levelKey() const {
   return static_cast<int32_t>((static_cast<uint32_t>(scene.currentPack) << 16) | static_cast<uint32_t>(scene.currentLevel));
 }
 
+void LevelLoad::enterId(const QvDictionary* attributes, BaseElement* object) {
+  const QvString* id = Attributes::text(attributes, U"id");
+  if (id && id->length() > 0) scene.enterObjectId(id, object);
+}
+
 void LevelLoad::refuse(XMLNode* node, const std::string& problem) { refuseAt(nodeIndex, node, problem); }
 
 void LevelLoad::refuseAt(int32_t index, XMLNode* node, const std::string& problem) {
@@ -187,18 +201,15 @@ void LevelLoad::loadObjects(XMLNode* root) {
         GameScene::trace("level: node " + std::to_string(nodeIndex) + " <" + name + "> skipped (not built yet)");
         continue;
       }
+      if (const std::string problem = positionProblem(node->getAttributes()); !problem.empty()) {
+        refuse(node, problem);
+        continue;
+      }
       kind->make(*this, node, node->getAttributes());
     }
   }
   for (const std::function<void()>& step : afterObjects) step();
   afterObjects.clear();
-}
-
-template <class T>
-void GameScene::registerCreatures() {
-  for (SingleBodyObject* creature : creatures) {
-    if (dynamic_cast<T*>(creature)) recorder->registerObject(creature);
-  }
 }
 
 void GameScene::loadLevel(XMLNode* root) {
@@ -210,6 +221,9 @@ void GameScene::loadLevel(XMLNode* root) {
   defaultTheme->initWithId(kDefaultThemeId);
   setTheme(defaultTheme);
   defaultTheme->release();
+
+  // The very first level opens with falling leaves instead of the hero's greeting.
+  if (currentPack == 0 && currentLevel == 0 && playMode == 1) heroGreets = false;
 
   curtains = qvRetain(Curtains::create());
   backLayer = qvRetain(AnimationsPool::create());
@@ -226,15 +240,14 @@ void GameScene::loadLevel(XMLNode* root) {
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();
 
-  Star::resetCatchSoundCount();
   LevelLoad load(*this);
   load.loadObjects(root);
+  Challenge::starsChallenge.resetToThreeStars();
   // Ropes find their ends by id, so they come after every other object.
   Rope::makeLevelRopes(load);
   Grab::tieLevelRopes(load);
   Balloon::tieLevelBalloons(*this);
   for (Pin* pin : pins) pin->createJoints();
-  for (Grab* grab : grabs) grab->spawnBalloons();
   if (GameState::instance().getMode() == 1) {
     // The fruit challenge is played for fruits: a grid of them, and no stars after the first step.
     Fruit::placeGrid(*this);
@@ -252,39 +265,40 @@ void GameScene::loadLevel(XMLNode* root) {
                                  background->height > 0 ? height / background->height : 0.0f);
     background->setScale(cover, cover);
   }
-  // The recorder indices follow this order (after the ropes), at every load of the level, so
-  // that a stored solution names the same objects. Objects that joined the scene while loading
-  // are registered here all the same.
-  for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
-  for (GeneralPolygon* polygon : dynamicPolygons) {
-    recorder->registerObject(polygon);
-    addChild(polygon);
-  }
-  for (Balloon* balloon : balloons) recorder->registerObject(balloon);
-  for (Candy* candy : candies) {
-    recorder->registerObject(candy);
-    addChild(candy);
-  }
-  for (Grab* grab : grabs) addChild(grab);
-  // By class, not by kind: an inert frog has no kind of its own.
-  registerCreatures<Snail>();
-  registerCreatures<Frog>();
-  registerCreatures<Booka>();
+  // Every object exists: they join the scene in the level's fixed order, which also gives the
+  // recordable ones their recorder indices after the ropes' (journals name objects by them).
   auto enter = [this](SingleBodyObject* object) {
     recorder->registerObject(object);
     addChild(object);
   };
+  for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
+  for (GeneralPolygon* polygon : dynamicPolygons) enter(polygon);
+  for (Balloon* balloon : balloons) enter(balloon);
+  for (BalloonGenerator* generator : balloonGenerators) addChild(generator);
+  for (Candy* candy : candies) enter(candy);
+  for (Grab* grab : grabs) addChild(grab);
+  auto enterCreatures = [&](auto* ofClass) {
+    for (SingleBodyObject* creature : creatures) {
+      if (dynamic_cast<decltype(ofClass)>(creature)) enter(creature);
+    }
+  };
+  enterCreatures(static_cast<Snail*>(nullptr));
+  enterCreatures(static_cast<Frog*>(nullptr));
+  enterCreatures(static_cast<Booka*>(nullptr));
   for (Gremlin* gremlin : gremlins) enter(gremlin);
   for (Thrower* thrower : throwers) enter(thrower);
-  // Heroes, stars and fruits are children since they were made; they take their indices here.
-  for (Chompel* hero : chompels) recorder->registerObject(hero);
+  for (Chompel* hero : chompels) enter(hero);
   for (Helicopter* helicopter : helicopters) enter(helicopter);
-  for (Star* star : stars) recorder->registerObject(star);
+  for (Star* star : stars) enter(star);
+  Star::resetCatchSoundCount();
+  for (Pin* pin : pins) addChild(pin);
+  for (Trigger* trigger : triggers) addChild(trigger);
+  for (Grab* grab : grabs) grab->spawnBalloons();
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
-  for (Fruit* fruit : fruits) recorder->registerObject(fruit);
+  for (Fruit* fruit : fruits) enter(fruit);
   addChild(LevelSounds::create(this));
   addWater();
   for (Grab* grab : grabs) grab->checkStaticPolygon();

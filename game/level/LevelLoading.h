@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class BaseElement;
 class GameScene;
 class QvDictionary;
 class XMLNode;
@@ -26,8 +27,14 @@ class LevelLoad {
   // The row a node name selects, or null for a name no row matches (ignored).
   static const NodeKind* kindOf(const std::string& nodeName);
 
+  // Level units from the origin beyond which a node's position is refused (the screen is 320 × 480).
+  static constexpr double kMaxPosition = 100000.0;
+
   explicit LevelLoad(GameScene& scene) : scene(scene) {}
   void loadObjects(XMLNode* root);
+  // Enters the object under its node's "id" when it has a non-empty one (the kinds that ropes,
+  // grabs, balloons and snails can name).
+  void enterId(const QvDictionary* attributes, BaseElement* object);
   // A node the loader refused, with its file order.
   void refuse(XMLNode* node, const std::string& problem);
   // The same for a node handled after the others, by the file order it had.

@@ -1,11 +1,13 @@
 #include "game/level/LevelTheme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -25,6 +27,8 @@ struct ThemeRow {
 
 constexpr RGBAColor kWarmA{1, 0.72549f, 0.133333f, 1}, kWarmB{0.188235f, 0.0431373f, 0.0509804f, 1};
 constexpr int32_t kCanyonDecoration = 138;
+// Dust particles thrown at once by an impact.
+constexpr int32_t kImpactBurst = 3;
 // The candy shop's decoration hangs from the point that quad 12 of its atlas marks.
 constexpr int32_t kCandyshopHangerQuad = 12;
 
@@ -138,6 +142,20 @@ Image* LevelTheme::grabDecoration(float scale) const {
 LevelTheme::ImpactDust LevelTheme::impactDust() const {
   const ThemeRow* row = rowOf(themeId);
   return row ? row->dust : ImpactDust();
+}
+
+ParticlesSystem* LevelTheme::createImpactParticles(Vector, float, float) const { return nullptr; }
+
+void LevelTheme::spawnImpactParticles(BaseElement* parent, ParticleSystemDelegate* delegate, Vector point, Vector normal,
+                                      float impulse) const {
+  const float strength = impactStrength(impulse);
+  if (strength < 0.0f || !parent) return;
+  const float angle = static_cast<float>(std::atan2(normal.y, normal.x) * 180.0 / M_PI);
+  ParticlesSystem* dust = createImpactParticles(point, angle, strength);
+  if (!dust) return;
+  dust->delegate = delegate;
+  parent->addChild(dust);
+  if (themeId != kCity) dust->startSystemWithParticles(kImpactBurst);
 }
 
 float LevelTheme::impactStrength(float impulse) {

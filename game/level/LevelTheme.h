@@ -5,8 +5,12 @@
 #include "qvframework/core/QvObject.h"
 #include "qvframework/visual/PolygonTheme.h"
 
+class BaseElement;
 class Image;
+class ParticleSystemDelegate;
+class ParticlesSystem;
 class QvString;
+struct Vector;
 
 // The look of a level: its background, the textures and colours of its solid polygons, the
 // decoration of its grab points, the dust an impact raises and which animated effects run
@@ -77,6 +81,15 @@ class LevelTheme : public QvObject {
   Image* grabDecoration(float scale) const;
 
   ImpactDust impactDust() const;
+  // The theme's dust system for an impact at a point (angle in degrees, strength 0.45 ... 1),
+  // or null. The dust systems come with the theme's effects; until then there is none.
+  virtual ParticlesSystem* createImpactParticles(Vector position, float angle, float strength) const;
+  // Dust where something struck a wall (point and normal in the parent's frame): nothing below
+  // an impulse of 0.05; otherwise the system turned to the normal, a child of the parent that
+  // tells the delegate when it is done, started with 3 particles (the city's rain drops start
+  // themselves).
+  void spawnImpactParticles(BaseElement* parent, ParticleSystemDelegate* delegate, Vector point, Vector normal,
+                            float impulse) const;
   // The strength of an impact's dust: (impulse - 0.05) / 0.1 in 0.45 ... 1; negative (no dust)
   // below an impulse of 0.05.
   static float impactStrength(float impulse);

@@ -1,17 +1,42 @@
 #include "game/level/MasterGameDesign.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "game/level/MapLoader.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 
+namespace {
+
+// The files of one folder.
+class FolderLocation : public QvMapLoader::Location {
+ public:
+  explicit FolderLocation(std::string folder) : folder(std::move(folder)) { init(); }
+  void setFolder(QvString*) override {}
+  bool isLocal() override { return true; }
+  QvData* getAllMapsList() override { return file("allmaps.xml"); }
+  QvData* getSortedList() override { return file("sortedlist.xml"); }
+  QvData* getMapData(QvString* name) override { return name ? file(name->toStdString()) : nullptr; }
+
+ private:
+  QvData* file(const std::string& name) {
+    QvData* data = QvData::createWithContentsOfFile(QvString::createWithStdString(folder + "/" + name));
+    return data && data->length() > 0 ? data : nullptr;
+  }
+  std::string folder;
+};
+
+}  // namespace
+
 MasterGameDesign& MasterGameDesign::instance() {
   static MasterGameDesign design;
   return design;
+}
+
+MasterGameDesign::MasterGameDesign() { reload(); }
+
+QvMapLoader& MasterGameDesign::documentLoader() {
+  if (!loader) loader = (new QvMapLoader())->initWithFolder(U"krel2"_qs, this);
+  return *loader;
 }
 
 QvDictionary* MasterGameDesign::getDesign(const QvString* id) const {
@@ -47,31 +72,37 @@ void MasterGameDesign::indexDocument(XMLNode* root) {
   }
 }
 
-bool MasterGameDesign::loadFromFolder(const std::string& mapsFolder) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    std::ifstream file(mapsFolder + "/" + kDocumentName, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    XMLDocument* document = XMLDocument::create();
-    if (file && !text.empty() && document->parseBytes(text.data(), text.size())) {
-      indexDocument(document->root);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool MasterGameDesign::loadThrough(QvMapLoader& loader) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    QvData* data = loader.getMapData(QvString::createWithStdString(kDocumentName));
-    XMLDocument* document = XMLDocument::create();
-    if (data && document->parseData(data)) {
-      indexDocument(document->root);
-      return true;
-    }
-  }
-  return false;
-}
-
 void MasterGameDesign::clear() {
   if (designs) designs->removeAllObjects();
+}
+
+bool MasterGameDesign::reload() {
+  retryCount = 0;
+  indexed = false;
+  // The loader reports before it returns; a failed read asks for the one retry from there.
+  documentLoader().loadMapByName(QvString::createWithStdString(kDocumentName));
+  return indexed;
+}
+
+void MasterGameDesign::xmlLoaderFinished(XMLNode* root, QvString*, bool success) {
+  if (root && success) {
+    indexDocument(root);
+    indexed = true;
+    return;
+  }
+  if (retryCount++ == 0) documentLoader().loadMapByName(QvString::createWithStdString(kDocumentName));
+}
+
+void MasterGameDesign::setDocumentLocation(QvMapLoader::Location* location) { documentLoader().setLocation(location); }
+
+bool MasterGameDesign::loadFromFolder(const std::string& mapsFolder) {
+  auto* folder = new FolderLocation(mapsFolder);
+  setDocumentLocation(folder);
+  folder->release();
+  return reload();
+}
+
+bool MasterGameDesign::loadThrough(QvMapLoader& source) {
+  setDocumentLocation(source.location);
+  return reload();
 }

@@ -225,12 +225,13 @@ Rope* Rope::initWithBodies(b2World* physics, b2Body* first, b2Body* second, floa
     }
   }
 
-  const int32_t links = static_cast<int32_t>(bodies.size()) - 1;
-  for (int32_t i = 0; i < links; ++i) {
+  const int32_t linkCount = static_cast<int32_t>(bodies.size()) - 1;
+  links.clear();
+  for (int32_t i = 0; i < linkCount; ++i) {
     b2Body* a = bodies[i];
     b2Body* b = bodies[i + 1];
-    Box2DCompat::createRopeJoint(world, a, b, localAnchorOf(a, true), localAnchorOf(b, false),
-                                 i == links - 1 ? layout.lastLink : boneLength, a == body1 && b == body2);
+    links.push_back(Box2DCompat::createRopeJoint(world, a, b, localAnchorOf(a, true), localAnchorOf(b, false),
+                                                 i == linkCount - 1 ? layout.lastLink : boneLength, a == body1 && b == body2));
   }
 
   bungee = Bungee::create()->initWithRope(this);
@@ -264,8 +265,7 @@ b2Vec2 Rope::localAnchorOf(b2Body* body, bool start) const {
 }
 
 b2Joint* Rope::getLink(int32_t index) const {
-  if (index < 0 || index + 1 >= static_cast<int32_t>(bodies.size())) return nullptr;
-  return PhysicsUnits::getJointBetween(bodies[index], bodies[index + 1]);
+  return index >= 0 && index < static_cast<int32_t>(links.size()) ? links[static_cast<std::size_t>(index)] : nullptr;
 }
 
 Vector Rope::getAnchor(int32_t index) const {
@@ -376,7 +376,7 @@ void Rope::becomeTaut() {
   spring.frequencyHz = kTautSpringHz;
   spring.dampingRatio = kTautSpringDamping;
   world->DestroyJoint(link);
-  Box2DCompat::createDistanceJoint(world, spring);
+  links[static_cast<std::size_t>(lastIndex)] = Box2DCompat::createDistanceJoint(world, spring);
 
   Box2DCompat::DistanceJointDef stretch;
   stretch.bodyA = body1;
@@ -398,8 +398,9 @@ void Rope::becomeSlack() {
   if (b2Joint* spring = getLink(lastIndex)) {
     world->DestroyJoint(spring);
     b2Body* a = bodies[lastIndex];
-    Box2DCompat::createRopeJoint(world, a, body2, localAnchorOf(a, true), localAnchorOf(body2, false),
-                                 ropeLength - boneLength * static_cast<float>(bodyCount - 2));
+    links[static_cast<std::size_t>(lastIndex)] =
+        Box2DCompat::createRopeJoint(world, a, body2, localAnchorOf(a, true), localAnchorOf(body2, false),
+                                     ropeLength - boneLength * static_cast<float>(bodyCount - 2));
   }
   taut = false;
   traceEvent("slack");
@@ -490,6 +491,7 @@ bool Rope::cutAt(int32_t link) {
   b2Joint* joint = getLink(link);
   if (!joint) return false;
   world->DestroyJoint(joint);
+  links[static_cast<std::size_t>(link)] = nullptr;
   ++pieces;
   cutFlag = true;
   return true;
@@ -518,8 +520,12 @@ void Rope::splitAt(int32_t link, Vector cutPoint, b2Vec2 impulse) {
     const float toCut = distance(cutPoint, getAnchor(link)) / PhysicsUnits::kPixelsPerMeter;
     const float fromCut = distance(getAnchor(link + 1), cutPoint) / PhysicsUnits::kPixelsPerMeter;
     bodies.insert(bodies.begin() + link + 1, {left->getBody(), right->getBody()});
-    Box2DCompat::createRopeJoint(world, before, left->getBody(), localAnchorOf(before, true), b2Vec2(0, 0), toCut);
-    Box2DCompat::createRopeJoint(world, right->getBody(), after, b2Vec2(0, 0), localAnchorOf(after, false), fromCut);
+    // The cut link becomes the piece's end, the gap between the new points, and the other piece's start.
+    links[static_cast<std::size_t>(link)] =
+        Box2DCompat::createRopeJoint(world, before, left->getBody(), localAnchorOf(before, true), b2Vec2(0, 0), toCut);
+    links.insert(links.begin() + link + 1,
+                 {nullptr, Box2DCompat::createRopeJoint(world, right->getBody(), after, b2Vec2(0, 0),
+                                                        localAnchorOf(after, false), fromCut)});
   } else {
     std::fprintf(stderr, "krel2: rope cut without a rope point design: the pieces keep their ends\n");
   }
@@ -557,6 +563,7 @@ void Rope::detachBody(b2Body* body) {
       points.erase(found);
     }
   }
+  if (!links.empty()) links.erase(atStart ? links.begin() : links.end() - 1);
   if (atStart) {
     bodies.erase(bodies.begin());
     body1 = bodies.empty() ? nullptr : bodies.front();
@@ -602,6 +609,7 @@ void Rope::leaveLevel() {
   }
   points.clear();
   bodies.clear();
+  links.clear();
   body1 = body2 = nullptr;
   world = nullptr;
   scene = nullptr;
@@ -615,7 +623,12 @@ void Rope::timelineFinished(Timeline* timeline) {
 }
 
 bool Rope::onJointDestroyed(b2Joint* joint) {
-  if (joint != stretchJoint) return false;
-  stretchJoint = nullptr;
+  if (joint && joint == stretchJoint) {
+    stretchJoint = nullptr;
+    return true;
+  }
+  const auto link = std::find(links.begin(), links.end(), joint);
+  if (!joint || link == links.end()) return false;
+  *link = nullptr;
   return true;
 }

@@ -109,7 +109,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   void applyState(const ObjectState&) override {}
   // The cut flashes remove themselves when their timeline ends.
   void timelineFinished(Timeline* timeline) override;
-  // The end-to-end spring goes with an end body that is destroyed without the rope being told.
+  // The end-to-end spring and the links go with a body that is destroyed without the rope
+  // being told.
   bool onJointDestroyed(b2Joint* joint) override;
 
  private:
@@ -138,6 +139,9 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   b2Body* body2 = nullptr;
   int32_t pieces = 1;
   std::vector<b2Body*> bodies;
+  // links[i] joins bodies[i] and bodies[i + 1]; null where the rope is cut. Only these joints
+  // are the rope's: other objects may join two of its bodies too (a pin).
+  std::vector<b2Joint*> links;
   std::vector<MaterialPoint*> points;  // retained
   GameScene* scene = nullptr;
   b2World* world = nullptr;

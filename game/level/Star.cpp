@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <cstring>
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
@@ -26,12 +25,6 @@ constexpr uint8_t kAdditiveBlend = 3;      // one, one
 constexpr uint8_t kGlowBlend = 2;          // source alpha, one
 constexpr int32_t kIdle = 0, kTwinkle = 1, kCollect = 2, kSparkleParts = 3;
 constexpr int32_t kMissionCollected = 1, kMissionMovingCollected = 2;
-
-float wordAsFloat(int32_t word) {
-  float value = 0;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
-}
 
 }  // namespace
 
@@ -57,8 +50,8 @@ Star* Star::init(GameScene* owner, QvDictionary* levelAttributes, int32_t object
   if (levelAttributes) design->addEntriesFromDictionary(levelAttributes);
   Attributes::set(design, U"normalizeShape", U"true");
   // The path set-up rewrites shape keys of the dictionary it reads: it gets its own copy.
-  if (!initWithAttributes(owner, QvDictionary::createWithDictionary(design), wordAsFloat(objectNumber),
-                          wordAsFloat(levelKey))) {
+  if (!initWithAttributes(owner, QvDictionary::createWithDictionary(design), startWordOf(objectNumber),
+                          startWordOf(levelKey))) {
     return nullptr;
   }
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);

@@ -84,8 +84,7 @@ void Thrower::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribu
     return;
   }
   load.scene.addThrower(thrower);
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, thrower);
+  load.enterId(attributes, thrower);
 }
 
 void Thrower::dealloc() {

@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "game/level/GameScene.h"
 #include "game/level/LevelValidation.h"
@@ -22,6 +27,27 @@
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
+
+// The game's design files (every object kind finds its design, so every maker runs) and a
+// material for "materialized" polygons, as one document laid out like the design document.
+XMLNode* designDocument() {
+  std::string text = "<map><layer><circle id=\"wood\" density=\"1\" body_type=\"dynamic\" gravityScale=\"1\"/></layer>";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(KREL2_DESIGN_DIR)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t open = body.find("<map");
+    const std::size_t start = open == std::string::npos ? open : body.find('>', open);
+    const std::size_t end = body.rfind("</map>");
+    if (start != std::string::npos && end != std::string::npos && end > start) text += body.substr(start + 1, end - start - 1);
+  }
+  text += "</map>";
+  XMLDocument* document = XMLDocument::create();
+  document->parseBytes(text.data(), text.size());
+  return document->root;
+}
 
 // The fuzzer's bytes as every list and map.
 class BytesLocation : public QvMapLoader::Location {
@@ -47,22 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::atexit([] { std::filesystem::remove_all(folder); });
     }
     Preferences::sharedInstance = (new Preferences())->init();
-    // A material for "materialized" polygons and the designs of the objects the loader makes,
-    // as the design document gives them.
-    const char design[] =
-        "<m><layer><circle id=\"wood\" density=\"1\" body_type=\"dynamic\" gravityScale=\"1\"/>"
-        "<circle id=\"candy\" radius=\"15\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
-        "<circle id=\"grab\" radius=\"5\" body_type=\"static\"/>"
-        "<rope id=\"rope_design\" bone_length=\"10\" stretch_hertz=\"3\"/>"
-        "<circle id=\"ropeMaterialPoint\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
-        "<circle id=\"ropeMaterialPoint_menu\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
-        "<settings id=\"water_design\" gravity_multiplier=\"-0.7\" water_damping=\"4\" water_angular_damping=\"3\""
-        " gfx_wave_speed=\"30\" gfx_wave_scale_y_min=\"0.9\" gfx_wave_scale_y_max=\"1.1\" gfx_wave_scale_time=\"1\"/>"
-        "<settings id=\"pump_design\" power=\"0.15\" cone_height=\"1.6\" cone_width=\"0.8\" debug=\"true\"/>"
-        "</layer></m>";
-    XMLDocument* document = XMLDocument::create();
-    document->parseBytes(design, sizeof design - 1);
-    MasterGameDesign::instance().indexDocument(document->root);
+    MasterGameDesign::instance().indexDocument(designDocument());
     GameScene* made = GameScene::create();
     made->retain();
     return made;
@@ -82,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XMLDocument* document = XMLDocument::create();
   if (document->parseBytes(reinterpret_cast<const char*>(data), size) && document->root) {
     LevelValidationContext context;
-    context.hasDesign = [](const std::string& id) { return id == "wood" || id == "candy"; };
+    context.hasDesign = [](const std::string& id) {
+      return MasterGameDesign::instance().getDesign(QvString::createWithStdString(id)) != nullptr;
+    };
     context.pack = 3;
     context.level = 7;
     validateLevel(document->root, context);

@@ -22,6 +22,7 @@ class BalloonTest : public SceneObjectTest {
         scene, attributes({{"x", std::to_string(x / 2).c_str()}, {"y", std::to_string(y / 2).c_str()}}), false, false,
         0.0f, 0.0f);
     scene->addLevelBalloon(balloon);
+    scene->addChild(balloon);
     return balloon;
   }
 };
@@ -249,7 +250,10 @@ class BalloonGeneratorTest : public BalloonTest {
   BalloonGenerator* generator(const char* x, const char* y, const char* count, const char* length) {
     BalloonGenerator* made = BalloonGenerator::create()->initWithAttributes(
         scene, attributes({{"x", x}, {"y", y}, {"balloons", count}, {"rope_length", length}}));
-    if (made) scene->addBalloonGenerator(made);
+    if (made) {
+      scene->addBalloonGenerator(made);
+      scene->addChild(made);
+    }
     return made;
   }
 };

@@ -80,6 +80,21 @@ TEST_F(GameSceneTest, SignatureWalksTheSignatureLayerOnly) {
   EXPECT_EQ(signatureOf("<map><layer name=\"Objects\"/></map>"), md5Hex("old_style_levellayernameObjects", 31));
 }
 
+// The text under the digest: breadth first from the layer, each node's name, its text, then its
+// attribute names and its values in the attribute dictionary's order (the newest entry first,
+// so the reverse of the file's).
+TEST_F(GameSceneTest, SignatureTextIsBreadthFirstInDictionaryOrder) {
+  const std::string level =
+      "<map><layer name=\"Objects\" z=\"1\"><candy x=\"10\" y=\"20\">sweet<inner a=\"b\"/></candy>"
+      "<grab x=\"1\"/></layer></map>";
+  const std::string text = std::string("old_style_level") + "layer" + "z" + "name" + "1" + "Objects" + "candy" + "sweet" +
+                           "y" + "x" + "20" + "10" + "grab" + "x" + "1" + "inner" + "a" + "b";
+  EXPECT_EQ(signatureOf(level), md5Hex(text.data(), text.size()));
+  // Swapping two attributes of a node changes the signature.
+  EXPECT_NE(signatureOf("<map><layer name=\"Objects\"><candy y=\"20\" x=\"10\"/></layer></map>"),
+            signatureOf("<map><layer name=\"Objects\"><candy x=\"10\" y=\"20\"/></layer></map>"));
+}
+
 TEST_F(GameSceneTest, NodeTableMatchesNamesInOrder) {
   struct Case {
     const char* node;
@@ -130,6 +145,17 @@ TEST_F(GameSceneTest, ThemeIsTheDefaultUntilTheGameDesignNode) {
   // Another id is not the level's design: the theme stays the default.
   load("<gameDesign id=\"other\" location=\"city\"/>");
   EXPECT_EQ(scene->getTheme()->themeId, GameScene::kDefaultThemeId);
+  // A wall before the node keeps the default look; one after it takes the level's.
+  load("<rectangle x=\"0\" y=\"0\" width=\"10\" height=\"10\" body_type=\"static\"/>"
+       "<gameDesign id=\"level_design\" location=\"city\"/>"
+       "<rectangle x=\"50\" y=\"0\" width=\"10\" height=\"10\" body_type=\"static\"/>");
+  ASSERT_EQ(scene->getStaticPolygons().size(), 2u);
+  PolygonTheme defaultLook, cityLook;
+  LevelTheme::initThemeInfo(defaultLook, GameScene::kDefaultThemeId);
+  LevelTheme::initThemeInfo(cityLook, LevelTheme::kCity);
+  ASSERT_NE(defaultLook.contourColorA.r, cityLook.contourColorA.r);
+  EXPECT_EQ(scene->getStaticPolygons()[0]->getTexturedPolygon()->colorA.r, defaultLook.contourColorA.r);
+  EXPECT_EQ(scene->getStaticPolygons()[1]->getTexturedPolygon()->colorA.r, cityLook.contourColorA.r);
 }
 
 TEST_F(GameSceneTest, MaterializedPolygonTakesTheMaterialUnderItsOwnKeys) {

@@ -70,7 +70,8 @@ class Taker : public BaseElement {
  public:
   bool onTouchDown(float, float, int32_t) override { return takeDown; }
   bool onTouchMove(float, float, int32_t) override { return takeMove; }
-  bool takeDown = false, takeMove = false;
+  bool onTouchUp(float, float, int32_t) override { return takeUp; }
+  bool takeDown = false, takeMove = false, takeUp = false;
 };
 
 // Playback that cuts the real ropes and steps the real world.
@@ -239,4 +240,45 @@ TEST_F(GameSceneTouchTest, TheFirstTouchOrMoveStartsThePlayTime) {
   EXPECT_EQ(counter.count, 1);
   step(10);
   EXPECT_GT(scene->playTime, 0.0f);
+}
+
+// A tap (a touch-up within 50 pixels of its touch-down) in a power mode places the power-up,
+// unless an object took the touch-up; blocked object touches and fingers without a trace still
+// tap.
+TEST_F(GameSceneTouchTest, WhatATapDoesInAPowerMode) {
+  struct Case {
+    const char* name;
+    float upX;
+    int32_t finger;
+    bool blocked, objectTakesUp;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"a tap on the candy", 320.0f, 0, false, false, true},
+      {"49 pixels on is still a tap", 369.0f, 0, false, false, true},
+      {"50 pixels on is a swipe", 370.0f, 0, false, false, false},
+      {"object touches blocked", 320.0f, 0, true, false, true},
+      {"finger 12", 320.0f, 12, false, false, true},
+      {"an object takes the touch-up", 320.0f, 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kV);
+    step(30);
+    Taker* taker = new Taker();
+    taker->init();
+    taker->takeUp = c.objectTakesUp;
+    scene->addChild(taker);
+    taker->release();
+    scene->setPowerMode(GameScene::kPowerBalloons, 1);
+    scene->objectTouchesBlocked = c.blocked;
+    traces.clear();
+    scene->onTouchDown(320.0f, 320.0f, c.finger);
+    scene->onTouchUp(c.upX, 320.0f, c.finger);
+    scene->objectTouchesBlocked = false;
+    bool placed = false;
+    for (const std::string& line : traces) placed = placed || line.find("power balloon") != std::string::npos;
+    EXPECT_EQ(placed, c.placed);
+    scene->setPowerMode(GameScene::kPowerNone, 0);
+  }
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/level/GameScene.h"
+#include "game/media/LoopedSounds.h"
+#include "game/media/SoundMgr.h"
 #include "game/media/UniversalSoundGenerator.h"
 #include "qvframework/core/MediaServices.h"
 #include "tests/game/level/LoadedLevelTest.h"
@@ -76,4 +78,30 @@ TEST_F(LevelSoundsTest, ACutRopeSnaps) {
   // A candy's weight is no strain: the short cut plays, one of its two takes.
   const int32_t id = sounds->played[0].id;
   EXPECT_TRUE(id == kRopeCut[1] || id == kRopeCut[1] + 1) << id;
+}
+
+namespace {
+
+// A sound manager that only counts how often every effect was stopped.
+class StopCounter : public SoundMgr {
+ public:
+  void stopAllSounds() override { ++stops; }
+  int stops = 0;
+};
+
+}  // namespace
+
+// A level that ends (a restart, the next level) stops its effects and forgets its looping ones,
+// so no hum of it plays on into the next.
+TEST_F(LevelSoundsTest, ClearingALevelStopsItsEffectsAndForgetsItsLoops) {
+  auto* counter = new StopCounter();
+  QvF::installSoundService(counter);
+  load("<candy id=\"candy\" x=\"160\" y=\"100\"/>");
+  const int stopsAtLoad = counter->stops;
+  loopedSounds().insert(302);
+  load("<candy id=\"candy\" x=\"160\" y=\"100\"/>");
+  EXPECT_EQ(counter->stops, stopsAtLoad + 1);
+  EXPECT_TRUE(loopedSounds().empty());
+  QvF::installSoundService(sounds);
+  counter->release();
 }

@@ -23,6 +23,7 @@ class PinTest : public SceneObjectTest {
     Attributes::setNumber(node, U"y", y);
     Pin* made = Pin::create()->initWithScene(scene, node);
     scene->addPin(made);
+    scene->addChild(made);
     made->createJoints();
     return made;
   }
@@ -168,6 +169,20 @@ TEST_F(PinTest, MotorGearsSpeedUpAndStopWithTheMotor) {
   pin(300, 300, {{"enable_motor", "1"}})->stopMotor();
 }
 
+TEST_F(PinTest, APieceGoneFromAWorldPinLeavesTheOthersMotorsToSwitch) {
+  b2Body* a = plank(1.0f, 1.0f, 0.5f, 0.05f);
+  b2Body* b = plank(1.2f, 1.0f, 0.5f, 0.05f);
+  Pin* p = pin(110, 100, {{"pin_to_world", "1"}, {"enable_motor", "1"}, {"motor_speed", "2"}, {"max_force", "50"}});
+  ASSERT_EQ(p->getWorldJoints().size(), 2u);
+  b2Joint* kept = p->getWorldJoints()[0]->GetBodyB() == b ? p->getWorldJoints()[0] : p->getWorldJoints()[1];
+  world->DestroyBody(a);
+  ASSERT_EQ(p->getWorldJoints().size(), 1u);
+  EXPECT_EQ(p->getWorldJoints()[0], kept);
+  EXPECT_TRUE(p->isMotorOn());
+  p->stopMotor();
+  EXPECT_FALSE(p->isMotorOn());
+}
+
 TEST_F(PinTest, DestroyingOnePinnedPlankTakesTheOtherAndThePin) {
   b2Body* a = plank(1.0f, 1.0f, 0.5f, 0.05f);
   b2Body* b = plank(1.2f, 1.0f, 0.5f, 0.05f);
@@ -214,6 +229,7 @@ class TriggerTest : public PinTest {
   Trigger* trigger() {
     Trigger* made = Trigger::create()->initWithScene(scene, attributes({{"x", "100"}, {"y", "100"}}), 3, 0x10002);
     scene->addTrigger(made);
+    scene->addChild(made);
     return made;
   }
 };

@@ -148,6 +148,29 @@ TEST_F(RopeTest, TautAndSlackSwitch) {
   EXPECT_TRUE(rope->isTaut());
 }
 
+// Another joint between two neighbours of the chain (a pin through two rope points) is not the
+// rope's: a swipe across that link cuts the rope's own link and leaves the pin.
+TEST_F(RopeTest, AJointOfAnotherObjectBetweenChainBodiesIsNotALink) {
+  b2Body* grab = hook(1.0f, 1.0f);
+  b2Body* candy = candyBall(1.0f, 2.0f);
+  Rope* rope = makeRope(grab, candy, 200.0f);
+  ASSERT_NE(rope, nullptr);
+  step(60);
+  b2Joint* link = rope->getLink(1);
+  b2RevoluteJointDef pinDefinition;
+  pinDefinition.Initialize(rope->getBodies()[1], rope->getBodies()[2], rope->getBodies()[2]->GetPosition());
+  b2Joint* pin = world->CreateJoint(&pinDefinition);
+  EXPECT_EQ(rope->getLink(1), link);
+  step(60);
+  // Across link 1, between the first and second points (0.25 m to 0.5 m below the grab).
+  const float swipeY = (1.0f + 0.4f) * 200.0f;
+  ASSERT_TRUE(rope->cutBySegment(150.0f, swipeY, 250.0f, swipeY));
+  bool pinExists = false;
+  for (const b2Joint* j = world->GetJointList(); j; j = j->GetNext()) pinExists = pinExists || j == pin;
+  EXPECT_TRUE(pinExists);
+  EXPECT_EQ(rope->getLink(2), nullptr);
+}
+
 TEST_F(RopeTest, SwipeCutsTheCrossedLinkAndTheCandyFalls) {
   b2Body* grab = hook(1.0f, 1.0f);
   b2Body* candy = candyBall(1.0f, 2.0f);
