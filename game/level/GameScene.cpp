@@ -171,6 +171,7 @@ void GameScene::clearLevel() {
   releaseAll(grabs);
   releaseAll(candies);
   creatures.clear();
+  acting.clear();
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -346,15 +347,20 @@ void GameScene::draw() {
   for (SingleBodyObject* creature : creatures) {
     if (creature->visible) creature->draw();
   }
+  beginQuadBatch();
+  acting.drawFireballs();
+  endQuadBatch();
   drawCarriers();
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
   beginQuadBatch();
   drawObjects(triggers);
   endQuadBatch();
+  acting.drawMagnets();
   for (Star* star : stars) {
     if (star->visible) star->draw();
   }
+  acting.drawBombs();
   if (GameState::instance().getMode() == 1) {
     beginQuadBatch();
     for (Fruit* fruit : fruits) {
@@ -403,6 +409,7 @@ void GameScene::removeObject(SingleBodyObject* object) {
   forgetFrom(fruits, object);
   creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
   forgetFrom(gremlins, object);
+  acting.forget(object);
   if (recorder) recorder->unregisterObject(object);
   forgetHeldObject(object);
   removeElement(object);

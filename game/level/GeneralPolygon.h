@@ -36,6 +36,12 @@ class GeneralPolygon : public SingleBodyObject, public HelicopterDelegate {
   QvDictionary* getDesignDictionary() override;
   b2Vec2 getHelicopterAnchor() override;
 
+  // Set on fire by a fireball (GeneralPolygonBurning.cpp): flames over a disc or a plank, the
+  // piece fades out and leaves the level, and every polygon jointed to it burns too. Once.
+  void burnByFireball();
+  bool isBurning() const { return burning; }
+  static constexpr int32_t kFlameResource = 27;  // "flame.pb"
+
   bool onTouchDown(float, float, int32_t) override { return false; }
   bool onTouchUp(float, float, int32_t) override { return false; }
   bool onTouchMove(float, float, int32_t) override { return false; }
@@ -44,10 +50,12 @@ class GeneralPolygon : public SingleBodyObject, public HelicopterDelegate {
   void makeStaticView();
   void makeCircleView();
   void makeRectangleView();
+  void addFlames();
 
   SmoothCyclePath* outline = nullptr;
   TexturedPolygon* texturedPolygon = nullptr;
   QvDictionary* design = nullptr;
   bool staticBody = false;
   uint8_t shapeType = kCircle;
+  bool burning = false;
 };

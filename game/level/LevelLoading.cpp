@@ -9,6 +9,7 @@
 #include "game/level/BalloonGenerator.h"
 #include "game/level/Booka.h"
 #include "game/level/Candy.h"
+#include "game/level/Fireball.h"
 #include "game/level/Frog.h"
 #include "game/level/GameScene.h"
 #include "game/level/Chompel.h"
@@ -21,6 +22,7 @@
 #include "game/level/Helicopter.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
+#include "game/level/Magnet.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/level/Pin.h"
@@ -119,8 +121,8 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"star", false, Star::loadFromNode},
     {"rope_instance", false, Rope::keepFromNode},
     {"pump", false, nullptr},
-    {"fireball", false, nullptr},
-    {"magnet", false, nullptr},
+    {"fireball", false, Fireball::loadFromNode},
+    {"magnet", false, Magnet::loadFromNode},
     {"balloon", false, Balloon::loadFromNode},
     {"balloonGenerator", false, BalloonGenerator::loadFromNode},
     {"trigger", false, Trigger::loadFromNode},
@@ -253,6 +255,7 @@ void GameScene::loadLevel(XMLNode* root) {
     addChild(candy);
   }
   for (Grab* grab : grabs) addChild(grab);
+  acting.enterLevel(*this, recorder);
   auto enter = [this](SingleBodyObject* object) {
     recorder->registerObject(object);
     addChild(object);

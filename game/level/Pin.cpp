@@ -229,15 +229,20 @@ void Pin::stopMotor() {
 }
 
 bool Pin::onJointDestroyed(b2Joint* destroyed) {
+  // Every world joint that goes leaves the list, also one that is not the pin's last joint (a
+  // plank burnt away under a world pin): the motor switch must never reach a freed joint.
+  worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), destroyed), worldJoints.end());
   if (!joint || destroyed != joint) return false;
   if (scene) {
+    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pin at (" +
+                     std::to_string(static_cast<int>(pinX)) + ", " + std::to_string(static_cast<int>(pinY)) +
+                     ") lost its joint and leaves with its pieces");
     scene->scheduleObjectRemoval(this);
     for (b2Body* body : {destroyed->GetBodyA(), destroyed->GetBodyB()}) {
       auto* owner = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(body));
       if (owner) scene->scheduleObjectRemoval(owner);
     }
   }
-  worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), joint), worldJoints.end());
   joint = nullptr;
   return true;
 }

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "game/level/Bomb.h"
 #include "game/level/GameScene.h"
+#include "game/level/PhysicsUnits.h"
 
-// Stand-ins until the balloon, the bomb and the hero exist: each says what it would have done.
+// Stand-ins until the balloon and the hero exist: each says what it would have done.
 namespace PowerUpObjects {
 
 namespace {
@@ -33,11 +35,17 @@ float defaultBalloonLength() { return 80.0f; }
 int32_t balloonsOnCandy(GameScene&, b2Body*) { return 0; }
 
 bool createBombAt(GameScene& scene, b2Vec2 point) {
-  notBuilt(scene, "bomb at " + at(point.x, point.y) + " m");
-  return false;
+  Bomb* bomb = Bomb::createAt(&scene, point.x, point.y);
+  if (!bomb) {
+    GameScene::trace("frame " + std::to_string(scene.getFrameCounter()) + ": no bomb at " +
+                     at(point.x * PhysicsUnits::kPixelsPerMeter, point.y * PhysicsUnits::kPixelsPerMeter) + ": the spot is taken");
+    return false;
+  }
+  scene.getActingObjects().addBomb(scene, bomb);
+  return true;
 }
 
-bool canPlaceBombAt(GameScene&, b2Vec2) { return false; }
+bool canPlaceBombAt(GameScene& scene, b2Vec2 point) { return Bomb::canPlaceAt(scene.getWorld(), point.x, point.y); }
 
 bool heroCanTeleportTo(GameScene&, b2Vec2) { return false; }
 
