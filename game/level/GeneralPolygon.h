@@ -50,7 +50,8 @@ class GeneralPolygon : public SingleBodyObject, public HelicopterDelegate {
   void makeStaticView();
   void makeCircleView();
   void makeRectangleView();
-  void addFlames();
+  // The flames over a burning disc or plank, in the back effect layer; how many.
+  int32_t addFlames();
 
   SmoothCyclePath* outline = nullptr;
   TexturedPolygon* texturedPolygon = nullptr;

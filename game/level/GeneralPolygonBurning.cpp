@@ -34,11 +34,12 @@ int32_t nextFlameKind() {
   return kind;
 }
 
-void addFlame(GameScene* scene, float px, float py) {
+// One flame; false without the flame file.
+bool addFlame(GameScene* scene, float px, float py) {
   const int32_t kind = nextFlameKind();
   BaseElement* flame = ElementFiles::treeWithTimeline(GeneralPolygon::kFlameResource, kind, 1);
   const bool mirrored = QvF::Random::uniform(2) == 1;
-  if (!flame) return;
+  if (!flame) return false;
   for (const char32_t* part : {U"glow", U"flame_01", U"flame_02"}) {
     if (BaseElement* found = flame->getChildWithName(QvString::createWithUtf32(part, -1))) {
       found->blendMode = GLState::kBlendAdditiveAlpha;
@@ -49,6 +50,7 @@ void addFlame(GameScene* scene, float px, float py) {
   flame->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
   flame->setPosition(px, py);
   scene->addEffect(flame, 1, true);
+  return true;
 }
 
 }  // namespace
@@ -56,12 +58,12 @@ void addFlame(GameScene* scene, float px, float py) {
 void GeneralPolygon::burnByFireball() {
   if (burning) return;
   burning = true;
+  const int32_t flames = addFlames();
   if (scene) {
     char line[96];
-    std::snprintf(line, sizeof line, "polygon at (%.1f, %.1f) burns", x, y);
+    std::snprintf(line, sizeof line, "polygon at (%.1f, %.1f) burns with %d flames", x, y, flames);
     GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": " + line);
   }
-  addFlames();
   Timeline* fade = Timeline::createWithMaxKeyFrames(2);
   fade->loopCount = 0;
   fade->addKeyFrame(KeyFrame::makeCallback(0.0f, TRANSITION_IMMEDIATE, nullptr, nullptr));
@@ -82,16 +84,17 @@ void GeneralPolygon::burnByFireball() {
   }
 }
 
-void GeneralPolygon::addFlames() {
-  if (!scene || (shapeType != kCircle && shapeType != kRectangle)) return;
+int32_t GeneralPolygon::addFlames() {
+  if (!scene || (shapeType != kCircle && shapeType != kRectangle)) return 0;
+  int32_t made = 0;
   if (shapeType == kCircle) {
     const float r = 2.0f * std::trunc(Attributes::number(design, U"radius"));
-    addFlame(scene, x, y);
+    made += addFlame(scene, x, y) ? 1 : 0;
     for (int32_t j = 0; j < kDiscRing; ++j) {
       const Vector at = PhysicsUnits::rotatePoint(0.0f, kDiscRingRadius * r, 2.0f * b2_pi * static_cast<float>(j) / kDiscRing);
-      addFlame(scene, x + at.x, y + at.y);
+      made += addFlame(scene, x + at.x, y + at.y) ? 1 : 0;
     }
-    return;
+    return made;
   }
   const float w = 2.0f * std::trunc(Attributes::number(design, U"width"));
   const float h = 2.0f * std::trunc(Attributes::number(design, U"height"));
@@ -106,7 +109,8 @@ void GeneralPolygon::addFlames() {
       const Vector local{(static_cast<float>(i) + u) * w / static_cast<float>(nx) - w / 2.0f,
                          (static_cast<float>(j) + v) * h / static_cast<float>(ny) - h / 2.0f};
       const Vector at = PhysicsUnits::rotatePoint(local.x, local.y, angle);
-      addFlame(scene, x + at.x, y + at.y);
+      made += addFlame(scene, x + at.x, y + at.y) ? 1 : 0;
     }
   }
+  return made;
 }

@@ -58,6 +58,39 @@ TEST_F(FireballTest, WoodCatchesFireAndTheFireRunsThroughItsJoints) {
   ball->release();
 }
 
+TEST_F(FireballTest, FlamesCoverTheBurningPiece) {
+  struct Case {
+    const char* what;
+    std::string node;
+    const char* traced;
+  };
+  const Case cases[] = {
+      {"a disc: one in the middle and five around it", "<circle x=\"160\" y=\"200\" radius=\"20\" body_type=\"dynamic\" density=\"1\"/>",
+       "polygon at (320.0, 400.0) burns with 6 flames"},
+      {"a plank 200 x 20 px: cells of 50 px, every other one", "<rectangle x=\"160\" y=\"200\" width=\"100\" height=\"10\" "
+       "body_type=\"dynamic\" density=\"1\"/>", "burns with 2 flames"},
+      {"a board 200 x 100 px: a chequer of 4 x 2 cells", "<rectangle x=\"160\" y=\"200\" width=\"100\" height=\"50\" "
+       "body_type=\"dynamic\" density=\"1\"/>", "burns with 4 flames"},
+      {"a small block still gets one", "<rectangle x=\"160\" y=\"200\" width=\"10\" height=\"10\" body_type=\"dynamic\" "
+       "density=\"1\"/>", "burns with 1 flames"},
+      {"an invisible free polygon burns without flames", "<polygon x=\"160\" y=\"200\" polygon=\"20,0,20,20\" "
+       "body_type=\"dynamic\" density=\"1\"/>", "burns with 0 flames"},
+  };
+  for (const Case& c : cases) {
+    load(c.node);
+    GeneralPolygon* piece = scene->getDynamicPolygons().at(0);
+    piece->burnByFireball();
+    piece->burnByFireball();  // once only
+    EXPECT_EQ(traced("burns"), 1) << c.what;
+    EXPECT_EQ(traced(c.traced), 1) << c.what;
+    EXPECT_TRUE(piece->isBurning()) << c.what;
+    step(4);
+    EXPECT_LT(piece->color.a, 0.5f) << c.what;  // fading over 0.1 s
+    step(4);
+    EXPECT_TRUE(scene->getDynamicPolygons().empty()) << c.what;
+  }
+}
+
 TEST_F(FireballTest, StaticWallsNeverCatchFire) {
   load("<rectangle x=\"160\" y=\"430\" width=\"300\" height=\"20\" body_type=\"static\"/>"
        "<fireball x=\"160\" y=\"380\"/>");
