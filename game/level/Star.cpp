@@ -39,7 +39,7 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  const int32_t levelKey = (load.scene.currentPack << 16) | (load.scene.currentLevel & 0xFFFF);
+  const int32_t levelKey = load.levelKey();
   if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, levelKey)) {
     load.scene.addStar(star);
   } else {
