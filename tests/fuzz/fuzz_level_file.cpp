@@ -1,14 +1,18 @@
 // Level files: any bytes are parsed, checked by the level validator, loaded into a scene and
-// stepped a few frames; the same bytes are read as map lists. A level the loader cannot use must
-// be refused or ignored, never crash or trip Box2D's asserts.
+// stepped a few frames, with every magnet switched on, a bomb going off in the middle of the
+// screen and the first wooden piece set on fire; the same bytes are read as map lists. A level
+// the loader cannot use must be refused or ignored, never crash or trip Box2D's asserts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/level/Bomb.h"
 #include "game/level/GameScene.h"
+#include "game/level/GeneralPolygon.h"
 #include "game/level/LevelValidation.h"
 #include "game/level/MapLoader.h"
+#include "game/level/Magnet.h"
 #include "game/level/MasterGameDesign.h"
 #include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
@@ -54,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<rope id=\"rope_design\" bone_length=\"10\" stretch_hertz=\"3\"/>"
         "<circle id=\"ropeMaterialPoint\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
         "<circle id=\"ropeMaterialPoint_menu\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<circle id=\"fireball\" radius=\"11\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<circle id=\"magnet\" radius=\"18\" body_type=\"static\"/>"
+        "<gameDesign id=\"magnet_design\" force=\"1.5\"/>"
         "</layer></m>";
     XMLDocument* document = XMLDocument::create();
     document->parseBytes(design, sizeof design - 1);
@@ -82,6 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     context.level = 7;
     validateLevel(document->root, context);
     scene->loadLevel(document->root);
+    for (Magnet* magnet : scene->getActingObjects().getMagnets()) magnet->onTouchDown(magnet->x, magnet->y, 0);
+    if (Bomb* bomb = Bomb::createAt(scene, 1.6f, 2.4f)) {
+      scene->getActingObjects().addBomb(*scene, bomb);
+      bomb->update(1.0f);  // the fuse burnt down at once
+    }
+    if (!scene->getDynamicPolygons().empty()) scene->getDynamicPolygons().front()->burnByFireball();
     for (int frame = 0; frame < 3; ++frame) scene->update(GameScene::kStepLength);
   }
   QvAutoreleasePool::drainAndRelease();
