@@ -14,6 +14,8 @@ QvString* key(const char32_t* name) { return QvString::createWithUtf32(name, -1)
 }  // namespace
 
 const QvString* text(const QvDictionary* dictionary, const char32_t* name) {
+  // A design the document lacks reads as an empty one.
+  if (!dictionary) return nullptr;
   return dynamic_cast<const QvString*>(dictionary->objectForKey(key(name)));
 }
 

@@ -6,7 +6,8 @@ class QvDictionary;
 class QvString;
 
 // Reading the attribute texts of a level node or design entry: an absent, unparsable or
-// infinite number reads as 0, a flag is true only for the exact text "true".
+// infinite number reads as 0, a flag is true only for the exact text "true"; a missing
+// dictionary reads as an empty one.
 namespace Attributes {
 
 const QvString* text(const QvDictionary* dictionary, const char32_t* key);

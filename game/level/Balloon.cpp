@@ -9,12 +9,15 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/ElementFiles.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/MaterialPoint.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/play/BalloonParticles.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
@@ -24,6 +27,8 @@
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/SandwichElement.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
@@ -136,16 +141,10 @@ void Balloon::buildView(bool appear) {
     if (Timeline* timeline = animation->getTimeline(i)) timeline->delegate = this;
   }
   // Back layer, animation, front layer: particles and shreds go behind and in front of it.
-  BaseElement* sandwich = BaseElement::create();
+  SandwichElement* sandwich = SandwichElement::create()->initWithAnimation(animation);
   sandwich->setAnchors(CENTER, CENTER);
-  sandwich->width = animation->width;
-  sandwich->height = animation->height;
-  backLayer = BaseElement::create();
-  frontLayer = BaseElement::create();
-  for (BaseElement* layer : {backLayer, animation, frontLayer}) {
-    layer->setAnchors(CENTER, CENTER);
-    sandwich->addChild(layer);
-  }
+  backLayer = sandwich->backLayer;
+  frontLayer = sandwich->frontLayer;
   setView(sandwich);
   lastAnimation = appear && animation->getTimeline(kAppear) ? kAppear : kIdle;
   animation->playTimeline(lastAnimation);
@@ -246,6 +245,18 @@ void Balloon::tieLevelBalloons(GameScene& scene) {
   shuffleFlyAwayOrder();
 }
 
+std::vector<Balloon*> Balloon::tiedTo(GameScene& scene, b2Body* body) {
+  std::vector<Balloon*> found;
+  for (Rope* rope : scene.getRopes()) {
+    b2Body* first = rope->getBody1();
+    b2Body* second = rope->getBody2();
+    if (rope->isCut() || !first || !second || (first != body && second != body)) continue;
+    auto* other = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(first == body ? second : first));
+    if (other && other->kind == kBalloon && static_cast<Balloon*>(other)->alive) found.push_back(static_cast<Balloon*>(other));
+  }
+  return found;
+}
+
 bool Balloon::onTouchDown(float touchX, float touchY, int32_t) {
   if (std::hypot(touchX - x, touchY - y) >= kTapRadius) return false;
   return pop();
@@ -261,11 +272,7 @@ bool Balloon::pop() {
   setState(kStatePop);
   Challenge::markElementUsed(kElementBit);
   Achievement::addSteps("acBaloons100", 1, 100);
-  Missions::EventArgInt argument;
-  argument.key[0] = static_cast<uint32_t>(startWordAsInt(0));
-  argument.key[1] = static_cast<uint32_t>(startWordAsInt(1));
-  argument.value = 1;
-  Missions::Manager::instance().processEvent(kMissionPop, argument);
+  Missions::report(kMissionPop, 1, static_cast<uint32_t>(startWordAsInt(0)), static_cast<uint32_t>(startWordAsInt(1)));
   if (scene) {
     GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped at (" +
                      std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")");
@@ -289,13 +296,17 @@ void Balloon::setState(int32_t state) {
   if (state == kStateFlyAway) {
     alive = false;
     const int32_t timeline = flyAwayOrder[flyAwayCounter++ % flyAwayOrder.size()];
-    animation->stopAllTimelines();
     lastAnimation = timeline;
-    // The fly-away particles come with the particle presets; until then they are done at once.
-    particlesDone = true;
     if (animation->getTimeline(timeline)) {
+      startEndParticles((new ParticlesBalloonFly())
+                            ->initWith(makeImageId(kAtlas, 6), makeImageId(kAtlas, 8),
+                                       animation->getChildWithName(U"small"_qs), x, y),
+                        ParticlesBalloonFly::kBurst);
+      animation->stopAllTimelines();
       animation->playTimeline(timeline);
     } else {
+      animation->stopAllTimelines();
+      particlesDone = true;
       endAnimation();
     }
     destroyBody();
@@ -326,9 +337,37 @@ void Balloon::endAnimation() {
   if (particlesDone && scene) scene->scheduleObjectRemoval(this);
 }
 
-void Balloon::particlesFinished() {
+void Balloon::startEndParticles(ParticlesSystem* system, int32_t burst) {
+  qvAutorelease(system);
+  system->delegate = this;
+  backLayer->addChild(system);
+  system->startSystemWithParticles(burst);
+}
+
+void Balloon::particlesFinished(ParticlesSystem* system) {
+  // Told again at every update until removed: once is enough.
+  system->delegate = nullptr;
   particlesDone = true;
   if (animationDone && scene) scene->scheduleObjectRemoval(this);
+}
+
+void Balloon::scatterShreds() {
+  for (const PseudoParticlesBalloonRays::Ray& ray : PseudoParticlesBalloonRays().draw()) {
+    BaseElement* shred = ElementFiles::treeWithTimeline(kElementResource, kShred, 0);
+    if (!shred) return;
+    // Its parts were hidden while the tree showed the start of its idle timeline.
+    for (int32_t i = 0; i < shred->childrenCount(); ++i) {
+      if (BaseElement* part = shred->getChild(i)) part->visible = true;
+    }
+    shred->setAnchors(CENTER, CENTER);
+    shred->setPosition(ray.distance * std::cos(ray.angle), ray.distance * std::sin(ray.angle));
+    shred->rotation = PhysicsUnits::radiansToDegrees(ray.angle) + 90.0f;
+    // The file's own scale (its quads are drawn enlarged) times the ray's.
+    shred->setScale(shred->scaleX * ray.scaleX, shred->scaleY * ray.scaleY);
+    if (Timeline* piece = shred->getTimeline(kShred)) piece->delegate = this;
+    shred->playTimeline(kShred);
+    frontLayer->addChild(shred);
+  }
 }
 
 void Balloon::timelineFinished(Timeline* timeline) {
@@ -337,16 +376,26 @@ void Balloon::timelineFinished(Timeline* timeline) {
     if (alive) setState(kStateIdle);
     return;
   }
+  if (index < 0) {
+    // A shred ended: it hides.
+    for (int32_t i = 0; i < frontLayer->childrenCount(); ++i) {
+      BaseElement* shred = frontLayer->getChild(i);
+      if (shred->getTimelineIndex(timeline) >= 0) shred->visible = false;
+    }
+    return;
+  }
   if (index == kPop) {
     animation->rotation = static_cast<float>(QvF::Random::uniform(361));
-    // The pop particles and shreds come with the particle presets.
-    particlesDone = true;
     if (animation->getTimeline(kAfterPop)) {
       lastAnimation = kAfterPop;
       animation->playTimeline(kAfterPop);
     } else {
       endAnimation();
     }
+    auto* bits = (new ParticlesBalloonPop())->initWithImages(makeImageId(kAtlas, 2), makeImageId(kAtlas, 5));
+    bits->setPosition(x, y);
+    startEndParticles(bits, ParticlesBalloonPop::kBurst);
+    scatterShreds();
     return;
   }
   if (index == kAfterPop || (index >= kFlyAwayFirst && index < kFlyAwayFirst + 4)) endAnimation();

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/level/ContactListener.h"
 #include "game/level/SingleBodyObject.h"
 #include "qvframework/core/Vector.h"
+#include "qvframework/visual/ParticleSystemDelegate.h"
 #include "qvframework/visual/TimelineDelegate.h"
 
 class LevelLoad;
@@ -16,7 +18,10 @@ class XMLNode;
 // rise; near the top of the screen (the stratosphere) gravity and damping fade towards the
 // design's stratosphere factors so it slows instead of leaving. A tap or a swipe pops it, a cut
 // rope lets it fly away, a fast bump squashes it.
-class Balloon : public SingleBodyObject, public ContactPreSolveDelegate, public TimelineDelegate {
+class Balloon : public SingleBodyObject,
+                public ContactPreSolveDelegate,
+                public TimelineDelegate,
+                public ParticleSystemDelegate {
  public:
   // Timelines of "obj_balloon.pb".
   enum Animation : int32_t {
@@ -33,6 +38,7 @@ class Balloon : public SingleBodyObject, public ContactPreSolveDelegate, public 
   enum State : int32_t { kStateIdle = 0, kStateFlyAway = 3, kStatePop = 4 };
 
   static constexpr int32_t kElementResource = 7;
+  static constexpr int32_t kAtlas = 120;  // "obj_balloon"
   static constexpr float kTapRadius = 70.0f;
   static constexpr float kSwipeRadius = 50.0f;
   static constexpr float kRopeShiftY = 45.0f;
@@ -60,6 +66,8 @@ class Balloon : public SingleBodyObject, public ContactPreSolveDelegate, public 
   // Refills the process-wide order of the four fly-away timelines and shuffles it.
   static void shuffleFlyAwayOrder();
   static float getDefaultLength();
+  // The living balloons that an uncut rope of the scene ties to the body.
+  static std::vector<Balloon*> tiedTo(GameScene& scene, b2Body* body);
 
   // Born dead when 10 or fewer of 15 sample points of its circle ("x", "y", "radius", level
   // units) lie outside static non-sensor fixtures.
@@ -81,8 +89,8 @@ class Balloon : public SingleBodyObject, public ContactPreSolveDelegate, public 
   void dealloc() override;
   bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;
   void timelineFinished(Timeline* timeline) override;
-  // The end particles are done (no particle presets yet: they count as done at once).
-  void particlesFinished();
+  // The pop's or the fly-away's particles are done.
+  void particlesFinished(ParticlesSystem* system) override;
 
   bool isAlive() const { return alive; }
   bool isBornDead() const { return bornDead; }
@@ -98,6 +106,9 @@ class Balloon : public SingleBodyObject, public ContactPreSolveDelegate, public 
   void setState(int32_t state);
   void buildView(bool appear);
   void endAnimation();
+  // The end particles into the back layer, the balloon their delegate.
+  void startEndParticles(ParticlesSystem* system, int32_t burst);
+  void scatterShreds();
   void applyStratosphere();
 
   BaseElement* animation = nullptr;  // the view's middle layer

@@ -10,15 +10,18 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/play/BalloonParticles.h"
 #include "game/play/Challenge.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
 constexpr float kViewDrop = 5.0f;  // pixels: the bundle hangs a little below its body
+constexpr int32_t kBurstQuad = 10;
 }
 
 BalloonGenerator* BalloonGenerator::create() { return qvAutorelease(new BalloonGenerator()); }
@@ -80,7 +83,11 @@ void BalloonGenerator::update(float dt) {
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon generator releases " +
                    std::to_string(balloonCount) + " balloons and leaves");
   Balloon::spawnBalloonsAround(scene, balloonCount, x, y, ropeLength, caughtBody);
-  // The burst comes with the particle presets.
+  auto* burst = qvAutorelease(new ParticlesBalloonCreate())->initWithImage(makeImageId(Balloon::kAtlas, kBurstQuad));
+  const b2Vec2 at = PhysicsUnits::kPixelsPerMeter * body->GetPosition();
+  burst->setPosition(at.x, at.y);
+  scene->addToLayer(burst, 1, 0);
+  burst->startSystemWithParticles(ParticlesBalloonCreate::kBurst);
   caughtBody = nullptr;
   Challenge::markElementUsed(kElementBit);
 }

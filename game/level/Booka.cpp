@@ -88,12 +88,10 @@ Booka* Booka::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
   kind = kBooka;
   state = kCalm;
   idleTimer = drawIdleTimer();
-  ContactListener::instance().addPreSolveDelegate(this);
   return this;
 }
 
 void Booka::dealloc() {
-  ContactListener::instance().removePreSolveDelegate(this);
   for (Rope* rope : ropes) rope->release();
   ropes.clear();
   SingleBodyObject::dealloc();
@@ -119,12 +117,6 @@ bool Booka::onRopeCut(Rope* rope) {
 
 void Booka::applyState(const ObjectState& snapshot) {
   if (!frightened) SingleBodyObject::applyState(snapshot);
-}
-
-bool Booka::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
-  // The hero's kind is the lower one, so the hero comes first.
-  if (second == this && first && first->kind == kChompel && state == kCalm) scare();
-  return false;
 }
 
 void Booka::scare() {

@@ -14,10 +14,7 @@ class XMLNode;
 // A small creature that hangs on ropes like the candy and grumbles now and then. When it touches
 // the hero it takes fright: its ropes go, it turns into a ghost (a sensor), leaps upward at a
 // random tilt, plays its fright and leaves the level.
-class Booka : public SingleBodyObject,
-              public TimelineDelegate,
-              public HelicopterDelegate,
-              public ContactPreSolveDelegate {
+class Booka : public SingleBodyObject, public TimelineDelegate, public HelicopterDelegate {
  public:
   static constexpr int32_t kElement = 13;  // "booka.pb"
   enum State : int32_t { kCalm = 0, kFrightened = 1, kLeaving = 2, kRemoved = 3 };
@@ -40,8 +37,6 @@ class Booka : public SingleBodyObject,
   bool onRopeCut(Rope* rope) override;
   bool takesRopeDamping() override { return true; }
   void applyState(const ObjectState& state) override;
-  // Until the hero claims the meeting, the booka watches its own contacts for the hero.
-  bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;
 
   // The hero touched it.
   void scare();

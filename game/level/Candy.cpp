@@ -137,6 +137,13 @@ void Candy::setSkin(const QvString* key) {
   skinIndex = index;
   skin = CandyElement::create(index, this);
   skin->setAnchors(CENTER, CENTER);
+  const float quad = Image::createWithResIDQuad(makeImageId(CandyElement::kCandiesImage, 0))->width;
+  const b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
+  if (quad > 0.0f && fixture && fixture->GetType() == b2Shape::e_circle) {
+    const float diameter = 2.0f * fixture->GetShape()->m_radius * PhysicsUnits::kPixelsPerMeter;
+    const float enlarged = diameter / (kArtBallShare * quad);
+    skin->setScale(enlarged, enlarged);
+  }
   view->addChildAt(skin, 1);
 }
 

@@ -1,9 +1,11 @@
 #include "game/level/CandyElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/StencilCandySkins.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -26,8 +28,10 @@ struct SkinLook {
 
 const SkinLook& lookOf(int32_t skin) {
   static const SkinLook kLooks[CandyElement::kSkinCount] = {
-      {-1, 0.92f, 16, {{0, false, 0, false}, {1, false, 0, false}, {14, false, 0, false}, {15, false, 0, false}}, false},
-      {24, 0.92f, 17, {{18, false, 0, false}, {19, false, 1, true}, {21, true, 0, false}, {23, false, 0, false}}, true},
+      {-1, 0.92f, 16, {}, false},  // ClassicCandyElement builds its own parts
+      {24, 0.92f, 17,
+       {{18, false, 0, false}, {19, false, 1, true}, {22, false, 0, false}, {21, true, 0, false}, {23, false, 0, false}},
+       true},
       {32, 0.92f, -1, {{29, true, 0, false}, {30, false, 0, false}, {31, true, 0, false}}, false},
       {35, 0.92f, -1, {{33, true, 0, false}, {34, false, 0, false}}, false},
       {28, 0.92f, -1, {{25, true, 0, false}, {27, false, 1, true}, {26, false, 1, false}}, true},
@@ -49,11 +53,18 @@ RGBAColor mix(const RGBAColor& a, const RGBAColor& b, float t) {
 }  // namespace
 
 CandyElement* CandyElement::create(int32_t skinIndex, Candy* candy) {
-  auto* element = new CandyElement();
+  CandyElement* element = skinIndex == kClassic     ? new ClassicCandyElement()
+                          : skinIndex == kMarmelade ? new MarmeladeCandyElement()
+                                                    : new CandyElement();
   element->init();
   element->skin = skinIndex;
   element->owner = candy;
-  const SkinLook& look = lookOf(skinIndex);
+  element->build();
+  return qvAutorelease(element);
+}
+
+void CandyElement::build() {
+  const SkinLook& look = lookOf(skin);
   auto offsetOf = [&](int32_t quad) {
     return look.reference < 0 ? Vector{0, 0}
                               : ElementFiles::quadCentre(kCandiesImage, quad) -
@@ -68,30 +79,29 @@ CandyElement* CandyElement::create(int32_t skinIndex, Candy* candy) {
       if (!container) {
         container = BaseElement::create();
         container->setAnchors(CENTER, CENTER);
-        element->addChild(container);
-        if (look.containerFixed) element->fixedParts.push_back(container);
+        addChild(container);
+        if (look.containerFixed) fixedParts.push_back(container);
       }
       container->addChild(image);
     } else {
       image->setScale(look.scale, look.scale);
-      element->addChild(image);
+      addChild(image);
     }
-    if (part.fixed) element->fixedParts.push_back(image);
-    if (part.turned) element->turnedParts.push_back(image);
+    if (part.fixed) fixedParts.push_back(image);
+    if (part.turned) turnedParts.push_back(image);
   }
   if (container) container->setScale(look.scale, look.scale);
-  if (skinIndex == kChristmas && container) {
+  if (skin == kChristmas && container) {
     // The container floats over the candy, shifted toward the screen's edges.
-    element->floating = container;
-    element->floatingOffset = {0, 0};
+    floating = container;
+    floatingOffset = {0, 0};
   }
   if (look.simplifiedQuad >= 0) {
-    element->simplified = partImage(look.simplifiedQuad);
-    element->simplified->setScale(0.846f, 0.846f);
-    element->simplified->visible = false;
-    element->addChild(element->simplified);
+    simplified = partImage(look.simplifiedQuad);
+    simplified->setScale(0.846f, 0.846f);
+    simplified->visible = false;
+    addChild(simplified);
   }
-  return qvAutorelease(element);
 }
 
 void CandyElement::addTrailPoint(float speed) {
@@ -117,7 +127,9 @@ void CandyElement::update(float dt) {
     const float halfDiagonal = 0.5f * std::sqrt(screen.extendedSize.x * screen.extendedSize.x +
                                                 screen.extendedSize.y * screen.extendedSize.y);
     Vector shift{0, 0};
-    if (length > 0.0f && halfDiagonal > 0.0f) shift = d * (5.0f * (length / halfDiagonal) / length);
+    // Five screen pixels at most, whatever the skin's enlargement.
+    const float unit = scaleX != 0.0f ? 1.0f / std::fabs(scaleX) : 1.0f;
+    if (length > 0.0f && halfDiagonal > 0.0f) shift = d * (unit * 5.0f * (length / halfDiagonal) / length);
     floating->setPosition(floatingOffset.x + shift.x, floatingOffset.y + shift.y);
   }
   for (TrailPoint& point : trailPoints) point.life -= dt;
@@ -126,13 +138,32 @@ void CandyElement::update(float dt) {
   trailPoints.erase(trailPoints.begin(), trailPoints.begin() + static_cast<std::ptrdiff_t>(expired));
 }
 
+bool CandyElement::drawsSimplified() const { return owner && owner->simplifiedDrawing && simplified; }
+
 void CandyElement::draw() {
-  const bool simplifiedNow = owner && owner->simplifiedDrawing && simplified;
+  const bool simplifiedNow = drawsSimplified();
   for (int32_t i = 0; i < childrenCount(); ++i) {
     BaseElement* child = getChild(i);
     child->visible = simplifiedNow ? child == simplified : child != simplified;
   }
   BaseElement::draw();
+}
+
+void CandyElement::drawSimplifiedPicture() {
+  preDraw();
+  for (int32_t i = 0; i < childrenCount(); ++i) getChild(i)->visible = getChild(i) == simplified;
+  simplified->draw();
+  popOwnTransform();
+  popOwnColor();
+}
+
+void CandyElement::drawOnly(std::initializer_list<int32_t> indices) {
+  for (int32_t i = 0; i < childrenCount(); ++i) {
+    getChild(i)->visible = std::find(indices.begin(), indices.end(), i) != indices.end();
+  }
+  for (int32_t i : indices) {
+    if (BaseElement* child = getChild(i)) child->draw();
+  }
 }
 
 void CandyElement::buildGeometry() {

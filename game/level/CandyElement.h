@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "qvframework/core/Vector.h"
@@ -11,9 +12,9 @@ class Candy;
 
 // A candy's look: the picture of one candy-skin product built from the candies atlas, some of
 // its parts keeping their orientation in the scene while the candy turns, and the candy's
-// motion trail, which the trail drawer turns into triangles. (The stencil layering of the
-// classic and marmelade skins and the classic skin's screen-position shine are still to come:
-// their parts are drawn as ordinary elements.)
+// motion trail, which the trail drawer turns into triangles. The classic and marmelade skins
+// (StencilCandySkins.h) layer their parts through the stencil buffer and have a simplified
+// picture for the candies not drawn in full.
 class CandyElement : public BaseElement, public TrailSkin {
  public:
   enum Skin : int32_t { kClassic = 0, kMarmelade, kCane, kChocolate, kChristmas, kRed, kSkinCount };
@@ -22,8 +23,10 @@ class CandyElement : public BaseElement, public TrailSkin {
   };
   static constexpr int32_t kCandiesImage = 131;
 
-  // Autoreleased; the owner is not retained.
+  // The skin's own subclass, autoreleased; the owner is not retained.
   static CandyElement* create(int32_t skin, Candy* owner);
+  // Makes the parts.
+  virtual void build();
 
   // speed in metres per second; the point is the candy's position in the scene.
   void addTrailPoint(float speed);
@@ -47,4 +50,13 @@ class CandyElement : public BaseElement, public TrailSkin {
   // The christmas skin's floating container, its offset before the parallax shift.
   BaseElement* floating = nullptr;
   Vector floatingOffset;
+
+ protected:
+  // Whether the owner wants the simplified picture now.
+  bool drawsSimplified() const;
+  // The simplified picture alone, under the skin's own transform and colour.
+  void drawSimplifiedPicture();
+  // Makes the listed children visible and the others invisible, then draws the listed ones in
+  // order, under whatever transform is current.
+  void drawOnly(std::initializer_list<int32_t> indices);
 };

@@ -1,18 +1,26 @@
 #include "game/level/Chompel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "game/level/Attributes.h"
+#include "game/level/Balloon.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Booka.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
+#include "game/level/Helicopter.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Thrower.h"
+#include "game/play/ChompelEatingRays.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvClock.h"
@@ -48,6 +56,8 @@ constexpr int32_t kLoopingAnimations[] = {0, 12, 16, 27, 38};
 // Jump-like animations that end in a landing squash.
 constexpr int32_t kJumpAnimations[] = {17, 2, 14, 40, 4, 21, 19, 18, 5, 6, 10, 11};
 constexpr float kLandingLead = 0.125f;
+constexpr int32_t kAirBitesTotal = 10;
+constexpr float kKickVolumeImpulse = 0.32f;  // an impulse this strong kicks at full volume
 
 float wrapDegrees(float a, float low, float high) {
   const float span = high - low;
@@ -62,6 +72,22 @@ bool inWaterStates(int32_t state) { return state >= 30 && state <= 36; }
 bool inHangingStates(int32_t state) { return state >= 22 && state <= 29; }
 
 float halfScreenWidth() { return ScreenSizeMgr::instance().designSize.x * 0.5f; }
+
+// The teleport tests the hero's outline shrunk to this share, so it may land close to walls.
+constexpr float kTeleportOutlineShare = 0.55f;
+// The hero arrives with a little hop.
+const b2Vec2 kTeleportArrivalVelocity(0.0f, -0.75f);
+
+// Collectables never stand in the way of a teleport.
+bool blocksTeleport(const b2Fixture* fixture, const b2Vec2& point) {
+  const auto* object = static_cast<const SingleBodyObject*>(Box2DCompat::getUserData(fixture->GetBody()));
+  if (!object) return false;
+  const int32_t kind = object->kind;
+  if (kind == SingleBodyObject::kCandy || kind == SingleBodyObject::kStar || kind == SingleBodyObject::kFruit) {
+    return false;
+  }
+  return fixture->TestPoint(point);
+}
 
 // Two key frames per value track: a generated squash, tilt or scale change.
 Timeline* squashTimeline(std::initializer_list<Vector> scales, std::initializer_list<Vector> positions,
@@ -322,12 +348,15 @@ void Chompel::update(float dt) {
   }
   w5 /= 5.0f;
   w59 /= 59.0f;
+  // 6.
+  reportWaterMissions(dt);
   // 7. - 8.
   const int32_t rotation = rotationDegrees();
   float candyX = 0.0f;
   const float distance = nearestCandyDistance(candyX);
   // 9. Leaving the screen loses at once.
   if (!won && !lost && isOutOfScreen(kLeaveMargin)) {
+    if (!Balloon::tiedTo(*scene, body).empty()) Missions::report(kMissionCarriedOffByBalloon, 1);
     reportLost();
     playSound(kSoundFlyAway + static_cast<int32_t>(QvF::Random::uniform(2)));
   }
@@ -418,6 +447,19 @@ void Chompel::update(float dt) {
   if (animation && mirrored && animation->scaleX > 0.0f) animation->scaleX = -animation->scaleX;
 }
 
+void Chompel::reportWaterMissions(float dt) {
+  if (!inWaterNow()) return;
+  Missions::EventArgFloat time;
+  time.value = dt;
+  Missions::Manager::instance().processEvent(kMissionTimeInWater, time);
+  const b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
+  if (!fixture) return;
+  const b2AABB& box = fixture->GetAABB(0);
+  const float halfHeight = 0.5f * (box.upperBound.y - box.lowerBound.y) * PhysicsUnits::kPixelsPerMeter;
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  if (y + halfHeight > screen.designSize.y + screen.offset.y) Missions::report(kMissionBelowScreenInWater, 1);
+}
+
 void Chompel::updateByState(float) {
   const int32_t rotation = rotationDegrees();
   const float speed = body ? body->GetLinearVelocity().Length() : 0.0f;
@@ -453,6 +495,13 @@ bool Chompel::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Cont
     eatCandy(static_cast<Candy*>(first));
     return true;
   }
+  if (first == this && second->kind == kBooka && scareCooldown <= 0.0f) {
+    auto* booka = static_cast<Booka*>(second);
+    scareByBooka(booka->getBody() ? booka->getBody()->GetWorldCenter() : b2Vec2(0.0f, 0.0f));
+    booka->scare();
+    if (!inWaterNow() && isFree()) Achievement::unlock("acCreepyFlight");
+    return true;
+  }
   if (first == this && second->kind == kFireball) {
     const double now = QvF::Clock::now() * 1000.0;
     if (now - lastFireballSound > 2.0) {
@@ -479,7 +528,7 @@ bool Chompel::postSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
         playAnimation(kAnimHitOnHead);
         pendingAnimation = kAnimIdle;
         state = kHitOnHead;
-        playSound(kSoundKick);
+        ElementFiles::playSound(kSoundKick, strength / kKickVolumeImpulse);
       } else if ((state == kLanded || state == kRolling) && strength > 0.08f) {
         setImpactSquash(3, s);
         playAnimation(generatedIndex(kVerticalSquash));
@@ -506,7 +555,7 @@ bool Chompel::postSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
         setImpactSquash(3, 1.4f * s);
         playAnimation(generatedIndex(kVerticalSquash));
         state = kSquashed;
-        playSound(kSoundKick);
+        ElementFiles::playSound(kSoundKick, strength / kKickVolumeImpulse);
       }
     }
   }
@@ -519,8 +568,57 @@ bool Chompel::isEating() const {
          state == kSwimmingEating;
 }
 
+bool Chompel::canTeleportTo(b2Vec2 target) const {
+  if (state == kSad || !body || !world) return false;
+  const b2Vec2 shift = target - body->GetPosition();
+  const b2Transform& transform = body->GetTransform();
+  // Every fixture at a sampled point is asked, so a wall is found even where the box of a
+  // collectable comes first.
+  std::vector<b2Fixture*> found;
+  auto blocked = [&](const b2Vec2& local) {
+    const b2Vec2 point = b2Mul(transform, kTeleportOutlineShare * local) + shift;
+    found.clear();
+    PhysicsUnits::getFixturesAt(found, world, point.x, point.y);
+    for (const b2Fixture* fixture : found) {
+      if (blocksTeleport(fixture, point)) return true;
+    }
+    return false;
+  };
+  for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+    if (fixture->GetType() != b2Shape::e_polygon) continue;
+    const auto* polygon = static_cast<const b2PolygonShape*>(fixture->GetShape());
+    for (int32_t i = 0; i < polygon->m_count; ++i) {
+      const b2Vec2& vertex = polygon->m_vertices[i];
+      const b2Vec2& next = polygon->m_vertices[(i + 1) % polygon->m_count];
+      if (blocked(vertex) || blocked(0.5f * (vertex + next))) return false;
+    }
+  }
+  return true;
+}
+
+void Chompel::teleportTo(b2Vec2 target) {
+  if (holder) {
+    holder->release(this, true);
+    clearHolder();
+  }
+  if (carried && carrier) {
+    if (auto* helicopter = dynamic_cast<Helicopter*>(carrier)) helicopter->releaseCarried(this);
+  }
+  if (body) scene->detachBodyFromRopes(body);
+  teleportTarget = target;
+  playAnimation(generatedIndex(kShrink));
+  state = kTeleporting;
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero teleports");
+}
+
 void Chompel::eatCandy(Candy* candy) {
+  ElementFiles::stopSound(kSoundEat, 1);
   playSound(kSoundEat);
+  Missions::report(kMissionBite, 1, static_cast<uint32_t>(candy->skinIndex));
+  if (!inWaterNow() && isFree()) {
+    Achievement::addSteps("acAir10", 1, kAirBitesTotal);
+    Missions::report(kMissionBiteFree, 1);
+  }
   // The thrower's joint goes after the step: this runs inside a contact callback.
   if (candy->holder) candy->holder->handOver(this);
   candy->beEaten(body->GetPosition().x, body->GetPosition().y);
@@ -544,6 +642,7 @@ void Chompel::eatCandy(Candy* candy) {
   }
   eatingCountdown = kEatingDelay;
   eating = true;
+  scene->removeReplayTouches();
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero bites the candy");
   startEatingEffect();
 }
@@ -558,9 +657,12 @@ void Chompel::startEatingEffect() {
     timeline->addKeyFrame(hide);
     timeline->calculateLength();
   }
-  effect->setPosition(x, y);
   effect->playTimeline(0);
-  scene->addEffect(effect, 1, false);
+  ChompelEatingRays* rays = ChompelEatingRays::createAround(effect);
+  rays->setAnchors(CENTER, CENTER);
+  rays->setPosition(x, y);
+  scene->addToLayer(rays, 1, 1);
+  rays->startSystemWithParticles(ChompelEatingRays::randomCount());
 }
 
 void Chompel::becomeSad() {
@@ -596,6 +698,57 @@ void Chompel::onCollectiblePicked() {
   }
 }
 
+void Chompel::scareByBooka(b2Vec2 bookaCentre) {
+  bookaPosition = bookaCentre;
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero is scared by a booka");
+  if (state == kSad) {
+    playSound(kSoundFear);
+    return;
+  }
+  if (isEating()) {
+    booJump();
+    playSound(kSoundFear);
+    return;
+  }
+  scareCooldown = kScareCooldown;
+  if (state != kHeld) state = kScared;
+  playAnimation(kAnimScared);
+  playSound(kSoundFear);
+}
+
+void Chompel::booJump() {
+  if (isEating()) {
+    state = kLandedEating;
+    playAnimation(kAnimLandedEat);
+  } else if (state == kHeld) {
+    playAnimation(kAnimHeld);
+  } else {
+    state = kLanded;
+    playAnimation(kAnimBooJump);
+  }
+  pendingAnimation = -1;
+  landed = false;
+  const QvDictionary* design = MasterGameDesign::instance().getDesign(U"chompel_design"_qs);
+  const float angle = Attributes::number(design, U"boo_jump_angle");
+  const float power = Attributes::number(design, U"boo_jump_power");
+  if (!body) return;
+  // Away from the booka: up and to the side it is not on.
+  float theta = 90.0f - angle;
+  if (bookaPosition.x < body->GetWorldCenter().x) {
+    mirrored = 0;
+  } else {
+    mirrored = 1;
+    theta = -theta;
+  }
+  if (animation) animation->scaleX = std::fabs(animation->scaleX) * (mirrored ? -1.0f : 1.0f);
+  body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+  scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero jumps away from the booka to the " +
+               (mirrored ? "left" : "right"));
+  if (body->GetType() != b2_dynamicBody) return;
+  const Vector push = PhysicsUnits::rotatePoint(0.0f, -0.3f * power, PhysicsUnits::degreesToRadians(theta));
+  body->ApplyLinearImpulse(PhysicsUnits::toB2(push), body->GetWorldCenter(), true);
+}
+
 void Chompel::timelineFinished(Timeline* timeline) {
   if (!animation) return;
   const int32_t index = animation->getTimelineIndex(timeline);
@@ -614,6 +767,9 @@ void Chompel::timelineFinished(Timeline* timeline) {
     case kAnimHangingEat:
     case kAnimSwimmingEat:
       if (!won) reportWon();
+      return;
+    case kAnimScared:
+      booJump();
       return;
     case kAnimBooJump:
       playAnimation(state == kHeld ? kAnimHeld : kAnimStanding);
@@ -718,6 +874,25 @@ void Chompel::timelineFinished(Timeline* timeline) {
     }
     return;
   }
+  if (index == generatedIndex(kShrink) && state == kTeleporting) {
+    if (body) {
+      body->SetTransform(teleportTarget, 0.0f);
+      body->SetLinearVelocity(kTeleportArrivalVelocity);
+      body->SetAngularVelocity(0.0f);
+      body->SetAwake(true);
+      followBody();
+    }
+    playAnimation(generatedIndex(kGrow));
+    scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero arrives at " +
+                 GameScene::tracePoint(teleportTarget.x * PhysicsUnits::kPixelsPerMeter,
+                                                      teleportTarget.y * PhysicsUnits::kPixelsPerMeter));
+    return;
+  }
+  if (index == generatedIndex(kGrow) && state == kTeleporting) {
+    playAnimation(kAnimIdle);
+    state = kIdle;
+    return;
+  }
   const bool leftTilt = index == generatedIndex(kLeftTilt);
   if (leftTilt || index == generatedIndex(kRightTilt)) {
     if (state == kLyingOnSide) playAnimation(kAnimGettingUp);
@@ -794,6 +969,7 @@ void Chompel::onEnterWater() {
   waterHistory.push_back(1);
   if (waterHistory.size() > 60) waterHistory.pop_front();
   SingleBodyObject::onEnterWater();
+  if (!everInWater) Missions::report(kMissionFirstInWater, 1);
   everInWater = true;
 }
 
@@ -884,7 +1060,7 @@ void Chompel::playSoundWithDelay(int32_t soundId, float delay) {
 }
 
 bool Chompel::onTouchDown(float touchX, float touchY, int32_t) {
-  if (state != kIdle) return false;
+  if (state != kIdle || scene->isPowerMode(GameScene::kPowerBalloons)) return false;
   const float dx = touchX - x, dy = touchY - y;
   if (dx * dx + dy * dy < 50.0f * 50.0f) {
     const int32_t r = static_cast<int32_t>(QvF::Random::uniform(2));

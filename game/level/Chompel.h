@@ -130,6 +130,14 @@ class Chompel : public SingleBodyObject,
   static constexpr float kNearDistance = 150.0f;
   static constexpr float kFarDistance = 170.0f;
   static constexpr float kLeaveMargin = 70.0f;
+  static constexpr float kScareCooldown = 0.15f;
+  // Mission events the hero sends.
+  static constexpr int32_t kMissionFirstInWater = 6;
+  static constexpr int32_t kMissionTimeInWater = 7;
+  static constexpr int32_t kMissionBelowScreenInWater = 8;
+  static constexpr int32_t kMissionCarriedOffByBalloon = 9;
+  static constexpr int32_t kMissionBiteFree = 16;
+  static constexpr int32_t kMissionBite = 17;
   static constexpr int32_t kHatCount = 8;
   static const char* const kHatKeys[kHatCount];
 
@@ -154,8 +162,14 @@ class Chompel : public SingleBodyObject,
   // A candy of the level was lost.
   void becomeSad();
   bool isEating() const;
+  // The teleport power-up: whether the hero's outline, moved to the target (metres), would
+  // overlap nothing but collectables; and the jump itself (shrink, move, grow).
+  bool canTeleportTo(b2Vec2 target) const;
+  void teleportTo(b2Vec2 target);
   // A star was picked up by the candy.
   void onCollectiblePicked();
+  // A booka touched the hero; its body's centre in metres.
+  void scareByBooka(b2Vec2 bookaCentre);
 
   void onHelicopterAttached(BaseElement* helicopter) override;
   void onHelicopterDetached() override;
@@ -212,6 +226,9 @@ class Chompel : public SingleBodyObject,
   bool won = false;
   // The animation a finished landing squash hands on to; -1 none.
   int32_t pendingAnimation = -1;
+  // Metres: where the scaring booka was, where a running teleport goes.
+  b2Vec2 bookaPosition{0.0f, 0.0f};
+  b2Vec2 teleportTarget{0.0f, 0.0f};
 
  private:
   void buildAnimation();
@@ -224,6 +241,10 @@ class Chompel : public SingleBodyObject,
   void playWithUnsquash(int32_t index);
   void playSound(int32_t id) const;
   void startEatingEffect();
+  void booJump();
+  // The newest water report said "in".
+  bool inWaterNow() const { return !waterHistory.empty() && waterHistory.back() == 1; }
+  void reportWaterMissions(float dt);
   void reportWon();
   void reportLost();
   float nearestCandyDistance(float& candyX) const;

@@ -17,7 +17,9 @@ BaseElement* tree(int32_t resource, int32_t shareActionData);
 BaseElement* treeWithTimeline(int32_t resource, int32_t timeline, int32_t shareActionData);
 // The centre of an atlas quad: its offset plus the next whole number at or above half its size.
 Vector quadCentre(int32_t imageResource, int32_t quad);
-// Once, at volume 1.
-void playSound(int32_t id);
+// Once, at volume 1 unless given.
+void playSound(int32_t id, float volume = 1.0f);
+// Stops count playing instances of the sound (-1 every one).
+void stopSound(int32_t id, int32_t count);
 
 }  // namespace ElementFiles

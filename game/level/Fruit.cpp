@@ -7,8 +7,10 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr int32_t kSoundFruit = 299;
+constexpr int32_t kMissionPickedByHero = 33, kMissionPickedAfterBomb = 34;
 
 struct FruitType {
   int32_t timeline, firstQuad, lastQuad;
@@ -35,33 +38,30 @@ bool placeTaken(b2World* world, const b2Vec2& point) {
   return false;
 }
 
-// The fruit's burst: quads of the fruits atlas flying up and fading.
-Particles* fruitBurst(int32_t firstQuad, int32_t lastQuad) {
-  auto* burst = new Particles();
-  burst->initWithImageQuadRange(makeImageId(Fruit::kFruitsImage, firstQuad), makeImageId(Fruit::kFruitsImage, lastQuad),
-                                Fruit::kBurstCount);
-  burst->duration = 0.7f;
-  burst->gravity = {0.0f, 700.0f};
-  burst->positionVariance = {15.0f, 15.0f};
-  burst->angle = -90.0f;
-  burst->angleVariance = 40.0f;
-  burst->speed = 320.0f;
-  burst->speedVariance = 55.0f;
-  burst->rotationSpeedVariance = 50.0f;
-  burst->radialAccel = 60.0f;
-  burst->radialAccelVariance = 10.0f;
-  burst->startScale = {0.7f, 0.7f};
-  burst->startScaleVariance = {0.3f, 0.3f};
-  burst->endScale = {0.2f, 0.2f};
-  burst->endScaleVariance = {0.1f, 0.1f};
-  burst->life = 0.7f;
-  burst->startColor = {1.0f, 1.0f, 1.0f, 1.0f};
-  burst->endColor = {0.0f, 0.0f, 0.0f, 0.0f};
-  burst->blendMode = 1;
-  return qvAutorelease(burst);
-}
-
 }  // namespace
+
+FruitParticles* FruitParticles::initWithImages(int32_t firstQuad, int32_t lastQuad) {
+  initWithImageQuadRange(makeImageId(Fruit::kFruitsImage, firstQuad), makeImageId(Fruit::kFruitsImage, lastQuad), kBurst);
+  duration = 0.7f;
+  gravity = {0.0f, 700.0f};
+  positionVariance = {15.0f, 15.0f};
+  angle = -90.0f;
+  angleVariance = 40.0f;
+  speed = 320.0f;
+  speedVariance = 55.0f;
+  rotationSpeedVariance = 50.0f;
+  radialAccel = 60.0f;
+  radialAccelVariance = 10.0f;
+  startScale = {0.7f, 0.7f};
+  startScaleVariance = {0.3f, 0.3f};
+  endScale = {0.2f, 0.2f};
+  endScaleVariance = {0.1f, 0.1f};
+  life = 0.7f;
+  startColor = {1.0f, 1.0f, 1.0f, 1.0f};
+  endColor = {0.0f, 0.0f, 0.0f, 0.0f};
+  blendMode = 1;
+  return this;
+}
 
 Fruit* Fruit::create() { return qvAutorelease(new Fruit()); }
 
@@ -129,7 +129,9 @@ void Fruit::placeGrid(GameScene& scene) {
 bool Fruit::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
   if (second != this || (first->kind != kCandy && first->kind != kChompel)) return false;
   if (scene->replaying) return false;
-  collect();
+  if (!collect()) return true;
+  if (first->kind == kChompel) Missions::report(kMissionPickedByHero, 1);
+  if (body->GetType() == b2_dynamicBody) Missions::report(kMissionPickedAfterBomb, 1);
   return true;
 }
 
@@ -142,6 +144,7 @@ bool Fruit::collect() {
   ElementFiles::playSound(kSoundFruit);
   scene->onFruitCollected();
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
+  if (recorder) recorder->recordFruitCollected(this);
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": fruit collected");
   return true;
 }
@@ -158,10 +161,11 @@ void Fruit::update(float dt) {
 
 void Fruit::timelineFinished(Timeline*) {
   const FruitType& t = kTypes[type];
-  Particles* burst = fruitBurst(t.firstQuad, t.lastQuad);
+  FruitParticles* burst = qvAutorelease(new FruitParticles())->initWithImages(t.firstQuad, t.lastQuad);
+  burst->setPosition(x, y);
   burst->delegate = this;
   addChild(burst);
-  burst->startSystemWithParticles(kBurstCount);
+  burst->startSystemWithParticles(FruitParticles::kBurst);
   picture->visible = false;
   picture->updateable = false;
 }

@@ -5,7 +5,16 @@
 #include "game/level/ContactListener.h"
 #include "game/level/SingleBodyObject.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"
+#include "qvframework/visual/Particles.h"
 #include "qvframework/visual/TimelineDelegate.h"
+
+// A picked fruit's burst: quads of the fruits atlas flying up, shrinking and fading.
+class FruitParticles : public Particles {
+ public:
+  static constexpr int32_t kBurst = 6;
+  // The quads firstQuad .. lastQuad of the fruits atlas.
+  FruitParticles* initWithImages(int32_t firstQuad, int32_t lastQuad);
+};
 
 // The collectable of the fruit modes, one of three types: picked up by the candy or the hero,
 // it plays its animation, bursts into fruit particles and is removed. The level loader lays the
@@ -18,7 +27,6 @@ class Fruit : public SingleBodyObject,
   static constexpr int32_t kPictureResource = 30;  // "fruits.pb"
   static constexpr int32_t kFruitsImage = 162;
   static constexpr int32_t kColumns = 11, kRows = 12;
-  static constexpr int32_t kBurstCount = 6;
 
   static Fruit* create();
   // At (x, y) in design pixels; null when the place is taken by another object's shape.

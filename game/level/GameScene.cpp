@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <GLES2/gl2.h>
 
@@ -28,13 +29,15 @@
 #include "game/level/Thrower.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
-#include "game/progress/Missions.h"
 #include "game/play/TouchableHint.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/CandyTrails.h"
 #include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
 #include "qvframework/visual/Timeline.h"
@@ -80,6 +83,8 @@ int32_t eraseFrom(std::vector<T*>& objects, SingleBodyObject* object) {
 
 constexpr int32_t kMaxPlayBalloons = 10;
 constexpr int32_t kMissionBalloonMade = 19;
+constexpr int32_t kMissionFruitCollected = 32;
+constexpr int32_t kSeaStarsTotal = 10;
 
 }  // namespace
 
@@ -87,6 +92,12 @@ void GameScene::setTraceSink(std::function<void(const std::string&)> sink) { tra
 
 void GameScene::trace(const std::string& line) {
   if (traceSink()) traceSink()(line);
+}
+
+std::string GameScene::tracePoint(float x, float y) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, y);
+  return text;
 }
 
 GameScene* GameScene::create() {
@@ -234,7 +245,6 @@ void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
 void GameScene::addCreature(SingleBodyObject* creature) {
   creatures.push_back(creature);
   addChild(creature);
-  if (recorder) recorder->registerObject(creature);
 }
 
 void GameScene::addRope(Rope* rope) {
@@ -460,7 +470,10 @@ void GameScene::drawCarriers() {
   for (Thrower* thrower : throwers) thrower->drawLayer(1);
 }
 
-void GameScene::removeElement(BaseElement* element) { removeChild(element); }
+void GameScene::removeElement(BaseElement* element) {
+  forgetPowerHintsOf(element);
+  removeChild(element);
+}
 
 void GameScene::addLevelBalloon(Balloon* balloon) {
   balloons.push_back(qvRetain(balloon));
@@ -471,10 +484,9 @@ void GameScene::addLevelBalloon(Balloon* balloon) {
 void GameScene::addBalloon(Balloon* balloon) {
   addChild(balloon);
   balloons.push_back(qvRetain(balloon));
+  if (recorder) recorder->registerObject(balloon);
   if (balloon->isBornDead()) return;
-  Missions::EventArgInt argument;
-  argument.value = 1;
-  Missions::Manager::instance().processEvent(kMissionBalloonMade, argument);
+  Missions::report(kMissionBalloonMade, 1);
   if (static_cast<int32_t>(balloons.size()) <= kMaxPlayBalloons) return;
   for (std::size_t i = static_cast<std::size_t>(levelBalloonCount); i < balloons.size(); ++i) {
     if (!balloons[i]->isAlive()) continue;
@@ -512,6 +524,13 @@ void GameScene::addEffect(BaseElement* element, int32_t link, bool behind) {
   }
 }
 
+void GameScene::addToLayer(ParticlesSystem* system, int32_t link, int32_t layer) {
+  AnimationsPool* pool = layer == 0 ? frontLayer : layer == 2 ? backBatchLayer : backLayer;
+  if (!pool || !system) return;
+  pool->addChild(system);
+  if (link == 1) system->delegate = pool;
+}
+
 void GameScene::onLevelWon() {
   if (recorder) recorder->finish(true);
   GameState::instance().win();
@@ -524,12 +543,22 @@ void GameScene::onLevelLost() {
   if (delegate) delegate->onLevelEnded(false);
 }
 
-void GameScene::onStarCollected(bool) { GameState::instance().addStar(); }
+void GameScene::onStarCollected(bool inWater) {
+  if (inWater) Achievement::addSteps("acSeaStars10", 1, kSeaStarsTotal);
+  GameState::instance().addStar();
+}
 
-void GameScene::onFruitCollected() { GameState::instance().addFruit(); }
+void GameScene::onFruitCollected() {
+  GameState::instance().addFruit();
+  Missions::report(kMissionFruitCollected, 1);
+}
 
-void GameScene::onCandyEaten(Candy*) {
+void GameScene::onCandyEaten(Candy* candy) {
   if (delegate) delegate->onCandyEaten();
+  // The balloons that lifted the eaten candy have nothing left to hold.
+  if (candy && candy->getBody()) {
+    for (Balloon* balloon : Balloon::tiedTo(*this, candy->getBody())) balloon->requestFlyAway();
+  }
 }
 
 void GameScene::addChompel(Chompel* hero) {

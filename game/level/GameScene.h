@@ -30,6 +30,7 @@ class Grab;
 class Rope;
 class LevelTheme;
 class LwRecorder;
+class ParticlesSystem;
 class Pin;
 class QvDictionary;
 class QvString;
@@ -131,6 +132,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
   void addEffect(BaseElement* element, int32_t link, bool behind);
+  // A particle system into the front layer (0), the back batch layer (2) or the back layer (any
+  // other); with link 1 the layer removes it when it has finished.
+  void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
 
   void onLevelWon();
   void onLevelLost();
@@ -173,6 +177,11 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void tryPowerTap(float x, float y);
   Teleport* getTeleport() const { return teleport; }
   const ReplayPlayer& getReplayPlayer() const { return replayPlayer; }
+  const Curtains* getCurtains() const { return curtains; }
+  const FingerTraceSystem* getFingerTraces() const { return fingerTraces; }
+  const TouchableHint* getTouchableHint() const { return touchableHint; }
+  // The balloon hints and the bomb marker of the power mode.
+  const std::vector<BaseElement*>& getPowerHints() const { return powerHints; }
 
   b2World* getWorld() const { return world; }
   b2Body* getGroundBody() const { return groundBody; }
@@ -212,7 +221,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addPolygon(GeneralPolygon* polygon);
   void addGrab(Grab* grab);
   void addCandy(Candy* candy);
-  // A creature (frog, snail, booka): a child of the scene, recorded, drawn over the scenery.
+  // A creature (frog, snail, booka): a child of the scene, drawn over the scenery; the finished
+  // load registers it with the recorder.
   void addCreature(SingleBodyObject* creature);
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
@@ -220,6 +230,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Where loading says what it skipped; silent unless set.
   static void setTraceSink(std::function<void(const std::string&)> sink);
   static void trace(const std::string& line);
+  // "(x, y)" with one decimal, as trace lines write positions.
+  static std::string tracePoint(float x, float y);
 
   GameSceneDelegate* delegate = nullptr;
   b2World* world = nullptr;
@@ -253,6 +265,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
+  // The creatures of one class, in load order, to the recorder.
+  template <class T>
+  void registerCreatures();
   void drawCarriers();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
@@ -263,6 +278,12 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void playReplayFrame();
   void showTouchableHint(TouchableHint* hint);
   void releaseTouchableHint();
+  // The power modes' markers: one over every balloon-taker, one where a bomb can go.
+  void addPowerHint(BaseElement* hint);
+  void showBalloonHints(bool loop);
+  void showBombMarker();
+  // The element leaves the hint array, and every hint bound to it leaves the scene.
+  void forgetPowerHintsOf(BaseElement* element);
   void forgetTouches();
   void startPlayTime();
   // The touchable child that takes the touch, last added first; null when none does.

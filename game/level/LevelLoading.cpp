@@ -194,6 +194,13 @@ void LevelLoad::loadObjects(XMLNode* root) {
   afterObjects.clear();
 }
 
+template <class T>
+void GameScene::registerCreatures() {
+  for (SingleBodyObject* creature : creatures) {
+    if (dynamic_cast<T*>(creature)) recorder->registerObject(creature);
+  }
+}
+
 void GameScene::loadLevel(XMLNode* root) {
   clearLevel();
   resetWorld();
@@ -245,28 +252,40 @@ void GameScene::loadLevel(XMLNode* root) {
                                  background->height > 0 ? height / background->height : 0.0f);
     background->setScale(cover, cover);
   }
+  // The recorder indices follow this order (after the ropes), at every load of the level, so
+  // that a stored solution names the same objects. Objects that joined the scene while loading
+  // are registered here all the same.
   for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
   for (GeneralPolygon* polygon : dynamicPolygons) {
     recorder->registerObject(polygon);
     addChild(polygon);
   }
+  for (Balloon* balloon : balloons) recorder->registerObject(balloon);
   for (Candy* candy : candies) {
     recorder->registerObject(candy);
     addChild(candy);
   }
   for (Grab* grab : grabs) addChild(grab);
+  // By class, not by kind: an inert frog has no kind of its own.
+  registerCreatures<Snail>();
   acting.enterLevel(*this, recorder);
+  registerCreatures<Frog>();
+  registerCreatures<Booka>();
   auto enter = [this](SingleBodyObject* object) {
     recorder->registerObject(object);
     addChild(object);
   };
   for (Gremlin* gremlin : gremlins) enter(gremlin);
   for (Thrower* thrower : throwers) enter(thrower);
+  // Heroes, stars and fruits are children since they were made; they take their indices here.
+  for (Chompel* hero : chompels) recorder->registerObject(hero);
   for (Helicopter* helicopter : helicopters) enter(helicopter);
+  for (Star* star : stars) recorder->registerObject(star);
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  for (Fruit* fruit : fruits) recorder->registerObject(fruit);
   addChild(LevelSounds::create(this));
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }

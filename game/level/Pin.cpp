@@ -229,8 +229,8 @@ void Pin::stopMotor() {
 }
 
 bool Pin::onJointDestroyed(b2Joint* destroyed) {
-  // Every world joint that goes leaves the list, also one that is not the pin's last joint (a
-  // plank burnt away under a world pin): the motor switch must never reach a freed joint.
+  // A world joint of a piece that went is forgotten even when it is not the pin's own joint:
+  // stopping the motor walks the list.
   worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), destroyed), worldJoints.end());
   if (!joint || destroyed != joint) return false;
   if (scene) {

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "game/level/Balloon.h"
 #include "game/level/Bomb.h"
+#include "game/level/Box2DCompat.h"
+#include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
 
-// Stand-ins until the balloon and the hero exist: each says what it would have done.
 namespace PowerUpObjects {
 
 namespace {
@@ -18,21 +21,39 @@ std::string at(float x, float y) {
   return text;
 }
 
-void notBuilt(GameScene& scene, const std::string& what) {
-  GameScene::trace("frame " + std::to_string(scene.getFrameCounter()) + ": " + what + " (not built yet)");
+Chompel* firstHero(GameScene& scene) {
+  const std::vector<Chompel*>& heroes = scene.getChompels();
+  return heroes.empty() ? nullptr : heroes.front();
+}
+
+bool ropeJoins(const Rope* rope, const b2Body* one, const b2Body* other) {
+  return (rope->getBody1() == one && rope->getBody2() == other) || (rope->getBody1() == other && rope->getBody2() == one);
 }
 
 }  // namespace
 
-bool createAttachedBalloon(GameScene& scene, float x, float y, float, b2Body* body, b2Vec2, bool flyAway) {
-  notBuilt(scene, std::string(flyAway ? "loose balloon" : body ? "balloon tied to a body" : "balloon") + " at " +
-                      at(x, y));
-  return false;
+bool createAttachedBalloon(GameScene& scene, float x, float y, float length, b2Body* body, bool localAnchor,
+                           bool flyAway) {
+  const Balloon* balloon = Balloon::createAttached(&scene, x, y, length, 0.0f, body, localAnchor, flyAway);
+  return balloon && !balloon->isBornDead();
 }
 
-float defaultBalloonLength() { return 80.0f; }
+float defaultBalloonLength() { return Balloon::getDefaultLength(); }
 
-int32_t balloonsOnCandy(GameScene&, b2Body*) { return 0; }
+int32_t balloonsOnCandy(GameScene& scene, b2Body* body) {
+  const auto* object = body ? static_cast<const SingleBodyObject*>(Box2DCompat::getUserData(body)) : nullptr;
+  if (!object || object->kind != SingleBodyObject::kCandy) return 0;
+  int32_t count = 0;
+  for (const Balloon* balloon : scene.getBalloons()) {
+    if (!balloon->isAlive() || !balloon->getBody()) continue;
+    for (const Rope* rope : scene.getRopes()) {
+      if (!ropeJoins(rope, balloon->getBody(), body)) continue;
+      count += 1;
+      break;
+    }
+  }
+  return count;
+}
 
 bool createBombAt(GameScene& scene, b2Vec2 point) {
   Bomb* bomb = Bomb::createAt(&scene, point.x, point.y);
@@ -47,12 +68,25 @@ bool createBombAt(GameScene& scene, b2Vec2 point) {
 
 bool canPlaceBombAt(GameScene& scene, b2Vec2 point) { return Bomb::canPlaceAt(scene.getWorld(), point.x, point.y); }
 
-bool heroCanTeleportTo(GameScene&, b2Vec2) { return false; }
+bool heroCanTeleportTo(GameScene& scene, b2Vec2 point) {
+  const Chompel* hero = firstHero(scene);
+  return hero && hero->canTeleportTo(point);
+}
 
-void teleportHeroTo(GameScene&, b2Vec2) {}
+void teleportHeroTo(GameScene& scene, b2Vec2 point) {
+  if (Chompel* hero = firstHero(scene)) hero->teleportTo(point);
+}
 
-bool heroIsEating(GameScene&) { return false; }
+bool heroIsEating(GameScene& scene) {
+  const Chompel* hero = firstHero(scene);
+  return hero && hero->isEating();
+}
 
-bool heroPosition(GameScene&, b2Vec2&) { return false; }
+bool heroPosition(GameScene& scene, b2Vec2& pixels) {
+  const Chompel* hero = firstHero(scene);
+  if (!hero) return false;
+  pixels.Set(hero->x, hero->y);
+  return true;
+}
 
 }  // namespace PowerUpObjects

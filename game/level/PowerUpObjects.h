@@ -4,18 +4,17 @@
 
 class GameScene;
 
-// What the power modes need of level objects that their own files build: the balloon, the bomb, the hero's teleport. The scene calls only these, so each object's
-// file fills its own entry; an entry whose object does not exist yet says so in the trace and
-// places nothing.
+// What the power modes ask of the level objects they act on: the balloon, the bomb, the hero's
+// teleport. The scene's power taps call only these.
 namespace PowerUpObjects {
 
-// Balloon::createAttached at (x, y) pixels, tied to body at its local anchor, or loose and flying
-// away without a body. Answers whether a live balloon was made (a balloon born dead: false).
-bool createAttachedBalloon(GameScene& scene, float x, float y, float length, b2Body* body, b2Vec2 localAnchor,
+// Balloon::createAttached at (x, y) pixels, tied to body (with localAnchor, at that point of
+// it), or loose and flying away. Answers whether a balloon was made that was not born dead.
+bool createAttachedBalloon(GameScene& scene, float x, float y, float length, b2Body* body, bool localAnchor,
                            bool flyAway);
 // Balloon::getDefaultLength.
 float defaultBalloonLength();
-// How many balloons hold the candy of this body (0 when the body is no candy's).
+// How many living balloons hold the candy of this body by a rope (0 when the body is no candy's).
 int32_t balloonsOnCandy(GameScene& scene, b2Body* body);
 
 // Bomb::createAt: a bomb at the point in metres, when the spot allows one; answers whether one

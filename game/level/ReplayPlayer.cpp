@@ -63,7 +63,8 @@ void ReplayPlayer::playFrame(int32_t frame, LwRecorder& recorder, ReplayPlayerSc
     events.pop_front();
     playEvent(event, false, recorder, scene);
   }
-  if (state == kPlaying && !touchEventsLeft()) {
+  // A hint still waiting for the player keeps its place: the end is shown once it is answered.
+  if (state == kPlaying && !waiting && !touchEventsLeft()) {
     scene.injectTouch(RecordLw::Event_EventType_TOUCH_UP, 0, 0);
     state = kSolutionPlayed;
     scene.showEndHint();

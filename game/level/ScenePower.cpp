@@ -5,13 +5,21 @@
 #include <cstdio>
 
 #include "game/PreferenceKeys.h"
+#include "game/ads/AnalyticsSupervisor.h"
 #include "game/level/BalloonPower.h"
+#include "game/level/BalloonPowerHints.h"
+#include "game/level/Box2DCompat.h"
+#include "game/level/Candy.h"
+#include "game/level/Chompel.h"
+#include "game/level/Fruit.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
+#include "game/level/GeneralPolygon.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/PowerUpObjects.h"
 #include "game/level/Rope.h"
+#include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
@@ -45,10 +53,29 @@ void playSound(int32_t id) {
   if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
 }
 
-std::string point(float x, float y) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, y);
-  return text;
+std::string point(float x, float y) { return GameScene::tracePoint(x, y); }
+
+// The snail whose shape (a fixture that is no sensor) holds the point in pixels, or null.
+SingleBodyObject* snailAt(b2World* world, float x, float y) {
+  std::vector<b2Fixture*> found;
+  PhysicsUnits::getFixturesAtPixel(found, world, x, y);
+  for (b2Fixture* fixture : found) {
+    auto* object = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(fixture->GetBody()));
+    if (object && object->kind == SingleBodyObject::kSnail && !fixture->IsSensor()) return object;
+  }
+  return nullptr;
+}
+
+// Within the hint's radius of the point, or anywhere on the snail as it crawls on.
+bool onSnailOrNear(const SingleBodyObject* snail, float hintX, float hintY, float x, float y) {
+  if (std::hypot(x - hintX, y - hintY) < kHintRadius) return true;
+  const b2Body* body = snail->getBody();
+  if (!body) return false;
+  const b2Vec2 touch(x / PhysicsUnits::kPixelsPerMeter, y / PhysicsUnits::kPixelsPerMeter);
+  for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+    if (fixture->TestPoint(touch)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -61,7 +88,12 @@ class SceneReplay : public ReplayPlayerScene {
   void stepWorld() override { scene.step(scene.stepLength); }
   int32_t autoReplayMode() override { return scene.delegate ? scene.delegate->getAutoReplayMode() : -1; }
   void showTapHint(float x, float y) override {
-    holdWith(FireflyTouchableHint::create()->initWith(kHintRadius, x, y, 0, TouchableHint::kTap));
+    FireflyTouchableHint* hint = FireflyTouchableHint::create()->initWith(kHintRadius, x, y, 0, TouchableHint::kTap);
+    // A snail crawls on while the world holds still, so a tap anywhere on it counts.
+    if (SingleBodyObject* snail = snailAt(scene.world, x, y)) {
+      hint->hitTest = [snail, x, y](float tx, float ty) { return onSnailOrNear(snail, x, y, tx, ty); };
+    }
+    holdWith(hint);
     scene.trace(at() + "replay waits for a tap at " + point(x, y));
   }
   void showSwipeHint(float x, float y, float angle) override {
@@ -84,10 +116,20 @@ class SceneReplay : public ReplayPlayerScene {
     rope->cut(x, y, segment);
     scene.onRopesCut(1);
     scene.ropesCutTotal += 1;
+    AnalyticsSupervisor::instance()->logEventF2p("LEVSCR_ROPES_CUT");
   }
-  // Stars and fruits join the journal's playback with their objects.
-  void collectStar(RecordableObject*) override {}
-  void collectFruit(RecordableObject*) override {}
+  void collectStar(RecordableObject* object) override {
+    auto* star = dynamic_cast<Star*>(object);
+    if (!star || star->collected) return;
+    scene.trace(at() + "replay collects a star");
+    star->collect(false);
+  }
+  void collectFruit(RecordableObject* object) override {
+    auto* fruit = dynamic_cast<Fruit*>(object);
+    if (!fruit) return;
+    scene.trace(at() + "replay collects a fruit");
+    fruit->collect();
+  }
 
  private:
   std::string at() const { return "frame " + std::to_string(scene.frameCounter) + ": "; }
@@ -115,9 +157,8 @@ void GameScene::setPowerMode(int32_t mode, int32_t flag) {
     QvF::Application* app = QvF::Application::existingInstance();
     if (app && app->preferences) app->preferences->setBool(true, PREFS_POWERUPS_USED, false);
   }
-  // The balloon hints over every balloon-taker and the bomb marker come with their elements;
-  // the flag is their loop setting and the marker request.
-  (void)flag;
+  if (mode == kPowerBalloons) showBalloonHints(flag != 0);
+  if (mode == kPowerBomb && flag == 1) showBombMarker();
   if (mode == kPowerTeleport) {
     teleportArmed = 1;
     if (teleport) teleport->open();
@@ -128,10 +169,51 @@ void GameScene::setPowerMode(int32_t mode, int32_t flag) {
 
 void GameScene::removePowerHints() {
   for (BaseElement* hint : powerHints) {
+    // A marker whose animation ended waits in the removals: it goes now.
+    elementRemovals.erase(hint);
     removeChild(hint);
     hint->release();
   }
   powerHints.clear();
+}
+
+void GameScene::addPowerHint(BaseElement* hint) {
+  if (!hint) return;
+  powerHints.push_back(qvRetain(hint));
+  addChild(hint);
+}
+
+void GameScene::showBalloonHints(bool loop) {
+  std::vector<BaseElement*> takers(chompels.begin(), chompels.end());
+  takers.insert(takers.end(), candies.begin(), candies.end());
+  for (SingleBodyObject* creature : creatures) {
+    if (creature->kind == SingleBodyObject::kBooka) takers.push_back(creature);
+  }
+  takers.insert(takers.end(), dynamicPolygons.begin(), dynamicPolygons.end());
+  for (BaseElement* taker : takers) addPowerHint(BalloonPower::Hint::create()->initWithObject(this, taker, loop));
+}
+
+void GameScene::showBombMarker() {
+  Vector spot;
+  const auto canPlace = [this](Vector pixels) {
+    return PowerUpObjects::canPlaceBombAt(
+        *this, b2Vec2(pixels.x / PhysicsUnits::kPixelsPerMeter, pixels.y / PhysicsUnits::kPixelsPerMeter));
+  };
+  if (!BalloonPower::findBombSpot(ScreenSizeMgr::instance().designSize, canPlace, spot)) return;
+  addPowerHint(BalloonPower::BombHint::create()->initWith(this, spot, true));
+}
+
+void GameScene::forgetPowerHintsOf(BaseElement* element) {
+  if (powerHints.empty()) return;
+  const auto held = std::find(powerHints.begin(), powerHints.end(), element);
+  if (held != powerHints.end()) {
+    powerHints.erase(held);
+    element->release();
+  }
+  for (BaseElement* hint : powerHints) {
+    auto* marker = dynamic_cast<BalloonPower::AbstractHint*>(hint);
+    if (marker && marker->isBoundTo(element)) scheduleElementRemoval(hint);
+  }
 }
 
 void GameScene::tryPowerTap(float x, float y) {
@@ -144,8 +226,7 @@ void GameScene::tryPowerTap(float x, float y) {
       const b2Vec2 pixels = PhysicsUnits::kPixelsPerMeter * attach.point;
       trace(at + "power balloon tied at " + point(pixels.x, pixels.y));
       const bool alive = PowerUpObjects::createAttachedBalloon(
-          *this, pixels.x, pixels.y, PowerUpObjects::defaultBalloonLength(), attach.body,
-          attach.body->GetLocalPoint(attach.point), false);
+          *this, pixels.x, pixels.y, PowerUpObjects::defaultBalloonLength(), attach.body, true, false);
       touchConsumed = true;
       if (alive) GameState::instance().usePowerUp(GameState::kBalloons);
       if (PowerUpObjects::balloonsOnCandy(*this, attach.body) == kBalloonsForMission) {
@@ -153,7 +234,7 @@ void GameScene::tryPowerTap(float x, float y) {
       }
     } else {
       trace(at + "power balloon flies away from " + point(x, y));
-      PowerUpObjects::createAttachedBalloon(*this, x, y, kLooseBalloonLength, nullptr, b2Vec2(0, 0), true);
+      PowerUpObjects::createAttachedBalloon(*this, x, y, kLooseBalloonLength, nullptr, false, true);
     }
   } else if (powerMode == kPowerBomb) {
     trace(at + "power bomb at " + point(x, y));
@@ -174,18 +255,21 @@ bool GameScene::isReplayAvailable() const { return replayHintsAllowed && recorde
 void GameScene::startReplay() {
   replaying = true;
   if (recorder) replayPlayer.start(*recorder);
-  if (fingerTraces) fingerTraces->finishAllTraces();
+  if (fingerTraces) fingerTraces->setReplayMode(true);
+  if (curtains) curtains->close();
 }
 
 void GameScene::stopReplay() {
   if (fingerTraces) {
     fingerTraces->finishAllTraces();
     fingerTraces->visible = true;
+    fingerTraces->setReplayMode(false);
   }
   replaying = false;
   stepLength = kStepLength;
   powerMode = kPowerNone;
   releaseTouchableHint();
+  if (curtains) curtains->open();
   if (delegate) delegate->onReplayStopped();
   trace("frame " + std::to_string(frameCounter) + ": replay stopped");
 }
@@ -195,8 +279,8 @@ void GameScene::removeReplayTouches() {
 }
 
 void GameScene::startRecording() {
-  // Levels with gremlins are snapshotted on every frame once gremlins exist.
-  if (recorder) recorder->startRecording(false);
+  // Gremlins come and go as they like: their levels are snapshotted on every frame.
+  if (recorder) recorder->startRecording(!gremlins.empty());
 }
 
 void GameScene::injectTouch(int32_t type, float x, float y) {

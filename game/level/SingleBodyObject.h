@@ -73,6 +73,7 @@ class SingleBodyObject : public BaseElement, public RecordableObject {
     kBalloon = 15,
     kFrog = 16,
     kBalloonGenerator = 17,
+    kClover = 18,
     kFruit = 20,
   };
 

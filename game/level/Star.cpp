@@ -10,9 +10,11 @@
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/play/ParticlesStarFx.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Timeline.h"
@@ -23,6 +25,7 @@ constexpr int32_t kSoundCatchStar = 316;  // 316..318
 constexpr uint8_t kAdditiveBlend = 3;      // one, one
 constexpr uint8_t kGlowBlend = 2;          // source alpha, one
 constexpr int32_t kIdle = 0, kTwinkle = 1, kCollect = 2, kSparkleParts = 3;
+constexpr int32_t kMissionCollected = 1, kMissionMovingCollected = 2;
 
 float wordAsFloat(int32_t word) {
   float value = 0;
@@ -39,8 +42,7 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  const int32_t levelKey = load.levelKey();
-  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, levelKey)) {
+  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, load.levelKey())) {
     load.scene.addStar(star);
   } else {
     GameScene::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");
@@ -158,6 +160,10 @@ bool Star::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact
 }
 
 void Star::collect(bool inWater) {
+  // Keyed by the star, so that missions can count distinct stars.
+  const auto number = static_cast<uint32_t>(startWordAsInt(0)), levelKey = static_cast<uint32_t>(startWordAsInt(1));
+  Missions::report(kMissionCollected, 1, number, levelKey);
+  if (moving) Missions::report(kMissionMovingCollected, 1, number, levelKey);
   scene->onStarCollected(inWater);
   collected = true;
   ElementFiles::playSound(kSoundCatchStar + std::min(collectedInLevel, 2));
@@ -168,6 +174,7 @@ void Star::collect(bool inWater) {
   picture->playTimeline(kCollect);
   sparkle->delegate = this;
   sparkle->startSystemWithParticles(ParticlesStarFx::kBurstCount);
+  if (recorder) recorder->recordStarCollected(this);
 }
 
 void Star::particlesFinished(ParticlesSystem*) {

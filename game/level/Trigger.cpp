@@ -79,11 +79,8 @@ bool Trigger::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Cont
   }
   if (second->kind == kBooka) Achievement::unlock("acBooAlert");
   Challenge::markElementUsed(kElementBit);
-  Missions::EventArgInt argument;
-  argument.key[0] = static_cast<uint32_t>(startWordAsInt(0));
-  argument.key[1] = static_cast<uint32_t>(startWordAsInt(1));
-  argument.value = 1;
-  Missions::Manager::instance().processEvent(kMissionActivate, argument);
+  Missions::report(kMissionActivate, 1, static_cast<uint32_t>(startWordAsInt(0)),
+                   static_cast<uint32_t>(startWordAsInt(1)));
   return true;
 }
 

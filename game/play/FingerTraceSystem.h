@@ -25,6 +25,9 @@ class FingerTraceSystem : public BaseElement {
   // Extends that finger's trace and answers how many ropes it cut and balloons it popped.
   int32_t traceSegment(int32_t touchIndex, float x0, float y0, float x1, float y1);
   void finishAllTraces();
+  // A hint replay draws its touches with the default trace, whatever the player chose.
+  void setReplayMode(bool on) { replayMode = on; }
+  bool isReplayMode() const { return replayMode; }
 
   void update(float dt) override;
   void draw() override;
@@ -36,4 +39,5 @@ class FingerTraceSystem : public BaseElement {
   int32_t traceCount = 0;
   std::vector<FingerTrace*> traces;  // retained, index = touch index; not children
   std::vector<Rope*>* ropes = nullptr;
+  bool replayMode = false;
 };

@@ -15,4 +15,11 @@ class Curtains : public BaseElement {
  public:
   static Curtains* create();
   bool isFinished() const { return true; }
+  // A hint replay closes them over the level while it plays the solution.
+  void close() { closed = true; }
+  void open() { closed = false; }
+  bool isClosed() const { return closed; }
+
+ private:
+  bool closed = false;
 };

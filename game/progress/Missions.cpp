@@ -23,13 +23,25 @@ Config& Config::instance() {
   return config;
 }
 
+void report(int32_t eventId, int32_t value, uint32_t key0, uint32_t key1) {
+  EventArgInt argument;
+  argument.key[0] = key0;
+  argument.key[1] = key1;
+  argument.value = value;
+  Manager::instance().processEvent(eventId, argument);
+}
+
 Manager& Manager::instance() {
   static Manager manager;
   return manager;
 }
 
-void Manager::processEvent(int32_t, const EventArgInt&) {}
+void Manager::processEvent(int32_t eventId, const EventArgInt& argument) {
+  if (listener) listener(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), false});
+}
 
-void Manager::processEvent(int32_t, const EventArgFloat&) {}
+void Manager::processEvent(int32_t eventId, const EventArgFloat& argument) {
+  if (listener) listener(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), true});
+}
 
 }  // namespace Missions

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The missions: the configuration's mission records and the player's active missions. (A
@@ -49,6 +50,17 @@ struct EventArgFloat {
   float value = 0.0f;
 };
 
+// Sends an integer event under a key (0, 0 unless given).
+void report(int32_t eventId, int32_t value, uint32_t key0 = 0, uint32_t key1 = 0);
+
+// One event as a listener hears it: the value of an integer argument is converted.
+struct Event {
+  int32_t id = 0;
+  uint32_t key[2] = {0, 0};
+  double value = 0;
+  bool isFloat = false;
+};
+
 class Manager {
  public:
   static Manager& instance();
@@ -58,6 +70,8 @@ class Manager {
   void processEvent(int32_t eventId, const EventArgInt& argument);
   void processEvent(int32_t eventId, const EventArgFloat& argument);
 
+  // Hears every event after the missions did (tests and traces); null for none.
+  std::function<void(const Event&)> listener;
   std::vector<MissionInstance> activeMissions;
 };
 

@@ -349,17 +349,22 @@ void loadAtlasValues(const std::string& path, CatalogueData* data) {
     if (line.words.size() < 4) line.fail("expected a kind, an id, a class and an index");
     const int id = parseInt(line, line.word(1));
     const int resolutionClass = parseInt(line, line.word(2));
-    const int index = parseInt(line, line.word(3));
     if (line.word(0) == "glyph") {
+      const int index = parseInt(line, line.word(3));
       if (line.words.size() != 8) line.fail("glyph <font id> <class> <index> X Y W H");
       data->glyphChecks.push_back({id, resolutionClass, index, parseRect(line, 4), line.where});
       continue;
     }
     if (line.word(0) != "quad") line.fail("unknown line: " + line.word(0));
+    // One index, or a range FIRST-LAST whose quads all take the same values.
+    const std::string& indices = line.word(3);
+    const std::size_t dash = indices.find('-', 1);
+    const int first = parseInt(line, indices.substr(0, dash));
+    const int last = dash == std::string::npos ? first : parseInt(line, indices.substr(dash + 1));
+    if (last < first) line.fail("a range of quads runs upward: " + indices);
     QuadPin pin;
     pin.id = id;
     pin.resolutionClass = resolutionClass;
-    pin.index = index;
     pin.where = line.where;
     for (std::size_t i = 4; i < line.words.size();) {
       const std::string& what = line.words[i];
@@ -384,7 +389,7 @@ void loadAtlasValues(const std::string& path, CatalogueData* data) {
     if ((pin.hasRect || pin.hasSize) && (pin.rect.width < 1 || pin.rect.height < 1)) {
       line.fail("a quad is at least one pixel wide and high");
     }
-    data->quadPins.push_back(pin);
+    for (pin.index = first; pin.index <= last; ++pin.index) data->quadPins.push_back(pin);
   }
 }
 

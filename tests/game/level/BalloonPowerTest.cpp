@@ -1,6 +1,9 @@
 #include "game/level/BalloonPower.h"
+#include "game/level/BalloonPowerHints.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/game/level/LevelTestSupport.h"
 
@@ -88,6 +91,33 @@ TEST_F(BalloonPowerTest, TheNearestTakerWins) {
 TEST_F(BalloonPowerTest, AnEmptyWorldOrNoWorldFindsNothing) {
   EXPECT_EQ(BalloonPower::findAttachPoint(world, 1, 1, 50).body, nullptr);
   EXPECT_EQ(BalloonPower::findAttachPoint(nullptr, 1, 1, 50).body, nullptr);
+}
+
+// The bomb marker's spot: the centre of the design area, else the first ring point that passes.
+TEST(BombSpotTest, CentreFirstThenTheRingsInOrder) {
+  const Vector design{640, 960};
+  // Rings 64 pixels apart (a fifth of the half width), every 30 degrees from the +x axis.
+  struct Case {
+    const char* what;
+    std::function<bool(Vector)> canPlace;
+    bool found;
+    Vector spot;
+  };
+  const Case cases[] = {
+      {"the centre passes", [](Vector) { return true; }, true, {320, 480}},
+      {"only the far left passes: the first ring at 180 degrees", [](Vector p) { return p.x < 260; }, true,
+       {256, 480}},
+      {"the first passing angle of a ring wins", [](Vector p) { return p.x < 300; }, true, {288, 535.425f}},
+      {"only far below passes: the fourth ring at 90 degrees", [](Vector p) { return p.y > 720; }, true, {320, 736}},
+      {"no ring reaches the half width", [](Vector p) { return p.x > 576; }, false, {0, 0}},
+      {"nothing passes", [](Vector) { return false; }, false, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Vector spot{0, 0};
+    EXPECT_EQ(BalloonPower::findBombSpot(design, c.canPlace, spot), c.found) << c.what;
+    EXPECT_NEAR(spot.x, c.spot.x, 1e-3) << c.what;
+    EXPECT_NEAR(spot.y, c.spot.y, 1e-3) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/level/Chompel.h"
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/Rope.h"
 #include "game/level/ObjectState.h"
 #include "game/play/Challenge.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Timeline.h"
@@ -28,10 +30,15 @@ class BookaTest : public CreatureTest {
   void SetUp() override {
     CreatureTest::SetUp();
     MasterGameDesign::instance().setDesign(U"booka"_qs, attributes({{"shapeType", "circle"}}));
+    // The hero looks up its hat among the player's purchases.
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
   }
   void TearDown() override {
     releaseHero();
     CreatureTest::TearDown();
+    Preferences::sharedInstance = nullptr;
+    qvClear(prefs);
   }
   void releaseHero() { qvClear(hero); }
   // A rope of 100 pixels from a hook at (hookX, 1) metres to the booka, as the level ties it.
@@ -59,15 +66,14 @@ class BookaTest : public CreatureTest {
     load(nodes);
     return first<Booka>();
   }
-  // A stand-in hero: a static ball of the hero's kind, in pixels.
+  // A hero that stays where it is put: a static ball of 40 pixels, at (x, y) pixels. The hero
+  // claims the meeting and frightens the booka.
   void heroAt(float xPixels, float yPixels) {
-    b2BodyDef def;
-    def.position.Set(xPixels / 200.0f, yPixels / 200.0f);
-    b2Body* body = scene->getWorld()->CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = 0.2f;
-    body->CreateFixture(&circle, 0.0f);
-    hero = TestObject::create(scene->getWorld(), SingleBodyObject::kChompel, body);
+    MasterGameDesign::instance().setDesign(U"chompel"_qs, attributes({{"shapeType", "circle"}, {"radius", "20"}}));
+    const std::string x = std::to_string(xPixels / 2.0f), y = std::to_string(yPixels / 2.0f);
+    hero = Chompel::create()->init(scene, attributes({{"x", x.c_str()}, {"y", y.c_str()}, {"body_type", "static"}}));
+    ASSERT_NE(hero, nullptr);
+    hero->retain();
   }
   // The leap's direction in degrees, from the velocity just after the fright.
   static float leapDegrees(const Booka* b) {
@@ -75,7 +81,8 @@ class BookaTest : public CreatureTest {
     return std::atan2(v.y, v.x) * 57.2957795f;
   }
 
-  TestObject* hero = nullptr;
+  Chompel* hero = nullptr;
+  Preferences* prefs = nullptr;
 };
 
 TEST_F(BookaTest, TouchingTheHeroFrightensIt) {

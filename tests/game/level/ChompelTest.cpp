@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/level/Balloon.h"
+#include "game/level/Booka.h"
+#include "game/level/CandyElement.h"
+#include "game/level/Rope.h"
+#include "game/level/Star.h"
+#include "game/level/Thrower.h"
+#include "game/play/ChompelEatingRays.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"
@@ -35,6 +42,14 @@ class ChompelTest : public HeroTest {
     return seen;
   }
   void settle() { frames(40); }
+  template <class T>
+  std::vector<T*> all() const {
+    std::vector<T*> found;
+    for (int32_t i = 0; i < scene->childrenCount(); ++i) {
+      if (T* object = dynamic_cast<T*>(scene->getChild(i))) found.push_back(object);
+    }
+    return found;
+  }
 
   std::vector<float> biteTimes;
 };
@@ -227,11 +242,257 @@ TEST_F(ChompelTest, HatsFillTheirHolders) {
   EXPECT_EQ(hero()->hatHolders[1]->childrenCount(), 0);
 }
 
+// A bite reports itself under the candy's skin; only a hero free in the air makes an air bite.
+TEST_F(ChompelTest, BitesReportTheirMissionsAndAirBitesOnlyWhenFree) {
+  struct Case {
+    const char* name;
+    const char* hero;
+    float candyY;
+    bool free;
+  };
+  const Case cases[] = {
+      {"standing on the floor", kHeroOnFloor, 770.0f, false},
+      {"floating in the air", "<chompel id=\"chompel\" x=\"160\" y=\"200\" gravityScale=\"0\"/>", 300.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended = false;
+    missionEvents.clear();
+    Achievement::resetAll();
+    load(c.hero);
+    settle();
+    candy(320.0f, c.candyY);
+    ASSERT_TRUE(stepUntil([&] { return !missions(Chompel::kMissionBite).empty(); }, 120));
+    const std::vector<Missions::Event> bites = missions(Chompel::kMissionBite);
+    ASSERT_EQ(bites.size(), 1u);
+    EXPECT_EQ(bites[0].key[0], static_cast<uint32_t>(CandyElement::kClassic));
+    EXPECT_EQ(bites[0].value, 1.0);
+    EXPECT_EQ(missions(Chompel::kMissionBiteFree).size(), c.free ? 1u : 0u);
+    EXPECT_FLOAT_EQ(Achievement::getPercent("acAir10"), c.free ? 10.0f : 0.0f);
+    // The bite's flash is thrown out as rays around the hero.
+    auto* rays = findIn<ChompelEatingRays>(scene);
+    ASSERT_NE(rays, nullptr);
+    EXPECT_GE(rays->particleCount, ChompelEatingRays::kMinCount);
+    EXPECT_LE(rays->particleCount, ChompelEatingRays::kMaxCount);
+  }
+}
+
+TEST_F(ChompelTest, TheBalloonsOfAnEatenCandyFlyAway) {
+  load(kHeroOnFloor);
+  settle();
+  // Thrown down into the mouth before its balloon's slack rope can hold it back.
+  Candy* thrown = candy(320.0f, 770.0f);
+  Balloon* balloon = Balloon::createAttached(scene, 320.0f, 770.0f, 100.0f, 0.0f, thrown->getBody(), false, false);
+  ASSERT_NE(balloon, nullptr);
+  ASSERT_TRUE(balloon->isAlive());
+  thrown->getBody()->SetLinearVelocity(b2Vec2(0.0f, 5.0f));
+  ASSERT_TRUE(stepUntil([&] { return !missions(Chompel::kMissionBite).empty(); }, 30));
+  // The request made in the world step is carried out by the balloon's update after it.
+  EXPECT_FALSE(balloon->isAlive());
+  EXPECT_FALSE(balloon->flyAwayRequested);
+}
+
+TEST_F(ChompelTest, LeavingTheScreenOnABalloonIsAMission) {
+  for (bool withBalloon : {false, true}) {
+    SCOPED_TRACE(withBalloon ? "carried by a balloon" : "on its own");
+    ended = false;
+    missionEvents.clear();
+    load("<chompel id=\"chompel\" x=\"160\" y=\"60\" gravityScale=\"-1\"/>");
+    if (withBalloon) {
+      ASSERT_NE(Balloon::createAttached(scene, hero()->x, hero()->y, 80.0f, 0.0f, hero()->getBody(), false, false),
+                nullptr);
+    }
+    ASSERT_TRUE(stepUntil([&] { return ended; }, 300));
+    EXPECT_FALSE(won);
+    EXPECT_EQ(missions(Chompel::kMissionCarriedOffByBalloon).size(), withBalloon ? 1u : 0u);
+  }
+}
+
+TEST_F(ChompelTest, WaterReportsItsMissions) {
+  load(kHeroOnFloor);
+  hero()->onEnterWater();
+  hero()->onLeaveWater();
+  hero()->onEnterWater();
+  EXPECT_EQ(missions(Chompel::kMissionFirstInWater).size(), 1u) << "only the first time";
+  frames(3);
+  const std::vector<Missions::Event> time = missions(Chompel::kMissionTimeInWater);
+  ASSERT_EQ(time.size(), 3u);
+  EXPECT_TRUE(time[0].isFloat);
+  EXPECT_NEAR(time[0].value, GameScene::kStepLength, 1e-6);
+  EXPECT_TRUE(missions(Chompel::kMissionBelowScreenInWater).empty()) << "it stands on the screen";
+  hero()->onLeaveWater();
+  frames(1);
+  EXPECT_EQ(missions(Chompel::kMissionTimeInWater).size(), 3u);
+}
+
+// A booka falling onto the hero: it takes fright, the hero is scared and jumps away from it.
+TEST_F(ChompelTest, ABookaScaresTheHeroWhichJumpsAwayFromIt) {
+  load(std::string(kHeroOnFloor) + "<booka x=\"150\" y=\"300\"/>");
+  std::vector<Booka*> bookas = all<Booka>();
+  ASSERT_EQ(bookas.size(), 1u);
+  Booka* booka = bookas[0];
+  ASSERT_TRUE(stepUntil([&] { return booka->isFrightened(); }, 120)) << "it fell onto the hero";
+  EXPECT_EQ(hero()->state, Chompel::kScared);
+  EXPECT_TRUE(hero()->isPlaying(Chompel::kAnimScared));
+  EXPECT_FALSE(Achievement::isCompleted("acCreepyFlight")) << "the hero stands on the floor";
+  ASSERT_TRUE(stepUntil([&] { return hero()->isPlaying(Chompel::kAnimBooJump); }, 120));
+  EXPECT_EQ(hero()->state, Chompel::kLanded);
+  EXPECT_EQ(hero()->mirrored, 0) << "the booka was on its left";
+  const b2Vec2 v = hero()->getBody()->GetLinearVelocity();
+  EXPECT_GT(v.x, 0.0f) << "away from the booka";
+  EXPECT_LT(v.y, 0.0f) << "upward";
+}
+
+TEST_F(ChompelTest, WhatABookaScareDoesByState) {
+  struct Case {
+    const char* name;
+    int32_t before;
+    int32_t after;
+    int32_t animation;  // -1: none checked
+  };
+  const Case cases[] = {
+      {"idle: scared", Chompel::kIdle, Chompel::kScared, Chompel::kAnimScared},
+      {"held: scared but still held", Chompel::kHeld, Chompel::kHeld, Chompel::kAnimScared},
+      {"eating: jumps at once and eats on", Chompel::kEating, Chompel::kLandedEating, Chompel::kAnimLandedEat},
+      {"sad: only the sound", Chompel::kSad, Chompel::kSad, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kHeroOnFloor);
+    settle();
+    hero()->state = c.before;
+    hero()->scareByBooka(hero()->getBody()->GetPosition() + b2Vec2(0.1f, 0.0f));
+    EXPECT_EQ(hero()->state, c.after);
+    if (c.animation >= 0) EXPECT_TRUE(hero()->isPlaying(c.animation));
+  }
+}
+
+TEST_F(ChompelTest, ASecondBookaWithinTheCooldownIsIgnored) {
+  load(std::string(kHeroOnFloor) + "<booka x=\"100\" y=\"100\" gravityScale=\"0\"/><booka x=\"220\" y=\"100\" gravityScale=\"0\"/>");
+  std::vector<Booka*> bookas = all<Booka>();
+  ASSERT_EQ(bookas.size(), 2u);
+  EXPECT_TRUE(hero()->preSolve(hero(), bookas[0], nullptr));
+  EXPECT_TRUE(bookas[0]->isFrightened());
+  EXPECT_FALSE(hero()->preSolve(hero(), bookas[1], nullptr)) << "within 0.15 s";
+  EXPECT_FALSE(bookas[1]->isFrightened());
+  frames(10);
+  EXPECT_TRUE(hero()->preSolve(hero(), bookas[1], nullptr));
+  EXPECT_TRUE(bookas[1]->isFrightened());
+}
+
+// A touch closer than 50 px to the standing hero plays an idle extra, unless the player is
+// placing balloons.
+TEST_F(ChompelTest, TouchesNearTheHeroPlayAnIdleExtra) {
+  struct Case {
+    const char* name;
+    float distance;  // pixels, straight above the hero
+    int32_t powerMode;
+    bool extra;
+  };
+  const Case cases[] = {
+      {"49 px", 49.0f, GameScene::kPowerNone, true},
+      {"exactly 50 px", 50.0f, GameScene::kPowerNone, false},
+      {"placing balloons", 20.0f, GameScene::kPowerBalloons, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kHeroOnFloor);
+    settle();
+    ASSERT_EQ(hero()->state, Chompel::kIdle);
+    scene->powerMode = c.powerMode;
+    EXPECT_FALSE(hero()->onTouchDown(hero()->x, hero()->y - c.distance, 0)) << "never takes the touch";
+    const bool extra = hero()->pendingAnimation == Chompel::kAnimIdleExtra1 || hero()->isPlaying(Chompel::kAnimIdleExtra2);
+    EXPECT_EQ(extra, c.extra);
+    scene->powerMode = GameScene::kPowerNone;
+  }
+}
+
 TEST_F(ChompelTest, EveryAnimationTheBehaviourWaitsForEnds) {
   load(kHeroOnFloor);
   for (int32_t index = 0; index < Chompel::kAuthoredAnimations; ++index) {
     EXPECT_GT(animationLength(index), 0.0f) << "timeline " << index;
   }
+}
+
+// The hero may go where its outline (shrunk to 0.55) overlaps nothing but collectables.
+TEST_F(ChompelTest, TeleportTargetsAreRefusedOnlyWhereSomethingSolidStands) {
+  // A block of 80 x 80 pixels spanning x 80..160, y 360..440; a star at (480, 200).
+  load(std::string(kHeroOnFloor) + "<rectangle x=\"60\" y=\"200\" width=\"40\" height=\"40\"/>" +
+       "<star x=\"240\" y=\"100\"/>");
+  settle();
+  Candy* floating = candy(500.0f, 600.0f);
+  floating->getBody()->SetGravityScale(0.0f);
+  struct Case {
+    const char* what;
+    float x, y;  // pixels
+    bool allowed;
+  };
+  // The shrunk outline reaches 26.4 pixels left and right of the target.
+  const Case cases[] = {
+      {"open air", 320, 400, true},
+      {"inside the floor", 320, 930, false},
+      {"inside the block", 120, 400, false},
+      {"30 pixels beside the block", 190, 400, true},
+      {"20 pixels beside the block", 180, 400, false},
+      {"on a star", 480, 200, true},
+      {"on a candy", 500, 600, true},
+  };
+  for (const Case& c : cases) {
+    const b2Vec2 target(c.x / PhysicsUnits::kPixelsPerMeter, c.y / PhysicsUnits::kPixelsPerMeter);
+    EXPECT_EQ(hero()->canTeleportTo(target), c.allowed) << c.what;
+  }
+  hero()->state = Chompel::kSad;
+  EXPECT_FALSE(hero()->canTeleportTo(b2Vec2(1.6f, 2.0f)));
+}
+
+TEST_F(ChompelTest, TeleportLetsGoShrinksMovesAndGrows) {
+  // A balloon tied to the hero: the teleport lets go of its rope.
+  load(std::string(kHeroOnFloor) +
+       "<balloon x=\"160\" y=\"380\" length=\"30\" target_id=\"chompel\" target_x=\"0\" target_y=\"0\"/>");
+  settle();
+  b2Body* body = hero()->getBody();
+  ASSERT_EQ(scene->getRopes().size(), 1u);
+  const Rope* rope = scene->getRopes().at(0);
+  ASSERT_EQ(rope->getBody2(), body);
+  const b2Vec2 start = body->GetPosition();
+  const b2Vec2 target = start + b2Vec2(0.8f, 0.0f);  // on the floor further right
+  ASSERT_TRUE(hero()->canTeleportTo(target));
+  hero()->teleportTo(target);
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  EXPECT_NE(rope->getBody2(), body);
+  // It shrinks where it stands, then appears at the target, upright, with a little hop.
+  ASSERT_TRUE(stepUntil([&] { return (body->GetPosition() - start).Length() > 0.5f; }, 60));
+  EXPECT_EQ(body->GetPosition(), target);
+  EXPECT_EQ(body->GetAngle(), 0.0f);
+  EXPECT_EQ(body->GetLinearVelocity(), b2Vec2(0.0f, -0.75f));
+  EXPECT_TRUE(body->IsAwake());
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  EXPECT_TRUE(hero()->isPlaying(hero()->generatedIndex(Chompel::kGrow)));
+  // Grown back, it stands idle where it arrived.
+  ASSERT_TRUE(stepUntil([&] { return hero()->state != Chompel::kTeleporting; }, 60));
+  EXPECT_EQ(hero()->state, Chompel::kIdle);
+  EXPECT_NEAR(body->GetPosition().x, target.x, 0.01f);
+}
+
+// A thrower holding the hero lets it go: the hero arrives free.
+TEST_F(ChompelTest, TeleportTakesTheHeroOutOfAThrower) {
+  load("<thrower x=\"160\" y=\"300\"/><chompel id=\"chompel\" x=\"160\" y=\"240\"/>");
+  ASSERT_EQ(scene->getThrowers().size(), 1u);
+  Thrower* thrower = scene->getThrowers().at(0);
+  ASSERT_TRUE(stepUntil([&] { return thrower->held == hero(); }, 120));
+  ASSERT_EQ(hero()->holder, thrower);
+  b2Body* body = hero()->getBody();
+  ASSERT_NE(body->GetJointList(), nullptr);
+  const b2Vec2 target(2.4f, 4.37f);  // on the floor, well right of the thrower
+  ASSERT_TRUE(hero()->canTeleportTo(target));
+  hero()->teleportTo(target);
+  EXPECT_EQ(thrower->held, nullptr);
+  EXPECT_EQ(hero()->holder, nullptr);
+  EXPECT_EQ(hero()->state, Chompel::kTeleporting);
+  ASSERT_TRUE(stepUntil([&] { return hero()->state != Chompel::kTeleporting; }, 90));
+  EXPECT_EQ(body->GetJointList(), nullptr);
+  frames(60);
+  EXPECT_NEAR(body->GetPosition().x, target.x, 0.05f);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
@@ -43,6 +45,8 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
     ASSERT_TRUE(useDesignScreenAndBundleDesigns());
     QvF::Random::seed(3);
     GameState::instance().reset();
+    Achievement::resetAll();
+    Missions::Manager::instance().listener = [this](const Missions::Event& event) { missionEvents.push_back(event); };
     GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
     scene = GameScene::create();
     scene->retain();
@@ -53,6 +57,8 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
     scene->delegate = nullptr;
     scene->release();
     GameScene::setTraceSink(nullptr);
+    Missions::Manager::instance().listener = nullptr;
+    Achievement::resetAll();
     MasterGameDesign::instance().clear();
     GameState::instance().reset();
     delete resources;
@@ -92,6 +98,25 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
     return condition();
   }
 
+  // The first element of the type anywhere in the element's tree (effects sit in layers).
+  template <class T>
+  static T* findIn(BaseElement* element) {
+    if (T* found = dynamic_cast<T*>(element)) return found;
+    for (int32_t i = 0; i < element->childrenCount(); ++i) {
+      BaseElement* child = element->getChild(i);
+      if (T* found = child ? findIn<T>(child) : nullptr) return found;
+    }
+    return nullptr;
+  }
+  // The mission events of one id sent so far.
+  std::vector<Missions::Event> missions(int32_t id) const {
+    std::vector<Missions::Event> found;
+    for (const Missions::Event& event : missionEvents) {
+      if (event.id == id) found.push_back(event);
+    }
+    return found;
+  }
+
   void onLevelEnded(bool won) override {
     if (ended) return;
     ended = true;
@@ -103,6 +128,7 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
   GameScene* scene = nullptr;
   XMLDocument* document = nullptr;
   std::vector<std::string> traces;
+  std::vector<Missions::Event> missionEvents;
   bool ended = false;
   bool won = false;
   float endTime = 0;

@@ -26,6 +26,10 @@ const std::string kSignature = "0123456789abcdef0123456789abcdef";
 class FakeObject : public RecordableObject {
  public:
   explicit FakeObject(bool wantsSnapshot = false, Role role = Role::kOther) : wants(wantsSnapshot), role(role) {}
+  // As a level object does, it leaves its recorder when it goes.
+  ~FakeObject() override {
+    if (recorder) recorder->unregisterObject(this);
+  }
   bool needsSnapshot(int32_t frame) override {
     asked.push_back(frame);
     return wants;

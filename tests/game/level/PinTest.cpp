@@ -186,6 +186,29 @@ TEST_F(PinTest, DestroyingOnePinnedPlankTakesTheOtherAndThePin) {
   for (SingleBodyObject* object : {first, second, static_cast<SingleBodyObject*>(p)}) object->release();
 }
 
+// A world pin over two planks holds a joint to the level for each; the plank that goes takes its
+// own joint along, and the pin must not keep it (a trigger would switch its motor off).
+TEST_F(PinTest, AWorldPinForgetsTheJointOfAPlankThatGoes) {
+  SingleBodyObject* planks[2] = {object(SingleBodyObject::kGeneralPolygon, plank(1.0f, 1.0f, 0.5f, 0.05f)),
+                                 object(SingleBodyObject::kGeneralPolygon, plank(1.2f, 1.0f, 0.5f, 0.05f))};
+  Pin* p = pin(110, 100, {{"pin_to_world", "1"}, {"enable_motor", "1"}, {"motor_speed", "2"}, {"max_force", "50"}});
+  ASSERT_EQ(p->getWorldJoints().size(), 2u);
+  b2Joint* kept = p->getJoint();
+  b2Body* leaving = p->getWorldJoints().front()->GetBodyB();
+  ASSERT_NE(leaving, kept->GetBodyB());
+  for (SingleBodyObject* plankObject : planks) {
+    if (plankObject->getBody() == leaving) plankObject->destroyBody();
+  }
+  run(1);
+  ASSERT_EQ(p->getWorldJoints().size(), 1u);
+  EXPECT_EQ(p->getWorldJoints().front(), kept);
+  EXPECT_EQ(p->getJoint(), kept);
+  EXPECT_FALSE(scene->getPins().empty()) << "the pin keeps the other plank";
+  EXPECT_TRUE(p->isMotorOn());
+  p->stopMotor();
+  EXPECT_FALSE(p->isMotorOn());
+}
+
 class TriggerTest : public PinTest {
  protected:
   Trigger* trigger() {

@@ -20,6 +20,10 @@ const std::string kSignature = "0123456789abcdef0123456789abcdef";
 class FakeObject : public RecordableObject {
  public:
   FakeObject(std::vector<std::string>& log, std::string name, Role role) : log(log), name(std::move(name)), role(role) {}
+  // As a level object does, it leaves its recorder when it goes.
+  ~FakeObject() override {
+    if (recorder) recorder->unregisterObject(this);
+  }
   bool needsSnapshot(int32_t) override { return false; }
   void writeState(ObjectState&, int32_t) override {}
   void applyState(const ObjectState& state) override {
@@ -119,6 +123,21 @@ TEST_F(ReplayPlayerTest, TapsGoFirstAndHoldTheWorldUntilReleased) {
   player.release();
   play(34, 34);  // the rest of frame 30 comes late, before the step
   EXPECT_EQ(scene.log, (std::vector<std::string>{"touch2 1,1", "touch3 2,2", "step"}));
+}
+
+// A journal ending on a hinted touch shows its end only once the player answered: the end hint
+// never takes the place of a hint the world waits for.
+TEST_F(ReplayPlayerTest, TheEndWaitsForTheLastHint) {
+  event(10, Type::Event_EventType_CUT_SWIPE, 50, 60);
+  start();
+  play(10, 12);
+  EXPECT_EQ(scene.log, (std::vector<std::string>{"step", "swipe hint 50,60"}));
+  EXPECT_EQ(player.getState(), ReplayPlayer::kPlaying);
+  scene.log.clear();
+  player.release();
+  play(13, 13);
+  EXPECT_EQ(scene.log, (std::vector<std::string>{"step", "touch3 0,0", "end hint"}));
+  EXPECT_EQ(player.getState(), ReplayPlayer::kSolutionPlayed);
 }
 
 TEST_F(ReplayPlayerTest, NearbyTapsShareAHint) {

@@ -5,19 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "game/level/Balloon.h"
+#include "game/level/BalloonPowerHints.h"
 #include "game/level/Candy.h"
+#include "game/level/Chompel.h"
+#include "game/level/Fruit.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/PhysicsUnits.h"
+#include "game/level/PowerUpObjects.h"
 #include "game/level/Rope.h"
+#include "game/level/Star.h"
 #include "game/level/Teleport.h"
+#include "game/play/FingerTraceSystem.h"
+#include "game/play/LevelSeams.h"
+#include "game/play/TouchableHint.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -33,6 +44,9 @@ const char* const kLevel =
     "<circle x=\"80\" y=\"100\" radius=\"20\" body_type=\"dynamic\" density=\"1\"/>"
     "</layer></map>";
 
+// A static floor along the bottom of the screen.
+const char* const kFloor = "<rectangle x=\"160\" y=\"470\" width=\"320\" height=\"20\" body_type=\"static\"/>";
+
 class AutoReplay : public GameSceneDelegate {
  public:
   int32_t getAutoReplayMode() override { return mode; }
@@ -45,6 +59,9 @@ class ScenePowerTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // The design screen: objects beyond it count as gone.
+    ScreenSizeMgr::instance().setDesignSize(640, 960);
+    ScreenSizeMgr::instance().setScreenSize(640, 960);
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     GameState::instance().reset();
@@ -61,6 +78,13 @@ class ScenePowerTest : public EngineTest {
     MasterGameDesign::instance().clear();
     GameState::instance().reset();
     EngineTest::TearDown();
+  }
+  // A level of these objects with the bundle's own designs.
+  GameScene* designedLevel(const std::string& objects) {
+    if (!MasterGameDesign::instance().getDesign(U"candy"_qs)) {
+      EXPECT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
+    }
+    return newScene("<map><layer name=\"Objects\">" + objects + "</layer></map>");
   }
   GameScene* newScene(const std::string& text = kLevel) {
     GameScene* made = GameScene::create();
@@ -114,7 +138,12 @@ TEST_F(ScenePowerTest, EachModeSetsItselfUpAndModeZeroEndsIt) {
     EXPECT_EQ(scene->teleportArmed, c.teleportArmed) << c.mode;
     EXPECT_EQ(scene->getTeleport()->state, c.teleport) << c.mode;
     EXPECT_EQ(scene->isReplaying(), c.replaying) << c.mode;
+    // The replay plays behind closed curtains, with the default finger trace.
+    EXPECT_EQ(scene->getCurtains()->isClosed(), c.replaying) << c.mode;
+    EXPECT_EQ(scene->getFingerTraces()->isReplayMode(), c.replaying) << c.mode;
     scene->setPowerMode(GameScene::kPowerNone, 0);
+    EXPECT_FALSE(scene->getCurtains()->isClosed()) << c.mode;
+    EXPECT_FALSE(scene->getFingerTraces()->isReplayMode()) << c.mode;
     EXPECT_TRUE(scene->isPowerMode(GameScene::kPowerNone)) << c.mode;
     EXPECT_EQ(scene->teleportArmed, 0) << c.mode;
     EXPECT_FALSE(scene->isReplaying()) << c.mode;
@@ -341,6 +370,281 @@ TEST_F(ScenePowerTest, ARopeCutBySwipeIsJournalledAndCutAgainInPlayback) {
   const float replayedTo = scene->getCandies().at(0)->getBody()->GetPosition().y;
   EXPECT_GT(replayedTo, hanging + 1.0f);
   EXPECT_NEAR(replayedTo, fallenTo, 0.05f);
+}
+
+// A won journal of the scene's level, to which events are added.
+RecordLw::Journal solutionOf(const GameScene* scene) {
+  RecordLw::Journal journal;
+  journal.set_levelsignature(scene->getSignature()->toStdString());
+  journal.set_status(2);
+  return journal;
+}
+
+RecordLw::Event* addEvent(RecordLw::Journal& journal, int32_t frame, Type type, float x = 0, float y = 0) {
+  RecordLw::Event* event = journal.add_events();
+  event->set_frame(frame);
+  event->set_type(type);
+  event->set_x(x);
+  event->set_y(y);
+  return event;
+}
+
+// The kind of the object at each recorder index; -1 for a rope.
+std::vector<int32_t> recordedKinds(const LwRecorder& recorder) {
+  std::vector<int32_t> kinds;
+  for (int32_t i = 0; i < recorder.objectCount(); ++i) {
+    const auto* object = dynamic_cast<const SingleBodyObject*>(recorder.objectAt(i));
+    kinds.push_back(object ? object->kind : -1);
+  }
+  return kinds;
+}
+
+TEST_F(ScenePowerTest, TheJournalNamesObjectsInTheLoadsFixedOrderWhateverTheFileOrder) {
+  scene = designedLevel(
+      "<star x=\"40\" y=\"40\"/><helicopter x=\"260\" y=\"60\"/><chompel id=\"chompel\" x=\"160\" y=\"437\"/>"
+      "<thrower x=\"60\" y=\"300\"/><gremlin x=\"260\" y=\"400\"/><booka id=\"booka\" x=\"200\" y=\"300\"/>"
+      "<frog x=\"40\" y=\"420\" path=\"95,0\"/>"
+      "<polygon_table id=\"table\" x=\"40\" y=\"200\" body_type=\"static\" polygon=\"0,0,100,0,100,20,0,20\"/>"
+      "<snail x=\"0\" y=\"0\" attachTo=\"table\" percent=\"4\" speed=\"1\"/>"
+      "<candy id=\"candy\" x=\"160\" y=\"120\"/>"
+      "<balloon x=\"160\" y=\"60\" length=\"50\" target_id=\"candy\" target_x=\"0\" target_y=\"0\"/>"
+      "<circle x=\"280\" y=\"100\" radius=\"10\" body_type=\"dynamic\" density=\"1\"/>"
+      "<grab x=\"160\" y=\"20\" length=\"60\"/>");
+  using K = SingleBodyObject;
+  // The grab's rope, the balloon's rope, then the objects kind by kind.
+  const std::vector<int32_t> expected = {-1,        -1,     K::kGeneralPolygon, K::kBalloon, K::kCandy,
+                                         K::kSnail, K::kFrog, K::kBooka,        K::kGremlin, K::kThrower,
+                                         K::kChompel, K::kHelicopter, K::kStar};
+  EXPECT_EQ(recordedKinds(*scene->getRecorder()), expected);
+}
+
+TEST_F(ScenePowerTest, ALevelWithGremlinsIsRecordedOnEveryFrame) {
+  struct Case {
+    const char* objects;
+    bool everyFrame;
+  };
+  const Case cases[] = {
+      {"<candy id=\"candy\" x=\"160\" y=\"120\"/>", false},
+      {"<candy id=\"candy\" x=\"160\" y=\"120\"/><gremlin x=\"260\" y=\"400\"/>", true},
+  };
+  for (const Case& c : cases) {
+    scene = designedLevel(c.objects);
+    scene->startRecording();
+    EXPECT_TRUE(scene->getRecorder()->isRecording()) << c.objects;
+    EXPECT_EQ(scene->getRecorder()->recordEveryFrame, c.everyFrame) << c.objects;
+  }
+}
+
+TEST_F(ScenePowerTest, StarAndFruitEventsCollectWhatTheyNameWhenItIsOfTheirKind) {
+  GameState::instance().setMode(1);  // the fruit challenge: a grid of fruits, and the stars go
+  const std::string level =
+      "<candy id=\"candy\" x=\"40\" y=\"40\"/>"
+      "<star x=\"300\" y=\"40\"/><star x=\"300\" y=\"100\"/>";
+  scene = designedLevel(level);
+  ASSERT_GE(scene->getFruits().size(), 2u);
+  const int32_t fruit = scene->getFruits().at(1)->recorderIndex;
+  const int32_t candy = scene->getCandies().at(0)->recorderIndex;
+  GameState::instance().setMode(0);
+  scene = designedLevel(level);
+  ASSERT_EQ(scene->getStars().size(), 2u);
+  const int32_t star = scene->getStars().at(1)->recorderIndex;
+  ASSERT_GE(star, 0);
+  ASSERT_GE(candy, 0);
+
+  RecordLw::Journal journal = solutionOf(scene);
+  addEvent(journal, 3, Type::Event_EventType_STAR_COLLECTED)->set_objectindex(candy);  // not a star
+  addEvent(journal, 3, Type::Event_EventType_FRUIT_COLLECTED)->set_objectindex(star);  // not a fruit
+  addEvent(journal, 4, Type::Event_EventType_STAR_COLLECTED)->set_objectindex(star);
+  addEvent(journal, 6, Type::Event_EventType_STAR_COLLECTED)->set_objectindex(star);  // already collected
+  addEvent(journal, 7, Type::Event_EventType_STAR_COLLECTED)->set_objectindex(9999);
+  delegate.mode = 1;
+  ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(journal.SerializeAsString())), 1);
+  scene->setPowerMode(GameScene::kPowerHint, 0);
+  run(scene, 10, {});
+  EXPECT_FALSE(scene->getStars().at(0)->collected);
+  EXPECT_TRUE(scene->getStars().at(1)->collected);
+  EXPECT_EQ(GameState::instance().getStarsCollected(), 1);
+  EXPECT_EQ(tracedWith("replay collects a star"), std::vector<std::string>{"frame 4: replay collects a star"});
+
+  // The fruit challenge's grid is numbered after every other object, so its events find it.
+  GameState::instance().reset();
+  GameState::instance().setMode(1);
+  scene = designedLevel(level);
+  journal = solutionOf(scene);
+  addEvent(journal, 2, Type::Event_EventType_FRUIT_COLLECTED)->set_objectindex(fruit);
+  addEvent(journal, 3, Type::Event_EventType_FRUIT_COLLECTED)->set_objectindex(fruit);
+  addEvent(journal, 3, Type::Event_EventType_FRUIT_COLLECTED)->set_objectindex(candy);
+  ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(journal.SerializeAsString())), 1);
+  scene->setPowerMode(GameScene::kPowerHint, 0);
+  run(scene, 5, {});
+  EXPECT_TRUE(scene->getFruits().at(1)->collected);
+  EXPECT_EQ(GameState::instance().getFruitsCollected(), 1);
+}
+
+TEST_F(ScenePowerTest, PickupsDuringARecordingAreJournalled) {
+  // The candy falls through a star onto the ground.
+  scene = designedLevel(
+      std::string(kFloor) +
+      "<candy id=\"candy\" x=\"160\" y=\"100\"/><star x=\"160\" y=\"200\"/>");
+  scene->startRecording();
+  run(scene, 120, {});
+  ASSERT_TRUE(scene->getStars().empty() || scene->getStars().at(0)->collected);
+  scene->onLevelWon();
+  std::vector<int32_t> pickups;
+  for (const RecordLw::Event& event : scene->getRecorder()->getJournal().events()) {
+    if (event.type() == Type::Event_EventType_STAR_COLLECTED) pickups.push_back(event.objectindex());
+  }
+  // The star is the last object the load registered (after the candy).
+  EXPECT_EQ(pickups, std::vector<int32_t>{1});
+}
+
+TEST_F(ScenePowerTest, ABiteDropsTheRecordedTouchesStillQueued) {
+  // The candy drops straight into the hero's mouth.
+  scene = designedLevel(
+      std::string(kFloor) +
+      "<chompel id=\"chompel\" x=\"160\" y=\"437\"/><candy id=\"candy\" x=\"160\" y=\"300\"/>");
+  RecordLw::Journal journal = solutionOf(scene);
+  addEvent(journal, 400, Type::Event_EventType_TOUCH_DOWN, 10, 10);
+  addEvent(journal, 401, Type::Event_EventType_OBJECT_TAP, 10, 10);
+  addEvent(journal, 402, Type::Event_EventType_ROPE_CUT)->set_objectindex(0);
+  delegate.mode = 1;
+  ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(journal.SerializeAsString())), 1);
+  scene->setPowerMode(GameScene::kPowerHint, 0);
+  ASSERT_EQ(scene->getReplayPlayer().queuedEvents().size(), 3u);
+  Chompel* hero = scene->getChompels().at(0);
+  for (int32_t frame = 0; frame < 200 && !hero->isEating(); ++frame) scene->update(GameScene::kStepLength);
+  ASSERT_TRUE(hero->isEating());
+  ASSERT_EQ(scene->getReplayPlayer().queuedEvents().size(), 1u);
+  EXPECT_EQ(scene->getReplayPlayer().queuedEvents().front().type(), Type::Event_EventType_ROPE_CUT);
+}
+
+TEST_F(ScenePowerTest, BalloonHintsMarkEveryTakerFollowItAndGoWithIt) {
+  scene = designedLevel(
+      std::string(kFloor) +
+      "<candy id=\"candy\" x=\"60\" y=\"100\"/><booka id=\"booka\" x=\"260\" y=\"300\"/>"
+      "<circle x=\"280\" y=\"100\" radius=\"10\" body_type=\"dynamic\" density=\"1\"/>"
+      "<chompel id=\"chompel\" x=\"160\" y=\"437\"/>");
+  Candy* candy = scene->getCandies().at(0);
+  const std::vector<const BaseElement*> takers = {scene->getChompels().at(0), candy, scene->getObjectById(U"booka"_qs),
+                                                  scene->getDynamicPolygons().at(0)};
+  scene->setPowerMode(GameScene::kPowerBomb, 0);
+  EXPECT_TRUE(scene->getPowerHints().empty());  // no marker asked for
+  scene->setPowerMode(GameScene::kPowerBalloons, 1);
+  const std::vector<BaseElement*> hints = scene->getPowerHints();
+  ASSERT_EQ(hints.size(), takers.size());
+  for (std::size_t i = 0; i < hints.size(); ++i) {
+    auto* hint = dynamic_cast<BalloonPower::Hint*>(hints[i]);
+    ASSERT_NE(hint, nullptr) << i;
+    EXPECT_TRUE(hint->isBoundTo(takers[i])) << i;
+    EXPECT_EQ(hint->parent, scene) << i;
+  }
+  run(scene, 30, {});  // the candy falls: its marker goes with it
+  EXPECT_EQ(hints[1]->x, candy->x);
+  EXPECT_EQ(hints[1]->y, candy->y);
+  // A removed object takes its marker along, in the same step.
+  hints[1]->retain();
+  scene->scheduleObjectRemoval(candy);
+  run(scene, 1, {});
+  EXPECT_EQ(scene->getPowerHints().size(), takers.size() - 1);
+  EXPECT_EQ(hints[1]->parent, nullptr);
+  hints[1]->release();
+  // Another mode takes every marker away.
+  scene->setPowerMode(GameScene::kPowerNone, 0);
+  EXPECT_TRUE(scene->getPowerHints().empty());
+  for (int32_t i = 0; i < scene->childrenCount(); ++i) {
+    EXPECT_EQ(dynamic_cast<BalloonPower::Hint*>(scene->getChild(i)), nullptr);
+  }
+  // A marker that does not loop leaves when its animation ends.
+  scene->setPowerMode(GameScene::kPowerBalloons, 0);
+  ASSERT_EQ(scene->getPowerHints().size(), takers.size() - 1);
+  auto* once = static_cast<BalloonPower::Hint*>(scene->getPowerHints().front());
+  once->timelineFinished(nullptr);
+  run(scene, 1, {});
+  EXPECT_EQ(scene->getPowerHints().size(), takers.size() - 2);
+}
+
+TEST_F(ScenePowerTest, APowerBalloonOnTheCandyLiftsItAndCountsTheUse) {
+  scene = designedLevel(
+      std::string(kFloor) +
+      "<candy id=\"candy\" x=\"160\" y=\"440\"/>");
+  Candy* candy = scene->getCandies().at(0);
+  run(scene, 20, {});
+  const float resting = candy->y;
+  scene->setPowerMode(GameScene::kPowerBalloons, 1);
+  tap(candy->x, candy->y);
+  ASSERT_EQ(scene->getBalloons().size(), 1u);
+  // Tied with the design's rope length, straight above the candy.
+  const Balloon* balloon = scene->getBalloons().at(0);
+  EXPECT_NEAR(balloon->y, candy->y - 30 + 7.6f - 120, 1.0f);
+  EXPECT_EQ(GameState::instance().getBalloonsUsed(), 1);
+  EXPECT_EQ(PowerUpObjects::balloonsOnCandy(*scene, candy->getBody()), 1);
+  run(scene, 60, {});
+  EXPECT_LT(candy->y, resting - 50);
+  // Empty space: a loose balloon flies off and no use is counted.
+  tap(600, 100);
+  EXPECT_EQ(GameState::instance().getBalloonsUsed(), 1);
+  EXPECT_EQ(PowerUpObjects::balloonsOnCandy(*scene, candy->getBody()), 1);
+  for (int i = 0; i < 4; ++i) tap(candy->x, candy->y);
+  EXPECT_EQ(PowerUpObjects::balloonsOnCandy(*scene, candy->getBody()), 5);
+  EXPECT_EQ(PowerUpObjects::balloonsOnCandy(*scene, scene->getGroundBody()), 0);
+}
+
+TEST_F(ScenePowerTest, ATapHintOnASnailTakesATouchAnywhereOnIt) {
+  const std::string level =
+      "<polygon_table id=\"table\" x=\"40\" y=\"300\" body_type=\"static\" polygon=\"0,0,240,0,240,60,0,60\"/>"
+      "<snail x=\"0\" y=\"0\" attachTo=\"table\" percent=\"10\" speed=\"0\"/>";
+  // The snail's cup is 96 pixels wide: points just inside its two horns lie more than the hint's
+  // radius apart.
+  const auto horns = [](const b2Body* body, b2Vec2& left, b2Vec2& right) {
+    float leftX = 1e9f, rightX = -1e9f;
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+      if (fixture->IsSensor() || fixture->GetType() != b2Shape::e_polygon) continue;
+      const auto* part = static_cast<const b2PolygonShape*>(fixture->GetShape());
+      for (int32_t i = 0; i < part->m_count; ++i) {
+        const b2Vec2 inside = part->m_vertices[i] + 0.15f * (part->m_centroid - part->m_vertices[i]);
+        if (inside.x < leftX) leftX = inside.x, left = inside;
+        if (inside.x > rightX) rightX = inside.x, right = inside;
+      }
+    }
+    left = body->GetWorldPoint(left);
+    right = body->GetWorldPoint(right);
+  };
+  struct Case {
+    const char* what;
+    bool onLeftHorn;
+    float dx, dy;  // pixels from the hint (or from the left horn)
+    bool stillReplaying;
+  };
+  const Case cases[] = {
+      {"within the radius", false, 60, 0, true},
+      {"on the snail's other horn, beyond the radius", true, 0, 0, true},
+      {"beyond the radius, off the snail", false, 0, -80, false},
+  };
+  for (const Case& c : cases) {
+    scene = designedLevel(level);
+    const SingleBodyObject* snail = nullptr;
+    for (int32_t i = 0; i < scene->getRecorder()->objectCount(); ++i) {
+      auto* object = dynamic_cast<const SingleBodyObject*>(scene->getRecorder()->objectAt(i));
+      if (object && object->kind == SingleBodyObject::kSnail) snail = object;
+    }
+    ASSERT_NE(snail, nullptr);
+    b2Vec2 other, hint;
+    horns(snail->getBody(), other, hint);
+    other *= PhysicsUnits::kPixelsPerMeter;
+    hint *= PhysicsUnits::kPixelsPerMeter;
+    ASSERT_GT((hint - other).Length(), 70.0f);
+    RecordLw::Journal journal = solutionOf(scene);
+    addEvent(journal, 2, Type::Event_EventType_OBJECT_TAP, hint.x, hint.y);
+    addEvent(journal, 2, Type::Event_EventType_TOUCH_UP, hint.x, hint.y);
+    ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(journal.SerializeAsString())), 1);
+    scene->setPowerMode(GameScene::kPowerHint, 0);
+    run(scene, 4, {});
+    ASSERT_EQ(scene->stepLength, 0.0f) << c.what;
+    const b2Vec2 from = c.onLeftHorn ? other : hint;
+    tap(from.x + c.dx, from.y + c.dy);
+    EXPECT_EQ(scene->isReplaying(), c.stillReplaying) << c.what;
+    EXPECT_EQ(scene->stepLength, GameScene::kStepLength) << c.what;
+  }
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "game/level/Fruit.h"
+#include "game/level/LwRecorder.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
 
 namespace {
+
+constexpr int32_t kMissionStar = 1, kMissionMovingStar = 2;
+constexpr int32_t kMissionFruitCollected = 32, kMissionFruitPickedByHero = 33, kMissionFruitAfterBomb = 34;
 
 class StarTest : public HeroTest {
  protected:
@@ -113,8 +117,72 @@ TEST_F(StarTest, CandyPicksAFruitOnceAndTheFruitGoes) {
   const std::size_t before = scene->getFruits().size();
   candy(fruit->x, fruit->y - 60.0f);
   ASSERT_TRUE(stepUntil([&] { return GameState::instance().getFruitsCollected() >= 1; }, 120));
+  EXPECT_EQ(static_cast<int32_t>(missions(kMissionFruitCollected).size()), GameState::instance().getFruitsCollected());
+  EXPECT_TRUE(missions(kMissionFruitPickedByHero).empty()) << "the candy picked it";
+  // The burst comes out of the fruit when its animation ends.
+  FruitParticles* burst = nullptr;
+  ASSERT_TRUE(stepUntil([&] { return (burst = findIn<FruitParticles>(fruit)) != nullptr; }, 120));
+  ASSERT_GT(burst->particleCount, 0);
+  EXPECT_NEAR(burst->particleAt(0).origin.x, fruit->x, 1.0f);
+  EXPECT_NEAR(burst->particleAt(0).origin.y, fruit->y, 1.0f);
   EXPECT_TRUE(stepUntil([&] { return scene->getFruits().size() < before; }, 240)) << "removed after its burst";
   EXPECT_GE(GameState::instance().getFruitsCollected(), 1);
+  GameState::instance().setMode(0);
+}
+
+// Missions count distinct stars by their number in the level and the level's key; moving stars
+// count once more. The journal names each star by its recorder index.
+TEST_F(StarTest, StarsReportThemselvesToMissionsAndTheJournal) {
+  scene->currentPack = 2;
+  scene->currentLevel = 5;
+  load("<star x=\"160\" y=\"150\"/><star x=\"60\" y=\"150\" path=\"0,0,100,0\" speed=\"2\"/>");
+  ASSERT_EQ(scene->getStars().size(), 2u);
+  Star* still = star(0);
+  Star* moving = star(1);
+  scene->startRecording();
+  still->collect(false);
+  moving->collect(true);
+  const std::vector<Missions::Event> taken = missions(kMissionStar);
+  ASSERT_EQ(taken.size(), 2u);
+  const uint32_t levelKey = (2u << 16) | 5u;
+  EXPECT_EQ(taken[0].key[0], 1u);
+  EXPECT_EQ(taken[0].key[1], levelKey);
+  EXPECT_EQ(taken[1].key[0], 2u);
+  const std::vector<Missions::Event> movingTaken = missions(kMissionMovingStar);
+  ASSERT_EQ(movingTaken.size(), 1u);
+  EXPECT_EQ(movingTaken[0].key[0], 2u);
+  EXPECT_FLOAT_EQ(Achievement::getPercent("acSeaStars10"), 10.0f) << "one of them in water";
+  scene->getRecorder()->flushPendingEvents();
+  std::vector<int32_t> recorded;
+  for (const RecordLw::Event& event : scene->getRecorder()->getJournal().events()) {
+    if (event.type() == RecordLw::Event_EventType_STAR_COLLECTED) recorded.push_back(event.objectindex());
+  }
+  EXPECT_EQ(recorded, (std::vector<int32_t>{still->recorderIndex, moving->recorderIndex}));
+  EXPECT_GE(still->recorderIndex, 0);
+}
+
+TEST_F(StarTest, FruitMissionsSayWhoPickedItAndWhetherABombLoosenedIt) {
+  struct Case {
+    const char* name;
+    bool byHero;
+    bool loosened;
+  };
+  const Case cases[] = {{"the candy", false, false}, {"the hero", true, false}, {"the candy after a bomb", false, true}};
+  GameState::instance().setMode(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    missionEvents.clear();
+    load("<chompel id=\"chompel\" x=\"160\" y=\"437\"/>");
+    ASSERT_FALSE(scene->getFruits().empty());
+    Fruit* fruit = scene->getFruits().front();
+    if (c.loosened) fruit->makeDynamic();
+    SingleBodyObject* picker = c.byHero ? static_cast<SingleBodyObject*>(hero()) : candy(320.0f, 100.0f);
+    EXPECT_TRUE(fruit->preSolve(picker, fruit, nullptr));
+    EXPECT_TRUE(fruit->preSolve(picker, fruit, nullptr)) << "a second contact is taken, and counts nothing";
+    EXPECT_EQ(missions(kMissionFruitCollected).size(), 1u);
+    EXPECT_EQ(missions(kMissionFruitPickedByHero).size(), c.byHero ? 1u : 0u);
+    EXPECT_EQ(missions(kMissionFruitAfterBomb).size(), c.loosened ? 1u : 0u);
+  }
   GameState::instance().setMode(0);
 }
 

@@ -10,6 +10,7 @@
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/ParticlesBaseElement.h"
+#include "qvframework/visual/SandwichElement.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/Track.h"
 #include "tests/qvframework/visual/VisualTestSupport.h"
@@ -185,6 +186,35 @@ TEST_F(AnimationsTest, ThePoolRemovesFinishedEffectsInTheOrderTheyFinished) {
   second->update(0.2f);
   second->update(0.0f);
   EXPECT_EQ(second->childrenCount(), 0);
+}
+
+// A sandwich holds its animation between a back and a front layer that take the animation's
+// anchors and size; its copy holds copies, linked to the copy's own children.
+TEST_F(AnimationsTest, ASandwichKeepsItsLayersAroundTheAnimationAndInItsCopies) {
+  FlashAnimation* animation = FlashAnimation::create();
+  animation->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  animation->width = 40;
+  animation->height = 60;
+  animation->addTimeline(Timeline::create());
+  SandwichElement* sandwich = SandwichElement::create()->initWithAnimation(animation);
+  ASSERT_EQ(sandwich->childrenCount(), 3);
+  const BaseElement* layers[3] = {sandwich->backLayer, sandwich->animation, sandwich->frontLayer};
+  EXPECT_EQ(sandwich->animation, animation);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sandwich->getChild(i), layers[i]) << "child " << i;
+    EXPECT_EQ(layers[i]->anchor, BaseElement::CENTER);
+    EXPECT_EQ(layers[i]->parentAnchor, BaseElement::CENTER);
+    EXPECT_EQ(layers[i]->width, 40);
+    EXPECT_EQ(layers[i]->height, 60);
+  }
+  auto* copied = dynamic_cast<SandwichElement*>(sandwich->copy(true, true, false));
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copied->childrenCount(), 3);
+  EXPECT_EQ(copied->backLayer, copied->getChild(0));
+  EXPECT_EQ(copied->animation, copied->getChild(1));
+  EXPECT_EQ(copied->frontLayer, copied->getChild(2));
+  EXPECT_NE(copied->animation, animation);
+  EXPECT_EQ(copied->animation->timelinesCount(), 1);
 }
 
 }  // namespace

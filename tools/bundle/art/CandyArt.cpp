@@ -11,7 +11,17 @@ namespace {
 
 enum Skin { kClassic, kMarmelade, kCane, kChocolate, kChristmas, kRed, kSkinCount };
 
-enum Part { kWrapper = 1, kBall = 2, kStripes = 4, kShine = 8, kMask = 16, kSugar = 32, kWhole = 1 | 2 | 4 | 8 | 32 };
+enum Part {
+  kWrapper = 1,
+  kBall = 2,
+  kStripes = 4,
+  kShine = 8,
+  kMask = 16,
+  kSugar = 32,
+  kGlow = 64,
+  kFlare = 128,
+  kWhole = 1 | 2 | 4 | 8 | 32
+};
 
 struct SkinLook {
   Colour ball;
@@ -39,7 +49,8 @@ QuadUse useOf(int index) {
   switch (index) {
     case 0: return {kClassic, kBall | kStripes};
     case 1: case 15: return {kClassic, kShine};
-    case 2: case 22: return {kClassic, kMask};
+    case 2: return {kClassic, kMask};
+    case 22: return {kMarmelade, kMask | kGlow};  // a soft mask: where the gloss shows
     case 14: return {kClassic, kWrapper};
     case 16: return {kClassic, kWhole};
     case 17: case 24: return {kMarmelade, kWhole};
@@ -58,6 +69,8 @@ QuadUse useOf(int index) {
     case 33: return {kChocolate, kWrapper};
     case 34: return {kChocolate, kBall | kStripes};
     case 35: return {kChocolate, kWhole};
+    case 36: return {kClassic, kGlow};   // the magnet's glow around any candy
+    case 37: return {kClassic, kFlare};  // the classic skin's passing flare
     case 41: return {kRed, kBall};
     case 42: return {kRed, kStripes};
     case 43: return {kRed, kWrapper};
@@ -135,6 +148,22 @@ void paintCandy(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   const QuadUse use = useOf(quad.index);
   const SkinLook look = lookOf(use.skin);
+  if ((use.parts & kGlow) && (use.parts & kMask)) {
+    // Opaque at the upper left of the ball, fading out toward its middle.
+    glow(cr, -10, -12, 20, hex(0xFFFFFF, 1.0));
+    return;
+  }
+  if (use.parts & kGlow) {
+    glow(cr, 0, 0, 48, hex(0x9FD8FF, 0.85));
+    return;
+  }
+  if (use.parts & kFlare) {
+    glow(cr, 0, 0, 20, hex(0xFFFFFF, 0.9));
+    starPath(cr, 0, 0, 30, 3, 4);
+    setColour(cr, withAlpha(Palette::kWhite, 0.9));
+    cairo_fill(cr);
+    return;
+  }
   if (use.parts & kMask) {
     circlePath(cr, 0, 0, kBallRadius + 1);
     setColour(cr, Palette::kWhite);
@@ -156,10 +185,7 @@ void paintCandy(cairo_t* cr, const Quad& quad) {
     if (use.parts & kBall) {
       gloss(cr, -9, -11, 8);
     } else {
-      // The gloss alone, on a faint disc so that it shows where it sits.
-      circlePath(cr, 0, 0, kBallRadius);
-      setColour(cr, withAlpha(Palette::kWhite, 0.18));
-      cairo_fill(cr);
+      // The gloss alone: it lies over a ball.
       gloss(cr, -9, -11, 12);
     }
   }

@@ -71,6 +71,28 @@ void paintBalloon(cairo_t* cr, const Quad& quad) {
     }
     return;
   }
+  if (quad.index >= 2 && quad.index <= 5) {
+    // A torn bit of rubber flying off a pop.
+    cairo_rotate(cr, quad.index * 1.3);
+    cairo_move_to(cr, -30, -10);
+    cairo_curve_to(cr, -10, -26, 14, -18, 32, -6);
+    cairo_line_to(cr, 20, 4);
+    cairo_curve_to(cr, 6, 18, -14, 20, -26, 10);
+    cairo_close_path(cr);
+    fillLit(cr, colour, 0, -8, 32, 2.5);
+    return;
+  }
+  if (quad.index >= 6 && quad.index <= 8) {
+    // A soft puff of air behind a balloon flying away.
+    glow(cr, 0, 0, 34 + 6 * (quad.index - 6), hex(0xFFFFFF, 0.75));
+    return;
+  }
+  if (quad.index == 10) {
+    // The generator's puff: a rosy glow with a bright heart (drawn additively).
+    glow(cr, 0, 0, 46, withAlpha(lighter(colour, 0.3), 0.8));
+    glow(cr, 0, 0, 18, hex(0xFFFFFF, 0.9));
+    return;
+  }
   const double squash = 1 + 0.04 * ((quad.index % 3) - 1);
   // String, knot, then the balloon.
   cairo_move_to(cr, 0, 26);

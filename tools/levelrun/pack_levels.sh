@@ -1,0 +1,98 @@
+#!/bin/sh
+# The levels of the bundle's first pack, through levelrun, for the build, the tests and authors:
+#   pack_levels.sh LEVELRUN names
+#       the pack's map names in play order, one a line
+#   pack_levels.sh LEVELRUN record SOLUTIONS JOURNALS
+#       plays each level's solution script (SOLUTIONS/NAME.txt, NAME without ".xml") and keeps the
+#       journal as the game's hint looks for it (JOURNALS/NAME.xml.rep.lw) when the script's
+#       expectation holds; a solution that fails leaves no journal, and says so
+#   pack_levels.sh LEVELRUN frames SOLUTIONS TABLE
+#       writes TABLE anew: the frame each solution wins at
+#   pack_levels.sh LEVELRUN screenshots DIR CONTACT_SHEET
+#       frame 1 of every level as DIR/NAME.png, and all of them in DIR/contact_sheet.png
+# Every run lasts FRAMES frames (60 s of level time): long enough for every solution.
+levelrun=$1
+command=$2
+FRAMES=3600
+
+# The map names of pack 0: levelrun answers "level NAME" for each index until the pack ends.
+names() {
+  index=0
+  while output=$("$levelrun" --pack 0 --level "$index" --frames 0 2>&1); do
+    printf '%s\n' "$output" | sed -n 's/^level //p'
+    index=$((index + 1))
+  done
+  case "$output" in
+    *"has no level"*) ;;
+    *) printf 'pack_levels: level %d does not load:\n%s\n' "$index" "$output" >&2; return 1 ;;
+  esac
+}
+
+# The index of each name, as "INDEX NAME" lines.
+indexed() {
+  names | awk '{ print NR - 1, $0 }'
+}
+
+# The frame of "outcome WON frame=F stars=S" in a run's output, or nothing.
+won_frame() {
+  sed -n 's/^outcome WON frame=\([0-9]*\).*/\1/p'
+}
+
+case "$command" in
+  names)
+    names
+    ;;
+  record)
+    solutions=$3
+    journals=$4
+    mkdir -p "$journals" || exit 1
+    scratch=$(mktemp -d) || exit 1
+    trap 'rm -rf "$scratch"' EXIT
+    list=$(indexed) || exit 1
+    printf '%s\n' "$list" | while read -r index name; do
+      stem=${name%.xml}
+      rm -f "$journals/$name.rep.lw"
+      if "$levelrun" --pack 0 --level "$index" --frames $FRAMES --script "$solutions/$stem.txt" \
+           --record "$scratch/" >"$scratch/output" 2>&1; then
+        mv "$scratch/$name.rep.lw" "$journals/$name.rep.lw"
+      else
+        printf 'pack_levels: the solution of %s does not hold, so it has no journal:\n' "$name" >&2
+        cat "$scratch/output" >&2
+      fi
+    done
+    ;;
+  frames)
+    solutions=$3
+    table=$4
+    list=$(indexed) || exit 1
+    {
+      echo "# The frame each level's solution script wins at (map name, frame); written by"
+      echo "# cmake --build build --target level_winning_frames"
+      printf '%s\n' "$list" | while read -r index name; do
+        frame=$("$levelrun" --pack 0 --level "$index" --frames $FRAMES --script "$solutions/${name%.xml}.txt" | won_frame)
+        echo "$name ${frame:-not-won}"
+      done
+    } >"$table.new" && mv "$table.new" "$table"
+    if grep -q ' not-won$' "$table"; then
+      echo "pack_levels: some solutions do not win (not-won in $table)" >&2
+      exit 1
+    fi
+    echo "wrote $table"
+    ;;
+  screenshots)
+    dir=$3
+    sheet=$4
+    mkdir -p "$dir" || exit 1
+    list=$(indexed) || exit 1
+    shots=$(printf '%s\n' "$list" | while read -r index name; do
+      "$levelrun" --pack 0 --level "$index" --frames 1 --screenshot "$dir/${name%.xml}.png@1" >/dev/null || exit 1
+      echo "$dir/${name%.xml}.png"
+    done) || exit 1
+    # shellcheck disable=SC2086
+    "$sheet" --out "$dir/contact_sheet.png" --columns 6 --width 200 $shots
+    ;;
+  *)
+    sed -n '2,13p' "$0" >&2
+    exit 2
+    ;;
+esac
