@@ -45,6 +45,15 @@ void applyForceToCenter(b2Body* body, const b2Vec2& force) { body->ApplyForceToC
 void applyTorque(b2Body* body, float torque) { body->ApplyTorque(torque, true); }
 void applyAngularImpulse(b2Body* body, float impulse) { body->ApplyAngularImpulse(impulse, true); }
 
+void makeDynamic(b2Body* body) {
+  body->SetType(b2_dynamicBody);
+  if (body->GetMass() > 0.0f) return;
+  b2MassData unit;
+  body->GetMassData(&unit);
+  unit.mass = 1.0f;
+  body->SetMassData(&unit);
+}
+
 void setActive(b2Body* body, bool active) { body->SetEnabled(active); }
 bool isActive(const b2Body* body) { return body->IsEnabled(); }
 

@@ -23,6 +23,9 @@ void applyTorque(b2Body* body, float torque);
 void applyAngularImpulse(b2Body* body, float impulse);
 
 void setActive(b2Body* body, bool active);
+// Makes the body dynamic. A dynamic body whose fixtures have no density weighs 1 kg, as it did:
+// 2.4.1 leaves it massless, so that neither gravity nor an impulse would ever move it.
+void makeDynamic(b2Body* body);
 bool isActive(const b2Body* body);
 
 // A rope link: the anchors may come closer than maxLength but never farther apart. A distance

@@ -115,11 +115,13 @@ Candy* Candy::init(GameScene* owner, float px, float py) {
   }
   setSkin(QvString::createWithStdString(chosen));
   levitationTimer = -1.0f;
+  ContactListener::instance().addPreSolveDelegate(this);
   PurchaseHelper::addStateChangedDelegate(this);
   return this;
 }
 
 void Candy::dealloc() {
+  ContactListener::instance().removePreSolveDelegate(this);
   PurchaseHelper::removeStateChangedDelegate(this);
   qvRelease(magnetGlow);
   magnetGlow = nullptr;
@@ -221,6 +223,7 @@ void Candy::update(float dt) {
     for (const BaseElement* e = view; e; e = e->parent) turned += e->rotation;
     magnetGlow->rotation = turned;
   }
+  runLevitationTimer(dt);
 }
 
 void Candy::drawSimplified(bool simplified) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/level/ContactListener.h"
 #include "game/level/SingleBodyObject.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/visual/CandyTrails.h"
@@ -14,9 +15,11 @@ class XMLNode;
 
 // The object the player delivers to the hero: a small round body from the master design, shown
 // in the candy skin the player has active, drawn with the other candies by the trail drawer.
-// (A first cut: the magnets and the levitation timer come with the magnets.)
+// It counts the magnets that pull it, and once a magnet has pulled it, it times how long it
+// floats free for an achievement.
 class Candy : public SingleBodyObject,
               public HelicopterDelegate,
+              public ContactPreSolveDelegate,
               public TrailCandy,
               public TimelineDelegate,
               public PurchaseHelper::PurchaseStateChangedDelegate {
@@ -57,6 +60,15 @@ class Candy : public SingleBodyObject,
   void timelineFinished(Timeline* timeline) override;
   b2Vec2 getHelicopterAnchor() override { return b2Vec2(0.0f, -0.2f); }
 
+  // Magnets and the levitation timer (CandyLevitation.cpp).
+  static constexpr int32_t kSoundMagnetOn = 300, kSoundMagnetOff = 301, kSoundMagnetHum = 302;
+  static constexpr float kLevitationTime = 10.0f;  // seconds floating free
+  // A magnet starts (true) or stops (false) pulling the candy.
+  void onMagnetStateChanged(bool on);
+  // A touch (other than by a rope point) restarts the levitation timer; never consumes it.
+  bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;
+  void onEnterWater() override;
+
   // TrailCandy
   Vector candyPosition() const override { return {x, y}; }
   int32_t skinKind() const override { return skinIndex; }
@@ -80,6 +92,8 @@ class Candy : public SingleBodyObject,
  private:
   // The trace's rest watch: frames below the rest speed, and whether "rests" was said.
   void watchRest();
+  void runLevitationTimer(float dt);
+  void restartLevitationTimer();
   int32_t slowFrames = 0;
   bool saidResting = false;
 };

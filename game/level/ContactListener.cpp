@@ -63,6 +63,11 @@ DestructionListener& DestructionListener::instance() {
   return listener;
 }
 
+void DestructionListener::SayGoodbye(b2Fixture* fixture) {
+  const std::vector<FixtureDestructionDelegate*> walk(fixtureDelegates.begin(), fixtureDelegates.end());
+  for (FixtureDestructionDelegate* delegate : walk) delegate->onFixtureDestroyed(fixture);
+}
+
 void DestructionListener::sayGoodbyeJoint(b2Joint* joint) {
   // A copy: a delegate may unregister itself while it forgets the joint.
   const std::vector<DestructionDelegate*> walk(delegates.begin(), delegates.end());

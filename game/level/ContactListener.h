@@ -31,6 +31,14 @@ class DestructionDelegate {
   virtual bool onJointDestroyed(b2Joint* joint) = 0;
 };
 
+// Hears of every body Box2D destroys, through each of its fixtures, before the memory goes: an
+// object that keeps bodies by address forgets them here, so a new body made at the same address
+// is never taken for the old one.
+class FixtureDestructionDelegate {
+ public:
+  virtual void onFixtureDestroyed(b2Fixture* fixture) = 0;
+};
+
 // One listener for the running world: three registries walked from the oldest registration.
 // The scene empties them on every world reset, so no delegate of an earlier level is called.
 class ContactListener : public b2ContactListener {
@@ -70,12 +78,19 @@ class DestructionListener : public b2DestructionListener {
 
   void addDelegate(DestructionDelegate* delegate) { delegates.insert(delegate); }
   void removeDelegate(DestructionDelegate* delegate) { delegates.erase(delegate); }
-  void clear() { delegates.clear(); }
+  // Every delegate hears of every fixture.
+  void addFixtureDelegate(FixtureDestructionDelegate* delegate) { fixtureDelegates.insert(delegate); }
+  void removeFixtureDelegate(FixtureDestructionDelegate* delegate) { fixtureDelegates.erase(delegate); }
+  void clear() {
+    delegates.clear();
+    fixtureDelegates.clear();
+  }
 
   void sayGoodbyeJoint(b2Joint* joint);
   void SayGoodbye(b2Joint* joint) override { sayGoodbyeJoint(joint); }
-  void SayGoodbye(b2Fixture*) override {}
+  void SayGoodbye(b2Fixture* fixture) override;
 
  private:
   std::set<DestructionDelegate*> delegates;
+  std::set<FixtureDestructionDelegate*> fixtureDelegates;
 };

@@ -4,6 +4,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
 #include "game/level/LwRecorder.h"
@@ -150,7 +151,7 @@ bool Fruit::collect() {
 
 void Fruit::makeDynamic() {
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(false);
-  body->SetType(b2_dynamicBody);
+  Box2DCompat::makeDynamic(body);
 }
 
 void Fruit::update(float dt) {

@@ -181,6 +181,7 @@ void GameScene::clearLevel() {
   releaseAll(grabs);
   releaseAll(candies);
   creatures.clear();
+  acting.clear();
   qvClear(teleport);
   qvClear(fingerTraces);
   qvClear(curtains);
@@ -353,6 +354,9 @@ void GameScene::draw() {
   for (SingleBodyObject* creature : creatures) {
     if (creature->visible) creature->draw();
   }
+  beginQuadBatch();
+  acting.drawFireballs();
+  endQuadBatch();
   drawCarriers();
   if (teleport) teleport->drawFront();
   drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
@@ -360,9 +364,11 @@ void GameScene::draw() {
   drawObjects(pumps);
   drawObjects(triggers);
   endQuadBatch();
+  acting.drawMagnets();
   for (Star* star : stars) {
     if (star->visible) star->draw();
   }
+  acting.drawBombs();
   if (GameState::instance().getMode() == 1) {
     beginQuadBatch();
     for (Fruit* fruit : fruits) {
@@ -403,6 +409,7 @@ void GameScene::removeObject(SingleBodyObject* object) {
   eraseFrom(fruits, object);
   creatures.erase(std::remove(creatures.begin(), creatures.end(), object), creatures.end());
   eraseFrom(gremlins, object);
+  acting.forget(object);
   if (recorder) recorder->unregisterObject(object);
   forgetHeldObject(object);
   removeElement(object);

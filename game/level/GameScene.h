@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/level/ActingObjects.h"
 #include "game/level/ContactListener.h"
 #include "game/level/ReplayPlayer.h"
 #include "qvframework/core/Vector.h"
@@ -229,6 +230,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // holds are killed (never the newest, never one of the level file).
   void addGremlin(Gremlin* gremlin);
   const std::vector<Thrower*>& getThrowers() const { return throwers; }
+  // Fireballs, magnets and the bombs of the bomb power-up.
+  ActingObjects& getActingObjects() { return acting; }
+  const ActingObjects& getActingObjects() const { return acting; }
   const std::vector<Helicopter*>& getHelicopters() const { return helicopters; }
   const std::vector<Gremlin*>& getGremlins() const { return gremlins; }
 
@@ -350,6 +354,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   int32_t slowProbeFrames = 0;
   float slowProbeTime = 0;
   std::vector<SingleBodyObject*> creatures;  // held as children
+  ActingObjects acting;
   std::set<SingleBodyObject*> objectRemovals;
   std::set<BaseElement*> elementRemovals;
   std::vector<std::string> loadProblems;

@@ -70,6 +70,12 @@ class GeneralPolygon : public SingleBodyObject,
   static constexpr float kScratchCooldown = 0.2f;
   static constexpr float kScratchFade = 3.0f;
 
+  // Set on fire by a fireball (GeneralPolygonBurning.cpp): flames over a disc or a plank, the
+  // piece fades out and leaves the level, and every polygon jointed to it burns too. Once.
+  void burnByFireball();
+  bool isBurning() const { return burning; }
+  static constexpr int32_t kFlameResource = 27;  // "flame.pb"
+
  private:
   // Whether a point (scene pixels) lies in one of the polygon's fixtures.
   bool isInside(Vector point) const;
@@ -80,6 +86,8 @@ class GeneralPolygon : public SingleBodyObject,
   void makeStaticView();
   void makeCircleView();
   void makeRectangleView();
+  // The flames over a burning disc or plank, in the back effect layer; how many.
+  int32_t addFlames();
 
   SmoothCyclePath* outline = nullptr;
   TexturedPolygon* texturedPolygon = nullptr;
@@ -90,4 +98,5 @@ class GeneralPolygon : public SingleBodyObject,
   std::vector<Vector> scratchPoints;
   bool staticBody = false;
   uint8_t shapeType = kCircle;
+  bool burning = false;
 };

@@ -10,6 +10,7 @@
 #include "game/level/BalloonGenerator.h"
 #include "game/level/Booka.h"
 #include "game/level/Candy.h"
+#include "game/level/Fireball.h"
 #include "game/level/Frog.h"
 #include "game/level/GameScene.h"
 #include "game/level/Chompel.h"
@@ -22,6 +23,7 @@
 #include "game/level/Helicopter.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
+#include "game/level/Magnet.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
 #include "game/level/Pin.h"
@@ -130,8 +132,8 @@ const std::vector<LevelLoad::NodeKind> kNodeKinds = {
     {"star", false, Star::loadFromNode},
     {"rope_instance", false, Rope::keepFromNode},
     {"pump", false, Pump::loadFromNode},
-    {"fireball", false, nullptr},
-    {"magnet", false, nullptr},
+    {"fireball", false, Fireball::loadFromNode},
+    {"magnet", false, Magnet::loadFromNode},
     {"balloon", false, Balloon::loadFromNode},
     {"balloonGenerator", false, BalloonGenerator::loadFromNode},
     {"trigger", false, Trigger::loadFromNode},
@@ -283,6 +285,7 @@ void GameScene::loadLevel(XMLNode* root) {
     }
   };
   enterCreatures(static_cast<Snail*>(nullptr));
+  acting.enterLevel(*this, recorder);
   enterCreatures(static_cast<Frog*>(nullptr));
   enterCreatures(static_cast<Booka*>(nullptr));
   for (Gremlin* gremlin : gremlins) enter(gremlin);

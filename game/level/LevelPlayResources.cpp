@@ -7,10 +7,14 @@
 
 namespace {
 
-// Candy, rope, grab hook, hero (and its particles), star, fruits, finger traces and HUD, and the
-// balloons' atlas (before the balloon element of the level's groups): the atlases first, as an
-// element file takes its images' textures when it is read.
-constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 15, 93, 85, 16, 95, 30, 40, 41};
+// Candy, rope, grab hook, hero (and its particles), star, fruits, finger traces and HUD, the
+// balloons' atlas (before the balloon element of the level's groups) and the bomb of the bomb
+// power-up: the atlases first, as an element file takes its images' textures when it is read.
+constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 129,
+                                   15,  93,  85,  16,  95,  30,  40,  41,  12};
+// Level objects whose art no group of the table holds: the fireball and the flames of the wood
+// it burns. Loaded with every group for a level outside the map.
+constexpr int32_t kObjectsOutsideTheTable[] = {155, 157, 25, 27};
 
 void addOnce(std::vector<int32_t>& ids, int32_t id) {
   if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -42,6 +46,7 @@ std::vector<int32_t> levelPlayResources(int32_t themeId, int32_t pack, int32_t l
     for (const int32_t* id = levelResourceList(pack, level); *id != -1; ++id) addOnce(ids, *id);
   } else {
     for (int32_t id : allLevelObjectResources()) addOnce(ids, id);
+    for (int32_t id : kObjectsOutsideTheTable) addOnce(ids, id);
   }
   return ids;
 }

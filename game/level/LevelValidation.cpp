@@ -175,7 +175,10 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
         problems.push_back(node.where() + ": material \"" + material + "\" is no design of the design document");
       }
     }
-    if (gameLevel) {
+    if (gameLevel && node.kind == "fireball") {
+      problems.push_back(node.where() + ": no group of the level art table holds the fireball's art, so a level of the "
+                         "map draws it without any");
+    } else if (gameLevel) {
       auto art = artOfKinds().find(node.kind);
       // Dynamic scenery is wood.
       const bool wood = isPolygon(node.kind) && text(node.xml, "body_type") == "dynamic";
@@ -212,6 +215,8 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
       mustName(node, "attachTo", text(node.xml, "attachTo"), true);
     } else if (node.kind == "chompel" && text(node.xml, "id") != "chompel") {
       problems.push_back(node.where() + ": the hero's id must be \"chompel\"");
+    } else if (node.kind == "magnet" && (ids.count("candy") == 0 || ids["candy"] != "candy")) {
+      problems.push_back(node.where() + ": a magnet pulls only the <candy> with the id \"candy\", and the level has none");
     }
   }
 

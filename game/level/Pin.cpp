@@ -234,6 +234,9 @@ bool Pin::onJointDestroyed(b2Joint* destroyed) {
   worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), destroyed), worldJoints.end());
   if (!joint || destroyed != joint) return false;
   if (scene) {
+    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pin at (" +
+                     std::to_string(static_cast<int>(pinX)) + ", " + std::to_string(static_cast<int>(pinY)) +
+                     ") lost its joint and leaves with its pieces");
     scene->scheduleObjectRemoval(this);
     for (b2Body* body : {destroyed->GetBodyA(), destroyed->GetBodyB()}) {
       auto* owner = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(body));

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "game/level/Balloon.h"
+#include "game/level/Bomb.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
+#include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
 
 namespace PowerUpObjects {
@@ -17,10 +19,6 @@ std::string at(float x, float y) {
   char text[64];
   std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, y);
   return text;
-}
-
-void notBuilt(GameScene& scene, const std::string& what) {
-  GameScene::trace("frame " + std::to_string(scene.getFrameCounter()) + ": " + what + " (not built yet)");
 }
 
 Chompel* firstHero(GameScene& scene) {
@@ -58,11 +56,17 @@ int32_t balloonsOnCandy(GameScene& scene, b2Body* body) {
 }
 
 bool createBombAt(GameScene& scene, b2Vec2 point) {
-  notBuilt(scene, "bomb at " + at(point.x, point.y) + " m");
-  return false;
+  Bomb* bomb = Bomb::createAt(&scene, point.x, point.y);
+  if (!bomb) {
+    GameScene::trace("frame " + std::to_string(scene.getFrameCounter()) + ": no bomb at " +
+                     at(point.x * PhysicsUnits::kPixelsPerMeter, point.y * PhysicsUnits::kPixelsPerMeter) + ": the spot is taken");
+    return false;
+  }
+  scene.getActingObjects().addBomb(scene, bomb);
+  return true;
 }
 
-bool canPlaceBombAt(GameScene&, b2Vec2) { return false; }
+bool canPlaceBombAt(GameScene& scene, b2Vec2 point) { return Bomb::canPlaceAt(scene.getWorld(), point.x, point.y); }
 
 bool heroCanTeleportTo(GameScene& scene, b2Vec2 point) {
   const Chompel* hero = firstHero(scene);

@@ -1,6 +1,7 @@
 // Level files: any bytes are parsed, checked by the level validator, loaded into a scene and
-// stepped a few frames; the same bytes are read as map lists. A level the loader cannot use must
-// be refused or ignored, never crash or trip Box2D's asserts.
+// stepped a few frames, with every magnet switched on, a bomb going off in the middle of the
+// screen and the first wooden piece set on fire; the same bytes are read as map lists. A level
+// the loader cannot use must be refused or ignored, never crash or trip Box2D's asserts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "game/level/Bomb.h"
 #include "game/level/GameScene.h"
+#include "game/level/GeneralPolygon.h"
 #include "game/level/LevelValidation.h"
 #include "game/level/MapLoader.h"
+#include "game/level/Magnet.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/Pump.h"
 #include "game/level/Water.h"
@@ -100,7 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     context.level = 7;
     validateLevel(document->root, context);
     scene->loadLevel(document->root);
-    // Every pump blows, and the water is touched below its surface, between the frames.
+    // Magnets on, a bomb gone off mid-screen, the first wooden piece on fire; then every pump
+    // blows and the water is touched below its surface, between the frames.
+    for (Magnet* magnet : scene->getActingObjects().getMagnets()) magnet->onTouchDown(magnet->x, magnet->y, 0);
+    if (Bomb* bomb = Bomb::createAt(scene, 1.6f, 2.4f)) {
+      scene->getActingObjects().addBomb(*scene, bomb);
+      bomb->update(1.0f);  // the fuse burnt down at once
+    }
+    if (!scene->getDynamicPolygons().empty()) scene->getDynamicPolygons().front()->burnByFireball();
     for (int frame = 0; frame < 3; ++frame) {
       for (Pump* pump : scene->getPumps()) scene->onTouchDown(pump->x, pump->y, 0);
       if (Water* water = scene->getWater()) scene->onTouchDown(320, water->getLevel() + 20, 1);

@@ -68,6 +68,29 @@ TEST(Box2DCompat, ImpulsesWakeTheBody) {
   EXPECT_TRUE(body->IsAwake());
 }
 
+// A static body made dynamic keeps the mass of its fixtures; without density it weighs a
+// kilogram, so gravity and impulses move it (2.4.1 alone would leave it massless and still).
+TEST(Box2DCompat, ABodyMadeDynamicHasMass) {
+  struct Case {
+    const char* what;
+    float density;
+    float mass;
+  };
+  const Case cases[] = {{"dense", 2.0f, 2.0f * b2_pi * 0.05f * 0.05f}, {"no density", 0.0f, 1.0f}};
+  for (const Case& c : cases) {
+    World w;
+    b2Body* body = w.ball(b2Vec2(0, 0), 0.05f, c.density);
+    body->SetType(b2_staticBody);
+    Box2DCompat::makeDynamic(body);
+    EXPECT_EQ(body->GetType(), b2_dynamicBody) << c.what;
+    EXPECT_NEAR(body->GetMass(), c.mass, 1e-6f) << c.what;
+    Box2DCompat::applyLinearImpulse(body, b2Vec2(body->GetMass(), 0), body->GetWorldCenter());
+    EXPECT_NEAR(body->GetLinearVelocity().x, 1.0f, 1e-5f) << c.what;
+    w.run(10);
+    EXPECT_GT(body->GetLinearVelocity().y, 1.0f) << c.what << ": falls";
+  }
+}
+
 // A rope link pulls only when stretched to its length: a ball hanging from it feels the pull
 // of its weight; a ball resting closer than the link feels none.
 TEST(Box2DCompat, RopeLinkPullsOnlyWhenTaut) {

@@ -19,12 +19,14 @@ TEST(LevelPlayResourcesTest, TheRowOfTheLevelOrEveryGroup) {
     std::vector<int32_t> present, absent;
   };
   const Case cases[] = {
-      // Pack 1 level 15 (I F P): the pump button, the pump, wood; no snail, no canyon background.
-      {LevelTheme::kForest, 0, 14, {121, 90, 249, 15, 85, 95, 171, 158, 160}, {228, 137, 7}},
+      // Pack 1 level 15 (I F P): the pump button, the pump, wood, the power-up bomb; no snail, no
+      // canyon background, no fireball.
+      {LevelTheme::kForest, 0, 14, {121, 90, 249, 15, 85, 95, 171, 158, 160, 129, 12}, {228, 137, 7, 155, 25}},
       // Pack 6 level 1 (J N): the character introduction and the snail.
       {LevelTheme::kCandyshop, 5, 0, {142, 228, 132, 134}, {249, 121}},
-      // Outside the map: every group.
-      {LevelTheme::kCanyon, -1, -1, {7, 13, 28, 38, 39, 90, 102, 103, 121, 142, 168, 169, 177, 228, 248, 249, 137}, {158}},
+      // Outside the map: every group, and the fireball and its flames.
+      {LevelTheme::kCanyon, -1, -1,
+       {7, 13, 28, 38, 39, 90, 102, 103, 121, 142, 168, 169, 177, 228, 248, 249, 137, 155, 157, 25, 27}, {158}},
   };
   for (const Case& c : cases) {
     const std::vector<int32_t> ids = levelPlayResources(c.theme, c.pack, c.level);

@@ -3,6 +3,7 @@
 #include "game/level/ContactListener.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
 
 QvDictionary* attributes(std::initializer_list<std::pair<const char*, const char*>> pairs) {
   QvDictionary* dictionary = QvDictionary::create();
@@ -10,6 +11,12 @@ QvDictionary* attributes(std::initializer_list<std::pair<const char*, const char
     dictionary->setObjectForKey(QvString::createWithStdString(value), QvString::createWithStdString(key));
   }
   return dictionary;
+}
+
+XMLDocument* levelDocument(const std::string& objects) {
+  const std::string text = "<map><layer name=\"Objects\">" + objects + "</layer></map>";
+  XMLDocument* document = XMLDocument::create();
+  return document->parseBytes(text.data(), text.size()) ? document : nullptr;
 }
 
 TestObject* TestObject::create(b2World* world, int32_t kind, b2Body* body) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -9,9 +10,13 @@
 #include "tests/support/TestSupport.h"
 
 class QvDictionary;
+class XMLDocument;
 
 // A dictionary of attribute texts, as a level node gives them.
 QvDictionary* attributes(std::initializer_list<std::pair<const char*, const char*>> pairs);
+// A parsed level whose one layer "Objects" holds the object nodes (autoreleased), or null when
+// the text does not parse.
+XMLDocument* levelDocument(const std::string& objects);
 
 // A level object of a given kind, for the object base and the contact dispatch.
 class TestObject : public SingleBodyObject {

@@ -107,6 +107,12 @@ TEST_F(LevelValidationTest, EachRuleNamesWhatBreaksIt) {
       row("dynamic scenery is wood", kSound + R"(<circle x="50" y="50" radius="5" body_type="dynamic"/>)",
        "resource 249", "Objects", 0, 1),
       row("a row with wood", kSound + R"(<circle x="50" y="50" radius="5" body_type="dynamic"/>)", "", "Objects", 0, 2),
+      row("magnets pull the candy", kSound + R"(<magnet x="160" y="20"/>)", ""),
+      row("a magnet without the candy", kTheme + kHero + R"(<magnet x="160" y="20"/>)",
+       "node 3 <magnet>: a magnet pulls only the <candy> with the id \"candy\""),
+      row("a fireball in a piece outside the map", kSound + R"(<fireball x="160" y="20"/>)", ""),
+      row("no row of the map loads the fireball's art", kSound + R"(<fireball x="160" y="20"/>)",
+       "node 8 <fireball>: no group of the level art table holds the fireball's art", "Objects", 5, 0),
   };
   for (const Row& r : rows) {
     ScopedAutoreleasePool pool;

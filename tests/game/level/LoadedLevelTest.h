@@ -10,6 +10,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"
+#include "tests/game/level/LevelTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 // A scene that loads level text with the bundle's own master design, a fresh player's
@@ -35,9 +36,8 @@ class LoadedLevelTest : public EngineTest {
     EngineTest::TearDown();
   }
   void load(const std::string& objects) {
-    const std::string text = "<map><layer name=\"Objects\">" + objects + "</layer></map>";
-    XMLDocument* document = XMLDocument::create();
-    ASSERT_TRUE(document->parseBytes(text.data(), text.size())) << text;
+    XMLDocument* document = levelDocument(objects);
+    ASSERT_NE(document, nullptr) << objects;
     traces.clear();
     scene->loadLevel(document->root);
   }

@@ -135,6 +135,17 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {100, 5, "teleport arrival portal", true},      {100, 6, "teleport arrival flash", true},
       {100, 7, "teleport glow hold", true},           {100, 8, "teleport glow opening", true},
       {100, 9, "teleport glow closing", true},
+      {12, 0, "bomb fuse and blast (the blast lasts as long)", true},
+      {25, 0, "fireball burning (looped by the fireball)", true},
+      {25, 2, "fireball put out (the fireball leaves at its end)", true},
+      {25, 3, "fireball burning out (the fireball leaves at its end)", true},
+      {27, 0, "flame of burning wood, first kind (its layer drops it at its end)", true},
+      {27, 1, "flame, second kind", true},
+      {27, 2, "flame, third kind", true},
+      {43, 0, "magnet off (looped by the magnet)", true},
+      {43, 1, "magnet switching on (then 2)", true},
+      {43, 2, "magnet on (looped)", true},
+      {43, 3, "magnet switching off (then 0)", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {
