@@ -8,6 +8,7 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -200,7 +201,7 @@ void Chompel::addGeneratedTimelines() {
 
 void Chompel::resetIdleTimer() { idleTimer = 9.0f + static_cast<float>(QvF::Random::uniform(9)); }
 
-void Chompel::playSound(int32_t id) const { ElementFiles::playSound(id); }
+void Chompel::playSound(int32_t id) const { ObjectSounds::play(id); }
 
 bool Chompel::isPlaying(int32_t index) const { return animation && animation->isTimelinePlaying(index); }
 
@@ -878,7 +879,7 @@ void Chompel::playSoundWithDelay(int32_t soundId, float delay) {
   later->loopCount = 0;
   later->addKeyFrame(KeyFrame::makeCallback(0.0f, TRANSITION_IMMEDIATE, nullptr, nullptr));
   later->addKeyFrame(KeyFrame::makeCallback(delay, TRANSITION_LINEAR, nullptr, [soundId](float) {
-    ElementFiles::playSound(soundId);
+    ObjectSounds::play(soundId);
   }));
   addTimelineAndPlay(later);
 }

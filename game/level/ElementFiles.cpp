@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "qvframework/app/Application.h"
-#include "qvframework/core/MediaServices.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/BaseElement.h"
@@ -35,11 +34,6 @@ Vector quadCentre(int32_t imageResource, int32_t quad) {
                             ? texture->quadOffsets[static_cast<std::size_t>(quad)]
                             : Vector{0, 0};
   return {offset.x + std::ceil(rect.width / 2.0f), offset.y + std::ceil(rect.height / 2.0f)};
-}
-
-void playSound(int32_t id) {
-  QvF::Application* app = QvF::Application::existingInstance();
-  if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
 }
 
 }  // namespace ElementFiles

@@ -11,7 +11,8 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/Box2DCompat.h"
-#include "game/level/CreatureSupport.h"
+#include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/PhysicsUnits.h"
@@ -23,7 +24,6 @@
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/TiledImages.h"
-#include "qvframework/visual/Timeline.h"
 
 namespace {
 
@@ -59,13 +59,6 @@ bool readEndOffset(const QvString* path, Vector& offset) {
   if (found < 2) return false;
   offset = {numbers[0], numbers[1]};
   return true;
-}
-
-// A follow-up timeline starts when the one before it ends.
-void chain(BaseElement* element, int32_t from, int32_t to) {
-  if (Timeline* timeline = element->getTimeline(from)) {
-    timeline->finishCallback = [element, to](Timeline*) { element->playTimeline(to); };
-  }
 }
 
 }  // namespace
@@ -106,7 +99,7 @@ Frog* Frog::initWithAttributes(GameScene* owner, const QvDictionary* attributes)
   tongueImage->setAnchors(LEFT | VCENTER, LEFT | VCENTER);
   tongueImage->visible = false;
   tongue->addChild(tongueImage);
-  tongueTip = CreatureSupport::elementOrPlain(kTipElement);
+  tongueTip = ObjectAnimation::fromResource(kTipElement);
   tongueTip->setAnchors(CENTER, RIGHT | VCENTER);
   tongueTip->visible = false;
   tongue->addChild(tongueTip);
@@ -114,12 +107,12 @@ Frog* Frog::initWithAttributes(GameScene* owner, const QvDictionary* attributes)
 
   BaseElement* container = BaseElement::create();
   container->setAnchors(CENTER, CENTER);
-  animation = CreatureSupport::elementOrPlain(kElement);
+  animation = ObjectAnimation::fromResource(kElement);
   animation->setAnchors(CENTER, CENTER);
-  animation->setTimelineLoopTypeRecursively(kIdle, LOOP_REPLAY);
-  animation->setTimelineLoopTypeRecursively(kOpenLoop, LOOP_REPLAY);
-  chain(animation, kOpening, kOpenLoop);
-  chain(animation, kClosing, kIdle);
+  ObjectAnimation::setLooping(animation, kIdle);
+  ObjectAnimation::setLooping(animation, kOpenLoop);
+  ObjectAnimation::chain(animation, kOpening, kOpenLoop);
+  ObjectAnimation::chain(animation, kClosing, kIdle);
   animation->playTimeline(kIdle);
   container->addChild(animation);
   float degrees = angle * kRadiansToDegrees;
@@ -164,7 +157,7 @@ void Frog::setAnimation(int32_t type) {
   tongueTip->stopAllTimelines();
   animation->playTimeline(type == kOpen ? kOpening : kClosing);
   tongueTip->playTimeline(kTipNormal);
-  CreatureSupport::playOneOfTwo(type == kOpen ? kSoundOpen : kSoundClose);
+  ObjectSounds::playOneOf(type == kOpen ? kSoundOpen : kSoundClose, 2);
 }
 
 bool Frog::onTouchDown(float touchX, float touchY, int32_t) {

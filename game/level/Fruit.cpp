@@ -5,6 +5,7 @@
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
@@ -138,7 +139,7 @@ bool Fruit::collect() {
   picture->updateable = true;
   picture->playTimeline(kTypes[type].timeline);
   if (!picture->getTimeline(kTypes[type].timeline)) timelineFinished(nullptr);
-  ElementFiles::playSound(kSoundFruit);
+  ObjectSounds::play(kSoundFruit);
   scene->onFruitCollected();
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": fruit collected");

@@ -12,6 +12,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
@@ -149,12 +150,12 @@ bool Helicopter::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2C
 void Helicopter::setAnimation(int32_t type) {
   animation->stopAllTimelines();
   if (type == kShowCatch) {
-    ObjectAnimation::playOneOf(kCatchSound, 2);
+    ObjectSounds::playOneOf(kCatchSound, 2);
     animation->playTimeline(kCatch);
   } else if (type == kShowCarrying) {
     animation->playTimeline(kCarrying);
   } else if (type == kShowRelease) {
-    ObjectAnimation::playOneOf(kCatchSound, 2);
+    ObjectSounds::playOneOf(kCatchSound, 2);
     animation->playTimeline(kRelease);
   }
 }

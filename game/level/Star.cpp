@@ -8,6 +8,7 @@
 #include "game/level/BodyBuilder.h"
 #include "game/level/Chompel.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -160,7 +161,7 @@ bool Star::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact
 void Star::collect(bool inWater) {
   scene->onStarCollected(inWater);
   collected = true;
-  ElementFiles::playSound(kSoundCatchStar + std::min(collectedInLevel, 2));
+  ObjectSounds::play(kSoundCatchStar + std::min(collectedInLevel, 2));
   collectedInLevel += 1;
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": star " +
                    std::to_string(startWordAsInt(0)) + " collected");
