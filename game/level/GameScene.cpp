@@ -18,6 +18,7 @@
 #include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Pin.h"
@@ -26,6 +27,8 @@
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
 #include "game/level/Thrower.h"
+#include "game/media/LoopedSounds.h"
+#include "game/media/SoundMgr.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "game/progress/Missions.h"
@@ -198,6 +201,9 @@ void GameScene::clearLevel() {
   elementRemovals.clear();
   // The objects released above took their bodies with them; the world goes last.
   delete world;
+  // The level's hums are forgotten and every effect stops; the music goes on.
+  clearLoopedSounds(loopedSounds());
+  if (SoundMgr* sounds = ObjectSounds::manager()) sounds->stopAllSounds();
   world = nullptr;
   groundBody = nullptr;
   delete debugDraw;

@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr int32_t kHumSound = 262;    // looped while the level has helicopters
 constexpr int32_t kCatchSound = 263;  // two takes
 constexpr float kAnchorOnHelicopter = 0.13f;
 constexpr float kSwingLimit = 1.0f;
@@ -79,6 +80,8 @@ Helicopter* Helicopter::initWithAttributes(GameScene* owner, QvDictionary* attri
   firstFrame = true;
   DestructionListener::instance().addDelegate(this);
   ContactListener::instance().addPreSolveDelegate(this);
+  // The first helicopter of a level starts the hum; clearing the level stops it.
+  if (liveHelicopters == 0) ObjectSounds::playLooped(kHumSound);
   liveHelicopters += 1;
   return this;
 }

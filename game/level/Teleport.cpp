@@ -90,6 +90,8 @@ void Teleport::open() {
   ObjectSounds::play(kSoundOn);
   state = kOpen;
   say(scene, "opens");
+  // Without its element file nothing would say the portal is open: it hums at once.
+  if (!departurePortal) opened();
 }
 
 void Teleport::collapse() {
@@ -131,11 +133,7 @@ void Teleport::timelineFinished(Timeline* timeline) {
   const int32_t index = owner ? owner->getTimelineIndex(timeline) : -1;
   if (owner && owner == departurePortal) {
     if (state == kOpen && index == kPortalOpen) {
-      play(departurePortal, kPortalIdle);
-      ObjectSounds::playLooped(kSoundIdle);
-      char where[64];
-      std::snprintf(where, sizeof where, "open at (%.1f, %.1f), humming", departurePortal->x, departurePortal->y);
-      say(scene, where);
+      opened();
     } else if (state == kJumping && index == kPortalClose) {
       for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
         if (!element) continue;
@@ -155,6 +153,15 @@ void Teleport::timelineFinished(Timeline* timeline) {
   } else if (owner && owner == arrivalPortal && index == kArrivalPortal) {
     finishSequence();
   }
+}
+
+void Teleport::opened() {
+  play(departurePortal, kPortalIdle);
+  ObjectSounds::playLooped(kSoundIdle);
+  char where[64];
+  std::snprintf(where, sizeof where, "open at (%.1f, %.1f), humming", departurePortal ? departurePortal->x : 0.0f,
+                departurePortal ? departurePortal->y : 0.0f);
+  say(scene, where);
 }
 
 void Teleport::finishSequence() {

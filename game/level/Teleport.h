@@ -62,6 +62,8 @@ class Teleport : public BaseElement, public TimelineDelegate {
 
  private:
   FlashAnimation* makePart(std::initializer_list<int32_t> timelines, const char* additivePart, uint8_t blend);
+  // The portal has opened: it hums.
+  void opened();
   void collapse();
   void finishSequence();
   void placeDeparture(float x, float y);
