@@ -23,6 +23,7 @@
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Pin.h"
 #include "game/level/Rope.h"
+#include "game/level/Snail.h"
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
 #include "game/level/Trigger.h"
@@ -240,6 +241,12 @@ void GameScene::addCreature(SingleBodyObject* creature) {
   creatures.push_back(creature);
   addChild(creature);
   if (recorder) recorder->registerObject(creature);
+}
+
+void GameScene::pauseSnails() {
+  for (SingleBodyObject* creature : creatures) {
+    if (auto* snail = dynamic_cast<Snail*>(creature)) snail->reportDistance();
+  }
 }
 
 void GameScene::addRope(Rope* rope) {

@@ -210,6 +210,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addCandy(Candy* candy);
   // A creature (frog, snail, booka): a child of the scene, recorded, drawn over the scenery.
   void addCreature(SingleBodyObject* creature);
+  // The game pauses: every snail reports the distance it crawled.
+  void pauseSnails();
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
 

@@ -144,8 +144,9 @@ TEST_F(SnailTest, TapsToggleCrawlingAndStopsReportTheDistance) {
   EXPECT_TRUE(s->onTouchDown(s->x, s->y, 0));
   EXPECT_TRUE(s->isActive()) << "three taps leave it crawling";
   frames(60);
-  s->reportDistance();
+  scene->pauseSnails();  // the game pauses
   EXPECT_GT(Achievement::getPercent("acSlowSteady"), afterFirstStop);
+  EXPECT_LT(s->getDistance(), 1.0f);
 }
 
 TEST_F(SnailTest, ASnailWithoutAnOutlineToRideStaysStill) {
