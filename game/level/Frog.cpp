@@ -18,11 +18,13 @@
 #include "game/level/PhysicsUnits.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
+#include "game/resources/ResolutionClasses.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/Splines.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/TiledImages.h"
 
 namespace {
@@ -35,6 +37,7 @@ enum TipTimeline : int32_t { kTipGrabbing = 0, kTipNormal = 1 };
 constexpr float kPlankDamping = 2.0f;
 constexpr float kPlankFriction = 0.2f;
 constexpr float kSoftEdge = 0.2f;
+constexpr float kSoftEdgeLargest = 0.08f;  // resolution class 5
 constexpr RGBAColor kLight{178.0f / 255.0f, 38.0f / 255.0f, 48.0f / 255.0f, 1.0f};
 constexpr RGBAColor kDark{151.0f / 255.0f, 25.0f / 255.0f, 34.0f / 255.0f, 1.0f};
 constexpr float kRadiansToDegrees = 57.2957795f;
@@ -62,6 +65,12 @@ bool readEndOffset(const QvString* path, Vector& offset) {
 }
 
 }  // namespace
+
+float Frog::softEdgeRatio() {
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const DeviceResolution device = deviceResolutionForScreen(screen.screenSize.x, screen.screenSize.y);
+  return device.resolutionClass == RESOLUTION_1536_2048 ? kSoftEdgeLargest : kSoftEdge;
+}
 
 int32_t Frog::plankCount(float fullLength) {
   return std::max(kMinPlanks, static_cast<int32_t>(fullLength / kPlankLength));
@@ -338,7 +347,7 @@ void Frog::drawBand() {
   AkimaSpline top, bottom;
   if (!top.build(upper) || !bottom.build(lower)) return;
   if (mirrored) std::swap(top, bottom);
-  const float r = kSoftEdge;
+  const float r = softEdgeRatio();
   const RGBAColor clear{kLight.r, kLight.g, kLight.b, 0.0f};
   const RGBAColor clearDark{kDark.r, kDark.g, kDark.b, 0.0f};
   std::vector<Vector> points;
