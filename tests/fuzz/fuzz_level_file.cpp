@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::atexit([] { std::filesystem::remove_all(folder); });
     }
     Preferences::sharedInstance = (new Preferences())->init();
-    // A material for "materialized" polygons and the designs of the objects the loader makes,
-    // as the design document gives them.
+    // A material for "materialized" polygons and the designs of the objects the loader makes
+    // (creatures and carriers among them), as the design document gives them.
     const char design[] =
         "<m><layer><circle id=\"wood\" density=\"1\" body_type=\"dynamic\" gravityScale=\"1\"/>"
         "<circle id=\"candy\" radius=\"15\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
@@ -54,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<rope id=\"rope_design\" bone_length=\"10\" stretch_hertz=\"3\"/>"
         "<circle id=\"ropeMaterialPoint\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
         "<circle id=\"ropeMaterialPoint_menu\" radius=\"1\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<polygon id=\"snail\" polygon=\"24,-30,8,-24,-8,-24,-24,-30\" body_type=\"kinematic\" density=\"1\" speed=\"1\"/>"
+        "<circle id=\"booka\" radius=\"14\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<circle id=\"gremlin\" radius=\"20\" height=\"40\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>"
+        "<circle id=\"helicopter\" radius=\"22\" body_type=\"kinematic\" isSensor=\"true\" density=\"1\"/>"
+        "<rectangle id=\"thrower\" width=\"40\" height=\"16\" body_type=\"static\" density=\"2\"/>"
+        "<rectangle id=\"thrower_design\" width=\"1\" height=\"1\" power=\"7\"/>"
         "</layer></m>";
     XMLDocument* document = XMLDocument::create();
     document->parseBytes(design, sizeof design - 1);
