@@ -112,6 +112,17 @@ TEST_F(RopeLoadingTest, ImpossibleRopesAreRefusedOrMendedNamingTheirNode) {
     }
     EXPECT_EQ(scene->getRopes().size(), c.ropes);
     for (Rope* rope : scene->getRopes()) EXPECT_LE(rope->getBodyCount(), Rope::kMaxBodies);
+
+  }
+}
+
+TEST_F(RopeLoadingTest, AGrabWithoutATargetSaysWhereItIs) {
+  // Whatever its position, also one that no whole number of pixels holds.
+  for (const char* y : {"60", "1e30"}) {
+    load(std::string("<grab x=\"160\" y=\"") + y + "\" length=\"30\"/>");
+    const std::string where = std::string("the grab at 320,") + (std::string(y) == "60" ? "120" : "2e+30");
+    ASSERT_FALSE(traces.empty()) << y;
+    EXPECT_EQ(traces.back(), "level: " + where + " has no target \"candy\": no rope") << y;
   }
 }
 
