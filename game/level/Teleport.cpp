@@ -114,8 +114,8 @@ bool Teleport::jumpTo(float px, float py) {
   targetY = py;
   state = kJumping;
   say(scene, "jumps");
-  // Without its element file nothing would ever end the jump.
-  if (!arrivalPortal) finishSequence();
+  // Without its element file no collapse ends: the arrival comes at once.
+  if (!departurePortal) arrive();
   return true;
 }
 
@@ -135,17 +135,7 @@ void Teleport::timelineFinished(Timeline* timeline) {
     if (state == kOpen && index == kPortalOpen) {
       opened();
     } else if (state == kJumping && index == kPortalClose) {
-      for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
-        if (!element) continue;
-        element->setScale(1);
-        element->setEnabled(true);
-        element->setPosition(targetX, targetY);
-      }
-      play(arrivalPortal, kArrivalPortal);
-      play(arrivalFlash, kArrivalFlash);
-      ObjectSounds::stopLooped(kSoundIdle);
-      ObjectSounds::play(kSoundOff);
-      say(scene, "arrives");
+      arrive();
     } else if (state == kClosing && index == kPortalClose) {
       // A request to open that came while closing is carried out now, as after a jump.
       finishSequence();
@@ -162,6 +152,21 @@ void Teleport::opened() {
   std::snprintf(where, sizeof where, "open at (%.1f, %.1f), humming", departurePortal ? departurePortal->x : 0.0f,
                 departurePortal ? departurePortal->y : 0.0f);
   say(scene, where);
+}
+
+void Teleport::arrive() {
+  for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
+    if (!element) continue;
+    element->setScale(1);
+    element->setEnabled(true);
+    element->setPosition(targetX, targetY);
+  }
+  play(arrivalPortal, kArrivalPortal);
+  play(arrivalFlash, kArrivalFlash);
+  ObjectSounds::stopLooped(kSoundIdle);
+  ObjectSounds::play(kSoundOff);
+  say(scene, "arrives");
+  if (!arrivalPortal) finishSequence();
 }
 
 void Teleport::finishSequence() {

@@ -9,6 +9,7 @@
 
 #include "game/level/GameScene.h"
 #include "game/level/Snail.h"
+#include "game/level/Teleport.h"
 #include "game/media/LoopedSounds.h"
 #include "game/media/UniversalSoundGenerator.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -162,4 +163,17 @@ TEST_F(LevelSoundsTest, TheLevelsLoopedSoundsLastUntilItIsCleared) {
   sounds->log.clear();
   loadAfresh(twoHelicopters);
   EXPECT_TRUE(sounds->heardInOrder({"stop all", "262 looped"})) << sounds->all();
+}
+
+TEST_F(LevelSoundsTest, ATeleportWithoutItsElementFileSoundsEveryStepAtOnce) {
+  loadAfresh(std::string(kFloor) + kHeroOnFloor);
+  Teleport* teleport = scene->getTeleport();
+  ASSERT_NE(teleport, nullptr);
+  ASSERT_EQ(teleport->departurePortal, nullptr) << "this scene loads no element files";
+  sounds->log.clear();
+  teleport->open();
+  ASSERT_TRUE(teleport->jumpTo(100, 100));
+  EXPECT_EQ(sounds->log, (std::vector<std::string>{"375", "373 looped", "stop 373", "374"}));
+  EXPECT_EQ(teleport->state, Teleport::kIdle);
+  EXPECT_TRUE(loopedSounds().empty()) << "no hum outlives the jump";
 }
