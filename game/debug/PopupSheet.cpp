@@ -2,11 +2,19 @@
 
 #include "game/Krel2Application.h"
 #include "game/menus/Krel2RootController.h"
-#include "qvframework/ui/Button.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/PopupCloser.h"
+#include "qvframework/visual/KeyFrame.h"
 #include "qvframework/visual/PrimitiveElements.h"
+#include "qvframework/visual/Timeline.h"
 
 namespace {
+
+// The buttons' two click sounds.
+const int32_t kClickSounds[] = {356, 357, -1};
+constexpr float kPressedScale = 0.9f;
+constexpr float kPressSeconds = 0.08f;
 
 RectangleElement* filledRectangle(float width, float height, RGBAColor color) {
   RectangleElement* rectangle = RectangleElement::create();
@@ -16,11 +24,25 @@ RectangleElement* filledRectangle(float width, float height, RGBAColor color) {
   return rectangle;
 }
 
-// A 120 x 60 button of the popup's content, lighter while pressed, near its bottom edge.
+// A scale from one size to the other, the button's press (0) or release (1).
+Timeline* scaleTimeline(float from, float to) {
+  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
+  timeline->addKeyFrame(0.0f, keyFrameType(TRACK_SCALE), from, from);
+  timeline->addKeyFrame(kPressSeconds, keyFrameType(TRACK_SCALE), to, to);
+  return timeline;
+}
+
+// A 120 x 60 button of the popup's content near its bottom edge: it shrinks a little while
+// pressed and clicks when released, as the game's animated buttons do.
 void addButton(Popup* popup, int32_t id, float x, RGBAColor color) {
-  RectangleElement* up = filledRectangle(120, 60, color);
-  RectangleElement* down = filledRectangle(120, 60, RGBAColor{(1 + color.r) / 2, (1 + color.g) / 2, (1 + color.b) / 2, 1});
-  Button* button = Button::createWithElements(up, down, id);
+  BaseElement* animation = BaseElement::create();
+  animation->setSize(120, 60);
+  animation->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  animation->addTimelineAt(scaleTimeline(1.0f, kPressedScale), 0);
+  animation->addTimelineAt(scaleTimeline(kPressedScale, 1.0f), 1);
+  RectangleElement* face = filledRectangle(120, 60, color);
+  face->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  AnimatedButtonEx* button = AnimatedButtonEx::createWithAnimation(animation, face, 0, 1, id);
   button->setSize(120, 60);
   button->setAnchors(BaseElement::CENTER, BaseElement::HCENTER | BaseElement::BOTTOM);
   button->setPosition(x, -60);
@@ -31,6 +53,10 @@ void addButton(Popup* popup, int32_t id, float x, RGBAColor color) {
 }  // namespace
 
 void PopupSheet::showOn(Krel2RootController* root) {
+  if (ResourceMgr* resources = Krel2Application::resourceManager()) {
+    resources->queueResources(kClickSounds);
+    resources->loadQueuedResources(true);
+  }
   auto* sheet = new PopupSheet();
   sheet->initWithParent(root);
   sheet->addChild(filledRectangle(sheet->width, sheet->height, RGBAColor{0.25f, 0.25f, 0.25f, 1}));
@@ -51,7 +77,11 @@ void PopupSheet::onActivated() {
 }
 
 // The debug screen gives back what its test popups loaded when it is left.
-void PopupSheet::onDeactivated() { PopupCloser::instance().unloadLoadedResources(Krel2Application::resourceManager()); }
+void PopupSheet::onDeactivated() {
+  ResourceMgr* resources = Krel2Application::resourceManager();
+  PopupCloser::instance().unloadLoadedResources(resources);
+  if (resources) resources->unloadResources(kClickSounds);
+}
 
 bool PopupSheet::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (View::processButtonDown(event)) return true;

@@ -15,6 +15,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/MaterialPoint.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
 #include "game/play/BalloonParticles.h"
@@ -22,7 +23,6 @@
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "qvframework/app/Application.h"
-#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -46,14 +46,6 @@ constexpr float kSampleStep = 0.44879895f;  // 2π / 14
 std::array<int32_t, 4> flyAwayOrder = {3, 4, 5, 6};
 uint32_t flyAwayCounter = 0;
 
-void playSound(int32_t id) {
-  QvF::Application* app = QvF::Application::existingInstance();
-  if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
-}
-
-// One of count takes starting at firstId; the draw happens with or without sound, so seeded
-// runs draw the same numbers either way.
-void playOneOf(int32_t firstId, uint32_t count) { playSound(firstId + static_cast<int32_t>(QvF::Random::uniform(count))); }
 
 float distanceToSegment(float px, float py, float x1, float y1, float x2, float y2) {
   const float dx = x2 - x1, dy = y2 - y1;
@@ -194,7 +186,7 @@ Balloon* Balloon::createAttached(GameScene* scene, float x, float y, float lengt
     if (rope) {
       scene->addRope(rope);
       balloon->tiedBody = tiedBody;
-      playSound(kSoundCreate);
+      ObjectSounds::play(kSoundCreate);
       scene->addBalloon(balloon);
       return balloon;
     }
@@ -283,7 +275,7 @@ bool Balloon::pop() {
 void Balloon::flyAway() {
   if (!alive) return;
   setState(kStateFlyAway);
-  playOneOf(kSoundFlyFirst, 2);
+  ObjectSounds::playOneOf(kSoundFlyFirst, 2);
   if (scene) GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon flies away");
 }
 
@@ -313,7 +305,7 @@ void Balloon::setState(int32_t state) {
     return;
   }
   if (state == kStatePop) {
-    playOneOf(kSoundDieFirst, 3);
+    ObjectSounds::playOneOf(kSoundDieFirst, 3);
     alive = false;
     animation->stopAllTimelines();
     lastAnimation = kPop;

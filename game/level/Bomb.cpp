@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/level/Box2DCompat.h"
-#include "game/level/CreatureSupport.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/Fruit.h"
 #include "game/level/GameScene.h"
 #include "game/level/ObjectAnimation.h"
@@ -74,7 +74,7 @@ Bomb* Bomb::initAt(GameScene* owner, float px, float py) {
   y = py;
   BaseElement* animation = ObjectAnimation::fromResource(kElementResource);
   animation->setAnchors(CENTER, CENTER);
-  CreatureSupport::setOwnTimelineDelegate(animation, this);
+  ObjectAnimation::setOwnTimelineDelegate(animation, this);
   animation->playTimeline(0);
   setView(animation);
   particles = BombParticles::createAt(px, py);
@@ -83,7 +83,7 @@ Bomb* Bomb::initAt(GameScene* owner, float px, float py) {
   fuseTime = kFuseTime;
   blastRadius = 0.0f;
   DestructionListener::instance().addFixtureDelegate(this);
-  ElementFiles::playSound(kSoundFuse);
+  ObjectSounds::play(kSoundFuse);
   char line[64];
   std::snprintf(line, sizeof line, "bomb placed at (%.1f, %.1f)", px, py);
   GameScene::trace(frameWord(scene) + line);
@@ -96,7 +96,7 @@ void Bomb::update(float dt) {
     if (fuseTime < 0.0f) {
       fuseActive = false;
       particles->startSystemWithParticles(particles->capacity);
-      ElementFiles::playSound(kSoundExplosion);
+      ObjectSounds::play(kSoundExplosion);
       char line[64];
       std::snprintf(line, sizeof line, "bomb explodes at (%.1f, %.1f)", x, y);
       GameScene::trace(frameWord(scene) + line);

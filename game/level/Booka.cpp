@@ -6,7 +6,8 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
-#include "game/level/CreatureSupport.h"
+#include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -62,11 +63,11 @@ Booka* Booka::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
 
   BaseElement* container = BaseElement::create();
   container->setAnchors(CENTER, CENTER);
-  animation = CreatureSupport::elementOrPlain(kElement);
+  animation = ObjectAnimation::fromResource(kElement);
   animation->setAnchors(CENTER, CENTER);
-  animation->setTimelineLoopTypeRecursively(kCalmLoop, LOOP_REPLAY);
+  ObjectAnimation::setLooping(animation, kCalmLoop);
   animation->playTimeline(kCalmLoop);
-  CreatureSupport::setOwnTimelineDelegate(animation, this);
+  ObjectAnimation::setOwnTimelineDelegate(animation, this);
   container->addChild(animation);
 
   ropeOverlay = BaseElement::create();
@@ -76,9 +77,9 @@ Booka* Booka::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
   fade->addKeyFrame(kFadeSeconds, keyFrameType(TRACK_COLOR), 1, 1, 1, 0);
   ropeOverlay->addTimelineAt(fade, 0);
   ropeOverlay->setEnabled(false);
-  ropeFace = CreatureSupport::elementOrPlain(kElement);
+  ropeFace = ObjectAnimation::fromResource(kElement);
   ropeFace->setAnchors(CENTER, CENTER);
-  ropeFace->setTimelineLoopTypeRecursively(kRopeFaceLoop, LOOP_REPLAY);
+  ObjectAnimation::setLooping(ropeFace, kRopeFaceLoop);
   ropeFace->playTimeline(kRopeFaceLoop);
   ropeOverlay->addChild(ropeFace);
   container->addChild(ropeOverlay);
@@ -120,7 +121,7 @@ void Booka::applyState(const ObjectState& snapshot) {
 
 void Booka::scare() {
   cutRopes = frightened = true;
-  CreatureSupport::playSound(kSoundScare);
+  ObjectSounds::play(kSoundScare);
   ropeFace->stopAllTimelines();
   ropeFace->playTimeline(kRopeFaceFright);
   animation->stopAllTimelines();
@@ -156,7 +157,7 @@ void Booka::update(float dt) {
   if (state == kCalm) {
     idleTimer -= dt;
     if (idleTimer <= 0.0f) {
-      CreatureSupport::playSound(kSoundIdle);
+      ObjectSounds::play(kSoundIdle);
       idleTimer = drawIdleTimer();
     }
   }

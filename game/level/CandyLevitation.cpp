@@ -4,6 +4,7 @@
 
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/Rope.h"
 #include "game/media/LoopedSounds.h"
@@ -23,7 +24,7 @@ SoundMgr* soundManager() {
 }  // namespace
 
 void Candy::onMagnetStateChanged(bool on) {
-  ElementFiles::playSound(on ? kSoundMagnetOn : kSoundMagnetOff);
+  ObjectSounds::play(on ? kSoundMagnetOn : kSoundMagnetOff);
   SoundMgr* sounds = soundManager();
   if (on && magnetCount == 0 && sounds) playLoopedSound(sounds, loopedSounds(), kSoundMagnetHum);
   if (!on && magnetCount == 1 && sounds) stopLoopedSound(sounds, loopedSounds(), kSoundMagnetHum);

@@ -12,6 +12,7 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/Helicopter.h"
 #include "game/level/LevelLoading.h"
@@ -225,7 +226,7 @@ void Chompel::addGeneratedTimelines() {
 
 void Chompel::resetIdleTimer() { idleTimer = 9.0f + static_cast<float>(QvF::Random::uniform(9)); }
 
-void Chompel::playSound(int32_t id) const { ElementFiles::playSound(id); }
+void Chompel::playSound(int32_t id) const { ObjectSounds::play(id); }
 
 bool Chompel::isPlaying(int32_t index) const { return animation && animation->isTimelinePlaying(index); }
 
@@ -527,7 +528,7 @@ bool Chompel::postSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
         playAnimation(kAnimHitOnHead);
         pendingAnimation = kAnimIdle;
         state = kHitOnHead;
-        ElementFiles::playSound(kSoundKick, strength / kKickVolumeImpulse);
+        ObjectSounds::play(kSoundKick, strength / kKickVolumeImpulse);
       } else if ((state == kLanded || state == kRolling) && strength > 0.08f) {
         setImpactSquash(3, s);
         playAnimation(generatedIndex(kVerticalSquash));
@@ -554,7 +555,7 @@ bool Chompel::postSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
         setImpactSquash(3, 1.4f * s);
         playAnimation(generatedIndex(kVerticalSquash));
         state = kSquashed;
-        ElementFiles::playSound(kSoundKick, strength / kKickVolumeImpulse);
+        ObjectSounds::play(kSoundKick, strength / kKickVolumeImpulse);
       }
     }
   }
@@ -611,7 +612,7 @@ void Chompel::teleportTo(b2Vec2 target) {
 }
 
 void Chompel::eatCandy(Candy* candy) {
-  ElementFiles::stopSound(kSoundEat, 1);
+  ObjectSounds::stop(kSoundEat, 1);
   playSound(kSoundEat);
   Missions::report(kMissionBite, 1, static_cast<uint32_t>(candy->skinIndex));
   if (!inWaterNow() && isFree()) {
@@ -1053,7 +1054,7 @@ void Chompel::playSoundWithDelay(int32_t soundId, float delay) {
   later->loopCount = 0;
   later->addKeyFrame(KeyFrame::makeCallback(0.0f, TRANSITION_IMMEDIATE, nullptr, nullptr));
   later->addKeyFrame(KeyFrame::makeCallback(delay, TRANSITION_LINEAR, nullptr, [soundId](float) {
-    ElementFiles::playSound(soundId);
+    ObjectSounds::play(soundId);
   }));
   addTimelineAndPlay(later);
 }

@@ -4,7 +4,6 @@
 
 #include "game/media/SoundMgr.h"
 #include "qvframework/app/Application.h"
-#include "qvframework/core/MediaServices.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/BaseElement.h"
@@ -36,16 +35,6 @@ Vector quadCentre(int32_t imageResource, int32_t quad) {
                             ? texture->quadOffsets[static_cast<std::size_t>(quad)]
                             : Vector{0, 0};
   return {offset.x + std::ceil(rect.width / 2.0f), offset.y + std::ceil(rect.height / 2.0f)};
-}
-
-void playSound(int32_t id, float volume) {
-  QvF::Application* app = QvF::Application::existingInstance();
-  if (app && app->soundMgr) app->soundMgr->playSound(id, 0, volume);
-}
-
-void stopSound(int32_t id, int32_t count) {
-  QvF::Application* app = QvF::Application::existingInstance();
-  if (auto* sounds = app ? dynamic_cast<SoundMgr*>(app->soundMgr) : nullptr) sounds->stopSound(id, count);
 }
 
 }  // namespace ElementFiles

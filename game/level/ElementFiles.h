@@ -6,9 +6,8 @@
 
 class BaseElement;
 
-// What level objects take from the loaded resources: element trees, atlas quads and one-shot
-// sounds. Each answers quietly (null, zero, nothing) when the resource is not loaded, so a level
-// runs the same without art or sound.
+// What level objects take from the loaded resources: element trees and atlas quads. Each answers
+// quietly (null, zero) when the resource is not loaded, so a level runs the same without art.
 namespace ElementFiles {
 
 // The element tree of an element file, or null when it is not loaded.
@@ -17,9 +16,5 @@ BaseElement* tree(int32_t resource, int32_t shareActionData);
 BaseElement* treeWithTimeline(int32_t resource, int32_t timeline, int32_t shareActionData);
 // The centre of an atlas quad: its offset plus the next whole number at or above half its size.
 Vector quadCentre(int32_t imageResource, int32_t quad);
-// Once, at volume 1 unless given.
-void playSound(int32_t id, float volume = 1.0f);
-// Stops count playing instances of the sound (-1 every one).
-void stopSound(int32_t id, int32_t count);
 
 }  // namespace ElementFiles

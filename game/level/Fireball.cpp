@@ -5,8 +5,8 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
-#include "game/level/CreatureSupport.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Helicopter.h"
@@ -47,7 +47,7 @@ Fireball* Fireball::initWithScene(GameScene* owner, const QvDictionary* attribut
   BaseElement* animation = ObjectAnimation::fromResource(kElementResource);
   animation->setAnchors(CENTER, CENTER);
   ObjectAnimation::setLooping(animation, kBurningTimeline);
-  CreatureSupport::setOwnTimelineDelegate(animation, this);
+  ObjectAnimation::setOwnTimelineDelegate(animation, this);
   animation->playTimeline(kBurningTimeline);
   setView(animation);
   ContactListener::instance().addPreSolveDelegate(this);
@@ -84,7 +84,7 @@ bool Fireball::onRopeCut(Rope* rope) {
 void Fireball::onEnterWater() {
   if (state != kBurning) return;
   stop(kPutOut, kPutOutTimeline);
-  ElementFiles::playSound(kSoundDrown);
+  ObjectSounds::play(kSoundDrown);
   say(*this, "is put out");
 }
 
@@ -95,7 +95,7 @@ bool Fireball::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Con
   say(*this, "sets wood on fire");
   wood->burnByFireball();
   Challenge::markElementUsed(kElementBit);
-  ElementFiles::playSound(kSoundBurn);
+  ObjectSounds::play(kSoundBurn);
   stop(kBurntOut, kBurnOutTimeline);
   return true;
 }

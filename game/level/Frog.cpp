@@ -11,19 +11,21 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/Box2DCompat.h"
-#include "game/level/CreatureSupport.h"
+#include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
+#include "game/resources/ResolutionClasses.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/Splines.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/TiledImages.h"
-#include "qvframework/visual/Timeline.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ enum TipTimeline : int32_t { kTipGrabbing = 0, kTipNormal = 1 };
 constexpr float kPlankDamping = 2.0f;
 constexpr float kPlankFriction = 0.2f;
 constexpr float kSoftEdge = 0.2f;
+constexpr float kSoftEdgeLargest = 0.08f;  // resolution class 5
 constexpr RGBAColor kLight{178.0f / 255.0f, 38.0f / 255.0f, 48.0f / 255.0f, 1.0f};
 constexpr RGBAColor kDark{151.0f / 255.0f, 25.0f / 255.0f, 34.0f / 255.0f, 1.0f};
 constexpr float kRadiansToDegrees = 57.2957795f;
@@ -61,14 +64,13 @@ bool readEndOffset(const QvString* path, Vector& offset) {
   return true;
 }
 
-// A follow-up timeline starts when the one before it ends.
-void chain(BaseElement* element, int32_t from, int32_t to) {
-  if (Timeline* timeline = element->getTimeline(from)) {
-    timeline->finishCallback = [element, to](Timeline*) { element->playTimeline(to); };
-  }
-}
-
 }  // namespace
+
+float Frog::softEdgeRatio() {
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const DeviceResolution device = deviceResolutionForScreen(screen.screenSize.x, screen.screenSize.y);
+  return device.resolutionClass == RESOLUTION_1536_2048 ? kSoftEdgeLargest : kSoftEdge;
+}
 
 int32_t Frog::plankCount(float fullLength) {
   return std::max(kMinPlanks, static_cast<int32_t>(fullLength / kPlankLength));
@@ -106,7 +108,7 @@ Frog* Frog::initWithAttributes(GameScene* owner, const QvDictionary* attributes)
   tongueImage->setAnchors(LEFT | VCENTER, LEFT | VCENTER);
   tongueImage->visible = false;
   tongue->addChild(tongueImage);
-  tongueTip = CreatureSupport::elementOrPlain(kTipElement);
+  tongueTip = ObjectAnimation::fromResource(kTipElement);
   tongueTip->setAnchors(CENTER, RIGHT | VCENTER);
   tongueTip->visible = false;
   tongue->addChild(tongueTip);
@@ -114,12 +116,12 @@ Frog* Frog::initWithAttributes(GameScene* owner, const QvDictionary* attributes)
 
   BaseElement* container = BaseElement::create();
   container->setAnchors(CENTER, CENTER);
-  animation = CreatureSupport::elementOrPlain(kElement);
+  animation = ObjectAnimation::fromResource(kElement);
   animation->setAnchors(CENTER, CENTER);
-  animation->setTimelineLoopTypeRecursively(kIdle, LOOP_REPLAY);
-  animation->setTimelineLoopTypeRecursively(kOpenLoop, LOOP_REPLAY);
-  chain(animation, kOpening, kOpenLoop);
-  chain(animation, kClosing, kIdle);
+  ObjectAnimation::setLooping(animation, kIdle);
+  ObjectAnimation::setLooping(animation, kOpenLoop);
+  ObjectAnimation::chain(animation, kOpening, kOpenLoop);
+  ObjectAnimation::chain(animation, kClosing, kIdle);
   animation->playTimeline(kIdle);
   container->addChild(animation);
   float degrees = angle * kRadiansToDegrees;
@@ -164,7 +166,7 @@ void Frog::setAnimation(int32_t type) {
   tongueTip->stopAllTimelines();
   animation->playTimeline(type == kOpen ? kOpening : kClosing);
   tongueTip->playTimeline(kTipNormal);
-  CreatureSupport::playOneOfTwo(type == kOpen ? kSoundOpen : kSoundClose);
+  ObjectSounds::playOneOf(type == kOpen ? kSoundOpen : kSoundClose, 2);
 }
 
 bool Frog::onTouchDown(float touchX, float touchY, int32_t) {
@@ -345,7 +347,7 @@ void Frog::drawBand() {
   AkimaSpline top, bottom;
   if (!top.build(upper) || !bottom.build(lower)) return;
   if (mirrored) std::swap(top, bottom);
-  const float r = kSoftEdge;
+  const float r = softEdgeRatio();
   const RGBAColor clear{kLight.r, kLight.g, kLight.b, 0.0f};
   const RGBAColor clearDark{kDark.r, kDark.g, kDark.b, 0.0f};
   std::vector<Vector> points;

@@ -44,6 +44,8 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
 
   // How many planks a full tongue of that length makes.
   static int32_t plankCount(float maxLength);
+  // The band's soft edges, a share of its width: thinner on the largest screens.
+  static float softEdgeRatio();
 
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   static Frog* create();

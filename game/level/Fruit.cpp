@@ -6,6 +6,7 @@
 #include "game/level/BodyBuilder.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
@@ -141,7 +142,7 @@ bool Fruit::collect() {
   picture->updateable = true;
   picture->playTimeline(kTypes[type].timeline);
   if (!picture->getTimeline(kTypes[type].timeline)) timelineFinished(nullptr);
-  ElementFiles::playSound(kSoundFruit);
+  ObjectSounds::play(kSoundFruit);
   scene->onFruitCollected();
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
   if (recorder) recorder->recordFruitCollected(this);

@@ -21,6 +21,7 @@
 #include "game/level/Grab.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Pin.h"
@@ -34,6 +35,8 @@
 #include "game/media/SoundMgr.h"
 #include "game/level/Thrower.h"
 #include "game/level/Water.h"
+#include "game/media/LoopedSounds.h"
+#include "game/media/SoundMgr.h"
 #include "game/play/FingerTraceSystem.h"
 #include "game/play/LevelSeams.h"
 #include "game/play/TouchableHint.h"
@@ -162,7 +165,6 @@ void GameScene::clearLevel() {
   for (Helicopter* helicopter : helicopters) helicopter->dropLoads();
   for (Thrower* thrower : throwers) thrower->forgetAll();
   clearWaterAndPumps();
-  clearLoopedSounds(loopedSounds());
   qvClear(objectIds);
   releaseAll(staticPolygons);
   releaseAll(dynamicPolygons);
@@ -209,12 +211,13 @@ void GameScene::clearLevel() {
   elementRemovals.clear();
   // The objects released above took their bodies with them; the world goes last.
   delete world;
+  // The level's hums are forgotten and every effect stops; the music goes on.
+  clearLoopedSounds(loopedSounds());
+  if (SoundMgr* sounds = ObjectSounds::manager()) sounds->stopAllSounds();
   world = nullptr;
   groundBody = nullptr;
   delete debugDraw;
   debugDraw = nullptr;
-  // The level's effects stop with it (a looping hum would outlive it); the music goes on.
-  if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->stopAllSounds();
   forgetTouches();
 }
 
@@ -244,6 +247,12 @@ void GameScene::addGrab(Grab* grab) { grabs.push_back(grab); }
 void GameScene::addCandy(Candy* candy) { candies.push_back(candy); }
 
 void GameScene::addCreature(SingleBodyObject* creature) { creatures.push_back(creature); }
+
+void GameScene::pauseSnails() {
+  for (SingleBodyObject* creature : creatures) {
+    if (auto* snail = dynamic_cast<Snail*>(creature)) snail->reportDistance();
+  }
+}
 
 void GameScene::addRope(Rope* rope) {
   ropes.push_back(rope);
@@ -539,12 +548,6 @@ void GameScene::onCandyEaten(Candy* candy) {
   // The balloons that lifted the eaten candy have nothing left to hold.
   if (candy && candy->getBody()) {
     for (Balloon* balloon : Balloon::tiedTo(*this, candy->getBody())) balloon->requestFlyAway();
-  }
-}
-
-void GameScene::pauseSnails() {
-  for (SingleBodyObject* creature : creatures) {
-    if (auto* snail = dynamic_cast<Snail*>(creature)) snail->reportDistance();
   }
 }
 

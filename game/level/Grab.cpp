@@ -84,8 +84,10 @@ void Grab::tieLevelRopes(LevelLoad& load) {
         load.scene.getObjectById(QvString::createWithStdString(grab->getTargetId())));
     std::string saidAtLoad;  // the grab's node said what was wrong with its length
     if (!grab->attachRope(target, &saidAtLoad)) {
-      GameScene::trace("level: the grab at " + std::to_string(static_cast<int>(grab->x)) + "," +
-                       std::to_string(static_cast<int>(grab->y)) + " has no target \"" + grab->getTargetId() +
+      // Any position, also one far beyond what a whole number holds.
+      char at[64];
+      std::snprintf(at, sizeof at, "%g,%g", grab->x, grab->y);
+      GameScene::trace("level: the grab at " + std::string(at) + " has no target \"" + grab->getTargetId() +
                        "\": no rope");
     }
   }

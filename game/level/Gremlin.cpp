@@ -9,6 +9,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
@@ -79,9 +80,7 @@ void Gremlin::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribu
 bool Gremlin::setUp() {
   animation = ObjectAnimation::fromResource(kElement);
   ObjectAnimation::setLooping(animation, kTumbling);
-  for (int32_t i = 0; i < animation->timelinesCount(); ++i) {
-    if (Timeline* timeline = animation->getTimeline(i)) timeline->delegate = this;
-  }
+  ObjectAnimation::setOwnTimelineDelegate(animation, this);
   animation->setAnchors(CENTER, CENTER);
   animation->setScale(kViewScale, kViewScale);
   container = BaseElement::create();
@@ -144,7 +143,7 @@ bool Gremlin::onTouchDown(float touchX, float touchY, int32_t) {
   Gremlin* spawned = Gremlin::create()->initSpawned(scene, at.x, at.y, body->GetAngle());
   if (spawned) scene->addGremlin(spawned);
   cooldown = kSpawnCooldown;
-  ObjectAnimation::playOneOf(kSpawnSound, 3);
+  ObjectSounds::playOneOf(kSpawnSound, 3);
   ObjectAnimation::restart(animation, kMultiply);
   Challenge::markElementUsed(kUsedElementBit);
   Achievement::addSteps("acBlues100", 1, 100);

@@ -12,6 +12,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr int32_t kHumSound = 262;    // looped while the level has helicopters
 constexpr int32_t kCatchSound = 263;  // two takes
 constexpr float kAnchorOnHelicopter = 0.13f;
 constexpr float kSwingLimit = 1.0f;
@@ -78,6 +80,8 @@ Helicopter* Helicopter::initWithAttributes(GameScene* owner, QvDictionary* attri
   firstFrame = true;
   DestructionListener::instance().addDelegate(this);
   ContactListener::instance().addPreSolveDelegate(this);
+  // The first helicopter of a level starts the hum; clearing the level stops it.
+  if (liveHelicopters == 0) ObjectSounds::playLooped(kHumSound);
   liveHelicopters += 1;
   return this;
 }
@@ -149,12 +153,12 @@ bool Helicopter::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2C
 void Helicopter::setAnimation(int32_t type) {
   animation->stopAllTimelines();
   if (type == kShowCatch) {
-    ObjectAnimation::playOneOf(kCatchSound, 2);
+    ObjectSounds::playOneOf(kCatchSound, 2);
     animation->playTimeline(kCatch);
   } else if (type == kShowCarrying) {
     animation->playTimeline(kCarrying);
   } else if (type == kShowRelease) {
-    ObjectAnimation::playOneOf(kCatchSound, 2);
+    ObjectSounds::playOneOf(kCatchSound, 2);
     animation->playTimeline(kRelease);
   }
 }

@@ -8,13 +8,18 @@
 namespace {
 
 // Candy, rope, grab hook, hero (and its particles), star, fruits, finger traces and HUD, the
-// balloons' atlas (before the balloon element of the level's groups) and the bomb of the bomb
-// power-up: the atlases first, as an element file takes its images' textures when it is read.
-constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 129,
-                                   15,  93,  85,  16,  95,  30,  40,  41,  12};
+// balloons' atlas (before the balloon element of the level's groups), the bomb of the bomb
+// power-up and the teleport's portals: the atlases first, as an element file takes its images'
+// textures when it is read.
+constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 129, 237,
+                                   15,  93,  85,  16,  95,  30,  40,  41,  12,  100};
 // Level objects whose art no group of the table holds: the fireball and the flames of the wood
 // it burns. Loaded with every group for a level outside the map.
 constexpr int32_t kObjectsOutsideTheTable[] = {155, 157, 25, 27};
+// The sounds of every level: the hero, balloons, fruits, rope cuts, pulls, stretches and swings,
+// stars, impacts and swooshes, the result, the power-ups and the teleport.
+constexpr int32_t kLevelSounds[][2] = {{266, 284}, {294, 299}, {306, 318}, {324, 329},
+                                       {349, 355}, {368, 370}, {372, 375}};
 
 void addOnce(std::vector<int32_t>& ids, int32_t id) {
   if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -35,6 +40,9 @@ std::vector<int32_t> allLevelObjectResources() {
 std::vector<int32_t> levelPlayResources(int32_t themeId, int32_t pack, int32_t level) {
   std::vector<int32_t> ids;
   for (int32_t id : kEveryLevel) addOnce(ids, id);
+  for (const auto& range : kLevelSounds) {
+    for (int32_t id = range[0]; id <= range[1]; ++id) addOnce(ids, id);
+  }
   addOnce(ids, LevelTheme::backgroundResource(themeId));
   addOnce(ids, LevelTheme::fillResource(themeId));
   addOnce(ids, LevelTheme::decorationResource(themeId));

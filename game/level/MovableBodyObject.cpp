@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kPathDotImage = (169 << 16) | 3;
 constexpr float kDotSpacing = 26.0f;
 constexpr int32_t kShrinkingDots = 6;
+// A path of any length shows at most this many dots (some 130 screens of them), spread over it.
+constexpr float kMaxDots = 5000.0f;
 
 }  // namespace
 
@@ -64,7 +66,7 @@ float MovableBodyObject::pathLength() const { return path ? path->getSpline().ge
 
 std::vector<MovableBodyObject::PathDot> MovableBodyObject::layoutDots(float length, bool closed) {
   std::vector<PathDot> layout;
-  const int32_t count = static_cast<int32_t>(length / kDotSpacing);
+  const int32_t count = static_cast<int32_t>(std::min(length / kDotSpacing, kMaxDots));
   for (int32_t j = 0; j < count; ++j) {
     float r = 1.0f;
     const int32_t fromEnd = std::min(j, count - j);

@@ -35,7 +35,8 @@ class MovableBodyObject : public SingleBodyObject {
   void startPendingMovement() { mode = pendingMode; }
   void dealloc() override;
 
-  // The dots along a path of that length in pixels, open or closed.
+  // The dots along a path of that length in pixels, open or closed; a path too long for its
+  // dots to be drawn one by one keeps a bounded number, spread over it.
   static std::vector<PathDot> layoutDots(float length, bool closed);
   // How far one second of braking from the given speed (path parameter per second) carries.
   static float brakeDistanceFor(float length, float speed);

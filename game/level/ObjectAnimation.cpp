@@ -1,18 +1,13 @@
 #include "game/level/ObjectAnimation.h"
 
-#include "qvframework/app/Application.h"
-#include "qvframework/core/MediaServices.h"
-#include "qvframework/core/QvRandom.h"
-#include "qvframework/resources/ResourceMgr.h"
+#include "game/level/ElementFiles.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace ObjectAnimation {
 
 BaseElement* fromResource(int32_t resource) {
-  QvF::Application* app = QvF::Application::existingInstance();
-  BaseElement* tree = nullptr;
-  if (app && app->resourceMgr && app->resourceMgr->hasResource(resource)) tree = createElementFromResource(resource, 0);
+  BaseElement* tree = ElementFiles::tree(resource, 0);
   return tree ? tree : BaseElement::create();
 }
 
@@ -36,9 +31,10 @@ void restart(BaseElement* element, int32_t index) {
   element->playTimeline(index);
 }
 
-void playOneOf(int32_t firstId, int32_t count) {
-  const int32_t id = firstId + static_cast<int32_t>(QvF::Random::uniform(static_cast<uint32_t>(count)));
-  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(id, 0, 1.0f);
+void setOwnTimelineDelegate(BaseElement* element, TimelineDelegate* delegate) {
+  for (int32_t i = 0; i < element->timelinesCount(); ++i) {
+    if (Timeline* timeline = element->getTimeline(i)) timeline->delegate = delegate;
+  }
 }
 
 }  // namespace ObjectAnimation

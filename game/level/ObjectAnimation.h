@@ -3,9 +3,10 @@
 #include <cstdint>
 
 class BaseElement;
+class TimelineDelegate;
 
-// What the animated level objects share: their element trees, timelines that hand over to the
-// next one when they end, and sounds drawn from a few takes.
+// What the animated level objects share: their element trees and timelines that hand over to
+// the next one when they end.
 namespace ObjectAnimation {
 
 // The element tree of an element resource; an empty element when the resource is not loaded
@@ -19,8 +20,7 @@ void hideAfter(BaseElement* element, int32_t from);
 void setLooping(BaseElement* element, int32_t index);
 // Stops every timeline, then plays that one.
 void restart(BaseElement* element, int32_t index);
-// One of `count` sounds from firstId on, at volume 1. The take is drawn whether or not sound is
-// on, so seeded runs draw the same numbers either way.
-void playOneOf(int32_t firstId, int32_t count);
+// Every timeline of the element's own (not its children's) reports to the delegate.
+void setOwnTimelineDelegate(BaseElement* element, TimelineDelegate* delegate);
 
 }  // namespace ObjectAnimation

@@ -6,6 +6,7 @@
 #include "game/level/Attributes.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -94,7 +95,7 @@ bool Pump::onTouchDown(float touchX, float touchY, int32_t) {
   const int32_t pushed = blow();
   animation->playTimeline(kPressTimeline);
   puffDust();
-  ElementFiles::playSound(kSoundFirst + static_cast<int32_t>(QvF::Random::uniform(3)));
+  ObjectSounds::playOneOf(kSoundFirst, 3);
   if (scene) {
     GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pump " + std::to_string(key[0]) +
                      " pushed " + std::to_string(pushed) + " bodies");

@@ -10,7 +10,8 @@
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
 #include "game/level/Box2DCompat.h"
-#include "game/level/CreatureSupport.h"
+#include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
@@ -110,12 +111,12 @@ Snail* Snail::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
   position = clampUnit(Attributes::number(design, U"percent") / 100.0f);
   polygon = nullptr;
 
-  BaseElement* picture = CreatureSupport::elementOrPlain(kElement);
+  BaseElement* picture = ObjectAnimation::fromResource(kElement);
   picture->setAnchors(CENTER, CENTER);
   picture->setTranslate(0.0f, -kViewLift);
   picture->setScale(speed < 0.0f ? 1.0f : -1.0f, 1.0f);
-  picture->setTimelineLoopTypeRecursively(kCrawl, LOOP_REPLAY);
-  CreatureSupport::setOwnTimelineDelegate(picture, this);
+  ObjectAnimation::setLooping(picture, kCrawl);
+  ObjectAnimation::setOwnTimelineDelegate(picture, this);
   picture->playTimeline(kIdle);
   setView(picture);
   return this;
@@ -196,7 +197,7 @@ bool Snail::onTouchDown(float touchX, float touchY, int32_t) {
 }
 
 void Snail::start() {
-  CreatureSupport::playSound(kSoundStart);
+  ObjectSounds::play(kSoundStart);
   body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
   body->SetAngularVelocity(0.0f);
   active = true;
@@ -205,7 +206,7 @@ void Snail::start() {
 }
 
 void Snail::stop() {
-  CreatureSupport::playSound(kSoundStop);
+  ObjectSounds::play(kSoundStop);
   body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
   body->SetAngularVelocity(0.0f);
   if (const AkimaSpline* outline = outlineOf(polygon)) {

@@ -61,7 +61,7 @@ class Snail : public SingleBodyObject, public TimelineDelegate {
   void traceCrawl();
 
   QvString* attachTo = nullptr;
-  GeneralPolygon* polygon = nullptr;  // not retained: the scene holds it for the level's life
+  GeneralPolygon* polygon = nullptr;  // retained
   bool active = false;
   float speed = 0;
   float position = 0;

@@ -7,6 +7,7 @@
 #include "game/level/BodyBuilder.h"
 #include "game/level/Chompel.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LwRecorder.h"
@@ -159,7 +160,7 @@ void Star::collect(bool inWater) {
   if (moving) Missions::report(kMissionMovingCollected, 1, number, levelKey);
   scene->onStarCollected(inWater);
   collected = true;
-  ElementFiles::playSound(kSoundCatchStar + std::min(collectedInLevel, 2));
+  ObjectSounds::play(kSoundCatchStar + std::min(collectedInLevel, 2));
   collectedInLevel += 1;
   GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": star " +
                    std::to_string(startWordAsInt(0)) + " collected");

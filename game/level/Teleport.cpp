@@ -1,13 +1,12 @@
 #include "game/level/Teleport.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
-#include "game/level/PowerUpObjects.h"
-#include "game/media/LoopedSounds.h"
-#include "game/media/SoundMgr.h"
-#include "qvframework/app/Application.h"
+#include "game/level/ObjectSounds.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
@@ -18,15 +17,6 @@ namespace {
 // Blend modes of the additive parts: (source alpha, one) and (one, one).
 constexpr uint8_t kBlendAlphaOne = 2;
 constexpr uint8_t kBlendOneOne = 3;
-
-SoundMgr* sounds() {
-  QvF::Application* app = QvF::Application::existingInstance();
-  return app ? dynamic_cast<SoundMgr*>(app->soundMgr) : nullptr;
-}
-
-void playOnce(int32_t id) {
-  if (SoundMgr* manager = sounds()) manager->playSound(id, 0, 1.0f);
-}
 
 void enable(FlashAnimation* element) {
   if (element) element->setEnabled(true);
@@ -97,9 +87,11 @@ void Teleport::open() {
   enable(departureGlow);
   play(departurePortal, kPortalOpen);
   play(departureGlow, kGlowOpen);
-  playOnce(kSoundOn);
+  ObjectSounds::play(kSoundOn);
   state = kOpen;
   say(scene, "opens");
+  // Without its element file nothing would say the portal is open: it hums at once.
+  if (!departurePortal) opened();
 }
 
 void Teleport::collapse() {
@@ -122,14 +114,14 @@ bool Teleport::jumpTo(float px, float py) {
   targetY = py;
   state = kJumping;
   say(scene, "jumps");
-  // Without its element file nothing would ever end the jump.
-  if (!arrivalPortal) finishSequence();
+  // Without its element file no collapse ends: the arrival comes at once.
+  if (!departurePortal) arrive();
   return true;
 }
 
 void Teleport::close() {
   collapse();
-  if (SoundMgr* manager = sounds()) stopLoopedSound(manager, loopedSounds(), kSoundIdle);
+  ObjectSounds::stopLooped(kSoundIdle);
   reopen = false;
   state = kClosing;
   say(scene, "closes");
@@ -141,21 +133,9 @@ void Teleport::timelineFinished(Timeline* timeline) {
   const int32_t index = owner ? owner->getTimelineIndex(timeline) : -1;
   if (owner && owner == departurePortal) {
     if (state == kOpen && index == kPortalOpen) {
-      play(departurePortal, kPortalIdle);
-      if (SoundMgr* manager = sounds()) playLoopedSound(manager, loopedSounds(), kSoundIdle);
-      say(scene, "open, humming");
+      opened();
     } else if (state == kJumping && index == kPortalClose) {
-      for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
-        if (!element) continue;
-        element->setScale(1);
-        element->setEnabled(true);
-        element->setPosition(targetX, targetY);
-      }
-      play(arrivalPortal, kArrivalPortal);
-      play(arrivalFlash, kArrivalFlash);
-      if (SoundMgr* manager = sounds()) stopLoopedSound(manager, loopedSounds(), kSoundIdle);
-      playOnce(kSoundOff);
-      say(scene, "arrives");
+      arrive();
     } else if (state == kClosing && index == kPortalClose) {
       // A request to open that came while closing is carried out now, as after a jump.
       finishSequence();
@@ -163,6 +143,30 @@ void Teleport::timelineFinished(Timeline* timeline) {
   } else if (owner && owner == arrivalPortal && index == kArrivalPortal) {
     finishSequence();
   }
+}
+
+void Teleport::opened() {
+  play(departurePortal, kPortalIdle);
+  ObjectSounds::playLooped(kSoundIdle);
+  char where[64];
+  std::snprintf(where, sizeof where, "open at (%.1f, %.1f), humming", departurePortal ? departurePortal->x : 0.0f,
+                departurePortal ? departurePortal->y : 0.0f);
+  say(scene, where);
+}
+
+void Teleport::arrive() {
+  for (FlashAnimation* element : {arrivalPortal, arrivalFlash}) {
+    if (!element) continue;
+    element->setScale(1);
+    element->setEnabled(true);
+    element->setPosition(targetX, targetY);
+  }
+  play(arrivalPortal, kArrivalPortal);
+  play(arrivalFlash, kArrivalFlash);
+  ObjectSounds::stopLooped(kSoundIdle);
+  ObjectSounds::play(kSoundOff);
+  say(scene, "arrives");
+  if (!arrivalPortal) finishSequence();
 }
 
 void Teleport::finishSequence() {
@@ -181,9 +185,10 @@ void Teleport::placeDeparture(float px, float py) {
 }
 
 void Teleport::update(float dt) {
-  b2Vec2 hero;
-  if ((state == kOpen || state == kJumping) && scene && PowerUpObjects::heroPosition(*scene, hero)) {
-    placeDeparture(hero.x, hero.y);
+  // The departure follows the level's first hero, also while it shrinks away.
+  if ((state == kOpen || state == kJumping) && scene && !scene->getChompels().empty()) {
+    const Chompel* hero = scene->getChompels().front();
+    placeDeparture(hero->x, hero->y);
   }
   BaseElement::update(dt);
 }

@@ -62,6 +62,10 @@ class Teleport : public BaseElement, public TimelineDelegate {
 
  private:
   FlashAnimation* makePart(std::initializer_list<int32_t> timelines, const char* additivePart, uint8_t blend);
+  // The portal has opened: it hums.
+  void opened();
+  // The portal at the hero has collapsed: the hum stops and the portal at the target flashes.
+  void arrive();
   void collapse();
   void finishSequence();
   void placeDeparture(float x, float y);

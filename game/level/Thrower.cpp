@@ -12,6 +12,7 @@
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/play/Challenge.h"
 #include "qvframework/core/QvDictionary.h"
@@ -168,7 +169,7 @@ bool Thrower::tryCatch(SingleBodyObject* object) {
   for (SingleBodyObject* link = object; link && link->kind == kThrower; link = static_cast<Thrower*>(link)->held) {
     if (link == this) return false;
   }
-  ObjectAnimation::playOneOf(kCatchSound, 2);
+  ObjectSounds::playOneOf(kCatchSound, 2);
   holdOffset = holdOffsetFor(object);
   held = object;
   object->setHolder(this);
@@ -242,7 +243,7 @@ void Thrower::playThrowAnimations() {
 
 void Thrower::throwHeld() {
   if (!held) return;
-  ObjectAnimation::playOneOf(kThrowSound, 2);
+  ObjectSounds::playOneOf(kThrowSound, 2);
   SingleBodyObject* thrown = held;
   thrown->clearHolder();
   dropJointTo(thrown);

@@ -10,6 +10,7 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/DeltaCollision.h"
 #include "game/level/ElementFiles.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -171,7 +172,7 @@ void Water::actOn(SingleBodyObject* object) {
 
 void Water::splash(SingleBodyObject* object, float x, float y) {
   splashCount += 1;
-  ElementFiles::playSound(kSoundSplashFirst + static_cast<int32_t>(QvF::Random::uniform(2)));
+  ObjectSounds::playOneOf(kSoundSplashFirst, 2);
   scene->addToLayer(WaterDropsParticles::createWith(makeImageId(kImage, kDropsFirstQuad),
                                                     makeImageId(kImage, kDropsLastQuad), -90.0f, x, y, 1.0f),
                     1, 0);

@@ -3,14 +3,16 @@
 // The game's resource manager on a generated bundle, as the application has it, for programs
 // and tests that run parts of the game without the application: a bare engine application
 // whose manager is a Krel2ResourceMgr for the current screen (set the screen-size manager
-// first), and preferences that hold the player's language. The font wrappers, which outlive
-// managers, are released with it.
+// first), and preferences that hold the player's language; optionally the game's audio. The font
+// wrappers, which outlive managers, are released with it.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "game/PreferenceKeys.h"
+#include "game/media/OALSound.h"
+#include "game/media/SoundMgr.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"
@@ -36,6 +38,15 @@ class GameResourcesOnBundle {
   GameResourcesOnBundle(const GameResourcesOnBundle&) = delete;
   GameResourcesOnBundle& operator=(const GameResourcesOnBundle&) = delete;
 
+  // The game's audio as the application has it, every sound switched on: sounds queued from
+  // now on load into the mixer and play through the sound manager, which the application
+  // releases after the resources.
+  void openSound() {
+    manager->soundFactory = &OALSound::createFromFile;
+    prefs->setInt(SoundMgr::defaultAudioState(), U"AUDIO_STATE"_qs, false);
+    app->soundMgr = (new SoundMgr())->init();
+    QvF::installSoundService(app->soundMgr);
+  }
   void speak(const std::string& language) { prefs->setString(QvString::createWithStdString(language), PREFS_LOCALE, false); }
   // Queues the ids (interface fonts in the current language) and loads them on this thread;
   // textures go to GL only with uploadNow (a headless run without a context leaves them in

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "game/level/Bomb.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
@@ -29,6 +31,11 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+
+// Box2D's process-wide statistics of its collision queries, which millions of inputs would carry
+// past their range: each input starts them afresh, as one level would.
+extern B2_API int32 b2_gjkCalls, b2_gjkIters, b2_gjkMaxIters;
+extern B2_API int32 b2_toiCalls, b2_toiIters, b2_toiMaxIters, b2_toiRootIters, b2_toiMaxRootIters;
 
 namespace {
 
@@ -51,6 +58,11 @@ XMLNode* designDocument() {
   XMLDocument* document = XMLDocument::create();
   document->parseBytes(text.data(), text.size());
   return document->root;
+}
+
+void resetBox2DStatistics() {
+  b2_gjkCalls = b2_gjkIters = b2_gjkMaxIters = 0;
+  b2_toiCalls = b2_toiIters = b2_toiMaxIters = b2_toiRootIters = b2_toiMaxRootIters = 0;
 }
 
 // The fuzzer's bytes as every list and map.
@@ -88,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     made->setLocation(lists);
     return made;
   }();
+  resetBox2DStatistics();
   lists->bytes = QvData::createWithBytes(data, static_cast<int32_t>(size));
   loader->getPackCount();
   loader->getAllMapNames();

@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveCapture.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -498,6 +499,16 @@ TEST_F(HeadlessRunTest, ScriptedBackKeyReachesTheActiveScreen) {
   EXPECT_TRUE(centreNear(open, {51, 115, 204}));  // the popup's blue bar
   EXPECT_TRUE(centreNear(closed, {64, 64, 64}));  // the sheet's grey ground
   EXPECT_TRUE(centreNear(left, {0, 0, 0}));       // the root's own, empty screen
+}
+
+TEST_F(HeadlessRunTest, APopupSheetButtonClicksIntoTheSoundOutput) {
+  // OpenAL's wave driver writes what the game plays: the button's click, not silence.
+  const WaveCapture capture(dir);
+  const RunResult run = krel2("--headless --frames 130 --popup-sheet --script " +
+                                  quoted(script("wait 80\ntouch down 0 230 570\nwait 1\ntouch up 0 230 570\nsleep 0.3\n")),
+                              capture.environment());
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_GT(capture.rms(), 0.01) << "the output is silent";
 }
 
 TEST_F(HeadlessRunTest, PopupSheetsCustomButtonClosesItsPopup) {

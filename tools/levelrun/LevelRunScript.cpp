@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t kMaxFrame = 1000000;
 constexpr int32_t kDefaultSwipeFrames = 10;
+constexpr float kMaxSleep = 60.0f;  // seconds
 
 bool readNumber(std::istringstream& in, float& value) {
   std::string word;
@@ -119,6 +120,12 @@ bool LevelRunScript::parse(const std::string& text, std::string& error) {
       const int32_t mode = powerModeOf(name);
       if (mode < 0 || !atEnd(in)) return fail("none, candyrain, balloons, hint, teleport or bomb expected");
       powers.push_back({frame, mode});
+    } else if (verb == "sleep") {
+      float seconds = 0;
+      if (!readNumber(in, seconds) || seconds < 0 || seconds > kMaxSleep || !atEnd(in)) {
+        return fail("0 to 60 seconds expected");
+      }
+      sleeps.push_back({frame, seconds});
     } else {
       return fail("unknown command \"" + verb + "\"");
     }
@@ -127,5 +134,7 @@ bool LevelRunScript::parse(const std::string& text, std::string& error) {
                    [](const LevelRunTouch& a, const LevelRunTouch& b) { return a.frame < b.frame; });
   std::stable_sort(powers.begin(), powers.end(),
                    [](const LevelRunPower& a, const LevelRunPower& b) { return a.frame < b.frame; });
+  std::stable_sort(sleeps.begin(), sleeps.end(),
+                   [](const LevelRunSleep& a, const LevelRunSleep& b) { return a.frame < b.frame; });
   return true;
 }

@@ -6,7 +6,9 @@
 
 // The lines of a levelrun script, each stamped with the frame it acts at; positions in scene
 // pixels. "F down|move|up X Y [FINGER]", "F swipe X1 Y1 X2 Y2 [FRAMES]", "F tap X Y",
-// "expect won|lost [by FRAME] [stars K]". Blank lines and lines starting with # are skipped.
+// "F power MODE", "F sleep SECONDS" (real time, at most 60: the level stands still while its
+// sounds go on playing), "expect won|lost [by FRAME] [stars K]". Blank lines and lines starting
+// with # are skipped.
 struct LevelRunTouch {
   enum Kind { kDown, kMove, kUp } kind = kDown;
   int32_t frame = 0;
@@ -19,6 +21,11 @@ struct LevelRunPower {
   int32_t mode = 0;  // GameScene::PowerMode
 };
 
+struct LevelRunSleep {
+  int32_t frame = 0;
+  float seconds = 0;
+};
+
 struct LevelRunExpectation {
   bool present = false;
   bool won = false;
@@ -29,6 +36,7 @@ struct LevelRunExpectation {
 struct LevelRunScript {
   std::vector<LevelRunTouch> touches;  // in frame order, swipes and taps expanded
   std::vector<LevelRunPower> powers;   // in frame order
+  std::vector<LevelRunSleep> sleeps;   // in frame order
   LevelRunExpectation expectation;
 
   // False with a message naming the line for anything it cannot read.

@@ -345,7 +345,7 @@ void traceWater(const GameScene& scene, int32_t frame) {
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display) {
   std::map<const GeneralPolygon*, RestWatch> watches;
-  std::size_t nextTouch = 0, nextPower = 0;
+  std::size_t nextTouch = 0, nextPower = 0, nextSleep = 0;
   LevelRunDisplay::TouchHandler mouse{
       [scene](float x, float y, int32_t finger) { scene->onTouchDown(x, y, finger); },
       [scene](float x, float y, int32_t finger) { scene->onTouchMove(x, y, finger); },
@@ -355,6 +355,10 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
   auto deadline = std::chrono::steady_clock::now();
   for (int32_t frame = 1; options.window ? !options.framesGiven || frame <= options.frames : frame <= options.frames;
        ++frame) {
+    for (; nextSleep < script.sleeps.size() && script.sleeps[nextSleep].frame <= frame; ++nextSleep) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(script.sleeps[nextSleep].seconds));
+      deadline = std::chrono::steady_clock::now();
+    }
     for (; nextPower < script.powers.size() && script.powers[nextPower].frame <= frame; ++nextPower) {
       scene->setPowerMode(script.powers[nextPower].mode, 1);
     }
@@ -470,6 +474,9 @@ int main(int argc, char** argv) {
   RunDataDirectory dataDirectory;
   GameResourcesOnBundle resources(bundleDir);
   resources.speak("en");
+  // The game's audio: the level's sounds play as in the game (OpenAL's own settings choose the
+  // output, ALSOFT_DRIVERS=wave writes it to a file).
+  resources.openSound();
   resources.load(levelPlayResources(levelThemeId(root, options), options.pack, options.level),
                  display != nullptr);
 

@@ -223,10 +223,11 @@ std::string usageText() {
   text +=
       "\nScript commands, one a line ('#' starts a comment; positions in design units, 640x960):\n"
       "  touch down|move|up|cancel FINGER X Y   resign   background   foreground   become\n"
-      "  terminate   memwarn   timechange   resize W H   wait N   screenshot FILE\n"
+      "  terminate   memwarn   timechange   resize W H   wait N   sleep S   screenshot FILE\n"
       "  alert-answer N|TEXT\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
-      "the ticks pass without frames. 'alert-answer' queues the answer of a coming alert: the\n"
+      "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
+      "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
       "index of its button (0 is the cancel button), or the text typed into its field. Alerts\n"
       "take the queued answers in order; one without an answer is cancelled (a window shows\n"
       "alerts without a field itself).\n";

@@ -1,11 +1,13 @@
 #include "qvframework/app/linux/Script.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "platform/Alerts.h"
 #include "platform/FileSystem.h"
@@ -16,11 +18,14 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
+constexpr double kMaxSleep = 60;  // seconds
+
 int64_t integerOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 float numberOf(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
 // Argument kinds: "int" any whole number, "count" 0 or more, "size" above 0, "num" any number,
-// "rest" the rest of the line (a file name may hold spaces), "a|b|c" one of the words.
+// "secs" 0 to 60 seconds, "rest" the rest of the line (a file name may hold spaces), "a|b|c"
+// one of the words.
 bool argumentFits(const std::string& kind, const std::string& text) {
   if (kind.find('|') != std::string::npos) {
     std::istringstream words(kind);
@@ -31,9 +36,10 @@ bool argumentFits(const std::string& kind, const std::string& text) {
   }
   char* end = nullptr;
   errno = 0;
-  if (kind == "num") {
+  if (kind == "num" || kind == "secs") {
     const double value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(value);
+    const bool number = !text.empty() && *end == '\0' && std::isfinite(value);
+    return number && (kind == "num" || (value >= 0 && value <= kMaxSleep));
   }
   const long long value = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || errno == ERANGE) return false;
@@ -71,6 +77,12 @@ const CommandSpec kCommands[] = {
        return int64_t{0};
      }},
     {"wait", "count", [](ScriptTarget&, const Arguments& a) { return integerOf(a[0]); }},
+    // Real time passes, not the game's: what plays goes on playing (a capture hears it).
+    {"sleep", "secs",
+     [](ScriptTarget&, const Arguments& a) {
+       std::this_thread::sleep_for(std::chrono::duration<double>(std::strtod(a[0].c_str(), nullptr)));
+       return int64_t{0};
+     }},
     {"screenshot", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptScreenshot(a[0]), int64_t{0}; }},
     {"open-url", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptOpenUrl(a[0]), int64_t{0}; }},
     {"push", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptPush(a[0]), int64_t{0}; }},

@@ -38,14 +38,14 @@ class ActingTest : public LoadedLevelTest {
     // Atlases first: an element file takes its images' textures when it is read.
     resources->load({129, 155, 157, 177, 131, 12, 25, 27, 43, 15});
     sounds = new PlayedSounds();
-    resources->app->soundMgr = sounds;
+    QvF::installSoundService(sounds);
     ScreenSizeMgr::instance().setDesignSize(640, 960);
     ScreenSizeMgr::instance().setScreenSize(640, 960);
     QvF::Random::seed(3);
     GameState::instance().reset();
   }
   void TearDown() override {
-    resources->app->soundMgr = nullptr;
+    QvF::installSoundService(nullptr);
     GameState::instance().reset();
     // The scene's objects go while the resources they came from still exist.
     LoadedLevelTest::TearDown();

@@ -9,6 +9,7 @@
 #include "game/level/GameState.h"
 #include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/level/CreatureTestSupport.h"
 #include "tests/game/level/LevelTestSupport.h"
 
@@ -200,6 +201,20 @@ TEST_F(FrogTest, TheCandyRestsOnTheBridge) {
   const float restY = ball->getBody()->GetPosition().y * 200.0f;
   EXPECT_LT(restY, 600.0f) << "held above the tongue line";
   EXPECT_GT(restY, 560.0f) << "resting on it";
+}
+
+TEST_F(FrogTest, TheBandsSoftEdgesAreThinnerOnTheLargestScreens) {
+  struct Case {
+    float width, height;
+    float ratio;
+  };
+  const Case cases[] = {{640, 960, 0.2f}, {768, 1024, 0.2f}, {1536, 2048, 0.08f}, {320, 480, 0.2f}};
+  ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  for (const Case& c : cases) {
+    screen.setScreenSize(static_cast<int32_t>(c.width), static_cast<int32_t>(c.height));
+    EXPECT_EQ(Frog::softEdgeRatio(), c.ratio) << c.width << " x " << c.height;
+  }
+  screen.setScreenSize(640, 960);
 }
 
 }  // namespace

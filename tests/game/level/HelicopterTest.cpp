@@ -8,6 +8,8 @@
 
 #include "game/level/Candy.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/LwRecorder.h"
+#include "game/level/ObjectState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "tests/game/level/CarriersTestSupport.h"
@@ -231,6 +233,26 @@ TEST_F(HelicopterTest, ClearingTheLevelWhileCarryingLeavesNoPointer) {
   candy->body = nullptr;  // its world went with the level
   candy->release();
   step(5);
+}
+
+TEST_F(HelicopterTest, ASnapshotHoldsItsPositionOnly) {
+  load(kHelicopter);
+  Helicopter* h = helicopter();
+  h->getBody()->SetTransform(b2Vec2(1.5f, 2.5f), 0.4f);
+  h->getBody()->SetAngularVelocity(1.0f);
+  scene->getRecorder()->forceSnapshot = true;  // even a full snapshot
+  ObjectState state;
+  h->writeState(state, 7);
+  ASSERT_TRUE(state.has_state());
+  EXPECT_EQ(state.state().x(), 1.5f);
+  EXPECT_EQ(state.state().y(), 2.5f);
+  EXPECT_FALSE(state.state().has_angle());
+  EXPECT_FALSE(state.state().has_velocityx() || state.state().has_velocityy() || state.state().has_angularvelocity());
+  // It remembers where it was, and no angle: turned by more than the snapshot's tolerance, it
+  // needs the next one at once.
+  EXPECT_TRUE(h->needsSnapshot(8));
+  h->getBody()->SetTransform(b2Vec2(1.5f, 2.5f), 0.0f);
+  EXPECT_FALSE(h->needsSnapshot(8));
 }
 
 }  // namespace

@@ -10,15 +10,20 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/level/LevelTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-// A scene that loads level text with the bundle's own master design, a fresh player's
-// preferences and the scene's trace kept.
+// A scene on the phone's screen that loads level text with the bundle's own master design, a
+// fresh player's preferences and the scene's trace kept.
 class LoadedLevelTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // What leaves the phone's screen leaves the level.
+    ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+    screen.setDesignSize(640, 960);
+    screen.setScreenSize(640, 960);
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));

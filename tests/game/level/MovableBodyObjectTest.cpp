@@ -76,6 +76,12 @@ TEST(PathDots, LayoutAlongOpenAndClosedPaths) {
   EXPECT_EQ(longPath[6].r, 1.0f);
   EXPECT_EQ(longPath[14].r, 1.0f);
   EXPECT_FLOAT_EQ(longPath[15].r, 0.6f + 0.0666f * 5);
+  // A path no screen could show keeps its dots bounded, spread over the whole path.
+  for (float length : {1e9f, 1e30f}) {
+    const auto huge = MovableBodyObject::layoutDots(length, false);
+    EXPECT_EQ(huge.size(), 5001u) << length;
+    EXPECT_FLOAT_EQ(huge[2500].t, 0.5f) << length;
+  }
 }
 
 TEST(PathDots, BrakeDistanceIsOneSecondOfBraking) {

@@ -112,6 +112,18 @@ TEST_F(RopeLoadingTest, ImpossibleRopesAreRefusedOrMendedNamingTheirNode) {
     }
     EXPECT_EQ(scene->getRopes().size(), c.ropes);
     for (Rope* rope : scene->getRopes()) EXPECT_LE(rope->getBodyCount(), Rope::kMaxBodies);
+
+  }
+}
+
+TEST_F(RopeLoadingTest, AGrabWithoutATargetSaysWhereItIs) {
+  // Whatever its position: a grab reads whole level units, also far off the screen.
+  const std::pair<const char*, const char*> cases[] = {{"60", "120"}, {"60.25", "120"}, {"99999.5", "199998"}};
+  for (const auto& [y, pixels] : cases) {
+    load(std::string("<grab x=\"160\" y=\"") + y + "\" length=\"30\"/>");
+    const std::string where = std::string("the grab at 320,") + pixels;
+    ASSERT_FALSE(traces.empty()) << y;
+    EXPECT_EQ(traces.back(), "level: " + where + " has no target \"candy\": no rope") << y;
   }
 }
 

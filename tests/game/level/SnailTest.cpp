@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/level/GeneralPolygon.h"
+#include "game/level/LwRecorder.h"
+#include "game/level/ObjectState.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/QvString.h"
@@ -144,8 +146,9 @@ TEST_F(SnailTest, TapsToggleCrawlingAndStopsReportTheDistance) {
   EXPECT_TRUE(s->onTouchDown(s->x, s->y, 0));
   EXPECT_TRUE(s->isActive()) << "three taps leave it crawling";
   frames(60);
-  s->reportDistance();
+  scene->pauseSnails();  // the game pauses
   EXPECT_GT(Achievement::getPercent("acSlowSteady"), afterFirstStop);
+  EXPECT_LT(s->getDistance(), 1.0f);
 }
 
 TEST_F(SnailTest, ASnailWithoutAnOutlineToRideStaysStill) {
@@ -176,6 +179,21 @@ TEST_F(SnailTest, TheSnailCarriesWhatRestsOnIt) {
   frames(60);
   const float moved = ball->getBody()->GetPosition().x - start;
   EXPECT_GT(moved, 0.2f) << "metres the ball rode along the top of the block";
+}
+
+TEST_F(SnailTest, ASnapshotHoldsWhereItIsNeverHowFast) {
+  Snail* s = snail("speed=\"4\" activeOnStart=\"1\"");
+  frames(10);
+  scene->getRecorder()->forceSnapshot = true;  // even a full snapshot
+  ObjectState state;
+  s->writeState(state, 10);
+  ASSERT_TRUE(state.has_state());
+  const b2Body* body = s->getBody();
+  EXPECT_EQ(state.state().x(), body->GetPosition().x);
+  EXPECT_EQ(state.state().y(), body->GetPosition().y);
+  EXPECT_EQ(state.state().angle(), body->GetAngle());
+  EXPECT_GT(body->GetLinearVelocity().Length(), 0.0f) << "it crawls";
+  EXPECT_FALSE(state.state().has_velocityx() || state.state().has_velocityy() || state.state().has_angularvelocity());
 }
 
 }  // namespace

@@ -4,8 +4,16 @@
 
 #include <memory>
 
-#include "qvframework/visual/FlashAnimation.h"
+#include "game/level/Chompel.h"
+#include "game/level/GameScene.h"
+#include "game/level/MasterGameDesign.h"
+#include "game/media/LoopedSounds.h"
 #include "game/resources/GameResourcesOnBundle.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/XmlDom.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+#include "tests/game/level/RecordingSounds.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -22,6 +30,7 @@ class TeleportTest : public EngineTest {
     teleport->retain();
   }
   void TearDown() override {
+    clearLoopedSounds(loopedSounds());
     teleport->release();
     resources.reset();
     EngineTest::TearDown();
@@ -129,6 +138,66 @@ TEST_F(TeleportTest, OpeningTwiceWhileOpeningChangesNothingUntilTheJump) {
   EXPECT_FALSE(teleport->reopen);
   run(1.0f);
   EXPECT_EQ(teleport->state, Teleport::kIdle);
+}
+
+TEST_F(TeleportTest, SoundsMarkEachStep) {
+  InstalledRecordingSounds sounds;
+  teleport->open();
+  EXPECT_EQ(sounds->log, std::vector<std::string>{"375"});
+  run(0.5f);  // opened: the hum loops until the portal collapses
+  EXPECT_EQ(sounds->log, (std::vector<std::string>{"375", "373 looped"}));
+  EXPECT_EQ(loopedSounds().count(Teleport::kSoundIdle), 1u);
+  ASSERT_TRUE(teleport->jumpTo(100, 100));
+  EXPECT_EQ(sounds->log.size(), 2u) << "the hum goes on while the portal collapses";
+  run(0.5f);
+  EXPECT_EQ(sounds->log, (std::vector<std::string>{"375", "373 looped", "stop 373", "374"}));
+  EXPECT_EQ(loopedSounds().count(Teleport::kSoundIdle), 0u);
+  run(1.0f);
+  sounds->log.clear();
+  teleport->open();
+  run(0.5f);
+  teleport->close();  // the mode changed: the hum stops at once, with no sound of its own
+  EXPECT_EQ(sounds->log, (std::vector<std::string>{"375", "373 looped", "stop 373"}));
+  EXPECT_TRUE(loopedSounds().empty());
+}
+
+TEST_F(TeleportTest, TheDepartureFollowsTheHeroAndTheArrivalStaysAtTheTarget) {
+  ScreenSizeMgr::instance().setDesignSize(640, 960);
+  ScreenSizeMgr::instance().setScreenSize(640, 960);
+  ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
+  const std::string text = "<map><layer name=\"Objects\"><chompel id=\"chompel\" x=\"160\" y=\"100\"/></layer></map>";
+  XMLDocument* document = XMLDocument::create();
+  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+  GameScene* scene = qvRetain(GameScene::create());
+  scene->loadLevel(document->root);
+  ASSERT_EQ(scene->getChompels().size(), 1u);
+  const Chompel* hero = scene->getChompels().front();
+  Teleport* levelTeleport = scene->getTeleport();
+  ASSERT_NE(levelTeleport, nullptr);
+  ASSERT_NE(levelTeleport->departurePortal, nullptr);
+  auto stepScene = [scene](int frames) {
+    for (int i = 0; i < frames; ++i) scene->update(GameScene::kStepLength);
+  };
+
+  levelTeleport->open();
+  stepScene(30);  // the hero falls; the open portal goes with it
+  EXPECT_GT(hero->y, 210.0f);
+  EXPECT_FLOAT_EQ(levelTeleport->departurePortal->x, hero->x);
+  EXPECT_FLOAT_EQ(levelTeleport->departurePortal->y, hero->y);
+  ASSERT_TRUE(levelTeleport->jumpTo(500, 300));
+  stepScene(30);  // collapsed: the arrival plays at the target while the hero falls on
+  EXPECT_EQ(levelTeleport->state, Teleport::kJumping);
+  for (const FlashAnimation* departure :
+       {levelTeleport->departurePortal, levelTeleport->departureFlash, levelTeleport->departureGlow}) {
+    EXPECT_FLOAT_EQ(departure->y, hero->y);
+  }
+  EXPECT_FLOAT_EQ(levelTeleport->arrivalPortal->x, 500);
+  EXPECT_FLOAT_EQ(levelTeleport->arrivalPortal->y, 300);
+  EXPECT_FLOAT_EQ(levelTeleport->arrivalFlash->y, 300);
+
+  scene->release();
+  QvAutoreleasePool::drainAndRelease();
+  MasterGameDesign::instance().clear();
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ TEST_F(ThrowerTest, RemovingTheHeldCandidateOrWaitingObjectLeavesNoPointer) {
   scene->scheduleObjectRemoval(waiting);
   step(1);
   EXPECT_EQ(cup->held, nullptr);
+  EXPECT_GT(cup->cooldown, 0.0f) << "the holder let go as after a throw";
   EXPECT_TRUE(cup->touching.empty());
   EXPECT_EQ(cup->candidate, nullptr);
   EXPECT_EQ(scene->getGremlins().size(), 0u);

@@ -16,6 +16,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaveCapture.h"
 #include "tools/sound/CafFile.h"
 #include "tools/sound/GameSounds.h"
 
@@ -33,39 +34,14 @@ class OneSound : public SoundResources {
   OALSound* sound_;
 };
 
-// Root mean square of the 16-bit samples in a RIFF wave file's data chunk; -1 when it has none.
-double waveDataRms(const std::string& bytes) {
-  std::size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (bytes.compare(at, 4, "data") == 0) {
-      const std::size_t count = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
-      if (count == 0) return -1;
-      double sum = 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        int16_t v = 0;
-        std::memcpy(&v, bytes.data() + at + 8 + 2 * i, 2);
-        sum += static_cast<double>(v) * v;
-      }
-      return std::sqrt(sum / static_cast<double>(count)) / 32768.0;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return -1;
-}
-
 class WaveOutputTest : public EngineTest {
  protected:
   TempDir dir;
 };
 
 TEST_F(WaveOutputTest, APlayedEffectReachesTheOutput) {
-  const std::string wave = dir.file("out.wav");
-  const std::string config = dir.file("alsoft.conf");
-  ASSERT_TRUE(Platform::writeFileAtomically(config, "[general]\ndrivers=wave\n[wave]\nfile=" + wave + "\n"));
-  setenv("ALSOFT_CONF", config.c_str(), 1);
-  setenv("ALSOFT_DRIVERS", "wave", 1);
+  const WaveCapture capture(dir);
+  capture.applyToThisProcess();
 
   const std::vector<double> chime = GameSounds::render(GameSounds::Kind::kStarChime, 1, 22050, 1);
   std::vector<int16_t> samples;
@@ -93,9 +69,7 @@ TEST_F(WaveOutputTest, APlayedEffectReachesTheOutput) {
   mixer->closeDevice();  // finishes the file
   preferences->release();
 
-  const std::optional<std::string> written = Platform::readFile(wave);
-  ASSERT_TRUE(written.has_value());
-  EXPECT_GT(waveDataRms(*written), 0.01) << "the output is silent";
+  EXPECT_GT(capture.rms(), 0.01) << "the output is silent";
 }
 
 }  // namespace

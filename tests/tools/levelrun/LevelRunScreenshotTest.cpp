@@ -37,6 +37,17 @@ TEST(LevelRunScreenshotTest, PinnedPlankAndBalloonsDraw) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "balloons_pinned_plank.png"));
 }
 
+TEST(LevelRunScreenshotTest, FrogTonguesBecomeRedBridges) {
+  TempDir dir;
+  const std::string png = dir.file("shot.png");
+  // One tongue out from the start, one shot at the first frame with a wooden disc resting on it.
+  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
+                              "/maps --map creatures_frog --seed 7 --frames 60 --script " + KREL2_LEVELRUN_SCRIPTS +
+                              "/creatures_frog_tap.txt --screenshot " + png + "@60 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "levelrun_frog_bridges.png"));
+}
+
 // The hero waiting with the candy hanging above it, and eating it after the rope's cut.
 TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
   struct Case {

@@ -59,6 +59,7 @@ TEST(LevelRunScriptTest, BadLinesNameTheirLine) {
       "1 down nan 2",    "1 tap 1 2 3",      "1 swipe 0 0 1",      "1 swipe 0 0 1 1 0", "1 swipe 0 0 1 1 2 3",
       "expect draw",     "expect won by",    "expect won stars 4", "expect won soon", "1 down 1 2 1.5",
       "1 power",         "1 power magic",    "1 power bomb 1",     "1 power 5",       "1 power Bomb",
+      "1 sleep",         "1 sleep -1",       "1 sleep 61",         "1 sleep 1 2",     "1 sleep later",
   };
   for (const char* line : cases) {
     LevelRunScript script;
@@ -93,4 +94,17 @@ TEST(LevelRunScriptTest, PowerLinesNameTheScenesModes) {
   EXPECT_EQ(script.powers[0].mode, 4);
   EXPECT_EQ(script.powers[1].frame, 9);
   EXPECT_EQ(script.touches.size(), 2u);
+}
+
+TEST(LevelRunScriptTest, SleepsKeepTheirFrameInOrder) {
+  LevelRunScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("40 sleep 0.5\n10 sleep 60\n20 sleep 0\n", error)) << error;
+  ASSERT_EQ(script.sleeps.size(), 3u);
+  EXPECT_EQ(script.sleeps[0].frame, 10);
+  EXPECT_EQ(script.sleeps[0].seconds, 60.0f);
+  EXPECT_EQ(script.sleeps[1].frame, 20);
+  EXPECT_EQ(script.sleeps[2].frame, 40);
+  EXPECT_EQ(script.sleeps[2].seconds, 0.5f);
+  EXPECT_TRUE(script.touches.empty());
 }

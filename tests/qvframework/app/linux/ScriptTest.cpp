@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       {"push", "line 1:"},
       {"orientation sideways", "line 1:"},
       {"orientation", "line 1:"},
+      {"sleep -0.5", "line 1: 'sleep -0.5' does not fit: sleep secs"},
+      {"sleep 61", "line 1:"},
+      {"sleep soon", "line 1:"},
   };
   for (const auto& c : cases) {
     Script script;
@@ -109,6 +113,18 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_TRUE(script.empty());
   }
+}
+
+TEST(ScriptTest, SleepLetsRealTimePassWithinATick) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.load("sleep 0.05\nback\n", error)) << error;
+  Recorder target;
+  const auto start = std::chrono::steady_clock::now();
+  script.tick(target);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_THAT(target.calls, ElementsAre("back")) << "the next command runs in the same tick";
+  EXPECT_TRUE(script.finished());
 }
 
 TEST(ScriptTest, AlertAnswersAreQueuedWhenTheirLineRuns) {
