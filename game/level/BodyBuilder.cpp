@@ -1,5 +1,6 @@
 #include "game/level/BodyBuilder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -108,7 +109,9 @@ b2FixtureDef readFixtureSettings(const QvDictionary* dictionary) {
   return def;
 }
 
-b2Body* createBody(b2World* world, const QvDictionary* dictionary, float x, float y, float angle) {
+namespace {
+
+b2Body* buildBody(b2World* world, const QvDictionary* dictionary, float x, float y, float angle) {
   b2BodyDef bodyDef = readBodySettings(dictionary, x, y, angle);
   const b2FixtureDef settings = readFixtureSettings(dictionary);
   const std::string shapeType = narrow(dictionary, U"shapeType");
@@ -143,6 +146,20 @@ b2Body* createBody(b2World* world, const QvDictionary* dictionary, float x, floa
   std::fprintf(stderr, "krel2: level node %s: shape type \"%s\" is none of circle, rectangle, polygon: no body\n",
                name.empty() ? "(unnamed)" : name.c_str(), shapeType.c_str());
   return nullptr;
+}
+
+}  // namespace
+
+b2Body* createBody(b2World* world, const QvDictionary* dictionary, float x, float y, float angle) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle)) {
+    const std::string name = nodeName(dictionary);
+    std::fprintf(stderr, "krel2: level node %s: a position or angle that is not a number: no body\n",
+                 name.empty() ? "(unnamed)" : name.c_str());
+    return nullptr;
+  }
+  b2Body* body = buildBody(world, dictionary, x, y, angle);
+  Box2DCompat::ensureMass(body);
+  return body;
 }
 
 b2Body* createBodyFromDictionary(b2World* world, const QvDictionary* dictionary) {

@@ -47,7 +47,11 @@ void applyAngularImpulse(b2Body* body, float impulse) { body->ApplyAngularImpuls
 
 void makeDynamic(b2Body* body) {
   body->SetType(b2_dynamicBody);
-  if (body->GetMass() > 0.0f) return;
+  ensureMass(body);
+}
+
+void ensureMass(b2Body* body) {
+  if (!body || body->GetType() != b2_dynamicBody || body->GetMass() > 0.0f) return;
   b2MassData unit;
   body->GetMassData(&unit);
   unit.mass = 1.0f;

@@ -23,8 +23,11 @@ void applyTorque(b2Body* body, float torque);
 void applyAngularImpulse(b2Body* body, float impulse);
 
 void setActive(b2Body* body, bool active);
-// Makes the body dynamic. A dynamic body whose fixtures have no density weighs 1 kg, as it did:
-// 2.4.1 leaves it massless, so that neither gravity nor an impulse would ever move it.
+// A dynamic body whose fixtures have no density weighs 1 kg, as it did before 2.4: 2.4.1 leaves
+// it massless, so that neither gravity nor an impulse would move it, and a joint to it divides
+// by its zero mass (the whole world then turns to NaN, static bodies included).
+void ensureMass(b2Body* body);
+// Makes the body dynamic, with a mass (ensureMass).
 void makeDynamic(b2Body* body);
 bool isActive(const b2Body* body);
 

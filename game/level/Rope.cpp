@@ -527,7 +527,7 @@ void Rope::splitAt(int32_t link, Vector cutPoint, b2Vec2 impulse) {
                  {nullptr, Box2DCompat::createRopeJoint(world, right->getBody(), after, b2Vec2(0, 0),
                                                         localAnchorOf(after, false), fromCut)});
   } else {
-    std::fprintf(stderr, "krel2: rope cut without a rope point design: the pieces keep their ends\n");
+    std::fprintf(stderr, "krel2: rope cut where no rope point can be made (no rope point design, or no place): the pieces keep their ends\n");
   }
   // The pieces become ten times lighter, so what they hang from barely feels them.
   for (b2Body* body : bodies) {
@@ -535,6 +535,7 @@ void Rope::splitAt(int32_t link, Vector cutPoint, b2Vec2 impulse) {
     if (b2Fixture* fixture = body->GetFixtureList()) {
       fixture->SetDensity(fixture->GetDensity() / 10.0f);
       body->ResetMassData();
+      Box2DCompat::ensureMass(body);
     }
   }
   playOneOf(wasStrained ? kSoundCutLong : kSoundCutShort, soundsEnabled);

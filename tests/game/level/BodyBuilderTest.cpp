@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/Attributes.h"
+#include "game/level/Box2DCompat.h"
 #include "game/level/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "tests/game/level/LevelTestSupport.h"
@@ -295,4 +297,41 @@ TEST_F(BodyBuilderTest, ImpossibleValuesReadAsZero) {
   for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
     EXPECT_TRUE(body->GetPosition().IsValid());
   }
+}
+
+// A dynamic body without density weighs 1 kg whatever its shape, so that a rope link to it from a
+// static body keeps the world finite (a massless one turned every body it touched into NaN, the
+// static end included).
+TEST_F(BodyBuilderTest, DynamicBodiesWithoutDensityWeighOneKilogram) {
+  QvDictionary* const shapes[] = {
+      attributes({{"shapeType", "circle"}, {"radius", "10"}, {"body_type", "dynamic"}, {"gravityScale", "1"}}),
+      attributes({{"shapeType", "rectangle"}, {"width", "40"}, {"height", "40"}, {"body_type", "dynamic"},
+                  {"gravityScale", "1"}}),
+      attributes({{"shapeType", "polygon"}, {"polygon", "0,0,40,0,40,40,0,40"}, {"body_type", "dynamic"},
+                  {"gravityScale", "1"}}),
+  };
+  for (QvDictionary* shape : shapes) {
+    SCOPED_TRACE(Attributes::narrow(shape, U"shapeType"));
+    b2Body* block = BodyBuilder::createBodyAt(world, shape, 1.0f, 1.0f);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(block->GetMass(), 1.0f);
+    b2Body* hook = BodyBuilder::createBodyAt(world, attributes({{"shapeType", "circle"}, {"radius", "5"}}), 1.0f, 0.5f);
+    Box2DCompat::createRopeJoint(world, hook, block, b2Vec2(0, 0), b2Vec2(0, 0), 0.0f);
+    for (int i = 0; i < 60; ++i) world->Step(1.0f / 60.0f, 8, 3);
+    EXPECT_TRUE(block->GetPosition().IsValid());
+    EXPECT_EQ(hook->GetPosition(), b2Vec2(1.0f, 0.5f));
+  }
+  // Static and kinematic bodies keep no mass.
+  b2Body* wall = BodyBuilder::createBodyAt(world, attributes({{"shapeType", "circle"}, {"radius", "5"}}), 0, 0);
+  EXPECT_EQ(wall->GetMass(), 0.0f);
+}
+
+TEST_F(BodyBuilderTest, APositionOrAngleThatIsNoNumberMakesNoBody) {
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  QvDictionary* circle = attributes({{"shapeType", "circle"}, {"radius", "5"}, {"body_type", "dynamic"}});
+  EXPECT_EQ(BodyBuilder::createBody(world, circle, nan, 0.0f, 0.0f), nullptr);
+  EXPECT_EQ(BodyBuilder::createBody(world, circle, 0.0f, inf, 0.0f), nullptr);
+  EXPECT_EQ(BodyBuilder::createBody(world, circle, 0.0f, 0.0f, nan), nullptr);
+  EXPECT_NE(BodyBuilder::createBody(world, circle, 0.0f, 0.0f, 0.0f), nullptr);
 }
