@@ -363,7 +363,9 @@ TEST_F(ChompelTest, WhatABookaScareDoesByState) {
     hero()->state = c.before;
     hero()->scareByBooka(hero()->getBody()->GetPosition() + b2Vec2(0.1f, 0.0f));
     EXPECT_EQ(hero()->state, c.after);
-    if (c.animation >= 0) EXPECT_TRUE(hero()->isPlaying(c.animation));
+    if (c.animation >= 0) {
+      EXPECT_TRUE(hero()->isPlaying(c.animation));
+    }
   }
 }
 
