@@ -39,8 +39,7 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  const int32_t levelKey = (load.scene.currentPack << 16) | (load.scene.currentLevel & 0xFFFF);
-  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, levelKey)) {
+  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, load.levelKey())) {
     load.scene.addStar(star);
   } else {
     GameScene::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");
