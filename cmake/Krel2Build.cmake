@@ -13,6 +13,7 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 if(KREL2_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  set(krel2_suppressions KREL2_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
 endif()
 if(KREL2_FUZZ)
   # Coverage for libFuzzer in every library the fuzz targets reach, with the sanitizers on.
@@ -22,6 +23,17 @@ endif()
 if(KREL2_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  set(krel2_suppressions KREL2_TSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+endif()
+if(krel2_suppressions)
+  # Every executable carries the sanitizer settings for the system libraries
+  # (tests/sanitizers/sanitizer_options.cpp), however it is started.
+  add_library(krel2_sanitizer_options OBJECT ${CMAKE_SOURCE_DIR}/tests/sanitizers/sanitizer_options.cpp)
+  target_compile_definitions(krel2_sanitizer_options PRIVATE ${krel2_suppressions})
+  if(KREL2_SANITIZE)
+    target_link_options(krel2_sanitizer_options INTERFACE -Wl,--export-dynamic-symbol=dlclose)
+  endif()
+  link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:krel2_sanitizer_options>)
 endif()
 
 # Engine and game code is found from the repository root: #include "qvframework/core/QvString.h".

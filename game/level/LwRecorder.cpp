@@ -105,6 +105,10 @@ void LwRecorder::copySnapshots(std::vector<RecordLw::Snapshot>& out) const {
   out.assign(journal.snapshots().begin(), journal.snapshots().end());
 }
 
+RecordableObject::~RecordableObject() {
+  if (recorder) recorder->unregisterObject(this);
+}
+
 int32_t LwRecorder::registerObject(RecordableObject* object) {
   const int32_t index = static_cast<int32_t>(objects.size());
   objects.push_back(object);

@@ -19,7 +19,8 @@ class RecordableObject {
   // event's, so a journal naming the wrong object at an index is skipped, never misread.
   enum class Role { kOther, kRope, kStar, kFruit };
 
-  virtual ~RecordableObject() = default;
+  // An object that goes before its recorder leaves it, so the recorder never names a dead object.
+  virtual ~RecordableObject();
   virtual bool isRecordable() const { return true; }
   virtual bool needsSnapshot(int32_t frame) = 0;
   virtual void writeState(ObjectState& state, int32_t frame) = 0;

@@ -391,4 +391,23 @@ TEST_F(LwRecorderTest, DeallocationLetsTheObjectsGo) {
   EXPECT_EQ(object.recorderIndex, -1);
 }
 
+TEST_F(LwRecorderTest, AnObjectThatGoesFirstLeavesItsRecorder) {
+  LwRecorder* recorder = make();
+  FakeObject kept;
+  {
+    FakeObject gone;
+    recorder->registerObject(&gone);
+    recorder->registerObject(&kept);
+  }
+  // Its index stays taken, so the later objects keep theirs; the recorder never reaches it again.
+  EXPECT_EQ(recorder->objectCount(), 2);
+  EXPECT_EQ(recorder->objectAt(0), nullptr);
+  EXPECT_EQ(recorder->objectAt(1), &kept);
+  recorder->startRecording(true);
+  recorder->update(0);
+  ASSERT_EQ(recorder->getJournal().snapshots_size(), 1);
+  ASSERT_EQ(recorder->getJournal().snapshots(0).objects_size(), 1);
+  EXPECT_EQ(recorder->getJournal().snapshots(0).objects(0).objectindex(), 1);
+}
+
 }  // namespace
