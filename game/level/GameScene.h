@@ -149,8 +149,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   bool hasWater() const { return water != nullptr; }
   void addPump(Pump* pump);
   const std::vector<Pump*>& getPumps() const { return pumps; }
-  // An object's body is about to be destroyed: nothing of the level may keep it.
-  virtual void onBodyDestroyed(const SingleBodyObject* object);
+  // An object's body is about to be destroyed: nothing of the level may keep it (the water, the
+  // pumps, the helicopters and throwers that hold it).
+  virtual void onBodyDestroyed(SingleBodyObject* object);
   // After the GL context was lost: new buffers for the water's drawer.
   void regenerateBuffers();
   // Set once frames with water come too slowly: water is drawn without its offscreen pass for

@@ -56,8 +56,9 @@ void GameScene::clearWaterAndPumps() {
   slowProbeTime = 0;
 }
 
-void GameScene::onBodyDestroyed(const SingleBodyObject* object) {
+void GameScene::onBodyDestroyed(SingleBodyObject* object) {
   if (water) water->forgetObject(object);
+  forgetHeldObject(object);
 }
 
 void GameScene::regenerateBuffers() {

@@ -223,6 +223,21 @@ TEST_F(HelicopterTest, RemovingAnObjectCaughtButNotYetAttachedLeavesNoPointer) {
   step(30);
 }
 
+// A removed object lives on until its last reference goes, and its body with it: a helicopter may
+// still catch that body. When the object goes at last, the helicopter lets it go.
+TEST_F(HelicopterTest, AnObjectCaughtAfterItsRemovalIsLetGoWhenItGoes) {
+  load(kHelicopter);
+  Candy* candy = addCandy(320.0f, 300.0f);
+  candy->retain();
+  scene->scheduleObjectRemoval(candy);
+  step(1);
+  for (int i = 0; i < 60 && !helicopter()->isCarrying(); ++i) step(1);
+  ASSERT_TRUE(helicopter()->isCarrying()) << "the removed candy's body is still in the world";
+  candy->release();
+  EXPECT_FALSE(helicopter()->isCarrying());
+  step(30);
+}
+
 TEST_F(HelicopterTest, ClearingTheLevelWhileCarryingLeavesNoPointer) {
   load(kHelicopter);
   Candy* candy = carriedCandy();
