@@ -14,6 +14,8 @@
 levelrun=$1
 command=$2
 FRAMES=3600
+# Batch runs are never heard: OpenAL's null backend, not the machine's sound device.
+export ALSOFT_DRIVERS=null
 
 # The map names of pack 0: levelrun answers "level NAME" for each index until the pack ends.
 names() {
