@@ -92,8 +92,8 @@ BindingMotorized* BindingMotorized::initWithPin(Pin* owner, float turn) {
   pin = owner;
   direction = turn;
   static const int32_t kQuads[3] = {5, 6, 7};
+  // The two gears spin about their own centres, the rotation's default pivot.
   placeParts(this, parts, kQuads, 3, 8);
-  for (int32_t i = 0; i < 2; ++i) parts[i]->setRotationCenter(parts[i]->width / 2, parts[i]->height / 2);
   return this;
 }
 

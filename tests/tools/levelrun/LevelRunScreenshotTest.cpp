@@ -66,6 +66,15 @@ TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
   }
 }
 
+TEST(LevelRunScreenshotTest, MotorGearsSpinWhereThePinIs) {
+  TempDir dir;
+  const std::string png = dir.file("shot.png");
+  // The motor has turned the blade and its gears for 50 steps: they spin about their own
+  // centres, on the pin, not round a corner of theirs.
+  ASSERT_TRUE(shoot("pin_motor_blade", nullptr, 50, png));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "pin_motor_blade.png"));
+}
+
 TEST(LevelRunScreenshotTest, CandySwingsOnTheRopeLeftOfTheV) {
   TempDir dir;
   const std::string png = dir.file("shot.png");

@@ -189,18 +189,37 @@ void paintRope(cairo_t* cr, const Quad& quad) {
   cairo_fill(cr);
 }
 
-void paintPump(cairo_t* cr, const Quad& quad) {
-  fitSquare(cr, quad);
-  if (quad.index % 4 == 3 || quad.index >= 22) {
-    // A puff of air (22 to 24 are the pump's dust).
-    for (int i = 0; i < 4; ++i) {
-      circlePath(cr, -20 + i * 14, (i % 2) * 10 - 5, 16 - i * 2);
-    }
-    fillLitUnion(cr, hex(0xE8F6FF), 0, 0, 30, 2);
-    return;
+namespace {
+
+// "binding_button_pump" holds more than the pump: the pins' bindings (0 to 9: the turning one's
+// parts 0 to 2 on the box 9, the locked one's plate 3 under its bolt 4, the motor's parts 5 to 7
+// on the box 8), the trigger button (10 the cap, 11 the base), the bellows (12 open to 14
+// pressed) and the pump's dust (22 to 24).
+enum PumpSheetQuad { kLockedPlate = 3, kLockedBolt = 4, kMotorBox = 8, kTurningBox = 9, kButtonCap = 10,
+                     kButtonBase = 11, kBellowsOpen = 12, kBellowsPressed = 14 };
+
+const Colour kSteel = hex(0x9AA3AD);
+
+void bolt(cairo_t* cr, double r) {
+  circlePath(cr, 0, 0, r);
+  fillLit(cr, kSteel, 0, 0, r, kOutline);
+  for (double turn : {0.0, M_PI / 2}) {
+    cairo_move_to(cr, -0.6 * r * std::cos(turn), -0.6 * r * std::sin(turn));
+    cairo_line_to(cr, 0.6 * r * std::cos(turn), 0.6 * r * std::sin(turn));
   }
-  const double pressed = (quad.index % 4) * 0.1;
-  // The bellows: two wooden boards with a folded leather body, the nozzle to the right.
+  strokeInk(cr, 3, darker(kSteel, 0.5));
+}
+
+void gear(cairo_t* cr, double r) {
+  starPath(cr, 0, 0, r, r * 0.8, 10);
+  fillLit(cr, darker(kSteel, 0.15), 0, 0, r, kOutline);
+  circlePath(cr, 0, 0, r * 0.35);
+  setColour(cr, darker(kSteel, 0.55));
+  cairo_fill(cr);
+}
+
+void bellows(cairo_t* cr, double pressed) {
+  // Two wooden boards with a folded leather body, the nozzle to the right.
   cairo_move_to(cr, 20, -8);
   cairo_line_to(cr, 46, -4);
   cairo_line_to(cr, 46, 4);
@@ -223,6 +242,60 @@ void paintPump(cairo_t* cr, const Quad& quad) {
   for (int side = -1; side <= 1; side += 2) {
     roundedRectPath(cr, -46, side > 0 ? open - 4 : -open - 6, 50, 10, 4);
     fillLit(cr, Palette::kWood, -20, side * open, 25, kOutline);
+  }
+}
+
+void puff(cairo_t* cr) {
+  for (int i = 0; i < 4; ++i) circlePath(cr, -20 + i * 14, (i % 2) * 10 - 5, 16 - i * 2);
+  fillLitUnion(cr, hex(0xE8F6FF), 0, 0, 30, 2);
+}
+
+}  // namespace
+
+void paintPump(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  const int index = quad.index;
+  if (index == kMotorBox || index == kTurningBox) {
+    // The boxes the bindings take their size from: a faint plate of that size.
+    circlePath(cr, 0, 0, 40);
+    setColour(cr, withAlpha(kSteel, 0.3));
+    cairo_fill(cr);
+  } else if (index < kLockedPlate) {
+    // The turning binding: a ring, the disc that turns with the joint, a bolt on top.
+    if (index == 0) {
+      circlePath(cr, 0, 0, 34);
+      fillLit(cr, darker(kSteel, 0.35), 0, 0, 34, kOutline);
+    } else if (index == 1) {
+      circlePath(cr, 0, 0, 26);
+      fillLit(cr, kSteel, 0, 0, 26, kOutline);
+      roundedRectPath(cr, -22, -4, 44, 8, 3);
+      setColour(cr, darker(kSteel, 0.5));
+      cairo_fill(cr);
+    } else {
+      bolt(cr, 12);
+    }
+  } else if (index == kLockedPlate) {
+    roundedRectPath(cr, -32, -32, 64, 64, 12);
+    fillLit(cr, darker(kSteel, 0.35), 0, 0, 40, kOutline);
+  } else if (index == kLockedBolt) {
+    bolt(cr, 20);
+  } else if (index < kMotorBox) {
+    // The motor: a big gear, a small one turning the other way, a bolt on top.
+    if (index == 7) {
+      bolt(cr, 12);
+    } else {
+      gear(cr, index == 5 ? 40 : 24);
+    }
+  } else if (index == kButtonCap) {
+    ellipsePath(cr, 0, 6, 30, 22);
+    fillLit(cr, hex(0xE0443C), 0, 0, 30, kOutline);
+  } else if (index == kButtonBase) {
+    roundedRectPath(cr, -44, 8, 88, 24, 8);
+    fillLit(cr, kSteel, 0, 20, 44, kOutline);
+  } else if (index >= kBellowsOpen && index <= kBellowsPressed) {
+    bellows(cr, (index % 4) * 0.1);
+  } else {
+    puff(cr);  // 22 to 24 are the pump's dust
   }
 }
 
