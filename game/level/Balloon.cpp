@@ -91,11 +91,7 @@ float Balloon::getDefaultLength() {
 Balloon* Balloon::initWithAttributes(GameScene* owner, const QvDictionary* attributes, bool appear, bool checkBornDead,
                                      float startWordX, float startWordY) {
   if (!SingleBodyObject::initWithScene(owner, startWordX, startWordY)) return nullptr;
-  QvDictionary* design = QvDictionary::create();
-  if (const QvDictionary* base = MasterGameDesign::instance().getDesign(U"balloon"_qs)) {
-    design->addEntriesFromDictionary(base);
-  }
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"balloon"_qs, attributes);
   if (checkBornDead) checkIsBornDead(design);
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
   if (!built) {

@@ -38,9 +38,7 @@ QvDictionary* Fireball::getDesignDictionary() {
 
 Fireball* Fireball::initWithScene(GameScene* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
-  QvDictionary* design = MasterGameDesign::instance().getObjectDesign(U"fireball"_qs);
-  if (!design) design = QvDictionary::create();
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"fireball"_qs, attributes);
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
   if (!built) return nullptr;
   setBody(built);

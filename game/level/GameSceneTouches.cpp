@@ -111,11 +111,7 @@ bool GameScene::onTouchUp(float x, float y, int32_t index) {
     tryPowerTap(x, y);
   }
   // Reported at every touch-up until the next touch-down clears the count.
-  if (swipeCutCount >= 3) {
-    Missions::EventArgInt one;
-    one.value = 1;
-    Missions::Manager::instance().processEvent(kMissionThreeRopesInOneSwipe, one);
-  }
+  if (swipeCutCount >= 3) Missions::report(kMissionThreeRopesInOneSwipe, 1);
   if (fingerTraces) fingerTraces->onTouchUp(x, y, index);
   if (recorder) recorder->onTouchUp(x, y, index);
   return true;
@@ -136,10 +132,7 @@ int32_t GameScene::activeTraceNumber() {
 void GameScene::onRopesCut(int32_t count) {
   GameState::instance().getCurrentChallenge().addRopesCut(count);
   Achievement::addSteps("acRopes200", count, kAchievementRopesTotal);
-  Missions::EventArgInt cut;
-  cut.key[0] = static_cast<uint32_t>(activeTraceNumber());
-  cut.value = count;
-  Missions::Manager::instance().processEvent(kMissionRopesCut, cut);
+  Missions::report(kMissionRopesCut, count, static_cast<uint32_t>(activeTraceNumber()));
 }
 
 bool GameScene::checkHintHit(int32_t result, float x, float y) {

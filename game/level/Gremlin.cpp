@@ -37,9 +37,7 @@ QvDictionary* Gremlin::getDesignDictionary() { return MasterGameDesign::instance
 Gremlin* Gremlin::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
   if (!initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   kind = kGremlin;
-  QvDictionary* design = QvDictionary::create();
-  if (const QvDictionary* entry = MasterGameDesign::instance().getDesign(U"gremlin"_qs)) design->addEntriesFromDictionary(entry);
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"gremlin"_qs, attributes);
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
   if (!built) {
     std::fprintf(stderr, "krel2: level node gremlin: no usable \"gremlin\" design or shape: no gremlin\n");

@@ -44,16 +44,11 @@ std::string frameTag(const GameScene* scene) {
 
 }  // namespace
 
-int32_t Helicopter::liveHelicopters = 0;
 
 Helicopter* Helicopter::create() { return qvAutorelease(new Helicopter()); }
 
 Helicopter* Helicopter::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
-  QvDictionary* design = QvDictionary::create();
-  if (const QvDictionary* entry = MasterGameDesign::instance().getDesign(U"helicopter"_qs)) {
-    design->addEntriesFromDictionary(entry);
-  }
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"helicopter"_qs, attributes);
   Attributes::set(design, U"normalizeShape", U"true");
   b2Body* built = BodyBuilder::createBodyFromDictionary(owner->getWorld(), design);
   if (!built) {
@@ -80,9 +75,8 @@ Helicopter* Helicopter::initWithAttributes(GameScene* owner, QvDictionary* attri
   firstFrame = true;
   DestructionListener::instance().addDelegate(this);
   ContactListener::instance().addPreSolveDelegate(this);
-  // The first helicopter of a level starts the hum; clearing the level stops it.
-  if (liveHelicopters == 0) ObjectSounds::playLooped(kHumSound);
-  liveHelicopters += 1;
+  // The level's helicopters hum as one; clearing the level stops it.
+  ObjectSounds::playLooped(kHumSound);
   return this;
 }
 
@@ -99,7 +93,6 @@ void Helicopter::dealloc() {
   ContactListener::instance().removePreSolveDelegate(this);
   DestructionListener::instance().removeDelegate(this);
   dropLoads();
-  if (animation) liveHelicopters -= 1;
   MovableBodyObject::dealloc();
 }
 

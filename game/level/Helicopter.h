@@ -58,8 +58,6 @@ class Helicopter : public MovableBodyObject, public ContactPreSolveDelegate, pub
   // The level loader's row "helicopter".
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 
-  static int32_t liveCount() { return liveHelicopters; }
-
   Load carried;
   Load released;
   b2Joint* joint = nullptr;
@@ -78,6 +76,4 @@ class Helicopter : public MovableBodyObject, public ContactPreSolveDelegate, pub
   void pullUp();
   // The object's helicopter part when no helicopter carries it.
   static HelicopterDelegate* freeLoad(SingleBodyObject* object);
-
-  static int32_t liveHelicopters;
 };

@@ -52,9 +52,7 @@ Magnet* Magnet::create() { return qvAutorelease(new Magnet()); }
 
 Magnet* Magnet::initWithScene(GameScene* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
-  QvDictionary* design = MasterGameDesign::instance().getObjectDesign(U"magnet"_qs);
-  if (!design) design = QvDictionary::create();
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"magnet"_qs, attributes);
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
   if (!built) return nullptr;
   setBody(built);

@@ -48,6 +48,13 @@ QvDictionary* MasterGameDesign::getObjectDesign(const QvString* id) const {
   return design ? QvDictionary::createWithDictionary(design) : nullptr;
 }
 
+QvDictionary* MasterGameDesign::designWith(const QvString* id, const QvDictionary* attributes) const {
+  QvDictionary* design = getObjectDesign(id);
+  if (!design) design = QvDictionary::create();
+  if (attributes) design->addEntriesFromDictionary(attributes);
+  return design;
+}
+
 void MasterGameDesign::setObjectDesign(const QvDictionary* dictionary, const QvString* id) {
   if (dictionary) setDesign(id, QvDictionary::createWithDictionary(dictionary));
 }

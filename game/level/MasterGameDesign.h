@@ -26,6 +26,9 @@ class MasterGameDesign : public XMLDomLoaderDelegate {
   QvDictionary* getDesign(const QvString* id) const;
   // A private shallow copy of the design of that id (autoreleased), or null.
   QvDictionary* getObjectDesign(const QvString* id) const;
+  // A private copy of the design of that id (empty without one) with the attributes laid over
+  // it, as an object reads its node (autoreleased).
+  QvDictionary* designWith(const QvString* id, const QvDictionary* attributes) const;
   // Keeps a shallow copy of the dictionary as the design of the id, replacing an earlier one.
   void setObjectDesign(const QvDictionary* dictionary, const QvString* id);
   // Keeps the dictionary itself (retained) under the id.

@@ -9,7 +9,6 @@
 #include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
 #include "game/level/PhysicsUnits.h"
-#include "game/level/Rope.h"
 
 namespace PowerUpObjects {
 
@@ -26,10 +25,6 @@ Chompel* firstHero(GameScene& scene) {
   return heroes.empty() ? nullptr : heroes.front();
 }
 
-bool ropeJoins(const Rope* rope, const b2Body* one, const b2Body* other) {
-  return (rope->getBody1() == one && rope->getBody2() == other) || (rope->getBody1() == other && rope->getBody2() == one);
-}
-
 }  // namespace
 
 bool createAttachedBalloon(GameScene& scene, float x, float y, float length, b2Body* body, bool localAnchor,
@@ -43,16 +38,7 @@ float defaultBalloonLength() { return Balloon::getDefaultLength(); }
 int32_t balloonsOnCandy(GameScene& scene, b2Body* body) {
   const auto* object = body ? static_cast<const SingleBodyObject*>(Box2DCompat::getUserData(body)) : nullptr;
   if (!object || object->kind != SingleBodyObject::kCandy) return 0;
-  int32_t count = 0;
-  for (const Balloon* balloon : scene.getBalloons()) {
-    if (!balloon->isAlive() || !balloon->getBody()) continue;
-    for (const Rope* rope : scene.getRopes()) {
-      if (!ropeJoins(rope, balloon->getBody(), body)) continue;
-      count += 1;
-      break;
-    }
-  }
-  return count;
+  return static_cast<int32_t>(Balloon::tiedTo(scene, body).size());
 }
 
 bool createBombAt(GameScene& scene, b2Vec2 point) {
@@ -80,13 +66,6 @@ void teleportHeroTo(GameScene& scene, b2Vec2 point) {
 bool heroIsEating(GameScene& scene) {
   const Chompel* hero = firstHero(scene);
   return hero && hero->isEating();
-}
-
-bool heroPosition(GameScene& scene, b2Vec2& pixels) {
-  const Chompel* hero = firstHero(scene);
-  if (!hero) return false;
-  pixels.Set(hero->x, hero->y);
-  return true;
 }
 
 }  // namespace PowerUpObjects

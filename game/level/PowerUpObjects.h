@@ -23,11 +23,10 @@ bool createBombAt(GameScene& scene, b2Vec2 point);
 // Bomb::canPlaceAt, for the bomb marker.
 bool canPlaceBombAt(GameScene& scene, b2Vec2 point);
 
-// The level's first hero: Chompel::canTeleportTo, Chompel::teleportTo, Chompel::isEating and
-// where it stands (pixels); false without a hero.
+// The level's first hero: Chompel::canTeleportTo, Chompel::teleportTo, Chompel::isEating; false
+// without a hero.
 bool heroCanTeleportTo(GameScene& scene, b2Vec2 point);
 void teleportHeroTo(GameScene& scene, b2Vec2 point);
 bool heroIsEating(GameScene& scene);
-bool heroPosition(GameScene& scene, b2Vec2& pixels);
 
 }  // namespace PowerUpObjects

@@ -165,17 +165,11 @@ void Pump::particlesFinished(ParticlesSystem* system) {
 
 void Pump::report() {
   Challenge::markElementUsed(kElementBit);
-  Missions::EventArgInt push;
-  push.key[0] = key[0];
-  push.key[1] = key[1];
-  push.value = 1;
-  Missions::Manager::instance().processEvent(kMissionPush, push);
+  Missions::report(kMissionPush, 1, key[0], key[1]);
   const auto now = static_cast<uint64_t>(std::floor(currentTimeSeconds()));
   LastPush& last = lastPush();
   if (followsAnotherPump(last, key, now)) {
-    Missions::EventArgInt twoPumps;
-    twoPumps.value = 1;
-    Missions::Manager::instance().processEvent(kMissionPushTwoPumps, twoPumps);
+    Missions::report(kMissionPushTwoPumps, 1);
     if (scene) GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": two pumps pushed");
   }
   last.key[0] = key[0];

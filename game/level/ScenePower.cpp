@@ -42,12 +42,6 @@ constexpr int32_t kBalloonsForMission = 5;
 constexpr int32_t kMissionFiveBalloonsOnACandy = 20;
 constexpr int32_t kMissionTeleportWhileEating = 25;
 
-void reportMission(int32_t event) {
-  Missions::EventArgInt one;
-  one.value = 1;
-  Missions::Manager::instance().processEvent(event, one);
-}
-
 void playSound(int32_t id) {
   QvF::Application* app = QvF::Application::existingInstance();
   if (app && app->soundMgr) app->soundMgr->playSound(id, 0, 1.0f);
@@ -230,7 +224,7 @@ void GameScene::tryPowerTap(float x, float y) {
       touchConsumed = true;
       if (alive) GameState::instance().usePowerUp(GameState::kBalloons);
       if (PowerUpObjects::balloonsOnCandy(*this, attach.body) == kBalloonsForMission) {
-        reportMission(kMissionFiveBalloonsOnACandy);
+        Missions::report(kMissionFiveBalloonsOnACandy, 1);
       }
     } else {
       trace(at + "power balloon flies away from " + point(x, y));
@@ -243,7 +237,7 @@ void GameScene::tryPowerTap(float x, float y) {
     const bool accepted = PowerUpObjects::heroCanTeleportTo(*this, metres) && teleport && teleport->jumpTo(x, y);
     trace(at + "power teleport to " + point(x, y) + (accepted ? "" : " refused"));
     if (!accepted) return;
-    if (PowerUpObjects::heroIsEating(*this)) reportMission(kMissionTeleportWhileEating);
+    if (PowerUpObjects::heroIsEating(*this)) Missions::report(kMissionTeleportWhileEating, 1);
     PowerUpObjects::teleportHeroTo(*this, metres);
     teleportArmed = 0;
     GameState::instance().usePowerUp(powerMode);

@@ -90,9 +90,7 @@ Snail* Snail::create() { return qvAutorelease(new Snail()); }
 
 Snail* Snail::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
-  QvDictionary* design = MasterGameDesign::instance().getObjectDesign(U"snail"_qs);
-  if (!design) design = QvDictionary::create();
-  design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"snail"_qs, attributes);
   speed = Attributes::number(design, U"speed");
   if (speed < 0.0f) {
     // Backwards: the shape is mirrored with the picture. Too short an outline stays as written.

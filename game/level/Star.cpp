@@ -44,11 +44,7 @@ void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
 }
 
 Star* Star::init(GameScene* owner, QvDictionary* levelAttributes, int32_t objectNumber, int32_t levelKey) {
-  QvDictionary* design = QvDictionary::create();
-  if (const QvDictionary* master = MasterGameDesign::instance().getDesign(U"star"_qs)) {
-    design->addEntriesFromDictionary(master);
-  }
-  if (levelAttributes) design->addEntriesFromDictionary(levelAttributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"star"_qs, levelAttributes);
   Attributes::set(design, U"normalizeShape", U"true");
   // The path set-up rewrites shape keys of the dictionary it reads: it gets its own copy.
   if (!initWithAttributes(owner, QvDictionary::createWithDictionary(design), startWordOf(objectNumber),

@@ -38,9 +38,7 @@ QvDictionary* Thrower::getDesignDictionary() { return MasterGameDesign::instance
 
 Thrower* Thrower::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
   if (!initWithScene(owner, 0.0f, 0.0f)) return nullptr;
-  QvDictionary* design = QvDictionary::create();
-  if (const QvDictionary* entry = MasterGameDesign::instance().getDesign(U"thrower"_qs)) design->addEntriesFromDictionary(entry);
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"thrower"_qs, attributes);
   Attributes::set(design, U"normalizeShape", U"true");
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
   if (!built) {

@@ -27,11 +27,7 @@ Trigger* Trigger::create() { return qvAutorelease(new Trigger()); }
 Trigger* Trigger::initWithScene(GameScene* owner, const QvDictionary* attributes, int32_t objectNumber,
                                 int32_t levelKey) {
   if (!SingleBodyObject::initWithScene(owner, startWordOf(objectNumber), startWordOf(levelKey))) return nullptr;
-  QvDictionary* design = QvDictionary::create();
-  if (const QvDictionary* base = MasterGameDesign::instance().getDesign(U"trigger"_qs)) {
-    design->addEntriesFromDictionary(base);
-  }
-  if (attributes) design->addEntriesFromDictionary(attributes);
+  QvDictionary* design = MasterGameDesign::instance().designWith(U"trigger"_qs, attributes);
   Attributes::set(design, U"normalizeShape", U"true");
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
   if (!built) {

@@ -8,8 +8,9 @@ LoopedSoundSet& loopedSounds() {
 }
 
 void playLoopedSound(SoundMgr* sounds, LoopedSoundSet& set, int32_t id) {
+  // A sound already looping goes on as one: two objects humming hum as one.
+  if (!set.insert(id).second) return;
   if (sounds) sounds->playSound(id, -1, 1.0f);
-  set.insert(id);
 }
 
 void stopLoopedSound(SoundMgr* sounds, LoopedSoundSet& set, int32_t id) {

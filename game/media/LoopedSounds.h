@@ -11,7 +11,8 @@ class SoundMgr;
 using LoopedSoundSet = std::set<int32_t>;
 
 LoopedSoundSet& loopedSounds();
-// Plays the sound endlessly at full volume and remembers it.
+// Plays the sound endlessly at full volume and remembers it; one already remembered goes on as
+// it is.
 void playLoopedSound(SoundMgr* sounds, LoopedSoundSet& set, int32_t id);
 // Stops every channel playing it (also when the set does not hold it) and forgets it.
 void stopLoopedSound(SoundMgr* sounds, LoopedSoundSet& set, int32_t id);

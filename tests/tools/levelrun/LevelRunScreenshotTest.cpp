@@ -21,31 +21,27 @@ bool shoot(const std::string& map, const char* script, int frame, const std::str
   return std::system(command.c_str()) == 0;
 }
 
-TEST(LevelRunScreenshotTest, RestingShapesDrawWithTheCanyonLook) {
+// Shoots the fixture level as above and compares the frame with its golden image.
+void expectShot(const std::string& map, const char* script, int frame, const char* golden) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
+  ASSERT_TRUE(shoot(map, script, frame, png));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, golden));
+}
+
+TEST(LevelRunScreenshotTest, RestingShapesDrawWithTheCanyonLook) {
   // The same scene as the level scene's own golden: seed 7, 120 frames, then drawn.
-  ASSERT_TRUE(shoot("resting_shapes", nullptr, 120, png));
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "resting_shapes.png"));
+  expectShot("resting_shapes", nullptr, 120, "resting_shapes.png");
 }
 
 TEST(LevelRunScreenshotTest, PinnedPlankAndBalloonsDraw) {
-  TempDir dir;
-  const std::string png = dir.file("shot.png");
   // The plank hangs below its pin and two balloons hold the candy near the top.
-  ASSERT_TRUE(shoot("balloons_pinned_plank", nullptr, 700, png));
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "balloons_pinned_plank.png"));
+  expectShot("balloons_pinned_plank", nullptr, 700, "balloons_pinned_plank.png");
 }
 
 TEST(LevelRunScreenshotTest, FrogTonguesBecomeRedBridges) {
-  TempDir dir;
-  const std::string png = dir.file("shot.png");
   // One tongue out from the start, one shot at the first frame with a wooden disc resting on it.
-  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR +
-                              "/maps --map creatures_frog --seed 7 --frames 60 --script " + KREL2_LEVELRUN_SCRIPTS +
-                              "/creatures_frog_tap.txt --screenshot " + png + "@60 >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "levelrun_frog_bridges.png"));
+  expectShot("creatures_frog", "creatures_frog_tap.txt", 60, "levelrun_frog_bridges.png");
 }
 
 // The hero waiting with the candy hanging above it, and eating it after the rope's cut.
@@ -59,38 +55,26 @@ TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
                         {"levelrun_hero_eating.png", "ropes_cut_one.txt", 200}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    TempDir dir;
-    const std::string png = dir.file("shot.png");
-    ASSERT_TRUE(shoot("hero_cut_rope", c.script, c.frame, png));
-    EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, c.golden));
+    expectShot("hero_cut_rope", c.script, c.frame, c.golden);
   }
 }
 
 TEST(LevelRunScreenshotTest, MotorGearsSpinWhereThePinIs) {
-  TempDir dir;
-  const std::string png = dir.file("shot.png");
   // The motor has turned the blade and its gears for 50 steps: they spin about their own
   // centres, on the pin, not round a corner of theirs.
-  ASSERT_TRUE(shoot("pin_motor_blade", nullptr, 50, png));
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "pin_motor_blade.png"));
+  expectShot("pin_motor_blade", nullptr, 50, "pin_motor_blade.png");
 }
 
 TEST(LevelRunScreenshotTest, CandySwingsOnTheRopeLeftOfTheV) {
-  TempDir dir;
-  const std::string png = dir.file("shot.png");
   // The left rope of the V cut at step 120: its pieces glow and fade, the candy swings on the
   // right one, drawn over it; the hooks lie under the ropes, their tops over them.
-  ASSERT_TRUE(shoot("ropes_v", "ropes_cut_left.txt", 140, png));
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "ropes_v_swing.png"));
+  expectShot("ropes_v", "ropes_cut_left.txt", 140, "ropes_v_swing.png");
 }
 
 TEST(LevelRunScreenshotTest, WaterRefractsTheLevelAndThePumpPuffs) {
-  TempDir dir;
-  const std::string png = dir.file("shot.png");
   // The candy floats at the surface, bubbles rise, rays glow in the refracted deep water, and
   // the pump on the rock puffs its dust five frames after a tap.
-  ASSERT_TRUE(shoot("water_pump", "water_pump_tap.txt", 100, png));
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, "water_pump.png"));
+  expectShot("water_pump", "water_pump_tap.txt", 100, "water_pump.png");
 }
 
 }  // namespace
