@@ -1,8 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+class BaseElement;
+class QvString;
 class XMLNode;
+
+// One line of a challenge's description: what to show (an icon, perhaps with its value on it)
+// and the caption beside it. Both are autoreleased: add them to a tree before the pool drains.
+struct ChallengeDescriptionItem {
+  BaseElement* icon = nullptr;
+  QvString* caption = nullptr;
+};
+using ChallengeDescription = std::vector<ChallengeDescriptionItem>;
 
 // The conditions one way of playing the current level must meet for its medal (the stars
 // challenge: three stars; the level's "challenge" and "fruit_challenge" nodes), what the attempt
@@ -27,9 +38,9 @@ class Challenge {
   void reset();
   void resetToThreeStars();
   // reset, then the conditions of a "challenge" or "fruit_challenge" node: each number is taken
-  // only inside its range ("minScore" 0-6000, "minFruits" 0-125, "desiredStars" 0-3, "maxRopes"
+  // only when it is a whole number inside its range ("minScore" 0-6000, "minFruits" 0-125, "desiredStars" 0-3, "maxRopes"
   // 0-30, "timer" 0-120 s), "forbiddenElements" names separated by ",", "gift" "balloon",
-  // "teleport" or "bomb".
+  // "teleport" or "bomb". Names that are no element are ignored.
   void initWithNode(XMLNode* node);
   void requireClover() { cloverRequired = true; }
   void setAlreadyCompleted(bool flag) { alreadyCompleted = flag; }
@@ -46,6 +57,13 @@ class Challenge {
   bool isCompleted() const;
   // Any condition is set (a gift alone is none).
   bool hasConditions() const;
+
+  // The set conditions as icon-and-caption lines, in the order the screens list them: stars,
+  // clover, score, fruits, ropes, timer, then each forbidden element. The free-to-play screens
+  // draw from the "mission_info" atlas; the paid edition's atlas (without a fruits line) is not
+  // in this build, so its icons draw nothing.
+  static ChallengeDescription createDescriptionFtp(const Challenge* challenge);
+  static ChallengeDescription createDescription(const Challenge* challenge);
 
   uint32_t forbiddenElements = 0;
   int32_t maxRopes = -1;

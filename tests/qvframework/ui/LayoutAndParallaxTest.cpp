@@ -10,6 +10,7 @@
 #include "qvframework/ui/HBox.h"
 #include "qvframework/ui/ParallaxContainer.h"
 #include "qvframework/ui/ParallaxElementMover.h"
+#include "qvframework/ui/VBox.h"
 #include "qvframework/visual/Image.h"
 #include "tests/qvframework/visual/ImageTestSupport.h"
 #include "tests/qvframework/visual/VisualTestSupport.h"
@@ -67,6 +68,64 @@ TEST_F(LayoutTest, HBoxFromAnElementDescriptionTakesWidthAsItsHeight) {
   EXPECT_EQ(box->verticalAlignment, BaseElement::VCENTER);
   EXPECT_EQ(box->height, 44);
   EXPECT_EQ(HBox::createFromXml(nullptr), nullptr);
+}
+
+TEST_F(LayoutTest, VBoxStacksChildrenTopToBottomWithItsGap) {
+  struct Case {
+    int32_t alignment;
+    int8_t expectedAnchor;
+  };
+  const Case cases[] = {{BaseElement::LEFT, 9}, {BaseElement::HCENTER, 10}, {BaseElement::RIGHT, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    // A negative gap overlaps the lines.
+    VBox* box = VBox::create()->initWithOffsetAlignWidth(-25, c.alignment, 300);
+    BaseElement* first = element(0, 0, 50, 40, box);
+    BaseElement* second = element(0, 0, 50, 30, box);
+    EXPECT_EQ(box->height, 45);
+    EXPECT_EQ(box->width, 300);
+    EXPECT_EQ(first->y, 0);
+    EXPECT_EQ(second->y, 15);
+    EXPECT_EQ(second->anchor, c.expectedAnchor);
+    EXPECT_EQ(second->parentAnchor, c.expectedAnchor);
+  }
+  VBox* loose = VBox::create()->initWithOffsetAlignWidth(4, BaseElement::CUSTOM, 100);
+  BaseElement* child = element(0, 0, 10, 10, loose);
+  child->setAnchors(BaseElement::BOTTOM, BaseElement::BOTTOM);
+  loose->addChildAt(element(0, 0, 10, 10, nullptr), 3);
+  EXPECT_EQ(child->anchor, BaseElement::BOTTOM) << "other alignments leave the anchors alone";
+  EXPECT_EQ(loose->height, 24);
+  loose->removeAllChildren();
+  EXPECT_EQ(element(0, 0, 10, 10, loose)->y, 0) << "an emptied column starts again at the top";
+}
+
+TEST_F(LayoutTest, VBoxLayoutStacksScaledChildrenEdgeToEdge) {
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(5, BaseElement::LEFT, 100);
+  BaseElement* a = element(0, 0, 20, 10, box);
+  BaseElement* b = element(0, 0, 20, 20, box);
+  a->setScale(0.5f);
+  box->layout();
+  // The half-size child's top edge stays at 0; it is 5 high, so the next starts at 10.
+  EXPECT_EQ(a->y, -2.5f);
+  EXPECT_EQ(a->x, -5);
+  EXPECT_EQ(b->y, 10);
+  EXPECT_EQ(box->height, 30);
+  box->layout();
+  EXPECT_EQ(a->x, -10) << "the horizontal correction is added again";
+  EXPECT_EQ(a->y, -2.5f);
+}
+
+TEST_F(LayoutTest, VBoxFromAnElementDescription) {
+  XMLNode* node = XMLNode::create();
+  node->setAttribute("offset", "-6");
+  node->setAttribute("align", "RIGHT");
+  node->setAttribute("width", "210");
+  VBox* box = VBox::createFromXml(node);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->offset, -6);
+  EXPECT_EQ(box->align, BaseElement::RIGHT);
+  EXPECT_EQ(box->width, 210);
+  EXPECT_EQ(VBox::createFromXml(nullptr), nullptr);
 }
 
 class PagerDelegate : public ParallaxContainerProtocol {

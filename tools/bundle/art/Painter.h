@@ -55,5 +55,6 @@ void paintDigits(cairo_t* cr, const Quad& quad);
 void paintTraces(cairo_t* cr, const Quad& quad);
 void paintTutorFinger(cairo_t* cr, const Quad& quad);
 void paintVignette(cairo_t* cr, const Quad& quad);
+void paintMissionInfo(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

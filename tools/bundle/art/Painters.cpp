@@ -54,6 +54,7 @@ const Entry kEntries[] = {
     {"traces_glow", paintTraces},
     {"tutor", paintTutorFinger},
     {"vignette", paintVignette},
+    {"mission_info", paintMissionInfo},
     {"back_*_fx", paintBackgroundEffects},
     {"back_*", paintBackground},
     {"decor_*", paintDecor},
