@@ -34,7 +34,9 @@ TEST_F(ChallengeTest, NumbersAreTakenOnlyInsideTheirRanges) {
       {R"(minScore="6000" minFruits="125" desiredStars="3" maxRopes="30" timer="120")", 6000, 125, 3, 30, 120},
       {R"(minScore="6001" minFruits="126" desiredStars="4" maxRopes="31" timer="150")", -1, -1, -1, -1, -1},
       {R"(minScore="0" minFruits="0" desiredStars="0" maxRopes="0" timer="0")", 0, 0, 0, 0, 0},
-      {R"(minScore="-1" maxRopes="-5" timer="x")", -1, -1, -1, -1, 0},
+      {R"(minScore="-1" maxRopes="-5" timer="x")", -1, -1, -1, -1, -1},
+      // Not whole numbers: no condition rather than a condition of 0.
+      {R"(minScore="12abc" minFruits="" desiredStars="2.5" maxRopes="4294967297" timer=" 30 ")", -1, -1, -1, -1, 30},
       {"", -1, -1, -1, -1, -1},
   };
   for (const Case& c : cases) {
@@ -78,29 +80,36 @@ TEST_F(ChallengeTest, AResultIsCompletedWhenItMeetsEveryCondition) {
   struct Case {
     const char* name;
     const char* attributes;
+    bool cloverRequired;
     int32_t stars, score, fruits, ropes, seconds;
     uint32_t used;
-    bool completed;
+    bool clover, completed;
   };
   const Case cases[] = {
-      {"no conditions", "", 1, 100, 0, 0, 10, 0, true},
-      {"two stars wanted, three got", R"(desiredStars="2")", 3, 100, 0, 0, 10, 0, false},
-      {"two stars wanted, two got", R"(desiredStars="2")", 2, 100, 0, 0, 10, 0, true},
-      {"a timer of 0 s", R"(timer="0")", 3, 100, 0, 0, 1, 0, false},
-      {"in time", R"(timer="30")", 3, 100, 0, 0, 30, 0, true},
-      {"too many ropes", R"(maxRopes="2")", 3, 100, 0, 3, 10, 0, false},
-      {"score too low", R"(minScore="500")", 3, 499, 0, 0, 10, 0, false},
-      {"fruits enough", R"(minFruits="20")", 0, 100, 20, 0, 10, 0, true},
-      {"a forbidden frog used", R"(forbiddenElements="frog")", 3, 100, 0, 0, 10, 8, false},
-      {"another element used", R"(forbiddenElements="frog")", 3, 100, 0, 0, 10, 4, true},
+      {"no conditions", "", false, 1, 100, 0, 0, 10, 0, false, true},
+      {"two stars wanted, three got", R"(desiredStars="2")", false, 3, 100, 0, 0, 10, 0, false, false},
+      {"two stars wanted, two got", R"(desiredStars="2")", false, 2, 100, 0, 0, 10, 0, false, true},
+      {"a timer of 0 s", R"(timer="0")", false, 3, 100, 0, 0, 1, 0, false, false},
+      {"in time", R"(timer="30")", false, 3, 100, 0, 0, 30, 0, false, true},
+      {"too many ropes", R"(maxRopes="2")", false, 3, 100, 0, 3, 10, 0, false, false},
+      {"ropes enough", R"(maxRopes="2")", false, 3, 100, 0, 2, 10, 0, false, true},
+      {"score too low", R"(minScore="500")", false, 3, 499, 0, 0, 10, 0, false, false},
+      {"score enough", R"(minScore="500")", false, 3, 500, 0, 0, 10, 0, false, true},
+      {"fruits too few", R"(minFruits="20")", false, 0, 100, 19, 0, 10, 0, false, false},
+      {"fruits enough", R"(minFruits="20")", false, 0, 100, 20, 0, 10, 0, false, true},
+      {"no clover", "", true, 3, 100, 0, 0, 10, 0, false, false},
+      {"the clover", "", true, 3, 100, 0, 0, 10, 0, true, true},
+      {"a forbidden frog used", R"(forbiddenElements="frog")", false, 3, 100, 0, 0, 10, 8, false, false},
+      {"another element used", R"(forbiddenElements="frog")", false, 3, 100, 0, 0, 10, 4, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Challenge challenge = read(c.attributes);
+    if (c.cloverRequired) challenge.requireClover();
     challenge.addRopesCut(c.ropes);
     challenge.setElapsedTime(c.seconds);
     EXPECT_FALSE(challenge.isCompleted()) << "no result yet";
-    challenge.setResult(c.stars, c.score, false, c.fruits);
+    challenge.setResult(c.stars, c.score, c.clover, c.fruits);
     Challenge::starsChallenge = challenge;
     if (c.used) {
       // Marks go to the current challenge (the stars challenge in classic play).
