@@ -50,7 +50,8 @@ ChestConfig& ChestConfig::instance() {
 }
 
 void ChestConfig::parse(XMLNode* root) {
-  XMLNode* section = root ? root->findChild(U"chest_config"_qs, true) : nullptr;
+  XMLNode* section = nullptr;
+  if (root) section = QvString::equal(root->name, U"chest_config"_qs) ? root : root->findChild(U"chest_config"_qs, true);
   QvRef<XMLDocument> builtIn;
   if (!section) {
     builtIn = XMLDocument::create();
