@@ -1,6 +1,8 @@
 // World map documents (the downloaded copy is signed, but its body is what the server sends):
 // the tree built from any XML, then read as the map screen, the HUD and the author's dump do.
 // Every walk must end: no loop, no second parent, whatever the children lists say.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,8 +20,11 @@ namespace {
 MapStructure& emptyMap() {
   // No caches or bundle copy: the map starts empty and each input is read into it.
   static MapStructure* map = [] {
-    Platform::setDataDirectory("/nonexistent/krel2-fuzz-map");
-    Platform::setBundleDirectory("/nonexistent/krel2-fuzz-map");
+    // An empty folder of its own (reading the caches path makes the caches folder).
+    static char folder[] = "/tmp/krel2-fuzz-map-XXXXXX";
+    if (!mkdtemp(folder)) __builtin_trap();
+    Platform::setDataDirectory(folder);
+    Platform::setBundleDirectory(folder);
     return new MapStructure();
   }();
   return *map;
