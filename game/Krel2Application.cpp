@@ -21,7 +21,7 @@
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
 #include "game/menus/RestoreLoadingController.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
@@ -419,7 +419,7 @@ void Krel2Application::scheduleLocalNotifications() {
   if (!store->getBool(PREFS_TARGETSALE_USER_GIVEUP_GIFT_COMPLETE)) {
     const double due = store->getDouble(PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP);
     if (!(due > 1 && now > due)) {
-      if (store->getInt(ENERGY_WAS_ZERO) != 0 || MapStructure::isFirstGateOpened()) {
+      if (store->getInt(ENERGY_WAS_ZERO) != 0 || MapStructure::instance().isFirstGateOpened()) {
         store->setDouble(0, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
       } else {
         scheduleReminder(2, kGiveUpGiftEntry, kNineDays);
@@ -429,7 +429,7 @@ void Krel2Application::scheduleLocalNotifications() {
   }
 
   Functionality::cancelLocalNotifications(5);
-  const int64_t gateLeft = MapStructure::getMinGatesTimeLeft();
+  const int64_t gateLeft = MapStructure::instance().getMinGatesTimeLeft();
   if (gateLeft > 0) scheduleReminder(5, kGateEntry, static_cast<float>(gateLeft));
 
   Functionality::cancelLocalNotifications(4);

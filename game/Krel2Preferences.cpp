@@ -5,7 +5,7 @@
 
 #include "game/PreferenceKeys.h"
 #include "game/media/SoundMgr.h"
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/ProductIds.h"
@@ -177,7 +177,7 @@ void Krel2Preferences::resetProgress() {
   }
 
   EnergyHelper::reset(false);
-  MapStructure::resetAllNodeStates();
+  MapStructure::instance().resetAllNodeStates();
   save();
 }
 

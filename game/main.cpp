@@ -5,6 +5,8 @@
 
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
+#include "game/map/MapDump.h"
+#include "game/map/MapStructure.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -50,6 +52,15 @@ int main(int argc, char** argv) {
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());
     QvAutoreleasePool::drainAndRelease();
     return exitCodeAfterSaving(0);
+  }
+  if (options.dumpMap) {
+    QvAutoreleasePool::drain(false);
+    const MapStructure& map = MapStructure::instance();
+    std::fputs(dumpMap(map).c_str(), stdout);
+    if (!options.mapPath.empty()) std::fputs(dumpPath(map, options.mapPath[0], options.mapPath[1]).c_str(), stdout);
+    MapStructure::resetInstance();
+    QvAutoreleasePool::drainAndRelease();
+    return 0;
   }
   Platform::checkSaveFolder(Platform::dataDirectory(), "data folder");
   QvF::Application::setFactory(&Krel2Application::create);

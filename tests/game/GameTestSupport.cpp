@@ -4,14 +4,19 @@
 
 #include "game/Krel2Preferences.h"
 #include "game/menus/Krel2RootController.h"
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
+#include "game/resources/SigningSecret.h"
 #include "game/progress/Missions.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/app/linux/CommandLine.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/resources/SignedXml.h"
 
 namespace {
 
@@ -48,7 +53,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
   quit();
   QvF::Application::setFactory(nullptr);
-  MapStructure::gates().clear();
+  MapStructure::resetInstance();
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();
   BlitzHelper::setBlitzAvailable(false);
@@ -62,6 +67,32 @@ void GameTest::TearDown() {
   }
   tzset();
   EngineTest::TearDown();
+}
+
+void GameTest::installMap(const std::string& body) {
+  Platform::writeFileAtomically(QvNative::ApplicationFunctionality::getCachesPath(
+                                    QvString::createWithUtf8(MapStructure::kDocumentName, -1))->toStdString(),
+                                signXmlBody(Krel2::kConfigSigningSecret, body));
+  MapStructure::resetInstance();
+}
+
+void GameTest::installGatesRoad() {
+  std::string road = "<map><road>";
+  for (int gate = 1; gate <= 4; ++gate) {
+    road += "<level id=\"1-" + std::to_string(gate) + "\" children=\"gates_" + std::to_string(gate) + "\"/>";
+    road += "<gates id=\"gates_" + std::to_string(gate) + "\" medals=\"100\" timeout=\"600\" children=\"1-" +
+            std::to_string(gate + 1) + "\"/>";
+  }
+  installMap(road + "<level id=\"1-5\"/></road></map>");
+}
+
+void GameTest::openGate(int gate) const { Preferences::sharedInstance->setInt(2, QvString::format("MAP_GATES_STATE_%1", gate), false); }
+
+void GameTest::startGateWait(int gate, int64_t left) const {
+  // Won: bit 1 of the level's status.
+  ProgressPrefs::setLevelStatus(0, gate - 1, ProgressPrefs::getLevelStatus(0, gate - 1) | 2);
+  Preferences::sharedInstance->setDouble(currentTimeSeconds() - static_cast<double>(kGateWaitSeconds - left),
+                     QvString::format("MAP_GATES_TIMEOUT_%1", gate), false);
 }
 
 void GameTest::setClock(const std::string& isoTime) { QvF::Clock::setVirtual(isoSeconds(isoTime)); }

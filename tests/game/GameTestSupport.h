@@ -27,6 +27,16 @@ class GameTest : public EngineTest {
   void quit();
   // Copies a stored-preferences fixture of tests/game/fixtures into the data directory.
   void installStore(const std::string& fixtureName) const;
+  // A signed world map document with this body in the caches folder, read at the map's next use.
+  static void installMap(const std::string& body);
+  // installMap of a road of levels 1-1 .. 1-5, each followed by a gate ("gates_1" ..
+  // "gates_4") that opens with 100 medals or after a wait of 10 hours.
+  static void installGatesRoad();
+  static constexpr int64_t kGateWaitSeconds = 36000;
+  // The gate of the road opened.
+  void openGate(int gate) const;
+  // The level before the gate won and the gate's wait started so that `left` seconds remain.
+  void startGateWait(int gate, int64_t left) const;
   // The scheduled notifications, one "KIND FIRE-TIME TEXT" line each, by fire time.
   static std::vector<std::string> schedule();
 

@@ -24,6 +24,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 using ::testing::MatchesRegex;
 
@@ -305,6 +306,27 @@ std::vector<std::string> linesStartingWith(const RunResult& run, const std::stri
     if (line.rfind(prefix, 0) == 0) found.push_back(line);
   }
   return found;
+}
+
+TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
+  const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 640, 30 nodes, 5 ropes, 1 solo items");
+  // Every level of the first pack, numbered as its id; the secret ones on a side branch.
+  for (int level = 1; level <= 24; ++level) {
+    const std::string prefix = "node 1-" + std::to_string(level) + " level side " + (level > 20 ? "1" : "0");
+    const auto line = std::find_if(run.lines.begin(), run.lines.end(),
+                                   [&prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    ASSERT_NE(line, run.lines.end()) << prefix;
+    EXPECT_THAT(*line, HasSubstr(" number " + std::to_string(level) + " ")) << *line;
+  }
+  for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
+                           "node gates_1 gates side 0", "node gates_3 gates side 1", "solo missions"}) {
+    EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
+  }
+  EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
+  EXPECT_THAT(run.lines.back(), HasSubstr("path 1-22 -> 1-3 (backwards): 1-22 1-21 gates_3 1-20"));
 }
 
 TEST_F(HeadlessRunTest, EveryRunCountsALaunchInTheCurrentFormat) {

@@ -11,7 +11,7 @@
 
 #include "game/Krel2Preferences.h"
 #include "game/PreferenceKeys.h"
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -336,7 +336,9 @@ TEST_F(Krel2PreferencesTest, TheProgressResetClearsProgressAndEveryWatchedEpisod
   store->setInt(5, ENERGY_CURRENT, false);
   store->setInt(35, ENERGY_MAX_POOL, false);
   store->save();
-  MapStructure::gates() = {{true, 0}, {false, 1}};
+  installGatesRoad();
+  openGate(1);
+  ASSERT_TRUE(MapStructure::instance().isFirstGateOpened());
   for (int32_t kind : {0, 2, 3}) {
     QvNative::ApplicationFunctionality::scheduleLocalNotification(kind, qs("reminder"), 3600, false);
   }
@@ -363,7 +365,7 @@ TEST_F(Krel2PreferencesTest, TheProgressResetClearsProgressAndEveryWatchedEpisod
   // Energy: the pool back to 30, what the player has is kept.
   EXPECT_EQ(store->getInt(ENERGY_MAX_POOL), 30);
   EXPECT_EQ(store->getInt(ENERGY_CURRENT), 5);
-  EXPECT_FALSE(MapStructure::isFirstGateOpened());
+  EXPECT_FALSE(MapStructure::instance().isFirstGateOpened());
   // Only the give-up gift and the coin spender are cancelled.
   EXPECT_THAT(schedule(), ElementsAre("0 2024-05-01T13:00:00Z reminder"));
   // Saved.

@@ -12,7 +12,7 @@
 
 #include "game/Krel2Preferences.h"
 #include "game/PreferenceKeys.h"
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
 #include "platform/FileSystem.h"
@@ -140,12 +140,13 @@ TEST_F(LocalNotificationScheduleTest, TheGiveUpGiftMovesAheadUntilItIsDueOrNoLon
   app->scheduleLocalNotifications();
   EXPECT_THAT(remindersOf({"2"}), IsEmpty());
   prefs()->setInt(0, ENERGY_WAS_ZERO, false);
-  MapStructure::gates() = {{true, 0}};
+  installGatesRoad();
+  openGate(1);
   app->scheduleLocalNotifications();
   EXPECT_THAT(remindersOf({"2"}), IsEmpty());
   EXPECT_EQ(prefs()->getDouble(PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP), 0.0);
 
-  MapStructure::gates().clear();
+  MapStructure::instance().resetAllNodeStates();
   prefs()->setBool(true, PREFS_TARGETSALE_USER_GIVEUP_GIFT_COMPLETE, false);
   app->scheduleLocalNotifications();
   EXPECT_THAT(remindersOf({"2"}), IsEmpty());
@@ -153,7 +154,11 @@ TEST_F(LocalNotificationScheduleTest, TheGiveUpGiftMovesAheadUntilItIsDueOrNoLon
 
 TEST_F(LocalNotificationScheduleTest, GatesAndEnergyAreRemindedWhenTheyAreReady) {
   launch();
-  MapStructure::gates() = {{true, 0}, {false, now() + 3 * kHour}, {false, now() + 8 * kHour}, {false, now() - 5}};
+  installGatesRoad();
+  openGate(1);
+  startGateWait(2, 3 * kHour);
+  startGateWait(3, 8 * kHour);
+  startGateWait(4, -5);
   prefs()->setInt(10, ENERGY_CURRENT, false);
   prefs()->setInt(20, ENERGY_REFUEL_LEVEL, false);
   app->scheduleLocalNotifications();
@@ -161,7 +166,7 @@ TEST_F(LocalNotificationScheduleTest, GatesAndEnergyAreRemindedWhenTheyAreReady)
   EXPECT_THAT(remindersOf({"4", "5"}),
               ElementsAre("4 2024-05-01T13:40:00Z Text 173", "5 2024-05-01T15:00:00Z Text 287"));
 
-  MapStructure::gates().clear();
+  MapStructure::instance().resetAllNodeStates();
   prefs()->setInt(20, ENERGY_CURRENT, false);
   app->scheduleLocalNotifications();
   EXPECT_THAT(remindersOf({"4", "5"}), IsEmpty());

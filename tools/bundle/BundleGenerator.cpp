@@ -134,6 +134,14 @@ bool addMapJobs(const BundleInputs& inputs, std::vector<Job>* jobs, std::string*
   std::vector<MapFile> files;
   if (!collectMapFiles((fs::path(inputs.assetsDirectory) / "levels").string(), &files, error)) return false;
   for (MapFile& file : files) jobs->push_back(readyJob("maps/" + file.name, bytesOf(file.text)));
+  // The world map document, signed like the configuration.
+  std::vector<MapFile> signedFiles;
+  if (!collectSignedMapFiles((fs::path(inputs.assetsDirectory) / "levels" / "signed").string(), &signedFiles, error)) {
+    return false;
+  }
+  for (MapFile& file : signedFiles) {
+    jobs->push_back(readyJob("maps/" + file.name, bytesOf(signXmlBody(Krel2::kConfigSigningSecret, file.text))));
+  }
   return true;
 }
 

@@ -88,4 +88,13 @@ bool collectMapFiles(const std::string& levelsDirectory, std::vector<MapFile>* f
   return true;
 }
 
+bool collectSignedMapFiles(const std::string& signedDirectory, std::vector<MapFile>* files, std::string* error) {
+  for (const fs::path& path : xmlFilesIn(signedDirectory)) {
+    std::string text;
+    if (!readWellFormed(path, &text, error)) return false;
+    files->push_back(MapFile{path.filename().string(), text});
+  }
+  return true;
+}
+
 }  // namespace Bundle

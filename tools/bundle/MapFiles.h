@@ -17,6 +17,10 @@ struct MapFile {
 // false with a message naming the file when one cannot be read or is not well-formed XML.
 bool collectMapFiles(const std::string& levelsDirectory, std::vector<MapFile>* files, std::string* error);
 
+// The documents of assets/levels/signed/ (the world map), to be signed into maps/; false with a
+// message naming the file when one cannot be read or is not well-formed XML.
+bool collectSignedMapFiles(const std::string& signedDirectory, std::vector<MapFile>* files, std::string* error);
+
 // The design document: every layer of every design file, in the order given.
 bool combineDesignFiles(const std::vector<std::pair<std::string, std::string>>& namedTexts, std::string* document,
                         std::string* error);

@@ -157,6 +157,14 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.popupSheet = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
+    {"--dump-map", nullptr, "print the world map's nodes, ropes and solo items as read, and quit",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpMap = true; }},
+    {"--path", "FROM TO", "with --dump-map, also the hero's path from node FROM to node TO",
+     [](HostOptions& o, const std::string& v, std::string&) {
+       const std::size_t space = v.find(' ');
+       o.mapPath = {v.substr(0, space), v.substr(space + 1)};
+       return true;
+     }},
     {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
     {"--open-url", "URL", "hand the address URL to the game once it has started (as often as given)",
@@ -199,6 +207,14 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, s
         return false;
       }
       value = argv[++i];
+      // An argument of two words ("FROM TO") takes the next two.
+      if (std::string(spec->argument).find(' ') != std::string::npos) {
+        if (i + 1 >= argc) {
+          error = name + " needs " + spec->argument;
+          return false;
+        }
+        value += std::string(" ") + argv[++i];
+      }
     } else if (!spec->argument && hasValue) {
       error = name + " takes no value";
       return false;

@@ -44,6 +44,9 @@ struct HostOptions {
   // A test popup on a debug screen, for trying popups and the back key.
   bool popupSheet = false;
   bool dumpPrefs = false;
+  // Print the world map as read and quit; with mapPath, also the hero's path between two nodes.
+  bool dumpMap = false;
+  std::vector<std::string> mapPath;
   bool dumpNotifications = false;
   // Addresses handed back to the game once it has started, in order.
   std::vector<std::string> openUrls;

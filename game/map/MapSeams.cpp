@@ -1,0 +1,111 @@
+#include "game/map/MapSeams.h"
+
+#include "game/Krel2Preferences.h"
+#include "game/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/ServiceStandIns.h"
+#include "game/ads/AnalyticsSupervisor.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/ui/Popup.h"
+
+namespace MapSeams {
+namespace {
+
+constexpr int32_t kWonBit = 1 << 1;
+constexpr int32_t kChallengeMedalBit = 1 << 4;
+constexpr int32_t kFruitMedalBit = 1 << 20;
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+}  // namespace
+
+std::vector<std::string>& calls() { return ServiceStandIns::calls(); }
+
+bool isLevelWon(int32_t pack, int32_t level) {
+  return prefs() && (ProgressPrefs::getLevelStatus(pack, level) & kWonBit) != 0;
+}
+
+int32_t getTotalMedals() {
+  if (!prefs()) return 0;
+  int32_t total = 0;
+  for (int32_t pack = 0; pack < ProgressPrefs::kPackCount; ++pack) {
+    for (int32_t level = 0; level < ProgressPrefs::kLevelsPerPack; ++level) {
+      const int32_t status = ProgressPrefs::getLevelStatus(pack, level);
+      total += (ProgressPrefs::getStars(pack, level) == 3) + ((status & kFruitMedalBit) != 0) +
+               ((status & kChallengeMedalBit) != 0);
+    }
+  }
+  return total;
+}
+
+void incrementInt(QvString* key) {
+  if (prefs()) prefs()->setInt(prefs()->getInt(key) + 1, key, false);
+}
+
+int32_t currentPack() { return prefs() ? prefs()->getInt(PREFS_CURRENT_PACK) : -1; }
+int32_t currentLevel() { return prefs() ? prefs()->getInt(PREFS_CURRENT_LEVEL) : -1; }
+
+void logEvent(const char* event, const EventParams& params) {
+  std::string line = std::string("event ") + event;
+  for (const auto& [name, value] : params) line += " " + name + "=" + value;
+  calls().push_back(line);
+  AnalyticsSupervisor::instance()->logEventF2pWithParams(event, [&params](QvDictionary* dictionary) {
+    for (const auto& [name, value] : params) {
+      dictionary->setObjectForKey(QvString::createWithStdString(value), QvString::createWithStdString(name));
+    }
+  });
+}
+
+void synchronizeCloud() { calls().push_back("cloud synchronize"); }
+
+int32_t cartoonFromMapReward() { return 50; }
+
+bool isVideoPlayerSupported() { return true; }
+
+int64_t episodeNumberOf(const std::string&) { return -1; }
+
+}  // namespace MapSeams
+
+namespace standin {
+namespace {
+
+Popup* notedPopup(const std::string& line, const char* name, PopupDelegate* closer) {
+  MapSeams::calls().push_back("popup " + line);
+  Popup* popup = Popup::create()->initWithSize(Vector{400, 300});
+  popup->delegate = closer;
+  popup->setName(QvString::createWithUtf8(name, -1));
+  popup->showInCurrentView();
+  return popup;
+}
+
+}  // namespace
+
+Popup* Krel2Popup::createGatesUnlockPopup(GatesNode*, PopupDelegate* closer) {
+  return notedPopup("GatesUnlock", "gates_unlock_popup", closer);
+}
+
+Popup* Krel2Popup::createSideGatesPopup(GatesNode*, PopupDelegate* closer) {
+  return notedPopup("SideGates", "gates_unlock_popup", closer);
+}
+
+Popup* Krel2Popup::createRewardReceivedPopup(int32_t energy, int32_t coins, PopupDelegate* closer) {
+  return notedPopup("RewardReceived " + std::to_string(energy) + " " + std::to_string(coins), "RewardReceivedPopup",
+                    closer);
+}
+
+Popup* Krel2Popup::createCartoonRewardPopup(int32_t energy, int32_t coins, PopupDelegate* closer) {
+  return notedPopup("CartoonReward " + std::to_string(energy) + " " + std::to_string(coins), "CartoonQuestionPopup",
+                    closer);
+}
+
+Popup* Krel2Popup::createMessagePopup(int32_t textId, PopupDelegate* closer) {
+  return notedPopup("Message " + std::to_string(textId), "MessagePopup", closer);
+}
+
+Popup* Krel2Popup::createChestGiftPopup(int32_t rewardType, int32_t amount, PopupDelegate* closer) {
+  return notedPopup("ChestGift " + std::to_string(rewardType) + " " + std::to_string(amount), "ChestGiftPopup", closer);
+}
+
+}  // namespace standin

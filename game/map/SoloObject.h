@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class BaseElement;
+class SoloObject;
+class XMLNode;
+
+// The map screen's side of the solo items.
+class SoloObjectDelegate {
+ public:
+  virtual ~SoloObjectDelegate() = default;
+  // kind 0 ad spot, 1 application spot, 2 missions board.
+  virtual void onSoloObjectPressed(SoloObject* object, int32_t kind) = 0;
+};
+
+// A thing on the map outside the road (the ad spot, the promoted-application spot, the missions
+// board): never locked, its tap goes to the map screen with its kind.
+class SoloObject {
+ public:
+  enum Kind : int32_t { kAds = 1, kApps = 2, kMissions = 3 };
+
+  // By tag: "soloAds", "soloApps", "missions"; null for any other.
+  static std::unique_ptr<SoloObject> createFromXml(XMLNode* item);
+  ~SoloObject();
+
+  void onPressed();
+  // Drops the map element (made by the map screen).
+  void releaseElement();
+  void setDelegate(SoloObjectDelegate* delegate) { delegate_ = delegate; }
+  int32_t getKind() const { return kind_; }
+
+  // Twice the document's integers; y moved down by the screen's vertical offset.
+  float x = 0;
+  float y = 0;
+
+ private:
+  SoloObject(int32_t kind, XMLNode* item);
+
+  int32_t kind_;
+  SoloObjectDelegate* delegate_ = nullptr;
+  BaseElement* element_ = nullptr;  // retained
+};

@@ -1,0 +1,46 @@
+#include "game/store/ServiceStandIns.h"
+
+#include "game/store/ProductIds.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+
+namespace ServiceStandIns {
+namespace {
+
+void addToItem(QvString* productId, int32_t amount) {
+  if (Preferences* prefs = Preferences::sharedInstance) prefs->setInt(prefs->getInt(productId) + amount, productId, false);
+}
+
+}  // namespace
+
+std::vector<std::string>& calls() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void addCoins(int32_t amount, const char* source) {
+  addToItem(makeProductId(U"coins"_qs), amount);
+  calls().push_back("coins +" + std::to_string(amount) + " " + source);
+}
+
+void consumeCoins(int32_t amount, const char* reason) {
+  addToItem(makeProductId(U"coins"_qs), -amount);
+  calls().push_back("coins -" + std::to_string(amount) + " " + reason);
+}
+
+void addItems(const char* shortKey, int32_t amount) {
+  addToItem(makeProductId(QvString::createWithUtf8(shortKey, -1)), amount);
+  calls().push_back("items +" + std::to_string(amount) + " " + shortKey);
+}
+
+bool isCustomizationProduct(const std::string& shortKey) {
+  for (const std::string family : {"hat", "candyskin", "fingertrace", "itemset"}) {
+    if (shortKey.size() > family.size() && shortKey.compare(0, family.size(), family) == 0 &&
+        shortKey.find_first_not_of("0123456789", family.size()) == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace ServiceStandIns

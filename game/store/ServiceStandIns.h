@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Coin and item operations that the coin counter and the item store do not have yet: each
+// changes the amount in the preferences as the store will and writes its call as one line into
+// calls(), so that the rewards and the map can be checked. The grown store takes their place.
+namespace ServiceStandIns {
+
+// One line per call, in order: "coins +50 map_chest", "coins -30 gates_general",
+// "items +3 bombs".
+std::vector<std::string>& calls();
+
+void addCoins(int32_t amount, const char* source);
+void consumeCoins(int32_t amount, const char* reason);
+// A consumable item by its short key ("balloons", "bombs").
+void addItems(const char* shortKey, int32_t amount);
+// Hats, candy skins, finger traces and item sets ("hat2", "candyskin3").
+bool isCustomizationProduct(const std::string& shortKey);
+
+}  // namespace ServiceStandIns
