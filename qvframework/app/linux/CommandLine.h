@@ -23,6 +23,8 @@ struct HostOptions {
   int64_t frames = 0;  // 0: until the window closes
   std::optional<double> fixedDt;
   std::string scriptPath;  // "-" reads the script from standard input
+  // Seconds of game time a headless run without --frames goes on after its script's last line.
+  double scriptBound = 600;
   bool trace = false;
   std::vector<Screenshot> screenshots;
   std::string dataDir;
