@@ -264,10 +264,38 @@ TEST_F(HeadlessRunTest, ALandscapeWindowKeepsThePortraitGameWhileLandscapeIsNotA
 TEST_F(HeadlessRunTest, BadOptionsAndUnreadableScriptsExitWithTwo) {
   for (const std::string& arguments :
        {std::string("--frames zero"), std::string("--no-such-option"), "--script " + quoted(dir.file("missing")),
-        "--script " + quoted(script("touch sideways 0 1 2\n"))}) {
+        "--script " + quoted(script("touch sideways 0 1 2\n")), "--script " + quoted(script("until level 2\n"))}) {
     const RunResult run = krel2("--headless " + arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_NE(stderrText().find("krel2: "), std::string::npos) << arguments;
+  }
+}
+
+// A road script ends at quit, at an until not reached, or at its bound; never runs for ever.
+TEST_F(HeadlessRunTest, ARoadScriptEndsAtQuitAtAnUntilNotReachedOrAtItsBound) {
+  const struct {
+    std::string script;
+    std::string options;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"tap 320 480\nuntil trace \"touch up\" within 5\nquit\n", "", 0, ""},
+      {"tap 320 480\nuntil trace \"touch up\" within 0\nquit\n", "", 1,
+       "krel2: script line 2: until trace \"touch up\" not reached within 0 frames"},
+      {"tap 320 480\n", "--script-bound 0.5", 1,
+       "krel2: the script ended at line 1 without quit; stopped after 0.5 s of game time"},
+      {"wait 2\nquit\nwait 100\n", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    // The script comes on standard input, as a person types it.
+    const RunResult run = krel2("--headless --trace " + c.options + " --script -",
+                                "printf '%s' " + quoted(c.script) + " | ");
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.script << stderrText();
+    if (!c.message.empty()) {
+      EXPECT_THAT(stderrText(), HasSubstr(c.message));
+    }
+    const std::size_t draws = static_cast<std::size_t>(std::count(run.lines.begin(), run.lines.end(), "draw"));
+    EXPECT_LE(draws, 40u) << c.script;
   }
 }
 
