@@ -39,9 +39,9 @@ int32_t watch(Watcher watcher) {
 
 void unwatch(int32_t id) { watchers().erase(id); }
 
-void screen(int32_t from, int32_t to, int32_t transition, bool musicKept) {
+void screen(int32_t from, int32_t to, const std::string& transition, bool musicKept) {
   if (!isOn()) return;
-  line("screen " + std::to_string(from) + " -> " + std::to_string(to) + " " + std::to_string(transition) + " music " +
+  line("screen " + std::to_string(from) + " -> " + std::to_string(to) + " " + transition + " music " +
        (musicKept ? "kept" : "stopped"));
 }
 

@@ -23,8 +23,9 @@ using Watcher = std::function<void(const std::string&)>;
 int32_t watch(Watcher watcher);
 void unwatch(int32_t id);
 
-// "screen FROM -> TO TRANSITION music kept|stopped"; screens by number, -1 none.
-void screen(int32_t from, int32_t to, int32_t transition, bool musicKept);
+// "screen FROM -> TO TRANSITION music kept|stopped"; screens by number, -1 none; the
+// transition by name ("white", "aperture", "immediate").
+void screen(int32_t from, int32_t to, const std::string& transition, bool musicKept);
 // "screen refused FROM -> TO"
 void screenRefused(int32_t from, int32_t to);
 // "subview SCREEN PATH"

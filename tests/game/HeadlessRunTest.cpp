@@ -299,6 +299,21 @@ TEST_F(HeadlessRunTest, ARoadScriptEndsAtQuitAtAnUntilNotReachedOrAtItsBound) {
   }
 }
 
+// A script follows the road by the root's screens, the popups shown and the trace.
+TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
+  const RunResult run = krel2("--headless --trace --popup-sheet --script " +
+                              quoted(script("until screen 0 within 60\nuntil popup Popup within 60\nwait 40\nback\n"
+                                            "until trace \"popup closed Popup button 0\" within 60\nwait 2\nback\n"
+                                            "until screen -1 within 60\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("screen", 0) == 0 || line.rfind("popup", 0) == 0) road.push_back(line);
+  }
+  EXPECT_THAT(road, ElementsAre("screen -1 -> 0 white music kept", "popup shown Popup", "popup closed Popup button 0",
+                                "screen 0 -> -1 white music kept"));
+}
+
 TEST_F(HeadlessRunTest, TheDeviceIdentifierOutlivesTheDataDirectory) {
   const RunResult first = krel2("--print-device-id");
   ASSERT_EQ(first.exitCode, 0) << stderrText();
