@@ -314,6 +314,47 @@ TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
                                 "screen 0 -> -1 white music kept"));
 }
 
+// A run can start with prepared saved state; an item goes through the store's setter, so the
+// worn hat's unlimited energy pool follows it.
+TEST_F(HeadlessRunTest, WithPrefsLaysValuesOverTheSavedStore) {
+  const std::string values = dir.file("values.json");
+  Platform::writeFileAtomically(values, std::string("{\"com.qvstudio.krel2.hat4\": 2, \"PREFS_LEVEL_STATUS__0_1\": 17,"
+                                                    " \"PREFS_PLAY_INTRO\": false, \"PREFS_LOCALE\": \"de\"}"));
+  const RunResult run = krel2("--headless --frames 2 --dump-prefs --with-prefs " + quoted(values));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({"com.qvstudio.krel2.hat4 int32 2", "ENERGY_MAX_POOL int32 -1",
+                                       "PREFS_LEVEL_STATUS__0_1 int32 17", "PREFS_PLAY_INTRO bool false",
+                                       "PREFS_LOCALE string \"de\""}));
+  // The values were saved: the next run starts with them.
+  const RunResult next = krel2("--headless --frames 1 --dump-prefs");
+  EXPECT_THAT(next.lines, IsSupersetOf({"PREFS_LEVEL_STATUS__0_1 int32 17"}));
+}
+
+TEST_F(HeadlessRunTest, MalformedPrefsStopTheRunAndLeaveTheSavedStore) {
+  ASSERT_EQ(krel2("--headless --frames 1").exitCode, 0) << stderrText();
+  const std::string saved = Platform::readFile(dir.file("data/preferences.json")).value_or("");
+  ASSERT_FALSE(saved.empty());
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{\"PREFS_LOCALE\": \"de\"", "is not JSON"},
+      {"[1, 2]", "must hold one JSON object"},
+      {"{\"PREFS_LOCALE\": [\"de\"]}", "the value of \"PREFS_LOCALE\" must be a number, a string or a boolean"},
+      {"{\"PREFS_LOCALE\": null}", "must be a number"},
+  };
+  for (const auto& c : cases) {
+    const std::string values = dir.file("values.json");
+    Platform::writeFileAtomically(values, std::string(c.text));
+    const RunResult run = krel2("--headless --frames 1 --with-prefs " + quoted(values));
+    EXPECT_EQ(run.exitCode, 2) << c.text;
+    EXPECT_THAT(stderrText(), HasSubstr(std::string("krel2: --with-prefs: ") + values));
+    EXPECT_THAT(stderrText(), HasSubstr(c.message));
+    EXPECT_EQ(Platform::readFile(dir.file("data/preferences.json")).value_or(""), saved) << c.text;
+  }
+  EXPECT_EQ(krel2("--headless --frames 1 --with-prefs " + quoted(dir.file("missing.json"))).exitCode, 2);
+}
+
 TEST_F(HeadlessRunTest, TheDeviceIdentifierOutlivesTheDataDirectory) {
   const RunResult first = krel2("--print-device-id");
   ASSERT_EQ(first.exitCode, 0) << stderrText();

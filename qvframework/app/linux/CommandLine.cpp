@@ -160,6 +160,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.popupSheet = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
+    {"--with-prefs", "FILE.json", "lay the preference values of FILE (a JSON object of key to value) over the saved store",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.withPrefs = v).empty(); }},
     {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
     {"--open-url", "URL", "hand the address URL to the game once it has started (as often as given)",

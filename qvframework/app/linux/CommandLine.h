@@ -46,6 +46,8 @@ struct HostOptions {
   // A test popup on a debug screen, for trying popups and the back key.
   bool popupSheet = false;
   bool dumpPrefs = false;
+  // A JSON object of preference values the game lays over its saved store at start.
+  std::string withPrefs;
   bool dumpNotifications = false;
   // Addresses handed back to the game once it has started, in order.
   std::vector<std::string> openUrls;
