@@ -26,12 +26,16 @@ bool PrefsOverlay::load(const std::string& path, std::string& error) {
     error = "cannot read the preferences " + path;
     return false;
   }
+  return parse(*text, path, error);
+}
+
+bool PrefsOverlay::parse(const std::string& text, const std::string& path, std::string& error) {
   Json::CharReaderBuilder builder;
   builder["stackLimit"] = 16;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value values;
   std::string reason;
-  if (!reader->parse(text->data(), text->data() + text->size(), &values, &reason)) {
+  if (!reader->parse(text.data(), text.data() + text.size(), &values, &reason)) {
     for (char& c : reason) c = c == '\n' ? ' ' : c;
     error = path + " is not JSON: " + reason;
     while (!error.empty() && error.back() == ' ') error.pop_back();

@@ -16,6 +16,8 @@ class PrefsOverlay {
   // False with a message naming the file for one that cannot be read, is not a JSON object, or
   // holds a value that is not a number, a string or a boolean.
   bool load(const std::string& path, std::string& error);
+  // The same for the file's text; source names it in the message.
+  bool parse(const std::string& text, const std::string& source, std::string& error);
   bool empty() const { return values_.empty(); }
   // Writes every value (without saving: the store saves as it always does).
   void applyTo(Preferences& store) const;
