@@ -11,6 +11,7 @@
 
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Preferences.h"
+#include "game/PrefsOverlay.h"
 #include "game/PreferenceKeys.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
@@ -96,6 +97,7 @@ int32_t contactSheetResource = -1;
 int32_t elementSheetResource = -1;
 int32_t elementSheetTimeline = -1;
 bool popupSheetRequested = false;
+PrefsOverlay prefsOverlay;
 
 Platform::FontConfig bigGeneratedFont() {
   Platform::FontConfig config;
@@ -181,6 +183,8 @@ void Krel2Application::showElementSheet(int32_t resourceId, int32_t timeline) {
 }
 
 void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
+
+void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
@@ -361,7 +365,11 @@ QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())-
 
 QvF::MovieService* Krel2Application::createMovieMgr() { return (new MovieMgr())->init(); }
 
-Preferences* Krel2Application::createPreferences() { return (new Krel2Preferences())->init(); }
+Preferences* Krel2Application::createPreferences() {
+  Krel2Preferences* store = (new Krel2Preferences())->init();
+  prefsOverlay.applyTo(*store);
+  return store;
+}
 
 Krel2RootController* Krel2Application::root() const { return static_cast<Krel2RootController*>(rootController); }
 

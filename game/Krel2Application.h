@@ -11,6 +11,7 @@ struct LocalNotification;
 }  // namespace Platform
 
 class Krel2Preferences;
+class PrefsOverlay;
 class Krel2RootController;
 class RestoreLoadingController;
 
@@ -28,6 +29,9 @@ class Krel2Application : public QvF::Application {
   static void showElementSheet(int32_t resourceId, int32_t timeline);
   // The root controller shows a debug screen with a test popup once the game has started.
   static void showPopupSheet();
+  // Values laid over the saved store once it is ready (after the first launch's values or the
+  // migration), before the root controller is made.
+  static void layPrefsOver(const PrefsOverlay& overlay);
   // The running application's resource manager, or null.
   static ResourceMgr* resourceManager();
   // Installs the game's two configurations of the glyph generator (big and small interface

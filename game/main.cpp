@@ -7,6 +7,7 @@
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
 #include "game/map/MapStructure.h"
+#include "game/PrefsOverlay.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krel2: %s\n", error.c_str());
     return 2;
   }
+  PrefsOverlay overlay;
+  if (!options.withPrefs.empty() && !overlay.load(options.withPrefs, error)) {
+    std::fprintf(stderr, "krel2: --with-prefs: %s\n", error.c_str());
+    return 2;
+  }
+  Krel2Application::layPrefsOver(overlay);
   applyPlatformOptions(options);
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);

@@ -1,5 +1,32 @@
 #include "game/ads/AnalyticsSupervisor.h"
 
+#include <json/json.h>
+
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/RoadTrace.h"
+
+namespace {
+
+// The event goes to the trace with its parameters in key order, until an analytics client
+// exists to send it to.
+void traceEvent(const char* event, const std::function<void(QvDictionary*)>& fillParameters) {
+  if (!RoadTrace::isOn()) return;
+  std::vector<std::pair<std::string, std::string>> parameters;
+  if (fillParameters) {
+    QvDictionary* dictionary = QvDictionary::create();
+    fillParameters(dictionary);
+    const Json::Value values = dictionary->toJson();
+    for (const std::string& key : values.getMemberNames()) {
+      const Json::Value& value = values[key];
+      std::string text = value.isString() ? value.asString() : Json::writeString(Json::StreamWriterBuilder(), value);
+      parameters.emplace_back(key, text);
+    }
+  }
+  RoadTrace::analytics(event, parameters);
+}
+
+}  // namespace
+
 AnalyticsSupervisor* AnalyticsSupervisor::instance() {
   static AnalyticsSupervisor supervisor;
   return &supervisor;
@@ -8,6 +35,8 @@ AnalyticsSupervisor* AnalyticsSupervisor::instance() {
 // The older event table reaches no analytics service.
 void AnalyticsSupervisor::logEventWithParams(QvString*, const std::function<void(QvDictionary*)>&) {}
 
-void AnalyticsSupervisor::logEventF2p(const char*) {}
+void AnalyticsSupervisor::logEventF2p(const char* event) { traceEvent(event, nullptr); }
 
-void AnalyticsSupervisor::logEventF2pWithParams(const char*, const std::function<void(QvDictionary*)>&) {}
+void AnalyticsSupervisor::logEventF2pWithParams(const char* event, const std::function<void(QvDictionary*)>& fillParameters) {
+  traceEvent(event, fillParameters);
+}

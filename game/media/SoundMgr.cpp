@@ -8,6 +8,7 @@
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/resources/ResourceMgr.h"
 
 int32_t SoundMgr::sourceCount = 36;
@@ -70,6 +71,7 @@ void SoundMgr::playSound(int32_t resourceId, int32_t loops, float volume) {
     });
     return;
   }
+  RoadTrace::sound(resourceId);
   const int32_t kind = resources_->kindOf(resourceId);
   if (SoundMgrImpl::isEffect(kind)) {
     if (isOn(kEffects)) impl->playSound(resourceId, loops, volume);

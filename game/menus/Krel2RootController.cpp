@@ -3,10 +3,12 @@
 #include "game/Krel2Application.h"
 #include "game/PreferenceKeys.h"
 #include "game/ads/MainAdSystem.h"
+#include "game/menus/RootRoadProbe.h"
 #include "game/menus/ScreenFades.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -27,6 +29,7 @@ Krel2RootController* Krel2RootController::init() {
   setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kScreenChange));
   touchFlags |= kSecondaryTouches;
   playMode = 1;
+  RoadProbe::install(&RootRoadProbe::instance());
   if (ResourceMgr* resources = Krel2Application::resourceManager()) {
     resources->queueResource(STRINGS_TABLE);
     resources->loadQueuedResources(true);
@@ -38,6 +41,22 @@ void Krel2RootController::activate() {
   View::activate();
   playMode = 1;
   running = true;
+}
+
+void Krel2RootController::showChildView(int32_t index) {
+  const int32_t from = activeChildView ? getChildViewIndex(activeChildView) : -1;
+  if (!getChildView(index)) {
+    RoadTrace::screenRefused(from, index);
+    return;
+  }
+  View::showChildView(index);
+  RoadTrace::screen(from, index, "white", true);
+}
+
+void Krel2RootController::returnFromChildView(View* child) {
+  const int32_t from = getChildViewIndex(child);
+  View::returnFromChildView(child);
+  RoadTrace::screen(from, -1, "white", true);
 }
 
 void Krel2RootController::update(float dt) {

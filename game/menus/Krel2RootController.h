@@ -23,6 +23,10 @@ class Krel2RootController : public View {
   // Also loads the strings table every screen and reminder uses.
   Krel2RootController* init() override;
   void activate() override;
+  // Traces every switch of the active screen, and a switch to a screen that is not there as
+  // refused.
+  void showChildView(int32_t index) override;
+  void returnFromChildView(View* child) override;
   // While suspended nothing at all runs, not even the screens' update.
   void update(float dt) override;
 

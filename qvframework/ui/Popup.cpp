@@ -1,5 +1,7 @@
 #include "qvframework/ui/Popup.h"
 
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/TiledImages.h"
@@ -101,6 +103,7 @@ void Popup::timelineFinished(Timeline* timeline) {
   }
   // The delegate may release the popup; it stays whole until the flag is set.
   QvRef<Popup> keepAlive(this);
+  RoadTrace::popupClosed(roadName(), lastButtonId);
   if (delegate) {
     delegate->popupClosed(this);
     delegate = nullptr;
@@ -112,6 +115,7 @@ void Popup::timelineFinished(Timeline* timeline) {
 
 void Popup::show() {
   if (timelineExistsAndPlays(showTimelineIndex)) return;
+  RoadTrace::popupShown(roadName());
   inTransition = true;
   playShowTimeline();
 }
@@ -126,12 +130,14 @@ void Popup::showInCurrentView() {
   View* root = View::rootView();
   if (!root) return;
   root->getTopmostView()->addChild(this);
+  RoadTrace::popupShown(roadName());
   playShowTimeline();
 }
 
 void Popup::onButtonPressed(int32_t buttonId) {
   if (timelineExistsAndPlays(showTimelineIndex)) return;
   QvRef<Popup> keepAlive(this);
+  lastButtonId = buttonId;
   if (buttonId != 0) {
     if (delegate) delegate->popupCustomButtonPressed(this, buttonId);
     return;
@@ -139,6 +145,8 @@ void Popup::onButtonPressed(int32_t buttonId) {
   if (delegate) delegate->popupClosePressed(this);
   hide();
 }
+
+std::string Popup::roadName() const { return name ? name->toStdString() : "Popup"; }
 
 // ---- Input ------------------------------------------------------------------------------
 

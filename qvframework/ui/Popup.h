@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qvframework/core/Vector.h"
 #include "qvframework/ui/ButtonDelegate.h"
@@ -54,6 +55,8 @@ class Popup : public BaseElement, public TimelineDelegate, public ButtonDelegate
 
   // Adds the popup to the topmost view of the application's root and plays the show animation.
   void showInCurrentView();
+  // The element's name, else "Popup": how the trace and test scripts call it.
+  std::string roadName() const;
   // Child 0, where subclasses put their texts, images and buttons.
   BaseElement* getContent() const { return getChild(0); }
 
@@ -70,4 +73,7 @@ class Popup : public BaseElement, public TimelineDelegate, public ButtonDelegate
 
  private:
   bool timelineExistsAndPlays(int32_t index) const;
+
+  // The last button pressed, which the trace names when the popup closes.
+  int32_t lastButtonId = 0;
 };

@@ -265,11 +265,95 @@ TEST_F(HeadlessRunTest, ALandscapeWindowKeepsThePortraitGameWhileLandscapeIsNotA
 TEST_F(HeadlessRunTest, BadOptionsAndUnreadableScriptsExitWithTwo) {
   for (const std::string& arguments :
        {std::string("--frames zero"), std::string("--no-such-option"), "--script " + quoted(dir.file("missing")),
-        "--script " + quoted(script("touch sideways 0 1 2\n"))}) {
+        "--script " + quoted(script("touch sideways 0 1 2\n")), "--script " + quoted(script("until level 2\n"))}) {
     const RunResult run = krel2("--headless " + arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_NE(stderrText().find("krel2: "), std::string::npos) << arguments;
   }
+}
+
+// A road script ends at quit, at an until not reached, or at its bound; never runs for ever.
+TEST_F(HeadlessRunTest, ARoadScriptEndsAtQuitAtAnUntilNotReachedOrAtItsBound) {
+  const struct {
+    std::string script;
+    std::string options;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"tap 320 480\nuntil trace \"touch up\" within 5\nquit\n", "", 0, ""},
+      {"tap 320 480\nuntil trace \"touch up\" within 0\nquit\n", "", 1,
+       "krel2: script line 2: until trace \"touch up\" not reached within 0 frames"},
+      {"tap 320 480\n", "--script-bound 0.5", 1,
+       "krel2: the script ended at line 1 without quit; stopped after 0.5 s of game time"},
+      {"wait 2\nquit\nwait 100\n", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    // The script comes on standard input, as a person types it.
+    const RunResult run = krel2("--headless --trace " + c.options + " --script -",
+                                "printf '%s' " + quoted(c.script) + " | ");
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.script << stderrText();
+    if (!c.message.empty()) {
+      EXPECT_THAT(stderrText(), HasSubstr(c.message));
+    }
+    const std::size_t draws = static_cast<std::size_t>(std::count(run.lines.begin(), run.lines.end(), "draw"));
+    EXPECT_LE(draws, 40u) << c.script;
+  }
+}
+
+// A script follows the road by the root's screens, the popups shown and the trace.
+TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
+  const RunResult run = krel2("--headless --trace --popup-sheet --script " +
+                              quoted(script("until screen 0 within 60\nuntil popup Popup within 60\nwait 40\nback\n"
+                                            "until trace \"popup closed Popup button 0\" within 60\nwait 2\nback\n"
+                                            "until screen -1 within 60\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("screen", 0) == 0 || line.rfind("popup", 0) == 0) road.push_back(line);
+  }
+  EXPECT_THAT(road, ElementsAre("screen -1 -> 0 white music kept", "popup shown Popup", "popup closed Popup button 0",
+                                "screen 0 -> -1 white music kept"));
+}
+
+// A run can start with prepared saved state; an item goes through the store's setter, so the
+// worn hat's unlimited energy pool follows it.
+TEST_F(HeadlessRunTest, WithPrefsLaysValuesOverTheSavedStore) {
+  const std::string values = dir.file("values.json");
+  Platform::writeFileAtomically(values, std::string("{\"com.qvstudio.krel2.hat4\": 2, \"PREFS_LEVEL_STATUS__0_1\": 17,"
+                                                    " \"PREFS_PLAY_INTRO\": false, \"PREFS_LOCALE\": \"de\"}"));
+  const RunResult run = krel2("--headless --frames 2 --dump-prefs --with-prefs " + quoted(values));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({"com.qvstudio.krel2.hat4 int32 2", "ENERGY_MAX_POOL int32 -1",
+                                       "PREFS_LEVEL_STATUS__0_1 int32 17", "PREFS_PLAY_INTRO bool false",
+                                       "PREFS_LOCALE string \"de\""}));
+  // The values were saved: the next run starts with them.
+  const RunResult next = krel2("--headless --frames 1 --dump-prefs");
+  EXPECT_THAT(next.lines, IsSupersetOf({"PREFS_LEVEL_STATUS__0_1 int32 17"}));
+}
+
+TEST_F(HeadlessRunTest, MalformedPrefsStopTheRunAndLeaveTheSavedStore) {
+  ASSERT_EQ(krel2("--headless --frames 1").exitCode, 0) << stderrText();
+  const std::string saved = Platform::readFile(dir.file("data/preferences.json")).value_or("");
+  ASSERT_FALSE(saved.empty());
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{\"PREFS_LOCALE\": \"de\"", "is not JSON"},
+      {"[1, 2]", "must hold one JSON object"},
+      {"{\"PREFS_LOCALE\": [\"de\"]}", "the value of \"PREFS_LOCALE\" must be a number, a string or a boolean"},
+      {"{\"PREFS_LOCALE\": null}", "must be a number"},
+  };
+  for (const auto& c : cases) {
+    const std::string values = dir.file("values.json");
+    Platform::writeFileAtomically(values, std::string(c.text));
+    const RunResult run = krel2("--headless --frames 1 --with-prefs " + quoted(values));
+    EXPECT_EQ(run.exitCode, 2) << c.text;
+    EXPECT_THAT(stderrText(), HasSubstr(std::string("krel2: --with-prefs: ") + values));
+    EXPECT_THAT(stderrText(), HasSubstr(c.message));
+    EXPECT_EQ(Platform::readFile(dir.file("data/preferences.json")).value_or(""), saved) << c.text;
+  }
+  EXPECT_EQ(krel2("--headless --frames 1 --with-prefs " + quoted(dir.file("missing.json"))).exitCode, 2);
 }
 
 TEST_F(HeadlessRunTest, TheDeviceIdentifierOutlivesTheDataDirectory) {

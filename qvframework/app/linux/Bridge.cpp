@@ -9,29 +9,39 @@
 #include "qvframework/app/Application.h"
 #include "qvframework/app/ApplicationDelegate.h"
 #include "qvframework/app/linux/InputManager.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace QvF {
 namespace Linux {
 namespace {
 
-std::FILE* traceStream = nullptr;
 ApplicationDelegate* applicationDelegate = nullptr;
 
 __attribute__((format(printf, 1, 2))) void trace(const char* format, ...) {
-  if (!traceStream) return;
+  if (!RoadTrace::isOn()) return;
+  char text[1024];
   va_list arguments;
   va_start(arguments, format);
-  std::vfprintf(traceStream, format, arguments);
+  const int length = std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  std::fputc('\n', traceStream);
-  std::fflush(traceStream);
+  if (length < static_cast<int>(sizeof text)) {
+    RoadTrace::line(text);
+    return;
+  }
+  // A long line (a push payload, an address) is formatted again at its full length.
+  std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+  va_start(arguments, format);
+  std::vsnprintf(whole.data(), whole.size(), format, arguments);
+  va_end(arguments);
+  whole.pop_back();
+  RoadTrace::line(whole);
 }
 
 // The position the tree will see, for the trace only: the input manager does the real
 // conversion (and may drop the touch).
 void traceTouch(const char* phase, int32_t touchId, float x, float y) {
-  if (!traceStream) return;
+  if (!RoadTrace::isOn()) return;
   const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   trace("touch %s %d %g %g", phase, touchId, x / screen.scale.x - screen.offset.x,
         y / screen.scale.y - screen.offset.y);
@@ -48,7 +58,7 @@ Application* app() { return Application::instance(); }
 
 }  // namespace
 
-void setTraceStream(std::FILE* stream) { traceStream = stream; }
+void setTraceStream(std::FILE* stream) { RoadTrace::setStream(stream); }
 
 void applicationStart(float width, float height) {
   trace("start %g %g", width, height);

@@ -81,6 +81,9 @@ const OptionSpec kOptions[] = {
      }},
     {"--script", "FILE|-", "run the commands of FILE (- reads standard input) at frame boundaries",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.scriptPath = v).empty(); }},
+    {"--script-bound", "S",
+     "a headless run without --frames stops S seconds of game time after its script's last line (600), exit code 1",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parsePositiveNumber(v, o.scriptBound, e); }},
     {"--trace", nullptr, "print one line per call from the host into the engine",
      [](HostOptions& o, const std::string&, std::string&) { return o.trace = true; }},
     {"--screenshot", "FILE@FRAME", "write frame FRAME (1 = the first) as a PNG image",
@@ -165,6 +168,8 @@ const OptionSpec kOptions[] = {
        o.mapPath = {v.substr(0, space), v.substr(space + 1)};
        return true;
      }},
+    {"--with-prefs", "FILE.json", "lay the preference values of FILE (a JSON object of key to value) over the saved store",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.withPrefs = v).empty(); }},
     {"--dump-notifications", nullptr, "after the run, print the scheduled local notifications",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpNotifications = true; }},
     {"--open-url", "URL", "hand the address URL to the game once it has started (as often as given)",
@@ -240,13 +245,22 @@ std::string usageText() {
       "\nScript commands, one a line ('#' starts a comment; positions in design units, 640x960):\n"
       "  touch down|move|up|cancel FINGER X Y   resign   background   foreground   become\n"
       "  terminate   memwarn   timechange   resize W H   wait N   sleep S   screenshot FILE\n"
-      "  alert-answer N|TEXT\n"
+      "  alert-answer N|TEXT   open-url URL   push JSON   orientation landscape|portrait\n"
+      "  tap X Y   swipe X1 Y1 X2 Y2 FRAMES   quit\n"
+      "  until screen N | popup NAME | trace TEXT [within FRAMES]\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
       "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
       "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
       "index of its button (0 is the cancel button), or the text typed into its field. Alerts\n"
       "take the queued answers in order; one without an answer is cancelled (a window shows\n"
-      "alerts without a field itself).\n";
+      "alerts without a field itself).\n"
+      "'tap' puts a finger down and lifts it at the next tick; 'swipe' moves it over FRAMES ticks\n"
+      "and lifts it at the one after; later lines run meanwhile ('wait' or 'until' lets the gesture\n"
+      "play), a second gesture waits for the first. 'until' holds the later lines until the root's\n"
+      "active screen is N, a popup named NAME is shown, or a trace line (one written after the\n"
+      "'until' began) holds TEXT (quotes optional); after FRAMES ticks (1800 unless given) the run\n"
+      "stops with exit code 1, naming the line. 'quit' ends the run with exit code 0. A headless\n"
+      "run with a script and no --frames that ends without 'quit' stops after --script-bound.\n";
   return text;
 }
 

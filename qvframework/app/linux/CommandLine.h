@@ -23,6 +23,8 @@ struct HostOptions {
   int64_t frames = 0;  // 0: until the window closes
   std::optional<double> fixedDt;
   std::string scriptPath;  // "-" reads the script from standard input
+  // Seconds of game time a headless run without --frames goes on after its script's last line.
+  double scriptBound = 600;
   bool trace = false;
   std::vector<Screenshot> screenshots;
   std::string dataDir;
@@ -47,6 +49,8 @@ struct HostOptions {
   // Print the world map as read and quit; with mapPath, also the hero's path between two nodes.
   bool dumpMap = false;
   std::vector<std::string> mapPath;
+  // A JSON object of preference values the game lays over its saved store at start.
+  std::string withPrefs;
   bool dumpNotifications = false;
   // Addresses handed back to the game once it has started, in order.
   std::vector<std::string> openUrls;

@@ -10,6 +10,7 @@
 #include "platform/LocalNotifications.h"
 #include "platform/UrlOpener.h"
 #include "qvframework/app/Application.h"
+#include "qvframework/app/RoadProbe.h"
 #include "qvframework/app/linux/Bridge.h"
 #include "qvframework/app/linux/Dumps.h"
 #include "qvframework/app/linux/GLView.h"
@@ -86,6 +87,7 @@ int Host::run() {
     finishTick();
     pumpEvents();
     script_.tick(*this);
+    checkScriptBound();
     MainThread::runPending();
     // Due timers run here, also while the application is inactive.
     runDueTimers();
@@ -117,7 +119,19 @@ int Host::run() {
   Platform::setDesktopHandoff(false);
   surface_.reset();
   setTraceStream(nullptr);
-  return finishScreenshots() ? 0 : 1;
+  const bool shotsTaken = finishScreenshots();
+  if (scriptExit_ && *scriptExit_ != 0) return *scriptExit_;
+  return shotsTaken ? 0 : 1;
+}
+
+void Host::checkScriptBound() {
+  if (!options_.headless || options_.frames > 0 || script_.empty() || !script_.finished() || scriptExit_) return;
+  ++ticksAfterScript_;
+  if (static_cast<double>(ticksAfterScript_) * fixedDt_ < options_.scriptBound) return;
+  char message[160];
+  std::snprintf(message, sizeof message, "the script ended at line %d without quit; stopped after %g s of game time",
+                script_.lastLine(), options_.scriptBound);
+  scriptEnd(1, message);
 }
 
 void Host::startClock() {
@@ -378,6 +392,22 @@ void Host::scriptOrientation(bool landscape) {
   if ((width > height) != landscape && width != height) {
     surface_->resize(static_cast<int32_t>(height), static_cast<int32_t>(width));
   }
+}
+
+int32_t Host::scriptActiveScreen() {
+  const RoadProbe* probe = RoadProbe::installed();
+  return probe ? probe->activeScreen() : -1;
+}
+
+bool Host::scriptPopupShown(const std::string& name) {
+  const RoadProbe* probe = RoadProbe::installed();
+  return probe && probe->isPopupShown(name);
+}
+
+void Host::scriptEnd(int32_t exitCode, const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "krel2: %s\n", message.c_str());
+  scriptExit_ = exitCode;
+  lifeCycle_.close();
 }
 
 }  // namespace Linux

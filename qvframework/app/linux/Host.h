@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   void scriptOpenUrl(const std::string& url) override;
   void scriptPush(const std::string& payload) override;
   void scriptOrientation(bool landscape) override;
+  int32_t scriptActiveScreen() override;
+  bool scriptPopupShown(const std::string& name) override;
+  void scriptEnd(int32_t exitCode, const std::string& message) override;
+  // A headless run whose script has ended without quit stops after its bound of game time.
+  void checkScriptBound();
 
   void startClock();
   // A notification that came due while the game was not running opens it.
@@ -101,6 +107,8 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   bool mouseDown_ = false;
   std::vector<PendingShot> shots_;
   std::vector<std::string> shotErrors_;
+  std::optional<int32_t> scriptExit_;
+  int64_t ticksAfterScript_ = 0;
 };
 
 }  // namespace Linux

@@ -11,6 +11,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/FileSystem.h"
+#include "qvframework/core/RoadTrace.h"
 
 namespace QvF {
 namespace Linux {
@@ -51,10 +52,14 @@ bool argumentFits(const std::string& kind, const std::string& text) {
 // Each command answers how many ticks pass before the next command runs.
 using Run = int64_t (*)(ScriptTarget&, const Arguments&);
 
+// Commands that change the script's own course; Script::run carries them out.
+enum class Flow { Plain, Tap, Swipe, Until, Quit };
+
 struct CommandSpec {
   const char* name;
   const char* arguments;  // argument kinds, separated by spaces
   Run run;
+  Flow flow = Flow::Plain;
 };
 
 const CommandSpec kCommands[] = {
@@ -90,6 +95,13 @@ const CommandSpec kCommands[] = {
      [](ScriptTarget& t, const Arguments& a) { return t.scriptOrientation(a[0] == "landscape"), int64_t{0}; }},
     {"alert-answer", "rest",
      [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
+    // Down now, up at the next tick.
+    {"tap", "num num", nullptr, Flow::Tap},
+    // Down at the start, one move a tick for FRAMES ticks to the end, up at the tick after.
+    {"swipe", "num num num num size", nullptr, Flow::Swipe},
+    // screen N | popup NAME | trace TEXT [within FRAMES]: later lines wait until it holds.
+    {"until", "rest", nullptr, Flow::Until},
+    {"quit", "", nullptr, Flow::Quit},
 };
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -103,6 +115,36 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// "KIND SUBJECT [within FRAMES]" into {KIND, SUBJECT, FRAMES}; a trace text may be quoted.
+bool parseUntil(const std::string& rest, Arguments& arguments, std::string& error) {
+  std::string condition = rest;
+  std::string bound = std::to_string(Script::kDefaultUntilBound);
+  const std::vector<std::string> words = splitWords(rest);
+  if (words.size() >= 2 && words[words.size() - 2] == "within") {
+    if (!argumentFits("count", words.back())) {
+      error = "'within' needs a count of frames, not '" + words.back() + "'";
+      return false;
+    }
+    bound = words.back();
+    condition = trimmed(rest.substr(0, rest.rfind("within")));
+  }
+  const auto kindEnd = condition.find_first_of(" \t");
+  const std::string kind = condition.substr(0, kindEnd);
+  std::string subject = kindEnd == std::string::npos ? "" : trimmed(condition.substr(kindEnd));
+  if (kind == "trace" && subject.size() >= 2 && subject.front() == '"' && subject.back() == '"') {
+    subject = subject.substr(1, subject.size() - 2);
+  }
+  const bool fits = (kind == "screen" && argumentFits("int", subject)) ||
+                    (kind == "popup" && !subject.empty() && splitWords(subject).size() == 1) ||
+                    (kind == "trace" && !subject.empty());
+  if (!fits) {
+    error = "unknown condition 'until " + rest + "': until screen N | popup NAME | trace TEXT [within FRAMES]";
+    return false;
+  }
+  arguments = {kind, subject, bound};
+  return true;
+}
+
 // Parses one non-empty line; false with the reason.
 bool parseLine(const std::string& line, Script::Command& command, std::string& error) {
   const auto nameEnd = line.find_first_of(" \t");
@@ -110,8 +152,14 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
   const std::string rest = nameEnd == std::string::npos ? "" : trimmed(line.substr(nameEnd));
   for (std::size_t i = 0; i < std::size(kCommands); ++i) {
     if (name != kCommands[i].name) continue;
-    const std::vector<std::string> kinds = splitWords(kCommands[i].arguments);
     std::vector<std::string> arguments;
+    if (kCommands[i].flow == Flow::Until) {
+      if (!parseUntil(rest, arguments, error)) return false;
+      command.spec = i;
+      command.arguments = std::move(arguments);
+      return true;
+    }
+    const std::vector<std::string> kinds = splitWords(kCommands[i].arguments);
     if (kinds.size() == 1 && kinds[0] == "rest") {
       if (!rest.empty()) arguments.push_back(rest);
     } else {
@@ -177,13 +225,100 @@ bool Script::loadFile(const std::string& path, std::string& error) {
   return true;
 }
 
+Script::~Script() { stopWatching(); }
+
+bool Script::finished() const {
+  return ended_ || (next_ >= commands_.size() && waiting_ == 0 && !until_ && gesture_.empty());
+}
+
 void Script::tick(ScriptTarget& target) {
-  if (waiting_ > 0 && --waiting_ > 0) return;
-  while (next_ < commands_.size()) {
-    const Command& command = commands_[next_++];
-    waiting_ = kCommands[command.spec].run(target, command.arguments);
-    if (waiting_ > 0) return;
+  if (ended_) return;
+  if (!gesture_.empty()) {
+    const GestureStep step = gesture_.front();
+    gesture_.pop_front();
+    target.scriptTouch(step.phase, kGestureFinger, step.x, step.y);
   }
+  if (waiting_ > 0 && --waiting_ > 0) return;
+  if (until_ && !untilHolds(target)) return;
+  while (next_ < commands_.size() && !ended_) {
+    const Command& command = commands_[next_];
+    const Flow flow = kCommands[command.spec].flow;
+    if ((flow == Flow::Tap || flow == Flow::Swipe) && !gesture_.empty()) return;
+    ++next_;
+    lastLine_ = command.line;
+    run(command, target);
+    if (waiting_ > 0 || (until_ && !untilHolds(target))) return;
+  }
+}
+
+void Script::run(const Command& command, ScriptTarget& target) {
+  const Arguments& a = command.arguments;
+  switch (kCommands[command.spec].flow) {
+    case Flow::Plain: waiting_ = kCommands[command.spec].run(target, a); break;
+    case Flow::Tap:
+      target.scriptTouch("down", kGestureFinger, numberOf(a[0]), numberOf(a[1]));
+      gesture_.push_back({"up", numberOf(a[0]), numberOf(a[1])});
+      break;
+    case Flow::Swipe: {
+      const float x1 = numberOf(a[0]), y1 = numberOf(a[1]), x2 = numberOf(a[2]), y2 = numberOf(a[3]);
+      const int64_t frames = integerOf(a[4]);
+      target.scriptTouch("down", kGestureFinger, x1, y1);
+      for (int64_t i = 1; i <= frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(frames);
+        gesture_.push_back({"move", x1 + (x2 - x1) * f, y1 + (y2 - y1) * f});
+      }
+      gesture_.push_back({"up", x2, y2});
+      break;
+    }
+    case Flow::Until: {
+      until_.emplace();
+      until_->line = command.line;
+      until_->kind = a[0];
+      until_->subject = a[1];
+      until_->bound = integerOf(a[2]);
+      if (until_->kind == "trace") {
+        until_->watchId = RoadTrace::watch([this](const std::string& line) {
+          if (until_ && line.find(until_->subject) != std::string::npos) until_->seen = true;
+        });
+      }
+      break;
+    }
+    case Flow::Quit: end(target, 0, ""); break;
+  }
+}
+
+bool Script::untilHolds(ScriptTarget& target) {
+  const Until& until = *until_;
+  const bool holds = until.kind == "screen"  ? target.scriptActiveScreen() == integerOf(until.subject)
+                     : until.kind == "popup" ? target.scriptPopupShown(until.subject)
+                                             : until.seen;
+  if (holds) {
+    stopWatching();
+    until_.reset();
+    return true;
+  }
+  if (until.elapsed >= until.bound) {
+    const std::string what = until.kind == "trace" ? "trace \"" + until.subject + "\"" : until.kind + " " + until.subject;
+    end(target, 1,
+        "script line " + std::to_string(until.line) + ": until " + what + " not reached within " +
+            std::to_string(until.bound) + " frames");
+    return false;
+  }
+  ++until_->elapsed;
+  return false;
+}
+
+void Script::stopWatching() {
+  if (until_ && until_->watchId) RoadTrace::unwatch(until_->watchId);
+  if (until_) until_->watchId = 0;
+}
+
+void Script::end(ScriptTarget& target, int32_t exitCode, const std::string& message) {
+  stopWatching();
+  until_.reset();
+  gesture_.clear();
+  ended_ = true;
+  target.scriptEnd(exitCode, message);
 }
 
 }  // namespace Linux

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,32 @@ class ScriptTarget {
   virtual void scriptPush(const std::string& payload) = 0;
   // The device turns: the window takes landscape or portrait proportions.
   virtual void scriptOrientation(bool landscape) = 0;
+  // What `until` asks of the game: the number of the root's active screen (-1 none), and
+  // whether a popup of that name is shown.
+  virtual int32_t scriptActiveScreen() { return -1; }
+  virtual bool scriptPopupShown(const std::string& /*name*/) { return false; }
+  // The script ends the run with this exit code (`quit` 0, an `until` not reached 1); the
+  // message, when there is one, goes to standard error.
+  virtual void scriptEnd(int32_t exitCode, const std::string& message) = 0;
 };
 
 // A list of commands, one a line, run at frame boundaries: the host calls tick once per display
-// tick before the frame, and the commands run until one asks to wait. Each command is one line
-// of the table in Script.cpp (name, arguments, what it does).
+// tick before the frame, and the commands run until one asks to wait (`wait`, or `until` while
+// its condition does not hold). Each command is one line of the table in Script.cpp (name,
+// arguments, what it does). A gesture (`tap`, `swipe`) starts at once and goes on by one step at
+// the start of each following tick, before later commands; a second gesture waits for the first.
 class Script {
  public:
+  // The finger of taps and swipes.
+  static constexpr int64_t kGestureFinger = 1000;
+  // How many ticks `until` waits when no `within` says.
+  static constexpr int64_t kDefaultUntilBound = 1800;
+
+  Script() = default;
+  ~Script();
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+
   struct Command {
     int32_t line = 0;
     std::size_t spec = 0;  // index in the command table
@@ -51,13 +72,38 @@ class Script {
   bool loadFile(const std::string& path, std::string& error);
 
   void tick(ScriptTarget& target);
-  bool finished() const { return next_ >= commands_.size() && waiting_ == 0; }
+  // Every line has run and nothing waits, or the script ended the run.
+  bool finished() const;
   bool empty() const { return commands_.empty(); }
+  // The number of the last line that ran (0 before any).
+  int32_t lastLine() const { return lastLine_; }
 
  private:
+  struct GestureStep {
+    const char* phase;
+    float x, y;
+  };
+  struct Until {
+    int32_t line = 0;
+    std::string kind, subject;  // "screen" N, "popup" NAME or "trace" TEXT
+    int64_t bound = 0, elapsed = 0;
+    bool seen = false;  // a trace line with the text came
+    int32_t watchId = 0;
+  };
+
+  void run(const Command& command, ScriptTarget& target);
+  // True once the condition holds; ends the run when its bound has passed.
+  bool untilHolds(ScriptTarget& target);
+  void stopWatching();
+  void end(ScriptTarget& target, int32_t exitCode, const std::string& message);
+
   std::vector<Command> commands_;
   std::size_t next_ = 0;
   int64_t waiting_ = 0;
+  int32_t lastLine_ = 0;
+  std::deque<GestureStep> gesture_;
+  std::optional<Until> until_;
+  bool ended_ = false;
 };
 
 }  // namespace Linux

@@ -123,6 +123,7 @@ class UiTest : public VisualTest {
     void scriptOpenUrl(const std::string&) override {}
     void scriptPush(const std::string&) override {}
     void scriptOrientation(bool) override {}
+    void scriptEnd(int32_t, const std::string&) override {}
     BaseElement* root;
   };
 };

@@ -9,6 +9,7 @@
 #include "platform/Alerts.h"
 #include "platform/FileSystem.h"
 #include "qvframework/app/linux/Script.h"
+#include "qvframework/core/RoadTrace.h"
 #include "tests/support/TestSupport.h"
 
 using QvF::Linux::Script;
@@ -38,7 +39,14 @@ class Recorder : public QvF::Linux::ScriptTarget {
   void scriptOpenUrl(const std::string& url) override { calls.push_back("open-url " + url); }
   void scriptPush(const std::string& payload) override { calls.push_back("push " + payload); }
   void scriptOrientation(bool landscape) override { calls.push_back(landscape ? "landscape" : "portrait"); }
+  int32_t scriptActiveScreen() override { return screen; }
+  bool scriptPopupShown(const std::string& name) override { return name == popup; }
+  void scriptEnd(int32_t exitCode, const std::string& message) override {
+    calls.push_back("end " + std::to_string(exitCode) + (message.empty() ? "" : " " + message));
+  }
   std::vector<std::string> calls;
+  int32_t screen = -1;
+  std::string popup;
 };
 
 TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
@@ -105,6 +113,17 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       {"sleep -0.5", "line 1: 'sleep -0.5' does not fit: sleep secs"},
       {"sleep 61", "line 1:"},
       {"sleep soon", "line 1:"},
+      {"tap 1", "line 1: 'tap 1' does not fit: tap num num"},
+      {"swipe 0 0 10 10 0", "line 1:"},
+      {"quit now", "line 1:"},
+      {"until", "line 1: unknown condition"},
+      {"until screen", "line 1: unknown condition"},
+      {"until screen two", "line 1: unknown condition"},
+      {"until level 3", "line 1: unknown condition 'until level 3'"},
+      {"until popup A B", "line 1: unknown condition"},
+      {"until trace", "line 1: unknown condition"},
+      {"until screen 3 within -1", "line 1: 'within' needs a count"},
+      {"until trace x within soon", "line 1: 'within' needs a count"},
   };
   for (const auto& c : cases) {
     Script script;
@@ -113,6 +132,92 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_TRUE(script.empty());
   }
+}
+
+TEST(ScriptTest, GesturesGoOnAtTheFollowingTicksWhileLaterLinesRun) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.load("tap 320 480\nback\nswipe 0 10 30 40 3\nwait 1\ntap 5 6\n", error)) << error;
+  Recorder target;
+  std::vector<std::vector<std::string>> perTick;
+  while (!script.finished() && perTick.size() < 10) {
+    target.calls.clear();
+    script.tick(target);
+    perTick.push_back(target.calls);
+  }
+  EXPECT_THAT(perTick, ElementsAre(ElementsAre("touch down 1000 320 480", "back"),
+                                   ElementsAre("touch up 1000 320 480", "touch down 1000 0 10"),
+                                   ElementsAre("touch move 1000 10 20"),
+                                   ElementsAre("touch move 1000 20 30"), ElementsAre("touch move 1000 30 40"),
+                                   ElementsAre("touch up 1000 30 40", "touch down 1000 5 6"),
+                                   ElementsAre("touch up 1000 5 6")));
+}
+
+TEST(ScriptTest, UntilHoldsLaterLinesUntilItsConditionHolds) {
+  const struct {
+    const char* condition;
+    void (*arrange)(Recorder&);
+  } cases[] = {
+      {"until screen 7 within 5", [](Recorder& t) { t.screen = 7; }},
+      {"until popup OutOfEnergyPopup", [](Recorder& t) { t.popup = "OutOfEnergyPopup"; }},
+      {"until trace \"popup shown Sale\" within 3", [](Recorder&) { RoadTrace::popupShown("SalePopup"); }},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(script.load(std::string("back\n") + c.condition + "\nquit\nresign\n", error)) << error;
+    Recorder target;
+    script.tick(target);
+    script.tick(target);
+    EXPECT_THAT(target.calls, ElementsAre("back")) << c.condition;
+    c.arrange(target);
+    script.tick(target);
+    EXPECT_THAT(target.calls, ElementsAre("back", "end 0")) << c.condition << ": quit ends the run, resign never runs";
+    EXPECT_TRUE(script.finished());
+    script.tick(target);
+    EXPECT_EQ(target.calls.size(), 2u);
+  }
+}
+
+TEST(ScriptTest, AnUntilNotReachedEndsTheRunNamingItsLine) {
+  const struct {
+    const char* text;
+    int ticks;  // until the end
+    const char* end;
+  } cases[] = {
+      {"wait 1\nuntil screen 4 within 0\nquit\n", 2, "end 1 script line 2: until screen 4 not reached within 0 frames"},
+      {"until popup StorePopup within 2\n", 3, "end 1 script line 1: until popup StorePopup not reached within 2 frames"},
+      {"until trace nothing like this\n", 1801,
+       "end 1 script line 1: until trace \"nothing like this\" not reached within 1800 frames"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(script.load(c.text, error)) << error;
+    Recorder target;
+    for (int tick = 1; tick < c.ticks; ++tick) script.tick(target);
+    EXPECT_TRUE(target.calls.empty()) << c.text;
+    EXPECT_FALSE(script.finished());
+    script.tick(target);
+    EXPECT_THAT(target.calls, ElementsAre(c.end));
+    EXPECT_TRUE(script.finished());
+  }
+}
+
+TEST(ScriptTest, UntilTraceSeesOnlyLinesAfterItBegan) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.load("until trace \"sound 12\" within 2\nback\n", error)) << error;
+  Recorder target;
+  RoadTrace::sound(12);  // before the until began
+  script.tick(target);
+  RoadTrace::sound(13);
+  script.tick(target);
+  EXPECT_TRUE(target.calls.empty());
+  RoadTrace::sound(12);
+  script.tick(target);
+  EXPECT_THAT(target.calls, ElementsAre("back"));
+  EXPECT_FALSE(RoadTrace::isOn()) << "the script stopped watching the trace";
 }
 
 TEST(ScriptTest, SleepLetsRealTimePassWithinATick) {

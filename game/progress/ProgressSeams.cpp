@@ -1,0 +1,7 @@
+#include "game/progress/ProgressSeams.h"
+
+#include "game/media/SeamLog.h"
+
+void AchievementNotifications::showPending() { SeamLog::record("AchievementNotifications", "showPending"); }
+
+void FreeSuperpowersChecker::check() { SeamLog::record("FreeSuperpowersChecker", "check"); }

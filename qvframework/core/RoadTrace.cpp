@@ -1,0 +1,97 @@
+#include "qvframework/core/RoadTrace.h"
+
+#include <map>
+
+namespace RoadTrace {
+namespace {
+
+std::FILE* traceStream = nullptr;
+
+std::map<int32_t, Watcher>& watchers() {
+  static std::map<int32_t, Watcher> all;
+  return all;
+}
+
+std::string levelName(int32_t pack, int32_t level) { return std::to_string(pack + 1) + "-" + std::to_string(level + 1); }
+
+}  // namespace
+
+void setStream(std::FILE* stream) { traceStream = stream; }
+
+bool isOn() { return traceStream || !watchers().empty(); }
+
+void line(const std::string& text) {
+  if (traceStream) {
+    std::fputs(text.c_str(), traceStream);
+    std::fputc('\n', traceStream);
+    std::fflush(traceStream);
+  }
+  // A watcher may unwatch itself while it hears the line.
+  const std::map<int32_t, Watcher> current = watchers();
+  for (const auto& entry : current) entry.second(text);
+}
+
+int32_t watch(Watcher watcher) {
+  static int32_t lastId = 0;
+  watchers()[++lastId] = std::move(watcher);
+  return lastId;
+}
+
+void unwatch(int32_t id) { watchers().erase(id); }
+
+void screen(int32_t from, int32_t to, const std::string& transition, bool musicKept) {
+  if (!isOn()) return;
+  line("screen " + std::to_string(from) + " -> " + std::to_string(to) + " " + transition + " music " +
+       (musicKept ? "kept" : "stopped"));
+}
+
+void screenRefused(int32_t from, int32_t to) {
+  if (isOn()) line("screen refused " + std::to_string(from) + " -> " + std::to_string(to));
+}
+
+void subview(int32_t screen, const std::string& path) {
+  if (isOn()) line("subview " + std::to_string(screen) + " " + path);
+}
+
+void popupShown(const std::string& name) {
+  if (isOn()) line("popup shown " + name);
+}
+
+void popupClosed(const std::string& name, int32_t button) {
+  if (isOn()) line("popup closed " + name + " button " + std::to_string(button));
+}
+
+void levelStart(int32_t pack, int32_t level, int32_t mode, int32_t reason) {
+  if (!isOn()) return;
+  line("level start " + levelName(pack, level) + " mode " + std::to_string(mode) + " reason " + std::to_string(reason));
+}
+
+void levelWon(int32_t pack, int32_t level, int32_t stars, int32_t score) {
+  if (!isOn()) return;
+  line("level won " + levelName(pack, level) + " stars " + std::to_string(stars) + " score " + std::to_string(score));
+}
+
+void levelLost(int32_t pack, int32_t level) {
+  if (isOn()) line("level lost " + levelName(pack, level));
+}
+
+void analytics(const std::string& event, const std::vector<std::pair<std::string, std::string>>& parameters) {
+  if (!isOn()) return;
+  std::string text = "analytics " + event;
+  for (const auto& parameter : parameters) text += " " + parameter.first + "=" + parameter.second;
+  line(text);
+}
+
+void adEvent(int32_t event) {
+  if (isOn()) line("ad event " + std::to_string(event));
+}
+
+void sound(int32_t resourceId) {
+  if (isOn()) line("sound " + std::to_string(resourceId));
+}
+
+void seam(const std::string& name, const std::string& call) {
+  if (isOn()) line("seam " + name + " " + call);
+}
+
+}  // namespace RoadTrace
