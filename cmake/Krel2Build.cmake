@@ -19,6 +19,8 @@ if(KREL2_FUZZ)
   # Coverage for libFuzzer in every library the fuzz targets reach, with the sanitizers on.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The same leak suppressions for the system libraries as the sanitizer build's.
+  set(krel2_suppressions KREL2_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp")
 endif()
 if(KREL2_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -30,7 +32,7 @@ if(krel2_suppressions)
   # (tests/sanitizers/sanitizer_options.cpp), however it is started.
   add_library(krel2_sanitizer_options OBJECT ${CMAKE_SOURCE_DIR}/tests/sanitizers/sanitizer_options.cpp)
   target_compile_definitions(krel2_sanitizer_options PRIVATE ${krel2_suppressions})
-  if(KREL2_SANITIZE)
+  if(KREL2_SANITIZE OR KREL2_FUZZ)
     target_link_options(krel2_sanitizer_options INTERFACE -Wl,--export-dynamic-symbol=dlclose)
   endif()
   link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:krel2_sanitizer_options>)

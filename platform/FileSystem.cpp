@@ -29,14 +29,16 @@ bool failed(std::string* error, int code = errno) {
 }  // namespace
 
 std::optional<std::string> readFile(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe in place of a file cannot hold the reader before the check
+  // below turns it away; reads of a regular file never block whatever the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     failed(error);
     return std::nullopt;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (error) *error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    if (error) *error = S_ISDIR(info.st_mode) ? std::string(std::strerror(EISDIR)) : "not a regular file";
     ::close(fd);
     return std::nullopt;
   }

@@ -144,6 +144,11 @@ void LocalNotificationCenter::endChanges() {
 }
 
 void LocalNotificationCenter::schedule(const LocalNotification& notification) {
+  // The schedule's reader refuses such a date, and with it every notification of the file.
+  if (!std::isfinite(notification.fireDate)) {
+    logLine("notification \"" + notification.alertBody + "\" not scheduled: its fire date is not a finite time");
+    return;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   notifications_.insert(std::upper_bound(notifications_.begin(), notifications_.end(), notification, earlier),
                         notification);

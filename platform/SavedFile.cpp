@@ -50,6 +50,8 @@ SavedFile::Contents SavedFile::read() const {
 
 bool SavedFile::write(const std::string& bytes) const {
   removeAbandonedTemporaries(path_);
+  // A folder there would fail every save; a pipe or a socket is no saved state either.
+  if (pathExists(path_) && !isRegularFile(path_)) setAside("not a regular file", "the new one takes its place");
   std::string error;
   bool written = makeDirectories(folderOf(path_));
   if (!written) error = "its folder " + folderOf(path_) + " cannot be made";

@@ -28,7 +28,7 @@ class SavedFile {
   };
   // Missing also when the folder is missing or is not a folder: there is nothing to keep.
   Contents read() const;
-  // Creates the folder when needed. On failure says so (once until a write succeeds again).
+  // Creates the folder when needed; anything but a regular file in the way is set aside. On failure says so (once until a write succeeds again).
   bool write(const std::string& bytes) const;
   // A write that failed before it began (the store's folder or lock could not be had).
   void writeFailed(const std::string& reason) const;

@@ -10,6 +10,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
 #include "game/play/BalloonParticles.h"
 #include "game/play/Challenge.h"
 #include "qvframework/app/Application.h"
@@ -63,6 +64,14 @@ void BalloonGenerator::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary
   BalloonGenerator* generator = create()->initWithAttributes(&load.scene, attributes);
   if (!generator) {
     load.refuse(node, "no \"balloonGenerator\" design");
+    return;
+  }
+  RopeLayout layout;
+  std::string unsaid;  // the balloons' ropes say their own problems when they are tied
+  if (generator->balloonCount > 0 && Rope::layoutFromDesign(generator->ropeLength, layout, &unsaid) &&
+      !load.takeRopeLinks((layout.bodyCount - 1) * generator->balloonCount)) {
+    load.refuse(node, LevelLoad::tooManyRopeLinks());
+    generator->destroyBody();
     return;
   }
   load.scene.addBalloonGenerator(generator);

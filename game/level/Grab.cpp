@@ -74,6 +74,12 @@ void Grab::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes
     grab->destroyBody();
     return;
   }
+  // Its balloons hang on ropes of the same length.
+  if (!load.takeRopeLinks((layout.bodyCount - 1) * (1 + grab->balloons))) {
+    load.refuse(node, LevelLoad::tooManyRopeLinks());
+    grab->destroyBody();
+    return;
+  }
   if (!problem.empty()) load.mend(node, problem);
   load.scene.addGrab(qvRetain(grab));
 }

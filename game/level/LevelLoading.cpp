@@ -63,6 +63,15 @@ std::string positionProblem(const QvDictionary* attributes) {
   return {};
 }
 
+// A grab's or a balloon generator's "balloons": each one is a body and a rope.
+std::string balloonsProblem(const QvDictionary* attributes) {
+  const std::string text = Attributes::narrow(attributes, U"balloons");
+  if (text.empty()) return {};
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (value >= 0 && value <= LevelLoad::kMaxTiedBalloons) return {};
+  return "\"balloons\" " + text + " is out of range (0.." + std::to_string(LevelLoad::kMaxTiedBalloons) + ")";
+}
+
 void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   GameScene& scene = load.scene;
   if (Attributes::narrow(attributes, U"id") != "level_design") return;
@@ -180,6 +189,16 @@ void LevelLoad::mendAt(int32_t index, XMLNode* node, const std::string& problem)
   GameScene::trace("level: " + line);
 }
 
+bool LevelLoad::takeRopeLinks(int32_t links) {
+  if (links > kMaxRopeLinks - ropeLinks) return false;
+  ropeLinks += links;
+  return true;
+}
+
+std::string LevelLoad::tooManyRopeLinks() {
+  return "its rope links would pass the level's " + std::to_string(kMaxRopeLinks);
+}
+
 LevelLoad::~LevelLoad() {
   for (KeptNode& kept : ropeNodes) {
     qvRelease(kept.node);
@@ -203,8 +222,18 @@ void LevelLoad::loadObjects(XMLNode* root) {
         GameScene::trace("level: node " + std::to_string(nodeIndex) + " <" + name + "> skipped (not built yet)");
         continue;
       }
-      if (const std::string problem = positionProblem(node->getAttributes()); !problem.empty()) {
+      std::string problem = positionProblem(node->getAttributes());
+      if (problem.empty()) problem = balloonsProblem(node->getAttributes());
+      if (!problem.empty()) {
         refuse(node, problem);
+        continue;
+      }
+      if (++objectCount > kMaxObjects) {
+        // Said once: the objects after it are left out too.
+        if (objectCount == kMaxObjects + 1) {
+          refuse(node, "more than " + std::to_string(kMaxObjects) + " objects in the level; this one and every one "
+                       "after it are left out");
+        }
         continue;
       }
       kind->make(*this, node, node->getAttributes());

@@ -29,6 +29,13 @@ class LevelLoad {
 
   // Level units from the origin beyond which a node's position is refused (the screen is 320 × 480).
   static constexpr double kMaxPosition = 100000.0;
+  // Bounds far above any shipped level (assets/levels/README.md); beyond them a level takes
+  // seconds per frame. Objects are the nodes the loader makes something of; rope links are those
+  // of the ropes tied at loading (level ropes, grabs' ropes and their balloons' ropes).
+  static constexpr int32_t kMaxObjects = 100;
+  static constexpr int32_t kMaxRopeLinks = 1000;
+  // The most balloons one grab or balloon generator ties ("balloons"), as many as a level may hold.
+  static constexpr int32_t kMaxTiedBalloons = 10;
 
   explicit LevelLoad(GameScene& scene) : scene(scene) {}
   void loadObjects(XMLNode* root);
@@ -42,6 +49,9 @@ class LevelLoad {
   // A node loaded with an impossible value made possible, said as a refusal is.
   void mend(XMLNode* node, const std::string& problem) { mendAt(nodeIndex, node, problem); }
   void mendAt(int32_t index, XMLNode* node, const std::string& problem);
+  // Takes rope links from the level's bound; false, taking none, when they would pass it.
+  bool takeRopeLinks(int32_t links);
+  static std::string tooManyRopeLinks();
 
   GameScene& scene;
   // (current pack << 16) | current level: the second word of a numbered object's key.
@@ -50,6 +60,8 @@ class LevelLoad {
   // Stars, pumps, balloons and triggers share a running number (1-based).
   int32_t objectNumber = 0;
   int32_t nodeIndex = 0;
+  int32_t objectCount = 0;
+  int32_t ropeLinks = 0;
   // Nodes kept for a pass after every object exists (retained until the load ends).
   struct KeptNode {
     int32_t index;

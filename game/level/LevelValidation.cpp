@@ -6,6 +6,8 @@
 #include <set>
 
 #include "game/level/LevelLoading.h"
+#include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
 #include "game/resources/LevelResources.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -124,8 +126,32 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
   std::set<std::string> designsNeeded;
   if (gameLevel) designsNeeded.insert("water_design");
   bool sawObject = false, sawDesign = false;
+  int32_t objects = 0, ropeLinks = 0;
+  // The links of a rope of that many pixels, times the ropes; 0 when the rope design makes none.
+  auto linksOf = [](float lengthPixels, int32_t ropes) {
+    RopeLayout layout;
+    std::string unsaid;
+    return ropes > 0 && Rope::layoutFromDesign(lengthPixels, layout, &unsaid) ? (layout.bodyCount - 1) * ropes : 0;
+  };
   for (const Node& node : nodes) {
     counts[node.kind] += 1;
+    if (!node.kind.empty() && LevelLoad::kindOf(node.name)->make) objects += 1;
+    if (has(node.xml, "balloons")) {
+      const float balloons = number(text(node.xml, "balloons"));
+      if (!(balloons >= 0 && balloons <= LevelLoad::kMaxTiedBalloons)) {
+        problems.push_back(node.where() + ": \"balloons\" \"" + text(node.xml, "balloons") + "\" is out of range (0.." +
+                           std::to_string(LevelLoad::kMaxTiedBalloons) + "): the loader refuses the node");
+      } else if (node.kind == "grab") {
+        ropeLinks += linksOf(number(text(node.xml, "length")) * PhysicsUnits::kPixelsPerLevelUnit,
+                             1 + static_cast<int32_t>(balloons));
+      } else if (node.kind == "balloonGenerator") {
+        ropeLinks += linksOf(number(text(node.xml, "rope_length")) * PhysicsUnits::kPixelsPerLevelUnit,
+                             static_cast<int32_t>(balloons));
+      }
+    } else if (node.kind == "grab") {
+      ropeLinks += linksOf(number(text(node.xml, "length")) * PhysicsUnits::kPixelsPerLevelUnit, 1);
+    }
+    if (node.kind == "rope_instance") ropeLinks += linksOf(Rope::levelLength(node.xml->getAttributes()), 1);
     if (node.kind == "gameDesign") {
       if (sawObject) problems.push_back(node.where() + ": comes after objects, which then take the default theme");
       sawDesign = true;
@@ -226,6 +252,14 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
   }
   if (gameLevel && (ids.count("candy") == 0 || ids["candy"] != "candy")) {
     problems.push_back("no <candy> with the id \"candy\"");
+  }
+  if (objects > LevelLoad::kMaxObjects) {
+    problems.push_back("more than " + std::to_string(LevelLoad::kMaxObjects) + " objects (" + std::to_string(objects) +
+                       "): the loader leaves out the rest");
+  }
+  if (ropeLinks > LevelLoad::kMaxRopeLinks) {
+    problems.push_back("more than " + std::to_string(LevelLoad::kMaxRopeLinks) + " rope links (" +
+                       std::to_string(ropeLinks) + "): the loader refuses the ropes beyond");
   }
   if (counts["water"] > 1) problems.push_back("more than one <water> (only the last counts)");
   if (counts["gremlin"] > kMaxFileGremlins) problems.push_back("more than 10 <gremlin> (the rest are ignored)");

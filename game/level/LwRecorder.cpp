@@ -78,6 +78,7 @@ int32_t LwRecorder::parseReplay(const QvData* data) {
     case ReplayJournal::Verdict::kNotWon:
       return journal.status();
     case ReplayJournal::Verdict::kOtherLevel:
+    case ReplayJournal::Verdict::kNotFinite:
       journal.Clear();
       break;
     case ReplayJournal::Verdict::kMalformed:

@@ -1,5 +1,6 @@
 #include "game/level/ReplayJournal.h"
 
+#include <cmath>
 #include <limits>
 
 namespace ReplayJournal {
@@ -10,9 +11,38 @@ const char* describe(Verdict verdict) {
     case Verdict::kMalformed: return "not a replay journal (damaged, cut short or incomplete)";
     case Verdict::kOtherLevel: return "a replay journal of another level";
     case Verdict::kNotWon: return "a replay journal of a play that was not won";
+    case Verdict::kNotFinite: return "a replay journal with a position, angle or speed that is not a finite number";
   }
   return "unknown";
 }
+
+namespace {
+
+bool finite(const RecordLw::PhysicalState& state) {
+  for (const float value : {state.x(), state.y(), state.angle(), state.velocityx(), state.velocityy(),
+                            state.angularvelocity()}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+// Level loading refuses the same values: they would go into the physics bodies as they are.
+bool finite(const RecordLw::Journal& journal) {
+  for (const RecordLw::Snapshot& snapshot : journal.snapshots()) {
+    for (const RecordLw::ObjectState& object : snapshot.objects()) {
+      if (!finite(object.state())) return false;
+      for (const RecordLw::PhysicalState& extra : object.extrastates()) {
+        if (!finite(extra)) return false;
+      }
+    }
+  }
+  for (const RecordLw::Event& event : journal.events()) {
+    if (!std::isfinite(event.x()) || !std::isfinite(event.y()) || !std::isfinite(event.angle())) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 Verdict read(const void* bytes, std::size_t size, const std::string& levelSignature, RecordLw::Journal& journal) {
   journal.Clear();
@@ -25,6 +55,7 @@ Verdict read(const void* bytes, std::size_t size, const std::string& levelSignat
     return Verdict::kMalformed;
   }
   if (journal.levelsignature() != levelSignature) return Verdict::kOtherLevel;
+  if (!finite(journal)) return Verdict::kNotFinite;
   return journal.status() == kStatusWon ? Verdict::kAccepted : Verdict::kNotWon;
 }
 

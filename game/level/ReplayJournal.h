@@ -18,6 +18,7 @@ enum class Verdict {
   kMalformed,   // not a journal: garbage, cut short, or a required field missing
   kOtherLevel,  // a journal of another level file (signature differs)
   kNotWon,      // this level, but the play was not won
+  kNotFinite,   // this level, but a position, angle or speed is infinite or not a number
 };
 
 const char* describe(Verdict verdict);

@@ -126,6 +126,11 @@ void Rope::keepFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes
 void Rope::makeLevelRopes(LevelLoad& load) {
   for (const LevelLoad::KeptNode& kept : load.ropeNodes) {
     std::string problem;
+    RopeLayout layout;
+    if (layoutFromDesign(levelLength(kept.attributes), layout, &problem) && !load.takeRopeLinks(layout.bodyCount - 1)) {
+      load.refuseAt(kept.index, kept.node, LevelLoad::tooManyRopeLinks());
+      continue;
+    }
     Rope* rope = create()->initFromLevel(&load.scene, kept.attributes, &problem);
     if (!rope) {
       load.refuseAt(kept.index, kept.node, problem);
@@ -134,6 +139,11 @@ void Rope::makeLevelRopes(LevelLoad& load) {
     if (!problem.empty()) load.mendAt(kept.index, kept.node, problem);
     load.scene.addRope(rope);
   }
+}
+
+float Rope::levelLength(const QvDictionary* attributes) {
+  // "length" counts steps of two level units: four pixels each.
+  return 2.0f * PhysicsUnits::kPixelsPerLevelUnit * Attributes::number(attributes, U"length");
 }
 
 Rope* Rope::initFromLevel(GameScene* owner, const QvDictionary* attributes, std::string* problem) {
@@ -155,9 +165,9 @@ Rope* Rope::initFromLevel(GameScene* owner, const QvDictionary* attributes, std:
   const float unit = PhysicsUnits::kPixelsPerLevelUnit;
   const Vector s1{Attributes::number(attributes, U"x_shift_1") * unit, Attributes::number(attributes, U"y_shift_1") * unit};
   const Vector s2{Attributes::number(attributes, U"x_shift_2") * unit, Attributes::number(attributes, U"y_shift_2") * unit};
-  // "length" counts steps of two level units: four pixels each.
-  const float length = 2.0f * unit * Attributes::number(attributes, U"length");
-  if (!initWithScene(owner, ends[0]->getBody(), ends[1]->getBody(), length, s1, s2, problem)) return nullptr;
+  if (!initWithScene(owner, ends[0]->getBody(), ends[1]->getBody(), levelLength(attributes), s1, s2, problem)) {
+    return nullptr;
+  }
   for (SingleBodyObject* end : ends) end->onRopeAttached(this);
   return this;
 }

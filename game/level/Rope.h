@@ -64,6 +64,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   // From a "rope_instance" node: the objects its ids name, "length" and the shifts in level
   // units. Null, with the problem, when an id names no object with a body.
   Rope* initFromLevel(GameScene* scene, const QvDictionary* attributes, std::string* problem);
+  // A level rope node's length in pixels.
+  static float levelLength(const QvDictionary* attributes);
   void dealloc() override;
 
   void update(float dt) override;

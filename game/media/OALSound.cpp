@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "game/media/AudioBackend.h"
 #include "platform/AudioFile.h"
@@ -50,6 +52,22 @@ OALSound* OALSound::initWithFile(const std::string& path) {
   return this;
 }
 
+namespace {
+
+// "lpcm float 32-bit", "aac 0-bit": the format as the file declares it.
+std::string formatName(const Caf::Description& description) {
+  std::string id;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>(description.formatId >> shift);
+    id += c >= 0x20 && c < 0x7F ? c : '?';
+  }
+  const bool lpcm = description.formatId == Caf::kFormatLinearPcm;
+  return id + (lpcm && (description.formatFlags & Caf::kFlagFloat) ? " float " : " ") +
+         std::to_string(description.bitsPerChannel) + "-bit";
+}
+
+}  // namespace
+
 bool OALSound::pcmOfFile(const Platform::AudioFile& file, Pcm* pcm, std::string* reason) {
   const Caf::Description& description = file.dataFormat();
   pcm->format = bufferFormat(description);
@@ -79,12 +97,22 @@ bool OALSound::pcmOfFile(const Platform::AudioFile& file, Pcm* pcm, std::string*
     decodeIma4Packets(packets, channels == 2, reinterpret_cast<const uint8_t*>(compressed.data()),
                       reinterpret_cast<int16_t*>(&data[0]));
   } else {
+    // Anything else would play as noise: floats, other depths, compressed formats.
+    const bool integer = description.formatId == Caf::kFormatLinearPcm && !(description.formatFlags & Caf::kFlagFloat);
+    if (!integer || (description.bitsPerChannel != 8 && description.bitsPerChannel != 16)) {
+      *reason = "is in a format the game does not play (" + formatName(description) + ")";
+      return false;
+    }
     uint32_t bytes = static_cast<uint32_t>(held);
     data.assign(bytes, '\0');
     file.readBytes(0, &bytes, reinterpret_cast<uint8_t*>(&data[0]));
     // Only whole frames: the mixer refuses a buffer that ends inside one.
-    const uint32_t frameBytes = static_cast<uint32_t>(channels) * (description.bitsPerChannel == 8 ? 1 : 2);
+    const uint32_t frameBytes = static_cast<uint32_t>(channels) * (description.bitsPerChannel / 8);
     data.resize(bytes - bytes % frameBytes);
+    // The mixer takes 16-bit samples little-endian.
+    if (description.bitsPerChannel == 16 && !(description.formatFlags & Caf::kFlagLittleEndian)) {
+      for (std::size_t i = 0; i + 1 < data.size(); i += 2) std::swap(data[i], data[i + 1]);
+    }
   }
   return true;
 }

@@ -3,8 +3,8 @@
 #include <json/json.h>
 
 #include "platform/FileSystem.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/SavedFile.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -19,12 +19,9 @@ void BlitzDataProvider::saveCache() {
   root["toFinishGames"] = Json::Value(Json::arrayValue);
   root["toRejectGames"] = Json::Value(Json::arrayValue);
   const std::string text = Json::writeString(Json::StreamWriterBuilder(), root);
-  const std::string directory = Platform::cachesDirectory();
-  Platform::makeDirectories(directory);
-  if (!Platform::writeFileAtomically(Platform::joinPath(directory, "blitz_cache"), text)) {
-    Platform::logLine("blitz: could not write the cache");
-    return;
-  }
+  // Said with its path and reason, and its temporaries of killed runs removed, like other saves.
+  const Platform::SavedFile cache(Platform::joinPath(Platform::cachesDirectory(), "blitz_cache"), "blitz cache");
+  if (!cache.write(text)) return;
   if (Preferences* prefs = Preferences::sharedInstance) {
     prefs->setString(QvString::createWithStdString(md5Hex(text.data(), text.size())), U"PREFS_CH_VAL_STRING"_qs, false);
   }

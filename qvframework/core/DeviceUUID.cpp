@@ -66,7 +66,9 @@ QvString* DeviceUUID::bundleSeedID() {
   };
   Platform::KeychainItem item;
   Platform::KeychainStatus status = keychain.find(probe, &item);
-  if (status == Platform::KeychainStatus::ItemNotFound) {
+  // A damaged keychain fails the search; adding sets it aside and starts a new one. Without the
+  // seed the identifier would be filed under another group and missed at the next launch.
+  if (status != Platform::KeychainStatus::Success) {
     item.attributes = probe;
     keychain.add(item);
     // Read back even when another run added it first: the keychain filled in the group.

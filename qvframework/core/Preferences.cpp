@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "qvframework/core/PreferencesBackend.h"
 #include "qvframework/core/QvString.h"
@@ -15,7 +16,9 @@ Preferences* Preferences::init() {
   QvObject::init();
   sharedInstance = this;
   QvString* launches = U"PREFS_LAUNCHES_COUNT"_qs;
-  setInt(getInt(launches) + 1, launches, false);
+  // A saved count at the largest int stays there rather than wrapping to a negative one.
+  const int32_t saved = getInt(launches);
+  setInt(saved < std::numeric_limits<int32_t>::max() ? saved + 1 : saved, launches, false);
   return this;
 }
 

@@ -135,10 +135,8 @@ bool ElementFactory::usableSlot(int32_t index) const {
 
 BaseElement* ElementFactory::createElementFromData(const QvData* data) {
   pb::BaseElement message;
-  if (!data || !message.ParseFromArray(data->bytes(), data->length())) {
-    report("an element file does not parse; no element is made");
-    return nullptr;
-  }
+  // Not said here: the resource manager names the file that failed.
+  if (!data || !message.ParseFromArray(data->bytes(), data->length())) return nullptr;
   return createElementFromMessage(message);
 }
 

@@ -362,13 +362,13 @@ bool ResourceMgr::canCreateKind(int32_t kind) const {
     case RESOURCE_DATA:
     case RESOURCE_STRINGS:
     case RESOURCE_TRUETYPE_FONT:
+    case RESOURCE_ELEMENT:
       return true;
     case RESOURCE_SOUND:
     case RESOURCE_MUSIC:
     case RESOURCE_SOUND_OTHER:
       return soundFactory != nullptr;
     default:
-      // Element trees come with their own subsystem.
       return false;
   }
 }

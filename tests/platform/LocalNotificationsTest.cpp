@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,19 @@ TEST_F(LocalNotificationsTest, KeptByFireDateAcrossRunsAndCancelledByKind) {
   EXPECT_THAT(kindsOf(LocalNotificationCenter(path()).scheduled()), ElementsAre("1", "2"));
   center.cancelAll();
   EXPECT_TRUE(LocalNotificationCenter(path()).scheduled().empty());
+}
+
+// A date the schedule's reader refuses is never written: the rest of the schedule stays readable.
+TEST_F(LocalNotificationsTest, ANotificationWithoutAFiniteDateIsNotScheduled) {
+  {
+    LocalNotificationCenter center(path());
+    center.schedule(reminder("0", 100, "kept"));
+    for (const double date : {HUGE_VAL, -HUGE_VAL, double{NAN}}) center.schedule(reminder("1", date, "never"));
+    EXPECT_THAT(kindsOf(center.scheduled()), ElementsAre("0"));
+  }
+  EXPECT_THAT(kindsOf(LocalNotificationCenter(path()).scheduled()), ElementsAre("0"));
+  ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
+  EXPECT_THAT(log[0], ::testing::HasSubstr("\"never\" not scheduled: its fire date is not a finite time"));
 }
 
 TEST_F(LocalNotificationsTest, DueNotificationsAreTakenOnceAndSetTheBadge) {

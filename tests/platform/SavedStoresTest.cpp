@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -206,6 +209,55 @@ TEST_F(SavedStoresTest, AFullDiskFailsTheSaveWithItsReason) {
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(Platform::pathExists(dir.file("preferences.json")));
   EXPECT_THAT(temporaries(), ElementsAre());
+}
+
+// Something that is not a file where a store keeps its file: made at path, true when made.
+struct Obstacle {
+  const char* name;
+  std::function<bool(const std::string&)> make;
+};
+
+bool makeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  path.copy(address.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return bound;
+}
+
+// Each store, read first or written first, with a named pipe, a folder or a socket in place of
+// its file: no hang (a blocking open of the pipe waited for a writer for ever), the thing is set
+// aside once and said, and the store works on.
+TEST_F(SavedStoresTest, APipeAFolderOrASocketInPlaceOfTheFileIsSetAsideOnceAndTheStoreWorksOn) {
+  const Obstacle obstacles[] = {
+      {"named pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+      {"folder", [](const std::string& path) { return Platform::makeDirectories(path); }},
+      {"socket", makeSocket},
+  };
+  alarm(60);  // a hang fails the test instead of stalling the run
+  for (const Obstacle& obstacle : obstacles) {
+    for (const bool readFirst : {true, false}) {
+      for (const Store& store : stores()) {
+        SCOPED_TRACE(std::string(store.name) + ", " + obstacle.name + (readFirst ? ", read first" : ", written first"));
+        TempDir here;
+        const std::string path = store.path(here.path());
+        ASSERT_TRUE(Platform::makeDirectories(path.substr(0, path.rfind('/'))));
+        ASSERT_TRUE(obstacle.make(path));
+        log.clear();
+        if (readFirst) EXPECT_EQ(store.load(here.path()), "");
+        EXPECT_TRUE(store.save(here.path(), "kept"));
+        EXPECT_EQ(store.load(here.path()), "kept");
+        EXPECT_TRUE(Platform::pathExists(path + ".corrupt-1"));
+        EXPECT_FALSE(Platform::isRegularFile(path + ".corrupt-1"));
+        EXPECT_THAT(log, ElementsAre(HasSubstr(path + " is unreadable")));
+        EXPECT_THAT(Platform::unsavedFiles(), ElementsAre());
+      }
+    }
+  }
+  alarm(0);
 }
 
 TEST_F(SavedStoresTest, AFolderThatCannotHoldSavedStateIsSaid) {

@@ -99,12 +99,25 @@ TEST_F(UserDefaultsTest, AStoreThatCannotBeOpenedIsKeptAside) {
 }
 
 TEST_F(UserDefaultsTest, SynchronizeFailsWhenTheFileCannotBeWritten) {
-  UserDefaults store(storePath());
-  Platform::makeDirectories(storePath());  // a directory where the file should be
+  const std::string blocked = dir.file("blocked");
+  ASSERT_TRUE(Platform::writeFileAtomically(blocked, std::string("a file where the folder goes")));
+  UserDefaults store(Platform::joinPath(blocked, "preferences.json"));
   store.setInt32("A", 1);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(store.synchronize());
   testing::internal::GetCapturedStderr();
+}
+
+// A folder that appeared after the store was read goes aside at the save.
+TEST_F(UserDefaultsTest, ADirectoryThatAppearsWhereTheFileGoesIsKeptAsideAtTheSave) {
+  UserDefaults store(storePath());
+  Platform::makeDirectories(storePath());
+  store.setInt32("A", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(store.synchronize());
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("kept as " + storePath() + ".corrupt-1"), std::string::npos) << message;
+  EXPECT_EQ(UserDefaults(storePath()).getInt32("A"), 1);
 }
 
 // Left where the file goes, it would make every launch a first launch.

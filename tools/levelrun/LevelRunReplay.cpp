@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 
 #include "game/level/ReplayJournal.h"
+#include "platform/FileSystem.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 
@@ -22,12 +24,13 @@ bool LevelRunReplay::begin(GameScene& scene, const std::string& recordPath, cons
   recorder->loadReplay();
   if (!hintPath.empty()) {
     const std::string path = pathFor(hintPath, *recorder);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      error = "cannot read journal " + path;
+    std::string reason;
+    const std::optional<std::string> read = Platform::readFile(path, &reason);
+    if (!read) {
+      error = "cannot read journal " + path + " (" + reason + ")";
       return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string& bytes = *read;
     RecordLw::Journal judged;
     const ReplayJournal::Verdict verdict =
         ReplayJournal::read(bytes.data(), bytes.size(), scene.getSignature()->toStdString(), judged);

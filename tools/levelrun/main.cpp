@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +27,7 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/Water.h"
 #include "game/resources/GameResourcesOnBundle.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
@@ -158,14 +159,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
-bool readText(const std::string& path, std::string& text) {
+// A folder or anything else that is not a file gives its reason instead of a stream exception.
+bool readText(const std::string& path, std::string& text, std::string& reason) {
   if (path == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     return true;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::optional<std::string> bytes = Platform::readFile(path, &reason);
+  if (!bytes) return false;
+  text = std::move(*bytes);
   return true;
 }
 
@@ -407,8 +409,8 @@ int main(int argc, char** argv) {
   LevelRunScript script;
   if (!options.scriptPath.empty()) {
     std::string text;
-    if (!readText(options.scriptPath, text)) {
-      std::fprintf(stderr, "levelrun: cannot read script %s\n", options.scriptPath.c_str());
+    if (!readText(options.scriptPath, text, error)) {
+      std::fprintf(stderr, "levelrun: cannot read script %s (%s)\n", options.scriptPath.c_str(), error.c_str());
       return 2;
     }
     if (!script.parse(text, error)) {

@@ -155,6 +155,49 @@ TEST_F(LevelLoadingTest, PositionsOutOfReachAreRefusedNamingTheNode) {
   EXPECT_EQ(problems(), "");
 }
 
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Counts that would take seconds per frame (each balloon, object and rope link is a body) are
+// refused, said once, and the level loads on. A grab of length 2000 has a rope of 200 links.
+TEST_F(LevelLoadingTest, CountsBeyondTheLevelsBoundsAreRefusedNamingTheNode) {
+  struct Case {
+    const char* name;
+    std::string nodes;
+    const char* problem;  // empty: none
+  };
+  const Case cases[] = {
+      {"a thousand balloons on a grab", R"(<grab x="160" y="40" length="50" balloons="1000"/>)",
+       "node 1 <grab> refused: \"balloons\" 1000 is out of range (0..10)"},
+      {"balloons beyond any whole number", R"(<balloonGenerator x="160" y="40" balloons="1e300"/>)",
+       "node 1 <balloonGenerator> refused: \"balloons\" 1e300 is out of range"},
+      {"no number of balloons", R"(<grab x="160" y="40" length="50" balloons="nan"/>)", "\"balloons\" nan"},
+      {"ten balloons on a grab", R"(<grab x="160" y="40" length="50" balloons="10"/>)", ""},
+      {"a hundred and one objects", repeat(R"(<circle x="50" y="50" radius="5" body_type="dynamic"/>)", 101),
+       "node 101 <circle> refused: more than 100 objects in the level"},
+      {"a thousand objects, said once", repeat(R"(<star x="50" y="50"/>)", 1000), "node 101 <star> refused"},
+      {"a thousand rope links", repeat(R"(<grab x="160" y="40" length="2000"/>)", 5), ""},
+      {"a thousand and two hundred", repeat(R"(<grab x="160" y="40" length="2000"/>)", 6),
+       "node 6 <grab> refused: its rope links would pass the level's 1000"},
+      {"balloons' ropes count", R"(<grab x="160" y="40" length="2000" balloons="5"/>)",
+       "node 1 <grab> refused: its rope links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.nodes + R"(<candy id="candy" x="160" y="100"/>)");
+    if (c.problem[0] == 0) {
+      EXPECT_EQ(problems(), "");
+    } else {
+      ASSERT_EQ(scene->getLoadProblems().size(), 1u) << problems();
+      EXPECT_NE(scene->getLoadProblems()[0].find(c.problem), std::string::npos) << problems();
+    }
+    step(2);
+  }
+}
+
 // Only the scene's making lets the hero greet (the first hero takes the greeting, a restart
 // has none), and the very first level of the map opens with falling leaves instead.
 TEST_F(LevelLoadingTest, TheHeroGreetsOncePerSceneButNotInTheFirstLevel) {

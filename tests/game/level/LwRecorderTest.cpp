@@ -1,9 +1,11 @@
 #include "game/level/LwRecorder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -160,6 +162,18 @@ TEST_F(LwRecorderTest, ParseAnswers) {
   EXPECT_EQ(parse("not a journal"), 0);
   EXPECT_FALSE(recorder->isReplayAvailable());
   EXPECT_EQ(recorder->parseReplay(nullptr), 0);
+  // A position that is not a number never reaches the bodies: refused, said once, nothing kept.
+  RecordLw::Journal notANumber = wonJournal(kSignature);
+  RecordLw::Snapshot* snapshot = notANumber.add_snapshots();
+  snapshot->set_frame(2);
+  snapshot->add_objects()->mutable_state()->set_x(std::numeric_limits<float>::quiet_NaN());
+  log.clear();
+  EXPECT_EQ(parse(notANumber.SerializeAsString()), 0);
+  EXPECT_FALSE(recorder->isReplayAvailable());
+  EXPECT_THAT(log, ::testing::ElementsAre(::testing::HasSubstr("not a finite number")));
+  std::vector<RecordLw::Event> kept;
+  recorder->copyEvents(kept);
+  EXPECT_TRUE(kept.empty());
   // A failed load keeps nothing available either.
   EXPECT_EQ(parse(wonJournal(kSignature).SerializeAsString()), 1);
   recorder->loaderFinished(nullptr, nullptr, false);

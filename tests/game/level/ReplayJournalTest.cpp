@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,20 @@ TEST(ReplayJournalTest, Verdicts) {
   RecordLw::Journal emptySnapshot = smallJournal();
   emptySnapshot.add_snapshots()->set_frame(200);
   const std::string valid = smallJournalBytes();
+  // Values the physics would take as they are; a journal of another level is still that first.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+  RecordLw::Journal nanPosition = smallJournal();
+  nanPosition.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_x(nan);
+  RecordLw::Journal infiniteSpeed = smallJournal();
+  infiniteSpeed.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_velocityy(-infinity);
+  RecordLw::Journal infiniteExtra = smallJournal();
+  infiniteExtra.mutable_snapshots(0)->mutable_objects(0)->add_extrastates()->set_angle(infinity);
+  RecordLw::Journal nanSwipe = smallJournal();
+  nanSwipe.mutable_events(1)->set_angle(nan);
+  RecordLw::Journal nanNotWon = nanPosition;
+  nanNotWon.set_status(0);
+  RecordLw::Journal largest = smallJournal();
+  largest.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_y(std::numeric_limits<float>::max());
   // An event lacking its frame: the star's frame field dropped by hand.
   std::string eventWithoutFrame = bytesOf({0x0A, 0x20}) + kSignature +
                                   bytesOf({0x10, 0x02, 0x22, 0x04, 0x10, 0x07, 0x30, 0x02});
@@ -144,6 +159,14 @@ TEST(ReplayJournalTest, Verdicts) {
       {"empty file", "", kSignature, ReplayJournal::Verdict::kMalformed},
       {"text", "not a journal at all", kSignature, ReplayJournal::Verdict::kMalformed},
       {"trailing byte", valid + bytesOf({0x22}), kSignature, ReplayJournal::Verdict::kMalformed},
+      {"NaN position", nanPosition.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
+      {"infinite speed", infiniteSpeed.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
+      {"infinite further body", infiniteExtra.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
+      {"NaN swipe angle", nanSwipe.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
+      {"NaN in a play not won", nanNotWon.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
+      {"NaN of another level", nanPosition.SerializeAsString(), "fedcba9876543210fedcba9876543210",
+       ReplayJournal::Verdict::kOtherLevel},
+      {"largest finite float", largest.SerializeAsString(), kSignature, ReplayJournal::Verdict::kAccepted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

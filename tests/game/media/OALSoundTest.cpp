@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/AudioFile.h"
@@ -39,6 +40,12 @@ void setSampleRate(std::vector<uint8_t>* file, double rate) {
   uint64_t bits = 0;
   std::memcpy(&bits, &rate, sizeof bits);
   for (int i = 0; i < 8; ++i) (*file)[20 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+}
+
+// Puts a new value into a 32-bit field of a written file's description: 8 format id, 12 flags,
+// 16 bytes per packet, 28 bits per channel (from the start of the description).
+void setDescription(std::vector<uint8_t>* file, std::size_t field, uint32_t value) {
+  for (int i = 0; i < 4; ++i) (*file)[20 + field + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
 class OALSoundTest : public EngineTest {
@@ -185,6 +192,17 @@ TEST_F(OALSoundTest, PcmFilesGoToTheMixerAsStoredWithTheRateTruncated) {
   EXPECT_EQ(samplesOf(buffer.data), samples);
 }
 
+// A big-endian 16-bit file (no little-endian flag) plays the same samples.
+TEST_F(OALSoundTest, BigEndianPcmPlaysInItsDeclaredByteOrder) {
+  const std::vector<int16_t> samples = tone(100, 1, 330, 12000);
+  std::vector<uint8_t> file = Caf::writePcm16(samples.data(), 100, 1, 22050);
+  setDescription(&file, 12, 0x4);  // signed integer, big-endian
+  for (std::size_t i = file.size() - 200; i < file.size(); i += 2) std::swap(file[i], file[i + 1]);
+  const FakeAudioBackend::Buffer& buffer = load(file);
+  EXPECT_EQ(buffer.format, AudioBackend::kFormatMono16);
+  EXPECT_EQ(samplesOf(buffer.data), samples);
+}
+
 TEST_F(OALSoundTest, CutShortFilesDecodeOnlyWhatTheyHold) {
   const std::vector<int16_t> samples = tone(10 * 64, 2, 440, 9000);
   const std::vector<uint8_t> whole = Caf::writeIma4(samples.data(), 10 * 64, 2, 22050);
@@ -207,6 +225,12 @@ TEST_F(OALSoundTest, CutShortFilesDecodeOnlyWhatTheyHold) {
 
 TEST_F(OALSoundTest, UnplayableFilesAreSilentSoundsNamedOnce) {
   const std::vector<int16_t> samples = tone(64, 3, 440, 9000);
+  // A mono 16-bit file whose description declares another format.
+  const auto withDescription = [&samples](std::vector<std::pair<std::size_t, uint32_t>> fields) {
+    std::vector<uint8_t> file = Caf::writePcm16(samples.data(), 64, 1, 22050);
+    for (const auto& [field, value] : fields) setDescription(&file, field, value);
+    return file;
+  };
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -216,6 +240,10 @@ TEST_F(OALSoundTest, UnplayableFilesAreSilentSoundsNamedOnce) {
       {"three channels of IMA4", Caf::writeIma4(samples.data(), 64, 3, 22050), "3 channels"},
       {"three channels of PCM", Caf::writePcm16(samples.data(), 64, 3, 22050), "3 channels"},
       {"not a sound file", std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0}, "not a CAF file"},
+      {"float samples", withDescription({{12, 0x3}, {16, 8}, {28, 32}}), "(lpcm float 32-bit)"},
+      {"24-bit samples", withDescription({{16, 6}, {28, 24}}), "(lpcm 24-bit)"},
+      {"32-bit integers", withDescription({{16, 8}, {28, 32}}), "(lpcm 32-bit)"},
+      {"a compressed format", withDescription({{8, Caf::fourCC("aac ")}, {28, 0}}), "(aac  0-bit)"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();

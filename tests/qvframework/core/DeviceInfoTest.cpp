@@ -227,6 +227,22 @@ TEST_F(DeviceInfoTest, AKeychainThatCannotStoreGivesAnIdentifierForThisRunOnly) 
   EXPECT_NE(text(QvNative::getDeviceUUID()), first);
 }
 
+// The run that repairs a damaged keychain makes the one new identifier that later runs keep.
+TEST_F(DeviceInfoTest, AfterADamagedKeychainIsSetAsideTheNewIdentifierIsKept) {
+  const std::string items = Platform::joinPath(Platform::keychainDirectory(), "items.json");
+  ASSERT_TRUE(Platform::makeDirectories(Platform::keychainDirectory()));
+  ASSERT_TRUE(Platform::writeFileAtomically(items, std::string("{ damaged")));
+  std::vector<std::string> said;
+  Platform::setLogSink([&said](const std::string& line) { said.push_back(line); });
+  const std::string repaired = text(QvNative::getDeviceUUID());
+  Platform::setLogSink({});
+  EXPECT_THAT(said, ::testing::ElementsAre(::testing::HasSubstr(items + ".corrupt-1")));
+  for (int launch = 0; launch < 2; ++launch) {
+    QvNative::forgetCachedDeviceInfo();
+    EXPECT_EQ(text(QvNative::getDeviceUUID()), repaired) << "launch " << launch + 2;
+  }
+}
+
 TEST_F(DeviceInfoTest, TheUuidItemSitsInTheMakersSharedGroup) {
   EXPECT_EQ(text(DeviceUUID::bundleSeedID()), Platform::appIdentifierPrefix());
   const Platform::KeychainAttributes query = DeviceUUID::keyChainSearchDict();

@@ -89,6 +89,14 @@ TEST_F(PreferencesTest, LaunchCountGrowsByOnePerStart) {
   open()->save();
   open();
   EXPECT_EQ(prefs->getLaunchesCount(), 3);
+
+  // The largest count stays, never wraps.
+  for (const int32_t saved : {std::numeric_limits<int32_t>::max() - 1, std::numeric_limits<int32_t>::max()}) {
+    qvClear(prefs);
+    platformStore().setInt32("PREFS_LAUNCHES_COUNT", saved);
+    ASSERT_TRUE(platformStore().synchronize());
+    EXPECT_EQ(open()->getLaunchesCount(), std::numeric_limits<int32_t>::max());
+  }
 }
 
 TEST_F(PreferencesTest, StoringTheSameStringAgainKeepsIt) {

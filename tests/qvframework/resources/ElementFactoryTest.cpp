@@ -271,7 +271,9 @@ TEST_F(ElementFactoryTest, DamagedFilesAndDescriptionsGiveNullWithAMessage) {
     BaseElement* element = c.xml ? fromXml(c.bytes) : factory->createElementFromData(QvData::createWithStdString(c.bytes));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(element, nullptr) << c.bytes;
-    EXPECT_NE(message.find("krel2: an element "), std::string::npos) << c.bytes << ": " << message;
+    // A binary file that does not parse is named by the resource manager, which read it.
+    if (c.xml) EXPECT_NE(message.find("krel2: an element "), std::string::npos) << c.bytes << ": " << message;
+    else EXPECT_EQ(message, "") << c.bytes;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
@@ -215,6 +216,25 @@ TEST_F(ResourceMgrTest, SynchronousPassReportsEachResourceThenTheEnd) {
   auto* data = dynamic_cast<QvData*>(manager->getResource(TestBundle::kData));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->length(), 4);
+}
+
+// A missing element file and one that does not parse, each named once, in one line.
+TEST_F(ResourceMgrTest, ElementFilesThatFailAreNamedOnce) {
+  const std::string tree = Platform::joinPath(bundle->path(), "tree.pb");
+  for (const bool present : {false, true}) {
+    SCOPED_TRACE(present ? "does not parse" : "missing");
+    qvClear(manager);
+    manager = newManager();
+    if (present) ASSERT_TRUE(Platform::writeFileAtomically(tree, std::string("\x0a\xff not an element")));
+    else ASSERT_TRUE(Platform::removePath(tree));
+    testing::internal::CaptureStderr();
+    loadNow({TestBundle::kElement});
+    manager->clearQueue();
+    loadNow({TestBundle::kElement});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "krel2: resource 7 could not be loaded from tree.pb\n");
+    EXPECT_FALSE(manager->hasResource(TestBundle::kElement));
+  }
 }
 
 TEST_F(ResourceMgrTest, FilesThatFailSettleTheQueueAndAreNamedOnce) {
