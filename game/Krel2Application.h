@@ -28,8 +28,6 @@ class Krel2Application : public QvF::Application {
   static void showElementSheet(int32_t resourceId, int32_t timeline);
   // The root controller shows a debug screen with a test popup once the game has started.
   static void showPopupSheet();
-  // The running application's resource manager, or null.
-  static ResourceMgr* resourceManager();
   // Installs the game's two configurations of the glyph generator (big and small interface
   // font); the launch does it before any generator exists.
   static void defineGeneratedFonts();

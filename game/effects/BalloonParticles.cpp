@@ -1,4 +1,4 @@
-#include "game/play/BalloonParticles.h"
+#include "game/effects/BalloonParticles.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/play/BombParticles.h"
+#include "game/effects/BombParticles.h"
 
 #include "qvframework/visual/Image.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/ChompelEatingRays.h"
+#include "game/effects/ChompelEatingRays.h"
 
 #include "qvframework/core/QvRandom.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/FingerTrace.h"
+#include "game/effects/FingerTrace.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/play/ParticlesPumpDust.h"
+#include "game/effects/ParticlesPumpDust.h"
 
 #include "qvframework/gfx/GLState.h"
 

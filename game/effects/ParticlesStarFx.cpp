@@ -1,4 +1,4 @@
-#include "game/play/ParticlesStarFx.h"
+#include "game/effects/ParticlesStarFx.h"
 
 #include "qvframework/core/QvArray.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/TouchableHint.h"
+#include "game/effects/TouchableHint.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/play/WaterParticles.h"
+#include "game/effects/WaterParticles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "game/effects/BalloonParticles.h"
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
-#include "game/level/ElementFiles.h"
 #include "game/level/Box2DCompat.h"
+#include "game/level/Challenge.h"
+#include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
@@ -18,8 +20,6 @@
 #include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
-#include "game/play/BalloonParticles.h"
-#include "game/play/Challenge.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "qvframework/app/Application.h"

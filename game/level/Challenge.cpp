@@ -1,4 +1,4 @@
-#include "game/play/Challenge.h"
+#include "game/level/Challenge.h"
 
 #include <algorithm>
 #include <string>

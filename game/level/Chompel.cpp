@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/effects/ChompelEatingRays.h"
 #include "game/level/Attributes.h"
 #include "game/level/Balloon.h"
 #include "game/level/BodyBuilder.h"
@@ -12,14 +13,13 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/Candy.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/Helicopter.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Thrower.h"
-#include "game/play/ChompelEatingRays.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"

@@ -1,9 +1,9 @@
-#include "game/play/FingerTraceSystem.h"
+#include "game/level/FingerTraceSystem.h"
 
+#include "game/effects/FingerTrace.h"
 #include "game/level/Balloon.h"
 #include "game/level/GameScene.h"
 #include "game/level/Rope.h"
-#include "game/play/FingerTrace.h"
 
 FingerTraceSystem* FingerTraceSystem::create() { return new FingerTraceSystem(); }
 

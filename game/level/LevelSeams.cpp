@@ -1,4 +1,4 @@
-#include "game/play/LevelSeams.h"
+#include "game/level/LevelSeams.h"
 
 Curtains* Curtains::create() {
   auto* curtains = new Curtains();

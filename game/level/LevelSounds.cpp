@@ -3,7 +3,7 @@
 #include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/SingleBodyObject.h"
-#include "game/media/UniversalSoundGenerator.h"
+#include "game/level/UniversalSoundGenerator.h"
 #include "qvframework/core/MediaServices.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "game/level/Attributes.h"
 #include "game/level/BodyBuilder.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
@@ -14,7 +15,6 @@
 #include "game/level/ObjectAnimation.h"
 #include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
-#include "game/play/Challenge.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/BaseElementHelper.h"

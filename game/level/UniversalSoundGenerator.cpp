@@ -1,4 +1,4 @@
-#include "game/media/UniversalSoundGenerator.h"
+#include "game/level/UniversalSoundGenerator.h"
 
 #include <cmath>
 #include <set>

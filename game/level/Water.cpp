@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "game/effects/WaterParticles.h"
 #include "game/level/Attributes.h"
 #include "game/level/Box2DCompat.h"
 #include "game/level/DeltaCollision.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/SingleBodyObject.h"
 #include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"
-#include "game/play/WaterParticles.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvRandom.h"

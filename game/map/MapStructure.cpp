@@ -1,4 +1,4 @@
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
 
 #include "qvframework/core/QvClock.h"
 

@@ -1,17 +1,10 @@
-#include "game/Krel2Preferences.h"
+#include "game/prefs/Krel2Preferences.h"
 
 #include <set>
 #include <string>
 
-#include "game/PreferenceKeys.h"
-#include "game/media/SoundMgr.h"
-#include "game/menus/MapStructure.h"
-#include "game/progress/ProgressPrefs.h"
-#include "game/store/EnergyHelper.h"
-#include "game/store/ProductIds.h"
-#include "game/store/PurchaseHelper.h"
-#include "platform/FileSystem.h"
-#include "platform/LocalNotifications.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/prefs/PreferenceSteps.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "qvframework/core/QvClock.h"
@@ -21,18 +14,29 @@ namespace Functionality = QvNative::ApplicationFunctionality;
 
 namespace {
 
-// Format 1 counted five packs in the scores digest; a digest that still does is brought to
-// all packs (a tampered one is left for the scores check to catch).
-void upgradeScoresDigest() {
-  if (ProgressPrefs::checkScoresHash(5)) ProgressPrefs::updateScoresHash(true);
-}
-
-constexpr int32_t kSecretLevelsBought = 2;
-// Packs with this many challenge medals were given their secret levels when format 2 came.
-constexpr int32_t kMedalsForSecretLevels = 20;
 constexpr int32_t kAdPopupViewsWrap = 10000;
 
+// Before the application installs the higher layers' part, a store holds its own values only.
+class NoSteps : public PreferenceSteps {
+ public:
+  void setFirstLaunchValues() override {}
+  void migrateFromVersion1() override {}
+  void migrateFromVersion2() override {}
+  void migrateFromVersion4() override {}
+  void resetProgress() override {}
+  QvObject* userPropertyTags(int32_t) override { return nullptr; }
+};
+
+PreferenceSteps* installedSteps = nullptr;
+
 }  // namespace
+
+void Krel2Preferences::installSteps(PreferenceSteps* steps) { installedSteps = steps; }
+
+PreferenceSteps& Krel2Preferences::steps() {
+  static NoSteps none;
+  return installedSteps ? *installedSteps : none;
+}
 
 Krel2Preferences* Krel2Preferences::init() {
   Preferences::init();
@@ -48,16 +52,16 @@ Krel2Preferences* Krel2Preferences::init() {
   }
   switch (version) {
     case 1:
-      migrateFromVersion1();
-      migrateFromVersion2();
-      migrateFromVersion4();
+      steps().migrateFromVersion1();
+      steps().migrateFromVersion2();
+      steps().migrateFromVersion4();
       break;
     case 2:
-      migrateFromVersion2();
-      migrateFromVersion4();
+      steps().migrateFromVersion2();
+      steps().migrateFromVersion4();
       break;
     case 3:
-    case 4: migrateFromVersion4(); break;
+    case 4: steps().migrateFromVersion4(); break;
     default: break;
   }
   // Values the player has are never given up for a first launch's.
@@ -103,7 +107,6 @@ void Krel2Preferences::setFirstLaunchValues() {
   setInt(0, PREFS_GAME_MUSIC, false);
   setInt(3, PREFS_STORE_LAST_POWERUP_PRODUCT, false);
   setInt(7, PREFS_STORE_LAST_CUSTOMIZATION_PRODUCT, false);
-  setInt(SoundMgr::defaultAudioState(), U"AUDIO_STATE"_qs, false);
   setBool(false, PREFS_INSTALL_TRACKED, false);
   setBool(false, PREFS_HINTS_GIFT_PASSED, false);
   setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
@@ -113,52 +116,17 @@ void Krel2Preferences::setFirstLaunchValues() {
   setInt(-1, PREFS_MAX_EPISODE_INDEX, false);
   setBool(false, PREFS_REVIEW_REQUEST_2_6_SHOWN, false);
   setBool(false, PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED, false);
-
-  // Committed with the rest by the caller's save.
-  ProgressPrefs::updateScoresHash(false);
-
-  for (const char32_t* item : {U"hat1", U"candyskin1", U"fingertrace1", U"itemset1"}) {
-    PurchaseHelper::setState(makeProductId(QvString::createWithUtf32(item, -1)), PurchaseHelper::kActive, false);
-  }
-
-  ProgressPrefs::setLevelUnlocked(0, 0, true);
   setInt(0, PREFS_LAST_WATCHED_PACK_ON_PAGE_SELECT, false);
-  ProgressPrefs::lockUnboughtSpecialLevels();
-
   setDouble(currentTimeSeconds(), PREFS_FIRST_LAUNCH_DATE, false);
-  EnergyHelper::reset(true);
-}
-
-void Krel2Preferences::migrateFromVersion1() {
-  upgradeScoresDigest();
-  Platform::LocalNotificationCenter::standard().cancelAll();
-  for (int32_t pack = 0; pack < ProgressPrefs::kPackCount; ++pack) {
-    if (ProgressPrefs::getPackMedalCount(pack) >= kMedalsForSecretLevels) {
-      ProgressPrefs::setSecretLevelsStatus(pack, kSecretLevelsBought);
-    }
-  }
-}
-
-void Krel2Preferences::migrateFromVersion2() {
-  upgradeScoresDigest();
-  // The map structure is fetched again.
-  Platform::removePath(Functionality::getCachesPath(U"!_MapSelectController.xml"_qs)->toStdString());
-}
-
-void Krel2Preferences::migrateFromVersion4() {
-  PurchaseHelper::applyActiveHatOnLaunch();
-  EnergyHelper::clampToMax();
+  steps().setFirstLaunchValues();
 }
 
 void Krel2Preferences::resetProgress() {
   Functionality::cancelLocalNotifications(2);
   Functionality::cancelLocalNotifications(3);
 
-  ProgressPrefs::resetProgress();
-  ProgressPrefs::updateScoresHash(true);
+  steps().resetProgress();
   setInt(0, PREFS_LAST_WATCHED_PACK_ON_PAGE_SELECT, false);
-  ProgressPrefs::unlockPacksByBoxes();
-  ProgressPrefs::lockUnboughtSpecialLevels();
 
   for (QvString* key : {PREFS_LAST_PLAYED_PACK, PREFS_LAST_PLAYED_LEVEL, PREFS_CHOMPEL_PLACE_PACK,
                         PREFS_CHOMPEL_PLACE_LEVEL}) {
@@ -175,13 +143,10 @@ void Krel2Preferences::resetProgress() {
   for (int32_t episode = 0; episode <= maxEpisode; ++episode) {
     setBool(false, QvString::format("%1%2", PREFS_EPISODE_WATCHED, episode), false);
   }
-
-  EnergyHelper::reset(false);
-  MapStructure::resetAllNodeStates();
   save();
 }
 
-QvObject* Krel2Preferences::getUserProperties(int32_t mode) { return ProgressPrefs::buildUserPropertyTags(mode); }
+QvObject* Krel2Preferences::getUserProperties(int32_t mode) { return steps().userPropertyTags(mode); }
 
 void Krel2Preferences::setPushToken(QvString* token) { setString(token, PREFS_PUSH_TOKEN, false); }
 

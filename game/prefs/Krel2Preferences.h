@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-#include "game/progress/AchievementPreferences.h"
+#include "game/prefs/AchievementPreferences.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
 
+class PreferenceSteps;
 class QvString;
 
 // The game's preferences store: the engine's cache over the user defaults, plus the format of
@@ -18,6 +19,9 @@ class Krel2Preferences : public Preferences,
                          public QvNative::ApplicationFunctionality::PushesDelegate {
  public:
   static constexpr int32_t kFormatVersion = 5;
+
+  // The higher layers' part of the store, kept for every store opened after; not owned.
+  static void installSteps(PreferenceSteps* steps);
 
   Krel2Preferences* init() override;
   // The user-property tags of the push-campaign service.
@@ -42,13 +46,7 @@ class Krel2Preferences : public Preferences,
   static bool holdsSavedValues();
   // Every value of a first launch, without saving.
   void setFirstLaunchValues();
+  static PreferenceSteps& steps();
   // Those of them the platform store lacks, keeping a copy of the file when there were any.
   void fillInMissingValues();
-  // Format 1: the scores digest then covered five packs, and the secret levels had no bought
-  // state.
-  void migrateFromVersion1();
-  // Format 2: the scores digest and the cached world map.
-  void migrateFromVersion2();
-  // Formats up to 4: the worn hat's energy pool.
-  void migrateFromVersion4();
 };

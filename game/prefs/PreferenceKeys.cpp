@@ -1,4 +1,4 @@
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 
 #include "qvframework/core/QvString.h"
 

@@ -1,8 +1,8 @@
-#include "game/play/FingerTraceSystem.h"
+#include "game/level/FingerTraceSystem.h"
 
 #include <gtest/gtest.h>
 
-#include "game/play/FingerTrace.h"
+#include "game/effects/FingerTrace.h"
 #include "tests/game/level/RopeTestSupport.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/level/Attributes.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameState.h"
 #include "game/level/PhysicsUnits.h"
 #include "game/level/Trigger.h"
-#include "game/play/Challenge.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
 

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "game/effects/TouchableHint.h"
 #include "game/level/Balloon.h"
 #include "game/level/BalloonPowerHints.h"
 #include "game/level/Candy.h"
 #include "game/level/Chompel.h"
+#include "game/level/FingerTraceSystem.h"
 #include "game/level/Fruit.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
+#include "game/level/LevelSeams.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/PhysicsUnits.h"
@@ -20,9 +23,6 @@
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Teleport.h"
-#include "game/play/FingerTraceSystem.h"
-#include "game/play/LevelSeams.h"
-#include "game/play/TouchableHint.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"

@@ -1,4 +1,4 @@
-#include "game/media/UniversalSoundGenerator.h"
+#include "game/level/UniversalSoundGenerator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

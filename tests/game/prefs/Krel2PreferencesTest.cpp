@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/Krel2Preferences.h"
-#include "game/PreferenceKeys.h"
-#include "game/menus/MapStructure.h"
+#include "game/map/MapStructure.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
