@@ -8,9 +8,6 @@
 #include <vector>
 
 #include "game/effects/BalloonParticles.h"
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/Challenge.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
@@ -18,8 +15,11 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/MaterialPoint.h"
 #include "game/level/ObjectSounds.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "qvframework/app/Application.h"

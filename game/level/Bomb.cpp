@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "game/effects/BombParticles.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/Fruit.h"
 #include "game/level/GameScene.h"
 #include "game/level/ObjectAnimation.h"
 #include "game/level/ObjectSounds.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
 #include "game/level/Challenge.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
@@ -15,6 +13,8 @@
 #include "game/level/ObjectAnimation.h"
 #include "game/level/ObjectSounds.h"
 #include "game/level/Rope.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 

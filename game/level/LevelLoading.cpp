@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <queue>
 
-#include "game/level/Attributes.h"
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
 #include "game/level/Booka.h"
@@ -38,6 +37,7 @@
 #include "game/level/Thrower.h"
 #include "game/level/Trigger.h"
 #include "game/level/Water.h"
+#include "game/level/physics/Attributes.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

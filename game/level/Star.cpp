@@ -4,8 +4,6 @@
 #include <algorithm>
 
 #include "game/effects/ParticlesStarFx.h"
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
 #include "game/level/Chompel.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
@@ -14,6 +12,8 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectSounds.h"
 #include "game/level/ObjectState.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "game/level/DeltaCollision.h"
+#include "game/level/physics/DeltaCollision.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvRandom.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/level/ReplayJournal.h"
+#include "game/level/replay/ReplayJournal.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 

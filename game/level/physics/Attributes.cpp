@@ -1,4 +1,4 @@
-#include "game/level/Attributes.h"
+#include "game/level/physics/Attributes.h"
 
 #include <cmath>
 #include <cstdlib>

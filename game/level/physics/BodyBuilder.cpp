@@ -1,4 +1,4 @@
-#include "game/level/BodyBuilder.h"
+#include "game/level/physics/BodyBuilder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"

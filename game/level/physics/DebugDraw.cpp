@@ -1,4 +1,4 @@
-#include "game/level/DebugDraw.h"
+#include "game/level/physics/DebugDraw.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,8 +1,8 @@
-#include "game/level/DeltaCollision.h"
+#include "game/level/physics/DeltaCollision.h"
 
 #include <cmath>
 
-#include "game/level/LevelClock.h"
+#include "game/level/physics/LevelClock.h"
 
 DeltaCollision* DeltaCollision::create() { return qvAutorelease(new DeltaCollision()); }
 

@@ -1,4 +1,4 @@
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 
 #include <cfloat>
 #include <cmath>

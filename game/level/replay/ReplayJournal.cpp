@@ -1,4 +1,4 @@
-#include "game/level/ReplayJournal.h"
+#include "game/level/replay/ReplayJournal.h"
 
 #include <limits>
 

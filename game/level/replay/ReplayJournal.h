@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/level/RecordLw.pb.h"
+#include "game/level/replay/RecordLw.pb.h"
 
 // Reading replay journals from bytes that may come from anywhere: the bundle, the editor
 // server, a damaged file.

@@ -8,7 +8,7 @@
 #include "game/level/FingerTraceSystem.h"
 #include "game/level/Grab.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
 

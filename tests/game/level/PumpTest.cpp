@@ -10,7 +10,7 @@
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/MaterialPoint.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/PrimitiveElements.h"

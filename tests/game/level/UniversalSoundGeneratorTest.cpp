@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/level/DeltaCollision.h"
-#include "game/level/LevelClock.h"
+#include "game/level/physics/DeltaCollision.h"
+#include "game/level/physics/LevelClock.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvRandom.h"
 #include "tests/support/TestSupport.h"

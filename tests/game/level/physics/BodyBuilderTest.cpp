@@ -1,13 +1,13 @@
-#include "game/level/BodyBuilder.h"
+#include "game/level/physics/BodyBuilder.h"
 
 #include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "tests/game/level/LevelTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "game/level/Box2DCompat.h"
+#include "game/level/physics/Box2DCompat.h"
 
 #include <algorithm>
 #include <cmath>

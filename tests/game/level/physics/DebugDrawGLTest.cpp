@@ -4,7 +4,7 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/DebugDraw.h"
+#include "game/level/physics/DebugDraw.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

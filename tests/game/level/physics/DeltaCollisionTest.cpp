@@ -1,8 +1,8 @@
-#include "game/level/DeltaCollision.h"
+#include "game/level/physics/DeltaCollision.h"
 
 #include <gtest/gtest.h>
 
-#include "game/level/LevelClock.h"
+#include "game/level/physics/LevelClock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
