@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "platform/Paths.h"

@@ -11,11 +11,11 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/BodyBuilder.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/ContactListener.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/SingleBodyObject.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

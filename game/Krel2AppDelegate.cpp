@@ -3,8 +3,8 @@
 #include <json/json.h>
 
 #include "game/Krel2Application.h"
-#include "game/Krel2Preferences.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/prefs/Krel2Preferences.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/Device.h"

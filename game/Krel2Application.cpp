@@ -9,21 +9,25 @@
 #include <set>
 #include <string>
 
+#include "game/GamePreferenceSteps.h"
 #include "game/Krel2AppDelegate.h"
-#include "game/Krel2Preferences.h"
 #include "game/PrefsOverlay.h"
-#include "game/PreferenceKeys.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
 #include "game/debug/PopupSheet.h"
+#include "game/map/MapStructure.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/map/MapStructure.h"
 #include "game/menus/RestoreLoadingController.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -137,11 +141,6 @@ QvF::Application* Krel2Application::create() {
   auto* application = new Krel2Application();
   application->restoreController = nullptr;
   return application;
-}
-
-ResourceMgr* Krel2Application::resourceManager() {
-  QvF::Application* application = QvF::Application::existingInstance();
-  return application ? static_cast<ResourceMgr*>(application->resourceMgr) : nullptr;
 }
 
 Krel2Application::~Krel2Application() { qvClear(restoreController); }
@@ -341,7 +340,7 @@ bool Krel2Application::restoreNextResource() {
 }
 
 void Krel2Application::reloadTextures(const int32_t* ids) {
-  ResourceMgr* resources = resourceManager();
+  ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
   QvString* language = Krel2ResourceMgr::currentLanguage();
   for (const int32_t* id = ids; *id != -1; ++id) {
@@ -366,6 +365,7 @@ QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())-
 QvF::MovieService* Krel2Application::createMovieMgr() { return (new MovieMgr())->init(); }
 
 Preferences* Krel2Application::createPreferences() {
+  GamePreferenceSteps::install();
   Krel2Preferences* store = (new Krel2Preferences())->init();
   prefsOverlay.applyTo(*store);
   return store;
@@ -376,7 +376,7 @@ Krel2RootController* Krel2Application::root() const { return static_cast<Krel2Ro
 Krel2Preferences* Krel2Application::prefs() const { return static_cast<Krel2Preferences*>(preferences); }
 
 QvString* Krel2Application::gameString(int32_t entry) {
-  ResourceMgr* resources = resourceManager();
+  ResourceMgr* resources = Krel2ResourceMgr::running();
   QvString* text = resources ? resources->getString(stringId(entry)) : nullptr;
   return text ? text : QvString::createWithStdString("");
 }
@@ -398,7 +398,7 @@ void Krel2Application::scheduleRotatingReminder(int32_t kind, QvString* lastKey,
 }
 
 void Krel2Application::scheduleLocalNotifications() {
-  ResourceMgr* resources = resourceManager();
+  ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!preferences || !ProgressPrefs::areNotificationsOn() || !resources || !resources->hasResource(STRINGS_TABLE)) {
     return;
   }

@@ -32,8 +32,6 @@ class Krel2Application : public QvF::Application {
   // Values laid over the saved store once it is ready (after the first launch's values or the
   // migration), before the root controller is made.
   static void layPrefsOver(const PrefsOverlay& overlay);
-  // The running application's resource manager, or null.
-  static ResourceMgr* resourceManager();
   // Installs the game's two configurations of the glyph generator (big and small interface
   // font); the launch does it before any generator exists.
   static void defineGeneratedFonts();

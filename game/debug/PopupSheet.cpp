@@ -1,7 +1,7 @@
 #include "game/debug/PopupSheet.h"
 
-#include "game/Krel2Application.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/resources/Krel2ResourceMgr.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/PopupCloser.h"
@@ -53,7 +53,7 @@ void addButton(Popup* popup, int32_t id, float x, RGBAColor color) {
 }  // namespace
 
 void PopupSheet::showOn(Krel2RootController* root) {
-  if (ResourceMgr* resources = Krel2Application::resourceManager()) {
+  if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
     resources->queueResources(kClickSounds);
     resources->loadQueuedResources(true);
   }
@@ -78,7 +78,7 @@ void PopupSheet::onActivated() {
 
 // The debug screen gives back what its test popups loaded when it is left.
 void PopupSheet::onDeactivated() {
-  ResourceMgr* resources = Krel2Application::resourceManager();
+  ResourceMgr* resources = Krel2ResourceMgr::running();
   PopupCloser::instance().unloadLoadedResources(resources);
   if (resources) resources->unloadResources(kClickSounds);
 }

@@ -3,16 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Attributes.h"
+#include "game/effects/BalloonParticles.h"
 #include "game/level/Balloon.h"
-#include "game/level/BodyBuilder.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/effects/BalloonParticles.h"
+#include "game/level/Challenge.h"
 #include "game/level/Rope.h"
-#include "game/play/BalloonParticles.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

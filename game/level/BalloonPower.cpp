@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/level/Box2DCompat.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/SingleBodyObject.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 
 namespace BalloonPower {
 

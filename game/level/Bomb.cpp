@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/level/Box2DCompat.h"
+#include "game/effects/BombParticles.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/Fruit.h"
 #include "game/level/GameScene.h"
 #include "game/level/ObjectAnimation.h"
-#include "game/level/PhysicsUnits.h"
-#include "game/play/BombParticles.h"
+#include "game/level/ObjectSounds.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 
 namespace {
 

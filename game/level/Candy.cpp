@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
-#include "game/level/Helicopter.h"
 #include "game/level/CandyElement.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
+#include "game/level/Helicopter.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/app/Application.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/level/Box2DCompat.h"
 #include "game/level/SingleBodyObject.h"
+#include "game/level/physics/Box2DCompat.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
+#include "game/level/Challenge.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Helicopter.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/Rope.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 

@@ -9,14 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
-#include "game/level/ObjectAnimation.h"
-#include "game/level/ObjectSounds.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
-#include "game/level/PhysicsUnits.h"
-#include "game/play/Challenge.h"
+#include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "game/resources/ResolutionClasses.h"
 #include "qvframework/core/QvDictionary.h"

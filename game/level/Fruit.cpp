@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/ObjectSounds.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

@@ -4,13 +4,13 @@
 #include <limits>
 #include <string>
 
+#include "game/ads/AnalyticsSupervisor.h"
+#include "game/effects/TouchableHint.h"
+#include "game/level/Challenge.h"
+#include "game/level/FingerTraceSystem.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/LwRecorder.h"
-#include "game/ads/AnalyticsSupervisor.h"
-#include "game/play/Challenge.h"
-#include "game/play/FingerTraceSystem.h"
-#include "game/play/TouchableHint.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"

@@ -1,7 +1,7 @@
 #include "game/level/GameState.h"
 
-#include "game/PreferenceKeys.h"
-#include "game/play/Challenge.h"
+#include "game/level/Challenge.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
 

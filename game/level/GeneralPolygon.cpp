@@ -3,12 +3,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
-#include "game/level/DeltaCollision.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelTheme.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/DeltaCollision.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/level/ContactListener.h"
-#include "game/level/LevelClock.h"
 #include "game/level/SingleBodyObject.h"
+#include "game/level/physics/LevelClock.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"
 
 class DeltaCollision;

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/ElementFiles.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvRandom.h"
-#include "qvframework/gfx/GLState.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/gfx/GLState.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {

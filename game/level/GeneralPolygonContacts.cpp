@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "game/level/DeltaCollision.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelTheme.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/DeltaCollision.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/Geometry.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/TexturedPolygon.h"

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/level/Attributes.h"
 #include "game/level/Balloon.h"
-#include "game/level/BodyBuilder.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Rope.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
 #include "game/level/ObjectSounds.h"
-#include "game/level/PhysicsUnits.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvRandom.h"

@@ -1,9 +1,9 @@
 #include "game/level/LevelSounds.h"
 
-#include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/SingleBodyObject.h"
-#include "game/media/UniversalSoundGenerator.h"
+#include "game/level/UniversalSoundGenerator.h"
+#include "game/level/physics/Box2DCompat.h"
 #include "qvframework/core/MediaServices.h"
 
 namespace {

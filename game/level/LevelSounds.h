@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/level/ContactListener.h"
-#include "game/level/LevelClock.h"
+#include "game/level/physics/LevelClock.h"
 #include "game/media/SoundGeneratorInputs.h"
 #include "qvframework/visual/BaseElement.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "game/level/LevelLoading.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/level/Rope.h"
 #include "game/resources/LevelResources.h"
 #include "qvframework/core/QvDictionary.h"

@@ -6,8 +6,8 @@
 
 #include "game/level/EditorServer.h"
 #include "game/level/GameState.h"
-#include "game/level/ReplayJournal.h"
 #include "game/level/SingleBodyObject.h"
+#include "game/level/replay/ReplayJournal.h"
 #include "game/social/HttpUpload.h"
 #include "platform/Log.h"
 #include "qvframework/core/QvData.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/RecordLw.pb.h"
+#include "game/level/replay/RecordLw.pb.h"
 #include "qvframework/resources/Loader.h"
 #include "qvframework/visual/BaseElement.h"
 

@@ -1,8 +1,8 @@
 #include "game/level/MaterialPoint.h"
 
-#include "game/level/BodyBuilder.h"
 #include "game/level/GameScene.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "qvframework/core/QvString.h"
 
 MaterialPoint* MaterialPoint::create() {

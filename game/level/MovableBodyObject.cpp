@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/level/Attributes.h"
 #include "game/level/GameScene.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvRandom.h"

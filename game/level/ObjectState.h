@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/level/RecordLw.pb.h"
+#include "game/level/replay/RecordLw.pb.h"
 
 // What a replay journal keeps of one object at one frame, as the objects write and apply it.
 using ObjectState = RecordLw::ObjectState;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/visual/Image.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "game/level/Balloon.h"
 #include "game/level/Bomb.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameScene.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 
 namespace PowerUpObjects {
 

@@ -3,18 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
+#include "game/effects/ParticlesPumpDust.h"
+#include "game/level/Challenge.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
-#include "qvframework/visual/SandwichElement.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/SingleBodyObject.h"
-#include "game/play/Challenge.h"
-#include "game/play/ParticlesPumpDust.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Missions.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
@@ -23,6 +22,7 @@
 #include "qvframework/visual/ActionData.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/PrimitiveElements.h"
+#include "qvframework/visual/SandwichElement.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "game/level/RecordLw.pb.h"
+#include "game/level/replay/RecordLw.pb.h"
 
 class LwRecorder;
 class RecordableObject;

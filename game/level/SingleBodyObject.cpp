@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/level/Attributes.h"
-#include "game/level/Box2DCompat.h"
 #include "game/level/GameScene.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/ScreenSizeMgr.h"

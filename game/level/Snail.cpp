@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
-#include "game/level/Box2DCompat.h"
-#include "game/level/ObjectAnimation.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/ObjectAnimation.h"
+#include "game/level/ObjectSounds.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/Box2DCompat.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/Geometry.h"
 #include "qvframework/core/QvDictionary.h"

@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <algorithm>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
+#include "game/effects/ParticlesStarFx.h"
 #include "game/level/Chompel.h"
 #include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/ObjectSounds.h"
 #include "game/level/ObjectState.h"
-#include "game/play/ParticlesStarFx.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

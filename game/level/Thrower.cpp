@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
@@ -13,8 +12,9 @@
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectAnimation.h"
 #include "game/level/ObjectSounds.h"
-#include "game/level/PhysicsUnits.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/BaseElementHelper.h"

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "game/level/Attributes.h"
-#include "game/level/BodyBuilder.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/Pin.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "qvframework/app/Application.h"

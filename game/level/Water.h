@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "game/level/LevelClock.h"
+#include "game/level/physics/LevelClock.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "game/level/Attributes.h"
 #include "game/level/Water.h"
+#include "game/level/physics/Attributes.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/GLPrimitives.h"

@@ -1,6 +1,6 @@
 #include "game/map/CartoonNode.h"
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/map/MapSeams.h"
 #include "game/store/ServiceStandIns.h"
 #include "qvframework/core/DeviceInfo.h"

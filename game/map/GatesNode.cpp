@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
 #include "game/store/QvCoinsHelper.h"

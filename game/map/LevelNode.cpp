@@ -1,6 +1,6 @@
 #include "game/map/LevelNode.h"
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/map/MapSeams.h"
 #include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/Preferences.h"

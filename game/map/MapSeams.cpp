@@ -1,7 +1,7 @@
 #include "game/map/MapSeams.h"
 
-#include "game/Krel2Preferences.h"
-#include "game/PreferenceKeys.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ServiceStandIns.h"
 #include "game/ads/AnalyticsSupervisor.h"

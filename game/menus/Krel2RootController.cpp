@@ -1,10 +1,10 @@
 #include "game/menus/Krel2RootController.h"
 
-#include "game/Krel2Application.h"
-#include "game/PreferenceKeys.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/ScreenFades.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
@@ -30,7 +30,7 @@ Krel2RootController* Krel2RootController::init() {
   touchFlags |= kSecondaryTouches;
   playMode = 1;
   RoadProbe::install(&RootRoadProbe::instance());
-  if (ResourceMgr* resources = Krel2Application::resourceManager()) {
+  if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
     resources->queueResource(STRINGS_TABLE);
     resources->loadQueuedResources(true);
   }

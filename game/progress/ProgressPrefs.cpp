@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/Krel2Preferences.h"
-#include "game/PreferenceKeys.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/DeviceInfo.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/PreferenceKeys.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"

@@ -1,9 +1,10 @@
 #include "game/resources/Krel2ResourceMgr.h"
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/resources/LevelResources.h"
 #include "game/resources/ResolutionClasses.h"
 #include "game/resources/ResourceCatalogue.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/SystemFont.h"
@@ -32,6 +33,11 @@ void clearWrapper(FontWrapper& wrapper) {
 }
 
 }  // namespace
+
+ResourceMgr* Krel2ResourceMgr::running() {
+  QvF::Application* application = QvF::Application::existingInstance();
+  return application ? static_cast<ResourceMgr*>(application->resourceMgr) : nullptr;
+}
 
 Krel2ResourceMgr* Krel2ResourceMgr::init() {
   ResourceMgr::init();

@@ -26,6 +26,8 @@ class Krel2ResourceMgr : public ResourceMgr {
   // The language's set for 106 and 110 ("en", "ko", "zh", "ja": the first set, "he" the third,
   // "ru" the fourth, any other language the second); any other id unchanged.
   static int32_t localizedFontId(int32_t id, const QvString* language);
+  // The running application's resource manager, or null.
+  static ResourceMgr* running();
   // The player's language ("PREFS_LOCALE"); "en" when none is stored.
   static QvString* currentLanguage();
   // Queues the listed track that the "PREFS_GAME_MUSIC" preference chooses, unless loaded.

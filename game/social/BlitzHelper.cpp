@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/ProductIds.h"
 #include "qvframework/core/Preferences.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/level/ReplayJournal.h"
+#include "game/level/replay/ReplayJournal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string signature = "0123456789abcdef0123456789abcdef";

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-#include "game/Krel2Preferences.h"
+#include "game/GamePreferenceSteps.h"
+#include "game/map/MapStructure.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/map/MapStructure.h"
+#include "game/prefs/Krel2Preferences.h"
 #include "game/resources/SigningSecret.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
@@ -48,6 +50,8 @@ void GameTest::SetUp() {
   Platform::setBundleDirectory(bundleDir.path());
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   QvF::Application::setFactory(&Krel2Application::create);
+  // As the application does before it opens its store; the preferences tests open stores alone.
+  GamePreferenceSteps::install();
 }
 
 void GameTest::TearDown() {

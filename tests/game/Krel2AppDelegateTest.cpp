@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/Krel2AppDelegate.h"
-#include "game/Krel2Preferences.h"
-#include "game/PreferenceKeys.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/Device.h"
 #include "platform/Log.h"

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "game/Krel2Preferences.h"
-#include "game/PreferenceKeys.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/RestoreLoadingController.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceCatalogue.h"
 #include "game/social/BlitzHelper.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/Krel2Preferences.h"
-#include "game/PreferenceKeys.h"
 #include "game/map/MapStructure.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/store/ProductIds.h"
 #include "platform/FileSystem.h"

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "game/Krel2Application.h"
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "platform/Paths.h"
@@ -22,7 +23,6 @@
 #include "qvframework/text/SystemFont.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/ImageMultiDrawer.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "game/level/ReplayJournal.h"
+#include "game/level/replay/ReplayJournal.h"
 #include "platform/FileSystem.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"

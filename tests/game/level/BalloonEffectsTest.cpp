@@ -2,9 +2,9 @@
 // shreds, the fly-away trail, the generator's puff.
 #include <gtest/gtest.h>
 
+#include "game/effects/BalloonParticles.h"
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
-#include "game/play/BalloonParticles.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "game/level/BalloonGenerator.h"
+#include "game/level/FingerTraceSystem.h"
 #include "game/level/Grab.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvString.h"
-#include "game/level/PhysicsUnits.h"
-#include "game/play/FingerTraceSystem.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "game/level/Candy.h"
 #include "game/level/Fruit.h"
 #include "game/level/GeneralPolygon.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/PowerUpObjects.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/ActingTestSupport.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/level/Challenge.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/Rope.h"
 #include "game/level/ObjectState.h"
-#include "game/play/Challenge.h"
+#include "game/level/Rope.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"

@@ -4,7 +4,7 @@
 
 #include "game/level/CandyElement.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"

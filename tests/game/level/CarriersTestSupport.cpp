@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/BodyBuilder.h"
 #include "game/level/Candy.h"
 #include "game/level/Gremlin.h"
 #include "game/level/Helicopter.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Thrower.h"
+#include "game/level/physics/BodyBuilder.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvDictionary.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/effects/ChompelEatingRays.h"
 #include "game/level/Balloon.h"
 #include "game/level/Booka.h"
 #include "game/level/CandyElement.h"
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Thrower.h"
-#include "game/play/ChompelEatingRays.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/level/PhysicsUnits.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameState.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/level/CreatureTestSupport.h"

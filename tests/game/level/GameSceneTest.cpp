@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Attributes.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/physics/Attributes.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

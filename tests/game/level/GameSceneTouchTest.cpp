@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "game/level/Candy.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ReplayPlayer.h"
 #include "game/level/Rope.h"
-#include "game/play/Challenge.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
 namespace {

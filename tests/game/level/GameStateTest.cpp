@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/PreferenceKeys.h"
-#include "game/play/Challenge.h"
+#include "game/level/Challenge.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 #include "tests/support/TestSupport.h"
 

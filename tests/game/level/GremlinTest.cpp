@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Thrower.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "tests/game/level/CarriersTestSupport.h"
 

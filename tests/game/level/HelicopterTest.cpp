@@ -10,7 +10,7 @@
 #include "game/level/GeneralPolygon.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/ObjectState.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "tests/game/level/CarriersTestSupport.h"
 

@@ -12,14 +12,14 @@
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 // The design screen (640 x 960) and the bundle's master design, with a candy design of our own

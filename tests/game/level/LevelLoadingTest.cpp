@@ -8,6 +8,7 @@
 #include "game/level/Balloon.h"
 #include "game/level/Booka.h"
 #include "game/level/Candy.h"
+#include "game/level/Challenge.h"
 #include "game/level/Chompel.h"
 #include "game/level/Frog.h"
 #include "game/level/GeneralPolygon.h"
@@ -16,7 +17,6 @@
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Trigger.h"
-#include "game/play/Challenge.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/LoadedLevelTest.h"
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/Attributes.h"
 #include "game/level/Candy.h"
+#include "game/level/physics/Attributes.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/QvDictionary.h"
 #include "tests/game/level/ActingTestSupport.h"

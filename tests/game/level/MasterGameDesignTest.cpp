@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/level/Attributes.h"
+#include "game/level/physics/Attributes.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

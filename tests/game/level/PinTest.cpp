@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/Attributes.h"
+#include "game/level/Challenge.h"
 #include "game/level/GameState.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Trigger.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/Attributes.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
 

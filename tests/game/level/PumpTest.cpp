@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/MaterialPoint.h"
-#include "game/level/PhysicsUnits.h"
-#include "qvframework/visual/SandwichElement.h"
-#include "game/play/Challenge.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/PrimitiveElements.h"
+#include "qvframework/visual/SandwichElement.h"
 #include "tests/game/level/WaterPumpTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/level/Bungee.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/RopeTestSupport.h"

@@ -1,7 +1,7 @@
 #include "tests/game/level/RopeTestSupport.h"
 
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/Box2DCompat.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/MasterGameDesign.h"
+#include "game/level/physics/Box2DCompat.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/ScreenSizeMgr.h"

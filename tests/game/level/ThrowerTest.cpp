@@ -7,8 +7,8 @@
 
 #include "game/level/Candy.h"
 #include "game/level/GeneralPolygon.h"
-#include "game/level/PhysicsUnits.h"
 #include "game/level/Gremlin.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/CarriersTestSupport.h"
 
 namespace {

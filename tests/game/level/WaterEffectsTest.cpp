@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/effects/ParticlesPumpDust.h"
+#include "game/effects/WaterParticles.h"
 #include "game/level/WaterLooks.h"
-#include "game/play/ParticlesPumpDust.h"
-#include "game/play/WaterParticles.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/visual/ImageMultiDrawer.h"

@@ -2,7 +2,7 @@
 
 #include "game/level/GameScene.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/GameScene.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/WaterPumpTestSupport.h"
 
 namespace {

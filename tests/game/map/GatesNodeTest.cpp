@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/map/GatesNode.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"

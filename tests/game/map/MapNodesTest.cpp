@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestConfig.h"
 #include "game/map/ChestNode.h"

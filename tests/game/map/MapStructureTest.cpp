@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapDump.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/PreferenceKeys.h"
 #include "game/menus/UIFactory.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
@@ -20,7 +21,6 @@
 #include "qvframework/ui/ToggleButton.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "game/PreferenceKeys.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/LevelResources.h"
 #include "game/resources/ResourceCatalogue.h"
@@ -17,7 +18,6 @@
 #include "qvframework/text/Font.h"
 #include "qvframework/text/SystemFont.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

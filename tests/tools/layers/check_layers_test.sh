@@ -6,12 +6,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-tree() {  # a fresh tree with one core file and one app file that point the right way
-  rm -rf "$work/t" && mkdir -p "$work/t/qvframework/core" "$work/t/qvframework/app/linux" "$work/t/game"
+tree() {  # a fresh tree of engine and game files that point the right way
+  rm -rf "$work/t" && mkdir -p "$work/t/qvframework/core" "$work/t/qvframework/app/linux" "$work/t/game/store"
   printf '#include "qvframework/core/A.h"\n' >"$work/t/qvframework/core/A.cpp"
   printf '#include "qvframework/core/A.h"\n#include "qvframework/app/B.h"\n' >"$work/t/qvframework/app/linux/H.cpp"
   printf '#include "qvframework/app/linux/H.h"\n' >"$work/t/game/G.cpp"
   printf 'krel2_add_library(qv_app SOURCES B.cpp LIBS qv_core qv_platform)\n' >"$work/t/qvframework/app/CMakeLists.txt"
+  printf '#include "game/prefs/Keys.h"\n#include "qvframework/app/B.h"\n' >"$work/t/game/store/S.cpp"
+  printf 'krel2_add_library(krel2_store SOURCES S.cpp LIBS krel2_prefs qv_app)\n' >"$work/t/game/store/CMakeLists.txt"
 }
 
 expect() {  # expect PASS|FAIL [TEXT the output must hold]
@@ -37,4 +39,10 @@ tree; printf 'krel2_add_library(qv_app SOURCES B.cpp LIBS krel2_game)\n' >"$work
 expect FAIL "links krel2_game"
 tree; printf '# qv_linux_host in a comment is no link\n' >>"$work/t/qvframework/app/CMakeLists.txt"
 expect PASS
+tree; printf '#include "game/play/LevelController.h"\n' >>"$work/t/game/store/S.cpp"
+expect FAIL "game/store/S.cpp:3: includes game/play/LevelController.h (game/play) from the lower layer game/store"
+tree; printf '#include "game/Krel2Application.h"\n' >"$work/t/game/store/S.cpp"
+expect FAIL "game/store/S.cpp:1: includes game/Krel2Application.h"
+tree; printf 'krel2_add_library(krel2_store SOURCES S.cpp\n  LIBS krel2_progress)\n' >"$work/t/game/store/CMakeLists.txt"
+expect FAIL "game/store/CMakeLists.txt:2: links krel2_progress (game/progress) from the lower layer game/store"
 exit $failed

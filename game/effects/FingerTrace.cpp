@@ -1,0 +1,24 @@
+#include "game/effects/FingerTrace.h"
+
+#include <algorithm>
+
+FingerTrace* FingerTrace::create() { return qvAutorelease(static_cast<FingerTrace*>((new FingerTrace())->init())); }
+
+FingerTrace* FingerTrace::init() {
+  BaseElement::init();
+  setTouchMode(kTouchable, false);
+  width = 8.0f;
+  return this;
+}
+
+void FingerTrace::addSegment(float x0, float y0, float x1, float y1) { points.push_back({x0, y0, x1, y1, kPointLife}); }
+
+void FingerTrace::update(float dt) {
+  BaseElement::update(dt);
+  for (TracePoint& point : points) point.life -= dt;
+  // Only the leading run of spent points goes: the list stays in the order it was drawn.
+  const auto alive = std::find_if(points.begin(), points.end(), [](const TracePoint& p) { return p.life > 0.0f; });
+  points.erase(points.begin(), alive);
+}
+
+void FingerTrace::finish() { points.clear(); }
