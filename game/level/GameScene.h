@@ -288,7 +288,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
-  void drawCarriers();
+  // The snails, frogs or bookas among the creatures.
+  template <class T>
+  void drawCreatures();
   // Throwers and helicopters let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
   friend class SceneReplay;
