@@ -442,6 +442,7 @@ void GameScene::removeObject(SingleBodyObject* object) {
 void GameScene::forgetHeldObject(SingleBodyObject* object) {
   for (Thrower* thrower : throwers) thrower->forgetCandidate(object);
   for (Helicopter* helicopter : helicopters) helicopter->forgetObject(object);
+  for (BalloonGenerator* generator : balloonGenerators) generator->forgetObject(object);
 }
 
 void GameScene::addThrower(Thrower* thrower) { throwers.push_back(qvRetain(thrower)); }

@@ -291,7 +291,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // The snails, frogs or bookas among the creatures.
   template <class T>
   void drawCreatures();
-  // Throwers and helicopters let go of the object and forget it.
+  // Throwers, helicopters and balloon generators let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
   friend class SceneReplay;
 
