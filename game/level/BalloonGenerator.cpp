@@ -85,6 +85,10 @@ bool BalloonGenerator::preSolve(SingleBodyObject* first, SingleBodyObject* secon
   return true;
 }
 
+void BalloonGenerator::forgetObject(const SingleBodyObject* object) {
+  if (object && object->getBody() == caughtBody) caughtBody = nullptr;
+}
+
 void BalloonGenerator::update(float dt) {
   SingleBodyObject::update(dt);
   if (!caughtBody || spent) return;

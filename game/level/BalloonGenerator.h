@@ -29,6 +29,8 @@ class BalloonGenerator : public SingleBodyObject, public ContactPreSolveDelegate
   int32_t getBalloonCount() const { return balloonCount; }
   float getRopeLength() const { return ropeLength; }
   b2Body* getCaughtBody() const { return caughtBody; }
+  // The object leaves the level: its body is no longer one to tie balloons to.
+  void forgetObject(const SingleBodyObject* object);
 
  private:
   b2Body* caughtBody = nullptr;

@@ -304,13 +304,16 @@ float Chompel::nearestCandyDistance(float& candyX) const {
   return best;
 }
 
+// The level has one outcome: once won or lost, the hero reports neither the other nor a second.
 void Chompel::reportWon() {
+  if (won || lost) return;
   won = true;
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero won");
   scene->onLevelWon();
 }
 
 void Chompel::reportLost() {
+  if (won || lost) return;
   lost = true;
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero lost");
   scene->onLevelLost();

@@ -10,9 +10,11 @@
 #include "game/effects/TouchableHint.h"
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
+#include "game/level/Booka.h"
 #include "game/level/Candy.h"
 #include "game/level/Chompel.h"
 #include "game/level/FingerTraceSystem.h"
+#include "game/level/Frog.h"
 #include "game/level/Fruit.h"
 #include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
@@ -37,8 +39,6 @@
 #include "game/level/physics/DebugDraw.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/media/LoopedSounds.h"
-#include "game/media/LoopedSounds.h"
-#include "game/media/SoundMgr.h"
 #include "game/media/SoundMgr.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
@@ -48,7 +48,6 @@
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/AnimationsPool.h"
 #include "qvframework/visual/CandyTrails.h"
-#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
@@ -340,12 +339,20 @@ void GameScene::draw() {
   drawGrabs(0);
   PolygonBatchDrawer::instance().drawAll();
   drawObjects(staticPolygons);
+  beginQuadBatch();
+  for (Helicopter* helicopter : helicopters) helicopter->drawPath();
+  for (Star* star : stars) star->drawPath();
+  endQuadBatch();
   drawGrabs(1);
   RopeBatchDrawer::instance().drawAll();
   drawGrabs(2);
   beginQuadBatch();
   drawObjects(balloonGenerators);
   drawObjects(balloons);
+  endQuadBatch();
+  beginQuadBatch();
+  drawObjects(helicopters);
+  for (Thrower* thrower : throwers) thrower->drawLayer(0);
   endQuadBatch();
   beginQuadBatch();
   for (Pin* pin : pins) pin->drawPlate(0);
@@ -356,27 +363,31 @@ void GameScene::draw() {
   drawObjects(pins);
   endQuadBatch();
   beginQuadBatch();
-  for (Chompel* hero : chompels) {
-    if (hero->visible) hero->draw();
-  }
+  drawObjects(chompels);
   endQuadBatch();
-  for (SingleBodyObject* creature : creatures) {
-    if (creature->visible) creature->draw();
-  }
+  // The candy goes over the thrower's back and the carriers, under the thrower's front that holds it.
+  if (teleport) teleport->drawFront();
+  drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
+  beginQuadBatch();
+  drawCreatures<Snail>();
+  endQuadBatch();
   beginQuadBatch();
   acting.drawFireballs();
   endQuadBatch();
-  drawCarriers();
-  if (teleport) teleport->drawFront();
-  drawCandyTrails(std::vector<TrailCandy*>(candies.begin(), candies.end()));
+  beginQuadBatch();
+  drawCreatures<Frog>();
+  drawObjects(gremlins);
+  drawCreatures<Booka>();
+  endQuadBatch();
+  beginQuadBatch();
+  for (Thrower* thrower : throwers) thrower->drawLayer(1);
+  endQuadBatch();
   beginQuadBatch();
   drawObjects(pumps);
   drawObjects(triggers);
   endQuadBatch();
   acting.drawMagnets();
-  for (Star* star : stars) {
-    if (star->visible) star->draw();
-  }
+  drawObjects(stars);
   acting.drawBombs();
   if (GameState::instance().getMode() == 1) {
     beginQuadBatch();
@@ -428,6 +439,7 @@ void GameScene::removeObject(SingleBodyObject* object) {
 void GameScene::forgetHeldObject(SingleBodyObject* object) {
   for (Thrower* thrower : throwers) thrower->forgetCandidate(object);
   for (Helicopter* helicopter : helicopters) helicopter->forgetObject(object);
+  for (BalloonGenerator* generator : balloonGenerators) generator->forgetObject(object);
 }
 
 void GameScene::addThrower(Thrower* thrower) { throwers.push_back(qvRetain(thrower)); }
@@ -461,12 +473,11 @@ void GameScene::addGremlin(Gremlin* gremlin) {
   trace("frame " + std::to_string(frameCounter) + ": gremlin spawned, " + std::to_string(alive) + " alive");
 }
 
-void GameScene::drawCarriers() {
-  for (Helicopter* helicopter : helicopters) helicopter->drawPath();
-  for (Helicopter* helicopter : helicopters) helicopter->draw();
-  for (Thrower* thrower : throwers) thrower->drawLayer(0);
-  for (Gremlin* gremlin : gremlins) gremlin->draw();
-  for (Thrower* thrower : throwers) thrower->drawLayer(1);
+template <class T>
+void GameScene::drawCreatures() {
+  for (SingleBodyObject* creature : creatures) {
+    if (auto* typed = dynamic_cast<T*>(creature); typed && typed->visible) typed->draw();
+  }
 }
 
 void GameScene::removeElement(BaseElement* element) {

@@ -288,8 +288,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
-  void drawCarriers();
-  // Throwers and helicopters let go of the object and forget it.
+  // The snails, frogs or bookas among the creatures.
+  template <class T>
+  void drawCreatures();
+  // Throwers, helicopters and balloon generators let go of the object and forget it.
   void forgetHeldObject(SingleBodyObject* object);
   friend class SceneReplay;
 

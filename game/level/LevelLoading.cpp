@@ -254,7 +254,10 @@ void GameScene::loadLevel(XMLNode* root) {
   defaultTheme->release();
 
   // The very first level opens with falling leaves instead of the hero's greeting.
-  if (currentPack == 0 && currentLevel == 0 && playMode == 1) heroGreets = false;
+  if (currentPack == 0 && currentLevel == 0 && playMode == 1) {
+    heroGreets = false;
+    trace("level: the first level's intro: no greeting");
+  }
 
   curtains = qvRetain(Curtains::create());
   backLayer = qvRetain(AnimationsPool::create());

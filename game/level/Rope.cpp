@@ -487,19 +487,20 @@ void Rope::addFlashes(Vector at, float directionRadians) {
 }
 
 void Rope::cut(float px, float py, int32_t link) {
-  if (pieces >= 2) return;
-  cutAt(link);
+  if (pieces >= 2 || !cutAt(link)) return;
   splitAt(link, {px, py}, b2Vec2(0.0f, 0.0f));
   notifyEndsCut();
 }
 
+// The link is checked first: a cut naming a link the rope does not have (a damaged journal) must
+// leave the rope whole, spring included.
 bool Rope::cutAt(int32_t link) {
+  b2Joint* joint = getLink(link);
+  if (!joint) return false;
   if (stretchJoint) {
     world->DestroyJoint(stretchJoint);
     stretchJoint = nullptr;
   }
-  b2Joint* joint = getLink(link);
-  if (!joint) return false;
   world->DestroyJoint(joint);
   links[static_cast<std::size_t>(link)] = nullptr;
   ++pieces;

@@ -39,9 +39,19 @@ const AkimaSpline* outlineOf(const GeneralPolygon* polygon) {
   return path && path->getSpline().segmentCount() > 0 ? &path->getSpline() : nullptr;
 }
 
-Vector polygonPixels(const GeneralPolygon* polygon) {
-  const b2Vec2 p = polygon->getBody()->GetPosition();
-  return {p.x * PhysicsUnits::kPixelsPerMeter, p.y * PhysicsUnits::kPixelsPerMeter};
+// The outline is the wall's own: its points, directions and angles turn with the wall's body.
+Vector pointOnWall(const GeneralPolygon* polygon, const AkimaSpline* outline, float t) {
+  const Vector local = outline->getPoint(t) / PhysicsUnits::kPixelsPerMeter;
+  return PhysicsUnits::metersToPixels(
+      PhysicsUnits::fromB2(b2Mul(polygon->getBody()->GetTransform(), PhysicsUnits::toB2(local))));
+}
+
+Vector tangentOnWall(const GeneralPolygon* polygon, const AkimaSpline* outline, float t) {
+  return rotateVector(outline->getTangent(t), polygon->getBody()->GetAngle());
+}
+
+float angleOnWall(const GeneralPolygon* polygon, const AkimaSpline* outline, float t) {
+  return outline->getAngle(t) + polygon->getBody()->GetAngle();
 }
 
 }  // namespace
@@ -132,8 +142,8 @@ void Snail::attachToPolygon(GeneralPolygon* target) {
   const AkimaSpline* outline = outlineOf(target);
   if (!outline) return;
   polygon = qvRetain(target);
-  const Vector place = polygonPixels(polygon) + outline->getPoint(position);
-  body->SetTransform(PhysicsUnits::toB2(place / PhysicsUnits::kPixelsPerMeter), outline->getAngle(position));
+  const Vector place = pointOnWall(polygon, outline, position);
+  body->SetTransform(PhysicsUnits::toB2(place / PhysicsUnits::kPixelsPerMeter), angleOnWall(polygon, outline, position));
   followBody();
 }
 
@@ -152,8 +162,8 @@ void Snail::update(float dt) {
   if (body->GetType() != b2_staticBody) {
     const b2Vec2 here = body->GetPosition();
     const Vector hereInPixels{here.x * PhysicsUnits::kPixelsPerMeter, here.y * PhysicsUnits::kPixelsPerMeter};
-    const Vector onOutline = polygonPixels(polygon) + outline->getPoint(t);
-    const Vector velocity = outline->getTangent(t) * (k * length) + (onOutline - hereInPixels);
+    const Vector onOutline = pointOnWall(polygon, outline, t);
+    const Vector velocity = tangentOnWall(polygon, outline, t) * (k * length) + (onOutline - hereInPixels);
     const b2Vec2 metres = PhysicsUnits::toB2(velocity / PhysicsUnits::kPixelsPerMeter);
     body->SetLinearVelocity(metres);
     if (metres.LengthSquared() > 0.0f) body->SetAwake(true);
@@ -208,7 +218,7 @@ void Snail::stop() {
   body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
   body->SetAngularVelocity(0.0f);
   if (const AkimaSpline* outline = outlineOf(polygon)) {
-    body->SetTransform(body->GetPosition(), outline->getAngle(position));
+    body->SetTransform(body->GetPosition(), angleOnWall(polygon, outline, position));
   }
   active = false;
   playView(kStop);

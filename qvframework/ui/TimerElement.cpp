@@ -65,7 +65,8 @@ void TimerElement::dealloc() {
 }
 
 QvString* TimerElement::getFormattedString() const {
-  const int32_t s = secondsLeftValue;
+  // An end passed while the game was away leaves -1 until the next whole second: show 0.
+  const int32_t s = std::max(0, secondsLeftValue);
   const int32_t hours = s / 3600;
   const int32_t minutes = s / 60 - hours * 60;
   const int32_t seconds = s % 60;

@@ -50,7 +50,8 @@ struct Options {
   std::string mapsDir;    // empty: the bundle's maps
   std::string map;
   int32_t pack = -1, level = -1;
-  int32_t mode = 0;
+  int32_t mode = 0;      // the level's mode (GameState): 0 normal, 1 fruit challenge, 2 challenge
+  int32_t playMode = -1;  // the root's play mode; -1: 1 for a level of a pack, as in the game, else 0
   int32_t frames = 120;
   std::string scriptPath;
   std::string recordPath, hintPath;
@@ -65,10 +66,15 @@ struct Options {
 
 const char* kUsage =
     "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
+    "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
+    "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
+    "  --play-mode P      the game's play mode: 1 (the default with --pack, as the game plays levels from\n"
+    "                     the map: the pack's theme, the first level's intro), 2 levels in order, 0 (the\n"
+    "                     default with --map) outside the map: the level's named theme\n"
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
@@ -117,6 +123,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.level = number;
     } else if (option == "--mode" && readCount(text, 0, 2, number)) {
       options.mode = number;
+    } else if (option == "--play-mode" && readCount(text, 0, 2, number)) {
+      options.playMode = number;
     } else if (option == "--frames" && readCount(text, 0, 10000000, number)) {
       options.frames = number;
       options.framesGiven = true;
@@ -144,6 +152,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "give --map NAME or --pack P --level L";
     return false;
   }
+  if (options.playMode < 0) options.playMode = options.map.empty() ? 1 : 0;
   if (options.window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error = "--window needs a display ($DISPLAY or $WAYLAND_DISPLAY)";
     return false;
@@ -298,12 +307,17 @@ int32_t levelThemeId(XMLNode* root, const Options& options) {
         if (!node->name || node->name->toStdString() != "gameDesign") continue;
         const QvString* id = node->getAttribute(U"id"_qs);
         if (!id || id->toStdString() != "level_design") continue;
-        const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), options.mode, options.pack);
+        const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), options.playMode, options.pack);
         return theme > 0 ? theme : GameScene::kDefaultThemeId;
       }
     }
   }
   return GameScene::kDefaultThemeId;
+}
+
+const char* themeName(const GameScene* scene) {
+  const char* name = scene->getTheme() ? LevelTheme::nameOf(scene->getTheme()->themeId) : nullptr;
+  return name ? name : "none";
 }
 
 void applyTouch(GameScene* scene, const LevelRunTouch& touch) {
@@ -488,7 +502,7 @@ int main(int argc, char** argv) {
   OutcomeWatch outcome;
   outcome.scene = scene;
   scene->delegate = &outcome;
-  scene->playMode = options.mode;
+  scene->playMode = options.playMode;
   scene->currentPack = options.pack;
   scene->currentLevel = options.level;
   scene->loadLevel(root);
@@ -500,8 +514,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> unknown;
   const std::string censusLine = census(root, unknown);
-  std::printf("level %s\nsignature %s\n%s\n", options.map.c_str(), scene->getSignature()->toStdString().c_str(),
-              censusLine.c_str());
+  std::printf("level %s\nsignature %s\n%s\nplay mode %d theme %s\n", options.map.c_str(),
+              scene->getSignature()->toStdString().c_str(), censusLine.c_str(), options.playMode,
+              themeName(scene));
 
   int exitCode = 0;
   std::vector<std::string> loadProblems = scene->getLoadProblems();

@@ -295,6 +295,27 @@ TEST_F(BalloonGeneratorTest, TheCandyFlyingThroughItTouchesIt) {
   EXPECT_EQ(scene->getBalloons().size(), 2u);
 }
 
+// The candy that touched the generator leaves the level in the same step: the generator ties
+// nothing to the body that went, whose memory the world hands to the next body it makes.
+TEST_F(BalloonGeneratorTest, ACandyRemovedInTheStepItTouchesLeavesNothingTiedToItsBody) {
+  BalloonGenerator* g = generator("150", "200", "3", "60");
+  ASSERT_NE(g, nullptr);
+  SingleBodyObject* candy = object(SingleBodyObject::kCandy, candyBall(1.5f, 4.0f));
+  ASSERT_TRUE(g->preSolve(candy, g, nullptr));
+  scene->scheduleObjectRemoval(candy);
+  run(2);
+  EXPECT_EQ(g->getCaughtBody(), nullptr);
+  for (const Rope* rope : scene->getRopes()) {
+    for (const b2Body* end : {rope->getBody1(), rope->getBody2()}) {
+      bool live = false;
+      for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) live = live || body == end;
+      EXPECT_TRUE(live) << "a rope end is no body of the world";
+    }
+    EXPECT_NE(rope->getBody1(), rope->getBody2());
+  }
+  EXPECT_TRUE(scene->getBalloons().empty()) << "nothing left to tie balloons to";
+}
+
 TEST_F(BalloonGeneratorTest, NoDesignNoGenerator) {
   MasterGameDesign::instance().clear();
   EXPECT_EQ(generator("1", "1", "1", "1"), nullptr);

@@ -208,6 +208,50 @@ TEST_F(ChompelTest, LeavingTheScreenLosesAtOnce) {
   }
 }
 
+// Two candies: whatever comes second of a win and a loss, the level reports only the first.
+TEST_F(ChompelTest, TheLevelEndsOnceWhateverFollowsTheFirstOutcome) {
+  struct Outcomes : GameStateDelegate {
+    int wins = 0, losses = 0;
+    void onWin() override { ++wins; }
+    void onLose() override { ++losses; }
+  };
+  enum After { kBite, kWin };
+  enum Then { kCandyLost, kHeroLeaves };
+  struct Case {
+    const char* name;
+    After after;
+    Then then;
+    bool won;
+  };
+  const Case cases[] = {
+      {"bite, then the other candy is lost", kBite, kCandyLost, false},
+      {"bite, then the hero leaves the screen", kBite, kHeroLeaves, false},
+      {"won, then the other candy is lost", kWin, kCandyLost, true},
+      {"won, then the hero leaves the screen", kWin, kHeroLeaves, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcomes outcomes;
+    GameState::instance().addDelegate(&outcomes);
+    biteTimes.clear();
+    load(kHeroOnFloor);
+    settle();
+    candy(320.0f, 560.0f);
+    ASSERT_TRUE(stepUntil([&] { return !biteTimes.empty(); }, 120));
+    if (c.after == kWin) ASSERT_TRUE(stepUntil([&] { return outcomes.wins == 1; }, 400));
+    if (c.then == kCandyLost) {
+      candy(320.0f, 960.0f + 40.0f + 160.0f);
+    } else {
+      hero()->getBody()->SetTransform(b2Vec2(-2.0f, 1.0f), 0.0f);
+      hero()->getBody()->SetGravityScale(0.0f);
+    }
+    for (int i = 0; i < 600; ++i) scene->update(GameScene::kStepLength);
+    GameState::instance().removeDelegate(&outcomes);
+    EXPECT_EQ(outcomes.wins + outcomes.losses, 1);
+    EXPECT_EQ(outcomes.wins, c.won ? 1 : 0);
+  }
+}
+
 TEST_F(ChompelTest, WithoutAHeroALostCandyStays) {
   load("");
   Candy* lost = candy(320.0f, 960.0f + 40.0f + 160.0f);

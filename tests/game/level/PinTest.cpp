@@ -201,6 +201,23 @@ TEST_F(PinTest, DestroyingOnePinnedPlankTakesTheOtherAndThePin) {
   for (SingleBodyObject* object : {first, second, static_cast<SingleBodyObject*>(p)}) object->release();
 }
 
+// Removals that a removal schedules happen in the same step: the plank goes, its pin loses the
+// joint and schedules itself and the other plank, and all three are gone after one update.
+TEST_F(PinTest, RemovalsScheduledByARemovalHappenInTheSameStep) {
+  SingleBodyObject* first = object(SingleBodyObject::kGeneralPolygon, plank(1.0f, 1.0f, 0.5f, 0.05f));
+  SingleBodyObject* second = object(SingleBodyObject::kGeneralPolygon, plank(1.2f, 1.0f, 0.5f, 0.05f));
+  Pin* p = pin(110, 100);
+  ASSERT_NE(p->getJoint(), nullptr);
+  // The first plank is held by the scene alone: its removal ends it and destroys its body.
+  for (SingleBodyObject* o : {second, static_cast<SingleBodyObject*>(p)}) o->retain();
+  scene->scheduleObjectRemoval(first);
+  run(1);
+  EXPECT_EQ(p->parent, nullptr);
+  EXPECT_TRUE(scene->getPins().empty());
+  EXPECT_EQ(second->parent, nullptr);
+  for (SingleBodyObject* o : {second, static_cast<SingleBodyObject*>(p)}) o->release();
+}
+
 // A world pin over two planks holds a joint to the level for each; the plank that goes takes its
 // own joint along, and the pin must not keep it (a trigger would switch its motor off).
 TEST_F(PinTest, AWorldPinForgetsTheJointOfAPlankThatGoes) {

@@ -223,6 +223,42 @@ TEST_F(RopeTest, ReplayedCutAndEndDetach) {
   EXPECT_EQ(other->getPiecePoints(0).size(), 5u);  // the grab's piece still hangs, cut at its end
 }
 
+// A recorded cut naming a link the rope does not have leaves the rope as it was: whole, with its
+// spring, hanging the candy where an untouched twin hangs it.
+TEST_F(RopeTest, AReplayedCutOfALinkOutsideTheRopeChangesNothing) {
+  b2Body* twinCandy = candyBall(3.0f, 2.0f);
+  makeRope(hook(3.0f, 1.0f), twinCandy, 200.0f);
+  b2Body* candy = candyBall(1.0f, 2.0f);
+  Rope* rope = makeRope(hook(1.0f, 1.0f), candy, 200.0f);
+  step(120);
+  ASSERT_TRUE(rope->isTaut());
+  const int32_t joints = world->GetJointCount();
+  for (int32_t link : {-1, rope->getBodyCount() - 1, 99}) {
+    SCOPED_TRACE(link);
+    rope->cut(200.0f, 270.0f, link);
+    EXPECT_EQ(rope->getPieceCount(), 1);
+    EXPECT_FALSE(rope->isCut());
+    EXPECT_EQ(world->GetJointCount(), joints);
+  }
+  step(240);
+  EXPECT_TRUE(rope->isTaut());
+  EXPECT_NEAR(candy->GetPosition().y, twinCandy->GetPosition().y, 0.002f);
+}
+
+// After a cut the hanging pieces weigh a tenth of what they did, so that their ends barely feel them.
+TEST_F(RopeTest, CutPiecesAreATenthAsDense) {
+  b2Body* candy = candyBall(1.0f, 2.0f);
+  Rope* rope = makeRope(hook(1.0f, 1.0f), candy, 200.0f);
+  step(60);
+  const float whole = rope->getBodies()[1]->GetFixtureList()->GetDensity();
+  ASSERT_GT(whole, 0.0f);
+  ASSERT_TRUE(rope->cutBySegment(150.0f, 320.0f, 250.0f, 320.0f));
+  for (b2Body* body : rope->getBodies()) {
+    if (body == rope->getBody1() || body == rope->getBody2()) continue;
+    EXPECT_FLOAT_EQ(body->GetFixtureList()->GetDensity(), whole / 10.0f);
+  }
+}
+
 TEST_F(RopeTest, PiecesFadeForTwoSecondsThenTheRopeLeaves) {
   b2Body* grab = hook(1.0f, 1.0f);
   b2Body* candy = candyBall(1.0f, 2.0f);

@@ -37,10 +37,12 @@ class SnailTest : public CreatureTest {
     load(scenery + "<snail x=\"0\" y=\"0\" " + kSnailBody + " " + extra + "/>");
     return first<Snail>();
   }
-  // Where the outline puts parameter t, in pixels.
+  // Where the outline puts parameter t, in pixels: the outline turns with its wall's body.
   static Vector onOutline(const Snail* s, float t) {
-    const b2Vec2 p = s->getPolygon()->getBody()->GetPosition();
-    return Vector{p.x * 200.0f, p.y * 200.0f} + s->getPolygon()->getOutline()->getSpline().getPoint(t);
+    const b2Body* wall = s->getPolygon()->getBody();
+    const Vector local = s->getPolygon()->getOutline()->getSpline().getPoint(t) / 200.0f;
+    const b2Vec2 p = b2Mul(wall->GetTransform(), b2Vec2(local.x, local.y));
+    return Vector{p.x * 200.0f, p.y * 200.0f};
   }
   static float distanceTo(const Snail* s, Vector point) { return std::hypot(s->x - point.x, s->y - point.y); }
 };
@@ -100,19 +102,26 @@ TEST_F(SnailTest, SpeedSetsTheDirectionOfCrawlAndPicture) {
   }
 }
 
+// Also on a turned wall: the snail rides the drawn edge, not the outline as if the wall stood level.
 TEST_F(SnailTest, TheCrawlKeepsToTheOutlineAllTheWayRound) {
-  Snail* s = snail("speed=\"4\" activeOnStart=\"1\"");  // 0.24 of the outline per second
-  float worst = 0.0f;
-  for (int i = 0; i < 300; ++i) {
-    frames(1);
-    worst = std::max(worst, distanceTo(s, onOutline(s, s->getParameter())));
-    const float turn = std::remainder(s->getBody()->GetAngle() -
-                                          s->getPolygon()->getOutline()->getSpline().getAngle(s->getParameter()),
-                                      2.0f * 3.14159265f);
-    ASSERT_LT(std::fabs(turn), 0.35f) << "frame " << i << ": turned along the outline";
+  for (const char* angle : {"0", "30", "-120"}) {
+    SCOPED_TRACE(std::string("wall turned by ") + angle);
+    const std::string block = "<rectangle id=\"block\" x=\"160\" y=\"350\" width=\"200\" height=\"100\" "
+                              "body_type=\"static\" angle=\"" + std::string(angle) + "\"/>";
+    Snail* s = snail("speed=\"4\" activeOnStart=\"1\"", block);  // 0.24 of the outline per second
+    const float wallAngle = s->getPolygon()->getBody()->GetAngle();
+    float worst = distanceTo(s, onOutline(s, s->getParameter()));
+    for (int i = 0; i < 300; ++i) {
+      frames(1);
+      worst = std::max(worst, distanceTo(s, onOutline(s, s->getParameter())));
+      const float turn = std::remainder(s->getBody()->GetAngle() - wallAngle -
+                                            s->getPolygon()->getOutline()->getSpline().getAngle(s->getParameter()),
+                                        2.0f * 3.14159265f);
+      ASSERT_LT(std::fabs(turn), 0.35f) << "frame " << i << ": turned along the outline";
+    }
+    EXPECT_LT(worst, 10.0f) << "pixels off the outline at worst (it is steered back at 1 pixel per second per pixel)";
+    EXPECT_GT(s->getDistance(), 0.0f);
   }
-  EXPECT_LT(worst, 10.0f) << "pixels off the outline at worst (it is steered back at 1 pixel per second per pixel)";
-  EXPECT_GT(s->getDistance(), 0.0f);
 }
 
 TEST_F(SnailTest, ATinyStepMovesNothing) {

@@ -9,6 +9,7 @@
 #include "game/level/LwRecorder.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
+#include "tests/game/level/RecordingSounds.h"
 
 namespace {
 
@@ -35,6 +36,27 @@ TEST_F(StarTest, CandyTakesTheStarsOnItsWayAndTheHeroCheers) {
   EXPECT_EQ(Star::collectedInLevel, 3);
   // Each star left the scene when its sparkle ended.
   EXPECT_TRUE(scene->getStars().empty());
+}
+
+// Each catch chimes one step higher up to the third; a level loaded again starts low again.
+TEST_F(StarTest, CatchSoundsRiseToTheThirdAndStartAgainInTheNextLevel) {
+  InstalledRecordingSounds sounds;
+  const std::string column = "<star x=\"160\" y=\"120\"/><star x=\"160\" y=\"180\"/><star x=\"160\" y=\"240\"/>"
+                             "<star x=\"160\" y=\"300\"/>";
+  load(column);
+  candy(320.0f, 160.0f);
+  frames(60);
+  std::vector<std::string> chimes;
+  for (const std::string& line : sounds->log) {
+    if (line == "316" || line == "317" || line == "318") chimes.push_back(line);
+  }
+  EXPECT_EQ(chimes, (std::vector<std::string>{"316", "317", "318", "318"})) << sounds->all();
+  sounds->log.clear();
+  load(column);
+  candy(320.0f, 160.0f);
+  frames(20);
+  EXPECT_TRUE(sounds->heardInOrder({"316"})) << sounds->all();
+  EXPECT_FALSE(sounds->heardInOrder({"318"})) << sounds->all();
 }
 
 TEST_F(StarTest, TheHeroTakesAStarWithoutCheering) {

@@ -84,6 +84,7 @@ TEST_F(TimerElementTest, AnEndPassedInTheBackgroundIsReportedOnceAcrossTheReturn
   QvF::Clock::advance(600);  // ten minutes away
   TimerElement::refreshAll();
   EXPECT_EQ(t->secondsLeftValue, -1);
+  EXPECT_EQ(shown(t), "00:00:00") << "never a negative count";
   EXPECT_EQ(delegate.finished, 1);
   for (int i = 0; i < 120; ++i) TimerElement::updateAll(1.0f / 60);
   EXPECT_EQ(t->secondsLeftValue, 0);

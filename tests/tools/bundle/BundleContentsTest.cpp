@@ -166,6 +166,48 @@ int checkImages(const std::string& extension, int32_t resolutionClass) {
   return files;
 }
 
+// A round part's ink fills a square box to about pi / 4: a disc, not a board or a frame of
+// another object painted in its quad.
+TEST_F(BundleContentsTest, RoundPartsArePaintedRound) {
+  struct Case {
+    int32_t image;
+    int32_t quad;
+    const char* what;
+  };
+  const Case cases[] = {{169, 3, "the path dot"},   {249, 5, "a wooden disc"}, {249, 6, "a wooden disc"},
+                        {249, 7, "a wooden disc"}, {249, 9, "the pin's bolt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.image) + " quad " + std::to_string(c.quad) + ": " + c.what);
+    bool seen = false;
+    forEachRecord({RESOURCE_IMAGE}, [&](int32_t id, const ResourceVariant& variant) {
+      if (id != c.image || variant.resolutionClass != RESOLUTION_640_960) return;
+      seen = true;
+      const AtlasDescriptor& atlas = *static_cast<const AtlasDescriptor*>(variant.extra);
+      ASSERT_LT(c.quad, atlas.quadCount);
+      Bytes pixels;
+      const Decoded sheet = decodeImage(readBundleFile(nameOf(variant)), &pixels);
+      ASSERT_TRUE(sheet.ok);
+      ASSERT_TRUE(sheet.pixelFormat == kPixelRGBA8888 || sheet.pixelFormat == kPixelRGBA4444);
+      const AtlasQuadRect& r = atlas.quadRects[c.quad];
+      int left = sheet.width, right = -1, top = sheet.height, bottom = -1, ink = 0;
+      for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+          const std::size_t pixel = static_cast<std::size_t>(y) * sheet.width + x;
+          const int alpha = sheet.pixelFormat == kPixelRGBA8888 ? pixels[pixel * 4 + 3] : (pixels[pixel * 2] & 0xF) * 17;
+          if (alpha < 128) continue;
+          ++ink;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      ASSERT_GT(ink, 0);
+      const double w = right - left + 1, h = bottom - top + 1;
+      EXPECT_NEAR(w / h, 1.0, 0.12);
+      EXPECT_NEAR(ink / (w * h), 3.14159 / 4, 0.06);
+    });
+    EXPECT_TRUE(seen);
+  }
+}
+
 TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
   std::set<std::string> names;
   forEachRecord({RESOURCE_IMAGE, RESOURCE_FONT_IMAGE, RESOURCE_SOUND, RESOURCE_MUSIC, RESOURCE_DATA, RESOURCE_STRINGS,

@@ -21,12 +21,14 @@ bool shoot(const std::string& map, const char* script, int frame, const std::str
   return std::system(command.c_str()) == 0;
 }
 
-// Shoots the fixture level as above and compares the frame with its golden image.
-void expectShot(const std::string& map, const char* script, int frame, const char* golden) {
+// Shoots the fixture level as above and compares the frame with its golden image; a small
+// share of pixels allowed to differ tells small parts drawn in another order.
+void expectShot(const std::string& map, const char* script, int frame, const char* golden,
+                double mismatchShare = 0.005) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
   ASSERT_TRUE(shoot(map, script, frame, png));
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, golden));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, golden, 8, mismatchShare));
 }
 
 TEST(LevelRunScreenshotTest, RestingShapesDrawWithTheCanyonLook) {
@@ -57,6 +59,13 @@ TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
     SCOPED_TRACE(c.golden);
     expectShot("hero_cut_rope", c.script, c.frame, c.golden);
   }
+}
+
+// The draw order of the carriers: the candy lies over the thrower's back and under its front
+// pass, the hero hangs over the helicopter; the paths of the helicopter and the star show dots.
+TEST(LevelRunScreenshotTest, CarriersDrawInTheirLayers) {
+  expectShot("carriers_thrower", nullptr, 60, "carriers_thrower_holds_candy.png", 0.0002);
+  expectShot("carriers_helicopter_hero", nullptr, 90, "carriers_helicopter_hero.png", 0.0002);
 }
 
 TEST(LevelRunScreenshotTest, MotorGearsSpinWhereThePinIs) {

@@ -140,10 +140,15 @@ void paintCreatures(cairo_t* cr, const Quad& quad) {
   }
 }
 
+// Quad 3 is no frame of the helicopter's: it is the dot of which a moving object's path is drawn.
+constexpr int kPathDotQuad = 3;
+
 void paintFlyers(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   const int half = (quad.count + 1) / 2;
-  if (quad.index < half) {
+  if (quad.index == kPathDotQuad) {
+    ball(cr, 0, 0, 16, hex(0xFFF3C4), 3);
+  } else if (quad.index < half) {
     helicopter(cr, quad.index);
   } else {
     thrower(cr, quad.index - half);

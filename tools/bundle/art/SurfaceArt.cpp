@@ -97,7 +97,49 @@ void paintWater(cairo_t* cr, const Quad& quad) {
   }
 }
 
+namespace {
+
+// A round wooden board seen from its face: growth rings round a dark heart, a nail at the centre.
+void woodenDisc(cairo_t* cr) {
+  circlePath(cr, 0, 0, 46);
+  fillLit(cr, Palette::kWood, 0, 0, 46, 3);
+  for (int ring = 1; ring <= 4; ++ring) {
+    circlePath(cr, 1.5 * (ring % 2), 0, ring * 9.0);
+    strokeInk(cr, 1.5, darker(Palette::kWood, 0.3));
+  }
+  ball(cr, 0, 0, 4, Palette::kMetal, 1.5);
+}
+
+// The metal plates that fix a plank to the world: a bracket behind it and a bolted cap in front.
+void pinPlate(cairo_t* cr, bool front) {
+  if (front) {
+    ball(cr, 0, 0, 22, Palette::kMetal, 3);
+    cairo_move_to(cr, -10, 0);
+    cairo_line_to(cr, 10, 0);
+    strokeInk(cr, 4, darker(Palette::kMetal, 0.45));
+    return;
+  }
+  roundedRectPath(cr, -40, -40, 80, 80, 14);
+  fillLit(cr, darker(Palette::kMetal, 0.15), 0, 0, 40, 3);
+  for (int corner = 0; corner < 4; ++corner) {
+    ball(cr, corner % 2 ? 28 : -28, corner / 2 ? 28 : -28, 5, Palette::kMetal, 1.5);
+  }
+}
+
+}  // namespace
+
+// Quads 0-3 are planks of growing length, 4 a square board, 5-7 discs and 8-9 the plates of a
+// plank pinned to the world.
 void paintWoodPlank(cairo_t* cr, const Quad& quad) {
+  if (quad.index >= 5) {
+    fitSquare(cr, quad);
+    if (quad.index <= 7) {
+      woodenDisc(cr);
+    } else {
+      pinPlate(cr, quad.index == 9);
+    }
+    return;
+  }
   const double w = quad.width, h = quad.height;
   const double line = std::max(1.0, std::min(w, h) * 0.04);
   roundedRectPath(cr, line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.08);
