@@ -2,7 +2,13 @@
 // files: a 1024 × 1024 sprite atlas (RGBA), a 2048 × 2048 painted background (RGB) and a
 // 2048 × 2048 photo-like noisy image (RGBA, where unfiltering dominates), all made here and
 // written by libpng with its default filters and compression.
+//
+// Every decoder allocates its output (and stb_image its inflate buffer) afresh on each decode.
+// Large blocks would come straight from the system and fault in page by page on every decode,
+// which measures the VM's page faults, not the decoder: the allocator is told to keep them, so
+// after the first decode each side reuses warmed memory and each row times the decoding alone.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <stb_image.h>
 #include <zlib.h>
@@ -17,6 +23,14 @@
 #include "qvframework/gfx/ZlibStream.h"
 
 namespace {
+
+// Before any benchmark runs: blocks up to the largest allowed come from the heap, and the heap is
+// never trimmed back.
+const bool kWarmedAllocator = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+  return true;
+}();
 
 struct TestImage {
   std::vector<uint8_t> png;

@@ -11,6 +11,7 @@
 
 #include <box2d/box2d.h>
 
+#include "bench/BenchAttributes.h"
 #include "game/level/ContactListener.h"
 #include "game/level/SingleBodyObject.h"
 #include "game/level/physics/BodyBuilder.h"
@@ -33,14 +34,6 @@ const b2Vec2 kAnchor(1.6f, 0.4f);
 b2Vec2 polygonAt(int i) { return b2Vec2(0.2f + 0.16f * static_cast<float>(i), 1.5f + 0.05f * static_cast<float>(i % 3)); }
 b2Vec2 sensorAt(int i) { return b2Vec2(1.0f + 0.3f * static_cast<float>(i), 1.35f); }
 b2Vec2 linkAt(int i) { return b2Vec2(kAnchor.x + kLinkLength * static_cast<float>(i + 1), kAnchor.y); }
-
-QvDictionary* attributes(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-  QvDictionary* dictionary = QvDictionary::create();
-  for (const auto& [key, value] : pairs) {
-    dictionary->setObjectForKey(QvString::createWithStdString(value), QvString::createWithStdString(key));
-  }
-  return dictionary;
-}
 
 // A level object that asks for the contacts as the candy, the stars and the sound element do:
 // it looks whether the pair concerns it and lets the walk go on.

@@ -1,16 +1,26 @@
 // Per-frame cost of the level's batch drawers on a headless GLES 2.0 context: a level-sized
 // set of textured polygons (20 polygons of 100 outline points, built once, then drawn with
-// their border pieces, rims, contours and drop shadow every frame) and 10 ropes of 30 links
-// rebuilt and drawn in one call. glFinish ends each frame so queued work never piles up; the
-// CPU time counted is the drawing thread's.
+// their border pieces, rims, contours and drop shadow every frame) and 10 of the game's ropes
+// of 30 links, hanging in curves, rebuilt and drawn in one call; then the ropes alone at 30, 60
+// and 120 links, to show how their cost grows with their length. glFinish ends each frame so
+// queued work never piles up; the CPU time counted is the drawing thread's.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <box2d/box2d.h>
+
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchAttributes.h"
+#include "game/level/BodyBuilder.h"
+#include "game/level/MasterGameDesign.h"
+#include "game/level/PhysicsUnits.h"
+#include "game/level/Rope.h"
+#include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"
@@ -42,33 +52,45 @@ std::string ringPath(float radius) {
   return text;
 }
 
-// A rope of kLinks links swinging a little each frame: two triangles per link.
-class BenchRope : public BatchedRope {
+// kRopes ropes of the game, each of the given number of links of 10 pixels, hanging from a hook
+// to a ball that was let go beside the hook and has swung for a moment: slack, curved ropes.
+class HangingRopes {
  public:
-  explicit BenchRope(Vector anchor) : anchor(anchor) {}
-  void draw() override {
-    phase += 0.05f;
-    vertices.clear();
-    colors.clear();
-    Vector previous = anchor;
-    for (int i = 1; i <= kLinks; ++i) {
-      const Vector next = anchor + Vector{std::sin(phase + static_cast<float>(i) * 0.1f) * 3.0f * static_cast<float>(i),
-                                          static_cast<float>(i) * 12.0f};
-      const Vector side{3, 0};
-      for (Vector v : {previous - side, previous + side, next - side, previous + side, next - side, next + side}) {
-        vertices.push_back(v);
-        colors.push_back(RGBAColor{0.6f, 0.4f, 0.2f, 1});
-      }
-      previous = next;
+  explicit HangingRopes(int links) : world(std::make_unique<b2World>(b2Vec2(0.0f, 10.0f))) {
+    MasterGameDesign& design = MasterGameDesign::instance();
+    design.setDesign(U"rope_design"_qs, attributes({{"bone_length", "5"}, {"stretch_hertz", "3"}}));
+    // A rope outside a scene builds its points from the menu's design.
+    design.setDesign(U"ropeMaterialPoint_menu"_qs, attributes({{"shapeType", "circle"}, {"radius", "2"},
+                                                                {"body_type", "dynamic"}, {"density", "1"}}));
+    const float length = 10.0f * static_cast<float>(links);
+    for (int i = 0; i < kRopes; ++i) {
+      // In metres: the ball starts level with the hook, nearer to it than the rope is long.
+      const float hookX = 0.2f + 0.6f * static_cast<float>(i), ballX = hookX + 0.03f * static_cast<float>(links);
+      b2Body* hook = BodyBuilder::createBodyAt(world.get(), attributes({{"shapeType", "circle"}, {"radius", "2"}}), hookX, 0.1f);
+      b2Body* ball = BodyBuilder::createBodyAt(
+          world.get(), attributes({{"shapeType", "circle"}, {"radius", "15"}, {"body_type", "dynamic"}, {"density", "1"}}),
+          ballX, 0.1f);
+      Rope* rope = Rope::create()->initWithBodies(world.get(), hook, ball, length, {}, {});
+      if (!rope) continue;
+      rope->retain();
+      rope->addToBatchDrawer();
+      ropes.push_back(rope);
+    }
+    for (int step = 0; step < 40; ++step) {
+      world->Step(PhysicsUnits::kStep, PhysicsUnits::kVelocityIterations, PhysicsUnits::kPositionIterations);
     }
   }
-  const std::vector<Vector>& ropeVertices() const override { return vertices; }
-  const std::vector<RGBAColor>& ropeColors() const override { return colors; }
+  ~HangingRopes() {
+    for (Rope* rope : ropes) rope->release();
+    QvAutoreleasePool::drainAndRelease();
+    MasterGameDesign::instance().clear();
+  }
+  bool complete() const { return static_cast<int>(ropes.size()) == kRopes; }
+  int bodies() const { return ropes.empty() ? 0 : ropes.front()->getBodyCount(); }
 
-  Vector anchor;
-  float phase = 0;
-  std::vector<Vector> vertices;
-  std::vector<RGBAColor> colors;
+ private:
+  std::unique_ptr<b2World> world;
+  std::vector<Rope*> ropes;
 };
 
 void BM_LevelDrawingFrame(benchmark::State& state) {
@@ -102,9 +124,8 @@ void BM_LevelDrawingFrame(benchmark::State& state) {
     polygon->setColors(1, 1, 0.5f, 1, 0.5f, 1, 1, 1);
     shapes.push_back(polygon);
   }
-  std::vector<BenchRope> ropes;
-  for (int i = 0; i < kRopes; ++i) ropes.emplace_back(Vector{40.0f + static_cast<float>(i) * 60, 0});
-  for (BenchRope& rope : ropes) RopeBatchDrawer::instance().addRope(&rope);
+  HangingRopes ropes(kLinks);
+  if (!ropes.complete()) state.SkipWithError("a rope could not be made");
 
   // The first frame builds the static geometry.
   gl.beginFrame();
@@ -119,7 +140,6 @@ void BM_LevelDrawingFrame(benchmark::State& state) {
   state.counters["polygon_vertices"] =
       static_cast<double>(polygons.fillVertexCount + polygons.borderVertexCount + polygons.rimVertexCount);
 
-  for (BenchRope& rope : ropes) RopeBatchDrawer::instance().removeRope(&rope);
   for (TexturedPolygon* polygon : shapes) polygon->release();
   for (SmoothCyclePath* outline : outlines) outline->release();
   polygons.clearLocation();
@@ -127,6 +147,25 @@ void BM_LevelDrawingFrame(benchmark::State& state) {
   fill->release();
 }
 BENCHMARK(BM_LevelDrawingFrame)->Unit(benchmark::kMicrosecond);
+
+// The ropes alone, of state.range(0) links each: rebuilt and drawn as a frame draws them.
+void BM_RopeDrawingFrame(benchmark::State& state) {
+  GLTestContext gl;
+  if (!gl.valid()) {
+    state.SkipWithError("no headless GLES 2.0");
+    return;
+  }
+  HangingRopes ropes(static_cast<int>(state.range(0)));
+  if (!ropes.complete()) state.SkipWithError("a rope could not be made");
+  for (auto _ : state) {
+    gl.beginFrame();
+    RopeBatchDrawer::instance().drawAll();
+    glFinish();
+  }
+  state.counters["rope_bodies"] = ropes.bodies();
+  state.counters["rope_vertices"] = static_cast<double>(RopeBatchDrawer::instance().vertices.size());
+}
+BENCHMARK(BM_RopeDrawingFrame)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 // Building the static geometry of the same 20 polygons, which happens once per level.
 void BM_PolygonStaticGeometry(benchmark::State& state) {

@@ -1,8 +1,8 @@
 // Loading the main menu's resources from the generated bundle through the game's resource
 // manager: the menu list, the cartoons background, the menu music and the end-game popup, as
 // the loading screen queues them before the menu shows. Textures are decoded, not uploaded
-// (that happens at their first draw). Element files and sounds settle without objects until
-// their makers exist, so the figure is the images' cost.
+// (that happens at their first draw). Sounds settle without objects (no sound maker is
+// installed), so the figure is the images' and element files' cost.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "game/resources/ResourceCatalogue.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvNumber.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
@@ -40,16 +41,22 @@ ResourceMgr* queuedManager(int64_t screenWidth) {
   return manager;
 }
 
-// Whether the menu's eight images loaded; frees everything.
+// Whether every queued resource loaded; sounds settle without objects, as the bench installs
+// no sound maker. Frees everything.
 bool finish(ResourceMgr* manager) {
-  const bool loaded = manager->loadedCount == 8;
+  bool loaded = true;
+  for (const QvNumber* number : *manager->queue) {
+    const int32_t kind = manager->chooseVariant(number->intValue(), 0).kind;
+    const bool sound = kind == RESOURCE_SOUND || kind == RESOURCE_MUSIC || kind == RESOURCE_SOUND_OTHER;
+    if (!manager->getResource(number->intValue()) && !(sound && !manager->canCreateKind(kind))) loaded = false;
+  }
   manager->release();
   QvAutoreleasePool::drainAndRelease();
   return loaded;
 }
 
 void reportFailures(benchmark::State& state, bool allLoaded) {
-  if (!allLoaded) state.SkipWithError("the menu's images did not all load (is the bundle built?)");
+  if (!allLoaded) state.SkipWithError("the menu's resources did not all load (is the bundle built?)");
 }
 
 // On the calling thread, as loadQueuedResources does.

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/effects/BalloonParticles.h"
 #include "game/level/Balloon.h"
-#include "game/level/Challenge.h"
 #include "game/level/GameScene.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/MasterGameDesign.h"

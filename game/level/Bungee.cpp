@@ -95,15 +95,23 @@ void Bungee::build() {
   const bool cut = rope->getPieceCount() > 1;
   if (!rope->isStrained()) {
     if (!cut) {
-      buildPiece(rope->getPiecePoints(0), 3, Glow::kNone);
+      rope->getPiecePoints(0, piecePoints);
+      buildPiece(piecePoints, 3, Glow::kNone);
     } else {
-      if (!hidePiece1) buildPiece(rope->getPiecePoints(0), 3, Glow::kBody1Side);
-      if (!hidePiece2) buildPiece(rope->getPiecePoints(1), 3, Glow::kBody2Side);
+      if (!hidePiece1) {
+        rope->getPiecePoints(0, piecePoints);
+        buildPiece(piecePoints, 3, Glow::kBody1Side);
+      }
+      if (!hidePiece2) {
+        rope->getPiecePoints(1, piecePoints);
+        buildPiece(piecePoints, 3, Glow::kBody2Side);
+      }
     }
   } else if (!cut) {
     // A straining rope is drawn dead straight between its ends.
     const int32_t last = rope->getBodyCount() - 1;
-    buildPiece({rope->getAnchor(0), rope->getAnchor(last)}, 3 * last, Glow::kNone);
+    piecePoints.assign({rope->getAnchor(0), rope->getAnchor(last)});
+    buildPiece(piecePoints, 3 * last, Glow::kNone);
   }
   // Cut while straining: nothing shows during the fade.
 }
@@ -131,17 +139,20 @@ void Bungee::buildPiece(const std::vector<Vector>& points, int32_t k, Glow glow)
     std::stable_sort(stops.begin(), stops.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   }
 
-  struct Sample {
-    float t;
-    bool regular;
-  };
-  std::vector<Sample> samples;
+  samples.clear();
   const int32_t regularCount = k * (n - 1);
   for (int32_t j = 0; j <= regularCount; ++j) samples.push_back({static_cast<float>(j) / regularCount, true});
-  for (const auto& stop : stops) {
-    if (stop.first >= 0.0f && stop.first <= 1.0f) samples.push_back({stop.first, false});
+  if (!stops.empty()) {
+    for (const auto& stop : stops) {
+      if (stop.first >= 0.0f && stop.first <= 1.0f) samples.push_back({stop.first, false});
+    }
+    std::stable_sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
   }
-  std::stable_sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.t < y.t; });
+  // Every sample's point once: each joins two bands.
+  sampleTimes.clear();
+  for (const Sample& sample : samples) sampleTimes.push_back(sample.t);
+  samplePoints.resize(samples.size());
+  bezierPoints(points.data(), n, sampleTimes.data(), static_cast<int32_t>(sampleTimes.size()), samplePoints.data());
 
   const RGBAColor tint = RenderStateStack::getColor();
   const float baseAlpha = color.a * tint.a;
@@ -169,9 +180,7 @@ void Bungee::buildPiece(const std::vector<Vector>& points, int32_t k, Glow glow)
     const float p = samples[i].t, q = samples[i + 1].t;
     if (std::fabs(q - p) <= kFloatEpsilon) continue;
     const RGBAColor& strand = ((regularSeen - 1) / 3) % 2 == 0 ? kStrandDark : kStrandLight;
-    const Vector from = bezierPoint(points.data(), n, p);
-    const Vector to = bezierPoint(points.data(), n, q);
-    emitBand(from, to, colorAt(strand, p), colorAt(strand, q), w, first);
+    emitBand(samplePoints[i], samplePoints[i + 1], colorAt(strand, p), colorAt(strand, q), w, first);
     first = false;
   }
 }

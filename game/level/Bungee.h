@@ -57,6 +57,12 @@ class Bungee : public BaseElement {
     Bungee* owner;
   };
 
+  // A position along the piece where the band is cut: every regular sample, and each glow stop.
+  struct Sample {
+    float t;
+    bool regular;
+  };
+
   void buildPiece(const std::vector<Vector>& points, int32_t samplesPerLink, Glow glow);
   std::vector<Stop> glowStops(Glow glow, float alpha) const;
   void emitBand(Vector from, Vector to, RGBAColor c1, RGBAColor c2, float w, bool first);
@@ -69,6 +75,11 @@ class Bungee : public BaseElement {
   std::vector<Vector> vertices;
   std::vector<RGBAColor> colors;
   Vector lastCross;  // the previous band's end cross vector
+  // Kept between frames so that building allocates nothing once they have grown.
+  std::vector<Vector> piecePoints;
+  std::vector<Sample> samples;
+  std::vector<float> sampleTimes;
+  std::vector<Vector> samplePoints;
   BatchEntry batchEntry{this};
   bool batched = false;
 };

@@ -298,13 +298,18 @@ float Rope::getCurrentLength() const {
 
 std::vector<Vector> Rope::getPiecePoints(int32_t piece) const {
   std::vector<Vector> out;
+  getPiecePoints(piece, out);
+  return out;
+}
+
+void Rope::getPiecePoints(int32_t piece, std::vector<Vector>& out) const {
+  out.clear();
   int32_t current = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(bodies.size()); ++i) {
     if (current == piece) out.push_back(getAnchor(i));
     if (i + 1 < static_cast<int32_t>(bodies.size()) && !getLink(i)) ++current;
     if (current > piece) break;
   }
-  return out;
 }
 
 void Rope::update(float dt) {

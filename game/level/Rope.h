@@ -94,6 +94,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   int32_t getBodyCount() const { return static_cast<int32_t>(bodies.size()); }
   // The anchors of one piece's bodies in pixels, in chain order.
   std::vector<Vector> getPiecePoints(int32_t piece) const;
+  // The same into out, which is emptied first.
+  void getPiecePoints(int32_t piece, std::vector<Vector>& out) const;
   // bodies[index]'s anchor in pixels.
   Vector getAnchor(int32_t index) const;
   b2Joint* getLink(int32_t index) const;

@@ -346,9 +346,46 @@ bool isGLExtensionSupported(const char* name) { return isGLExtensionSupported(Qv
 Vector bezierPoint(const Vector* points, int32_t count, float t) {
   if (count < 2) return Vector{};
   if (count == 2) return Vector{(1 - t) * points[0].x + t * points[1].x, (1 - t) * points[0].y + t * points[1].y};
-  std::vector<Vector> reduced(static_cast<std::size_t>(count - 1));
-  for (int32_t i = 0; i < count - 1; ++i) {
-    reduced[static_cast<std::size_t>(i)] = {(1 - t) * points[i].x + t * points[i + 1].x, (1 - t) * points[i].y + t * points[i + 1].y};
+  // Each pass replaces point i by its interpolation towards point i + 1, in place: the same
+  // arithmetic, in the same order, as interpolating into a new list of one point fewer.
+  thread_local std::vector<Vector> reduced;
+  reduced.assign(points, points + count);
+  for (int32_t n = count; n > 2; --n) {
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i) {
+      const Vector a = reduced[i], b = reduced[i + 1];
+      reduced[i] = {(1 - t) * a.x + t * b.x, (1 - t) * a.y + t * b.y};
+    }
   }
-  return bezierPoint(reduced.data(), count - 1, t);
+  const Vector p0 = reduced[0], p1 = reduced[1];
+  return Vector{(1 - t) * p0.x + t * p1.x, (1 - t) * p0.y + t * p1.y};
+}
+
+void bezierPoints(const Vector* points, int32_t count, const float* ts, int32_t m, Vector* out) {
+  // Beyond this degree the Bernstein sums below leave the range of a double.
+  constexpr int32_t kMaxBernsteinDegree = 900;
+  const int32_t degree = count - 1;
+  if (count <= 2 || degree > kMaxBernsteinDegree) {
+    for (int32_t j = 0; j < m; ++j) out[j] = bezierPoint(points, count, ts[j]);
+    return;
+  }
+  // The curve in Bernstein form, in doubles: with u the parameter from the nearer end and
+  // s = u / (1 - u), B = (1 - u)^degree · sum C(degree, i) s^i P_i over the points from that end,
+  // summed by Horner's rule with the ratios C(degree, i + 1) / C(degree, i) = (degree - i) / (i + 1).
+  thread_local std::vector<double> ratios;
+  ratios.resize(static_cast<std::size_t>(degree));
+  for (int32_t i = 0; i < degree; ++i) ratios[static_cast<std::size_t>(i)] = static_cast<double>(degree - i) / (i + 1);
+  for (int32_t j = 0; j < m; ++j) {
+    const bool fromEnd = ts[j] > 0.5f;
+    const double u = fromEnd ? 1.0 - static_cast<double>(ts[j]) : static_cast<double>(ts[j]);
+    const double s = u / (1.0 - u);
+    auto at = [&](int32_t i) { return points[fromEnd ? degree - i : i]; };
+    double x = at(degree).x, y = at(degree).y;
+    for (int32_t i = degree - 1; i >= 0; --i) {
+      const double f = s * ratios[static_cast<std::size_t>(i)];
+      x = at(i).x + f * x;
+      y = at(i).y + f * y;
+    }
+    const double scale = std::pow(1.0 - u, degree);
+    out[j] = Vector{static_cast<float>(x * scale), static_cast<float>(y * scale)};
+  }
 }

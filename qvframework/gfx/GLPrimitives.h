@@ -78,4 +78,9 @@ void setScissorRect(float x, float y, float width, float height);
 // The words of the GL extension string, read once.
 bool isGLExtensionSupported(const QvString* name);
 bool isGLExtensionSupported(const char* name);
+// The point at t of the Bézier curve of count control points, by repeated interpolation (de
+// Casteljau); (0, 0) for fewer than two points.
 Vector bezierPoint(const Vector* points, int32_t count, float t);
+// The same curve at each of the m parameters ts, into out: the same points within float rounding
+// (the ends exactly), at a cost linear in count per point where bezierPoint's is quadratic.
+void bezierPoints(const Vector* points, int32_t count, const float* ts, int32_t m, Vector* out);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "qvframework/gfx/ByteOrder.h"
 #include "qvframework/gfx/TextureFileFormats.h"
@@ -86,18 +88,20 @@ Color5554 decodeColorB(uint32_t word) {
 }
 
 // Colours A and B at a pixel, bilinearly upscaled between the centres of the four nearest
-// blocks (wrapping at the edges), in 8 bits per channel.
-void upscaledColors(const Geometry& g, const std::vector<Block>& blocks, uint32_t x, uint32_t y, int a8[4], int b8[4]) {
+// blocks (wrapping at the edges), in 8 bits per channel. Every size is a power of two, so the
+// wrapping and the block arithmetic are masks and shifts.
+void upscaledColors(const Geometry& g, const Block* blocks, uint32_t x, uint32_t y, int a8[4], int b8[4]) {
   const uint32_t px = x + g.width - g.blockWidth / 2;
   const uint32_t py = y + g.height - g.blockHeight / 2;
-  const uint32_t bx0 = (px / g.blockWidth) % g.blocksX;
-  const uint32_t by0 = (py / g.blockHeight) % g.blocksY;
-  const uint32_t bx1 = (bx0 + 1) % g.blocksX;
-  const uint32_t by1 = (by0 + 1) % g.blocksY;
-  const int fx = static_cast<int>(px % g.blockWidth);
-  const int fy = static_cast<int>(py % g.blockHeight);
+  const uint32_t xShift = g.blockWidth == 8 ? 3 : 2;
+  const uint32_t bx0 = (px >> xShift) & (g.blocksX - 1);
+  const uint32_t by0 = (py >> 2) & (g.blocksY - 1);
+  const uint32_t bx1 = (bx0 + 1) & (g.blocksX - 1);
+  const uint32_t by1 = (by0 + 1) & (g.blocksY - 1);
+  const int fx = static_cast<int>(px & (g.blockWidth - 1));
+  const int fy = static_cast<int>(py & 3);
   const int w = static_cast<int>(g.blockWidth);
-  const int h = static_cast<int>(g.blockHeight);
+  const int h = 4;
   const Block& p = blocks[by0 * g.blocksX + bx0];
   const Block& q = blocks[by0 * g.blocksX + bx1];
   const Block& r = blocks[by1 * g.blocksX + bx0];
@@ -120,10 +124,11 @@ void upscaledColors(const Geometry& g, const std::vector<Block>& blocks, uint32_
 constexpr int kWeights4[4] = {0, 3, 5, 8};
 constexpr int kPunchThrough = 16;  // flag added to a weight: the pixel's alpha is 0
 
-// Modulation weight (0-8, plus kPunchThrough) of every pixel.
-std::vector<int> modulationWeights(const Geometry& g, const std::vector<Block>& blocks) {
-  std::vector<int> weights(static_cast<std::size_t>(g.width) * g.height, 0);
-  auto at = [&](uint32_t x, uint32_t y) -> int& { return weights[static_cast<std::size_t>(y) * g.width + x]; };
+// Modulation weight (0-8, plus kPunchThrough) of every pixel. Every pixel is written (the
+// checkerboard's others in the second pass), so the buffer starts unfilled.
+std::unique_ptr<uint8_t[]> modulationWeights(const Geometry& g, const std::vector<Block>& blocks) {
+  std::unique_ptr<uint8_t[]> weights(new uint8_t[static_cast<std::size_t>(g.width) * g.height]);
+  auto at = [&](uint32_t x, uint32_t y) -> uint8_t& { return weights[static_cast<std::size_t>(y) * g.width + x]; };
   const bool twoBits = g.blockWidth == 8;
   for (uint32_t by = 0; by < g.blocksY; ++by) {
     for (uint32_t bx = 0; bx < g.blocksX; ++bx) {
@@ -134,7 +139,7 @@ std::vector<int> modulationWeights(const Geometry& g, const std::vector<Block>& 
           const uint32_t v = bits & 3;
           int weight = kWeights4[v];
           if (block.modeFlag) weight = v == 0 ? 0 : v == 3 ? 8 : v == 1 ? 4 : 4 + kPunchThrough;
-          at(bx * 4 + i % 4, by * 4 + i / 4) = weight;
+          at(bx * 4 + i % 4, by * 4 + i / 4) = static_cast<uint8_t>(weight);
         }
         continue;
       }
@@ -171,7 +176,9 @@ std::vector<int> modulationWeights(const Geometry& g, const std::vector<Block>& 
           const int right = at((gx + 1) % g.width, gy);
           const int up = at(gx, (gy + g.height - 1) % g.height);
           const int down = at(gx, (gy + 1) % g.height);
-          at(gx, gy) = mode == 1 ? (left + right + up + down + 2) / 4 : mode == 2 ? (left + right + 1) / 2 : (up + down + 1) / 2;
+          at(gx, gy) = static_cast<uint8_t>(mode == 1   ? (left + right + up + down + 2) / 4
+                                            : mode == 2 ? (left + right + 1) / 2
+                                                        : (up + down + 1) / 2);
         }
       }
     }
@@ -296,18 +303,35 @@ bool Pvrtc::decode(const uint8_t* data, std::size_t length, uint32_t width, uint
       block.modeFlag = (colors & 1) != 0;
     }
   }
-  const std::vector<int> weights = modulationWeights(g, blocks);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      int a8[4], b8[4];
-      upscaledColors(g, blocks, x, y, a8, b8);
-      const int weight = weights[static_cast<std::size_t>(y) * width + x];
-      const int m = weight & 15;
-      uint8_t* out = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
-      for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>((a8[c] * (8 - m) + b8[c] * m) / 8);
-      if (weight & kPunchThrough) out[3] = 0;
+  const std::unique_ptr<uint8_t[]> weights = modulationWeights(g, blocks);
+  // Each row depends only on the blocks and the weights, so bands of rows decode in parallel
+  // with the same result as one after the other.
+  auto decodeRows = [&](uint32_t firstRow, uint32_t endRow) {
+    for (uint32_t y = firstRow; y < endRow; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        int a8[4], b8[4];
+        upscaledColors(g, blocks.data(), x, y, a8, b8);
+        const int weight = weights[static_cast<std::size_t>(y) * width + x];
+        const int m = weight & 15;
+        uint8_t* out = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+        for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>((a8[c] * (8 - m) + b8[c] * m) / 8);
+        if (weight & kPunchThrough) out[3] = 0;
+      }
     }
+  };
+  constexpr std::size_t kPixelsPerThread = 128 * 1024;
+  constexpr uint32_t kMaxThreads = 8;
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  const uint32_t threads = static_cast<uint32_t>(std::min<std::size_t>(
+      {std::max(1u, std::thread::hardware_concurrency()), kMaxThreads, std::max<std::size_t>(1, pixels / kPixelsPerThread)}));
+  std::vector<std::thread> helpers;
+  const uint32_t rowsPerThread = (height + threads - 1) / threads;
+  for (uint32_t t = 1; t < threads; ++t) {
+    const uint32_t first = t * rowsPerThread;
+    if (first < height) helpers.emplace_back(decodeRows, first, std::min(height, first + rowsPerThread));
   }
+  decodeRows(0, std::min(height, rowsPerThread));
+  for (std::thread& helper : helpers) helper.join();
   return true;
 }
 
@@ -346,7 +370,7 @@ std::vector<uint8_t> Pvrtc::encode(const uint8_t* rgba, uint32_t width, uint32_t
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       int a8[4], b8[4];
-      upscaledColors(g, blocks, x, y, a8, b8);
+      upscaledColors(g, blocks.data(), x, y, a8, b8);
       const uint8_t* p = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
       const int choices = twoBitsPerPixel ? 2 : 4;
       int best = 0;

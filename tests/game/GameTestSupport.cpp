@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "game/GamePreferenceSteps.h"
-#include "game/map/MapStructure.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/map/MapStructure.h"
 #include "game/prefs/Krel2Preferences.h"

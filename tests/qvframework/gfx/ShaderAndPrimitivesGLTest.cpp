@@ -1,6 +1,8 @@
 // Shaders and drawing primitives on a headless GLES 2.0 context, checked by reading pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,6 +249,87 @@ TEST(BezierTest, EvaluatesByRepeatedInterpolation) {
   const Vector none = bezierPoint(points, 1, 0.5f);
   EXPECT_EQ(none.x, 0);
   EXPECT_EQ(none.y, 0);
+}
+
+namespace {
+
+// The curve as first described: interpolate into a list of one point fewer, and recurse.
+Vector recursiveBezier(const std::vector<Vector>& points, float t) {
+  if (points.size() < 2) return Vector{};
+  if (points.size() == 2) return Vector{(1 - t) * points[0].x + t * points[1].x, (1 - t) * points[0].y + t * points[1].y};
+  std::vector<Vector> reduced(points.size() - 1);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    reduced[i] = {(1 - t) * points[i].x + t * points[i + 1].x, (1 - t) * points[i].y + t * points[i + 1].y};
+  }
+  return recursiveBezier(reduced, t);
+}
+
+// A rope's anchors in pixels: a wobbly hang of count points.
+std::vector<Vector> hangingPoints(int count) {
+  std::vector<Vector> points;
+  for (int i = 0; i < count; ++i) {
+    const float f = static_cast<float>(i);
+    points.push_back({300.0f + 40.0f * std::sin(f * 0.37f) + 3.0f * f, 100.0f + 9.5f * f + 7.0f * std::cos(f * 1.3f)});
+  }
+  return points;
+}
+
+// The same recursion in doubles: the curve's points all but exactly.
+Vector exactBezier(const std::vector<Vector>& points, float t) {
+  if (points.size() < 2) return Vector{};
+  std::vector<double> x, y;
+  for (const Vector& p : points) x.push_back(p.x), y.push_back(p.y);
+  for (std::size_t n = points.size(); n > 1; --n) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      x[i] = (1 - static_cast<double>(t)) * x[i] + t * x[i + 1];
+      y[i] = (1 - static_cast<double>(t)) * y[i] + t * y[i + 1];
+    }
+  }
+  return {static_cast<float>(x[0]), static_cast<float>(y[0])};
+}
+
+}  // namespace
+
+TEST(BezierTest, InPlaceInterpolationEqualsTheRecursion) {
+  for (int count : {3, 4, 31, 61}) {
+    const std::vector<Vector> points = hangingPoints(count);
+    for (float t : {0.0f, 1.0f / 3, 0.5f, 0.77f, 1.0f}) {
+      const Vector expected = recursiveBezier(points, t), actual = bezierPoint(points.data(), count, t);
+      EXPECT_EQ(actual.x, expected.x) << count << " points at " << t;
+      EXPECT_EQ(actual.y, expected.y) << count << " points at " << t;
+    }
+  }
+}
+
+// Many parameters at once, as a rope samples its curve: the curve's points to float precision,
+// so within the float recursion's own rounding (which grows by a ten-thousandth of a pixel per
+// point at these sizes) of its points; the ends exactly, whatever the number of points.
+TEST(BezierTest, ManyPointsAtOnceMatchTheRecursion) {
+  for (int count : {1, 2, 3, 5, 31, 61, 121, 257}) {
+    SCOPED_TRACE(count);
+    const std::vector<Vector> points = hangingPoints(count);
+    std::vector<float> ts;
+    const int samples = 3 * std::max(1, count - 1);
+    for (int j = 0; j <= samples; ++j) ts.push_back(static_cast<float>(j) / static_cast<float>(samples));
+    ts.push_back(0.4999f);
+    ts.push_back(0.5001f);
+    std::vector<Vector> out(ts.size());
+    bezierPoints(points.data(), count, ts.data(), static_cast<int32_t>(ts.size()), out.data());
+    float fromRecursion = 0, fromExact = 0;
+    for (std::size_t j = 0; j < ts.size(); ++j) {
+      const Vector recursive = recursiveBezier(points, ts[j]), exact = exactBezier(points, ts[j]);
+      fromRecursion = std::max({fromRecursion, std::fabs(out[j].x - recursive.x), std::fabs(out[j].y - recursive.y)});
+      fromExact = std::max({fromExact, std::fabs(out[j].x - exact.x), std::fabs(out[j].y - exact.y)});
+    }
+    EXPECT_LE(fromExact, 5e-4f);  // two float steps at these coordinates
+    EXPECT_LE(fromRecursion, 1e-4f * static_cast<float>(std::max(count, 10)));
+    if (count >= 2) {
+      EXPECT_EQ(out.front().x, points.front().x);
+      EXPECT_EQ(out.front().y, points.front().y);
+      EXPECT_EQ(out[static_cast<std::size_t>(samples)].x, points.back().x);
+      EXPECT_EQ(out[static_cast<std::size_t>(samples)].y, points.back().y);
+    }
+  }
 }
 
 }  // namespace

@@ -333,6 +333,37 @@ TEST_F(TextureFileFormatsTest, PvrtcEncodesAndDecodesCloseToTheSource) {
   EXPECT_TRUE(Pvrtc::encode(any.data(), 8, 8, true).empty());  // 2 bits need 16 pixels across
 }
 
+// Arbitrary words in both modes and every colour form, decoded at sizes that split into bands of
+// rows (and wrap at every edge): the pixels' digest is that of the plain per-pixel decode, so a
+// faster decode changes nothing that is shown.
+TEST_F(TextureFileFormatsTest, PvrtcDecodesArbitraryDataAsBefore) {
+  struct Case {
+    uint32_t width, height;
+    bool twoBits;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {1024, 512, false, 0xb5ad7770bcb0d7e3ull},
+      {1024, 512, true, 0x74a72bbd3fb59144ull},
+      {64, 8, false, 0x7f09676f0613c610ull},
+      {16, 64, true, 0xe2bd9f8c1ce42406ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.twoBits ? " 2 bits" : " 4 bits"));
+    std::vector<uint8_t> data(Pvrtc::dataSize(c.width, c.height, c.twoBits));
+    uint32_t state = 12345;
+    for (uint8_t& byte : data) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<uint8_t>(state >> 24);
+    }
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+    ASSERT_TRUE(Pvrtc::decode(data.data(), data.size(), c.width, c.height, c.twoBits, rgba.data()));
+    uint64_t digest = 14695981039346656037ull;  // FNV-1a
+    for (uint8_t byte : rgba) digest = (digest ^ byte) * 1099511628211ull;
+    EXPECT_EQ(digest, c.digest) << std::hex << digest;
+  }
+}
+
 TEST_F(TextureFileFormatsTest, JpegThroughLibjpeg) {
   for (bool progressive : {false, true}) {
     const std::vector<uint8_t> file = jpegBytes(33, 17, progressive);
