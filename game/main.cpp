@@ -1,4 +1,5 @@
 // krel2: the game on this machine's window, or headless with --headless (krel2 --help).
+#include "game/menus/popups/PopupTrace.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   if (options.elementSheet) Krel2Application::showElementSheet(*options.elementSheet, options.elementSheetTimeline);
   if (options.popupSheet) Krel2Application::showPopupSheet();
+  if (options.trace) {
+    PopupTrace::setSink([](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+  }
   Krel2AppDelegate delegate;
   setApplicationDelegate(&delegate);
   Host host(options, script);
