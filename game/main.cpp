@@ -6,6 +6,7 @@
 
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
+#include "game/menus/popups/PopupTrace.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
