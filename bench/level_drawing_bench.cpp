@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/BenchAttributes.h"
-#include "game/level/BodyBuilder.h"
+#include "game/level/physics/BodyBuilder.h"
 #include "game/level/MasterGameDesign.h"
-#include "game/level/PhysicsUnits.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/level/Rope.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"

@@ -1,0 +1,290 @@
+// The ready-made popups with layouts of their own: offers, the challenge, the gates.
+#include <algorithm>
+
+#include "game/prefs/PreferenceKeys.h"
+#include "game/menus/UIFactory.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/popups/PopupPieces.h"
+#include "game/level/Challenge.h"
+#include "game/resources/GameStrings.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/text/RichText.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/HBox.h"
+#include "qvframework/ui/VBox.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
+#include "qvframework/visual/PrimitiveElements.h"
+
+using namespace PopupPieces;
+
+namespace {
+
+constexpr RGBAColor kBlueText = {0, 0.3412f, 0.498f, 1};
+constexpr RGBAColor kSideGatesText = {0.1412f, 0.3843f, 0.5765f, 1};
+constexpr int32_t kMedalIcon = makeImageId(kMapCommon, 8);
+constexpr int32_t kLightRays = makeImageId(kStore, 140);
+constexpr int32_t kPlate = makeImageId(kStore, 121);
+
+BaseElement* spacer(float width, float height) {
+  BaseElement* gap = BaseElement::create();
+  gap->setSize(width, height);
+  return gap;
+}
+
+Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
+  reportTo(popup, withButtons);
+  return popup;
+}
+
+// The light rays behind the plate, the store's offer look.
+BaseElement* raysAndPlate() {
+  BaseElement* stage = BaseElement::create();
+  const Vector plate = getQuadSize(kPlate);
+  stage->setSize(plate.x, plate.y + 65);
+  Image* rays = Image::createWithResIDQuad(kLightRays);
+  rays->setAnchor(BaseElement::CENTER);
+  rays->setScale(10);
+  rays->color = RGBAColor{1, 1, 1, 0.5f};
+  Image* plateImage = Image::createWithResIDQuad(kPlate);
+  plateImage->setAnchor(BaseElement::CENTER);
+  plateImage->y = 65 / 2.0f;
+  stage->addChild(rays);
+  stage->addChild(plateImage);
+  return stage;
+}
+
+}  // namespace
+
+Krel2Popup* Krel2Popup::createFacebookConnectPopup(PopupDelegate* delegate) {
+  if (Preferences::sharedInstance) Preferences::sharedInstance->setBool(true, PREFS_TARGETSALE_FACEBOOK_POPUP, false);
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(0, BaseElement::HCENTER, 500);
+  box->addChild(Image::createWithResIDQuad(makeImageId(216, 0)));
+  RichText* text = fittingText(gameString(164), kSmallFont, kSmallFont, 600, 200, 0.5f, 1);
+  text->setScale(0.8f);
+  box->addChild(text);
+  Krel2Popup* popup = createWithContent(box, longButton(169, 1), false, 40, 90, false);
+  popup->delegate = delegate;
+  popup->setName(U"facebook"_qs);
+  popup->addChild(UIFactory::createAnimatedButton87(kCloseButtonId, popup));
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createPurchasesWarningPopup() {
+  Text* title = Text::createWithFont(kBigFont, gameString(222));
+  title->setAnchors(TOP | HCENTER, TOP | HCENTER);
+  title->y = 30;
+  RichText* text = fittingText(gameString(223), kSmallFont, kSmallFont, 642.857f, 960, 0.5f, 1);
+  text->color = kBlueText;
+  text->setScale(0.7f);
+  text->setRotationCenterByAnchor(TOP | HCENTER);
+  text->setAnchors(TOP | HCENTER, TOP | HCENTER);
+  text->y = title->y + title->height + 20;
+  Krel2Popup* popup = createWithHeight(title->height + 30 + text->height * 0.7f + 115, false);
+  BaseElement* button = longButton(43, 1);
+  button->setAnchors(CENTER, BOTTOM | HCENTER);
+  popup->addChild(title);
+  popup->addChild(text);
+  popup->addChild(button);
+  return finish(popup, button);
+}
+
+// This edition's challenge icons are in the mission_info atlas (the paid description's atlas
+// 167 is absent), so the lines come from the free edition's description.
+Krel2Popup* Krel2Popup::createChallengePopup(const Challenge* challenge) {
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(6, BaseElement::HCENTER, usableWidth());
+  HBox* header = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
+  if (Image* icon = imageIfPresent(makeImageId(167, 61))) {
+    header->addChild(icon);
+    Text* title = Text::createWithFont(kBigFont, gameString(119));
+    title->setScale(0.7f);
+    header->addChild(title);
+    header->addChild(mirrored(Image::createWithResIDQuad(makeImageId(167, 61))));
+  } else {
+    Text* title = Text::createWithFont(kBigFont, gameString(119));
+    title->setScale(0.7f);
+    header->addChild(title);
+  }
+  box->addChild(header);
+  bool first = true;
+  for (const ChallengeDescriptionItem& item : Challenge::createDescriptionFtp(challenge)) {
+    if (!first) {
+      Text* plus = Text::createWithFont(kBigFont, U"+"_qs);
+      plus->setScale(0.8f);
+      box->addChild(plus);
+    }
+    first = false;
+    HBox* row = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
+    if (item.icon) row->addChild(item.icon);
+    Text* caption = Text::createWithFont(kBigFont, item.caption);
+    caption->setAlign(Text::kLeft);
+    caption->setScale(0.6f);
+    row->addChild(caption);
+    box->addChild(row);
+  }
+  return createWithContent(box, nullptr, true, 40, 50, false);
+}
+
+Krel2Popup* Krel2Popup::createGameCompletedPopup() {
+  const float width = getQuadSize(makeImageId(kFrameResource, kMiddlePiece)).x;
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, width);
+  BaseElement* decoration = createSymmetricImage(makeImageId(196, 15));
+  box->addChild(decoration);
+  box->addChild(fittingText(gameString(153), kBigFont, kSmallFont, width * 0.8f, 960 * 0.6f, 0, 1));
+  box->addChild(spacer(width, 55));
+  return createWithContent(box, nullptr, true, 35, 45, false);
+}
+
+Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString*) {
+  Krel2Popup* popup = createWithHeight(330, true);
+  BaseElement* stage = raysAndPlate();
+  stage->setAnchor(CENTER);
+  popup->addChild(stage);
+  Text* title = Text::createWithFont(kBigFont, gameString(276));
+  title->setAnchors(TOP | HCENTER, TOP | HCENTER);
+  title->y = 20;
+  popup->addChild(title);
+  RichText* text = fittingText(stringWithAmount(277, price), kSmallFont, kSmallFont, 400, 200, 0.5f, 1);
+  text->setScale(0.8f);
+  text->setAnchors(BOTTOM | HCENTER, BOTTOM | HCENTER);
+  text->y = -30;
+  popup->addChild(text);
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t) {
+  Krel2Popup* popup = createWithHeight(350, true);
+  Image* plate = Image::createWithResIDQuad(makeImageId(kStore, 115));
+  plate->setAnchor(CENTER);
+  plate->setScale(1.6f);
+  popup->addChild(plate);
+  RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), 200, 0.5f, 1);
+  text->setAnchors(TOP | HCENTER, TOP | HCENTER);
+  text->y = 20;
+  popup->addChild(text);
+  BaseElement* button = longButton(279, 1);
+  button->setScale(0.75f);
+  button->setAnchors(CENTER, BOTTOM | HCENTER);
+  popup->addChild(button);
+  popup->setName(U"blitzHat"_qs);
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createPauseOfferPopup() {
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(0, BaseElement::HCENTER, usableWidth());
+  box->addChild(raysAndPlate());
+  box->addChild(fittingText(gameString(280), kBigFont, kSmallFont, 480, 300, 0.5f, 1));
+  Krel2Popup* popup = createWithContent(box, buttonPair(shortButton(281, 1), shortButton(282, 2)), false, -1, -1, true);
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createBlitzResultPopup(int32_t count, int32_t price, BaseElement** payButton) {
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(40, BaseElement::HCENTER, usableWidth());
+  box->addChild(raysAndPlate());
+  box->addChild(fittingText(gameString(271), kBigFont, kSmallFont, usableWidth(), 200, 0.5f, 1));
+  HBox* wins = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
+  wins->addChild(Image::createWithResIDQuad(makeImageId(124, 59)));
+  wins->addChild(Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(count))));
+  box->addChild(wins);
+  BaseElement* retry = UIFactory::createAnimatedButton75(
+      UIFactory::createLabelWithIcon(QvString::createWithStdString(""), makeImageId(195, 3)), 2, nullptr);
+  BaseElement* pay = UIFactory::createAnimatedButton75(coinPriceLabel(price), 1, nullptr);
+  if (payButton) *payButton = pay;
+  box->addChild(buttonPair(retry, pay));
+  Krel2Popup* popup = createWithContent(box, nullptr, false, -1, defaultBottomMargin() - 30, true);
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createLevelPopup7(PopupDelegate* delegate) {
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, usableWidth());
+  HBox* badges = HBox::create()->initWithOffsetAlignHeight(20, BaseElement::VCENTER, 0);
+  for (int32_t quad : {37, 36, 34}) {
+    Image* icon = Image::createWithResIDQuad(makeImageId(171, quad));
+    icon->setScale(0.9f * 1.2f);
+    Text* count = Text::createWithFont(kSmallFont, U"5"_qs);
+    count->setScale(0.6f);
+    count->setAnchors(CENTER, BOTTOM | RIGHT);
+    icon->addChild(count);
+    badges->addChild(icon);
+  }
+  box->addChild(badges);
+  box->addChild(fittingText(gameString(299), kBigFont, kSmallFont, 500, 300, 0.5f, 1));
+  Krel2Popup* popup = createWithContent(box, longButton(168, 1), false, -1, -1, false);
+  popup->delegate = delegate;
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createBuyMoreCoinsPopup(BaseElement* element) {
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, usableWidth());
+  box->addChild(Text::createWithFontAlignWidth(kBigFont, gameString(386), Text::kCenter,
+                                               getQuadSize(makeImageId(kFrameResource, 4)).x));
+  if (element) box->addChild(element);
+  Krel2Popup* popup = createWithContent(box, longButton(387, 1), true, -1, -1, true);
+  popup->setName(U"buy_more_coins"_qs);
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createGatesUnlockPopup(const GatesOffer& gates, std::function<void()> onTimeUp) {
+  const float width = getQuadSize(makeImageId(kFrameResource, kMiddlePiece)).x - 60;
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(8, BaseElement::HCENTER, width);
+  box->addChild(fittingText(stringWithAmount(273, gates.medalsMissing), kBigFont, kSmallFont, width, 200, 0.5f, 1,
+                            {Image::createWithResIDQuad(kMedalIcon)}));
+  TimerElementEx* countdown = TimerElementEx::create();
+  const int64_t now = static_cast<int64_t>(QvF::Clock::now());
+  countdown->initWithTimeRange(countdown, kSmallFont, now, now + std::max<int64_t>(gates.secondsLeft, 0));
+  countdown->onFinished = std::move(onTimeUp);
+  countdown->setFormat(gameString(274));
+  countdown->color = kBlueText;
+  countdown->setAlign(Text::kCenter);
+  countdown->setScale(0.75f);
+  box->addChild(countdown);
+  RichText* medalsCaption = imageText(gameString(275), kBigFont, kBigFont, {kMedalIcon});
+  const float buttonWidth = getQuadSize(makeImageId(192, 2)).x;
+  if (medalsCaption->width > buttonWidth && buttonWidth > 0) medalsCaption->setScale(buttonWidth / medalsCaption->width);
+  medalsCaption->setAnchor(CENTER);
+  box->addChild(UIFactory::createAnimatedButton70(medalsCaption, 2, nullptr));
+  box->addChild(spacer(width, 10));
+  // A gate without a price (cost -1) cannot be bought: no pay button.
+  BaseElement* payRow = nullptr;
+  if (gates.cost >= 0) {
+    BaseElement* coin = Image::createWithResIDQuad(makeImageId(193, 18));
+    coin->setAnchor(CENTER);
+    BaseElement* label = coinPriceLabel(gates.cost);
+    label->setPosition(77, -38);
+    coin->addChild(label);
+    payRow = UIFactory::createAnimatedButton74(coin, 1, nullptr);
+  }
+  const float top = defaultTopMargin() / 2;
+  Krel2Popup* popup = createWithContent(box, payRow, true, top, defaultBottomMargin() - top, false);
+  return finish(popup, popup);
+}
+
+Krel2Popup* Krel2Popup::createSideGatesPopup(const GatesOffer& gates) {
+  const float width = getQuadSize(makeImageId(184, 3)).x + 20;
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(6, BaseElement::HCENTER, width);
+  Text* title = Text::createWithFont(kBigFont, gameString(198));
+  title->fitToWidth(getQuadSize(makeImageId(184, 11)).x);
+  box->addChild(title);
+  box->addChild(spacer(width, 6));
+  BaseElement* bar = Image::createWithResIDQuad(makeImageId(184, 3));
+  Image* fill = Image::createWithResIDQuad(makeImageId(184, 4));
+  fill->setAnchor(CENTER);
+  bar->addChild(fill);
+  RichText* medals = imageText(stringWithAmount(199, gates.medalsMissing), kSmallFont, kSmallFont, {kMedalIcon});
+  medals->setAnchor(CENTER);
+  bar->addChild(medals);
+  box->addChild(bar);
+  Text* text = Text::createWithFontAlignWidth(kSmallFont, gameString(200), Text::kCenter, width);
+  text->color = kSideGatesText;
+  box->addChild(text);
+  if (gates.cost >= 0) {
+    box->addChild(UIFactory::createAnimatedButton70WithTextAndElement(gameString(201), 1, coinPriceLabel(gates.cost),
+                                                                      nullptr));
+  }
+  const float bottom = getQuadOffset(makeImageId(184, 15)).y - getQuadOffset(makeImageId(184, 14)).y;
+  Krel2Popup* popup = createWithContent(box, nullptr, true, -1, bottom > 0 ? bottom : -1, false);
+  return finish(popup, popup);
+}

@@ -1,0 +1,348 @@
+// The game's popups on the generated bundle (strings, fonts, the popup, button and map atlases),
+// without a GL context: the frame builder, every ready-made popup's buttons, the busy overlay's
+// counting and the character intro.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/prefs/PreferenceKeys.h"
+#include "game/menus/Processing.h"
+#include "game/menus/popups/CharacterIntroPopup.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "qvframework/core/RoadTrace.h"
+#include "game/level/Challenge.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "game/resources/ResourceIds.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/text/RichText.h"
+#include "qvframework/ui/Button.h"
+#include "qvframework/ui/PopupCloser.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/View.h"
+#include "tests/support/TestSupport.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class PopupsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+    resources->speak("en");
+    resources->load({STRINGS_TABLE, FONT_SMALL, FONT_BIG, IMAGE_POPUP, IMAGE_MAP_COMMON, IMAGE_BUTTON_LONG,
+                     IMAGE_BUTTON_SHORT, IMAGE_CHARACTER_INTRO, IMAGE_PROCESSING_ASSETS, 17, 70, 74, 75, 87});
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    traceWatch = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(traceWatch);
+    QvAutoreleasePool::drainAndRelease();
+    Preferences::sharedInstance = nullptr;
+    qvClear(prefs);
+    resources.reset();
+    EngineTest::TearDown();
+  }
+
+  std::unique_ptr<GameResourcesOnBundle> resources;
+  Preferences* prefs = nullptr;
+  std::vector<std::string> trace;
+  int32_t traceWatch = 0;
+};
+
+bool isCloseButton(const BaseElement* popup, const BaseElement* element) {
+  const auto* button = dynamic_cast<const Button*>(element);
+  return button && button->buttonID == 0 && element->parentAnchor == (BaseElement::RIGHT | BaseElement::TOP) &&
+         popup->getChildren()->indexOfObject(const_cast<BaseElement*>(element)) >= 0;
+}
+
+void collectButtonIds(const BaseElement* popup, const BaseElement* element, std::vector<int32_t>& ids, bool& close) {
+  if (isCloseButton(popup, element)) {
+    close = true;
+    return;
+  }
+  if (const auto* button = dynamic_cast<const Button*>(element)) ids.push_back(button->buttonID);
+  for (int32_t i = 0; i < element->childrenCount(); ++i) collectButtonIds(popup, element->getChild(i), ids, close);
+}
+
+struct FactoryCase {
+  const char* factory;
+  std::function<Krel2Popup*()> make;
+  std::vector<int32_t> buttonIds;  // sorted, the close button apart
+  bool close;
+  const char* name;
+};
+
+TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
+  Challenge challenge;
+  challenge.desiredStars = 3;
+  challenge.maxRopes = 2;
+  BaseElement* payButton = nullptr;
+  const std::vector<FactoryCase> cases = {
+      {"message, closing", [] { return Krel2Popup::createMessagePopup(U"Hello"_qs, true, false); }, {0}, false,
+       "Krel2Popup"},
+      {"message, custom", [] { return Krel2Popup::createMessagePopup(U"Hello"_qs, false, true); }, {1}, true,
+       "Krel2Popup"},
+      {"debug", [] { return Krel2Popup::createDebugPopup(); }, {0}, false, "Krel2Popup"},
+      {"no video", [] { return Krel2Popup::createNoVideoPopup(&PopupCloser::instance()); }, {0}, false, "Krel2Popup"},
+      {"ad not completed", [] { return Krel2Popup::createAdNotCompletedPopup(&PopupCloser::instance()); }, {0}, false,
+       "Krel2Popup"},
+      {"question", [] { return Krel2Popup::createQuestionPopup(U"Quit?"_qs); }, {1, 2}, false, "Krel2Popup"},
+      {"cloud choice", [] { return Krel2Popup::createCloudChoicePopup(); }, {1, 2}, false, "Krel2Popup"},
+      {"cloud result", [] { return Krel2Popup::createCloudResultPopup(true); }, {1}, true, "Krel2Popup"},
+      {"force update", [] { return Krel2Popup::createForceUpdatePopup(); }, {1}, false, "Krel2Popup"},
+      {"pack locked", [] { return Krel2Popup::createPackLockedPopup(3); }, {1}, true, "Krel2Popup"},
+      {"bonus levels locked", [] { return Krel2Popup::createBonusLevelsLockedPopup(3); }, {1}, true, "Krel2Popup"},
+      {"logout done", [] { return Krel2Popup::createLogoutDonePopup(nullptr); }, {0}, false, "Krel2Popup"},
+      {"level popup 6", [] { return Krel2Popup::createLevelPopup6(nullptr); }, {1}, false, "Krel2Popup"},
+      {"level popup 7", [] { return Krel2Popup::createLevelPopup7(nullptr); }, {1}, false, "Krel2Popup"},
+      {"cartoon reward", [] { return Krel2Popup::createCartoonRewardPopup(0, 50, nullptr); }, {1, 2}, false,
+       "Krel2Popup"},
+      {"video offer, coins", [] { return Krel2Popup::createVideoOfferPopup(0, 50, nullptr); }, {2, 3}, false,
+       "Krel2Popup"},
+      {"video offer, energy", [] { return Krel2Popup::createVideoOfferPopup(1, 50, nullptr); }, {1, 3}, false,
+       "Krel2Popup"},
+      {"reward received", [] { return Krel2Popup::createRewardReceivedPopup(0, 50, nullptr); }, {0}, true,
+       "Krel2Popup"},
+      {"blitz unavailable", [] { return Krel2Popup::createBlitzUnavailablePopup(); }, {0}, false, "Krel2Popup"},
+      {"facebook", [] { return Krel2Popup::createFacebookConnectPopup(nullptr); }, {1}, true, "facebook"},
+      {"purchases warning", [] { return Krel2Popup::createPurchasesWarningPopup(); }, {1}, false, "Krel2Popup"},
+      {"challenge", [&] { return Krel2Popup::createChallengePopup(&challenge); }, {}, true, "Krel2Popup"},
+      {"game completed", [] { return Krel2Popup::createGameCompletedPopup(); }, {}, true, "Krel2Popup"},
+      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, U"hat6"_qs); }, {}, true, "Krel2Popup"},
+      {"blitz hat", [] { return Krel2Popup::createBlitzHatPopup(5); }, {1}, true, "blitzHat"},
+      {"pause offer", [] { return Krel2Popup::createPauseOfferPopup(); }, {1, 2}, false, "Krel2Popup"},
+      {"blitz result", [&] { return Krel2Popup::createBlitzResultPopup(3, 20, &payButton); }, {1, 2}, false,
+       "Krel2Popup"},
+      {"buy more coins", [] { return Krel2Popup::createBuyMoreCoinsPopup(nullptr); }, {1}, true, "buy_more_coins"},
+      {"gates unlock", [] { return Krel2Popup::createGatesUnlockPopup({5, 3600, 40}, nullptr); }, {1, 2}, true,
+       "Krel2Popup"},
+      {"gates unlock, not for sale", [] { return Krel2Popup::createGatesUnlockPopup({5, 3600, -1}, nullptr); }, {2},
+       true, "Krel2Popup"},
+      {"side gates", [] { return Krel2Popup::createSideGatesPopup({2, 0, 30}); }, {1}, true, "Krel2Popup"},
+  };
+  for (const FactoryCase& c : cases) {
+    SCOPED_TRACE(c.factory);
+    Krel2Popup* popup = c.make();
+    ASSERT_NE(popup, nullptr);
+    std::vector<int32_t> ids;
+    bool close = false;
+    collectButtonIds(popup, popup, ids, close);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, c.buttonIds);
+    EXPECT_EQ(close, c.close);
+    EXPECT_EQ(popup->name->toStdString(), c.name);
+    EXPECT_TRUE(popup->modal);
+    QvAutoreleasePool::drain(false);
+  }
+  EXPECT_NE(payButton, nullptr);
+}
+
+TEST_F(PopupsTest, TheFrameIsAsHighAsTheContentAndBothMarginsAndOnlyShrinksTheContent) {
+  ASSERT_GT(Krel2Popup::usableWidth(), 0);
+  ASSERT_GT(Krel2Popup::defaultTopMargin(), 0);
+  ASSERT_GT(Krel2Popup::defaultBottomMargin(), 0);
+  const float usable = Krel2Popup::usableWidth();
+  for (const float width : {usable * 0.5f, usable * 2}) {
+    BaseElement* content = BaseElement::create();
+    content->setSize(width, 120);
+    Krel2Popup* popup = Krel2Popup::createWithContent(content, nullptr, false, -1, -1, true);
+    EXPECT_FLOAT_EQ(popup->height, 120 + Krel2Popup::defaultTopMargin() + Krel2Popup::defaultBottomMargin());
+    EXPECT_FLOAT_EQ(content->scaleX, std::min(1.0f, usable / width));
+    EXPECT_FLOAT_EQ(content->y, Krel2Popup::defaultTopMargin());
+  }
+  BaseElement* content = BaseElement::create();
+  content->setSize(100, 50);
+  EXPECT_FLOAT_EQ(Krel2Popup::createWithContent(content, nullptr, true, 40, 50, false)->height, 140);
+}
+
+TEST_F(PopupsTest, TheRewardQuestionShowsCoinsWheneverThereAreAny) {
+  const struct {
+    int32_t energy, coins;
+    int32_t icon;
+  } cases[] = {{0, 50, makeImageId(183, 2)}, {3, 50, makeImageId(183, 2)}, {3, 0, makeImageId(183, 12)}};
+  for (const auto& c : cases) {
+    Krel2Popup* popup = Krel2Popup::createCartoonRewardPopup(c.energy, c.coins, nullptr);
+    std::vector<const Image*> icons;
+    std::function<void(const BaseElement*)> walk = [&](const BaseElement* e) {
+      if (const auto* image = dynamic_cast<const Image*>(e)) {
+        if (imageResourceId(Image::getImageIdOf(image)) == 183) icons.push_back(image);
+      }
+      for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i));
+    };
+    walk(popup);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(Image::getImageIdOf(icons[0]), c.icon);
+  }
+}
+
+TEST_F(PopupsTest, TheGatesCountdownRunsItsCallbackOnce) {
+  int runs = 0;
+  TimerElementEx* timer = TimerElementEx::create();
+  timer->onFinished = [&] { ++runs; };
+  timer->timerFinished(timer);
+  timer->timerFinished(timer);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(PopupsTest, ButtonsAreSwallowedWhileTheShowTimelinePlaysAndTracedWhenClosed) {
+  Krel2Popup* popup = Krel2Popup::createMessagePopup(U"Hi"_qs, false, true);
+  struct Listener : PopupDelegate {
+    std::vector<int32_t> custom;
+    int closed = 0;
+    void popupClosed(Popup*) override { ++closed; }
+    void popupClosePressed(Popup*) override {}
+    void popupCustomButtonPressed(Popup*, int32_t id) override { custom.push_back(id); }
+  } listener;
+  popup->delegate = &listener;
+  popup->show();
+  popup->onButtonPressed(1);
+  EXPECT_TRUE(listener.custom.empty());
+  for (int i = 0; i < 40; ++i) popup->update(1.0f / 60);
+  popup->onButtonPressed(1);
+  EXPECT_THAT(listener.custom, ElementsAre(1));
+  popup->onButtonPressed(0);
+  for (int i = 0; i < 30; ++i) popup->update(1.0f / 60);
+  EXPECT_EQ(listener.closed, 1);
+  EXPECT_THAT(trace, ElementsAre("popup shown Krel2Popup", "popup closed Krel2Popup button 0"));
+}
+
+// ---- Busy overlay ------------------------------------------------------------------------
+
+class ProcessingTest : public PopupsTest {
+ protected:
+  void SetUp() override {
+    PopupsTest::SetUp();
+    view = View::create();
+    view->retain();
+    current = view;
+    View::setRootViewProvider([] { return current; });
+  }
+  void TearDown() override {
+    View::setRootViewProvider(nullptr);
+    current = nullptr;
+    qvClear(view);
+    PopupsTest::TearDown();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      view->update(1.0f / 60);
+      QvAutoreleasePool::drain(false);
+    }
+  }
+  static View* current;
+  View* view = nullptr;
+};
+View* ProcessingTest::current = nullptr;
+
+TEST_F(ProcessingTest, TheSupervisorCountsShowsAndHides) {
+  Krel2ProcessingSupervisor& supervisor = Krel2ProcessingSupervisor::instance();
+  supervisor.show();
+  supervisor.show();
+  frames(20);
+  Processing* overlay = Processing::current();
+  ASSERT_NE(overlay, nullptr);
+  supervisor.hide();
+  frames(20);
+  EXPECT_TRUE(supervisor.isShown());
+  EXPECT_EQ(Processing::current(), overlay);
+  supervisor.hide();
+  EXPECT_TRUE(supervisor.isShown());  // fading out
+  supervisor.hide();
+  EXPECT_EQ(supervisor.count(), 0);
+  frames(30);
+  EXPECT_FALSE(supervisor.isShown());
+  EXPECT_EQ(view->childrenCount() > 0 ? view->getChild(0) : nullptr, nullptr);  // removed children leave empty slots
+}
+
+TEST_F(ProcessingTest, ATapIsSwallowedAndDismissesNothing) {
+  Krel2ProcessingSupervisor& supervisor = Krel2ProcessingSupervisor::instance();
+  supervisor.show();
+  frames(20);
+  Processing* overlay = Processing::current();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->onTouchDown(10, 10, 0));
+  EXPECT_TRUE(overlay->onTouchUp(10, 10, 0));
+  frames(20);
+  EXPECT_TRUE(supervisor.isShown());
+  supervisor.hide();
+  frames(30);
+  EXPECT_FALSE(supervisor.isShown());
+}
+
+TEST_F(ProcessingTest, AShowDuringTheFadeOutKeepsTheNewerOverlayReachable) {
+  Krel2ProcessingSupervisor& supervisor = Krel2ProcessingSupervisor::instance();
+  supervisor.show();
+  frames(20);
+  Processing* older = Processing::current();
+  supervisor.hide();
+  supervisor.show();
+  Processing* newer = Processing::current();
+  EXPECT_NE(newer, older);
+  frames(30);  // the older one has faded out and gone
+  EXPECT_EQ(Processing::current(), newer);
+  supervisor.hide();
+  frames(30);
+  EXPECT_FALSE(supervisor.isShown());
+}
+
+// ---- Character intro -------------------------------------------------------------------------
+
+struct IntroListener : CharacterIntroPopupDelegate {
+  int started = 0, closed = 0;
+  void characterIntroStarted(CharacterIntroPopup*) override { ++started; }
+  void popupClosed(Popup*) override { ++closed; }
+  void popupClosePressed(Popup*) override {}
+  void popupCustomButtonPressed(Popup*, int32_t) override {}
+};
+
+CharacterIntroPopup* introOf(const char* name, const char* delay) {
+  QvDictionary* request = QvDictionary::create();
+  request->setObjectForKey(QvString::createWithStdString(name), U"name"_qs);
+  request->setObjectForKey(QvString::createWithStdString(delay), U"delay"_qs);
+  return CharacterIntroPopup::create()->initWithDictionary(request);
+}
+
+TEST_F(PopupsTest, CharacterNamesGiveTheirIdsAndOtherNamesTheHero) {
+  const struct {
+    const char* name;
+    int32_t id;
+  } cases[] = {{"chompel", 0}, {"frog", 2}, {"Frog", 0}, {"fireball", 7}, {"snail", 6}, {"nobody", 0}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(introOf(c.name, "0")->characterId, c.id) << c.name;
+}
+
+TEST_F(PopupsTest, ADelayOfZeroStartsOnTheSecondUpdateAndTheIntroClosesOnce) {
+  IntroListener listener;
+  CharacterIntroPopup* popup = introOf("frog", "0");
+  popup->setDelegate(&listener);
+  EXPECT_TRUE(popup->onTouchDown(1, 1, 0));
+  EXPECT_TRUE(popup->onTouchUp(1, 1, 0));
+  popup->update(1.0f / 60);
+  EXPECT_EQ(listener.started, 0);
+  popup->update(1.0f / 60);
+  EXPECT_EQ(listener.started, 1);
+  EXPECT_EQ(prefs->getInt(CHARACTER_SHOWN), 1 << 2);
+  for (int i = 0; i < 400; ++i) popup->update(1.0f / 60);
+  EXPECT_EQ(listener.started, 1);
+  EXPECT_EQ(listener.closed, 1);
+  EXPECT_TRUE(popup->markedForRemoval);
+}
+
+TEST_F(PopupsTest, ShownCharactersStartWithTheHero) {
+  prefs->setInt(0b10100110, CHARACTER_SHOWN, false);
+  EXPECT_THAT(CharacterIntroPopup::shownCharacterIds(), ElementsAre(0, 1, 2, 5, 7));
+  prefs->setInt(0, CHARACTER_SHOWN, false);
+  EXPECT_THAT(CharacterIntroPopup::shownCharacterIds(), ElementsAre(0));
+}
+
+}  // namespace
