@@ -361,7 +361,11 @@ QvF::SoundService* Krel2Application::createSoundMgr() { return (new SoundMgr())-
 
 QvF::MovieService* Krel2Application::createMovieMgr() { return (new MovieMgr())->init(); }
 
-Preferences* Krel2Application::createPreferences() { return (new Krel2Preferences())->init(); }
+Preferences* Krel2Application::createPreferences() {
+  // The first launch's values are already signed.
+  ProgressPrefs::installStoreSeams();
+  return (new Krel2Preferences())->init();
+}
 
 Krel2RootController* Krel2Application::root() const { return static_cast<Krel2RootController*>(rootController); }
 

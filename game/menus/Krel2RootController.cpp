@@ -5,6 +5,8 @@
 #include "game/ads/MainAdSystem.h"
 #include "game/menus/ScreenFades.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/PurchaseHelper.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/resources/ResourceMgr.h"
@@ -36,6 +38,7 @@ Krel2RootController* Krel2RootController::init() {
 
 void Krel2RootController::activate() {
   View::activate();
+  PurchaseHelper::init();
   playMode = 1;
   running = true;
 }
@@ -44,6 +47,7 @@ void Krel2RootController::update(float dt) {
   if (suspended) return;
   ScreenSizeMgr::instance().update(dt);
   returningFromPause = false;
+  EnergyHelper::refuelByTime();
   View::update(dt);
 }
 
