@@ -424,15 +424,22 @@ void resetProgress() {
 }
 
 void rehashAll() {
+  // Only words worth keeping: a 0 needs no companion, and absent words stay absent.
+  const auto resign = [](QvString* key) {
+    const int32_t value = PurchaseHelper::storedValue(key);
+    if (value != 0) PurchaseHelper::writeSigned(key, value);
+  };
   for (int32_t pack = 0; pack < kPackCount; ++pack) {
-    setPackStatus(pack, getPackStatus(pack, 0));
-    PurchaseHelper::writeSigned(secretKey(pack), prefs()->getInt(secretKey(pack)));
+    if (pack != 0) resign(packKey(pack));
+    resign(secretKey(pack));
     for (int32_t level = 0; level < kLevelsPerPack; ++level) {
-      setLevelStatus(pack, level, getLevelStatus(pack, level, 0), 0);
-      setLevelStatusExt(pack, level, prefs()->getInt(extKey(pack, level)));
+      resign(levelKey(pack, level));
+      cache().stale[pack][level] = true;
+      resign(extKey(pack, level));
     }
   }
-  updateScoresHash(false);
+  // The scores digest holds no secret: kept values keep it as it was, and a digest that was
+  // already wrong stays caught.
 }
 
 }  // namespace ProgressPrefs

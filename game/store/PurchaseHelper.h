@@ -51,6 +51,8 @@ class PurchaseHelper {
   // Writes value and its companion (no commit). Without a secret the value is written alone and
   // remembered, also across runs, until a secret loads and signs it.
   static void writeSigned(QvString* key, int32_t value);
+  // The stored int, 0 when absent; reading an absent key leaves it absent.
+  static int32_t storedValue(QvString* key);
   // Said once per key and run: a non-zero value failed its check and now reads 0.
   static void reportWiped(QvString* key, int32_t value);
   // Re-signs the level progress words after a new secret; installed by the progress layer.

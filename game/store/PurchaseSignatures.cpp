@@ -129,7 +129,7 @@ std::vector<QvString*> knownItems() {
   return items;
 }
 
-// Every int key, stored or set in this run, that has a companion.
+// Every key, stored or set in this run, that has a companion.
 std::vector<QvString*> keysWithCompanions() {
   static const std::string suffix = "_HASH";
   std::set<std::string> names;
@@ -141,24 +141,25 @@ std::vector<QvString*> keysWithCompanions() {
   for (const std::string& name : Platform::UserDefaults::standard().keys()) consider(name);
   prefs()->forEachEntry([&](const Preferences::EntryView& entry) { consider(entry.key->toStdString()); });
   std::vector<QvString*> keys;
-  for (const std::string& name : names) {
-    QvString* key = QvString::createWithStdString(name);
-    if (prefs()->isCached(key) || Platform::UserDefaults::standard().contains(name)) keys.push_back(key);
-  }
+  for (const std::string& name : names) keys.push_back(QvString::createWithStdString(name));
   return keys;
 }
 
-// With a new secret: every protected value is kept and signed with it, the items by name first
-// (their listeners hear of a repair), then every other key that has a companion (packs, boxes,
-// bundles, red items), then the progress words. What is worth keeping is saved at once, before
-// the secret reaches the keychain, so a run killed in between loses nothing.
+// With a new secret every value worth keeping (present and not 0) is kept and signed with it:
+// what was written without a secret, the items by name (their listeners hear of a repair),
+// every other key that has a companion (packs, boxes, bundles, red items), then the progress
+// words. It is saved at once, before the secret reaches the keychain, so a run killed in
+// between loses nothing.
 void signEverythingAgain() {
   bool anyValue = signUnsigned();
-  for (QvString* item : knownItems()) anyValue = PurchaseHelper::readProtected(item) != 0 || anyValue;
+  for (QvString* item : knownItems()) {
+    if (PurchaseHelper::storedValue(item) != 0) anyValue = PurchaseHelper::readProtected(item) != 0 || anyValue;
+  }
   for (QvString* key : keysWithCompanions()) {
-    const int32_t value = prefs()->getInt(key);
-    if (!PurchaseHelper::companionMatches(key, value)) PurchaseHelper::writeSigned(key, value);
-    anyValue = anyValue || value != 0;
+    const int32_t value = PurchaseHelper::storedValue(key);
+    if (value == 0 || PurchaseHelper::companionMatches(key, value)) continue;
+    PurchaseHelper::writeSigned(key, value);
+    anyValue = true;
   }
   if (state().progressRehasher) state().progressRehasher();
   if (anyValue) prefs()->save();
@@ -167,6 +168,11 @@ void signEverythingAgain() {
 }  // namespace
 
 void PurchaseHelper::init() { loadDeviceSecret(); }
+
+int32_t PurchaseHelper::storedValue(QvString* key) {
+  const bool present = prefs()->isCached(key) || Platform::UserDefaults::standard().contains(key->toStdString());
+  return present ? prefs()->getInt(key) : 0;
+}
 
 void PurchaseHelper::loadDeviceSecret() {
   SecretState& s = state();

@@ -6,6 +6,8 @@
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapStructure.h"
 #include "game/progress/Missions.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/PurchaseHelper.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -43,12 +45,20 @@ void GameTest::SetUp() {
   Platform::setBundleDirectory(bundleDir.path());
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   QvF::Application::setFactory(&Krel2Application::create);
+  forgetRunState();
+}
+
+void GameTest::forgetRunState() {
+  PurchaseHelper::forgetDeviceSecret();
+  ProgressPrefs::forgetReadCache();
+  ProgressPrefs::installStoreSeams();
 }
 
 void GameTest::TearDown() {
   quit();
   QvF::Application::setFactory(nullptr);
   MapStructure::gates().clear();
+  forgetRunState();
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();
   BlitzHelper::setBlitzAvailable(false);

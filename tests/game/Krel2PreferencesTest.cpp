@@ -50,6 +50,7 @@ class Krel2PreferencesTest : public GameTest {
     qvClear(store);
     Platform::UserDefaults::resetStandard();
     Platform::LocalNotificationCenter::resetStandard();
+    forgetRunState();
     store = (new Krel2Preferences())->init();
     return store;
   }
@@ -211,6 +212,8 @@ TEST_F(Krel2PreferencesTest, OnlyAStoreThatHoldsNothingGetsAFirstLaunch) {
     SCOPED_TRACE(c.name);
     TempDir data;
     Platform::setDataDirectory(data.path());
+    // Each store comes to a device of its own: its unsigned values are kept and signed.
+    Platform::setKeychainDirectory(data.file("keychain"));
     {
       Platform::UserDefaults file(Platform::joinPath(data.path(), "preferences.json"));
       if (c.version) file.setInt32("PREFS_FORMAT_VERSION", *c.version);
