@@ -367,13 +367,14 @@ bool isPastTutorialLevels() { return isPastFirstLevels(getCurrentPack(), getCurr
 void setBlitzGameCheck(std::function<bool()> check) { blitzGameCheck() = std::move(check); }
 
 void updateScoresHash(bool commit) {
+  // A second pass takes in the words the first one repaired; a repair that could not be
+  // written (the store is only being filled in) does not make it go round again.
   makingDigest = true;
-  QvString* digest = nullptr;
-  do {
-    digestDue = false;
-    digest = digestOver(kPackCount);
-  } while (digestDue);
+  digestDue = false;
+  QvString* digest = digestOver(kPackCount);
+  if (digestDue) digest = digestOver(kPackCount);
   makingDigest = false;
+  digestDue = false;
   prefs()->setString(digest, PREFS_SCORES_HASH, commit);
 }
 
