@@ -363,6 +363,9 @@ QvF::MovieService* Krel2Application::createMovieMgr() { return (new MovieMgr())-
 
 Preferences* Krel2Application::createPreferences() {
   GamePreferenceSteps::install();
+  // The first launch's values are already signed.
+  ProgressPrefs::installStoreSeams();
+  MapStructure::installForProgress();
   Krel2Preferences* store = (new Krel2Preferences())->init();
   prefsOverlay.applyTo(*store);
   return store;

@@ -20,6 +20,7 @@ constexpr const char* kKeychainAccessGroup = "accessGroup";
 constexpr const char* kKeychainAccessible = "accessible";
 constexpr const char* kKeychainClassGenericPassword = "genericPassword";
 constexpr const char* kKeychainAccessibleAlwaysThisDeviceOnly = "alwaysThisDeviceOnly";
+constexpr const char* kKeychainAccessibleAlways = "always";
 
 enum class KeychainStatus { Success, ItemNotFound, DuplicateItem, Failed };
 

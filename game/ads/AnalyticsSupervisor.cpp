@@ -9,18 +9,14 @@ namespace {
 
 // The event goes to the trace with its parameters in key order, until an analytics client
 // exists to send it to.
-void traceEvent(const char* event, const std::function<void(QvDictionary*)>& fillParameters) {
+void traceEvent(const char* event, QvDictionary* dictionary) {
   if (!RoadTrace::isOn()) return;
   std::vector<std::pair<std::string, std::string>> parameters;
-  if (fillParameters) {
-    QvDictionary* dictionary = QvDictionary::create();
-    fillParameters(dictionary);
-    const Json::Value values = dictionary->toJson();
-    for (const std::string& key : values.getMemberNames()) {
-      const Json::Value& value = values[key];
-      std::string text = value.isString() ? value.asString() : Json::writeString(Json::StreamWriterBuilder(), value);
-      parameters.emplace_back(key, text);
-    }
+  const Json::Value values = dictionary->toJson();
+  for (const std::string& key : values.getMemberNames()) {
+    const Json::Value& value = values[key];
+    std::string text = value.isString() ? value.asString() : Json::writeString(Json::StreamWriterBuilder(), value);
+    parameters.emplace_back(key, text);
   }
   RoadTrace::analytics(event, parameters);
 }
@@ -35,8 +31,12 @@ AnalyticsSupervisor* AnalyticsSupervisor::instance() {
 // The older event table reaches no analytics service.
 void AnalyticsSupervisor::logEventWithParams(QvString*, const std::function<void(QvDictionary*)>&) {}
 
-void AnalyticsSupervisor::logEventF2p(const char* event) { traceEvent(event, nullptr); }
+void AnalyticsSupervisor::logEventF2p(const char* event) { logEventF2pWithParams(event, nullptr); }
 
 void AnalyticsSupervisor::logEventF2pWithParams(const char* event, const std::function<void(QvDictionary*)>& fillParameters) {
-  traceEvent(event, fillParameters);
+  if (!listener && !RoadTrace::isOn()) return;
+  QvDictionary* parameters = QvDictionary::create();
+  if (fillParameters) fillParameters(parameters);
+  traceEvent(event, parameters);
+  if (listener) listener(event, parameters);
 }

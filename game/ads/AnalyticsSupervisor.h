@@ -17,4 +17,8 @@ class AnalyticsSupervisor {
   // delegate or filler adds. (Nothing is sent yet: the analytics client comes with the ads.)
   void logEventF2p(const char* event);
   void logEventF2pWithParams(const char* event, const std::function<void(QvDictionary*)>& fillParameters);
+
+  // Hears every event of the free-to-play table with its parameters (tests and traces); null
+  // for none.
+  std::function<void(const char* event, QvDictionary* parameters)> listener;
 };

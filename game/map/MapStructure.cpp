@@ -10,6 +10,7 @@
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
 #include "game/map/SoloObject.h"
+#include "game/progress/ProgressMap.h"
 #include "game/resources/SigningSecret.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
@@ -60,6 +61,28 @@ MapStructure& MapStructure::instance() {
 }
 
 void MapStructure::resetInstance() { instanceSlot().reset(); }
+
+namespace {
+
+// The progress layer's view of the map: every call goes to the map of this run.
+class ProgressMapOfStructure : public ProgressMap {
+ public:
+  void unlockLevel(int32_t pack, int32_t level) override { MapStructure::instance().unlockLevel(pack, level); }
+  bool getNextLevel(int32_t pack, int32_t level, int32_t* nextPack, int32_t* nextLevel) override {
+    return MapStructure::instance().getNextLevel(pack, level, nextPack, nextLevel);
+  }
+  bool isLastLevel(int32_t pack, int32_t level) override { return MapStructure::instance().isLastLevel(pack, level); }
+  bool isNextNodeUnlocked(int32_t pack, int32_t level) override {
+    return MapStructure::instance().isNextNodeUnlocked(pack, level);
+  }
+};
+
+}  // namespace
+
+void MapStructure::installForProgress() {
+  static ProgressMapOfStructure map;
+  ProgressMap::install(&map);
+}
 
 MapStructure::MapStructure() {
   xmlLoader_ = qvRetain(HashedXMLDomLoader::createWithPasswordGenerator(this));

@@ -43,6 +43,8 @@ class MapStructure : public XMLDomLoaderDelegate, public HashedXMLDomLoader::Pas
   static MapStructure& instance();
   // Drops the map of this run, so that the next instance() loads it anew (tests, debug).
   static void resetInstance();
+  // Puts the map of this run behind the progress words' map calls (a won level unlocks its node).
+  static void installForProgress();
 
   MapStructure();
   ~MapStructure() override;

@@ -6,6 +6,8 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/PurchaseHelper.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/RoadTrace.h"
@@ -39,6 +41,7 @@ Krel2RootController* Krel2RootController::init() {
 
 void Krel2RootController::activate() {
   View::activate();
+  PurchaseHelper::init();
   playMode = 1;
   running = true;
 }
@@ -63,6 +66,7 @@ void Krel2RootController::update(float dt) {
   if (suspended) return;
   ScreenSizeMgr::instance().update(dt);
   returningFromPause = false;
+  EnergyHelper::refuelByTime();
   View::update(dt);
 }
 

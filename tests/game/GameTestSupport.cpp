@@ -9,6 +9,7 @@
 #include "game/resources/SigningSecret.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/store/PurchaseHelper.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -49,14 +50,22 @@ void GameTest::SetUp() {
   Platform::setBundleDirectory(bundleDir.path());
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   QvF::Application::setFactory(&Krel2Application::create);
+  forgetRunState();
+}
+
+void GameTest::forgetRunState() {
+  PurchaseHelper::forgetDeviceSecret();
+  ProgressPrefs::forgetReadCache();
   // As the application does before it opens its store; the preferences tests open stores alone.
   GamePreferenceSteps::install();
+  ProgressPrefs::installStoreSeams();
 }
 
 void GameTest::TearDown() {
   quit();
   QvF::Application::setFactory(nullptr);
   MapStructure::resetInstance();
+  forgetRunState();
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();
   BlitzHelper::setBlitzAvailable(false);

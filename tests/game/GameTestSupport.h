@@ -40,6 +40,10 @@ class GameTest : public EngineTest {
   // The scheduled notifications, one "KIND FIRE-TIME TEXT" line each, by fire time.
   static std::vector<std::string> schedule();
 
+  // What a run holds in memory of the device secret and the progress words, forgotten as a new
+  // run starts.
+  static void forgetRunState();
+
   Krel2Preferences* prefs() const;
   Krel2RootController* root() const;
 

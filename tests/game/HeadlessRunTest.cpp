@@ -625,3 +625,28 @@ TEST_F(HeadlessRunTest, PopupSheetsCustomButtonClosesItsPopup) {
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(centreNear(closed, {64, 64, 64}));
 }
+
+namespace {
+
+// A run signs the coins; a number edited by hand in the saved preferences fails its check in the
+// next run with the same keychain: it reads 0, and that is said once.
+TEST_F(HeadlessRunTest, CoinsEditedByHandReadZeroInTheNextRun) {
+  ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
+  const std::string coins = "com.qvstudio.krel2.coins";
+  {
+    Platform::UserDefaults saved(dir.file("data/preferences.json"));
+    ASSERT_TRUE(saved.contains(coins + "_HASH"));
+    saved.setInt32(coins, 5000);
+    ASSERT_TRUE(saved.synchronize());
+  }
+  const RunResult run = krel2("--headless --frames 2 --dump-prefs");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({coins + " int32 0"}));
+  const std::string said = stderrText();
+  const std::string failure = "protected value " + coins + " (5000) failed its integrity check";
+  const auto first = said.find(failure);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find("failed its integrity check", first + failure.size()), std::string::npos) << said;
+}
+
+}  // namespace

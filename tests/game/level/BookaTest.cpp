@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Challenge.h"
 #include "game/level/Chompel.h"
 #include "game/level/GameState.h"
 #include "game/level/MasterGameDesign.h"
 #include "game/level/ObjectState.h"
+#include "game/level/Challenge.h"
 #include "game/level/Rope.h"
+#include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -33,6 +34,10 @@ class BookaTest : public CreatureTest {
     // The hero looks up its hat among the player's purchases.
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
+    // As the root controller's activation does before any level: making a device secret draws
+    // from the random source that a seeded flight uses.
+    PurchaseHelper::forgetDeviceSecret();
+    PurchaseHelper::init();
   }
   void TearDown() override {
     releaseHero();

@@ -50,6 +50,7 @@ class Krel2PreferencesTest : public GameTest {
     qvClear(store);
     Platform::UserDefaults::resetStandard();
     Platform::LocalNotificationCenter::resetStandard();
+    forgetRunState();
     store = (new Krel2Preferences())->init();
     return store;
   }
@@ -144,6 +145,7 @@ TEST_F(Krel2PreferencesTest, EveryOlderFormatIsBroughtToTheCurrentOneStepByStep)
     SCOPED_TRACE("format " + std::to_string(c.version));
     TempDir data;
     Platform::setDataDirectory(data.path());
+    Platform::setKeychainDirectory(data.file("keychain"));  // a device of its own: its values are kept
     installStore("preferences-v" + std::to_string(c.version) + ".json");
     Platform::makeDirectories(Platform::cachesDirectory());
     Platform::writeFileAtomically(mapCache(), "<map/>");
@@ -211,6 +213,8 @@ TEST_F(Krel2PreferencesTest, OnlyAStoreThatHoldsNothingGetsAFirstLaunch) {
     SCOPED_TRACE(c.name);
     TempDir data;
     Platform::setDataDirectory(data.path());
+    // Each store comes to a device of its own: its unsigned values are kept and signed.
+    Platform::setKeychainDirectory(data.file("keychain"));
     {
       Platform::UserDefaults file(Platform::joinPath(data.path(), "preferences.json"));
       if (c.version) file.setInt32("PREFS_FORMAT_VERSION", *c.version);
@@ -249,7 +253,10 @@ TEST_F(Krel2PreferencesTest, OnlyAStoreThatHoldsNothingGetsAFirstLaunch) {
 // digest, but none of the values written after them.
 TEST_F(Krel2PreferencesTest, WhatAStoreLacksIsFilledInWithoutTouchingWhatItHas) {
   open();
-  const std::set<std::string> complete = keysOf(stored());
+  ProgressPrefs::setLevelStatus(1, 2, 17);  // played, so signed
+  store->save();
+  std::set<std::string> complete = keysOf(stored());
+  complete.erase("PREFS_IS_FIRST_LAUNCH");  // kept by the save above, a first launch's own
   qvClear(store);
   {
     Platform::UserDefaults file(Platform::joinPath(Platform::dataDirectory(), "preferences.json"));
@@ -257,7 +264,6 @@ TEST_F(Krel2PreferencesTest, WhatAStoreLacksIsFilledInWithoutTouchingWhatItHas) 
                             "PREFS_SECRET_LEVELS_STATUS_3", "PREFS_LEVEL_STATUS__0_0"}) {
       file.remove(key);
     }
-    file.setInt32("PREFS_LEVEL_STATUS__1_2", 17);
     file.setInt32("PREFS_GAME_MUSIC", 1);
     ASSERT_TRUE(file.synchronize());
   }

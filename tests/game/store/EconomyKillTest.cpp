@@ -1,0 +1,82 @@
+// The economy program killed before one save after another: what the store reads back is whole
+// after every kill, no companion mismatch wipes a value, and the device secret never changes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class EconomyKillTest : public ::testing::Test {
+ protected:
+  // The program's standard output; its standard error goes to said.
+  std::string run(const std::string& arguments, int killAt = 0) {
+    const std::string kill = killAt > 0 ? "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) + " KREL2_KILL_AT_RENAME=" +
+                                              std::to_string(killAt) + " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 "
+                                        : std::string();
+    const std::string command = kill + quoted(KREL2_ECONOMY_ROUNDS) + " " + quoted(dir.file("data")) + " " +
+                                quoted(dir.file("keychain")) + " " + arguments + " 2>>" + quoted(dir.file("said.txt"));
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    return out;
+  }
+
+  std::map<std::string, std::string> check() {
+    std::map<std::string, std::string> values;
+    const std::string out = run("check");
+    std::size_t start = 0;
+    while (start < out.size()) {
+      const std::size_t end = out.find('\n', start);
+      const std::string line = out.substr(start, end - start);
+      const std::size_t space = line.find(' ');
+      if (space != std::string::npos) values[line.substr(0, space)] = line.substr(space + 1);
+      start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return values;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(EconomyKillTest, KillsAtAnySaveLoseNoValueAndKeepTheSecret) {
+  std::string secret;
+  int won = 0;
+  for (int killAt = 1; killAt <= 6; ++killAt) {
+    SCOPED_TRACE("killed before rename " + std::to_string(killAt));
+    run("play 4", killAt);
+    const auto values = check();
+    ASSERT_EQ(values.count("won"), 1u);
+    const int nowWon = std::stoi(values.at("won"));
+    EXPECT_GE(nowWon, won);
+    won = nowWon;
+    EXPECT_EQ(values.at("coins"), std::to_string(10 * won));
+    EXPECT_EQ(values.at("energy"), std::to_string(30 - won));
+    EXPECT_EQ(values.at("scores"), "whole");
+    const std::string keychain = Platform::readFile(dir.file("keychain/items.json")).value_or("");
+    if (secret.empty()) secret = keychain;
+    if (!keychain.empty()) EXPECT_EQ(keychain, secret);
+  }
+  EXPECT_GT(won, 0);
+  EXPECT_THAT(Platform::readFile(dir.file("said.txt")).value_or(""), Not(HasSubstr("failed its integrity check")));
+}
+
+}  // namespace

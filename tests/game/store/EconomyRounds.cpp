@@ -1,0 +1,49 @@
+// A small program over the real economy and progress functions, killed at its saves by the kill
+// tests: "play N" wins N more levels (a score each), earns 10 coins a level and spends one energy
+// a level, saving after each; "check" prints what the store reads back.
+#include <cstdio>
+#include <string>
+
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/QvCoinsHelper.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "platform/Paths.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvClock.h"
+
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  QvAutoreleasePool::drain(false);
+  Platform::setDataDirectory(argv[1]);
+  Platform::setKeychainDirectory(argv[2]);
+  QvF::Clock::setVirtual(1714564800.0);
+  ProgressPrefs::installStoreSeams();
+  Preferences* prefs = (new Preferences())->init();
+  if (prefs->getInt(ENERGY_MAX_POOL) == 0) {
+    EnergyHelper::reset(true);
+    prefs->save();
+  }
+  int32_t won = ProgressPrefs::getLevelsWonCount();
+  if (std::string(argv[3]) == "check") {
+    bool scoresWhole = true;
+    for (int32_t level = 0; level < won; ++level) {
+      scoresWhole = scoresWhole && ProgressPrefs::isLevelWon(0, level) && ProgressPrefs::getScore(0, level, 0) == 100 + level;
+    }
+    std::printf("won %d\ncoins %d\nenergy %d\nscores %s\n", won, QvCoinsHelper::getCoins(), EnergyHelper::getCurrent(),
+                scoresWhole ? "whole" : "broken");
+  } else {
+    const int32_t rounds = argc > 4 ? std::stoi(argv[4]) : 1;
+    for (int32_t round = 0; round < rounds && won < ProgressPrefs::kLevelsPerPack; ++round, ++won) {
+      ProgressPrefs::onLevelWon(0, won);
+      ProgressPrefs::setScore(0, won, 0, 100 + won);
+      QvCoinsHelper::increment(10, false, "level");
+      EnergyHelper::spendOne();
+      prefs->save();
+    }
+  }
+  qvClear(prefs);
+  QvAutoreleasePool::drainAndRelease();
+  return 0;
+}
