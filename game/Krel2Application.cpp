@@ -297,7 +297,7 @@ void Krel2Application::didReceiveLocalNotification(const Platform::LocalNotifica
   Platform::LocalNotificationCenter::standard().setBadgeNumber(0);
   Krel2RootController* controller = root();
   // One that comes while the game is in front is only cleared.
-  if (!controller || !controller->returningFromPause) return;
+  if (!controller || !controller->returnedFromBackground) return;
   const int32_t target = launchTargetOf(notification);
   if (target == Krel2RootController::kNoTarget) return;
   Functionality::setPendingLocalNotification(target);

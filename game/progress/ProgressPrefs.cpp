@@ -54,6 +54,13 @@ int32_t specialLevelsState(int32_t pack) { return productState(("speciallevels" 
 
 bool areNotificationsOn() { return !prefs()->getBool(PREFS_NOTIFICATIONS_OFF); }
 
+// Without a banner configuration to say otherwise, the gate is wanted in the US territories.
+bool isCoppaGateNeeded() { return QvNative::isUsTerritory() && !prefs()->getBool(PREFS_COPPA_SHOWN); }
+
+bool isUnrestrictedUser() { return !isCoppaGateNeeded() && !prefs()->getBool(PREFS_COPPA_RESTRICTED); }
+
+void setShouldPlayOutro(bool play) { prefs()->setBool(play, PREFS_SHOULD_PLAY_OUTRO, false); }
+
 QvString* buildUserPropertyTags(int32_t) { return QvString::createWithStdString(""); }
 
 bool checkScoresHash(int32_t packs) {

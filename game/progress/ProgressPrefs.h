@@ -16,6 +16,11 @@ constexpr int32_t kLevelsPerPack = 24;
 
 // Not "PREFS_NOTIFICATIONS_OFF".
 bool areNotificationsOn();
+// The age gate must still be shown (not answered yet, and wanted for the player's country).
+bool isCoppaGateNeeded();
+// No age gate pending and the player not restricted.
+bool isUnrestrictedUser();
+void setShouldPlayOutro(bool play);
 // The user-property tags sent to the push-campaign service.
 QvString* buildUserPropertyTags(int32_t mode);
 // Whether the stored scores digest is the digest over the first `packs` packs.

@@ -193,23 +193,23 @@ TEST_F(Krel2ApplicationTest, ResigningTwicePausesTheRootOnceAndBecomingActiveRes
   CountingElement* child = addCountingChild();
   app->applicationWillResignActive();
   EXPECT_TRUE(root()->suspended);
-  EXPECT_TRUE(root()->returningFromPause);
+  EXPECT_TRUE(root()->returnedFromBackground);
   EXPECT_FALSE(root()->isEnabled());
 
-  root()->returningFromPause = false;
+  root()->returnedFromBackground = false;
   app->applicationWillResignActive();  // already suspended: not paused again
-  EXPECT_FALSE(root()->returningFromPause);
+  EXPECT_FALSE(root()->returnedFromBackground);
 
   app->update(0.016f);  // disabled and suspended: no frame logic
   EXPECT_EQ(child->updates, 0);
 
-  root()->returningFromPause = true;
+  root()->returnedFromBackground = true;
   app->applicationDidBecomeActive();
   EXPECT_FALSE(root()->suspended);
   EXPECT_TRUE(root()->isEnabled());
-  EXPECT_TRUE(root()->returningFromPause);  // cleared by the next update
+  EXPECT_TRUE(root()->returnedFromBackground);  // cleared by the next update
   app->update(0.016f);
-  EXPECT_FALSE(root()->returningFromPause);
+  EXPECT_FALSE(root()->returnedFromBackground);
   EXPECT_EQ(child->updates, 1);
 }
 
@@ -219,19 +219,19 @@ TEST_F(Krel2ApplicationTest, ANotificationOpenedFromThePauseLeadsToItsTargetOneI
   app->didReceiveLocalNotification(notificationOf({"3"}));
   EXPECT_EQ(Platform::LocalNotificationCenter::standard().badgeNumber(), 0);
   EXPECT_EQ(Functionality::getPendingLocalNotification(false), 0);
-  EXPECT_EQ(root()->launchTarget, 0);
+  EXPECT_EQ(root()->pendingLaunchTarget, 0);
 
   addCountingChild();
   app->applicationWillResignActive();
   app->didReceiveLocalNotification(notificationOf({"38"}));  // the player opened it
   EXPECT_EQ(Functionality::getPendingLocalNotification(false), 9);
-  EXPECT_EQ(root()->launchTarget, 9);
+  EXPECT_EQ(root()->pendingLaunchTarget, 9);
   EXPECT_EQ(root()->childrenCount(), 0);  // the game starts again from its first screen
 
   // Coming back, the root goes to the target left pending.
-  root()->launchTarget = 0;
+  root()->pendingLaunchTarget = 0;
   app->applicationDidBecomeActive();
-  EXPECT_EQ(root()->launchTarget, 9);
+  EXPECT_EQ(root()->pendingLaunchTarget, 9);
 }
 
 TEST_F(Krel2ApplicationTest, TerminatingSavesTheBlitzCacheAndSchedulesTheReminders) {
@@ -263,7 +263,7 @@ TEST_F(Krel2ApplicationTest, AfterALostContextTheGameRestoresOneTextureAFrame) {
   addCountingChild();
   app->onGraphicsRestored();
   EXPECT_EQ(app->restoreController, nullptr);
-  EXPECT_EQ(root()->launchTarget, 7);
+  EXPECT_EQ(root()->pendingLaunchTarget, 7);
   Functionality::clearPendingLocalNotification();
 
   // The start-up screen still loading reloads its own pictures.
