@@ -226,6 +226,11 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setInt(0, PREFS_IOS_ADS_IN_SESSION, false);
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
+  // A debug sheet is the only thing shown: no screen starts under it.
+  if ((contactSheetResource >= 0 || elementSheetResource >= 0) && root()) {
+    root()->resetChildViews();
+    root()->setTransition(ImmediateTransition::create(root()));
+  }
   if (contactSheetResource >= 0) attachContactSheet();
   if (elementSheetResource >= 0 && rootController) {
     rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));

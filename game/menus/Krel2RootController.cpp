@@ -120,8 +120,9 @@ Krel2RootController* Krel2RootController::init() {
   const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
+  // Also when a first launch ended before its cohort was saved: every player has one.
+  if (firstLaunch || store->getInt(PREFS_COHORT_NUMBER) == 0) store->setInt(currentWeekNumber(), PREFS_COHORT_NUMBER, false);
   if (firstLaunch) {
-    store->setInt(currentWeekNumber(), PREFS_COHORT_NUMBER, false);
     AnalyticsSupervisor::instance()->logEventWithParams(U"LAUNCH_FIRST_TIME"_qs, nullptr);
   }
   ProgressPrefs::setShouldPlayOutro(false);

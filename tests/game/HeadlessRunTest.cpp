@@ -99,7 +99,11 @@ class HeadlessRunTest : public ::testing::Test {
 TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
   const RunResult run = krel2("--headless --frames 3 --trace");
   EXPECT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
+  std::vector<std::string> host;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0) host.push_back(line);
+  }
+  EXPECT_THAT(host, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
                                      "update 0.0166667", "draw", "resign", "terminate"));
 }
 
@@ -113,11 +117,11 @@ TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(width, 640u);
   EXPECT_EQ(height, 960u);
-  // The frame is cleared to opaque black: check the centre and a corner.
+  // The start-up screen (still its stand-in's panel) fills the frame: the centre and a corner.
   for (std::size_t offset : {(480u * 640u + 320u) * 4u, 0u}) {
-    EXPECT_EQ(pixels[offset], 0);
-    EXPECT_EQ(pixels[offset + 1], 0);
-    EXPECT_EQ(pixels[offset + 2], 0);
+    EXPECT_EQ(pixels[offset], 76);
+    EXPECT_EQ(pixels[offset + 1], 204);
+    EXPECT_EQ(pixels[offset + 2], 128);
     EXPECT_EQ(pixels[offset + 3], 255);
   }
 }
@@ -193,7 +197,11 @@ TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const auto become = std::find(run.lines.begin(), run.lines.end(), "become");
   ASSERT_LT(resign, become);
   EXPECT_EQ(become - resign, 1) << "frames ran while inactive";
-  EXPECT_THAT(std::vector<std::string>(become, become + 3), ElementsAre("become", "resize 640 960", "update 0"));
+  std::vector<std::string> host;
+  std::copy_if(become, run.lines.end(), std::back_inserter(host),
+               [](const std::string& line) { return line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0; });
+  ASSERT_GE(host.size(), 3u);
+  EXPECT_THAT(std::vector<std::string>(host.begin(), host.begin() + 3), ElementsAre("become", "resize 640 960", "update 0"));
 }
 
 TEST_F(HeadlessRunTest, ScriptedTouchesReachTheEngineWithIdsAndDesignCoordinates) {
@@ -303,7 +311,7 @@ TEST_F(HeadlessRunTest, ARoadScriptEndsAtQuitAtAnUntilNotReachedOrAtItsBound) {
 // A script follows the road by the root's screens, the popups shown and the trace.
 TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
   const RunResult run = krel2("--headless --trace --popup-sheet --script " +
-                              quoted(script("until screen 0 within 60\nuntil popup Popup within 60\nwait 40\nback\n"
+                              quoted(script("until screen 12 within 60\nuntil popup Popup within 60\nwait 40\nback\n"
                                             "until trace \"popup closed Popup button 0\" within 60\nwait 2\nback\n"
                                             "until screen -1 within 60\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
@@ -311,8 +319,8 @@ TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
   for (const std::string& line : run.lines) {
     if (line.rfind("screen", 0) == 0 || line.rfind("popup", 0) == 0) road.push_back(line);
   }
-  EXPECT_THAT(road, ElementsAre("screen -1 -> 0 white music kept", "popup shown Popup", "popup closed Popup button 0",
-                                "screen 0 -> -1 white music kept"));
+  EXPECT_THAT(road, ElementsAre("screen -1 -> 0 immediate music kept", "screen -1 -> 12 white music kept",
+                                "popup shown Popup", "popup closed Popup button 0", "screen 12 -> -1 white music kept"));
 }
 
 // A run can start with prepared saved state; an item goes through the store's setter, so the

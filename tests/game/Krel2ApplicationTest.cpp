@@ -63,7 +63,14 @@ void launchFromPush(const std::string& payload) {
 
 class Krel2ApplicationTest : public GameTest {
  protected:
+  // Lets the start-up screen end and the player land.
+  void land() {
+    for (int frame = 0; frame < 60; ++frame) app->update(1.0f / 60);
+  }
+  // On the root itself, with no screen shown over it.
   CountingElement* addCountingChild() {
+    root()->resetChildViews();
+    root()->setTransition(ImmediateTransition::create(root()));
     auto* element = new CountingElement();
     element->init();
     root()->addChild(element);
@@ -215,6 +222,7 @@ TEST_F(Krel2ApplicationTest, ResigningTwicePausesTheRootOnceAndBecomingActiveRes
 
 TEST_F(Krel2ApplicationTest, ANotificationOpenedFromThePauseLeadsToItsTargetOneInFrontOnlyClearsTheBadge) {
   launch();
+  land();
   Platform::LocalNotificationCenter::standard().setBadgeNumber(1);
   app->didReceiveLocalNotification(notificationOf({"3"}));
   EXPECT_EQ(Platform::LocalNotificationCenter::standard().badgeNumber(), 0);
@@ -250,6 +258,7 @@ TEST_F(Krel2ApplicationTest, TerminatingSavesTheBlitzCacheAndSchedulesTheReminde
 
 TEST_F(Krel2ApplicationTest, AfterALostContextTheGameRestoresOneTextureAFrame) {
   launch();
+  land();
   const uint8_t pixels[16] = {};
   for (int i = 0; i < 3; ++i) {
     auto* texture = new Texture2D();
