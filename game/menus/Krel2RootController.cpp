@@ -189,6 +189,8 @@ void Krel2RootController::traceSwitch(int32_t from, int32_t to, bool musicKept) 
 void Krel2RootController::showChildView(int32_t index) {
   // A screen's hide step may start the next switch: it comes from that screen.
   const int32_t from = activeChildView ? activeScreen() : hidingScreen;
+  // The screen on show stays: hiding it to show it again would remove it.
+  if (activeChildView && from == index) return;
   if (hidingScreen >= 0) switchedWhileHiding = true;
   onBeforeChildViewShow(index);
   View* to = getChildView(index);
@@ -207,7 +209,8 @@ void Krel2RootController::returnFromChildView(View* child) {
 
 void Krel2RootController::createScreen(int32_t index) {
   const RootScreens::Entry* entry = RootScreens::entry(index);
-  if (!entry) return;
+  // The screen on show is kept: replacing it would free what the transition still draws.
+  if (!entry || (activeChildView && getChildView(index) == activeChildView)) return;
   View* screen = entry->create(this);
   setChildViewAt(screen, index);
   screen->release();

@@ -633,3 +633,46 @@ TEST_F(HeadlessRunTest, PopupSheetsCustomButtonClosesItsPopup) {
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(centreNear(closed, {64, 64, 64}));
 }
+
+namespace {
+
+// The road's lines of a run: screens and the stand-ins' seams.
+std::vector<std::string> roadOf(const RunResult& run) {
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("screen", 0) == 0 || line.rfind("seam CoppaController", 0) == 0) road.push_back(line);
+  }
+  return road;
+}
+
+}  // namespace
+
+// A first launch lands on the intro level (3) at once; without the intro flag on the menu, fading
+// through white with the music kept; in the US the age gate comes first and is answered on back.
+TEST_F(HeadlessRunTest, TheFirstLaunchLandsOnTheIntroTheMenuOrTheAgeGateFirst) {
+  const std::string seen = dir.file("seen.json"), noIntro = dir.file("no-intro.json");
+  Platform::writeFileAtomically(seen, "{\"PREFS_INAPP_POPUP_SHOWN\": true}");
+  Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const struct {
+    const char* country;
+    std::string prefs;
+    const char* script;
+    std::vector<std::string> road;
+  } cases[] = {
+      {"GB", seen, "until screen 3\nquit\n", {"screen -1 -> 0 immediate music kept", "screen 0 -> 3 white music kept"}},
+      {"GB", noIntro, "until screen 2\nquit\n", {"screen -1 -> 0 immediate music kept", "screen 0 -> 2 white music kept"}},
+      {"US",
+       seen,
+       "until screen 1\nwait 30\nback\nuntil screen 3\nquit\n",
+       {"screen -1 -> 0 immediate music kept", "screen 0 -> 1 white music kept", "seam CoppaController shown",
+        "seam CoppaController answered", "screen 1 -> 3 white music kept"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + " " + c.script);
+    Platform::removePath(dir.file("data"));  // a fresh store each time
+    const RunResult run = krel2(std::string("--headless --trace --country ") + c.country + " --with-prefs " +
+                                quoted(c.prefs) + " --script " + quoted(script(c.script)));
+    EXPECT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_EQ(roadOf(run), c.road);
+  }
+}
