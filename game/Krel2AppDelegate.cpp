@@ -73,7 +73,7 @@ void Krel2AppDelegate::didReceiveRemoteNotification(const std::string& payload) 
   Krel2Application* app = application();
   Krel2RootController* root = app ? app->root() : nullptr;
   // One that arrives while the game runs in front is not routed: the player did not open it.
-  if (!root || !root->returningFromPause) return;
+  if (!root || !root->returnedFromBackground) return;
   if (isBlitzPush(payload)) BlitzHelper::handleBlitzPush();
 }
 

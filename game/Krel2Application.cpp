@@ -222,6 +222,11 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setInt(0, PREFS_IOS_ADS_IN_SESSION, false);
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
+  // A debug sheet is the only thing shown: no screen starts under it.
+  if ((contactSheetResource >= 0 || elementSheetResource >= 0) && root()) {
+    root()->resetChildViews();
+    root()->setTransition(ImmediateTransition::create(root()));
+  }
   if (contactSheetResource >= 0) attachContactSheet();
   if (elementSheetResource >= 0 && rootController) {
     rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));
@@ -293,7 +298,7 @@ void Krel2Application::didReceiveLocalNotification(const Platform::LocalNotifica
   Platform::LocalNotificationCenter::standard().setBadgeNumber(0);
   Krel2RootController* controller = root();
   // One that comes while the game is in front is only cleared.
-  if (!controller || !controller->returningFromPause) return;
+  if (!controller || !controller->returnedFromBackground) return;
   const int32_t target = launchTargetOf(notification);
   if (target == Krel2RootController::kNoTarget) return;
   Functionality::setPendingLocalNotification(target);

@@ -1,6 +1,7 @@
 #include "game/debug/PopupSheet.h"
 
 #include "game/menus/Krel2RootController.h"
+#include "game/menus/ScreenFades.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -60,8 +61,11 @@ void PopupSheet::showOn(Krel2RootController* root) {
   auto* sheet = new PopupSheet();
   sheet->initWithParent(root);
   sheet->addChild(filledRectangle(sheet->width, sheet->height, RGBAColor{0.25f, 0.25f, 0.25f, 1}));
-  root->addChildView(sheet);
+  // Beyond the game's screens, so the root's screen table leaves it alone.
+  root->setChildViewAt(sheet, kRootScreenCount);
   sheet->release();
+  // Over the start-up screen, which then never shows; the sheet fades in like a screen.
+  root->setTransition(ScreenFades::createWhiteFade(root, ScreenFades::kScreenChange));
   sheet->activate();
 }
 

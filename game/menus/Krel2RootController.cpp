@@ -1,20 +1,92 @@
 #include "game/menus/Krel2RootController.h"
 
+#include "game/ads/AdSeams.h"
+#include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
+#include "game/media/SeamLog.h"
+#include "game/media/SoundMgr.h"
+#include "game/media/VideoSeams.h"
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/ScreenFades.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/progress/ProgressSeams.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
+#include "game/social/SocialSeams.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/InAppHelper.h"
 #include "game/store/PurchaseHelper.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/app/ApplicationFunctionality.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/ui/ScreenTransitions.h"
+#include "qvframework/ui/TimerElement.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace Functionality = QvNative::ApplicationFunctionality;
+
+namespace {
+
+// The maker's logo image and animation, its sound, the full and the empty loading bar.
+constexpr int32_t kStartupResources[] = {231, 96, 363, 230, 232, -1};
+
+enum class Look { White, Aperture };
+
+struct SwitchRow {
+  int32_t from;
+  int32_t to;
+  Look look;
+  bool musicKept;
+};
+
+// The transition and the music of each switch between two screens; any other pair takes the
+// aperture and stops the music.
+constexpr SwitchRow kSwitches[] = {
+    {0, 2, Look::White, true},     {2, 3, Look::White, false},    {9, 3, Look::White, false},
+    {3, 9, Look::White, false},    {3, 2, Look::White, false},    {3, 3, Look::White, true},
+    {3, 10, Look::White, false},   {10, 3, Look::White, false},   {2, 7, Look::Aperture, false},
+    {2, 8, Look::Aperture, false}, {2, 9, Look::Aperture, true},  {7, 2, Look::Aperture, false},
+    {8, 2, Look::Aperture, false}, {9, 2, Look::Aperture, true},  {9, 7, Look::Aperture, false},
+    {9, 8, Look::Aperture, false}, {7, 9, Look::Aperture, false}, {8, 9, Look::Aperture, false},
+    {9, 10, Look::Aperture, true}, {10, 9, Look::Aperture, true}, {9, 11, Look::Aperture, true},
+    {11, 9, Look::Aperture, true},
+};
+
+SwitchRow switchRow(int32_t from, int32_t to) {
+  for (const SwitchRow& row : kSwitches) {
+    if (row.from == from && row.to == to) return row;
+  }
+  return {from, to, Look::Aperture, false};
+}
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+bool prefBool(QvString* key) { return prefs() && prefs()->getBool(key); }
+
+void stopMusic() {
+  QvF::Application* application = QvF::Application::existingInstance();
+  if (auto* sounds = application ? dynamic_cast<SoundMgr*>(application->soundMgr) : nullptr) sounds->stopMusic();
+}
+
+bool isLoadingScreen(int32_t index) { return index == kLoadingScreen || index == kCompassLoadingScreen; }
+
+QvDictionary* dictionaryWith(QvString* key, int32_t value) {
+  QvDictionary* params = QvDictionary::create();
+  params->setObjectForKey(QvNumber::numberWithInt(value), key);
+  return params;
+}
+
+}  // namespace
+
+std::string Krel2RootController::installTrackerUrl;
 
 Krel2RootController* Krel2RootController::create() { return new Krel2RootController(); }
 
@@ -26,80 +98,422 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
   return kNoTarget;
 }
 
+void Krel2RootController::dealloc() {
+  qvClear(screenParams);
+  qvClear(loadingController);
+  qvClear(compassLoadingController);
+  View::dealloc();
+}
+
+// ---- Start ------------------------------------------------------------------------------
+
 Krel2RootController* Krel2RootController::init() {
   initWithParent(nullptr);
-  setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kScreenChange));
+  setTransition(LegacyImmediateTransition::createWithDelegate(this));
   touchFlags |= kSecondaryTouches;
   playMode = 1;
   RoadProbe::install(&RootRoadProbe::instance());
-  if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
-    resources->queueResource(STRINGS_TABLE);
-    resources->loadQueuedResources(true);
+  loadStartupResources();
+  InAppHelper::instance()->initPurchases();
+  Preferences* store = prefs();
+  if (!store) return this;
+  store->setInt(store->getInt(PREFS_SESSION_COUNT) + 1, PREFS_SESSION_COUNT, false);
+  const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
+  // Game Center waits on a first launch, so a new player is not asked at once.
+  if (!firstLaunch) GameCenterBridge::init();
+  // Also when a first launch ended before its cohort was saved: every player has one.
+  if (firstLaunch || store->getInt(PREFS_COHORT_NUMBER) == 0) store->setInt(currentWeekNumber(), PREFS_COHORT_NUMBER, false);
+  if (firstLaunch) {
+    AnalyticsSupervisor::instance()->logEventWithParams(U"LAUNCH_FIRST_TIME"_qs, nullptr);
   }
+  ProgressPrefs::setShouldPlayOutro(false);
+  energyEmptyAtLaunch = EnergyHelper::getCurrent() == 0 && store->getInt(ENERGY_REFUEL_LEVEL) <= 0;
+  const int32_t sessions = store->getInt(PREFS_SESSION_COUNT);
+  AnalyticsSupervisor::instance()->logEventWithParams(U"LAUNCH_SESSION_START"_qs, [sessions](QvDictionary* parameters) {
+    parameters->setObjectForKey(QvNumber::numberWithInt(sessions), U"session_number"_qs);
+  });
+  store->setBool(true, PREFS_OPEN_PROMOBANNER, false);
   return this;
+}
+
+void Krel2RootController::loadStartupResources() {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (!resources) return;
+  resources->clearQueue();
+  resources->queueResources(kStartupResources);
+  // Every screen and reminder reads the strings table.
+  resources->queueResource(STRINGS_TABLE);
+  resources->loadQueuedResources(true);
 }
 
 void Krel2RootController::activate() {
   View::activate();
   PurchaseHelper::init();
   playMode = 1;
-  running = true;
+  ServerConfigManager::instance()->requestConfig();
+  if (isVideoPlayerSupported()) VideoPlayer::instance()->requestAllPlaylists();
+  showChildView(kStartupScreen);
 }
 
-void Krel2RootController::showChildView(int32_t index) {
-  const int32_t from = activeChildView ? getChildViewIndex(activeChildView) : -1;
-  if (!getChildView(index)) {
-    RoadTrace::screenRefused(from, index);
-    return;
-  }
-  View::showChildView(index);
-  RoadTrace::screen(from, index, "white", true);
-}
-
-void Krel2RootController::returnFromChildView(View* child) {
-  const int32_t from = getChildViewIndex(child);
-  View::returnFromChildView(child);
-  RoadTrace::screen(from, -1, "white", true);
-}
+// ---- Frame ------------------------------------------------------------------------------
 
 void Krel2RootController::update(float dt) {
   if (suspended) return;
   ScreenSizeMgr::instance().update(dt);
-  returningFromPause = false;
   EnergyHelper::refuelByTime();
+  if (returnedFromBackground) {
+    TimerElement::refreshAll();
+  } else {
+    TimerElement::updateAll(dt);
+  }
+  returnedFromBackground = false;
   View::update(dt);
 }
 
+// ---- Screens ----------------------------------------------------------------------------
+
+int32_t Krel2RootController::activeScreen() const { return activeChildView ? getChildViewIndex(activeChildView) : -1; }
+
+LevelScreen* Krel2RootController::levelScreen() const { return dynamic_cast<LevelScreen*>(getChildView(kGameScreen)); }
+
+const char* Krel2RootController::transitionName() const {
+  if (dynamic_cast<LegacyColorTransition*>(transition)) return "white";
+  if (dynamic_cast<AppertureTransition*>(transition)) return "aperture";
+  return "immediate";
+}
+
+void Krel2RootController::traceSwitch(int32_t from, int32_t to, bool musicKept) {
+  if (isLoadingScreen(from) || isLoadingScreen(to)) return;
+  RoadTrace::screen(from, to, transitionName(), musicKept);
+}
+
+void Krel2RootController::showChildView(int32_t index) {
+  // A screen's hide step may start the next switch: it comes from that screen.
+  const int32_t from = activeChildView ? activeScreen() : hidingScreen;
+  // The screen on show stays: hiding it to show it again would remove it.
+  if (activeChildView && from == index) return;
+  if (hidingScreen >= 0) switchedWhileHiding = true;
+  onBeforeChildViewShow(index);
+  View* to = getChildView(index);
+  if (!to || !transition) {
+    RoadTrace::screenRefused(from, index);
+    return;
+  }
+  traceSwitch(from, index, true);
+  transition->startTransition(activeChildView ? activeChildView : this, to);
+}
+
+void Krel2RootController::returnFromChildView(View* child) {
+  returningToRoot = true;
+  View::returnFromChildView(child);
+}
+
+void Krel2RootController::createScreen(int32_t index) {
+  const RootScreens::Entry* entry = RootScreens::entry(index);
+  // The screen on show is kept: replacing it would free what the transition still draws.
+  if (!entry || (activeChildView && getChildView(index) == activeChildView)) return;
+  View* screen = entry->create(this);
+  setChildViewAt(screen, index);
+  screen->release();
+}
+
+void Krel2RootController::removeScreen(int32_t index) {
+  // The screen may be the one whose call led here: it lives to the end of the frame.
+  if (View* screen = getChildView(index)) qvAutorelease(qvRetain(screen));
+  removeChildViewAt(index);
+}
+
+void Krel2RootController::createLevelScreen() {
+  if (getChildView(kGameScreen)) return;
+  createScreen(kGameScreen);
+  if (playMode == 1) {
+    createScreen(kMapPickerScreen);
+    // The level loader of the level screen's issue loads this level.
+    const int32_t pack = prefs() ? prefs()->getInt(PREFS_CURRENT_PACK) : 0;
+    const int32_t level = prefs() ? prefs()->getInt(PREFS_CURRENT_LEVEL) : 0;
+    SeamLog::record("QvMapLoader", "load " + std::to_string(pack + 1) + " " + std::to_string(level));
+  }
+  if (pauseGameWhenCreated) {
+    if (LevelScreen* screen = levelScreen()) screen->requestPause();
+  }
+}
+
+void Krel2RootController::onBeforeChildViewShow(int32_t index) {
+  switch (index) {
+    case kStartupScreen: {
+      createScreen(kStartupScreen);
+      const int32_t notified = Functionality::getPendingLocalNotification(false);
+      if (pendingLaunchTarget == kNoTarget) pendingLaunchTarget = notified;
+      if (notified == kNoTarget) pendingLaunchTarget = kStartWithoutNotification;
+      setTransition(LegacyImmediateTransition::createWithDelegate(this));
+      break;
+    }
+    case kGameScreen: createLevelScreen(); break;
+    case kLoadingScreen:
+    case kCompassLoadingScreen:
+    case kMapPickerScreen: break;
+    default: createScreen(index); break;
+  }
+  pauseGameWhenCreated = false;
+}
+
+void Krel2RootController::onChildViewShown(int32_t index) {
+  if (index == kStartupScreen) setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kScreenChange));
+}
+
+void Krel2RootController::onChildViewHidden(int32_t index) {
+  hidingScreen = index;
+  switchedWhileHiding = false;
+  switch (index) {
+    case kStartupScreen:
+      removeScreen(index);
+      if (ProgressPrefs::isCoppaGateNeeded()) {
+        showChildView(kAgeGateScreen);
+      } else {
+        onAfterStart();
+      }
+      break;
+    case kAgeGateScreen:
+      removeScreen(index);
+      if (prefs()) prefs()->save();
+      onAfterStart();
+      break;
+    case kMenuScreen:
+      removeScreen(index);
+      if (prefs()) prefs()->save();
+      break;
+    case kMapPickerScreen: showChildView(kGameScreen); break;
+    case kCartoonsScreen:
+    case kPlayerScreen:
+    case kMapScreen:
+    case kBlitzScreen:
+    case kAchievementsScreen: removeScreen(index); break;
+    default: break;
+  }
+  // Back to the root itself: the screen left and nothing took its place.
+  if (returningToRoot && !switchedWhileHiding) traceSwitch(index, -1, true);
+  returningToRoot = false;
+  hidingScreen = -1;
+}
+
+// ---- Landing ----------------------------------------------------------------------------
+
+void Krel2RootController::onAfterStart() {
+  createScreen(kLoadingScreen);
+  qvAssign(loadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kLoadingScreen)));
+  if (isFreeToPlayBuild()) {
+    createScreen(kCompassLoadingScreen);
+    qvAssign(compassLoadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kCompassLoadingScreen)));
+  }
+  if (ProgressPrefs::isUnrestrictedUser()) FreeSuperpowersChecker::check();
+
+  const int32_t notified = Functionality::getPendingLocalNotification(false);
+  if (prefBool(PREFS_LAUNCH_TO_BLITZ)) {
+    showChildView(kBlitzScreen);
+    prefs()->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
+  } else {
+    if (notified == kNoTarget && pendingLaunchTarget == kStartWithoutNotification) pendingLaunchTarget = kNoTarget;
+    if (notified > kNoTarget || pendingLaunchTarget >= 1) {
+      processLaunchTarget(notified);
+    } else if (prefBool(PREFS_PLAY_INTRO)) {
+      // The level screen plays the intro; no loading screen before it.
+      playMode = 1;
+      prefs()->setInt(0, PREFS_CURRENT_PACK, false);
+      prefs()->setInt(0, PREFS_CURRENT_LEVEL, false);
+      showChildView(kGameScreen);
+    } else {
+      showChildView(kMenuScreen);
+    }
+  }
+  if (!prefBool(PREFS_COPPA_SHOWN) || !prefBool(PREFS_COPPA_RESTRICTED)) trackInstall();
+  UuidRequester::instance()->requestSecureId([](bool) {});
+}
+
+// ---- Switching --------------------------------------------------------------------------
+
+bool Krel2RootController::showScreen(int32_t screen, QvDictionary* params) {
+  const int32_t from = activeScreen();
+  if (isTransitionInProgress() || !loadingController) {
+    RoadTrace::screenRefused(from, screen);
+    return false;
+  }
+  const SwitchRow row = switchRow(from, screen);
+  if (row.look == Look::White) {
+    setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kScreenChange));
+  } else {
+    setTransition(AppertureTransition::createWithDelegate(this));
+  }
+  if (!row.musicKept) stopMusic();
+  RoadTrace::screen(from, screen, transitionName(), row.musicKept);
+  setScreenParams(params);
+  loadingController->target = screen;
+  showChildView(kLoadingScreen);
+  return true;
+}
+
+bool Krel2RootController::showScreenThroughCompass(int32_t screen, QvDictionary* params) {
+  const int32_t from = activeScreen();
+  if (isTransitionInProgress() || !compassLoadingController) {
+    RoadTrace::screenRefused(from, screen);
+    return false;
+  }
+  setTransition(LegacyImmediateTransition::createWithDelegate(this));
+  const bool musicKept = from != kGameScreen;
+  if (!musicKept) stopMusic();
+  RoadTrace::screen(from, screen, transitionName(), musicKept);
+  setScreenParams(params);
+  compassLoadingController->target = screen;
+  showChildView(kCompassLoadingScreen);
+  return true;
+}
+
+void Krel2RootController::setScreenParams(QvDictionary* params) { qvAssign(screenParams, params); }
+
+void Krel2RootController::recreateLoadingController() {
+  removeScreen(kLoadingScreen);
+  createScreen(kLoadingScreen);
+  qvAssign(loadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kLoadingScreen)));
+}
+
+void Krel2RootController::resetChildViews() {
+  qvClear(childViews);
+  childViews = QvArray<View>::newArray();
+  activeChildView = nullptr;
+}
+
+// ---- Life cycle -------------------------------------------------------------------------
+
 void Krel2RootController::onApplicationPause() {
   suspended = true;
-  returningFromPause = true;
+  soundResumePending = false;
+  returnedFromBackground = true;
+  const int32_t active = activeScreen();
+  LevelScreen* level = levelScreen();
+  if (active == kGameScreen && level && !level->isResultScreenVisible()) level->pauseLevel();
+  if (active == kLoadingScreen && isTransitionInProgress()) {
+    if (level) {
+      level->requestPause();
+    } else {
+      pauseGameWhenCreated = true;
+    }
+  }
   MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
 }
 
 void Krel2RootController::onApplicationResume() {
   suspended = false;
+  if (soundResumePending) {
+    soundResumePending = false;
+    QvF::Application* application = QvF::Application::existingInstance();
+    if (application && application->soundMgr) application->soundMgr->resume();
+  }
+  TimerElement::refreshAll();
+  ServerConfigManager::instance()->requestConfig();
   const int32_t target = Functionality::getPendingLocalNotification(false);
   if (target >= 1) requestLaunchTarget(target, false);
 }
 
-void Krel2RootController::registerForPushIfAllowed() {
-  Preferences* prefs = Preferences::sharedInstance;
-  if (!prefs || !prefs->getBool(PREFS_COPPA_SHOWN) || prefs->getBool(PREFS_COPPA_RESTRICTED)) return;
-  Functionality::registerForRemoteNotifications();
-  prefs->setBool(true, PREFS_PUSH_SERVER_REGISTRATION_REQUESTED, false);
-}
-
-void Krel2RootController::requestLaunchTarget(int32_t target, bool restart) {
-  launchTarget = target;
-  if (restart && running) removeAllChildren();
-}
-
-// Nothing on screen needs pausing around a restore yet.
 void Krel2RootController::onRestoreStarted() {}
 
-void Krel2RootController::onRestoreFinished() {}
+void Krel2RootController::onRestoreFinished() {
+  if (activeScreen() != kGameScreen) return;
+  if (LevelScreen* level = levelScreen()) level->regenerateSceneBuffers();
+}
 
 void Krel2RootController::allowLandscape() { ++landscapeCounter; }
 
 // Back to portrait happens by itself on this platform: the window never rotates.
 void Krel2RootController::disallowLandscape() { --landscapeCounter; }
+
+void Krel2RootController::onVideoAdFinished(float value) {
+  SeamLog::record("ExternalAdsPresenter", "onAdFinished 2 " + std::to_string(value));
+}
+
+void Krel2RootController::onInterstitialAdFinished() { SeamLog::record("ExternalAdsPresenter", "onAdFinished 1 1"); }
+
+bool isDailySpinPending() { return DailySpinFtpConfig::isPending(); }
+
+// ---- Install tracking -------------------------------------------------------------------
+
+void Krel2RootController::trackInstall() {
+  if (installTrackerUrl.empty() || prefBool(PREFS_INSTALL_TRACKED)) return;
+  QvString* parameters = QvNative::getDeviceParameters();
+  const std::string url = installTrackerUrl + (parameters ? parameters->toStdString() : std::string());
+  Loader* loader = Loader::create();
+  loader->setKeepCacheFile();
+  loader->delegate = this;
+  loader->asynchronous = true;
+  loader->loadUrl(QvString::createWithStdString(url));
+}
+
+void Krel2RootController::loaderFinished(QvData*, QvString* url, bool success) {
+  // A reply to another address (or none) leaves the install untracked for the next launch.
+  if (!success || installTrackerUrl.empty() || !url || url->toStdString().rfind(installTrackerUrl, 0) != 0) return;
+  if (!prefs()) return;
+  prefs()->setBool(true, PREFS_INSTALL_TRACKED, false);
+  prefs()->save();
+}
+
+// ---- Launch targets ---------------------------------------------------------------------
+
+void Krel2RootController::registerForPushIfAllowed() {
+  if (!prefs() || ProgressPrefs::isCoppaGateNeeded() || prefs()->getBool(PREFS_COPPA_RESTRICTED)) return;
+  Functionality::registerForRemoteNotifications();
+  prefs()->setBool(true, PREFS_PUSH_SERVER_REGISTRATION_REQUESTED, false);
+}
+
+bool Krel2RootController::requestLaunchTarget(int32_t target, bool fromNotification) {
+  if (activeChildView && target == 1 && activeScreen() == kMapScreen) return false;
+  if (pendingLaunchTarget >= 1) return false;
+  pendingLaunchTarget = target;
+  if (target == 2 && !fromNotification) {
+    Functionality::clearPendingLocalNotification();
+    if (GameCenterBridge::isLoggedIn()) GameCenterBridge::showAchievements();
+    pendingLaunchTarget = kNoTarget;
+    return false;
+  }
+  restartScreens();
+  return true;
+}
+
+void Krel2RootController::restartScreens() {
+  loadStartupResources();
+  removeAllChildren();
+  resetChildViews();
+  setTransition(LegacyImmediateTransition::createWithDelegate(this));
+  showChildView(kStartupScreen);
+}
+
+bool Krel2RootController::processLaunchTarget(int32_t notificationTarget) {
+  int32_t target = pendingLaunchTarget;
+  if (target == kNoTarget || target == kStartWithoutNotification || target == notificationTarget) {
+    Functionality::clearPendingLocalNotification();
+    target = notificationTarget;
+    notificationTarget = kNoTarget;
+  }
+  pendingLaunchTarget = kNoTarget;
+  switch (target) {
+    case 1: showChildView(kMapScreen); break;
+    case 2:
+      showChildView(kMenuScreen);
+      if (GameCenterBridge::isLoggedIn()) GameCenterBridge::showAchievements();
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+      setScreenParams(dictionaryWith(U"skipToTheStore"_qs, target));
+      showChildView(kMenuScreen);
+      break;
+    case 9:
+      setScreenParams(dictionaryWith(U"openMissions"_qs, 1));
+      showChildView(kMapScreen);
+      break;
+    default:
+      // 6 and 7; and never a start on no screen at all.
+      showChildView(kMenuScreen);
+      break;
+  }
+  if (notificationTarget > kNoTarget) requestLaunchTarget(notificationTarget, false);
+  return true;
+}

@@ -1,18 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "game/menus/RootScreens.h"
+#include "qvframework/resources/Loader.h"
 #include "qvframework/visual/View.h"
 
-// The root of the whole game: owns every screen as a child view (screen changes fade through
-// white; touches and the back key go to the screen shown), pauses and resumes the game
-// with the application, keeps where a notification asked the game to go, and counts the
-// requests for landscape orientation. (So far what the application's frame, life cycle and
-// launch need of it; the screens arrive with the menus.)
-class Krel2RootController : public View {
+class QvDictionary;
+
+// The root of the whole game: owns every screen as a child view under its fixed index (the
+// screen table), creates each screen before it shows and removes the passing ones when hidden,
+// switches screens through the loading screen with the transition of the (from, to) pair, starts
+// the game's services, decides where the player lands after the start-up screen, pauses and
+// resumes with the application, keeps the pending launch target, and counts the requests for
+// landscape orientation.
+class Krel2RootController : public View, public LoaderDelegate {
  public:
-  // A launch target: where the game goes once it has started; 0 is none.
+  // Launch targets (where the game goes once it has started): 0 none; 6 also marks a start
+  // without a notification.
   static constexpr int32_t kNoTarget = 0;
+  static constexpr int32_t kStartWithoutNotification = 6;
+
+  // The install tracker's base address, ending in "?"; empty (the default) sends nothing.
+  static std::string installTrackerUrl;
 
   // A new root with a count of 1; the caller runs init and keeps it.
   static Krel2RootController* create();
@@ -20,40 +31,93 @@ class Krel2RootController : public View {
   // and 5 to 1, 3 to 8, 7 to 38 to 9; any other kind to none.
   static int32_t notificationToLaunchTarget(int32_t kind);
 
-  // Also loads the strings table every screen and reminder uses.
+  // Loads the start-up resources at once and starts the services.
   Krel2RootController* init() override;
+  // Starts the rest of the services and shows the start-up screen.
   void activate() override;
-  // Traces every switch of the active screen, and a switch to a screen that is not there as
-  // refused.
-  void showChildView(int32_t index) override;
-  void returnFromChildView(View* child) override;
   // While suspended nothing at all runs, not even the screens' update.
   void update(float dt) override;
+  // A switch to a screen that is not there is traced as refused.
+  void showChildView(int32_t index) override;
+  void returnFromChildView(View* child) override;
+  void onBeforeChildViewShow(int32_t index) override;
+  void onChildViewShown(int32_t index) override;
+  void onChildViewHidden(int32_t index) override;
+
+  // Where the player lands after the start-up screen and the age gate.
+  void onAfterStart();
+  // Through the loading screen with the transition of the (from, to) pair. A switch asked for
+  // during a transition is refused (traced) and answers false, so a caller spends nothing for
+  // a screen that will not come.
+  bool showScreen(int32_t screen, QvDictionary* params);
+  // Through the snapshot loading screen (screen 5); refused like showScreen.
+  bool showScreenThroughCompass(int32_t screen, QvDictionary* params);
+
+  void setScreenParams(QvDictionary* params);
+  QvDictionary* getScreenParams() const { return screenParams; }
+  int32_t getPlayMode() const { return playMode; }
+  void setPlayMode(int32_t mode) { playMode = mode; }
+  TargetLoadingScreen* getCompassLoadingController() const { return compassLoadingController; }
+  // A new loading screen at 4 (its texts change with the language).
+  void recreateLoadingController();
+  // An empty screen array.
+  void resetChildViews();
 
   void onApplicationPause();
-  // Goes to a launch target a notification left pending.
   void onApplicationResume();
-  // Asks for push notifications unless the age gate is pending or the player is restricted.
-  void registerForPushIfAllowed();
-  // Remembers the target; with restart, a game already running starts again from its first
-  // screen, which then goes there.
-  void requestLaunchTarget(int32_t target, bool restart);
-  // Around the reloading of the graphics after the context came back.
   void onRestoreStarted();
   void onRestoreFinished();
   void allowLandscape();
   void disallowLandscape();
+  void onVideoAdFinished(float value);
+  void onInterstitialAdFinished();
 
-  int32_t getPlayMode() const { return playMode; }
-  void setPlayMode(int32_t mode) { playMode = mode; }
+  // Once per install: a GET to the tracker, retried at every launch until it answers.
+  void trackInstall();
+  void loaderFinishedWithLoader(Loader*) override {}
+  void loaderFinished(QvData* data, QvString* url, bool success) override;
 
+  // Asks for push notifications unless the age gate is pending or the player is restricted.
+  void registerForPushIfAllowed();
+  // True when the screens restarted towards the target.
+  bool requestLaunchTarget(int32_t target, bool fromNotification);
+  // Lands on the pending target (or the notification's); always true.
+  bool processLaunchTarget(int32_t notificationTarget);
+
+  bool energyEmptyAtLaunch = false;
+  int32_t pendingLaunchTarget = kNoTarget;
   // Set from the application's resign-active step until its become-active step.
   bool suspended = false;
+  // An external ad ended while suspended: the sounds resume with the application.
+  bool soundResumePending = false;
   // Set by a pause, cleared by the next frame update.
-  bool returningFromPause = false;
+  bool returnedFromBackground = false;
+  // A pause came while the loading screen was going to a level screen not made yet.
+  bool pauseGameWhenCreated = false;
   int32_t landscapeCounter = 0;
+  QvDictionary* screenParams = nullptr;  // retained
   int32_t playMode = 0;
-  int32_t launchTarget = kNoTarget;
-  // The screens have started (activate ran).
-  bool running = false;
+  TargetLoadingScreen* loadingController = nullptr;         // retained
+  TargetLoadingScreen* compassLoadingController = nullptr;  // retained
+
+ private:
+  void dealloc() override;
+  void createScreen(int32_t index);
+  void removeScreen(int32_t index);
+  void createLevelScreen();
+  void loadStartupResources();
+  void restartScreens();
+  int32_t activeScreen() const;
+  LevelScreen* levelScreen() const;
+  // The road's line of a switch; the loading screens' own hops are not screens of the road.
+  void traceSwitch(int32_t from, int32_t to, bool musicKept);
+  const char* transitionName() const;
+
+  // The screen being hidden while its hide step runs (a switch it starts comes from it), else -1.
+  int32_t hidingScreen = -1;
+  bool switchedWhileHiding = false;
+  bool returningToRoot = false;
 };
+
+// Whether the daily spin waits for the player (the menu queues its resources by it).
+bool isDailySpinPending();

@@ -2,6 +2,8 @@
 
 #include "game/media/SeamLog.h"
 
+void GameCenterBridge::init() { SeamLog::record("GameCenterBridge", "init"); }
+
 void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", "showAchievements"); }
 
 void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }

@@ -11,6 +11,7 @@ class GameCenterBridge {
  public:
   static bool isLoggedIn() { return false; }
   static bool isLoginRequired() { return false; }
+  static void init();
   static void showAchievements();
   static void showLeaderboards();
 };

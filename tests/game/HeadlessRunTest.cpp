@@ -99,7 +99,11 @@ class HeadlessRunTest : public ::testing::Test {
 TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
   const RunResult run = krel2("--headless --frames 3 --trace");
   EXPECT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
+  std::vector<std::string> host;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0) host.push_back(line);
+  }
+  EXPECT_THAT(host, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
                                      "update 0.0166667", "draw", "resign", "terminate"));
 }
 
@@ -113,11 +117,11 @@ TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(width, 640u);
   EXPECT_EQ(height, 960u);
-  // The frame is cleared to opaque black: check the centre and a corner.
+  // The start-up screen (still its stand-in's panel) fills the frame: the centre and a corner.
   for (std::size_t offset : {(480u * 640u + 320u) * 4u, 0u}) {
-    EXPECT_EQ(pixels[offset], 0);
-    EXPECT_EQ(pixels[offset + 1], 0);
-    EXPECT_EQ(pixels[offset + 2], 0);
+    EXPECT_EQ(pixels[offset], 76);
+    EXPECT_EQ(pixels[offset + 1], 204);
+    EXPECT_EQ(pixels[offset + 2], 128);
     EXPECT_EQ(pixels[offset + 3], 255);
   }
 }
@@ -193,7 +197,11 @@ TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const auto become = std::find(run.lines.begin(), run.lines.end(), "become");
   ASSERT_LT(resign, become);
   EXPECT_EQ(become - resign, 1) << "frames ran while inactive";
-  EXPECT_THAT(std::vector<std::string>(become, become + 3), ElementsAre("become", "resize 640 960", "update 0"));
+  std::vector<std::string> host;
+  std::copy_if(become, run.lines.end(), std::back_inserter(host),
+               [](const std::string& line) { return line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0; });
+  ASSERT_GE(host.size(), 3u);
+  EXPECT_THAT(std::vector<std::string>(host.begin(), host.begin() + 3), ElementsAre("become", "resize 640 960", "update 0"));
 }
 
 TEST_F(HeadlessRunTest, ScriptedTouchesReachTheEngineWithIdsAndDesignCoordinates) {
@@ -303,7 +311,7 @@ TEST_F(HeadlessRunTest, ARoadScriptEndsAtQuitAtAnUntilNotReachedOrAtItsBound) {
 // A script follows the road by the root's screens, the popups shown and the trace.
 TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
   const RunResult run = krel2("--headless --trace --popup-sheet --script " +
-                              quoted(script("until screen 0 within 60\nuntil popup Popup within 60\nwait 40\nback\n"
+                              quoted(script("until screen 12 within 60\nuntil popup Popup within 60\nwait 40\nback\n"
                                             "until trace \"popup closed Popup button 0\" within 60\nwait 2\nback\n"
                                             "until screen -1 within 60\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
@@ -311,8 +319,8 @@ TEST_F(HeadlessRunTest, UntilFollowsScreensPopupsAndTheTrace) {
   for (const std::string& line : run.lines) {
     if (line.rfind("screen", 0) == 0 || line.rfind("popup", 0) == 0) road.push_back(line);
   }
-  EXPECT_THAT(road, ElementsAre("screen -1 -> 0 white music kept", "popup shown Popup", "popup closed Popup button 0",
-                                "screen 0 -> -1 white music kept"));
+  EXPECT_THAT(road, ElementsAre("screen -1 -> 0 immediate music kept", "screen -1 -> 12 white music kept",
+                                "popup shown Popup", "popup closed Popup button 0", "screen 12 -> -1 white music kept"));
 }
 
 // A run can start with prepared saved state; an item goes through the store's setter, so the
@@ -649,4 +657,43 @@ TEST_F(HeadlessRunTest, CoinsEditedByHandReadZeroInTheNextRun) {
   EXPECT_EQ(said.find("failed its integrity check", first + failure.size()), std::string::npos) << said;
 }
 
+// The road's lines of a run: screens and the stand-ins' seams.
+std::vector<std::string> roadOf(const RunResult& run) {
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("screen", 0) == 0 || line.rfind("seam CoppaController", 0) == 0) road.push_back(line);
+  }
+  return road;
+}
+
 }  // namespace
+
+// A first launch lands on the intro level (3) at once; without the intro flag on the menu, fading
+// through white with the music kept; in the US the age gate comes first and is answered on back.
+TEST_F(HeadlessRunTest, TheFirstLaunchLandsOnTheIntroTheMenuOrTheAgeGateFirst) {
+  const std::string seen = dir.file("seen.json"), noIntro = dir.file("no-intro.json");
+  Platform::writeFileAtomically(seen, "{\"PREFS_INAPP_POPUP_SHOWN\": true}");
+  Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const struct {
+    const char* country;
+    std::string prefs;
+    const char* script;
+    std::vector<std::string> road;
+  } cases[] = {
+      {"GB", seen, "until screen 3\nquit\n", {"screen -1 -> 0 immediate music kept", "screen 0 -> 3 white music kept"}},
+      {"GB", noIntro, "until screen 2\nquit\n", {"screen -1 -> 0 immediate music kept", "screen 0 -> 2 white music kept"}},
+      {"US",
+       seen,
+       "until screen 1\nwait 30\nback\nuntil screen 3\nquit\n",
+       {"screen -1 -> 0 immediate music kept", "screen 0 -> 1 white music kept", "seam CoppaController shown",
+        "seam CoppaController answered", "screen 1 -> 3 white music kept"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + " " + c.script);
+    Platform::removePath(dir.file("data"));  // a fresh store each time
+    const RunResult run = krel2(std::string("--headless --trace --country ") + c.country + " --with-prefs " +
+                                quoted(c.prefs) + " --script " + quoted(script(c.script)));
+    EXPECT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_EQ(roadOf(run), c.road);
+  }
+}

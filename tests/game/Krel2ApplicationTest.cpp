@@ -63,7 +63,14 @@ void launchFromPush(const std::string& payload) {
 
 class Krel2ApplicationTest : public GameTest {
  protected:
+  // Lets the start-up screen end and the player land.
+  void land() {
+    for (int frame = 0; frame < 60; ++frame) app->update(1.0f / 60);
+  }
+  // On the root itself, with no screen shown over it.
   CountingElement* addCountingChild() {
+    root()->resetChildViews();
+    root()->setTransition(ImmediateTransition::create(root()));
     auto* element = new CountingElement();
     element->init();
     root()->addChild(element);
@@ -193,45 +200,46 @@ TEST_F(Krel2ApplicationTest, ResigningTwicePausesTheRootOnceAndBecomingActiveRes
   CountingElement* child = addCountingChild();
   app->applicationWillResignActive();
   EXPECT_TRUE(root()->suspended);
-  EXPECT_TRUE(root()->returningFromPause);
+  EXPECT_TRUE(root()->returnedFromBackground);
   EXPECT_FALSE(root()->isEnabled());
 
-  root()->returningFromPause = false;
+  root()->returnedFromBackground = false;
   app->applicationWillResignActive();  // already suspended: not paused again
-  EXPECT_FALSE(root()->returningFromPause);
+  EXPECT_FALSE(root()->returnedFromBackground);
 
   app->update(0.016f);  // disabled and suspended: no frame logic
   EXPECT_EQ(child->updates, 0);
 
-  root()->returningFromPause = true;
+  root()->returnedFromBackground = true;
   app->applicationDidBecomeActive();
   EXPECT_FALSE(root()->suspended);
   EXPECT_TRUE(root()->isEnabled());
-  EXPECT_TRUE(root()->returningFromPause);  // cleared by the next update
+  EXPECT_TRUE(root()->returnedFromBackground);  // cleared by the next update
   app->update(0.016f);
-  EXPECT_FALSE(root()->returningFromPause);
+  EXPECT_FALSE(root()->returnedFromBackground);
   EXPECT_EQ(child->updates, 1);
 }
 
 TEST_F(Krel2ApplicationTest, ANotificationOpenedFromThePauseLeadsToItsTargetOneInFrontOnlyClearsTheBadge) {
   launch();
+  land();
   Platform::LocalNotificationCenter::standard().setBadgeNumber(1);
   app->didReceiveLocalNotification(notificationOf({"3"}));
   EXPECT_EQ(Platform::LocalNotificationCenter::standard().badgeNumber(), 0);
   EXPECT_EQ(Functionality::getPendingLocalNotification(false), 0);
-  EXPECT_EQ(root()->launchTarget, 0);
+  EXPECT_EQ(root()->pendingLaunchTarget, 0);
 
   addCountingChild();
   app->applicationWillResignActive();
   app->didReceiveLocalNotification(notificationOf({"38"}));  // the player opened it
   EXPECT_EQ(Functionality::getPendingLocalNotification(false), 9);
-  EXPECT_EQ(root()->launchTarget, 9);
+  EXPECT_EQ(root()->pendingLaunchTarget, 9);
   EXPECT_EQ(root()->childrenCount(), 0);  // the game starts again from its first screen
 
   // Coming back, the root goes to the target left pending.
-  root()->launchTarget = 0;
+  root()->pendingLaunchTarget = 0;
   app->applicationDidBecomeActive();
-  EXPECT_EQ(root()->launchTarget, 9);
+  EXPECT_EQ(root()->pendingLaunchTarget, 9);
 }
 
 TEST_F(Krel2ApplicationTest, TerminatingSavesTheBlitzCacheAndSchedulesTheReminders) {
@@ -250,6 +258,7 @@ TEST_F(Krel2ApplicationTest, TerminatingSavesTheBlitzCacheAndSchedulesTheReminde
 
 TEST_F(Krel2ApplicationTest, AfterALostContextTheGameRestoresOneTextureAFrame) {
   launch();
+  land();
   const uint8_t pixels[16] = {};
   for (int i = 0; i < 3; ++i) {
     auto* texture = new Texture2D();
@@ -263,7 +272,7 @@ TEST_F(Krel2ApplicationTest, AfterALostContextTheGameRestoresOneTextureAFrame) {
   addCountingChild();
   app->onGraphicsRestored();
   EXPECT_EQ(app->restoreController, nullptr);
-  EXPECT_EQ(root()->launchTarget, 7);
+  EXPECT_EQ(root()->pendingLaunchTarget, 7);
   Functionality::clearPendingLocalNotification();
 
   // The start-up screen still loading reloads its own pictures.

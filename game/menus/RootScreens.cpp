@@ -1,0 +1,62 @@
+#include "game/menus/RootScreens.h"
+
+#include "game/menus/StandInScreens.h"
+
+namespace {
+
+
+// The stand-ins' names are those of the screens to come.
+constexpr const char* kNames[kRootScreenCount] = {
+    "StartupController", "CoppaController",          "MenuController",    "GameController",
+    "LoadingController", "CompassLoadingController", "Krel2MapPickerController", "CartoonsController",
+    "PlayerController",  "MapSelectController",      "BlitzController",   "AchievementController"};
+
+View* startup(View* root) {
+  StandInScreen* screen = StandInScreen::createFor(root, kStartupScreen, kNames[kStartupScreen]);
+  screen->endsAfterAFrame = true;
+  return screen;
+}
+
+View* ageGate(View* root) {
+  StandInScreen* screen = StandInScreen::createFor(root, kAgeGateScreen, kNames[kAgeGateScreen]);
+  screen->answersAgeGateOnBack = true;
+  return screen;
+}
+
+View* menu(View* root) {
+  StandInScreen* screen = StandInScreen::createFor(root, kMenuScreen, kNames[kMenuScreen]);
+  screen->tapTarget = kMapScreen;  // Play
+  return screen;
+}
+
+View* level(View* root) { return (new StandInLevelScreen())->initWithParent(root); }
+
+View* loading(View* root) { return (new StandInLoadingScreen())->initWithParent(root); }
+
+template <int32_t Index, int32_t BackTarget = -1>
+View* plain(View* root) {
+  StandInScreen* screen = StandInScreen::createFor(root, Index, kNames[Index]);
+  screen->backTarget = BackTarget;
+  return screen;
+}
+
+const RootScreens::Entry kScreens[kRootScreenCount] = {
+    {kNames[0], false, startup},
+    {kNames[1], false, ageGate},
+    {kNames[2], false, menu},
+    {kNames[3], true, level},
+    {kNames[4], true, loading},
+    {kNames[5], true, loading},
+    {kNames[6], true, plain<kMapPickerScreen>},
+    {kNames[7], false, plain<kCartoonsScreen, kMenuScreen>},
+    {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
+    {kNames[9], false, plain<kMapScreen, kMenuScreen>},
+    {kNames[10], false, plain<kBlitzScreen, kMapScreen>},
+    {kNames[11], false, plain<kAchievementsScreen, kMapScreen>},
+};
+
+}  // namespace
+
+const RootScreens::Entry* RootScreens::entry(int32_t index) {
+  return index >= 0 && index < kRootScreenCount ? &kScreens[index] : nullptr;
+}

@@ -1,0 +1,78 @@
+#include "game/menus/StandInScreens.h"
+
+#include "game/resources/Krel2ResourceMgr.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/media/SeamLog.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/PrimitiveElements.h"
+
+namespace {
+
+// One colour per screen number, so a screenshot tells the stand-ins apart.
+RGBAColor colourOf(int32_t index) {
+  const float hue = static_cast<float>(index % kRootScreenCount) / kRootScreenCount;
+  return RGBAColor{0.3f + 0.6f * hue, 0.8f - 0.5f * hue, 0.5f, 1};
+}
+
+void addPanel(View* screen, int32_t index) {
+  RectangleElement* panel = RectangleElement::create();
+  panel->setSize(screen->width, screen->height);
+  panel->color = colourOf(index);
+  screen->addChild(panel);
+}
+
+}  // namespace
+
+StandInScreen* StandInScreen::createFor(View* root, int32_t index, const char* name) {
+  auto* screen = new StandInScreen();
+  screen->initWithParent(root);
+  screen->index = index;
+  screen->name = name;
+  addPanel(screen, index);
+  return screen;
+}
+
+void StandInScreen::onActivated() {
+  Krel2View::onActivated();
+  SeamLog::record(name, "shown");
+}
+
+void StandInScreen::update(float dt) {
+  Krel2View::update(dt);
+  if (endsAfterAFrame && ++updates == 1) deactivate();
+}
+
+bool StandInScreen::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  if (event != QV_BASE_BUTTON_BACK || isTransitionInProgress() || activeChildView) {
+    return Krel2View::processButtonDown(event);
+  }
+  if (answersAgeGateOnBack) {
+    if (Preferences* prefs = Preferences::sharedInstance) prefs->setBool(true, PREFS_COPPA_SHOWN, false);
+    SeamLog::record(name, "answered");
+    deactivate();
+    return true;
+  }
+  if (backTarget >= 0) return Krel2View::showScreen(backTarget, nullptr) || true;
+  return Krel2View::processButtonDown(event);
+}
+
+bool StandInScreen::onTouchUp(float x, float y, int32_t touchIndex) {
+  if (tapTarget < 0 || activeChildView) return Krel2View::onTouchUp(x, y, touchIndex);
+  Krel2View::showScreen(tapTarget, nullptr);
+  return true;
+}
+
+void StandInLevelScreen::onActivated() {
+  LevelScreen::onActivated();
+  SeamLog::record("GameController", "shown");
+}
+
+void StandInLoadingScreen::update(float dt) {
+  TargetLoadingScreen::update(dt);
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (target < 0 || (resources && resources->isLoading()) || !parentView || parentView->isTransitionInProgress()) return;
+  const int32_t next = target;
+  target = -1;
+  parentView->showChildView(next);
+}

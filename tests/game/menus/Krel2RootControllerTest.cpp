@@ -1,0 +1,253 @@
+// The root controller over the stand-in screens: the switch table, refusals, the screens' life,
+// the landing, launch targets, pause during loading and the launches' steps.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/media/SeamLog.h"
+#include "game/menus/Krel2RootController.h"
+#include "qvframework/app/ApplicationFunctionality.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/RoadTrace.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+namespace Functionality = QvNative::ApplicationFunctionality;
+
+class Krel2RootControllerTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    watcher = RoadTrace::watch([this](const std::string& line) {
+      if (line.rfind("screen", 0) == 0) road.push_back(line);
+    });
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(watcher);
+    GameTest::TearDown();
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
+  }
+  // Launched and landed (on the menu unless the intro is wanted).
+  void launchAndLand(bool intro = false) {
+    launch();
+    prefs()->setBool(intro, PREFS_PLAY_INTRO, false);
+    frames(60);
+    road.clear();
+  }
+  int32_t active() const { return root()->activeChildView ? root()->getChildViewIndex(root()->activeChildView) : -1; }
+  // The number under key in the screen parameters, -1 when none.
+  int32_t param(const char32_t* key, std::size_t length) const {
+    QvDictionary* params = root()->getScreenParams();
+    auto* number = params ? dynamic_cast<QvNumber*>(params->objectForKey(operator""_qs(key, length))) : nullptr;
+    return number ? number->intValue() : -1;
+  }
+
+  std::vector<std::string> road;
+  int32_t watcher = 0;
+};
+
+TEST_F(Krel2RootControllerTest, EverySwitchTakesTheTransitionAndMusicOfItsPair) {
+  const struct {
+    int32_t from, to;
+    const char* line;
+  } cases[] = {
+      {2, 3, "screen 2 -> 3 white music stopped"},     {9, 3, "screen 9 -> 3 white music stopped"},
+      {3, 9, "screen 3 -> 9 white music stopped"},     {3, 2, "screen 3 -> 2 white music stopped"},
+      {3, 3, "screen 3 -> 3 white music kept"},        {3, 10, "screen 3 -> 10 white music stopped"},
+      {10, 3, "screen 10 -> 3 white music stopped"},   {2, 7, "screen 2 -> 7 aperture music stopped"},
+      {2, 8, "screen 2 -> 8 aperture music stopped"},  {2, 9, "screen 2 -> 9 aperture music kept"},
+      {7, 2, "screen 7 -> 2 aperture music stopped"},  {8, 2, "screen 8 -> 2 aperture music stopped"},
+      {9, 2, "screen 9 -> 2 aperture music kept"},     {9, 7, "screen 9 -> 7 aperture music stopped"},
+      {9, 8, "screen 9 -> 8 aperture music stopped"},  {7, 9, "screen 7 -> 9 aperture music stopped"},
+      {8, 9, "screen 8 -> 9 aperture music stopped"},  {9, 10, "screen 9 -> 10 aperture music kept"},
+      {10, 9, "screen 10 -> 9 aperture music kept"},   {9, 11, "screen 9 -> 11 aperture music kept"},
+      {11, 9, "screen 11 -> 9 aperture music kept"},   {7, 8, "screen 7 -> 8 aperture music stopped"},
+      {2, 11, "screen 2 -> 11 aperture music stopped"},
+  };
+  launchAndLand();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    root()->showChildView(c.from);
+    frames(60);
+    ASSERT_EQ(active(), c.from);
+    road.clear();
+    EXPECT_TRUE(root()->showScreen(c.to, nullptr));
+    frames(60);
+    EXPECT_EQ(active(), c.to);
+    EXPECT_THAT(road, ::testing::ElementsAre(c.line));
+  }
+}
+
+// A switch asked for while another runs is refused, said in the trace and answered false, so the
+// caller spends nothing for it.
+TEST_F(Krel2RootControllerTest, ASwitchDuringATransitionIsRefusedAndTraced) {
+  launchAndLand();
+  ASSERT_TRUE(root()->showScreen(3, nullptr));  // a white fade
+  frames(2);
+  EXPECT_FALSE(root()->showScreen(9, nullptr));
+  EXPECT_FALSE(root()->showScreenThroughCompass(9, nullptr));
+  EXPECT_THAT(road, ::testing::ElementsAre("screen 2 -> 3 white music stopped", "screen refused 2 -> 9",
+                                           "screen refused 2 -> 9"));
+  frames(60);
+  EXPECT_EQ(active(), 3);
+}
+
+// Passing screens are made before they show and removed when hidden; the level screen is made
+// once and kept, with its map loader.
+TEST_F(Krel2RootControllerTest, PassingScreensComeAndGoTheLevelScreenStays) {
+  launchAndLand();
+  EXPECT_NE(root()->getChildView(2), nullptr);
+  EXPECT_EQ(root()->getChildView(3), nullptr);
+  root()->showScreen(9, nullptr);
+  frames(60);
+  EXPECT_EQ(root()->getChildView(2), nullptr);
+  ASSERT_NE(root()->getChildView(9), nullptr);
+  SeamLog::clear();
+  root()->showScreen(3, nullptr);
+  frames(60);
+  View* level = root()->getChildView(3);
+  ASSERT_NE(level, nullptr);
+  EXPECT_NE(root()->getChildView(6), nullptr);
+  EXPECT_EQ(root()->getChildView(9), nullptr);
+  root()->showScreen(9, nullptr);
+  frames(60);
+  root()->showScreen(3, nullptr);
+  frames(60);
+  EXPECT_EQ(root()->getChildView(3), level);
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("QvMapLoader load 1 0").Times(1));
+}
+
+TEST_F(Krel2RootControllerTest, TheLandingGoesToBlitzATargetTheIntroOrTheMenu) {
+  struct Case {
+    const char* name;
+    bool blitz;
+    int32_t target;
+    bool intro;
+    int32_t screen;
+    int32_t store;     // "skipToTheStore", -1 none
+    int32_t missions;  // "openMissions", -1 none
+  };
+  std::vector<Case> cases = {{"blitz", true, 0, true, 10, -1, -1},
+                             {"intro", false, 0, true, 3, -1, -1},
+                             {"menu", false, 0, false, 2, -1, -1}};
+  const int32_t screens[] = {9, 2, 2, 2, 2, 2, 2, 2, 9};
+  for (int32_t target = 1; target <= 9; ++target) {
+    const bool store = target == 3 || target == 4 || target == 5 || target == 8;
+    cases.push_back({"target", false, target, true, screens[target - 1], store ? target : -1, target == 9 ? 1 : -1});
+  }
+  launchAndLand();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.target));
+    root()->showChildView(11);  // away from every landing
+    frames(60);
+    root()->setScreenParams(nullptr);
+    prefs()->setBool(c.blitz, PREFS_LAUNCH_TO_BLITZ, false);
+    prefs()->setBool(c.intro, PREFS_PLAY_INTRO, false);
+    prefs()->setInt(4, PREFS_CURRENT_PACK, false);
+    Functionality::setPendingLocalNotification(c.target);
+    root()->onAfterStart();
+    frames(60);
+    EXPECT_EQ(active(), c.screen);
+    EXPECT_EQ(param(U"skipToTheStore", 14), c.store);
+    EXPECT_EQ(param(U"openMissions", 12), c.missions);
+    EXPECT_FALSE(prefs()->getBool(PREFS_LAUNCH_TO_BLITZ));
+    EXPECT_EQ(root()->pendingLaunchTarget, 0);
+    if (c.target) EXPECT_EQ(Functionality::getPendingLocalNotification(false), 0);
+    if (c.screen == 3) EXPECT_EQ(prefs()->getInt(PREFS_CURRENT_PACK), 0);
+    Functionality::clearPendingLocalNotification();
+  }
+}
+
+TEST_F(Krel2RootControllerTest, LaunchTargetsRestartTheScreensTowardsTheirLanding) {
+  // A cold start marks the start without a notification, consumed by the landing.
+  launch();
+  EXPECT_EQ(root()->pendingLaunchTarget, 6);
+  prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+  frames(60);
+  EXPECT_EQ(root()->pendingLaunchTarget, 0);
+  EXPECT_EQ(active(), 2);
+
+  const struct {
+    int32_t kind;
+    int32_t screen;
+    int32_t store, missions;
+  } cases[] = {{3, 2, 8, -1}, {0, 2, -1, -1}, {7, 9, -1, 1}, {22, 9, -1, 1}, {38, 9, -1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int32_t target = Krel2RootController::notificationToLaunchTarget(c.kind);
+    Functionality::setPendingLocalNotification(target);
+    EXPECT_TRUE(root()->requestLaunchTarget(target, true));
+    frames(90);
+    EXPECT_EQ(active(), c.screen);
+    EXPECT_EQ(param(U"skipToTheStore", 14), c.store);
+    EXPECT_EQ(param(U"openMissions", 12), c.missions);
+    EXPECT_EQ(root()->pendingLaunchTarget, 0);
+    root()->setScreenParams(nullptr);
+  }
+  // Kind 2 leads to the map: already there, nothing restarts.
+  View* map = root()->getChildView(9);
+  EXPECT_FALSE(root()->requestLaunchTarget(Krel2RootController::notificationToLaunchTarget(2), true));
+  EXPECT_EQ(root()->getChildView(9), map);
+  // One target at a time.
+  root()->pendingLaunchTarget = 7;
+  EXPECT_FALSE(root()->requestLaunchTarget(9, true));
+}
+
+// A pause while the loading screen goes to a level screen not made yet pauses that screen as
+// soon as it is made; a level running in front is paused at once.
+TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsMade) {
+  launchAndLand();
+  ASSERT_EQ(root()->getChildView(3), nullptr);
+  root()->showScreen(3, nullptr);
+  int guard = 0;
+  while (!(active() == 4 && root()->isTransitionInProgress()) && ++guard < 60) frames(1);
+  ASSERT_LT(guard, 60);
+  root()->onApplicationPause();
+  EXPECT_TRUE(root()->pauseGameWhenCreated);
+  root()->onApplicationResume();
+  frames(60);
+  auto* level = dynamic_cast<LevelScreen*>(root()->getChildView(3));
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(level->pauseRequested);
+  EXPECT_FALSE(root()->pauseGameWhenCreated);
+  root()->onApplicationPause();
+  EXPECT_TRUE(level->levelPaused);
+}
+
+// The first launch counts a session, writes its cohort and leaves Game Center; the second
+// counts again and starts it.
+TEST_F(Krel2RootControllerTest, TheFirstAndSecondLaunchesCountSessionsAndStartGameCenterSecond) {
+  SeamLog::clear();
+  launch();
+  EXPECT_EQ(prefs()->getInt(PREFS_SESSION_COUNT), 1);
+  EXPECT_NE(prefs()->getInt(PREFS_COHORT_NUMBER), 0);
+  EXPECT_TRUE(prefs()->getBool(PREFS_OPEN_PROMOBANNER));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("GameCenterBridge init")));
+  prefs()->save();
+  quit();
+  SeamLog::clear();
+  launch();
+  EXPECT_EQ(prefs()->getInt(PREFS_SESSION_COUNT), 2);
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("GameCenterBridge init"));
+}
+
+// A suspended root runs nothing: the start-up screen does not end.
+TEST_F(Krel2RootControllerTest, ASuspendedRootUpdatesNothing) {
+  launch();
+  root()->onApplicationPause();
+  for (int i = 0; i < 30; ++i) root()->update(1.0f / 60);
+  EXPECT_EQ(root()->getChildView(4), nullptr);  // no landing yet
+  root()->onApplicationResume();
+  frames(60);
+  EXPECT_NE(root()->getChildView(4), nullptr);
+}
+
+}  // namespace
