@@ -184,6 +184,8 @@ QvString* getOurGamesInstalled();
 }  // namespace ProgressPrefs
 
 namespace FreeSuperpowersChecker {
+// The launch's look for a pending free power-up (a stand-in that records its call).
+void check();
 // The signature of the pending free power-up record.
 QvString* buildPendingSignature();
 }  // namespace FreeSuperpowersChecker

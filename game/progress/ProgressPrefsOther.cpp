@@ -57,7 +57,14 @@ std::function<BannerSettings()>& bannerSource() {
   return source;
 }
 
-BannerSettings bannerSettings() { return bannerSource() ? bannerSource()() : BannerSettings(); }
+// No banner system reaches this build: without one installed, its configuration counts as failed,
+// so the age gate follows the player's country.
+BannerSettings bannerSettings() {
+  if (bannerSource()) return bannerSource()();
+  BannerSettings none;
+  none.configFailed = true;
+  return none;
+}
 
 std::string text(QvString* value) { return value ? value->toStdString() : std::string(); }
 

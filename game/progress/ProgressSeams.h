@@ -13,7 +13,5 @@ class DailySpinFtpConfig {
   static bool isPending() { return false; }
 };
 
-class FreeSuperpowersChecker {
- public:
-  static void check();
-};
+// FreeSuperpowersChecker::check, the launch's look for a pending free power-up, records its call
+// (declared with the checker in ProgressPrefs.h).

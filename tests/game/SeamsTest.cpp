@@ -6,6 +6,7 @@
 #include "game/ads/AdSeams.h"
 #include "game/media/SeamLog.h"
 #include "game/media/VideoSeams.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/InAppHelper.h"

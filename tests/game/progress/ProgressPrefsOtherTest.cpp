@@ -6,6 +6,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/PurchaseHelper.h"
+#include "platform/Device.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/store/StoreTestSupport.h"
@@ -20,6 +21,7 @@ class ProgressPrefsOtherTest : public StoreTest {
  protected:
   void TearDown() override {
     PP::setBannerSettingsSource(nullptr);
+    Platform::setCountryCode("");
     StoreTest::TearDown();
   }
   void wear(const char* hat) { PurchaseHelper::setState(item(hat), PurchaseHelper::kActive, false); }
@@ -51,6 +53,12 @@ TEST_F(ProgressPrefsOtherTest, AnOwnedItemSetCountsItsThreeItems) {
 }
 
 TEST_F(ProgressPrefsOtherTest, TheAgeGateFollowsTheBannerSetting) {
+  // No banner system: the player's country decides.
+  for (const bool us : {false, true}) {
+    store->setBool(false, PREFS_COPPA_SHOWN, false);
+    Platform::setCountryCode(us ? "US" : "GB");
+    EXPECT_EQ(PP::isCoppaGateNeeded(), us);
+  }
   PP::setBannerSettingsSource([] {
     PP::BannerSettings settings;
     settings.hasCoppaPopupSetting = true;
