@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/PreferenceKeys.h"
+#include "game/media/SeamLog.h"
 #include "qvframework/core/Preferences.h"
 
 namespace {
@@ -21,8 +22,12 @@ bool BlitzHelper::isTutorialShown() {
   return prefs && prefs->getBool(PREFS_BLITZ_TUTORIAL_SHOWN);
 }
 
+bool BlitzHelper::isBlitzReady() { return isBlitzAvailable() && isTutorialShown(); }
+
+void BlitzHelper::showLoginRequiredPopup() { SeamLog::record("BlitzHelper", "showLoginRequiredPopup"); }
+
 void BlitzHelper::handleBlitzPush() {
-  if (!isBlitzAvailable() || !isTutorialShown()) return;
+  if (!isBlitzReady()) return;
   if (blitzPushOpener) blitzPushOpener();
 }
 
