@@ -20,13 +20,17 @@ class SeamPopup : public Popup {
   std::string name_;
 };
 
-// The stand-in of the popup class Self, named Self::kName.
+// A new stand-in of the popup class Self (a SeamPopup), named Self::kName.
+template <class Self>
+Self* createSeamPopup() {
+  Self* popup = qvAutorelease(new Self());
+  popup->initNamed(Self::kName);
+  return popup;
+}
+
+// The base of the stand-in of the popup class Self.
 template <class Self>
 class NamedSeamPopup : public SeamPopup {
  public:
-  static Self* create() {
-    Self* popup = qvAutorelease(new Self());
-    popup->initNamed(Self::kName);
-    return popup;
-  }
+  static Self* create() { return createSeamPopup<Self>(); }
 };

@@ -4,7 +4,7 @@
 #include "qvframework/core/QvString.h"
 
 SeamView* SeamView::initSeam(View* parent, const std::string& name, const std::string& detail) {
-  initWithParent(parent);
+  View::initWithParent(parent);  // not the virtual one: subclasses init through this
   name_ = name;
   setName(QvString::createWithStdString(name));
   SeamLog::record(name_, detail.empty() ? "open" : "open " + detail);
