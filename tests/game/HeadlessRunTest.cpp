@@ -100,7 +100,7 @@ TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
   const RunResult run = krel2("--headless --frames 3 --trace");
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_THAT(run.lines, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
-                                     "update 0.0166667", "draw", "resign", "terminate"));
+                                     "update 0.0166667", "draw", "resign", "seam MainAdSystem processEvent 6", "terminate"));
 }
 
 TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
@@ -192,7 +192,8 @@ TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const auto resign = std::find(run.lines.begin(), run.lines.end(), "resign");
   const auto become = std::find(run.lines.begin(), run.lines.end(), "become");
   ASSERT_LT(resign, become);
-  EXPECT_EQ(become - resign, 1) << "frames ran while inactive";
+  EXPECT_EQ(std::count_if(resign, become, [](const std::string& line) { return line.rfind("update", 0) == 0 || line == "draw"; }), 0)
+      << "frames ran while inactive";
   EXPECT_THAT(std::vector<std::string>(become, become + 3), ElementsAre("become", "resize 640 960", "update 0"));
 }
 
