@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/media/SeamLog.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 
 bool isPaidBuild() { return false; }
@@ -27,3 +28,63 @@ void ExternalAdsPresenter::show(ExternalAdsPresenterDelegate* delegate, int32_t 
   delegate->onExternalAdsPreShow(params);
   delegate->onExternalAdsPostShow(params);
 }
+
+BannerSystemManager* BannerSystemManager::instance() {
+  static BannerSystemManager manager;
+  return &manager;
+}
+
+void BannerSystemManager::requestConfig() { SeamLog::record("BannerSystemManager", "requestConfig"); }
+
+void BannerSystemManager::registerBannerSystem(BaseBannerSystem* system) {
+  if (!system) return;
+  SeamLog::record("BannerSystemManager",
+                  "registerBannerSystem " + std::to_string(system->type) + " " + std::to_string(system->location));
+}
+
+// Without a configuration no registered system has banners; none is handed out.
+BaseBannerSystem* BannerSystemManager::getBannerSystem(int32_t, int32_t) const { return nullptr; }
+
+DailyBannerSystem* DailyBannerSystem::instance() {
+  static DailyBannerSystem system;
+  return &system;
+}
+
+void DailyBannerSystem::show() { SeamLog::record("DailyBannerSystem", "show"); }
+
+void InterstitialBanner::show() {
+  SeamLog::record("InterstitialBanner", "show");
+  if (!delegate_) return;
+  delegate_->onInterstitialBannerClosed(this);
+  delegate_->onInterstitialBannerHidden(this);
+}
+
+MoreGamesElement* MoreGamesElement::create() { return qvAutorelease(new MoreGamesElement()); }
+
+MoreGamesElement* MoreGamesElement::initWith(View*, BaseBannerSystem*, BaseElement*) {
+  BaseElement::init();
+  setName(QvString::createWithUtf8(kName, -1));
+  SeamLog::record("MoreGamesElement", "init");
+  return this;
+}
+
+PromoConfig* PromoConfig::instance() {
+  static PromoConfig config;
+  return &config;
+}
+
+void PromoConfig::fetchDataFromServer() { SeamLog::record("PromoConfig", "fetchDataFromServer"); }
+
+void PromoConfig::flushDataToServer() { SeamLog::record("PromoConfig", "flushDataToServer"); }
+
+PromoBanner* PromoBanner::create(int32_t location, const std::function<bool(int32_t)>&) {
+  SeamLog::record("PromoBanner", "create " + std::to_string(location));
+  return nullptr;
+}
+
+AmazonShoppingProvider* AmazonShoppingProvider::instance() {
+  static AmazonShoppingProvider provider;
+  return &provider;
+}
+
+void AmazonShoppingProvider::requestProducts() { SeamLog::record("AmazonShoppingProvider", "requestProducts"); }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qvframework/visual/BaseElement.h"
 
 // Stand-ins for the ad services: placement events are recorded and traced, no ad is ever shown,
 // and a show asked for ends at once with nothing watched.
@@ -35,4 +40,99 @@ class ExternalAdsPresenter {
   int32_t availableAdKinds() const { return 0; }
   // Ends at once: the delegate hears the pre- and post-show with nothing shown.
   void show(ExternalAdsPresenterDelegate* delegate, int32_t kind, int64_t context);
+};
+
+class PromoBanner;
+class View;
+
+// A banner system of one type and location (interstitial, curtain, more games). None is
+// registered while the banner configuration is missing.
+class BaseBannerSystem {
+ public:
+  virtual ~BaseBannerSystem() = default;
+  int32_t type = 0;
+  int32_t location = 0;
+};
+
+// The own-banner configuration and its banner systems. No banner server is reachable here: the
+// configuration has failed to load, carries no settings and lists no applications.
+class BannerSystemManager {
+ public:
+  static BannerSystemManager* instance();
+  void requestConfig();
+  void registerBannerSystem(BaseBannerSystem* system);
+  // The registered system of that type and location; null for none.
+  BaseBannerSystem* getBannerSystem(int32_t type, int32_t location) const;
+  bool hasCoppaPopupSetting() const { return false; }
+  bool isCoppaPopupHidden() const { return false; }
+  bool isConfigFailed() const { return true; }
+  std::vector<std::string> getAppList() const { return {}; }
+  // "bms_game_parameter_show_ad_native"; -1 when absent.
+  int32_t getShowAdNative() const { return -1; }
+};
+
+// The once-a-day banner: never ready without a configuration.
+class DailyBannerSystem {
+ public:
+  static DailyBannerSystem* instance();
+  bool isReady() const { return false; }
+  void show();
+};
+
+class InterstitialBanner;
+
+// The listener of a full-screen own banner.
+class InterstitialBannerDelegate {
+ public:
+  virtual ~InterstitialBannerDelegate() = default;
+  virtual void onInterstitialBannerShown(InterstitialBanner*) {}
+  virtual void onInterstitialBannerClosed(InterstitialBanner*) {}
+  virtual void onInterstitialBannerPressed(InterstitialBanner*) {}
+  virtual void onInterstitialBannerHidden(InterstitialBanner*) {}
+};
+
+// The full-screen own banner. With no banner to show it closes as soon as it is shown.
+class InterstitialBanner {
+ public:
+  explicit InterstitialBanner(InterstitialBannerDelegate* delegate) : delegate_(delegate) {}
+  void show();
+
+ private:
+  InterstitialBannerDelegate* delegate_;  // not retained
+};
+
+// The main menu's strip of the studio's other games, named "MoreGamesBanner": empty, since the
+// more-games banner system is never ready.
+class MoreGamesElement : public BaseElement {
+ public:
+  static constexpr const char* kName = "MoreGamesBanner";
+  static MoreGamesElement* create();
+  MoreGamesElement* initWith(View* view, BaseBannerSystem* system, BaseElement* container);
+};
+
+// The cross-promotion campaign: no campaign runs.
+class PromoConfig {
+ public:
+  static PromoConfig* instance();
+  int32_t getState() const { return 0; }
+  bool isSiblingReleased() const { return false; }
+  bool isFallShown() const { return false; }
+  int32_t getOrderId() const { return 0; }
+  void fetchDataFromServer();
+  void flushDataToServer();
+};
+
+// The cross-promotion banner of a location; there is never one to show (null is legal for every
+// caller).
+class PromoBanner {
+ public:
+  static PromoBanner* create(int32_t location, const std::function<bool(int32_t)>& bannerFilter);
+};
+
+// The merchandise offers: none are available.
+class AmazonShoppingProvider {
+ public:
+  static AmazonShoppingProvider* instance();
+  void requestProducts();
+  bool shouldShowTooltip() const { return false; }
 };

@@ -1,4 +1,8 @@
 #include "game/ads/MainAdSystem.h"
 
-// No banner is on screen yet to react to the events.
-void MainAdSystem::processEvent(int32_t) {}
+#include <string>
+
+#include "game/media/SeamLog.h"
+
+// No native banner exists to react: the event is only recorded.
+void MainAdSystem::processEvent(int32_t event) { SeamLog::record("MainAdSystem", "processEvent " + std::to_string(event)); }

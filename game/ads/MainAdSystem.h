@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The native banners' ad system. (A first cut: the screen events the application sends it;
-// the banners come with the ads.)
+// The native banners' ad system. No banner exists yet: the screen events are recorded and no
+// banner is ever shown.
 class MainAdSystem {
  public:
   enum ScreenEvent : int32_t {

@@ -12,8 +12,13 @@ std::vector<std::string>& recorded() {
 
 }  // namespace
 
+// Some seams take a call each frame (missions' events): only the latest calls are kept.
+constexpr std::size_t kKeptCalls = 512;
+
 void record(const std::string& name, const std::string& call) {
-  recorded().push_back(name + " " + call);
+  std::vector<std::string>& all = recorded();
+  if (all.size() >= kKeptCalls) all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() - kKeptCalls + 1));
+  all.push_back(name + " " + call);
   RoadTrace::seam(name, call);
 }
 

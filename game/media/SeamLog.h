@@ -9,7 +9,7 @@
 namespace SeamLog {
 
 void record(const std::string& name, const std::string& call);
-// "NAME CALL" for each call since the last clear.
+// "NAME CALL" for each call since the last clear, the latest 512 at most.
 const std::vector<std::string>& calls();
 void clear();
 

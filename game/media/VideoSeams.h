@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/media/SeamView.h"
+
 // Stand-ins for the video services: no episodes are known and nothing plays.
 
 class EpisodeListManager {
@@ -21,6 +23,16 @@ class VideoPlayer {
 };
 
 bool isVideoPlayerSupported();
+
+// The platform video player's screen: no player exists, so it only records what it was opened
+// for and closes on back.
+class VideoPlayerView : public NamedSeamView<VideoPlayerView> {
+ public:
+  static constexpr const char* kName = "VideoPlayerView";
+  VideoPlayerView* initWithVideo(View* parent, int64_t videoId) {
+    return initSeamAs(parent, std::to_string(videoId));
+  }
+};
 
 class YouTubeProxy {
  public:

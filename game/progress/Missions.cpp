@@ -1,5 +1,8 @@
 #include "game/progress/Missions.h"
 
+#include <string>
+
+#include "game/media/SeamLog.h"
 #include "qvframework/core/QvClock.h"
 
 namespace Missions {
@@ -37,11 +40,20 @@ Manager& Manager::instance() {
 }
 
 void Manager::processEvent(int32_t eventId, const EventArgInt& argument) {
-  if (listener) listener(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), false});
+  deliver(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), false});
 }
 
 void Manager::processEvent(int32_t eventId, const EventArgFloat& argument) {
-  if (listener) listener(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), true});
+  deliver(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), true});
 }
+
+void Manager::deliver(const Event& event) {
+  SeamLog::record("Missions::Manager", "processEvent " + std::to_string(event.id) + " " +
+                                           (event.isFloat ? std::to_string(event.value)
+                                                          : std::to_string(static_cast<int64_t>(event.value))));
+  if (listener) listener(event);
+}
+
+void Manager::update() { SeamLog::record("Missions::Manager", "update"); }
 
 }  // namespace Missions

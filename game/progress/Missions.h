@@ -65,14 +65,19 @@ class Manager {
  public:
   static Manager& instance();
 
-  // Hands a game event to every active mission. (Nothing counts it yet: the missions' goals
-  // come with the progression.)
+  // Hands a game event to every active mission. (No mission is active yet: the event is
+  // recorded, "processEvent ID VALUE"; the missions' goals come with the progression.)
   void processEvent(int32_t eventId, const EventArgInt& argument);
   void processEvent(int32_t eventId, const EventArgFloat& argument);
+  // Expires and replaces missions; recorded only while none exists.
+  void update();
 
   // Hears every event after the missions did (tests and traces); null for none.
   std::function<void(const Event&)> listener;
   std::vector<MissionInstance> activeMissions;
+
+ private:
+  void deliver(const Event& event);
 };
 
 }  // namespace Missions

@@ -1,7 +1,15 @@
 #pragma once
 
-// Stand-ins for the progression screens: no achievement waits to be announced and no daily spin
-// is pending.
+#include <cstdint>
+#include <string>
+
+#include "game/media/SeamPopup.h"
+#include "game/media/SeamView.h"
+
+class BaseElement;
+
+// Stand-ins for the progression screens: no achievement waits to be announced, none is kept
+// locally, no daily spin is pending and the missions list is empty.
 
 class AchievementNotifications {
  public:
@@ -15,3 +23,41 @@ class DailySpinFtpConfig {
 
 // FreeSuperpowersChecker::check, the launch's look for a pending free power-up, records its call
 // (declared with the checker in ProgressPrefs.h).
+
+// Makes the views that announce an unlocked achievement; the root controller installs the game's.
+class AchievementNotificationFabric {
+ public:
+  virtual ~AchievementNotificationFabric() = default;
+  static void setInstance(AchievementNotificationFabric* fabric);
+  static AchievementNotificationFabric* instance();
+  // The view announcing the achievement; null for none.
+  virtual BaseElement* createNotification(const std::string& achievement) = 0;
+};
+
+// The game's fabric: records the achievement, makes no view yet.
+class Krel2AchievementsNotificationFabric : public AchievementNotificationFabric {
+ public:
+  BaseElement* createNotification(const std::string& achievement) override;
+};
+
+// The achievements kept on the device.
+class Krel2LocalAchievements {
+ public:
+  static Krel2LocalAchievements* instance();
+  int32_t getUnseenCompletedCount() const { return 0; }
+  int32_t getUnseenNewCount() const { return 0; }
+  void reset();
+};
+
+// The missions list popup.
+class MissionsPopup : public NamedSeamPopup<MissionsPopup> {
+ public:
+  static constexpr const char* kName = "MissionsPopup";
+};
+
+// The daily reward screen; no spin is pending, so it only records its opening and closes on back.
+class DailySpinFtpController : public NamedSeamView<DailySpinFtpController> {
+ public:
+  static constexpr const char* kName = "DailySpinFtpController";
+  DailySpinFtpController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
+};

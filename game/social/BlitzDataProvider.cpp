@@ -2,6 +2,11 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <string>
+
+#include "game/media/SeamLog.h"
+
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -25,4 +30,49 @@ void BlitzDataProvider::saveCache() {
   if (Preferences* prefs = Preferences::sharedInstance) {
     prefs->setString(QvString::createWithStdString(md5Hex(text.data(), text.size())), U"PREFS_CH_VAL_STRING"_qs, false);
   }
+}
+
+void BlitzDataProvider::addDelegate(BlitzDataProviderDelegate* delegate) {
+  if (delegate && std::find(delegates_.begin(), delegates_.end(), delegate) == delegates_.end()) {
+    delegates_.push_back(delegate);
+  }
+}
+
+void BlitzDataProvider::removeDelegate(BlitzDataProviderDelegate* delegate) {
+  delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), delegate), delegates_.end());
+}
+
+void BlitzDataProvider::tellDelegates(const std::function<void(BlitzDataProviderDelegate*)>& answer) {
+  const std::vector<BlitzDataProviderDelegate*> listening = delegates_;
+  for (BlitzDataProviderDelegate* delegate : listening) {
+    if (std::find(delegates_.begin(), delegates_.end(), delegate) != delegates_.end()) answer(delegate);
+  }
+}
+
+void BlitzDataProvider::start() { SeamLog::record("BlitzDataProvider", "start"); }
+
+void BlitzDataProvider::sync() { SeamLog::record("BlitzDataProvider", "sync"); }
+
+void BlitzDataProvider::notifyChanged(int32_t status) {
+  SeamLog::record("BlitzDataProvider", "notifyChanged " + std::to_string(status));
+  tellDelegates([this, status](BlitzDataProviderDelegate* d) { d->onSyncFinished(this, false, status); });
+}
+
+void BlitzDataProvider::startGame(int64_t opponentPlayerId, int32_t) {
+  SeamLog::record("BlitzDataProvider", "startGame " + std::to_string(opponentPlayerId));
+  tellDelegates([](BlitzDataProviderDelegate* d) { d->onInvitationResult(Blitz::Game{}, false); });
+}
+
+void BlitzDataProvider::finishTurn(const Blitz::Game& game) {
+  SeamLog::record("BlitzDataProvider", "finishTurn " + std::to_string(game.identifier));
+  tellDelegates([&game](BlitzDataProviderDelegate* d) { d->onTurnResult(game, false); });
+}
+
+void BlitzDataProvider::requestReward(const Blitz::Game& game) {
+  SeamLog::record("BlitzDataProvider", "requestReward " + std::to_string(game.identifier));
+  tellDelegates([&game](BlitzDataProviderDelegate* d) { d->onRewardResult(game, false); });
+}
+
+void BlitzDataProvider::rejectGame(const Blitz::Game& game) {
+  SeamLog::record("BlitzDataProvider", "rejectGame " + std::to_string(game.identifier));
 }

@@ -30,6 +30,8 @@ struct Game {
 
 }  // namespace Blitz
 
+class BlitzDataProvider;
+
 // Answers of the Blitz data provider; every handler does nothing unless overridden.
 class BlitzDataProviderDelegate {
  public:
@@ -37,4 +39,5 @@ class BlitzDataProviderDelegate {
   virtual void onInvitationResult(const Blitz::Game&, bool) {}
   virtual void onTurnResult(const Blitz::Game&, bool) {}
   virtual void onRewardResult(const Blitz::Game&, bool) {}
+  virtual void onSyncFinished(BlitzDataProvider*, bool /*ok*/, int32_t /*status*/) {}
 };

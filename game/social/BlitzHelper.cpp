@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 
@@ -21,8 +22,12 @@ bool BlitzHelper::isTutorialShown() {
   return prefs && prefs->getBool(PREFS_BLITZ_TUTORIAL_SHOWN);
 }
 
+bool BlitzHelper::isBlitzReady() { return isBlitzAvailable() && isTutorialShown(); }
+
+void BlitzHelper::showLoginRequiredPopup() { SeamLog::record("BlitzHelper", "showLoginRequiredPopup"); }
+
 void BlitzHelper::handleBlitzPush() {
-  if (!isBlitzAvailable() || !isTutorialShown()) return;
+  if (!isBlitzReady()) return;
   if (blitzPushOpener) blitzPushOpener();
 }
 

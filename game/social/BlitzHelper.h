@@ -1,16 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 // What the rest of the game asks about the Blitz mode. (A first cut: whether it can be played,
 // which the server configuration and the social login decide once they exist; until then it
-// cannot.)
+// cannot, and its tutorial is never due.)
 class BlitzHelper {
  public:
   static bool isBlitzAvailable();
   static void setBlitzAvailable(bool available);
   // "PREFS_BLITZ_TUTORIAL_SHOWN".
   static bool isTutorialShown();
+  // Available and its tutorial shown.
+  static bool isBlitzReady();
+  static bool isTutorialPending() { return false; }
+  // Coins one match costs.
+  static int32_t getGameCost() { return 45; }
+  // Nobody can log in here: recorded, nothing shown.
+  static void showLoginRequiredPopup();
 
   // A Blitz push the player opened the game from: opens the Blitz mode through the opener, only
   // when the mode is available and its tutorial was shown. (The Blitz screen installs the

@@ -1,6 +1,9 @@
 #include "game/social/SocialNetworkObservers.h"
 
 #include <algorithm>
+#include <string>
+
+#include "game/media/SeamLog.h"
 
 namespace {
 
@@ -28,3 +31,17 @@ SocialProgressProvider* SocialProgressProvider::instance() {
 void SocialProgressProvider::addDelegate(SocialProgressProviderDelegate* delegate) { delegates.push_back(delegate); }
 
 void SocialProgressProvider::removeDelegate(SocialProgressProviderDelegate* delegate) { removeAll(delegates, delegate); }
+
+void FacebookNetworkManager::login() { SeamLog::record("FacebookNetworkManager", "login"); }
+
+void FacebookNetworkManager::logout() { SeamLog::record("FacebookNetworkManager", "logout"); }
+
+void FacebookNetworkManager::refresh() { SeamLog::record("FacebookNetworkManager", "refresh"); }
+
+void SocialProgressProvider::reportProgressData(int32_t pack, int32_t level) {
+  SeamLog::record("SocialProgressProvider", "reportProgressData " + std::to_string(pack) + " " + std::to_string(level));
+}
+
+void SocialProgressProvider::updateBlitzTimesWon(int32_t wins) {
+  SeamLog::record("SocialProgressProvider", "updateBlitzTimesWon " + std::to_string(wins));
+}

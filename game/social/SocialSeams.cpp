@@ -1,5 +1,7 @@
 #include "game/social/SocialSeams.h"
 
+#include <string>
+
 #include "game/media/SeamLog.h"
 
 void GameCenterBridge::init() { SeamLog::record("GameCenterBridge", "init"); }
@@ -23,4 +25,42 @@ UuidRequester* UuidRequester::instance() {
 void UuidRequester::requestSecureId(const std::function<void(bool)>& done) {
   SeamLog::record("UuidRequester", "requestSecureId");
   if (done) done(false);
+}
+
+BlitzRewardPopup* BlitzRewardPopup::initWith(const Blitz::Game& game, BaseElement*, int32_t context) {
+  SeamLog::record(kName, "init " + std::to_string(game.identifier) + " " + std::to_string(context));
+  return this;
+}
+
+void BlitzInvitationPopup::setGame(const Blitz::Game& game) {
+  SeamLog::record(kName, "setGame " + std::to_string(game.identifier));
+}
+
+FBLevelLeaderboard* FBLevelLeaderboard::create() { return qvAutorelease(new FBLevelLeaderboard()); }
+
+FBLevelLeaderboard* FBLevelLeaderboard::initWithFlag(bool) {
+  BaseElement::init();
+  return this;
+}
+
+void FBLevelLeaderboard::enable() { SeamLog::record("FBLevelLeaderboard", "enable"); }
+
+void FBLevelLeaderboard::disable() { SeamLog::record("FBLevelLeaderboard", "disable"); }
+
+void FBLevelLeaderboard::setLevel(int32_t pack, int32_t level) {
+  SeamLog::record("FBLevelLeaderboard", "setLevel " + std::to_string(pack) + " " + std::to_string(level));
+}
+
+void CloudAccessor::synchronize(bool) { SeamLog::record("CloudAccessor", "synchronize"); }
+
+void Krel2CloudAccessor::checkCloudConflicts() { SeamLog::record("Krel2CloudAccessor", "checkCloudConflicts"); }
+
+LevelDigestChecker* LevelDigestChecker::instance() {
+  static LevelDigestChecker checker;
+  return &checker;
+}
+
+bool LevelDigestChecker::isLevelValid(int32_t pack, int32_t level) {
+  SeamLog::record("LevelDigestChecker", "isLevelValid " + std::to_string(pack) + " " + std::to_string(level));
+  return true;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "game/media/SeamPopup.h"
+#include "game/social/BlitzGame.h"
+#include "qvframework/visual/BaseElement.h"
 
 class XMLNode;
 
@@ -29,4 +35,59 @@ class UuidRequester {
   static UuidRequester* instance();
   // Answered at once: no secure identifier can be had without the server.
   void requestSecureId(const std::function<void(bool)>& done);
+};
+
+// The Blitz match end popup.
+class BlitzRewardPopup : public NamedSeamPopup<BlitzRewardPopup> {
+ public:
+  static constexpr const char* kName = "BlitzRewardPopup";
+  BlitzRewardPopup* initWith(const Blitz::Game& game, BaseElement* coinsIndicator, int32_t context);
+};
+
+// The popup of a Blitz invitation.
+class BlitzInvitationPopup : public NamedSeamPopup<BlitzInvitationPopup> {
+ public:
+  static constexpr const char* kName = "BlitzInvitationPopup";
+  void setGame(const Blitz::Game& game);
+};
+
+// A friend or opponent of the social network.
+class Player {
+ public:
+  // Null: no picture is ever downloaded.
+  BaseElement* getAvatarImage() const { return nullptr; }
+};
+
+// The per-level friends' leaderboard: with no friends it shows nothing.
+class FBLevelLeaderboard : public BaseElement {
+ public:
+  static FBLevelLeaderboard* create();
+  FBLevelLeaderboard* initWithFlag(bool flag);
+  void enable();
+  void disable();
+  void setLevel(int32_t pack, int32_t level);
+};
+
+// The cloud copy of the progress: off here.
+class CloudAccessor {
+ public:
+  virtual ~CloudAccessor() = default;
+  // The registered accessor; null, none is.
+  static CloudAccessor* current() { return nullptr; }
+  static bool isCloudEnabled() { return false; }
+  static void synchronize(bool showNotice);
+};
+
+class Krel2CloudAccessor : public CloudAccessor {
+ public:
+  // Nothing to compare without a cloud copy: recorded only.
+  static void checkCloudConflicts();
+};
+
+// The check of the level files against the digests built into the game. (The level controller
+// makes it real; until then every level passes.)
+class LevelDigestChecker {
+ public:
+  static LevelDigestChecker* instance();
+  bool isLevelValid(int32_t pack, int32_t level);
 };

@@ -196,7 +196,8 @@ TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const auto resign = std::find(run.lines.begin(), run.lines.end(), "resign");
   const auto become = std::find(run.lines.begin(), run.lines.end(), "become");
   ASSERT_LT(resign, become);
-  EXPECT_EQ(become - resign, 1) << "frames ran while inactive";
+  EXPECT_EQ(std::count_if(resign, become, [](const std::string& line) { return line.rfind("update", 0) == 0 || line == "draw"; }), 0)
+      << "frames ran while inactive";
   std::vector<std::string> host;
   std::copy_if(become, run.lines.end(), std::back_inserter(host),
                [](const std::string& line) { return line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0; });

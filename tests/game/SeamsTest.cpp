@@ -9,20 +9,38 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/social/SocialSeams.h"
+#include "game/media/MovieMgr.h"
+#include "game/progress/Missions.h"
+#include "game/social/BlitzDataProvider.h"
+#include "game/social/BlitzHelper.h"
+#include "game/social/SocialNetworkObservers.h"
+#include "game/store/GiftPopups.h"
 #include "game/store/InAppHelper.h"
+#include "game/store/StoreSales.h"
+#include "game/store/StoreSeams.h"
+#include "game/ads/MainAdSystem.h"
+#include "platform/Paths.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/core/XmlDom.h"
+#include "tests/support/TestSupport.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 namespace {
 
-class SeamsTest : public ::testing::Test {
+class SeamsTest : public EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     SeamLog::clear();
     watch = RoadTrace::watch([this](const std::string& line) { traced.push_back(line); });
   }
-  void TearDown() override { RoadTrace::unwatch(watch); }
+  void TearDown() override {
+    RoadTrace::unwatch(watch);
+    EngineTest::TearDown();
+  }
 
   int32_t watch = 0;
   std::vector<std::string> traced;
@@ -45,11 +63,149 @@ TEST_F(SeamsTest, StorePurchasesFailAtOnceWithAMessage) {
   EXPECT_THAT(traced, ElementsAre("seam InAppHelper buy com.qvstudio.krel2.coins1", "seam InAppHelper restorePurchases"));
 }
 
+// What a screen hears from the store's popups.
+struct StoreOpener : EnergyPopupDelegate, StorePopupDelegate, PopupDelegate {
+  void onEnergyVideoPressed() override { heard.push_back("video"); }
+  void onEnergyCartoonPressed() override { heard.push_back("cartoon"); }
+  void onEnergyStorePressed(int32_t category, const std::string& from) override {
+    heard.push_back("store " + std::to_string(category) + " " + from);
+  }
+  void onStorePopupOpenStore() override { heard.push_back("coins store"); }
+  void popupClosed(Popup*) override {}
+  void popupClosePressed(Popup* popup) override { heard.push_back("close " + popup->roadName()); }
+  void popupCustomButtonPressed(Popup*, int32_t id) override { heard.push_back("custom " + std::to_string(id)); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(SeamsTest, OutOfEnergyPopupRoutesItsButtonsWithoutAnAdOrCoins) {
+  struct Case {
+    int32_t button;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {OutOfEnergyPopup::kButtonVideo, {}},  // no video can be shown: nothing asked of the screen
+      {OutOfEnergyPopup::kButtonCartoon, {"cartoon"}},
+      {OutOfEnergyPopup::kButtonHalfRefill, {"store 5 map_energypopup_half"}},
+      {OutOfEnergyPopup::kButtonFullRefill, {"store 0 map_energypopup_full"}},
+      {0, {"close OutOfEnergyPopup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    StoreOpener opener;
+    OutOfEnergyPopup* popup = OutOfEnergyPopup::create()->initWith(&opener, &opener);
+    popup->onButtonPressed(c.button);
+    EXPECT_EQ(opener.heard, c.heard);
+    EXPECT_EQ(popup->roadName(), "OutOfEnergyPopup");
+  }
+  EXPECT_THAT(SeamLog::calls(), Contains("OutOfEnergyPopup no video"));
+}
+
+TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
+  View* map = View::create();
+  StoreViewController* store =
+      StoreViewController::create()->initWithParent(map, "map_energypopup_full", StoreHelper::kCategoryCoins, 0);
+  map->addChildView(store);
+  map->showChildViewObject(store);
+  ASSERT_EQ(map->getActiveChildView(), store);
+  EXPECT_TRUE(map->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_NE(map->getActiveChildView(), store) << "back returns to the map";
+
+  struct Closer : InAppStoreDelegate {
+    void onInAppStoreClosed(InAppStore*) override { ++closed; }
+    int32_t closed = 0;
+  } closer;
+  EXPECT_EQ(InAppStore::createForLink("lk:cartoons"), nullptr);
+  InAppStore* blue = InAppStore::createForLink("lk:blueshop");
+  ASSERT_NE(blue, nullptr);
+  blue->delegate = &closer;
+  EXPECT_TRUE(blue->processButtonDown(QV_BASE_BUTTON_BACK));
+  blue->processButtonDown(QV_BASE_BUTTON_BACK);  // before its removal: closes nothing twice
+  EXPECT_EQ(closer.closed, 1);
+  ASSERT_NE(InAppStore::createForLink("lk:greenshop"), nullptr);
+
+  EXPECT_THAT(traced, ElementsAre("seam StoreViewController open map_energypopup_full 0 0", "seam StoreViewController back",
+                                  "seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
+}
+
+TEST_F(SeamsTest, StoreConfigurationIsTheSignedBundledFile) {
+  Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
+  StoreXMLParser* parser = StoreXMLParser::create();
+  ASSERT_NE(parser->getRoot(), nullptr);
+  EXPECT_EQ(parser->getRoot()->name->toStdString(), "store");
+
+  // A bundle without the file, or with an unsigned one, gives no configuration and no crash.
+  TempDir otherBundle;
+  Platform::setBundleDirectory(otherBundle.path());
+  EXPECT_EQ(StoreXMLParser::create()->getRoot(), nullptr);
+  std::FILE* unsigned_ = std::fopen((otherBundle.path() + "/store.xml").c_str(), "w");
+  ASSERT_NE(unsigned_, nullptr);
+  std::fputs("<store/>", unsigned_);
+  std::fclose(unsigned_);
+  EXPECT_EQ(StoreXMLParser::create()->getRoot(), nullptr);
+  Platform::setBundleDirectory("");
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("StoreXMLParser create loaded", "StoreXMLParser create failed",
+                                            "StoreXMLParser create failed"));
+}
+
+TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
+  StoreOpener opener;
+  StorePopup* coins = StorePopup::create()->initWithDelegate(&opener);
+  coins->onButtonPressed(StorePopup::kButtonOpenStore);
+  EXPECT_THAT(opener.heard, ElementsAre("coins store"));
+  EXPECT_EQ(PowerGiftPopup::create()->initWithKind(3)->getPowerupType(), 3);
+  ChestGiftPopup* chest = ChestGiftPopup::create();
+  chest->initWithReward(1, 40);
+  EXPECT_EQ(chest->roadName(), "ChestGiftPopup");
+  MissionGiftPopup::create()->initWithReward(5, 100);
+  EXPECT_EQ(StoreSales::instance()->findRunningSaleFor(U"coins1"_qs), nullptr);
+  EXPECT_EQ(SalePopup::create()->roadName(), "SalePopup");
+  EXPECT_FALSE(RoyalBundleElement::isBought());
+  EXPECT_THAT(SeamLog::calls(),
+              ElementsAre("StorePopup create", "StorePopup button 1", "PowerGiftPopup create", "PowerGiftPopup initWithKind 3",
+                          "ChestGiftPopup create", "ChestGiftPopup initWithReward 1 40",
+                          "MissionGiftPopup create", "MissionGiftPopup initWithReward 5 100",
+                          "StoreSales findRunningSaleFor coins1", "SalePopup create"));
+}
+
 TEST_F(SeamsTest, ProgressionHasNothingPending) {
   EXPECT_FALSE(DailySpinFtpConfig::isPending());
   AchievementNotifications::showPending();
   FreeSuperpowersChecker::check();
   EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending", "FreeSuperpowersChecker check"));
+}
+
+TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
+  std::vector<int32_t> heard;
+  Missions::Manager::instance().listener = [&heard](const Missions::Event& event) { heard.push_back(event.id); };
+  Missions::report(31, 50);
+  Missions::EventArgFloat inWater;
+  inWater.value = 0.5f;
+  Missions::Manager::instance().processEvent(7, inWater);
+  Missions::Manager::instance().listener = nullptr;
+  EXPECT_THAT(heard, ElementsAre(31, 7)) << "listeners still hear every event";
+  EXPECT_TRUE(Missions::Manager::instance().activeMissions.empty());
+
+  Krel2AchievementsNotificationFabric fabric;
+  AchievementNotificationFabric::setInstance(&fabric);
+  EXPECT_EQ(AchievementNotificationFabric::instance()->createNotification("acRopes200"), nullptr);
+  AchievementNotificationFabric::setInstance(nullptr);
+  EXPECT_EQ(Krel2LocalAchievements::instance()->getUnseenNewCount(), 0);
+  View* level = View::create();
+  DailySpinFtpController* spin = DailySpinFtpController::create()->initWithParent(level);
+  level->addChildView(spin);
+  level->showChildViewObject(spin);
+  level->processButtonDown(QV_BASE_BUTTON_BACK);
+  EXPECT_EQ(level->getActiveChildView(), nullptr);
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("Missions::Manager processEvent 31 50", "Missions::Manager processEvent 7 0.500000",
+                                            "Krel2AchievementsNotificationFabric createNotification acRopes200",
+                                            "DailySpinFtpController open", "DailySpinFtpController back"));
+}
+
+TEST_F(SeamsTest, TheRecordingKeepsOnlyTheLatestCalls) {
+  for (int32_t i = 0; i < 2000; ++i) Missions::report(0, i);
+  ASSERT_EQ(SeamLog::calls().size(), 512u);
+  EXPECT_EQ(SeamLog::calls().front(), "Missions::Manager processEvent 0 1488");
+  EXPECT_EQ(SeamLog::calls().back(), "Missions::Manager processEvent 0 1999");
 }
 
 TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
@@ -61,6 +217,49 @@ TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
   UuidRequester::instance()->requestSecureId([&answers](bool success) { answers.push_back(success); });
   EXPECT_THAT(answers, ElementsAre(false));
   EXPECT_THAT(SeamLog::calls(), ElementsAre("ServerConfigManager requestConfig", "UuidRequester requestSecureId"));
+}
+
+TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {
+  struct Screen : BlitzDataProviderDelegate {
+    void onInvitationResult(const Blitz::Game&, bool ok) override { heard.push_back(ok ? "invited" : "invitation failed"); }
+    void onTurnResult(const Blitz::Game& game, bool ok) override {
+      heard.push_back((ok ? "turn " : "turn failed ") + std::to_string(game.identifier));
+    }
+    void onRewardResult(const Blitz::Game&, bool ok) override { heard.push_back(ok ? "reward" : "reward failed"); }
+    void onSyncFinished(BlitzDataProvider*, bool ok, int32_t status) override {
+      heard.push_back((ok ? "synced " : "sync failed ") + std::to_string(status));
+    }
+    std::vector<std::string> heard;
+  } screen;
+  BlitzDataProvider* provider = BlitzDataProvider::instance();
+  provider->addDelegate(&screen);
+  provider->addDelegate(&screen);  // a set: heard once
+  Blitz::Game game;
+  game.identifier = 12;
+  provider->startGame(99, 1);
+  provider->finishTurn(game);
+  provider->requestReward(game);
+  provider->notifyChanged(2);
+  provider->removeDelegate(&screen);
+  provider->notifyChanged(2);
+  EXPECT_THAT(screen.heard, ElementsAre("invitation failed", "turn failed 12", "reward failed", "sync failed 2"));
+  EXPECT_FALSE(BlitzHelper::isBlitzReady());
+  EXPECT_FALSE(BlitzHelper::isTutorialPending());
+  EXPECT_EQ(BlitzHelper::getGameCost(), 45);
+
+  EXPECT_FALSE(FacebookNetworkManager::instance()->isLoggedIn());
+  FacebookNetworkManager::instance()->login();
+  EXPECT_FALSE(FacebookNetworkManager::instance()->isLoggedIn());
+  EXPECT_EQ(FacebookNetworkManager::instance()->getFriends(), nullptr);
+  EXPECT_EQ(Player().getAvatarImage(), nullptr);
+  EXPECT_EQ(CloudAccessor::current(), nullptr);
+  EXPECT_FALSE(CloudAccessor::isCloudEnabled());
+  Krel2CloudAccessor::checkCloudConflicts();
+  EXPECT_TRUE(LevelDigestChecker::instance()->isLevelValid(0, 3));
+  EXPECT_THAT(SeamLog::calls(),
+              ElementsAre("BlitzDataProvider startGame 99", "BlitzDataProvider finishTurn 12", "BlitzDataProvider requestReward 12",
+                          "BlitzDataProvider notifyChanged 2", "BlitzDataProvider notifyChanged 2", "FacebookNetworkManager login",
+                          "Krel2CloudAccessor checkCloudConflicts", "LevelDigestChecker isLevelValid 0 3"));
 }
 
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
@@ -81,6 +280,32 @@ TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
                                   "seam ExternalAdsPresenter show 2"));
 }
 
+TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
+  BannerSystemManager* banners = BannerSystemManager::instance();
+  banners->requestConfig();
+  EXPECT_FALSE(banners->hasCoppaPopupSetting());
+  EXPECT_TRUE(banners->isConfigFailed()) << "no banner server: the configuration failed to load";
+  EXPECT_TRUE(banners->getAppList().empty());
+  EXPECT_EQ(banners->getShowAdNative(), -1);
+  EXPECT_EQ(banners->getBannerSystem(1, 3), nullptr);
+  EXPECT_EQ(PromoBanner::create(0, [](int32_t) { return true; }), nullptr);
+  EXPECT_FALSE(AmazonShoppingProvider::instance()->shouldShowTooltip());
+  EXPECT_FALSE(PromoConfig::instance()->isSiblingReleased());
+  EXPECT_EQ(MoreGamesElement::create()->initWith(nullptr, nullptr, nullptr)->name->toStdString(), "MoreGamesBanner");
+  struct Menu : InterstitialBannerDelegate {
+    void onInterstitialBannerShown(InterstitialBanner*) override { heard.push_back("shown"); }
+    void onInterstitialBannerClosed(InterstitialBanner*) override { heard.push_back("closed"); }
+    void onInterstitialBannerHidden(InterstitialBanner*) override { heard.push_back("hidden"); }
+    std::vector<std::string> heard;
+  } menu;
+  InterstitialBanner banner(&menu);
+  banner.show();
+  EXPECT_THAT(menu.heard, ElementsAre("closed", "hidden")) << "ends at once, never shown";
+  MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("BannerSystemManager requestConfig", "PromoBanner create 0", "MoreGamesElement init",
+                                            "InterstitialBanner show", "MainAdSystem processEvent 6"));
+}
+
 TEST_F(SeamsTest, VideoKnowsNoEpisodesAndPlaysNothing) {
   EXPECT_FALSE(isVideoPlayerSupported());
   EXPECT_EQ(EpisodeListManager::instance()->indexOfEpisodeWithId("ep3"), -1);
@@ -88,6 +313,37 @@ TEST_F(SeamsTest, VideoKnowsNoEpisodesAndPlaysNothing) {
   YouTubeProxy::instance()->playVideo(0, 0, 640, 360, "https://example.org/v", 2);
   EXPECT_THAT(SeamLog::calls(), ElementsAre("EpisodeListManager indexOfEpisodeWithId ep3", "VideoPlayer videoIdForEpisode 2",
                                             "YouTubeProxy playVideo https://example.org/v 2"));
+}
+
+TEST_F(SeamsTest, MoviesEndAtOnceOrAfterTheirSetTime) {
+  struct Listener : MovieMgrDelegate {
+    void onMovieFinished() override { ++finished; }
+    int32_t finished = 0;
+  } listener;
+  MovieMgr* movies = (new MovieMgr())->init();
+  movies->delegate = &listener;
+  movies->playURL(U"intro.mp4"_qs);
+  EXPECT_EQ(listener.finished, 1) << "headless: no time set, the movie ends at once";
+
+  // With a set time the movie ends once the screen has run that long.
+  View* screen = View::create();
+  static View* root = nullptr;
+  root = screen;
+  View::setRootViewProvider([] { return root; });
+  movies->finishSeconds = 1.0f;
+  movies->playURL(U"outro.mp4"_qs);
+  screen->update(0.6f);
+  EXPECT_EQ(listener.finished, 1);
+  screen->update(0.6f);
+  EXPECT_EQ(listener.finished, 2);
+  screen->update(1.0f);
+  EXPECT_EQ(listener.finished, 2) << "told once";
+  View::setRootViewProvider(nullptr);
+  qvRelease(movies);
+  EXPECT_THAT(traced, ElementsAre("seam MovieMgr playURL intro.mp4", "seam MovieMgr finished", "seam MovieMgr playURL outro.mp4",
+                                  "seam MovieMgr finished"));
+  VideoPlayerView* player = VideoPlayerView::create()->initWithVideo(screen, 42);
+  EXPECT_EQ(player->seamName(), "VideoPlayerView");
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "game/store/StoreSeams.h"
+
+#include <string>
+
+#include "game/media/SeamLog.h"
+#include "game/resources/ConfigPasswordGenerator.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+
+namespace {
+
+std::string joined(int32_t a, int32_t b, int32_t c) {
+  return std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+}
+
+}  // namespace
+
+OutOfEnergyPopup* OutOfEnergyPopup::initWith(PopupDelegate* closer, EnergyPopupDelegate* energy) {
+  delegate = closer;
+  energyDelegate = energy;
+  return this;
+}
+
+void OutOfEnergyPopup::onButtonPressed(int32_t buttonId) {
+  if (buttonId == 0 || !energyDelegate) {
+    NamedSeamPopup::onButtonPressed(buttonId);
+    return;
+  }
+  SeamLog::record(kName, "button " + std::to_string(buttonId));
+  switch (buttonId) {
+    case kButtonVideo:
+      SeamLog::record(kName, "no video");
+      break;
+    case kButtonCartoon:
+      energyDelegate->onEnergyCartoonPressed();
+      break;
+    case kButtonHalfRefill:
+      energyDelegate->onEnergyStorePressed(StoreHelper::kCategoryMain, "map_energypopup_half");
+      break;
+    case kButtonFullRefill:
+      energyDelegate->onEnergyStorePressed(StoreHelper::kCategoryCoins, "map_energypopup_full");
+      break;
+    default:
+      break;
+  }
+}
+
+StoreViewController* StoreViewController::initWithParent(View* parent, const std::string& from,
+                                                         StoreHelper::CategoryType category,
+                                                         StoreHelper::SubCategoryType subCategory) {
+  return initSeamAs(parent, from + " " + std::to_string(category) + " " + std::to_string(subCategory));
+}
+
+InAppStore* InAppStore::create() { return qvAutorelease(new InAppStore()); }
+
+InAppStore* InAppStore::initWith(int32_t entry, int32_t source, int32_t type) {
+  BaseElement::init();
+  setName(QvString::createWithUtf8(kName, -1));
+  SeamLog::record(kName, "initWith " + joined(entry, source, type));
+  return this;
+}
+
+InAppStore* InAppStore::createForLink(const std::string& link) {
+  if (link == "lk:blueshop") return create()->initWith(0, 3, 0);
+  if (link == "lk:greenshop") return create()->initWith(1, 7, 0);
+  return nullptr;
+}
+
+bool InAppStore::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  if (event != QV_BASE_BUTTON_BACK || markedForRemoval) return BaseElement::processButtonDown(event);
+  SeamLog::record(kName, "back");
+  markedForRemoval = true;
+  if (delegate) delegate->onInAppStoreClosed(this);
+  return true;
+}
+
+StoreXMLParser* StoreXMLParser::create() {
+  StoreXMLParser* parser = qvAutorelease(new StoreXMLParser());
+  parser->init();
+  parser->loader_ = qvRetain(HashedXMLDomLoader::createWithPasswordGenerator(Krel2::ConfigPasswordGenerator::instance()));
+  parser->loader_->xmlDelegate = parser;
+  parser->loader_->loadBundleFile(U"store.xml"_qs);
+  SeamLog::record("StoreXMLParser", parser->root_ ? "create loaded" : "create failed");
+  return parser;
+}
+
+void StoreXMLParser::dealloc() {
+  if (loader_) loader_->xmlDelegate = nullptr;
+  qvClear(loader_);
+  QvObject::dealloc();
+}
+
+void StoreXMLParser::xmlLoaderFinished(XMLNode* root, QvString*, bool success) { root_ = success ? root : nullptr; }
+
+void PowerupPopup::setKind(int32_t kind) { SeamLog::record(kName, "setKind " + std::to_string(kind)); }
+
+PowerGiftPopup* PowerGiftPopup::initWithKind(int32_t kind) {
+  kind_ = kind;
+  SeamLog::record(kName, "initWithKind " + std::to_string(kind));
+  return this;
+}
+
+StorePopup* StorePopup::initWithDelegate(StorePopupDelegate* storePopupDelegate) {
+  storeDelegate = storePopupDelegate;
+  return this;
+}
+
+void StorePopup::onButtonPressed(int32_t buttonId) {
+  if (buttonId == kButtonOpenStore && storeDelegate) {
+    SeamLog::record(kName, "button " + std::to_string(buttonId));
+    storeDelegate->onStorePopupOpenStore();
+    return;
+  }
+  NamedSeamPopup::onButtonPressed(buttonId);
+}
+
+PreviewChompel* PreviewChompel::create() { return qvAutorelease(new PreviewChompel()); }
+
+PreviewChompel* PreviewChompel::initWithHat(int32_t hat) {
+  BaseElement::init();
+  SeamLog::record("PreviewChompel", "initWithHat " + std::to_string(hat));
+  return this;
+}
+
+RoyalBundleElement* RoyalBundleElement::create() { return qvAutorelease(new RoyalBundleElement()); }
+
+RoyalBundleElement* RoyalBundleElement::initWithMode(int32_t mode) {
+  BaseElement::init();
+  SeamLog::record("RoyalBundleElement", "initWithMode " + std::to_string(mode));
+  return this;
+}
+
+bool RoyalBundleElement::isBought() {
+  Preferences* prefs = Preferences::sharedInstance;
+  return prefs && prefs->getBool(U"royalbundle"_qs);
+}
+
+void RoyalBundleElement::grant(bool restoring) {
+  SeamLog::record("RoyalBundleElement", restoring ? "grant restoring" : "grant");
+  Preferences* prefs = Preferences::sharedInstance;
+  if (!prefs || isBought()) return;
+  prefs->setBool(true, U"royalbundle"_qs, false);
+}

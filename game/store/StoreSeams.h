@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/media/SeamPopup.h"
+#include "game/media/SeamView.h"
+#include "qvframework/resources/XmlDomLoader.h"
+#include "qvframework/visual/BaseElement.h"
+
+
+// Stand-ins for the store's screens and popups: each carries the real one's name, records what
+// its opener asked and closes like the real one (popups by their buttons, screens on back). No
+// item changes hands here.
+
+namespace StoreHelper {
+enum CategoryType : int32_t {
+  kCategoryCoins = 0,
+  kCategorySale = 1,
+  kCategoryPowerups = 2,
+  kCategoryHints = 3,
+  kCategoryCustomization = 4,
+  kCategoryMain = 5,
+  kCategoryMerchandise = 6,
+};
+using SubCategoryType = int32_t;
+}  // namespace StoreHelper
+
+// What the out-of-energy popup asks of the screen that opened it.
+class EnergyPopupDelegate {
+ public:
+  virtual ~EnergyPopupDelegate() = default;
+  virtual void onEnergyVideoPressed() = 0;
+  virtual void onEnergyCartoonPressed() = 0;
+  virtual void onEnergyStorePressed(int32_t category, const std::string& from) = 0;
+};
+
+// The out-of-energy popup, named "OutOfEnergyPopup". No ad can be shown and the coins are not
+// spent here: the video button records that no video is there, the refill buttons send the
+// player to the store as when the coins do not suffice.
+class OutOfEnergyPopup : public NamedSeamPopup<OutOfEnergyPopup> {
+ public:
+  static constexpr const char* kName = "OutOfEnergyPopup";
+  enum ButtonId : int32_t { kButtonVideo = 1, kButtonCartoon = 2, kButtonHalfRefill = 3, kButtonFullRefill = 4 };
+
+  OutOfEnergyPopup* initWith(PopupDelegate* closer, EnergyPopupDelegate* energyDelegate);
+  void onButtonPressed(int32_t buttonId) override;
+
+  EnergyPopupDelegate* energyDelegate = nullptr;  // not retained
+};
+
+// The in-app store screen, opened as a child view on a category.
+class StoreViewController : public NamedSeamView<StoreViewController> {
+ public:
+  static constexpr const char* kName = "StoreViewController";
+  // Recorded as "open FROM CATEGORY SUBCATEGORY".
+  StoreViewController* initWithParent(View* parent, const std::string& from, StoreHelper::CategoryType category,
+                                      StoreHelper::SubCategoryType subCategory);
+  using View::initWithParent;
+};
+
+class InAppStore;
+
+class InAppStoreDelegate {
+ public:
+  virtual ~InAppStoreDelegate() = default;
+  virtual void onInAppStoreClosed(InAppStore* store) = 0;
+};
+
+// The store overlay a screen shows over itself; the back key closes it.
+class InAppStore : public BaseElement {
+ public:
+  static constexpr const char* kName = "InAppStore";
+  static InAppStore* create();
+  // Recorded as "initWith ENTRY SOURCE TYPE".
+  InAppStore* initWith(int32_t entry, int32_t source, int32_t type);
+  // The overlay a link opens: "lk:blueshop" the blue tab (0, 3, 0), "lk:greenshop" the green one
+  // (1, 7, 0); null for any other link.
+  static InAppStore* createForLink(const std::string& link);
+  bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
+
+  InAppStoreDelegate* delegate = nullptr;  // not retained
+};
+
+// The store configuration: the bundled "store.xml", checked against its signature.
+class StoreXMLParser : public QvObject, public XMLDomLoaderDelegate {
+ public:
+  // Parses the configuration anew; recorded as "create loaded" or "create failed".
+  static StoreXMLParser* create();
+  void dealloc() override;
+  void xmlLoaderFinished(XMLNode* root, QvString* url, bool success) override;
+  // Null when the file was missing or not signed right.
+  XMLNode* getRoot() const { return root_; }
+
+ private:
+  HashedXMLDomLoader* loader_ = nullptr;  // retained: owns the document of root_
+  XMLNode* root_ = nullptr;
+};
+
+class SalePopup;
+
+class SalePopupDelegate {
+ public:
+  virtual ~SalePopupDelegate() = default;
+  virtual void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
+                                    StoreHelper::SubCategoryType subCategory) = 0;
+};
+
+class SalePopup : public NamedSeamPopup<SalePopup> {
+ public:
+  static constexpr const char* kName = "SalePopup";
+  SalePopupDelegate* saleDelegate = nullptr;  // not retained
+};
+
+// Explains a power-up (kinds 1 to 5).
+class PowerupPopup : public NamedSeamPopup<PowerupPopup> {
+ public:
+  static constexpr const char* kName = "PowerupPopup";
+  void setKind(int32_t kind);
+};
+
+class PowerGiftPopup : public NamedSeamPopup<PowerGiftPopup> {
+ public:
+  static constexpr const char* kName = "PowerGiftPopup";
+  PowerGiftPopup* initWithKind(int32_t kind);
+  int32_t getPowerupType() const { return kind_; }
+
+ private:
+  int32_t kind_ = 0;
+};
+
+class StorePopupDelegate {
+ public:
+  virtual ~StorePopupDelegate() = default;
+  virtual void onStorePopupOpenStore() = 0;
+};
+
+// The not-enough-coins popup; its button (1) opens the store through its delegate.
+class StorePopup : public NamedSeamPopup<StorePopup> {
+ public:
+  static constexpr const char* kName = "StorePopup";
+  static constexpr int32_t kButtonOpenStore = 1;
+  StorePopup* initWithDelegate(StorePopupDelegate* delegate);
+  void onButtonPressed(int32_t buttonId) override;
+
+  StorePopupDelegate* storeDelegate = nullptr;  // not retained
+};
+
+// The bundle offer popup.
+class SuperiorBundlePopup : public NamedSeamPopup<SuperiorBundlePopup> {
+ public:
+  static constexpr const char* kName = "SuperiorBundlePopup";
+};
+
+// The hero preview wearing a hat; draws nothing yet.
+class PreviewChompel : public BaseElement {
+ public:
+  static PreviewChompel* create();
+  PreviewChompel* initWithHat(int32_t hat);
+};
+
+// The royal bundle offer; bought means the preference "royalbundle" is set.
+class RoyalBundleElement : public BaseElement {
+ public:
+  static RoyalBundleElement* create();
+  RoyalBundleElement* initWithMode(int32_t mode);
+  static bool isBought();
+  // Sets "royalbundle" once. (The bundle's power-ups come with the item store.)
+  static void grant(bool restoring);
+};
