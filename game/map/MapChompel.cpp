@@ -180,17 +180,21 @@ void MapChompel::jumpToNextNode() {
                                              },
                                              1.0f));
   }
+  GraphNode* left = currentNode_;
+  // The hero stands on the target from the take-off (the arrival may not reset it: a file
+  // whose jump parts last no time ends the jump as it starts).
+  currentNode_ = targetNode_;
   jump->delegate = this;
   addTimelineAt(jump, 0);
   playTimeline(0);
   animation_->playTimeline(0);
   if (n >= 2) MapSeams::playSound(kJumpUpSound);
-  if (delegate_) delegate_->onChompelLeaveNode(this, currentNode_);
-  currentNode_ = targetNode_;
+  if (delegate_) delegate_->onChompelLeaveNode(this, left);
 }
 
 void MapChompel::timelineFinished(Timeline*) {
-  if (delegate_) delegate_->onChompelArrived(this, targetNode_);
-  currentNode_ = targetNode_;
+  GraphNode* reached = targetNode_ ? targetNode_ : currentNode_;
   targetNode_ = nullptr;
+  currentNode_ = reached;
+  if (delegate_) delegate_->onChompelArrived(this, reached);
 }
