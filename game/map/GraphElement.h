@@ -20,3 +20,11 @@ class GraphElement : public BaseElement {
   static GraphElement* createAt(Vector position);
   virtual GraphElement* initWithPos(Vector position);
 };
+
+// A map element the map draws in two passes: the first inside the quad batch of the node
+// layers, the second (texts, avatars, other textures) after it.
+class TwoPassDrawing {
+ public:
+  virtual ~TwoPassDrawing() = default;
+  virtual void drawOnlySelected(bool secondPass) = 0;
+};
