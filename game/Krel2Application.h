@@ -28,6 +28,8 @@ class Krel2Application : public QvF::Application {
   static void showElementSheet(int32_t resourceId, int32_t timeline);
   // The root controller shows a debug screen with a test popup once the game has started.
   static void showPopupSheet();
+  // Debugging: the launch puts the whole world map over the screens, at that scroll.
+  static void showMapSheet(float scrollX);
   // The running application's resource manager, or null.
   static ResourceMgr* resourceManager();
   // Installs the game's two configurations of the glyph generator (big and small interface
