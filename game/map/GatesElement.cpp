@@ -106,20 +106,8 @@ void GatesElement::timelineFinished(Timeline* timeline) {
 }
 
 void GatesElement::drawOnlySelected(bool countOnly) {
-  const int32_t count = animation_->childrenCount();
-  if (count == 0) {
-    if (!countOnly) draw();
-    return;
-  }
-  std::vector<bool> shown;
-  for (int32_t i = 0; i < count; ++i) {
-    BaseElement* child = animation_->getChild(i);
-    shown.push_back(child->visible);
-    child->visible = countOnly ? i == countIndex_ : child->visible && i != countIndex_;
-  }
   // The overlay (the opening burst) belongs to the gate's own pass.
   if (overlay_) overlay_->visible = !countOnly;
-  draw();
+  drawSelectedChild(this, animation_, countIndex_, countOnly);
   if (overlay_) overlay_->visible = true;
-  for (int32_t i = 0; i < count; ++i) animation_->getChild(i)->visible = shown[static_cast<std::size_t>(i)];
 }

@@ -1,5 +1,7 @@
 #include "game/map/GraphElement.h"
 
+#include <vector>
+
 #include "qvframework/core/ResourceLookup.h"
 #include "qvframework/gfx/Texture2D.h"
 
@@ -23,4 +25,20 @@ GraphElement* GraphElement::initWithPos(Vector position) {
   setAnchors(CENTER, LEFT | TOP);
   setPosition(position.x, position.y);
   return this;
+}
+
+void TwoPassDrawing::drawSelectedChild(BaseElement* owner, BaseElement* animation, int32_t selected, bool secondPass) {
+  const int32_t count = animation ? animation->childrenCount() : 0;
+  if (count == 0) {
+    if (!secondPass) owner->draw();
+    return;
+  }
+  std::vector<bool> shown;
+  for (int32_t i = 0; i < count; ++i) {
+    BaseElement* child = animation->getChild(i);
+    shown.push_back(child->visible);
+    child->visible = secondPass ? i == selected : child->visible && i != selected;
+  }
+  owner->draw();
+  for (int32_t i = 0; i < count; ++i) animation->getChild(i)->visible = shown[static_cast<std::size_t>(i)];
 }

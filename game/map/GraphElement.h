@@ -27,4 +27,9 @@ class TwoPassDrawing {
  public:
   virtual ~TwoPassDrawing() = default;
   virtual void drawOnlySelected(bool secondPass) = 0;
+
+ protected:
+  // Draws owner with only the animation's child at selected (second pass), or with every
+  // visible child but that one (first pass); the children's visibility is restored after.
+  static void drawSelectedChild(BaseElement* owner, BaseElement* animation, int32_t selected, bool secondPass);
 };

@@ -50,17 +50,4 @@ SoloElement* MissionsElement::initWithPos(Vector position, SoloObject* owner) {
   return this;
 }
 
-void MissionsElement::drawOnlySelected(bool secondPass) {
-  if (!animation_ || animation_->childrenCount() == 0) {
-    if (!secondPass) draw();
-    return;
-  }
-  std::vector<bool> shown;
-  for (int32_t i = 0; i < animation_->childrenCount(); ++i) {
-    BaseElement* child = animation_->getChild(i);
-    shown.push_back(child->visible);
-    child->visible = secondPass ? i == selectedIndex_ : child->visible && i != selectedIndex_;
-  }
-  draw();
-  for (int32_t i = 0; i < animation_->childrenCount(); ++i) animation_->getChild(i)->visible = shown[static_cast<std::size_t>(i)];
-}
+void MissionsElement::drawOnlySelected(bool secondPass) { drawSelectedChild(this, animation_, selectedIndex_, secondPass); }
