@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/map/CartoonElement.h"
 #include "game/map/ChestElement.h"
 #include "game/map/ChestNode.h"
 #include "game/map/GatesElement.h"
@@ -142,6 +143,16 @@ TEST_F(MapElementStatesTest, AChestOpensOnATapOnlyWhenShownClosed) {
   const std::size_t rewards = screen.calls.size();
   tap(hidden);
   EXPECT_EQ(screen.calls.size(), rewards);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CartoonElementTest, OnlyTheSixKnownTypesShowAScreenPicture) {
+  EXPECT_EQ(CartoonElement::screenQuadOfType("type_1"), 77);
+  EXPECT_EQ(CartoonElement::screenQuadOfType("type_6"), 82);
+  for (const char* other : {"", "type_0", "type_7", "type_1x"}) EXPECT_EQ(CartoonElement::screenQuadOfType(other), -1) << other;
 }
 
 }  // namespace
