@@ -16,6 +16,7 @@
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
+#include "game/debug/MapSheet.h"
 #include "game/debug/PopupSheet.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
@@ -99,6 +100,8 @@ int32_t elementSheetResource = -1;
 int32_t elementSheetTimeline = -1;
 bool popupSheetRequested = false;
 PrefsOverlay prefsOverlay;
+bool mapSheetRequested = false;
+float mapSheetScroll = -1;
 
 Platform::FontConfig bigGeneratedFont() {
   Platform::FontConfig config;
@@ -182,6 +185,11 @@ void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
 
 void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
+void Krel2Application::showMapSheet(float scrollX) {
+  mapSheetRequested = true;
+  mapSheetScroll = scrollX;
+}
+
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
   Platform::FontConfig::redefine(2, smallGeneratedFont());
@@ -232,6 +240,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
     rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));
   }
   if (popupSheetRequested && root()) PopupSheet::showOn(root());
+  if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
 }
 
 void Krel2Application::attachContactSheet() {

@@ -32,6 +32,8 @@ class Krel2Application : public QvF::Application {
   // Values laid over the saved store once it is ready (after the first launch's values or the
   // migration), before the root controller is made.
   static void layPrefsOver(const PrefsOverlay& overlay);
+  // Debugging: the launch puts the whole world map over the screens, at that scroll.
+  static void showMapSheet(float scrollX);
   // Installs the game's two configurations of the glyph generator (big and small interface
   // font); the launch does it before any generator exists.
   static void defineGeneratedFonts();

@@ -1,5 +1,6 @@
 #include "game/map/CartoonNode.h"
 
+#include "game/map/CartoonElement.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/MapSeams.h"
 #include "game/store/ServiceStandIns.h"
@@ -83,3 +84,5 @@ void CartoonNode::popupClosed(Popup*) {
 int64_t CartoonNode::getVideoId() const {
   return MapSeams::isVideoPlayerSupported() ? videoId_ : MapSeams::episodeNumberOf(episodeId_);
 }
+
+GraphElement* CartoonNode::createElement() { return CartoonElement::create(getElementPosition(), this); }

@@ -58,6 +58,9 @@ class CartoonNode : public GraphNode, public PopupDelegate {
   Popup* getQuestionPopup() const { return questionPopup_; }
   Popup* getRewardPopup() const { return rewardPopup_; }
 
+ protected:
+  GraphElement* createElement() override;
+
  private:
   QvString* stateKey() const;
   void setBit(int32_t bit, bool on);

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "game/map/ChestConfig.h"
+#include "game/map/ChestElement.h"
 #include "game/map/MapSeams.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/visual/LazyFlashAnimation.h"
 
 ChestNode::ChestNode(XMLNode* item) : GraphNode(kChest, item) {
   keepNumberOfId();
@@ -34,7 +36,11 @@ void ChestNode::resetState() { removeState(stateKey()); }
 void ChestNode::processInQueue(ProcessingQueue* queue) {
   // The appearing plays on the map screen's element; without one it is over at once.
   if (getState() == 1) {
-    finishAppear();
+    if (auto* chest = dynamic_cast<ChestElement*>(element)) {
+      chest->playAppear();
+    } else {
+      finishAppear();
+    }
   } else {
     queue->removeElement(this);
   }
@@ -50,6 +56,8 @@ void ChestNode::onElementPressed() {
   if (delegate_ && delegate_->canInteract(this)) open();
 }
 
+GraphElement* ChestNode::createElement() { return ChestElement::create(getElementPosition(), this); }
+
 void ChestNode::open() {
   if (getState() != 2) return;
   const Rewards::Result reward = Rewards::pickRandom(ChestConfig::instance().table(size_));
@@ -61,5 +69,9 @@ void ChestNode::open() {
 }
 
 void ChestNode::popupClosed(Popup*) {
+  // The treasure was taken: the open chest shows empty.
+  if (auto* chest = dynamic_cast<ChestElement*>(element)) {
+    if (BaseElement* treasure = chest->getAnimation()->getChildWithName(U"treasure"_qs)) treasure->setEnabled(false);
+  }
   if (delegate_) delegate_->onChestPopupClosed(this);
 }

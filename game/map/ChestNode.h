@@ -41,6 +41,10 @@ class ChestNode : public GraphNode, public PopupDelegate {
   void popupCustomButtonPressed(Popup*, int32_t) override {}
   void popupClosed(Popup* popup) override;
   void setDelegate(ChestNodeDelegate* delegate) { delegate_ = delegate; }
+  ChestNodeDelegate* getDelegate() const { return delegate_; }
+
+ protected:
+  GraphElement* createElement() override;
 
  private:
   QvString* stateKey() const;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "game/map/GatesElement.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
@@ -123,8 +124,14 @@ void GatesNode::processInQueue(ProcessingQueue* queue) {
 void GatesNode::finishOpen() {
   writeState(stateKey(), 2, false);
   // The opening plays on the map screen's element; without one it is over at once.
-  finishOpening();
+  if (auto* gate = dynamic_cast<GatesElement*>(element)) {
+    gate->playOpenAnimation();
+  } else {
+    finishOpening();
+  }
 }
+
+GraphElement* GatesNode::createElement() { return GatesElement::create(getElementPosition(), this); }
 
 void GatesNode::finishOpening() {
   if (delegate_) delegate_->onGatesOpened(this);

@@ -63,6 +63,9 @@ class GatesNode : public GraphNode, public PopupDelegate {
   int32_t getCost() const { return cost_; }
   void setDelegate(GatesNodeDelegate* delegate) { delegate_ = delegate; }
 
+ protected:
+  GraphElement* createElement() override;
+
  private:
   QvString* stateKey() const;
   QvString* timeoutKey() const;

@@ -2,6 +2,7 @@
 
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
+#include "game/map/GraphElement.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
 #include "qvframework/core/Preferences.h"
@@ -35,6 +36,13 @@ void GraphNode::unlock() {
 bool GraphNode::isUnlocked() { return !children_.empty() && children_.front()->isUnlocked(); }
 
 GraphNode* GraphNode::findLevelNode() { return children_.empty() ? nullptr : children_.front()->findLevelNode(); }
+
+GraphElement* GraphNode::getElement() {
+  if (!element) element = qvRetain(createElement());
+  return element;
+}
+
+GraphElement* GraphNode::createElement() { return GraphElement::createAt(getElementPosition()); }
 
 void GraphNode::releaseElement() { qvClear(element); }
 

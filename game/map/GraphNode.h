@@ -9,6 +9,7 @@
 #include "qvframework/resources/ProcessingQueue.h"
 
 class BaseElement;
+class GraphElement;
 class QvString;
 class XMLNode;
 
@@ -32,6 +33,10 @@ class GraphNode : public ProcessingQueueElement {
   virtual GraphNode* findLevelNode();
   // Forgets the node's state preference. Base: nothing.
   virtual void resetState() {}
+  // The node's map element, made once (at the element position) and kept until released.
+  GraphElement* getElement();
+  // The element when one exists, without making it.
+  GraphElement* existingElement() const { return element; }
   // Drops the map element (made by the map screen); the next one is made anew.
   void releaseElement();
   void processInQueue(ProcessingQueue*) override {}
@@ -62,8 +67,10 @@ class GraphNode : public ProcessingQueueElement {
   static int32_t readState(QvString* key);
   static void writeState(QvString* key, int32_t state, bool commit);
   static void removeState(QvString* key);
+  // A new autoreleased element of the node's kind. Base: a bare element marking the position.
+  virtual GraphElement* createElement();
 
-  BaseElement* element = nullptr;  // retained; made by the map screen
+  GraphElement* element = nullptr;  // retained; made by the map screen
 
  private:
   int32_t type_;

@@ -1,5 +1,6 @@
 #include "game/map/LevelNode.h"
 
+#include "game/map/LevelElement.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/MapSeams.h"
 #include "game/progress/ProgressPrefs.h"
@@ -53,13 +54,22 @@ bool LevelNode::isUnlocked() { return ProgressPrefs::isLevelUnlocked(pack_, leve
 void LevelNode::resetState() { removeState(stateKey(pack_, level_)); }
 
 void LevelNode::processInQueue(ProcessingQueue* queue) {
-  // The lock opening plays on the map screen's element; without one it is over at once.
   if (getState() == 1) {
-    finishUnlock();
+    playOrFinishUnlock();
   } else {
     queue->removeElement(this);
   }
 }
+
+void LevelNode::playOrFinishUnlock() {
+  if (auto* levelElement = dynamic_cast<LevelElement*>(element)) {
+    levelElement->playUnlockAnimation();
+  } else {
+    finishUnlock();
+  }
+}
+
+GraphElement* LevelNode::createElement() { return LevelElement::create(getElementPosition(), this); }
 
 void LevelNode::finishUnlock() {
   writeState(stateKey(pack_, level_), 2, false);

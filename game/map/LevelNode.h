@@ -28,6 +28,8 @@ class LevelNode : public GraphNode {
   GraphNode* findLevelNode() override { return this; }
   void resetState() override;
   void processInQueue(ProcessingQueue* queue) override;
+  // With the map's element the lock opening plays first; without one the unlock ends at once.
+  void playOrFinishUnlock();
   void finishUnlock();
 
   // The level was won: counts a first win on the main road and unlocks the children.
@@ -43,6 +45,10 @@ class LevelNode : public GraphNode {
   int32_t getSkin() const { return skin_; }
   bool isInverted() const { return inverted_; }
   void setDelegate(LevelNodeDelegate* delegate) { delegate_ = delegate; }
+  LevelNodeDelegate* getDelegate() const { return delegate_; }
+
+ protected:
+  GraphElement* createElement() override;
 
  private:
   int32_t pack_ = 0;

@@ -5,6 +5,8 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ServiceStandIns.h"
 #include "game/ads/AnalyticsSupervisor.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -27,14 +29,20 @@ bool isLevelWon(int32_t pack, int32_t level) {
   return prefs() && (ProgressPrefs::getLevelStatus(pack, level) & kWonBit) != 0;
 }
 
+bool hasMedal(int32_t pack, int32_t level, int32_t kind) {
+  if (!prefs()) return false;
+  const int32_t status = ProgressPrefs::getLevelStatus(pack, level);
+  if (kind == 0) return ProgressPrefs::getStars(pack, level) == 3;
+  if (kind == 1) return (status & kFruitMedalBit) != 0;
+  return kind == 2 && (status & kChallengeMedalBit) != 0;
+}
+
 int32_t getTotalMedals() {
   if (!prefs()) return 0;
   int32_t total = 0;
   for (int32_t pack = 0; pack < ProgressPrefs::kPackCount; ++pack) {
     for (int32_t level = 0; level < ProgressPrefs::kLevelsPerPack; ++level) {
-      const int32_t status = ProgressPrefs::getLevelStatus(pack, level);
-      total += (ProgressPrefs::getStars(pack, level) == 3) + ((status & kFruitMedalBit) != 0) +
-               ((status & kChallengeMedalBit) != 0);
+      for (int32_t kind = 0; kind < 3; ++kind) total += hasMedal(pack, level, kind) ? 1 : 0;
     }
   }
   return total;
@@ -59,6 +67,12 @@ void logEvent(const char* event, const EventParams& params) {
 }
 
 void synchronizeCloud() { calls().push_back("cloud synchronize"); }
+
+void playSound(int32_t soundId) {
+  calls().push_back("sound " + std::to_string(soundId));
+  QvF::Application* app = QvF::Application::instance();
+  if (app && app->soundMgr) app->soundMgr->playSound(soundId, 0, 1.0f);
+}
 
 int32_t cartoonFromMapReward() { return 50; }
 

@@ -22,6 +22,7 @@ std::vector<std::string>& calls();
 
 // The level's status word: won is bit 1; medals: kind 0 three stars, kind 1 bit 20, kind 2 bit 4.
 bool isLevelWon(int32_t pack, int32_t level);
+bool hasMedal(int32_t pack, int32_t level, int32_t kind);
 int32_t getTotalMedals();
 // An integer preference plus one (no commit).
 void incrementInt(QvString* key);
@@ -31,6 +32,8 @@ int32_t currentLevel();
 using EventParams = std::vector<std::pair<std::string, std::string>>;
 void logEvent(const char* event, const EventParams& params);
 void synchronizeCloud();
+// Plays an effect once at full volume on the application's sound manager ("sound 346").
+void playSound(int32_t soundId);
 // The coins a map cartoon pays (the ad configuration's value; 50 without one).
 int32_t cartoonFromMapReward();
 // Cartoons play in the platform's video player (the movie player of this build).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/map/SoloElement.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/BaseElement.h"
@@ -25,6 +26,14 @@ SoloObject::~SoloObject() { releaseElement(); }
 
 void SoloObject::onPressed() {
   if (delegate_) delegate_->onSoloObjectPressed(this, kind_ - 1);
+}
+
+BaseElement* SoloObject::getElement() {
+  if (!element_) {
+    const Vector at{x, y};
+    element_ = qvRetain<BaseElement>(kind_ == kMissions ? MissionsElement::create(at, this) : SoloElement::create(at, this));
+  }
+  return element_;
 }
 
 void SoloObject::releaseElement() { qvClear(element_); }

@@ -26,6 +26,8 @@ class SoloObject {
   ~SoloObject();
 
   void onPressed();
+  // The item's map element, made once at its place.
+  BaseElement* getElement();
   // Drops the map element (made by the map screen).
   void releaseElement();
   void setDelegate(SoloObjectDelegate* delegate) { delegate_ = delegate; }

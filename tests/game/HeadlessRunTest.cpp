@@ -189,6 +189,21 @@ TEST_F(HeadlessRunTest, ElementSheetPlaysTheIrisOfTheScreenTransition) {
   }
 }
 
+// The map sheet draws the bundle's map: its ropes are coloured, over the grey ground.
+TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
+  const std::string png = dir.file("map.png");
+  const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
+                              "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 640, 30 nodes, 5 ropes"));
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = readPng(png, width, height);
+  ASSERT_FALSE(pixels.empty());
+  bool coloured = false;
+  for (std::size_t i = 0; i + 2 < pixels.size() && !coloured; i += 4) coloured = pixels[i + 1] > pixels[i] + 40;
+  EXPECT_TRUE(coloured) << "no rope drawn";
+}
+
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const RunResult run =
       krel2("--headless --frames 5 --trace --script " + quoted(script("wait 2\nresign\nwait 4\nbecome\n")));

@@ -1,6 +1,6 @@
 #include "game/menus/popups/Krel2Popup.h"
 
-#include "game/menus/UIFactory.h"
+#include "game/play/UIFactory.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/Image.h"

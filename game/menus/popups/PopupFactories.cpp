@@ -1,7 +1,7 @@
 // The ready-made popups that put a content and a button row into the standard frame.
 #include <algorithm>
 
-#include "game/menus/UIFactory.h"
+#include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupPieces.h"
 #include "game/resources/GameStrings.h"

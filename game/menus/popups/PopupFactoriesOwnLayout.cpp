@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "game/prefs/PreferenceKeys.h"
-#include "game/menus/UIFactory.h"
+#include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupPieces.h"
 #include "game/level/Challenge.h"

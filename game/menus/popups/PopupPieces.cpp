@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <set>
 
-#include "game/menus/UIFactory.h"
+#include "game/play/UIFactory.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/NumberedFormat.h"
 #include "qvframework/core/QvString.h"

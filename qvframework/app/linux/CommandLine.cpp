@@ -156,6 +156,15 @@ const OptionSpec kOptions[] = {
        o.elementSheetTimeline = static_cast<int32_t>(timeline);
        return true;
      }},
+    {"--map-sheet", nullptr, "show the whole world map over a grey ground, scrolled to the hero (or --map-scroll)",
+     [](HostOptions& o, const std::string&, std::string&) { return o.mapSheet = true; }},
+    {"--map-scroll", "X", "with --map-sheet, scroll the map to X points from its left end",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t x = 0;
+       if (!parseInteger(v, 0, x, e)) return false;
+       o.mapScroll = static_cast<double>(x);
+       return true;
+     }},
     {"--popup-sheet", nullptr, "show a test popup on a debug screen; the back key closes it, then leaves the screen",
      [](HostOptions& o, const std::string&, std::string&) { return o.popupSheet = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",

@@ -43,6 +43,9 @@ struct HostOptions {
   // An element file played for looking at what was authored: one timeline, or (-1) each in turn.
   std::optional<int32_t> elementSheet;
   int32_t elementSheetTimeline = -1;
+  // The whole world map element at a scroll (-1: the hero's), for looking at the map.
+  bool mapSheet = false;
+  double mapScroll = -1;
   // A test popup on a debug screen, for trying popups and the back key.
   bool popupSheet = false;
   bool dumpPrefs = false;

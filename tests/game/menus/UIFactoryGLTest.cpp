@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/UIFactory.h"
+#include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/GameResourcesOnBundle.h"

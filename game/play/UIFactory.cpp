@@ -1,4 +1,4 @@
-#include "game/menus/UIFactory.h"
+#include "game/play/UIFactory.h"
 
 #include <algorithm>
 #include <cmath>

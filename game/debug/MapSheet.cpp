@@ -1,0 +1,48 @@
+#include "game/debug/MapSheet.h"
+
+#include <cstdio>
+
+#include "game/map/MapElement.h"
+#include "game/map/MapStructure.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+namespace {
+
+const RGBAColor kGround{0.25f, 0.25f, 0.25f, 1};
+// The atlases and element files the map draws (its screen loads them in the game).
+constexpr int32_t kMapResources[] = {180, 182, 187, 188, 212, 213, 45, 47, 49, 50, 52, 54, 56,
+                                     57,  58,  59,  60,  61,  62,  63, 64};
+
+}  // namespace
+
+MapSheet* MapSheet::createWithScroll(float scrollX) {
+  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+  for (int32_t id : kMapResources) {
+    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
+  }
+  auto* sheet = new MapSheet();
+  sheet->init();
+  qvAutorelease(sheet);
+  const Vector screen = ScreenSizeMgr::instance().extendedSize;
+  sheet->setSize(screen.x, screen.y);
+  sheet->scrollX_ = scrollX;
+  sheet->map_ = MapElement::create();
+  sheet->addChild(sheet->map_);
+  const MapStructure& map = MapStructure::instance();
+  std::printf("map sheet: width %g, %zu nodes, %zu ropes\n", static_cast<double>(map.getWidth()), map.getAllNodes().size(),
+              map.getPathPoints().size());
+  return sheet;
+}
+
+void MapSheet::onViewShown() {
+  BaseElement::onViewShown();
+  if (scrollX_ >= 0) map_->getScroller()->setScroll(scrollX_, 0);
+}
+
+void MapSheet::draw() {
+  drawRectWithColor(drawX, drawY, width, height, kGround);
+  BaseElement::draw();
+}
