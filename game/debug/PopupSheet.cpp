@@ -38,7 +38,8 @@ Timeline* scaleTimeline(float from, float to) {
 void addButton(Popup* popup, int32_t id, float x, RGBAColor color) {
   BaseElement* animation = BaseElement::create();
   animation->setSize(120, 60);
-  animation->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  // An animated button lays its animation on its own top left corner.
+  animation->setAnchor(BaseElement::LEFT | BaseElement::TOP);
   animation->addTimelineAt(scaleTimeline(1.0f, kPressedScale), 0);
   animation->addTimelineAt(scaleTimeline(kPressedScale, 1.0f), 1);
   RectangleElement* face = filledRectangle(120, 60, color);

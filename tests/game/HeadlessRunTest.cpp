@@ -22,6 +22,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveCapture.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -609,6 +610,28 @@ bool centreNear(const std::string& png, std::array<int, 3> expected) {
   return true;
 }
 
+// The centre of the box around every pixel near a colour, in screen units; {-1, -1} when none is.
+std::array<int, 2> centreOfColour(const std::string& png, std::array<int, 3> colour) {
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = readPng(png, width, height);
+  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      bool near = true;
+      for (std::size_t i = 0; i < 3; ++i) near = near && std::abs(pixel[i] - colour[i]) <= 2;
+      if (!near) continue;
+      left = std::min(left, static_cast<int>(x)), right = std::max(right, static_cast<int>(x));
+      top = std::min(top, static_cast<int>(y)), bottom = std::max(bottom, static_cast<int>(y));
+    }
+  }
+  if (right < 0) return {-1, -1};
+  return {(left + right + 1) / 2, (top + bottom + 1) / 2};
+}
+
+// The popup sheet's green button, found where it is drawn.
+constexpr std::array<int, 3> kSheetGreenButton = {77, 179, 77};
+
 }  // namespace
 
 TEST_F(HeadlessRunTest, ScriptedBackKeyReachesTheActiveScreen) {
@@ -631,22 +654,39 @@ TEST_F(HeadlessRunTest, ScriptedBackKeyReachesTheActiveScreen) {
   EXPECT_TRUE(centreNear(left, {0, 0, 0}));       // the root's own, empty screen
 }
 
-TEST_F(HeadlessRunTest, APopupSheetButtonClicksIntoTheSoundOutput) {
+// The popup sheet's visible green button: where a person would tap it.
+class PopupSheetButtonTest : public HeadlessRunTest {
+ protected:
+  std::string tapOnButton() {
+    const std::string open = dir.file("open.png");
+    const RunResult run = krel2("--headless --frames 90 --popup-sheet --script " +
+                                quoted(script("wait 80\nscreenshot " + open + "\n")));
+    EXPECT_EQ(run.exitCode, 0) << stderrText();
+    const std::array<int, 2> centre = centreOfColour(open, kSheetGreenButton);
+    EXPECT_GE(centre[0], 0) << "no green button on the sheet";
+    const std::string at = std::to_string(centre[0]) + " " + std::to_string(centre[1]);
+    return "wait 80\ntouch down 0 " + at + "\nwait 1\ntouch up 0 " + at + "\n";
+  }
+};
+
+TEST_F(PopupSheetButtonTest, ClicksIntoTheSoundOutput) {
   // OpenAL's wave driver writes what the game plays: the button's click, not silence.
+  const std::string tap = tapOnButton();
   const WaveCapture capture(dir);
-  const RunResult run = krel2("--headless --frames 130 --popup-sheet --script " +
-                                  quoted(script("wait 80\ntouch down 0 230 570\nwait 1\ntouch up 0 230 570\nsleep 0.3\n")),
+  const RunResult run = krel2("--headless --frames 130 --popup-sheet --script " + quoted(script(tap + "sleep 0.3\n")),
                               capture.environment());
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_GT(capture.rms(), 0.01) << "the output is silent";
 }
 
-TEST_F(HeadlessRunTest, PopupSheetsCustomButtonClosesItsPopup) {
+// The closer turns the custom button into the close button.
+TEST_F(PopupSheetButtonTest, CustomButtonClosesItsPopup) {
+  const std::string tap = tapOnButton();
   const std::string closed = dir.file("closed.png");
-  const RunResult run = krel2("--headless --frames 130 --popup-sheet --script " +
-                              quoted(script("wait 80\ntouch down 0 230 570\nwait 1\ntouch up 0 230 570\nwait 40\nscreenshot " +
-                                            closed + "\n")));
+  const RunResult run = krel2("--headless --frames 130 --trace --popup-sheet --script " +
+                              quoted(script(tap + "wait 40\nscreenshot " + closed + "\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, Contains("popup closed Popup button 0"));
   EXPECT_TRUE(centreNear(closed, {64, 64, 64}));
 }
 

@@ -56,5 +56,6 @@ void paintTraces(cairo_t* cr, const Quad& quad);
 void paintTutorFinger(cairo_t* cr, const Quad& quad);
 void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
+void paintPopupArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

@@ -18,8 +18,8 @@ struct Entry {
   QuadPainter painter;
 };
 
-// Images that levels and the in-level head-up display show. Everything else (menus, store,
-// map) keeps its labelled panels until its screen is built.
+// Images that levels, the in-level head-up display, the popups and their buttons show.
+// Everything else (menus, store, map) keeps its labelled panels until its screen is built.
 const Entry kEntries[] = {
     {"candies", paintCandy},
     {"chompel", paintHero},
@@ -55,6 +55,13 @@ const Entry kEntries[] = {
     {"tutor", paintTutorFinger},
     {"vignette", paintVignette},
     {"mission_info", paintMissionInfo},
+    {"popup", paintPopupArt},
+    {"button_long", paintPopupArt},
+    {"button_short", paintPopupArt},
+    {"button_square", paintPopupArt},
+    {"button_round", paintPopupArt},
+    {"processing_assets", paintPopupArt},
+    {"map_common", paintPopupArt},
     {"back_*_fx", paintBackgroundEffects},
     {"back_*", paintBackground},
     {"decor_*", paintDecor},
