@@ -187,6 +187,8 @@ void GameScene::clearLevel() {
   qvClear(fingerTraces);
   qvClear(curtains);
   qvClear(background);
+  qvClear(behindEffects);
+  qvClear(frontEffects);
   qvClear(backLayer);
   qvClear(frontLayer);
   qvClear(backBatchLayer);
@@ -328,6 +330,7 @@ void GameScene::draw() {
   const bool offscreen = beginWaterPass();
   if (world && debugDraw && debugDraw->GetFlags()) world->DebugDraw();
   drawBackground(offscreen);
+  if (behindEffects) behindEffects->draw();
   if (backLayer) backLayer->draw();
   if (backBatchLayer) {
     beginQuadBatch();
@@ -402,8 +405,8 @@ void GameScene::draw() {
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (touchableHint) touchableHint->draw();
+  if (frontEffects) frontEffects->draw();
   if (frontLayer) frontLayer->draw();
-
 }
 
 void GameScene::scheduleObjectRemoval(SingleBodyObject* object) { objectRemovals.insert(object); }

@@ -8,6 +8,8 @@
 
 #include <box2d/box2d.h>
 
+#include "game/level/GameSceneDecorator.h"
+
 #include "game/level/ActingObjects.h"
 #include "game/level/ContactListener.h"
 #include "game/level/ReplayPlayer.h"
@@ -217,6 +219,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // The theme of the level: its "gameDesign" location, or the default theme before or
   // without one.
   LevelTheme* getTheme() const { return theme; }
+  // The background picture (or plain fill) of the loaded level.
+  const BaseElement* getBackground() const { return background; }
   const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
   const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
 
@@ -266,6 +270,10 @@ class GameScene : public BaseElement, public DestructionDelegate {
   float playTime = 0;
   bool playTimeRunning = false;
   bool heroGreets = false;
+  // The first level starts with falling leaves.
+  bool introLeaves = false;
+  // The theme's scenery makers; the city's rain asks it where drops land.
+  GameSceneDecorator decorator{*this};
   bool replaying = false;
   bool replayHintsAllowed = true;
   int16_t tutorialState = 0;
@@ -326,6 +334,9 @@ class GameScene : public BaseElement, public DestructionDelegate {
   QvDictionary* objectIds = nullptr;
   LevelTheme* theme = nullptr;
   BaseElement* background = nullptr;
+  // The theme's scenery: behind the level objects and in front of them (children, retained).
+  BaseElement* behindEffects = nullptr;
+  BaseElement* frontEffects = nullptr;
   AnimationsPool* backLayer = nullptr;
   AnimationsPool* frontLayer = nullptr;
   AnimationsPool* backBatchLayer = nullptr;

@@ -23,6 +23,7 @@
 #include "game/level/Helicopter.h"
 #include "game/level/LevelSeams.h"
 #include "game/level/LevelSounds.h"
+#include "game/level/GameSceneDecorator.h"
 #include "game/level/LevelTheme.h"
 #include "game/level/LwRecorder.h"
 #include "game/level/Magnet.h"
@@ -254,8 +255,10 @@ void GameScene::loadLevel(XMLNode* root) {
   defaultTheme->release();
 
   // The very first level opens with falling leaves instead of the hero's greeting.
+  introLeaves = false;
   if (currentPack == 0 && currentLevel == 0 && playMode == 1) {
     heroGreets = false;
+    introLeaves = true;
     trace("level: the first level's intro: no greeting");
   }
 
@@ -299,6 +302,12 @@ void GameScene::loadLevel(XMLNode* root) {
                                  background->height > 0 ? height / background->height : 0.0f);
     background->setScale(cover, cover);
   }
+  // The theme's scenery comes with the background it may follow; the scene updates and draws it.
+  behindEffects = qvRetain(decorator.createForegroundEffects());
+  frontEffects = qvRetain(decorator.createBackgroundEffects());
+  if (behindEffects) addChild(behindEffects);
+  if (frontEffects) addChild(frontEffects);
+  if (introLeaves) decorator.addIntroLeaves();
   // Every object exists: they join the scene in the level's fixed order, which also gives the
   // recordable ones their recorder indices after the ropes' (journals name objects by them).
   auto enter = [this](SingleBodyObject* object) {

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/effects/CityEffects.h"
+#include "game/effects/ThemeParticles.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ParticlesSystem.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -27,6 +30,8 @@ struct ThemeRow {
 
 constexpr RGBAColor kWarmA{1, 0.72549f, 0.133333f, 1}, kWarmB{0.188235f, 0.0431373f, 0.0509804f, 1};
 constexpr int32_t kCanyonDecoration = 138;
+// What a level without a theme shows behind it.
+constexpr RGBAColor kPlainBackground{0.18f, 0.2f, 0.24f, 1};
 // Dust particles thrown at once by an impact.
 constexpr int32_t kImpactBurst = 3;
 // The candy shop's decoration hangs from the point that quad 12 of its atlas marks.
@@ -89,9 +94,16 @@ int32_t LevelTheme::fillResource(int32_t id) { return rowOf(id) ? rowOf(id)->fil
 int32_t LevelTheme::decorationResource(int32_t id) { return rowOf(id) ? rowOf(id)->decoration : -1; }
 int32_t LevelTheme::effectsResource(int32_t id) { return rowOf(id) ? rowOf(id)->effects : -1; }
 
-Image* LevelTheme::createBackground() const {
+BaseElement* LevelTheme::createBackground() const {
   const ThemeRow* row = rowOf(themeId);
-  if (!row) return nullptr;
+  if (!row) {
+    RectangleElement* fill = RectangleElement::create();
+    fill->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+    fill->width = ScreenSizeMgr::instance().extendedSize.x;
+    fill->height = ScreenSizeMgr::instance().extendedSize.y;
+    fill->color = kPlainBackground;
+    return fill;
+  }
   Image* image = Image::createWithResIDQuad(makeImageId(row->backgroundImage, 0));
   image->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   if (image->height > 0) {
@@ -144,7 +156,26 @@ LevelTheme::ImpactDust LevelTheme::impactDust() const {
   return row ? row->dust : ImpactDust();
 }
 
-ParticlesSystem* LevelTheme::createImpactParticles(Vector, float, float) const { return nullptr; }
+ParticlesSystem* LevelTheme::createImpactParticles(Vector position, float angle, float strength) const {
+  const ImpactDust dust = impactDust();
+  const int32_t first = makeImageId(dust.resource, dust.firstQuad);
+  const int32_t last = makeImageId(dust.resource, dust.lastQuad);
+  ParticlesSystem* system = nullptr;
+  switch (dust.kind) {
+    case kForestLeafs:
+      system = ForestLeafsParticles::createWith(first, last, angle, strength);
+      break;
+    case kCanyonDust:
+      system = CanyonDustParticles::createWith(first, last, angle, strength);
+      break;
+    case kCityRainDrops:
+      return CityRainDropsParticles::createWith(first, last, angle, strength, position.x, position.y);
+    default:
+      return nullptr;
+  }
+  system->setPosition(position.x, position.y);
+  return system;
+}
 
 void LevelTheme::spawnImpactParticles(BaseElement* parent, ParticleSystemDelegate* delegate, Vector point, Vector normal,
                                       float impulse) const {
@@ -155,7 +186,11 @@ void LevelTheme::spawnImpactParticles(BaseElement* parent, ParticleSystemDelegat
   if (!dust) return;
   dust->delegate = delegate;
   parent->addChild(dust);
-  if (themeId != kCity) dust->startSystemWithParticles(kImpactBurst);
+  if (themeId != kCity) {
+    dust->startSystemWithParticles(kImpactBurst);
+  } else if (strength >= 1.0f) {
+    CityEffects::splash(parent, point.x, point.y, angle + 90);
+  }
 }
 
 float LevelTheme::impactStrength(float impulse) {

@@ -72,9 +72,9 @@ class LevelTheme : public QvObject {
   static int32_t decorationResource(int32_t themeId);
   static int32_t effectsResource(int32_t themeId);
 
-  // The theme's background, centred and scaled to the extended screen's height; null for a
-  // theme that has none (id 0).
-  Image* createBackground() const;
+  // The theme's background, centred and scaled to the extended screen's height; a theme without
+  // a picture (id 0) gets a plain fill of the extended screen, never nothing.
+  BaseElement* createBackground() const;
   // Fills the polygon record of a theme; id 0 gives the "no theme" record.
   static void initThemeInfo(PolygonTheme& record, int32_t themeId);
   // A centred decoration image for a grab point, scaled by the factor.
@@ -82,12 +82,12 @@ class LevelTheme : public QvObject {
 
   ImpactDust impactDust() const;
   // The theme's dust system for an impact at a point (angle in degrees, strength 0.45 ... 1),
-  // or null. The dust systems come with the theme's effects; until then there is none.
+  // or null (id 0).
   virtual ParticlesSystem* createImpactParticles(Vector position, float angle, float strength) const;
   // Dust where something struck a wall (point and normal in the parent's frame): nothing below
   // an impulse of 0.05; otherwise the system turned to the normal, a child of the parent that
-  // tells the delegate when it is done, started with 3 particles (the city's rain drops start
-  // themselves).
+  // tells the delegate when it is done, started with 3 particles. The city's rain drops are not
+  // started; a full-strength city impact adds a splash instead.
   void spawnImpactParticles(BaseElement* parent, ParticleSystemDelegate* delegate, Vector point, Vector normal,
                             float impulse) const;
   // The strength of an impact's dust: (impulse - 0.05) / 0.1 in 0.45 ... 1; negative (no dust)

@@ -149,7 +149,10 @@ void ParticlesSystem::update(float dt) {
     if (!(p.life > 0)) {
       removeQuadAt(p, i);
       const int32_t last = particleCount - 1;
-      if (i != last) p = particles[static_cast<std::size_t>(last)];
+      if (i != last) {
+        p = particles[static_cast<std::size_t>(last)];
+        particleMoved(last, i);
+      }
       --particleCount;
       continue;  // the moved record is processed next
     }

@@ -49,6 +49,12 @@ class ParticlesSystem : public BaseElement {
   virtual void updateQuadWithParticle(const Particle& particle, int32_t index) = 0;
   // Drops the visual at index; the last live one (if another) takes its place.
   virtual void removeQuadAt(const Particle& particle, int32_t index) = 0;
+  // The record at from (the last live one) now lives at to: systems keeping their own data per
+  // particle move it along.
+  virtual void particleMoved(int32_t from, int32_t to) {
+    (void)from;
+    (void)to;
+  }
 
   // Emission, the duration clock, then every particle moved (dead ones removed first).
   void update(float dt) override;
