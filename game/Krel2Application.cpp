@@ -28,6 +28,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceCatalogue.h"
 #include "game/social/BlitzDataProvider.h"
@@ -388,12 +389,6 @@ Preferences* Krel2Application::createPreferences() {
 Krel2RootController* Krel2Application::root() const { return static_cast<Krel2RootController*>(rootController); }
 
 Krel2Preferences* Krel2Application::prefs() const { return static_cast<Krel2Preferences*>(preferences); }
-
-QvString* Krel2Application::gameString(int32_t entry) {
-  ResourceMgr* resources = Krel2ResourceMgr::running();
-  QvString* text = resources ? resources->getString(stringId(entry)) : nullptr;
-  return text ? text : QvString::createWithStdString("");
-}
 
 void Krel2Application::scheduleReminder(int32_t kind, int32_t entry, float delaySeconds) {
   Functionality::scheduleLocalNotification(kind, gameString(entry), wholeSeconds(quietHoursDelay(delaySeconds)), false);

@@ -83,8 +83,6 @@ class Krel2Application : public QvF::Application {
   void checkLaunchToBlitz(const Platform::LaunchOptions& options);
   // Reloads the textures of the images and glyph sheets of the list, which ends with -1.
   void reloadTextures(const int32_t* ids);
-  // The text of an entry of the game's strings table.
-  QvString* gameString(int32_t entry);
   void scheduleReminder(int32_t kind, int32_t entry, float delaySeconds);
   void scheduleRotatingReminder(int32_t kind, QvString* lastKey, int32_t firstEntry, int32_t lastEntry, float delay);
 };
