@@ -1,4 +1,4 @@
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/level/GameState.h"
-#include "game/level/TimeText.h"
+#include "game/level/model/GameState.h"
+#include "game/level/model/TimeText.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvString.h"

@@ -1,4 +1,4 @@
-#include "game/level/EditorServer.h"
+#include "game/level/model/EditorServer.h"
 
 #include <cstdlib>
 

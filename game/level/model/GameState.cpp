@@ -1,6 +1,6 @@
-#include "game/level/GameState.h"
+#include "game/level/model/GameState.h"
 
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"

@@ -1,4 +1,4 @@
-#include "game/level/LevelTheme.h"
+#include "game/level/model/LevelTheme.h"
 
 #include <algorithm>
 #include <cmath>

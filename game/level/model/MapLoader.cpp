@@ -1,6 +1,6 @@
-#include "game/level/MapLoader.h"
+#include "game/level/model/MapLoader.h"
 
-#include "game/level/EditorServer.h"
+#include "game/level/model/EditorServer.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"

@@ -1,4 +1,4 @@
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"

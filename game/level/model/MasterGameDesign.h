@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/level/MapLoader.h"
+#include "game/level/model/MapLoader.h"
 #include "qvframework/resources/XmlDomLoader.h"
 
 class QvDictionary;

@@ -1,4 +1,4 @@
-#include "game/level/Balloon.h"
+#include "game/level/objects/Balloon.h"
 
 #include <algorithm>
 #include <array>
@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "game/effects/BalloonParticles.h"
-#include "game/level/Challenge.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/MaterialPoint.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/Rope.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/MaterialPoint.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/Box2DCompat.h"

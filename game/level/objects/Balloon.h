@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "qvframework/core/Vector.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"
 #include "qvframework/visual/TimelineDelegate.h"

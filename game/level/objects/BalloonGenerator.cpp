@@ -1,15 +1,15 @@
-#include "game/level/BalloonGenerator.h"
+#include "game/level/objects/BalloonGenerator.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Balloon.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/effects/BalloonParticles.h"
-#include "game/level/Challenge.h"
-#include "game/level/Rope.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/PhysicsUnits.h"

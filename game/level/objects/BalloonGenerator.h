@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 class LevelLoad;
 class QvDictionary;

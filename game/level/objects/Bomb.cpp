@@ -1,15 +1,15 @@
-#include "game/level/Bomb.h"
+#include "game/level/objects/Bomb.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "game/effects/BombParticles.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/Fruit.h"
-#include "game/level/GameScene.h"
-#include "game/level/ObjectAnimation.h"
-#include "game/level/ObjectSounds.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/objects/Fruit.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/ObjectAnimation.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"
 

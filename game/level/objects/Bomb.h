@@ -5,8 +5,8 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "qvframework/visual/TimelineDelegate.h"
 
 class BombParticles;

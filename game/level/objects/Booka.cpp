@@ -1,16 +1,16 @@
-#include "game/level/Booka.h"
+#include "game/level/objects/Booka.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Challenge.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectAnimation.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/Rope.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectAnimation.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/PhysicsUnits.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "qvframework/visual/TimelineDelegate.h"
 
 class LevelLoad;

@@ -1,9 +1,9 @@
-#include "game/level/Bungee.h"
+#include "game/level/objects/Bungee.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/Rope.h"
+#include "game/level/objects/Rope.h"
 #include "qvframework/core/Geometry.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/BatchDrawing.h"

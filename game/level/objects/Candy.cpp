@@ -1,17 +1,17 @@
-#include "game/level/Candy.h"
+#include "game/level/objects/Candy.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "game/level/CandyElement.h"
-#include "game/level/Chompel.h"
-#include "game/level/GameScene.h"
-#include "game/level/Helicopter.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/CandyElement.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Helicopter.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/PhysicsUnits.h"

@@ -1,11 +1,11 @@
-#include "game/level/CandyElement.h"
+#include "game/level/objects/CandyElement.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/Candy.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/StencilCandySkins.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/objects/StencilCandySkins.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 

@@ -2,11 +2,11 @@
 // of how long it floats free (no rope, no touch, no water) once a magnet has pulled it.
 #include <algorithm>
 
-#include "game/level/Candy.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/GameScene.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Rope.h"
 #include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"
 #include "game/progress/Achievement.h"

@@ -1,4 +1,4 @@
-#include "game/level/Chompel.h"
+#include "game/level/objects/Chompel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "game/effects/ChompelEatingRays.h"
-#include "game/level/Balloon.h"
-#include "game/level/Booka.h"
-#include "game/level/Candy.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/Helicopter.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/Thrower.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/Booka.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Helicopter.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/objects/Thrower.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/Box2DCompat.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/AverageSpeedCalculator.h"
 #include "qvframework/visual/TimelineDelegate.h"

@@ -1,8 +1,8 @@
-#include "game/level/ContactListener.h"
+#include "game/level/objects/ContactListener.h"
 
 #include <algorithm>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/Box2DCompat.h"
 
 namespace {

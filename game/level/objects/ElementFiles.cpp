@@ -1,4 +1,4 @@
-#include "game/level/ElementFiles.h"
+#include "game/level/objects/ElementFiles.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/level/Frog.h"
+#include "game/level/objects/Frog.h"
 
 #include <GLES2/gl2.h>
 
@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "game/level/Challenge.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/ObjectAnimation.h"
-#include "game/level/ObjectSounds.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/objects/ObjectAnimation.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

@@ -1,12 +1,12 @@
-#include "game/level/Fruit.h"
+#include "game/level/objects/Fruit.h"
 
 #include <string>
 
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectSounds.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/Box2DCompat.h"

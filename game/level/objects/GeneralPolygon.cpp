@@ -1,10 +1,10 @@
-#include "game/level/GeneralPolygon.h"
+#include "game/level/objects/GeneralPolygon.h"
 
 #include <cmath>
 #include <sstream>
 
-#include "game/level/GameScene.h"
-#include "game/level/LevelTheme.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelTheme.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/DeltaCollision.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/LevelClock.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"
 

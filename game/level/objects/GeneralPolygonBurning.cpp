@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/GeneralPolygon.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/GeneralPolygon.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

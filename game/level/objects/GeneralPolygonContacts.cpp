@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game/level/GameScene.h"
-#include "game/level/GeneralPolygon.h"
-#include "game/level/LevelTheme.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/model/LevelTheme.h"
 #include "game/level/physics/DeltaCollision.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/Geometry.h"

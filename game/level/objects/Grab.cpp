@@ -1,15 +1,15 @@
-#include "game/level/Grab.h"
+#include "game/level/objects/Grab.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "game/level/Balloon.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/LevelTheme.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/LevelTheme.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/Box2DCompat.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "qvframework/core/Vector.h"
 
 class LevelLoad;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "qvframework/core/AverageSpeedCalculator.h"
 #include "qvframework/visual/TimelineDelegate.h"
 

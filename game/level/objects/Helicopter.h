@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/level/ContactListener.h"
-#include "game/level/MovableBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/MovableBodyObject.h"
 
 class LevelLoad;
 class XMLNode;

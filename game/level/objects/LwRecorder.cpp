@@ -1,12 +1,12 @@
-#include "game/level/LwRecorder.h"
+#include "game/level/objects/LwRecorder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "game/level/EditorServer.h"
-#include "game/level/GameState.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/model/EditorServer.h"
+#include "game/level/model/GameState.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/level/replay/ReplayJournal.h"
 #include "game/social/HttpUpload.h"
 #include "platform/Log.h"

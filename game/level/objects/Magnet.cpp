@@ -1,14 +1,14 @@
-#include "game/level/Magnet.h"
+#include "game/level/objects/Magnet.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/Candy.h"
-#include "game/level/Challenge.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectAnimation.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectAnimation.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/PhysicsUnits.h"

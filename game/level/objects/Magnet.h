@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 class Candy;
 class LevelLoad;

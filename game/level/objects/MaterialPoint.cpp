@@ -1,7 +1,7 @@
-#include "game/level/MaterialPoint.h"
+#include "game/level/objects/MaterialPoint.h"
 
-#include "game/level/GameScene.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "qvframework/core/QvString.h"
 

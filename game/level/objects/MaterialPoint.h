@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 // One small body of a rope's chain. It has no view; its body comes from a design entry of the
 // master game design ("ropeMaterialPoint" in a level, "ropeMaterialPoint_menu" elsewhere).

@@ -1,8 +1,8 @@
-#include "game/level/MovableBodyObject.h"
+#include "game/level/objects/MovableBodyObject.h"
 
 #include <algorithm>
 
-#include "game/level/GameScene.h"
+#include "game/level/scene/GameScene.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvArray.h"

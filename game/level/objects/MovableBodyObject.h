@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 class QvDictionary;
 class SmoothPath;

@@ -1,6 +1,6 @@
-#include "game/level/ObjectAnimation.h"
+#include "game/level/objects/ObjectAnimation.h"
 
-#include "game/level/ElementFiles.h"
+#include "game/level/objects/ElementFiles.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/Timeline.h"
 

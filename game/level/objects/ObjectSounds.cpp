@@ -1,4 +1,4 @@
-#include "game/level/ObjectSounds.h"
+#include "game/level/objects/ObjectSounds.h"
 
 #include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"

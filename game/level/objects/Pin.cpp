@@ -1,10 +1,10 @@
-#include "game/level/Pin.h"
+#include "game/level/objects/Pin.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

@@ -6,8 +6,8 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/ContactListener.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 class Image;
 class LevelLoad;

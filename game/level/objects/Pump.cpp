@@ -1,16 +1,16 @@
-#include "game/level/Pump.h"
+#include "game/level/objects/Pump.h"
 
 #include <cmath>
 #include <string>
 
 #include "game/effects/ParticlesPumpDust.h"
-#include "game/level/Challenge.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

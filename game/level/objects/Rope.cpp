@@ -1,16 +1,16 @@
-#include "game/level/Rope.h"
+#include "game/level/objects/Rope.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
 
-#include "game/level/Bungee.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/MaterialPoint.h"
+#include "game/level/objects/Bungee.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/MaterialPoint.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

@@ -1,11 +1,11 @@
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "game/level/GameScene.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

@@ -4,7 +4,7 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/ObjectState.h"
+#include "game/level/objects/ObjectState.h"
 #include "qvframework/visual/BaseElement.h"
 
 class GameScene;

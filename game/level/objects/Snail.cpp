@@ -1,4 +1,4 @@
-#include "game/level/Snail.h"
+#include "game/level/objects/Snail.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/level/GameScene.h"
-#include "game/level/GeneralPolygon.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectAnimation.h"
-#include "game/level/ObjectSounds.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectAnimation.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/Box2DCompat.h"

@@ -1,17 +1,17 @@
-#include "game/level/Star.h"
+#include "game/level/objects/Star.h"
 
 #include <cstdio>
 #include <algorithm>
 
 #include "game/effects/ParticlesStarFx.h"
-#include "game/level/Chompel.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/ObjectState.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/objects/ObjectState.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/progress/Missions.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "game/level/ContactListener.h"
-#include "game/level/MovableBodyObject.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/objects/MovableBodyObject.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"
 #include "qvframework/visual/TimelineDelegate.h"
 

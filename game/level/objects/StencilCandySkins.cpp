@@ -1,12 +1,12 @@
-#include "game/level/StencilCandySkins.h"
+#include "game/level/objects/StencilCandySkins.h"
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/Candy.h"
-#include "game/level/ElementFiles.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/ElementFiles.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/GLState.h"

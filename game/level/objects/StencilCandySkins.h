@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/level/CandyElement.h"
+#include "game/level/objects/CandyElement.h"
 
 // The two skins drawn in layers through the stencil buffer. Drawn in full, each first writes a
 // mask and then draws its inner parts only inside it; drawn simplified (the candies that are

@@ -1,12 +1,12 @@
-#include "game/level/Teleport.h"
+#include "game/level/objects/Teleport.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "game/level/Chompel.h"
-#include "game/level/GameScene.h"
-#include "game/level/ObjectSounds.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"

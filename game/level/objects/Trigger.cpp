@@ -1,12 +1,12 @@
-#include "game/level/Trigger.h"
+#include "game/level/objects/Trigger.h"
 
 #include <cstdio>
 
-#include "game/level/Challenge.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/Pin.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Pin.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/progress/Achievement.h"

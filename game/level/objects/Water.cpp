@@ -1,4 +1,4 @@
-#include "game/level/Water.h"
+#include "game/level/objects/Water.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "game/effects/WaterParticles.h"
-#include "game/level/ElementFiles.h"
-#include "game/level/GameScene.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectSounds.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectSounds.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/DeltaCollision.h"

@@ -1,11 +1,11 @@
 // What the water looks like: its waves, surface band, deep water, light rays and bubbles.
-#include "game/level/WaterLooks.h"
+#include "game/level/objects/WaterLooks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "game/level/Water.h"
+#include "game/level/objects/Water.h"
 #include "game/level/physics/Attributes.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"

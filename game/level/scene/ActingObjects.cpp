@@ -1,12 +1,12 @@
-#include "game/level/ActingObjects.h"
+#include "game/level/scene/ActingObjects.h"
 
 #include <algorithm>
 
-#include "game/level/Bomb.h"
-#include "game/level/Fireball.h"
-#include "game/level/GameScene.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/Magnet.h"
+#include "game/level/objects/Bomb.h"
+#include "game/level/objects/Fireball.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/Magnet.h"
 
 namespace {
 

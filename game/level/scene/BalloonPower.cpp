@@ -1,8 +1,8 @@
-#include "game/level/BalloonPower.h"
+#include "game/level/scene/BalloonPower.h"
 
 #include <vector>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"
 

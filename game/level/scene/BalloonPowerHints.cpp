@@ -1,9 +1,9 @@
-#include "game/level/BalloonPowerHints.h"
+#include "game/level/scene/BalloonPowerHints.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/GameScene.h"
+#include "game/level/scene/GameScene.h"
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/KeyFrame.h"

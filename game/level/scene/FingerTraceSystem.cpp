@@ -1,9 +1,9 @@
-#include "game/level/FingerTraceSystem.h"
+#include "game/level/scene/FingerTraceSystem.h"
 
 #include "game/effects/FingerTrace.h"
-#include "game/level/Balloon.h"
-#include "game/level/GameScene.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Rope.h"
 
 FingerTraceSystem* FingerTraceSystem::create() { return new FingerTraceSystem(); }
 

@@ -8,9 +8,9 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/ActingObjects.h"
-#include "game/level/ContactListener.h"
-#include "game/level/ReplayPlayer.h"
+#include "game/level/scene/ActingObjects.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/scene/ReplayPlayer.h"
 #include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
 

@@ -1,8 +1,8 @@
-#include "game/level/LevelPlayResources.h"
+#include "game/level/scene/LevelPlayResources.h"
 
 #include <algorithm>
 
-#include "game/level/LevelTheme.h"
+#include "game/level/model/LevelTheme.h"
 #include "game/resources/LevelResources.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/level/LevelSeams.h"
+#include "game/level/scene/LevelSeams.h"
 
 Curtains* Curtains::create() {
   auto* curtains = new Curtains();

@@ -1,8 +1,8 @@
-#include "game/level/LevelSounds.h"
+#include "game/level/scene/LevelSounds.h"
 
-#include "game/level/GameScene.h"
-#include "game/level/SingleBodyObject.h"
-#include "game/level/UniversalSoundGenerator.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/SingleBodyObject.h"
+#include "game/level/scene/UniversalSoundGenerator.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "qvframework/core/MediaServices.h"
 

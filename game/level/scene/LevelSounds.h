@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/level/ContactListener.h"
+#include "game/level/objects/ContactListener.h"
 #include "game/level/physics/LevelClock.h"
 #include "game/media/SoundGeneratorInputs.h"
 #include "qvframework/visual/BaseElement.h"

@@ -1,13 +1,13 @@
-#include "game/level/LevelValidation.h"
+#include "game/level/scene/LevelValidation.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
 
-#include "game/level/LevelLoading.h"
+#include "game/level/scene/LevelLoading.h"
 #include "game/level/physics/PhysicsUnits.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Rope.h"
 #include "game/resources/LevelResources.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

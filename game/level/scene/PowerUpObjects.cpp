@@ -1,12 +1,12 @@
-#include "game/level/PowerUpObjects.h"
+#include "game/level/scene/PowerUpObjects.h"
 
 #include <cstdio>
 #include <string>
 
-#include "game/level/Balloon.h"
-#include "game/level/Bomb.h"
-#include "game/level/Chompel.h"
-#include "game/level/GameScene.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/Bomb.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/scene/GameScene.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"
 

@@ -1,11 +1,11 @@
-#include "game/level/ReplayPlayer.h"
+#include "game/level/scene/ReplayPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "game/level/LwRecorder.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // drawing passes (the offscreen pass refracts the whole level below the surface) and clearing.
 #include <GLES2/gl2.h>
 
-#include "game/level/GameScene.h"
-#include "game/level/Pump.h"
-#include "game/level/Water.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Pump.h"
+#include "game/level/objects/Water.h"
 #include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"
 #include "qvframework/app/Application.h"

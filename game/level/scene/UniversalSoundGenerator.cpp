@@ -1,4 +1,4 @@
-#include "game/level/UniversalSoundGenerator.h"
+#include "game/level/scene/UniversalSoundGenerator.h"
 
 #include <cmath>
 #include <set>

@@ -1,5 +1,5 @@
 // The conditions of a level's challenge nodes and the results tested against them.
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "game/level/GameState.h"
+#include "game/level/model/GameState.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "game/level/LevelTheme.h"
+#include "game/level/model/LevelTheme.h"
 #include "game/resources/ResourceCatalogue.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/EditorServer.h"
-#include "game/level/MapLoader.h"
+#include "game/level/model/EditorServer.h"
+#include "game/level/model/MapLoader.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvData.h"

@@ -1,6 +1,6 @@
 // The master game design: indexing the design document, private copies, the level's own design
 // and the reload that every level starts with.
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/BalloonParticles.h"
-#include "game/level/Balloon.h"
-#include "game/level/BalloonGenerator.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/BalloonGenerator.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
 

@@ -1,13 +1,13 @@
-#include "game/level/Balloon.h"
+#include "game/level/objects/Balloon.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "game/level/BalloonGenerator.h"
-#include "game/level/FingerTraceSystem.h"
-#include "game/level/Grab.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/BalloonGenerator.h"
+#include "game/level/scene/FingerTraceSystem.h"
+#include "game/level/objects/Grab.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/SceneObjectTestSupport.h"

@@ -1,14 +1,14 @@
 // The bomb of the bomb power-up: where it may go, the fuse, the blast ring and the push it gives.
-#include "game/level/Bomb.h"
+#include "game/level/objects/Bomb.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Candy.h"
-#include "game/level/Fruit.h"
-#include "game/level/GeneralPolygon.h"
-#include "game/level/PowerUpObjects.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/Fruit.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/scene/PowerUpObjects.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/ActingTestSupport.h"
 

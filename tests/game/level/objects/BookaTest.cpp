@@ -1,4 +1,4 @@
-#include "game/level/Booka.h"
+#include "game/level/objects/Booka.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Chompel.h"
-#include "game/level/GameState.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/ObjectState.h"
-#include "game/level/Challenge.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/model/GameState.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ObjectState.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/objects/Rope.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"

@@ -1,11 +1,11 @@
-#include "game/level/Bungee.h"
+#include "game/level/objects/Bungee.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/RenderStateStack.h"

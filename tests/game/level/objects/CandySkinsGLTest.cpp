@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "game/level/Candy.h"
-#include "game/level/CandyElement.h"
-#include "game/level/GameScene.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/CandyElement.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"

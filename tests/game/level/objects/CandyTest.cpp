@@ -1,9 +1,9 @@
-#include "game/level/Candy.h"
+#include "game/level/objects/Candy.h"
 
 #include <gtest/gtest.h>
 
-#include "game/level/CandyElement.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/CandyElement.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"

@@ -1,4 +1,4 @@
-#include "game/level/Chompel.h"
+#include "game/level/objects/Chompel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "game/effects/ChompelEatingRays.h"
-#include "game/level/Balloon.h"
-#include "game/level/Booka.h"
-#include "game/level/CandyElement.h"
-#include "game/level/Rope.h"
-#include "game/level/Star.h"
-#include "game/level/Thrower.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/Booka.h"
+#include "game/level/objects/CandyElement.h"
+#include "game/level/objects/Rope.h"
+#include "game/level/objects/Star.h"
+#include "game/level/objects/Thrower.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"

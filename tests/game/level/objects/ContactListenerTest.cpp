@@ -1,4 +1,4 @@
-#include "game/level/ContactListener.h"
+#include "game/level/objects/ContactListener.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 // Fireballs: wood catches fire and the fire runs through the joints; water puts a fireball out;
 // a stopped fireball lets go of its ropes; what burns away leaves no one pointing at it.
-#include "game/level/Fireball.h"
+#include "game/level/objects/Fireball.h"
 
 #include <gtest/gtest.h>
 
-#include "game/level/GeneralPolygon.h"
-#include "game/level/Pin.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/objects/Pin.h"
+#include "game/level/objects/Rope.h"
 #include "tests/game/level/ActingTestSupport.h"
 
 namespace {

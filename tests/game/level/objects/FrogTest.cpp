@@ -1,12 +1,12 @@
-#include "game/level/Frog.h"
+#include "game/level/objects/Frog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "game/level/Challenge.h"
-#include "game/level/GameState.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/model/GameState.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/visual/ScreenSizeMgr.h"

@@ -1,6 +1,6 @@
 // Walls struck and swiped across: the dust an impact raises and the scratch a straight swipe
 // leaves.
-#include "game/level/GeneralPolygon.h"
+#include "game/level/objects/GeneralPolygon.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/GameScene.h"
-#include "game/level/LevelTheme.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelTheme.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/TexturedPolygon.h"

@@ -1,8 +1,8 @@
-#include "game/level/Grab.h"
+#include "game/level/objects/Grab.h"
 
 #include <gtest/gtest.h>
 
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/RopeTestSupport.h"
 

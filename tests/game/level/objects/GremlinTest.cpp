@@ -1,11 +1,11 @@
-#include "game/level/Gremlin.h"
+#include "game/level/objects/Gremlin.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "game/level/Thrower.h"
+#include "game/level/objects/Thrower.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "tests/game/level/CarriersTestSupport.h"

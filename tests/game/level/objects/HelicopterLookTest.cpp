@@ -1,7 +1,7 @@
 // The helicopter as the player sees it on the bundle's art and designs.
 #include <gtest/gtest.h>
 
-#include "game/level/Helicopter.h"
+#include "game/level/objects/Helicopter.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/level/HeroTestSupport.h"

@@ -1,4 +1,4 @@
-#include "game/level/Helicopter.h"
+#include "game/level/objects/Helicopter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "game/level/Candy.h"
-#include "game/level/GeneralPolygon.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/ObjectState.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/ObjectState.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "tests/game/level/CarriersTestSupport.h"

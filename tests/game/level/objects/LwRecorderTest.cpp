@@ -1,4 +1,4 @@
-#include "game/level/LwRecorder.h"
+#include "game/level/objects/LwRecorder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/level/EditorServer.h"
-#include "game/level/GameState.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/model/EditorServer.h"
+#include "game/level/model/GameState.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "game/social/HttpUpload.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"

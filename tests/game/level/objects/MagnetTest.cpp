@@ -1,12 +1,12 @@
 // Magnets: the switch, the pull on the candy, the candy's damping and levitation, and a candy
 // that goes while a magnet pulls it.
-#include "game/level/Magnet.h"
+#include "game/level/objects/Magnet.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Candy.h"
+#include "game/level/objects/Candy.h"
 #include "game/level/physics/Attributes.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/QvDictionary.h"

@@ -1,10 +1,10 @@
-#include "game/level/MovableBodyObject.h"
+#include "game/level/objects/MovableBodyObject.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "game/level/GameScene.h"
+#include "game/level/scene/GameScene.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

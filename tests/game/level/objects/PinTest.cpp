@@ -1,12 +1,12 @@
-#include "game/level/Pin.h"
+#include "game/level/objects/Pin.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Challenge.h"
-#include "game/level/GameState.h"
-#include "game/level/Trigger.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/model/GameState.h"
+#include "game/level/objects/Trigger.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/visual/Image.h"

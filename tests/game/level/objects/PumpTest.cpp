@@ -1,15 +1,15 @@
-#include "game/level/Pump.h"
+#include "game/level/objects/Pump.h"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Challenge.h"
-#include "game/level/GameScene.h"
-#include "game/level/GameState.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/MaterialPoint.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/GameState.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/MaterialPoint.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Candy.h"
-#include "game/level/GameScene.h"
-#include "game/level/Grab.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Grab.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Rope.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/LevelTestSupport.h"

@@ -1,12 +1,12 @@
-#include "game/level/Rope.h"
+#include "game/level/objects/Rope.h"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "game/level/Bungee.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/Bungee.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"

@@ -1,9 +1,9 @@
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 
 #include <gtest/gtest.h>
 
-#include "game/level/LwRecorder.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

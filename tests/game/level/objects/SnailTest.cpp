@@ -1,14 +1,14 @@
-#include "game/level/Snail.h"
+#include "game/level/objects/Snail.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "game/level/GeneralPolygon.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/ObjectState.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/ObjectState.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"

@@ -1,12 +1,12 @@
-#include "game/level/Star.h"
+#include "game/level/objects/Star.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "game/level/Fruit.h"
-#include "game/level/LwRecorder.h"
+#include "game/level/objects/Fruit.h"
+#include "game/level/objects/LwRecorder.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
 #include "tests/game/level/RecordingSounds.h"

@@ -1,12 +1,12 @@
-#include "game/level/Teleport.h"
+#include "game/level/objects/Teleport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "game/level/Chompel.h"
-#include "game/level/GameScene.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/media/LoopedSounds.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "qvframework/core/QvAutoreleasePool.h"

@@ -1,13 +1,13 @@
-#include "game/level/Thrower.h"
+#include "game/level/objects/Thrower.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "game/level/Candy.h"
-#include "game/level/GeneralPolygon.h"
-#include "game/level/Gremlin.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/objects/Gremlin.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/CarriersTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/effects/ParticlesPumpDust.h"
 #include "game/effects/WaterParticles.h"
-#include "game/level/WaterLooks.h"
+#include "game/level/objects/WaterLooks.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/visual/ImageMultiDrawer.h"

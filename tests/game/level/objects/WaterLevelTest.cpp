@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/Candy.h"
-#include "game/level/Pump.h"
-#include "game/level/Water.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/Pump.h"
+#include "game/level/objects/Water.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/LoadedLevelTest.h"
 

@@ -1,11 +1,11 @@
-#include "game/level/Water.h"
+#include "game/level/objects/Water.h"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "game/level/GameScene.h"
+#include "game/level/scene/GameScene.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "tests/game/level/WaterPumpTestSupport.h"
 

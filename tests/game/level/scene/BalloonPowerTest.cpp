@@ -1,5 +1,5 @@
-#include "game/level/BalloonPower.h"
-#include "game/level/BalloonPowerHints.h"
+#include "game/level/scene/BalloonPower.h"
+#include "game/level/scene/BalloonPowerHints.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "game/level/LevelValidation.h"
-#include "game/level/MapLoader.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/scene/LevelValidation.h"
+#include "game/level/model/MapLoader.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"

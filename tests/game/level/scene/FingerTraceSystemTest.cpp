@@ -1,4 +1,4 @@
-#include "game/level/FingerTraceSystem.h"
+#include "game/level/scene/FingerTraceSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "game/level/GameScene.h"
-#include "game/level/GeneralPolygon.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/GeneralPolygon.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
 #include "game/resources/GameResourcesOnBundle.h"

@@ -2,9 +2,9 @@
 // layers.
 #include <gtest/gtest.h>
 
-#include "game/level/Balloon.h"
-#include "game/level/Candy.h"
-#include "game/level/GameState.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/model/GameState.h"
 #include "game/progress/Achievement.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "tests/game/level/LoadedLevelTest.h"

@@ -1,14 +1,14 @@
-#include "game/level/GameScene.h"
+#include "game/level/scene/GameScene.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/level/GeneralPolygon.h"
-#include "game/level/LevelLoading.h"
-#include "game/level/LevelTheme.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "game/level/scene/LevelLoading.h"
+#include "game/level/model/LevelTheme.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/Attributes.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvDictionary.h"

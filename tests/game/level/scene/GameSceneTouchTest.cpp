@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Candy.h"
-#include "game/level/Challenge.h"
-#include "game/level/GameScene.h"
-#include "game/level/GameState.h"
-#include "game/level/LwRecorder.h"
-#include "game/level/ReplayPlayer.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/model/Challenge.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/GameState.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/scene/ReplayPlayer.h"
+#include "game/level/objects/Rope.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
 namespace {

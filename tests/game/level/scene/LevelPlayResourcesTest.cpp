@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "game/level/LevelPlayResources.h"
-#include "game/level/LevelTheme.h"
+#include "game/level/scene/LevelPlayResources.h"
+#include "game/level/model/LevelTheme.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/level/GameScene.h"
-#include "game/level/Snail.h"
-#include "game/level/Teleport.h"
-#include "game/level/UniversalSoundGenerator.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Snail.h"
+#include "game/level/objects/Teleport.h"
+#include "game/level/scene/UniversalSoundGenerator.h"
 #include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"
 #include "qvframework/core/QvAutoreleasePool.h"

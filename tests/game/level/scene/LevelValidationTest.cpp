@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/LevelValidation.h"
+#include "game/level/scene/LevelValidation.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"
 #include "tests/support/TestSupport.h"

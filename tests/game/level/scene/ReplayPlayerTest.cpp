@@ -1,4 +1,4 @@
-#include "game/level/ReplayPlayer.h"
+#include "game/level/scene/ReplayPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/LwRecorder.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "tests/support/TestSupport.h"

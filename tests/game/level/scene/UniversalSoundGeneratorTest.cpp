@@ -1,4 +1,4 @@
-#include "game/level/UniversalSoundGenerator.h"
+#include "game/level/scene/UniversalSoundGenerator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
