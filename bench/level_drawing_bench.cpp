@@ -17,9 +17,9 @@
 
 #include "bench/BenchAttributes.h"
 #include "game/level/physics/BodyBuilder.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
-#include "game/level/Rope.h"
+#include "game/level/objects/Rope.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"

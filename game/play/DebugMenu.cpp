@@ -1,6 +1,6 @@
 #include "game/play/DebugMenu.h"
 
-#include "game/level/ObjectSounds.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/text/Text.h"
 

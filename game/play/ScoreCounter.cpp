@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/play/ScoreBox.h"
-#include "game/level/TimeText.h"
+#include "game/level/model/TimeText.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"

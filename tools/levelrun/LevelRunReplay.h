@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/level/GameScene.h"
-#include "game/level/LwRecorder.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/LwRecorder.h"
 
 // levelrun's side of replay journals: "--record FILE" journals the run and writes it at the end
 // (a run that was not won with status 0), "--hint FILE" plays a journal of the level into it as

@@ -5,7 +5,7 @@
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupPieces.h"
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/Preferences.h"

@@ -9,8 +9,8 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/GameScene.h"
-#include "game/level/GameState.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/GameState.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvRandom.h"

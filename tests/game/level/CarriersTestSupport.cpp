@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/Candy.h"
-#include "game/level/Gremlin.h"
-#include "game/level/Helicopter.h"
-#include "game/level/MasterGameDesign.h"
-#include "game/level/Thrower.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/Gremlin.h"
+#include "game/level/objects/Helicopter.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Thrower.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/Preferences.h"

@@ -5,8 +5,8 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/GameScene.h"
-#include "game/level/SingleBodyObject.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 class Candy;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/ScreenSizeMgr.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/GameScene.h"
+#include "game/level/scene/GameScene.h"
 #include "tests/support/TestSupport.h"
 
 class XMLDocument;

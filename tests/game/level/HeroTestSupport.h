@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Candy.h"
-#include "game/level/Chompel.h"
-#include "game/level/GameScene.h"
-#include "game/level/GameState.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/Chompel.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/GameState.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"

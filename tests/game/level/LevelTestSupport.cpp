@@ -1,6 +1,6 @@
 #include "tests/game/level/LevelTestSupport.h"
 
-#include "game/level/ContactListener.h"
+#include "game/level/objects/ContactListener.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"

@@ -6,7 +6,7 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "tests/support/TestSupport.h"
 
 class QvDictionary;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level/GameScene.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"

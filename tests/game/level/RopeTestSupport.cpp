@@ -1,6 +1,6 @@
 #include "tests/game/level/RopeTestSupport.h"
 
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvDictionary.h"

@@ -4,8 +4,8 @@
 
 #include <box2d/box2d.h>
 
-#include "game/level/GameScene.h"
-#include "game/level/Rope.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/Rope.h"
 #include "tests/game/level/LevelTestSupport.h"
 
 // A level test with the rope designs in the master design, a scene around the world and the

@@ -1,6 +1,6 @@
 #include "tests/game/level/SceneObjectTestSupport.h"
 
-#include "game/level/MasterGameDesign.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "qvframework/core/QvString.h"
 
 void SceneObjectTest::SetUp() {

@@ -1,7 +1,7 @@
 #include "tests/game/level/WaterPumpTestSupport.h"
 
-#include "game/level/GameScene.h"
-#include "game/level/MasterGameDesign.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/SingleBodyObject.h"
+#include "game/level/objects/SingleBodyObject.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
 
 class QvDictionary;

@@ -15,7 +15,7 @@
 #include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "qvframework/core/RoadTrace.h"
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/Preferences.h"

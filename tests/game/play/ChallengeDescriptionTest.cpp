@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/text/Text.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/Krel2Application.h"
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "game/play/ScoreBox.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"

@@ -45,4 +45,11 @@ tree; printf '#include "game/Krel2Application.h"\n' >"$work/t/game/store/S.cpp"
 expect FAIL "game/store/S.cpp:1: includes game/Krel2Application.h"
 tree; printf 'krel2_add_library(krel2_store SOURCES S.cpp\n  LIBS krel2_progress)\n' >"$work/t/game/store/CMakeLists.txt"
 expect FAIL "game/store/CMakeLists.txt:2: links krel2_progress (game/progress) from the lower layer game/store"
+# The level's sub-layers: the model sits below the objects and the scene.
+tree; mkdir -p "$work/t/game/level/model"
+printf '#include "game/level/physics/Units.h"\n#include "game/level/objects/Candy.h"\n' >"$work/t/game/level/model/M.cpp"
+expect FAIL "game/level/model/M.cpp:2: includes game/level/objects/Candy.h (game/level) from the lower layer game/level/model"
+tree; mkdir -p "$work/t/game/level/model"
+printf 'krel2_add_library(krel2_level_model SOURCES M.cpp\n  LIBS krel2_level_physics krel2_level)\n' >"$work/t/game/level/model/CMakeLists.txt"
+expect FAIL "game/level/model/CMakeLists.txt:2: links krel2_level (game/level) from the lower layer game/level/model"
 exit $failed

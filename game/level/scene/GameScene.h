@@ -1,0 +1,382 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "game/level/scene/GameSceneDecorator.h"
+#include "game/level/objects/ContactListener.h"
+#include "game/level/scene/ActingObjects.h"
+#include "game/level/scene/ReplayPlayer.h"
+#include "qvframework/core/Vector.h"
+#include "qvframework/visual/BaseElement.h"
+
+class AnimationsPool;
+class Balloon;
+class BalloonGenerator;
+class Candy;
+class Chompel;
+class Curtains;
+class DebugDraw;
+class FingerTraceSystem;
+class FramebufferTexture2D;
+class Fruit;
+class GeneralPolygon;
+class Gremlin;
+class Helicopter;
+class Grab;
+class Rope;
+class LevelTheme;
+class LwRecorder;
+class ParticlesSystem;
+class Pin;
+class Pump;
+class QvDictionary;
+class QvString;
+class SingleBodyObject;
+class Star;
+class Teleport;
+class Trigger;
+class Thrower;
+class TouchableHint;
+class Water;
+class WaterDrawer;
+class XMLNode;
+
+// What the scene tells the one who runs it (the level controller, or levelrun).
+class GameSceneDelegate {
+ public:
+  virtual void onFirstTouch() {}
+  virtual void onCandyEaten() {}
+  virtual void onReplayStopped() {}
+  // The hero decided the level: after GameState was told.
+  virtual void onLevelEnded(bool) {}
+  // "name" and "delay" of the character the level wants to show.
+  virtual void onCharacterPreview(QvDictionary*) {}
+  // The controller's auto-replay mode; 0 is the unattended solution loop without hints.
+  virtual int32_t getAutoReplayMode() { return -1; }
+  virtual ~GameSceneDelegate() = default;
+};
+
+// The level while it is played: the world, the level's objects by kind and by id, one fixed
+// step per frame whatever the frame time, removals deferred to just after the step, and the
+// drawing of the objects in the scene's own back-to-front order.
+class GameScene : public BaseElement, public DestructionDelegate {
+ public:
+  static constexpr float kStepLength = 0.0167f;
+  static constexpr int32_t kVelocityIterations = 15;
+  static constexpr int32_t kPositionIterations = 30;
+
+  static GameScene* create();
+  GameScene* init() override;
+  void dealloc() override;
+
+  virtual void resetWorld();
+  virtual void clearLevel();
+  // Clears the previous level and builds the one of the parsed level file.
+  virtual void loadLevel(XMLNode* root);
+  virtual void stepWorld();
+  bool onJointDestroyed(b2Joint*) override { return false; }
+
+  // The MD5 of the signature layer's content ("Objects", else "Layer 1").
+  static QvString* buildLevelSignature(XMLNode* root);
+
+  // The fixed step: world step, removals, then the element update of every child.
+  void step(float dt);
+  // dt is the frame time; the simulation ignores it.
+  void update(float dt) override;
+  void draw() override;
+
+  void scheduleObjectRemoval(SingleBodyObject* object);
+  virtual void cancelObjectRemoval(SingleBodyObject* object);
+  void scheduleElementRemoval(BaseElement* element);
+  void removeObject(SingleBodyObject* object);
+  void removeElement(BaseElement* element);
+  // Every rope of the scene lets go of the body.
+  virtual void detachBodyFromRopes(b2Body* body);
+  // The level's ropes in load order (not retained: each rope's parent element holds it).
+  std::vector<Rope*>& getRopes() { return ropes; }
+  // A rope made at load or in play: into the rope list, the recorder and the rope batch, and
+  // a child of the scene.
+  void addRope(Rope* rope);
+  const std::vector<Candy*>& getCandies() const { return candies; }
+  const std::vector<Grab*>& getGrabs() const { return grabs; }
+  // The level's balloons, its own and those made in play (retained, children).
+  const std::vector<Balloon*>& getBalloons() const { return balloons; }
+  int32_t getLevelBalloonCount() const { return levelBalloonCount; }
+  // Keeps a balloon of the level file (loading adds it to the scene).
+  void addLevelBalloon(Balloon* balloon);
+  // A balloon made in play: a child, recorded; past ten, the oldest living balloon made in play
+  // flies away.
+  void addBalloon(Balloon* balloon);
+  const std::vector<Pin*>& getPins() const { return pins; }
+  const std::vector<Trigger*>& getTriggers() const { return triggers; }
+  const std::vector<BalloonGenerator*>& getBalloonGenerators() const { return balloonGenerators; }
+  // Each keeps the object (a reference) for loading to add to the scene.
+  void addPin(Pin* pin);
+  void addTrigger(Trigger* trigger);
+  void addBalloonGenerator(BalloonGenerator* generator);
+  // A hint replay is showing the solution: swipes must not cut.
+  virtual bool isReplayingHints() const { return replaying && replayHintsAllowed; }
+  bool isReplaying() const { return replaying; }
+
+  // Touches (GameSceneTouches.cpp): a touchable object takes a touch first; otherwise a moving
+  // finger cuts the ropes its path crosses. Every touch also reaches the finger traces and the
+  // recorder. True: the scene took the touch.
+  bool onTouchDown(float x, float y, int32_t index) override;
+  bool onTouchMove(float x, float y, int32_t index) override;
+  bool onTouchUp(float x, float y, int32_t index) override;
+  // One swipe segment cut count ropes (and balloons).
+  void onRopesCut(int32_t count);
+  // The number of the finger trace in use (1 classic ... 6 red), the key of the cut mission.
+  static int32_t activeTraceNumber();
+  int32_t getRopesCutTotal() const { return ropesCutTotal; }
+
+  // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
+  // animation ends.
+  void addEffect(BaseElement* element, int32_t link, bool behind);
+  // A particle system into the front layer (0), the back batch layer (2) or the back layer (any
+  // other); with link 1 the layer removes it when it has finished.
+  void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
+
+  // Water and pumps (SceneWater.cpp). The level's one water (a later one replaces it) and its
+  // pumps, each a child of the scene once the level is loaded.
+  void setWater(Water* newWater);
+  Water* getWater() const { return water; }
+  bool hasWater() const { return water != nullptr; }
+  void addPump(Pump* pump);
+  const std::vector<Pump*>& getPumps() const { return pumps; }
+  // An object's body is about to be destroyed: nothing of the level may keep it (the water, the
+  // pumps, the helicopters and throwers that hold it).
+  virtual void onBodyDestroyed(SingleBodyObject* object);
+  // After the GL context was lost: new buffers for the water's drawer.
+  void regenerateBuffers();
+  // Set once frames with water come too slowly: water is drawn without its offscreen pass for
+  // the rest of the process.
+  static bool lowFrameRate;
+  // The game pauses: every snail reports how far it crawled.
+  void pauseSnails();
+
+  void onLevelWon();
+  void onLevelLost();
+  void onStarCollected(bool inWater);
+  void onFruitCollected();
+  void onCandyEaten(Candy* candy);
+
+  // Heroes, stars and fruits, kept (retained) for loading to add; drawn in the scene's order.
+  void addChompel(Chompel* hero);
+  void addStar(Star* star);
+  void addFruit(Fruit* fruit);
+  const std::vector<Chompel*>& getChompels() const { return chompels; }
+  const std::vector<Star*>& getStars() const { return stars; }
+  const std::vector<Fruit*>& getFruits() const { return fruits; }
+  // A touch on the replay's hint: a success releases the world, a failure ends the playback.
+  // True when the hint decided the touch.
+  bool checkHintHit(int32_t result, float x, float y);
+  // A balloon placed by a tap swallows the rest of that finger.
+  bool isTouchConsumed() const { return touchConsumed; }
+
+  // Power modes and replay playback (ScenePower.cpp).
+  enum PowerMode : int32_t {
+    kPowerNone = 0,
+    kPowerCandyRain = 1,
+    kPowerBalloons = 2,
+    kPowerHint = 3,
+    kPowerTeleport = 4,
+    kPowerBomb = 5,
+  };
+  void setPowerMode(int32_t mode, int32_t flag);
+  bool isPowerMode(int32_t mode) const { return powerMode == mode; }
+  void startReplay();
+  void stopReplay();
+  bool isReplayAvailable() const;
+  void removeReplayTouches();
+  void startRecording();
+  void prepareStart() {}
+  void removePowerHints();
+  // A touch-up close to its touch-down in a power mode: a balloon, a bomb or a teleport.
+  void tryPowerTap(float x, float y);
+  Teleport* getTeleport() const { return teleport; }
+  const ReplayPlayer& getReplayPlayer() const { return replayPlayer; }
+  const Curtains* getCurtains() const { return curtains; }
+  const FingerTraceSystem* getFingerTraces() const { return fingerTraces; }
+  const TouchableHint* getTouchableHint() const { return touchableHint; }
+  // The balloon hints and the bomb marker of the power mode.
+  const std::vector<BaseElement*>& getPowerHints() const { return powerHints; }
+
+  b2World* getWorld() const { return world; }
+  b2Body* getGroundBody() const { return groundBody; }
+  BaseElement* getObjectById(const QvString* id) const;
+  float getLevelTime() const { return levelTime; }
+  int32_t getFrameCounter() const { return frameCounter; }
+  const QvString* getSignature() const { return signature; }
+  LwRecorder* getRecorder() const { return recorder; }
+  // The theme of the level: its "gameDesign" location, or the default theme before or
+  // without one.
+  LevelTheme* getTheme() const { return theme; }
+  // The background picture (or plain fill) of the loaded level.
+  const BaseElement* getBackground() const { return background; }
+  const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
+  const std::vector<GeneralPolygon*>& getDynamicPolygons() const { return dynamicPolygons; }
+
+  // Level objects kept by kind (retained), in the order they came; loading adds them to the
+  // scene once every object is made.
+  static constexpr int32_t kMaxGremlins = 10;
+  void addThrower(Thrower* thrower);
+  void addHelicopter(Helicopter* helicopter);
+  // A gremlin of the level file; false (not added) beyond the tenth.
+  bool addLevelGremlin(Gremlin* gremlin);
+  // A gremlin spawned during play; beyond ten alive, the oldest spawned ones that no thrower
+  // holds are killed (never the newest, never one of the level file).
+  void addGremlin(Gremlin* gremlin);
+  const std::vector<Thrower*>& getThrowers() const { return throwers; }
+  // Fireballs, magnets and the bombs of the bomb power-up.
+  ActingObjects& getActingObjects() { return acting; }
+  const ActingObjects& getActingObjects() const { return acting; }
+  const std::vector<Helicopter*>& getHelicopters() const { return helicopters; }
+  const std::vector<Gremlin*>& getGremlins() const { return gremlins; }
+
+  // The theme's look for polygons made before (or without) a "gameDesign" node.
+  static constexpr int32_t kDefaultThemeId = 1;
+  void setTheme(LevelTheme* newTheme);
+  void enterObjectId(const QvString* id, BaseElement* object);
+  // Each takes over the caller's reference.
+  void addPolygon(GeneralPolygon* polygon);
+  void addGrab(Grab* grab);
+  void addCandy(Candy* candy);
+  // A creature (frog, snail, booka), kept for loading to add and record; drawn over the scenery.
+  void addCreature(SingleBodyObject* creature);
+  // The nodes loading refused, one line each naming the node and why.
+  const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
+
+  // Where loading says what it skipped; silent unless set.
+  static void setTraceSink(std::function<void(const std::string&)> sink);
+  static void trace(const std::string& line);
+  // "(x, y)" with one decimal, as trace lines write positions.
+  static std::string tracePoint(float x, float y);
+
+  GameSceneDelegate* delegate = nullptr;
+  b2World* world = nullptr;
+  b2Body* groundBody = nullptr;
+  DebugDraw* debugDraw = nullptr;
+  float stepLength = 0;
+  int32_t frameCounter = 0;
+  float levelTime = 0;
+  float playTime = 0;
+  bool playTimeRunning = false;
+  bool heroGreets = false;
+  // The first level starts with falling leaves.
+  bool introLeaves = false;
+  // The theme's scenery makers; the city's rain asks it where drops land.
+  GameSceneDecorator decorator{*this};
+  bool replaying = false;
+  bool replayHintsAllowed = true;
+  int16_t tutorialState = 0;
+  // Power modes and playback.
+  int32_t powerMode = kPowerNone;
+  int32_t teleportArmed = 0;
+  // What the root controller knows of the level: its play mode and its place on the map.
+  int32_t playMode = 0;
+  int32_t currentPack = -1;
+  int32_t currentLevel = -1;
+  // Touch indices with a trace; higher ones reach objects and the recorder but never cut.
+  static constexpr int32_t kTracedTouches = 10;
+  // Set by the level controller: no touch reaches an object and no swipe cuts.
+  bool objectTouchesBlocked = false;
+  // Set while the scene feeds itself a recorded touch; such a touch skips the swallowing rules.
+  bool injectedTouch = false;
+
+ private:
+  friend class LevelLoad;
+
+  template <class T>
+  void drawObjects(const std::vector<T*>& objects);
+  // The snails, frogs or bookas among the creatures.
+  template <class T>
+  void drawCreatures();
+  // Throwers, helicopters and balloon generators let go of the object and forget it.
+  void forgetHeldObject(SingleBodyObject* object);
+  friend class SceneReplay;
+
+  // The scene feeds itself a recorded touch, marked as injected.
+  void injectTouch(int32_t type, float x, float y);
+  void playReplayFrame();
+  void showTouchableHint(TouchableHint* hint);
+  void releaseTouchableHint();
+  // The power modes' markers: one over every balloon-taker, one where a bomb can go.
+  void addPowerHint(BaseElement* hint);
+  void showBalloonHints(bool loop);
+  void showBombMarker();
+  // The element leaves the hint array, and every hint bound to it leaves the scene.
+  void forgetPowerHintsOf(BaseElement* element);
+  void forgetTouches();
+  void startPlayTime();
+  // The touchable child that takes the touch, last added first; null when none does.
+  BaseElement* offerTouch(int32_t phase, float x, float y, int32_t index);
+  // One of the grabs' three drawing passes (decoration, hook base, ring and top).
+  void drawGrabs(int32_t layer);
+  // The water's side of loading, stepping, drawing and clearing.
+  void addWater();
+  void clearWaterAndPumps();
+  void updateWater(float dt);
+  // Starts the offscreen pass (true) when the water refracts the whole level.
+  bool beginWaterPass();
+  // The background, refracted below the surface when there is water and no offscreen pass.
+  void drawBackground(bool offscreen);
+  void endWaterPass(bool offscreen);
+
+  QvString* signature = nullptr;
+  QvDictionary* objectIds = nullptr;
+  LevelTheme* theme = nullptr;
+  BaseElement* background = nullptr;
+  // The theme's scenery: behind the level objects and in front of them (children, retained).
+  BaseElement* behindEffects = nullptr;
+  BaseElement* frontEffects = nullptr;
+  AnimationsPool* backLayer = nullptr;
+  AnimationsPool* frontLayer = nullptr;
+  AnimationsPool* backBatchLayer = nullptr;
+  Curtains* curtains = nullptr;
+  FingerTraceSystem* fingerTraces = nullptr;
+  Teleport* teleport = nullptr;
+  LwRecorder* recorder = nullptr;
+  std::vector<Rope*> ropes;
+  std::vector<Chompel*> chompels;
+  std::vector<Star*> stars;
+  std::vector<Fruit*> fruits;
+  std::vector<GeneralPolygon*> staticPolygons;
+  std::vector<GeneralPolygon*> dynamicPolygons;
+  std::vector<Balloon*> balloons;
+  int32_t levelBalloonCount = 0;
+  std::vector<Pin*> pins;
+  std::vector<Trigger*> triggers;
+  std::vector<BalloonGenerator*> balloonGenerators;
+  std::vector<Thrower*> throwers;
+  std::vector<Helicopter*> helicopters;
+  std::vector<Gremlin*> gremlins;
+  int32_t levelGremlinCount = 0;
+  std::vector<Grab*> grabs;
+  std::vector<Candy*> candies;
+  Water* water = nullptr;
+  std::vector<Pump*> pumps;
+  WaterDrawer* waterDrawer = nullptr;
+  FramebufferTexture2D* waterTexture = nullptr;
+  int32_t slowProbeFrames = 0;
+  float slowProbeTime = 0;
+  std::vector<SingleBodyObject*> creatures;  // held as children
+  ActingObjects acting;
+  std::set<SingleBodyObject*> objectRemovals;
+  std::set<BaseElement*> elementRemovals;
+  std::vector<std::string> loadProblems;
+  ReplayPlayer replayPlayer;
+  TouchableHint* touchableHint = nullptr;
+  std::vector<BaseElement*> powerHints;  // retained, also children
+  Vector touchPositions[kTracedTouches];
+  Vector lastTouchDown;
+  bool touchConsumed = false;
+  int32_t swipeCutCount = 0;
+  int32_t ropesCutTotal = 0;
+};

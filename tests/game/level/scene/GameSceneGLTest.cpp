@@ -1,0 +1,39 @@
+// The level scene drawn on a headless GLES 2.0 context with the bundle's art: the fixture of
+// wooden pieces resting on a canyon wall, in the theme's looks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/level/scene/GameScene.h"
+#include "game/level/objects/GeneralPolygon.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/core/XmlDom.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "tests/support/GLTestContext.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+class GameSceneGLTest : public GLEngineTest {};
+
+TEST_F(GameSceneGLTest, RestingShapesDrawWithTheCanyonLook) {
+  GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
+  // The canyon's background, fill and decorations, and the wood of the dynamic pieces.
+  resources.load({137, 138, 139, 140, GeneralPolygon::kWoodResource}, true);
+  QvF::Random::seed(7);
+  std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  XMLDocument* document = XMLDocument::create();
+  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+  GameScene* scene = GameScene::create();
+  scene->loadLevel(document->root);
+  ASSERT_TRUE(scene->getLoadProblems().empty());
+  for (int frame = 0; frame < 120; ++frame) scene->update(GameScene::kStepLength);
+  scene->draw();
+  EXPECT_TRUE(matchesGolden(gl, GoldenRegion{0, 0, 640, 960}, KREL2_LEVEL_GOLDEN_DIR, "resting_shapes.png"));
+  scene->clearLevel();
+}
+
+}  // namespace
