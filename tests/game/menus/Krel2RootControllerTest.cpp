@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/prefs/Krel2Preferences.h"
@@ -12,9 +16,13 @@
 #include "game/menus/Krel2RootController.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/qvframework/resources/LocalHttpServer.h"
 
 namespace {
 
@@ -248,6 +256,64 @@ TEST_F(Krel2RootControllerTest, ASuspendedRootUpdatesNothing) {
   root()->onApplicationResume();
   frames(60);
   EXPECT_NE(root()->getChildView(4), nullptr);
+}
+
+// Runs main-thread tasks until one ran after the server had answered `served` requests (the
+// tracker's reply), for about five seconds at most.
+template <typename Served>
+bool pumpUntilReplied(Served served) {
+  for (int round = 0; round < 5000; ++round) {
+    const bool answered = served();
+    if (QvF::MainThread::runPending() > 0 && answered) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// The install tracker on a local server: nothing is sent without an address (the default); a
+// failed answer leaves the install untracked for the next try; an answer of 200 tracks it, kept
+// across launches, and later launches send nothing; a reply for another address changes nothing.
+TEST_F(Krel2RootControllerTest, TheInstallIsTrackedOnceAgainstTheConfiguredAddress) {
+  ASSERT_TRUE(Krel2RootController::installTrackerUrl.empty());
+  LocalHttpServer server;
+  std::atomic<int> requests{0};
+  std::atomic<int> status{500};
+  std::mutex queryMutex;
+  std::string query;
+  server.server.Get("/install", [&](const httplib::Request& request, httplib::Response& response) {
+    {
+      std::lock_guard<std::mutex> lock(queryMutex);
+      query = request.target.substr(request.target.find('?') + 1);
+    }
+    response.status = status.load();
+    ++requests;
+  });
+  launchAndLand();
+  EXPECT_FALSE(prefs()->getBool(PREFS_INSTALL_TRACKED));
+
+  struct Restore {
+    ~Restore() { Krel2RootController::installTrackerUrl.clear(); }
+  } restore;
+  Krel2RootController::installTrackerUrl = server.url("/install?");
+  root()->loaderFinished(nullptr, QvString::createWithStdString("http://127.0.0.1:1/install?"), true);
+  root()->loaderFinished(nullptr, server.qurl("/install?x=1"), false);
+  EXPECT_FALSE(prefs()->getBool(PREFS_INSTALL_TRACKED)) << "a foreign or failed reply tracks nothing";
+
+  for (const int answer : {500, 200}) {
+    SCOPED_TRACE(answer);
+    status = answer;
+    const int before = requests.load();
+    root()->trackInstall();
+    ASSERT_TRUE(pumpUntilReplied([&] { return requests.load() > before; }));
+    EXPECT_EQ(prefs()->getBool(PREFS_INSTALL_TRACKED), answer == 200);
+    std::lock_guard<std::mutex> lock(queryMutex);
+    EXPECT_EQ(query, QvNative::getDeviceParameters()->toStdString());
+  }
+  quit();
+  launchAndLand();
+  frames(30);
+  EXPECT_TRUE(prefs()->getBool(PREFS_INSTALL_TRACKED));
+  EXPECT_EQ(requests.load(), 2);
 }
 
 }  // namespace
