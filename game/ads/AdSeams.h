@@ -44,12 +44,15 @@ class ExternalAdsPresenter {
 
 class PromoBanner;
 class View;
+class XMLNode;
 
 // A banner system of one type and location (interstitial, curtain, more games). None is
 // registered while the banner configuration is missing.
 class BaseBannerSystem {
  public:
   virtual ~BaseBannerSystem() = default;
+  // The manager hands each registered system the root of every configuration it applies.
+  virtual void applyConfig(XMLNode* /*configRoot*/) {}
   int32_t type = 0;
   int32_t location = 0;
 };

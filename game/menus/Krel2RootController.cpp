@@ -1,14 +1,19 @@
 #include "game/menus/Krel2RootController.h"
 
+#include <functional>
+
 #include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/Krel2BannerSystemListener.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
+#include "game/map/MapStructure.h"
 #include "game/media/VideoSeams.h"
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/ScreenFades.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -17,6 +22,7 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/store/StoreSeams.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -78,6 +84,24 @@ void stopMusic() {
 
 bool isLoadingScreen(int32_t index) { return index == kLoadingScreen || index == kCompassLoadingScreen; }
 
+// No content server answers this build: the fetch of the server's copies of the store and the
+// world map ends at once, offline, and the bundled copies are read.
+void fetchServerCopies(const std::function<void()>& done) {
+  SeamLog::record("FileFetcher", "offline store.xml !_MapSelectController.xml");
+  done();
+}
+
+// What the age gate reads of the banner configuration, from the banner system.
+ProgressPrefs::BannerSettings bannerSettingsOfBannerSystem() {
+  const BannerSystemManager* banners = BannerSystemManager::instance();
+  ProgressPrefs::BannerSettings settings;
+  settings.hasCoppaPopupSetting = banners->hasCoppaPopupSetting();
+  settings.coppaPopupHidden = banners->isCoppaPopupHidden();
+  settings.configFailed = banners->isConfigFailed();
+  settings.appList = banners->getAppList();
+  return settings;
+}
+
 QvDictionary* dictionaryWith(QvString* key, int32_t value) {
   QvDictionary* params = QvDictionary::create();
   params->setObjectForKey(QvNumber::numberWithInt(value), key);
@@ -99,6 +123,7 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
 }
 
 void Krel2RootController::dealloc() {
+  qvClear(storeParser);
   qvClear(screenParams);
   qvClear(loadingController);
   qvClear(compassLoadingController);
@@ -147,11 +172,21 @@ void Krel2RootController::loadStartupResources() {
 }
 
 void Krel2RootController::activate() {
-  View::activate();
   PurchaseHelper::init();
+  View::activate();
   playMode = 1;
+  ProgressPrefs::setBannerSettingsSource(bannerSettingsOfBannerSystem);
+  bannerListener = std::make_unique<Krel2BannerSystemListener>(storeVastTag);
+  BannerSystemManager::instance()->registerBannerSystem(bannerListener.get());
+  DailyBannerSystem::instance();
+  AmazonShoppingProvider::instance();
+  PromoConfig::instance()->fetchDataFromServer();
   ServerConfigManager::instance()->requestConfig();
   if (isVideoPlayerSupported()) VideoPlayer::instance()->requestAllPlaylists();
+  if (isFreeToPlayBuild()) {
+    fetchServerCopies([this] { qvAssign(storeParser, StoreXMLParser::create()); });
+    MapStructure::instance();
+  }
   showChildView(kStartupScreen);
 }
 
@@ -160,7 +195,10 @@ void Krel2RootController::activate() {
 void Krel2RootController::update(float dt) {
   if (suspended) return;
   ScreenSizeMgr::instance().update(dt);
-  EnergyHelper::refuelByTime();
+  if (isFreeToPlayBuild()) {
+    EnergyHelper::refuelByTime();
+    Missions::Manager::instance().update();
+  }
   if (returnedFromBackground) {
     TimerElement::refreshAll();
   } else {

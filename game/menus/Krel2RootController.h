@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "game/ads/Krel2BannerSystemListener.h"
 #include "game/menus/RootScreens.h"
 #include "qvframework/resources/Loader.h"
 #include "qvframework/visual/View.h"
 
 class QvDictionary;
+class StoreXMLParser;
 
 // The root of the whole game: owns every screen as a child view under its fixed index (the
 // screen table), creates each screen before it shows and removes the passing ones when hidden,
@@ -99,6 +102,9 @@ class Krel2RootController : public View, public LoaderDelegate {
   int32_t playMode = 0;
   TargetLoadingScreen* loadingController = nullptr;         // retained
   TargetLoadingScreen* compassLoadingController = nullptr;  // retained
+  // Keeps the configuration's video-ad link as "PLAYER_VAST_TAG"; registered at activation.
+  std::unique_ptr<Krel2BannerSystemListener> bannerListener;
+  StoreXMLParser* storeParser = nullptr;  // retained; the store configuration read at activation
 
  private:
   void dealloc() override;

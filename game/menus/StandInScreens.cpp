@@ -3,8 +3,11 @@
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/media/SeamLog.h"
+#include "game/play/UIFactory.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/visual/PrimitiveElements.h"
 
 namespace {
@@ -20,6 +23,11 @@ void addPanel(View* screen, int32_t index) {
   panel->setSize(screen->width, screen->height);
   panel->color = colourOf(index);
   screen->addChild(panel);
+  // The number in the interface font (nothing shows while the font is not loaded).
+  Text* number = Text::createWithFont(UIFactory::kCaptionFont, QvString::stringWithInt(index));
+  number->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  number->setScale(4);
+  screen->addChild(number);
 }
 
 }  // namespace

@@ -54,6 +54,6 @@ void Manager::deliver(const Event& event) {
   if (listener) listener(event);
 }
 
-void Manager::update() { SeamLog::record("Missions::Manager", "update"); }
+void Manager::update() { ++updates; }
 
 }  // namespace Missions

@@ -69,12 +69,14 @@ class Manager {
   // recorded, "processEvent ID VALUE"; the missions' goals come with the progression.)
   void processEvent(int32_t eventId, const EventArgInt& argument);
   void processEvent(int32_t eventId, const EventArgFloat& argument);
-  // Expires and replaces missions; recorded only while none exists.
+  // Expires and replaces missions (none exists yet, so nothing expires). It runs every frame, so
+  // it is counted rather than recorded.
   void update();
 
   // Hears every event after the missions did (tests and traces); null for none.
   std::function<void(const Event&)> listener;
   std::vector<MissionInstance> activeMissions;
+  int64_t updates = 0;
 
  private:
   void deliver(const Event& event);

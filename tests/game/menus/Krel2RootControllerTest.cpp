@@ -3,18 +3,32 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/ads/Krel2BannerSystemListener.h"
 #include "game/media/SeamLog.h"
+#include "game/map/MapStructure.h"
+#include "game/progress/Missions.h"
 #include "game/menus/Krel2RootController.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "platform/Identifiers.h"
+#include "qvframework/core/XmlDom.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/qvframework/resources/LocalHttpServer.h"
 
 namespace {
 
@@ -248,6 +262,141 @@ TEST_F(Krel2RootControllerTest, ASuspendedRootUpdatesNothing) {
   root()->onApplicationResume();
   frames(60);
   EXPECT_NE(root()->getChildView(4), nullptr);
+}
+
+// Runs main-thread tasks until one ran after the server had answered `served` requests (the
+// tracker's reply), for about five seconds at most.
+template <typename Served>
+bool pumpUntilReplied(Served served) {
+  for (int round = 0; round < 5000; ++round) {
+    const bool answered = served();
+    if (QvF::MainThread::runPending() > 0 && answered) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// The install tracker on a local server: nothing is sent without an address (the default); a
+// failed answer leaves the install untracked for the next try; an answer of 200 tracks it, kept
+// across launches, and later launches send nothing; a reply for another address changes nothing.
+TEST_F(Krel2RootControllerTest, TheInstallIsTrackedOnceAgainstTheConfiguredAddress) {
+  ASSERT_TRUE(Krel2RootController::installTrackerUrl.empty());
+  LocalHttpServer server;
+  std::atomic<int> requests{0};
+  std::atomic<int> status{500};
+  std::mutex queryMutex;
+  std::string query;
+  server.server.Get("/install", [&](const httplib::Request& request, httplib::Response& response) {
+    {
+      std::lock_guard<std::mutex> lock(queryMutex);
+      query = request.target.substr(request.target.find('?') + 1);
+    }
+    response.status = status.load();
+    ++requests;
+  });
+  launchAndLand();
+  EXPECT_FALSE(prefs()->getBool(PREFS_INSTALL_TRACKED));
+
+  struct Restore {
+    ~Restore() { Krel2RootController::installTrackerUrl.clear(); }
+  } restore;
+  Krel2RootController::installTrackerUrl = server.url("/install?");
+  root()->loaderFinished(nullptr, QvString::createWithStdString("http://127.0.0.1:1/install?"), true);
+  root()->loaderFinished(nullptr, server.qurl("/install?x=1"), false);
+  EXPECT_FALSE(prefs()->getBool(PREFS_INSTALL_TRACKED)) << "a foreign or failed reply tracks nothing";
+
+  for (const int answer : {500, 200}) {
+    SCOPED_TRACE(answer);
+    status = answer;
+    const int before = requests.load();
+    root()->trackInstall();
+    ASSERT_TRUE(pumpUntilReplied([&] { return requests.load() > before; }));
+    EXPECT_EQ(prefs()->getBool(PREFS_INSTALL_TRACKED), answer == 200);
+    std::lock_guard<std::mutex> lock(queryMutex);
+    EXPECT_EQ(query, QvNative::getDeviceParameters()->toStdString());
+  }
+  quit();
+  launchAndLand();
+  frames(30);
+  EXPECT_TRUE(prefs()->getBool(PREFS_INSTALL_TRACKED));
+  EXPECT_EQ(requests.load(), 2);
+}
+
+// Activation reads the store and the world map from the bundle (no content server answers),
+// registers the banner listener and lets the age gate read the banner system.
+TEST_F(Krel2RootControllerTest, ActivationReadsTheBundledCopiesAndRegistersTheBannerListener) {
+  MapStructure::resetInstance();
+  SeamLog::clear();
+  launch();
+  EXPECT_THAT(SeamLog::calls(), ::testing::IsSupersetOf({"FileFetcher offline store.xml !_MapSelectController.xml",
+                                                         "BannerSystemManager registerBannerSystem 4 5"}));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains(::testing::StartsWith("StoreXMLParser create")));
+  EXPECT_NE(root()->storeParser, nullptr);
+  ASSERT_NE(root()->bannerListener, nullptr);
+  EXPECT_EQ(root()->bannerListener->type, 4);
+  EXPECT_EQ(root()->bannerListener->location, 5);
+}
+
+// The listener's callable fills the advertising id into the video-ad link and keeps it; a
+// configuration without the link leaves the kept tag alone.
+TEST_F(Krel2RootControllerTest, TheBannerListenerKeepsTheVideoAdLinkWithTheAdvertisingId) {
+  launch();
+  const struct {
+    const char* name;
+    const char* config;
+    std::optional<std::string> advertisingId;
+    const char* tag;
+  } cases[] = {
+      {"filled", "<c><bms_game_parameter_admarvel_vast_link>http://v?a=[advertising_id]&amp;b=[advertising_id]</bms_game_parameter_admarvel_vast_link></c>",
+       std::string("AD-1"), "http://v?a=AD-1&b=AD-1"},
+      {"no id", "<c><bms_game_parameter_admarvel_vast_link>x[advertising_id]y</bms_game_parameter_admarvel_vast_link></c>",
+       std::nullopt, "xy"},
+      {"id holding the placeholder", "<c><bms_game_parameter_admarvel_vast_link>[advertising_id]</bms_game_parameter_admarvel_vast_link></c>",
+       std::string("[advertising_id]"), "[advertising_id]"},
+      {"no link", "<c><other>1</other></c>", std::string("AD-1"), "[advertising_id]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform::setAdvertisingIdentifier(c.advertisingId);
+    XMLDocument* document = XMLDocument::create();
+    ASSERT_TRUE(document->parseBytes(c.config, std::string(c.config).size()));
+    root()->bannerListener->applyConfig(document->root);
+    QvString* tag = prefs()->getString(PLAYER_VAST_TAG);
+    EXPECT_EQ(tag ? tag->toStdString() : "", c.tag);
+  }
+  Platform::setAdvertisingIdentifier(std::nullopt);
+}
+
+// Each frame refills the energy and updates the missions; a suspended root does neither.
+TEST_F(Krel2RootControllerTest, TheFrameUpdatesTheMissionsUnlessSuspended) {
+  launchAndLand();
+  Missions::Manager& missions = Missions::Manager::instance();
+  const int64_t before = missions.updates;
+  frames(5);
+  EXPECT_EQ(missions.updates, before + 5);
+  root()->onApplicationPause();
+  frames(5);
+  EXPECT_EQ(missions.updates, before + 5);
+  root()->onApplicationResume();
+}
+
+// The map's popup choice reads whether the energy was empty, with no refill under way, at launch.
+TEST_F(Krel2RootControllerTest, TheEnergyEmptyAtLaunchFlagNeedsNoEnergyAndNoRefillLevelAbove) {
+  const struct {
+    int32_t current, refuelLevel;
+    bool empty;
+  } cases[] = {{0, 0, true}, {0, 5, false}, {3, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.refuelLevel));
+    launch();
+    prefs()->setInt(c.current, ENERGY_CURRENT, false);
+    prefs()->setInt(c.refuelLevel, ENERGY_REFUEL_LEVEL, false);
+    prefs()->save();
+    quit();
+    launch();
+    EXPECT_EQ(root()->energyEmptyAtLaunch, c.empty);
+    quit();
+  }
 }
 
 }  // namespace
