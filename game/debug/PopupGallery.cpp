@@ -7,6 +7,7 @@
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvDictionary.h"
@@ -47,8 +48,8 @@ CharacterIntroPopup* frogIntro() {
 
 const std::vector<GalleryEntry>& galleryEntries() {
   static const std::vector<GalleryEntry> entries = {
-      {"message", [] { return Krel2Popup::createMessagePopup(U"Snip the ropes and feed the hero!"_qs, true, false); }},
-      {"question", [] { return Krel2Popup::createQuestionPopup(U"Do you really want to leave?"_qs); }},
+      {"message", [] { return Krel2Popup::createMessagePopup(gameString(42), true, false); }},
+      {"question", [] { return Krel2Popup::createQuestionPopup(gameString(11)); }},
       {"gates unlock", [] { return Krel2Popup::createGatesUnlockPopup({5, 3600, 40}, nullptr); }},
       {"character intro", [] { return frogIntro(); }},
       {"message with close button", [] { return Krel2Popup::createMessagePopup(U"Hello"_qs, false, true); }},
