@@ -17,6 +17,7 @@
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
 #include "game/debug/MapSheet.h"
+#include "game/debug/PopupGallery.h"
 #include "game/debug/PopupSheet.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
@@ -100,6 +101,7 @@ int32_t contactSheetResource = -1;
 int32_t elementSheetResource = -1;
 int32_t elementSheetTimeline = -1;
 bool popupSheetRequested = false;
+bool popupGalleryRequested = false;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 float mapSheetScroll = -1;
@@ -184,6 +186,8 @@ void Krel2Application::showElementSheet(int32_t resourceId, int32_t timeline) {
 
 void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
 
+void Krel2Application::showPopupGallery() { popupGalleryRequested = true; }
+
 void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
 void Krel2Application::showMapSheet(float scrollX) {
@@ -241,6 +245,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
     rootController->addChild(ElementSheet::createWithResource(elementSheetResource, elementSheetTimeline));
   }
   if (popupSheetRequested && root()) PopupSheet::showOn(root());
+  if (popupGalleryRequested && root()) PopupGallery::showOn(root());
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
 }
 

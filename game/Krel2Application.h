@@ -29,6 +29,8 @@ class Krel2Application : public QvF::Application {
   static void showElementSheet(int32_t resourceId, int32_t timeline);
   // The root controller shows a debug screen with a test popup once the game has started.
   static void showPopupSheet();
+  // Every ready-made popup in turn on a debug screen.
+  static void showPopupGallery();
   // Values laid over the saved store once it is ready (after the first launch's values or the
   // migration), before the root controller is made.
   static void layPrefsOver(const PrefsOverlay& overlay);

@@ -19,6 +19,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveCapture.h"
 
@@ -751,5 +752,27 @@ TEST_F(HeadlessRunTest, TheFirstLaunchLandsOnTheIntroTheMenuOrTheAgeGateFirst) {
                                 quoted(c.prefs) + " --script " + quoted(script(c.script)));
     EXPECT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_EQ(roadOf(run), c.road);
+  }
+}
+
+// The popup gallery shows the four most used popups first, each long enough to be seen at rest.
+TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
+  struct Case {
+    const char* language;
+    int frame;
+    const char* golden;
+  };
+  const Case cases[] = {{"en", 80, "gallery_message.png"},
+                        {"en", 190, "gallery_question.png"},
+                        {"en", 300, "gallery_gates_unlock.png"},
+                        {"en", 400, "gallery_character_intro.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const std::string png = dir.file(c.golden);
+    const RunResult run = krel2(std::string("--headless --lang ") + c.language + " --frames " + std::to_string(c.frame) +
+                                    " --popup-gallery --screenshot " + quoted(png + "@" + std::to_string(c.frame)),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
 }

@@ -253,6 +253,8 @@ Krel2Popup* Krel2Popup::createGatesUnlockPopup(const GatesOffer& gates, std::fun
     BaseElement* coin = Image::createWithResIDQuad(makeImageId(193, 18));
     coin->setAnchor(CENTER);
     BaseElement* label = coinPriceLabel(gates.cost);
+    // On the coin, not at the screen corner where an element without a parent anchor sits.
+    label->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     label->setPosition(77, -38);
     coin->addChild(label);
     payRow = UIFactory::createAnimatedButton74(coin, 1, nullptr);

@@ -167,6 +167,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--popup-sheet", nullptr, "show a test popup on a debug screen; the back key closes it, then leaves the screen",
      [](HostOptions& o, const std::string&, std::string&) { return o.popupSheet = true; }},
+    {"--popup-gallery", nullptr, "show every ready-made popup in turn over a grey ground",
+     [](HostOptions& o, const std::string&, std::string&) { return o.popupGallery = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
     {"--dump-map", nullptr, "print the world map's nodes, ropes and solo items as read, and quit",

@@ -48,6 +48,8 @@ struct HostOptions {
   double mapScroll = -1;
   // A test popup on a debug screen, for trying popups and the back key.
   bool popupSheet = false;
+  // Every ready-made popup in turn, for looking at their art and texts.
+  bool popupGallery = false;
   bool dumpPrefs = false;
   // Print the world map as read and quit; with mapPath, also the hero's path between two nodes.
   bool dumpMap = false;
