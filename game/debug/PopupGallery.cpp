@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "game/level/Challenge.h"
+#include "game/level/model/Challenge.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/menus/popups/Krel2Popup.h"
