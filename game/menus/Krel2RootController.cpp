@@ -6,7 +6,9 @@
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "game/media/VideoSeams.h"
+#include "game/menus/CompassLoadingController.h"
 #include "game/menus/RootRoadProbe.h"
+#include "game/menus/StartupController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -245,6 +247,7 @@ void Krel2RootController::onBeforeChildViewShow(int32_t index) {
       const int32_t notified = Functionality::getPendingLocalNotification(false);
       if (pendingLaunchTarget == kNoTarget) pendingLaunchTarget = notified;
       if (notified == kNoTarget) pendingLaunchTarget = kStartWithoutNotification;
+      if (auto* startup = dynamic_cast<StartupController*>(getChildView(kStartupScreen))) startup->setLaunchTarget(notified);
       setTransition(LegacyImmediateTransition::createWithDelegate(this));
       break;
     }
@@ -300,10 +303,10 @@ void Krel2RootController::onChildViewHidden(int32_t index) {
 
 void Krel2RootController::onAfterStart() {
   createScreen(kLoadingScreen);
-  qvAssign(loadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kLoadingScreen)));
+  qvAssign(loadingController, dynamic_cast<LoadingController*>(getChildView(kLoadingScreen)));
   if (isFreeToPlayBuild()) {
     createScreen(kCompassLoadingScreen);
-    qvAssign(compassLoadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kCompassLoadingScreen)));
+    qvAssign(compassLoadingController, dynamic_cast<CompassLoadingController*>(getChildView(kCompassLoadingScreen)));
   }
   if (ProgressPrefs::isUnrestrictedUser()) FreeSuperpowersChecker::check();
 
@@ -346,7 +349,7 @@ bool Krel2RootController::showScreen(int32_t screen, QvDictionary* params) {
   if (!row.musicKept) stopMusic();
   RoadTrace::screen(from, screen, transitionName(), row.musicKept);
   setScreenParams(params);
-  loadingController->target = screen;
+  loadingController->setTarget(screen);
   showChildView(kLoadingScreen);
   return true;
 }
@@ -362,7 +365,7 @@ bool Krel2RootController::showScreenThroughCompass(int32_t screen, QvDictionary*
   if (!musicKept) stopMusic();
   RoadTrace::screen(from, screen, transitionName(), musicKept);
   setScreenParams(params);
-  compassLoadingController->target = screen;
+  compassLoadingController->setTarget(screen);
   showChildView(kCompassLoadingScreen);
   return true;
 }
@@ -372,7 +375,7 @@ void Krel2RootController::setScreenParams(QvDictionary* params) { qvAssign(scree
 void Krel2RootController::recreateLoadingController() {
   removeScreen(kLoadingScreen);
   createScreen(kLoadingScreen);
-  qvAssign(loadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kLoadingScreen)));
+  qvAssign(loadingController, dynamic_cast<LoadingController*>(getChildView(kLoadingScreen)));
 }
 
 void Krel2RootController::resetChildViews() {
