@@ -25,6 +25,7 @@
 #include "game/menus/Krel2RootController.h"
 #include "game/map/MapStructure.h"
 #include "game/menus/RestoreLoadingController.h"
+#include "game/menus/StartupController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
@@ -236,7 +237,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
   // A debug sheet is the only thing shown: no screen starts under it.
-  if ((contactSheetResource >= 0 || elementSheetResource >= 0) && root()) {
+  if ((contactSheetResource >= 0 || elementSheetResource >= 0 || mapSheetRequested) && root()) {
     root()->resetChildViews();
     root()->setTransition(ImmediateTransition::create(root()));
   }
@@ -328,8 +329,8 @@ void Krel2Application::onGraphicsRestored() {
     if (controller) controller->requestLaunchTarget(target, true);
     return;
   }
-  auto* startup = controller ? dynamic_cast<AbstractLoadingController*>(controller->getChild(0)) : nullptr;
-  if (startup && !startup->isFinished()) {
+  auto* startup = controller ? dynamic_cast<StartupController*>(controller->getChild(0)) : nullptr;
+  if (startup && !startup->resourcesLoaded) {
     reloadTextures(kStartupResources);
     qvClear(restoreController);
     return;

@@ -10,7 +10,9 @@
 #include "game/media/SoundMgr.h"
 #include "game/map/MapStructure.h"
 #include "game/media/VideoSeams.h"
+#include "game/menus/CompassLoadingController.h"
 #include "game/menus/RootRoadProbe.h"
+#include "game/menus/StartupController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
@@ -283,6 +285,7 @@ void Krel2RootController::onBeforeChildViewShow(int32_t index) {
       const int32_t notified = Functionality::getPendingLocalNotification(false);
       if (pendingLaunchTarget == kNoTarget) pendingLaunchTarget = notified;
       if (notified == kNoTarget) pendingLaunchTarget = kStartWithoutNotification;
+      if (auto* startup = dynamic_cast<StartupController*>(getChildView(kStartupScreen))) startup->setLaunchTarget(notified);
       setTransition(LegacyImmediateTransition::createWithDelegate(this));
       break;
     }
@@ -338,10 +341,10 @@ void Krel2RootController::onChildViewHidden(int32_t index) {
 
 void Krel2RootController::onAfterStart() {
   createScreen(kLoadingScreen);
-  qvAssign(loadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kLoadingScreen)));
+  qvAssign(loadingController, dynamic_cast<LoadingController*>(getChildView(kLoadingScreen)));
   if (isFreeToPlayBuild()) {
     createScreen(kCompassLoadingScreen);
-    qvAssign(compassLoadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kCompassLoadingScreen)));
+    qvAssign(compassLoadingController, dynamic_cast<CompassLoadingController*>(getChildView(kCompassLoadingScreen)));
   }
   if (ProgressPrefs::isUnrestrictedUser()) FreeSuperpowersChecker::check();
 
@@ -384,7 +387,7 @@ bool Krel2RootController::showScreen(int32_t screen, QvDictionary* params) {
   if (!row.musicKept) stopMusic();
   RoadTrace::screen(from, screen, transitionName(), row.musicKept);
   setScreenParams(params);
-  loadingController->target = screen;
+  loadingController->setTarget(screen);
   showChildView(kLoadingScreen);
   return true;
 }
@@ -400,7 +403,7 @@ bool Krel2RootController::showScreenThroughCompass(int32_t screen, QvDictionary*
   if (!musicKept) stopMusic();
   RoadTrace::screen(from, screen, transitionName(), musicKept);
   setScreenParams(params);
-  compassLoadingController->target = screen;
+  compassLoadingController->setTarget(screen);
   showChildView(kCompassLoadingScreen);
   return true;
 }
@@ -410,7 +413,7 @@ void Krel2RootController::setScreenParams(QvDictionary* params) { qvAssign(scree
 void Krel2RootController::recreateLoadingController() {
   removeScreen(kLoadingScreen);
   createScreen(kLoadingScreen);
-  qvAssign(loadingController, dynamic_cast<TargetLoadingScreen*>(getChildView(kLoadingScreen)));
+  qvAssign(loadingController, dynamic_cast<LoadingController*>(getChildView(kLoadingScreen)));
 }
 
 void Krel2RootController::resetChildViews() {

@@ -9,6 +9,8 @@
 #include "qvframework/resources/Loader.h"
 #include "qvframework/visual/View.h"
 
+class CompassLoadingController;
+class LoadingController;
 class QvDictionary;
 class StoreXMLParser;
 
@@ -60,7 +62,7 @@ class Krel2RootController : public View, public LoaderDelegate {
   QvDictionary* getScreenParams() const { return screenParams; }
   int32_t getPlayMode() const { return playMode; }
   void setPlayMode(int32_t mode) { playMode = mode; }
-  TargetLoadingScreen* getCompassLoadingController() const { return compassLoadingController; }
+  CompassLoadingController* getCompassLoadingController() const { return compassLoadingController; }
   // A new loading screen at 4 (its texts change with the language).
   void recreateLoadingController();
   // An empty screen array.
@@ -100,8 +102,8 @@ class Krel2RootController : public View, public LoaderDelegate {
   int32_t landscapeCounter = 0;
   QvDictionary* screenParams = nullptr;  // retained
   int32_t playMode = 0;
-  TargetLoadingScreen* loadingController = nullptr;         // retained
-  TargetLoadingScreen* compassLoadingController = nullptr;  // retained
+  LoadingController* loadingController = nullptr;                // retained
+  CompassLoadingController* compassLoadingController = nullptr;  // retained
   // Keeps the configuration's video-ad link as "PLAYER_VAST_TAG"; registered at activation.
   std::unique_ptr<Krel2BannerSystemListener> bannerListener;
   StoreXMLParser* storeParser = nullptr;  // retained; the store configuration read at activation

@@ -1,6 +1,8 @@
 #include "game/menus/RootScreens.h"
 
+#include "game/menus/CompassLoadingController.h"
 #include "game/menus/StandInScreens.h"
+#include "game/menus/StartupController.h"
 
 namespace {
 
@@ -11,11 +13,7 @@ constexpr const char* kNames[kRootScreenCount] = {
     "LoadingController", "CompassLoadingController", "Krel2MapPickerController", "CartoonsController",
     "PlayerController",  "MapSelectController",      "BlitzController",   "AchievementController"};
 
-View* startup(View* root) {
-  StandInScreen* screen = StandInScreen::createFor(root, kStartupScreen, kNames[kStartupScreen]);
-  screen->endsAfterAFrame = true;
-  return screen;
-}
+View* startup(View* root) { return StartupController::create()->initWithParent(root); }
 
 View* ageGate(View* root) {
   StandInScreen* screen = StandInScreen::createFor(root, kAgeGateScreen, kNames[kAgeGateScreen]);
@@ -31,7 +29,9 @@ View* menu(View* root) {
 
 View* level(View* root) { return (new StandInLevelScreen())->initWithParent(root); }
 
-View* loading(View* root) { return (new StandInLoadingScreen())->initWithParent(root); }
+View* loading(View* root) { return LoadingController::create()->initWithParent(root); }
+
+View* compassLoading(View* root) { return CompassLoadingController::create()->initWithParent(root); }
 
 template <int32_t Index, int32_t BackTarget = -1>
 View* plain(View* root) {
@@ -46,7 +46,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[2], false, menu},
     {kNames[3], true, level},
     {kNames[4], true, loading},
-    {kNames[5], true, loading},
+    {kNames[5], true, compassLoading},
     {kNames[6], true, plain<kMapPickerScreen>},
     {kNames[7], false, plain<kCartoonsScreen, kMenuScreen>},
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},

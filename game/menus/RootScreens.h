@@ -21,12 +21,6 @@ enum RootScreenIndex : int32_t {
   kRootScreenCount = 12
 };
 
-// What the root asks of the loading screens (4 and 5): the screen to show once loaded.
-class TargetLoadingScreen : public Krel2View {
- public:
-  int32_t target = -1;
-};
-
 // What the root asks of the level screen (3).
 class LevelScreen : public Krel2View {
  public:

@@ -1,6 +1,5 @@
 #include "game/menus/StandInScreens.h"
 
-#include "game/resources/Krel2ResourceMgr.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/media/SeamLog.h"
 #include "game/play/UIFactory.h"
@@ -46,11 +45,6 @@ void StandInScreen::onActivated() {
   SeamLog::record(name, "shown");
 }
 
-void StandInScreen::update(float dt) {
-  Krel2View::update(dt);
-  if (endsAfterAFrame && ++updates == 1) deactivate();
-}
-
 bool StandInScreen::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (event != QV_BASE_BUTTON_BACK || isTransitionInProgress() || activeChildView) {
     return Krel2View::processButtonDown(event);
@@ -74,13 +68,4 @@ bool StandInScreen::onTouchUp(float x, float y, int32_t touchIndex) {
 void StandInLevelScreen::onActivated() {
   LevelScreen::onActivated();
   SeamLog::record("GameController", "shown");
-}
-
-void StandInLoadingScreen::update(float dt) {
-  TargetLoadingScreen::update(dt);
-  ResourceMgr* resources = Krel2ResourceMgr::running();
-  if (target < 0 || (resources && resources->isLoading()) || !parentView || parentView->isTransitionInProgress()) return;
-  const int32_t next = target;
-  target = -1;
-  parentView->showChildView(next);
 }

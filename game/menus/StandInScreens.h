@@ -6,38 +6,27 @@
 
 // A screen whose own issue has not landed: a panel in its number's colour, named in the seam
 // log when shown ("seam NAME shown"). The few the road needs to move on behave (the table's
-// factories set them up): the start-up screen ends after a frame, the age gate closes answered
+// factories set them up): the age gate closes answered
 // on back, the menu takes a tap anywhere as Play, others leave for a screen on back.
 class StandInScreen : public Krel2View {
  public:
   static StandInScreen* createFor(View* root, int32_t index, const char* name);
 
   void onActivated() override;
-  void update(float dt) override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
   bool onTouchUp(float x, float y, int32_t touchIndex) override;
 
   const char* name = "";
   int32_t index = -1;
-  // The start-up screen: leaves after its first update.
-  bool endsAfterAFrame = false;
   // The age gate: back answers it and leaves.
   bool answersAgeGateOnBack = false;
   // The menu: a tap anywhere shows this screen; -1 none.
   int32_t tapTarget = -1;
   // Back shows this screen; -1 leaves back to the screen's children.
   int32_t backTarget = -1;
-  int32_t updates = 0;
 };
 
 class StandInLevelScreen : public LevelScreen {
  public:
   void onActivated() override;
-};
-
-// Shows its target as soon as the resource manager has loaded everything queued and the root's
-// transition to it has ended, with the same transition.
-class StandInLoadingScreen : public TargetLoadingScreen {
- public:
-  void update(float dt) override;
 };

@@ -90,6 +90,10 @@ void sound(int32_t resourceId) {
   if (isOn()) line("sound " + std::to_string(resourceId));
 }
 
+void startupState(int32_t state) {
+  if (isOn()) line("startup state " + std::to_string(state));
+}
+
 void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }

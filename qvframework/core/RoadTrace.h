@@ -44,6 +44,8 @@ void analytics(const std::string& event, const std::vector<std::pair<std::string
 void adEvent(int32_t event);
 // "sound ID"
 void sound(int32_t resourceId);
+// "startup state N": the start-up screen's state changed (0 loading, 1 logo, 3 finished)
+void startupState(int32_t state);
 // "seam NAME CALL"
 void seam(const std::string& name, const std::string& call);
 

@@ -119,11 +119,11 @@ TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(width, 640u);
   EXPECT_EQ(height, 960u);
-  // The start-up screen (still its stand-in's panel) fills the frame: the centre and a corner.
-  for (std::size_t offset : {(480u * 640u + 320u) * 4u, 0u}) {
-    EXPECT_EQ(pixels[offset], 76);
-    EXPECT_EQ(pixels[offset + 1], 204);
-    EXPECT_EQ(pixels[offset + 2], 128);
+  // The start-up screen's white fills the frame around its loading bar.
+  for (std::size_t offset : {0u, (959u * 640u + 639u) * 4u}) {
+    EXPECT_EQ(pixels[offset], 255);
+    EXPECT_EQ(pixels[offset + 1], 255);
+    EXPECT_EQ(pixels[offset + 2], 255);
     EXPECT_EQ(pixels[offset + 3], 255);
   }
 }

@@ -5,7 +5,9 @@
 
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/menus/LoadingView.h"
 #include "game/menus/RestoreLoadingController.h"
+#include "game/menus/StartupController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -39,9 +41,6 @@ class CountingElement : public BaseElement {
   int updates = 0;
 };
 
-// A start-up screen still loading.
-class LoadingScreen : public AbstractLoadingController {};
-
 Platform::LocalNotification notificationOf(std::initializer_list<const char*> kinds) {
   Platform::LocalNotification notification;
   notification.badgeNumber = 1;
@@ -64,8 +63,10 @@ void launchFromPush(const std::string& payload) {
 class Krel2ApplicationTest : public GameTest {
  protected:
   // Lets the start-up screen end and the player land.
+  // Past the start-up screen (without its first-launch popup) onto the landing screen.
   void land() {
-    for (int frame = 0; frame < 60; ++frame) app->update(1.0f / 60);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    for (int frame = 0; frame < 120; ++frame) app->update(1.0f / 60);
   }
   // On the root itself, with no screen shown over it.
   CountingElement* addCountingChild() {
@@ -276,24 +277,33 @@ TEST_F(Krel2ApplicationTest, AfterALostContextTheGameRestoresOneTextureAFrame) {
   Functionality::clearPendingLocalNotification();
 
   // The start-up screen still loading reloads its own pictures.
-  auto* startup = new LoadingScreen();
+  auto* startup = StartupController::create();
   startup->initWithParent(root());
   root()->addChildAt(startup, 0);
   startup->release();
   app->onGraphicsRestored();
   EXPECT_EQ(app->restoreController, nullptr);
 
-  // Otherwise the restore screen reloads every texture, one a frame.
-  startup->finished = true;
+  // Otherwise the restore screen reloads every texture, one a frame, then shows its full card
+  // for the loading screen's half second (no card animation is loaded here).
+  startup->resourcesLoaded = true;
   app->onGraphicsRestored();
   ASSERT_NE(app->restoreController, nullptr);
   EXPECT_EQ(app->restoreController->count, 1);
   EXPECT_EQ(app->restoreController->texturesToReload, Texture2D::liveTextureCount());
   RenderStateStack::reset();  // as every frame begins
+  const int textures = Texture2D::liveTextureCount();
   int steps = 1;
+  while (app->restoreController && app->restoreController->texturesReloaded < textures - 1) {
+    EXPECT_LT(app->restoreController->getProgress(), 100);
+    app->restoreNextResource();
+    ++steps;
+  }
   while (app->restoreNextResource()) ++steps;
   EXPECT_EQ(RenderStateStack::matrixDepth(), 1u);
-  EXPECT_EQ(steps, Texture2D::liveTextureCount());
+  const int waitSteps = static_cast<int>(LoadingView::kFinishDelay / 0.016f);
+  EXPECT_GE(steps, textures + waitSteps);
+  EXPECT_LE(steps, textures + waitSteps + 3);
   EXPECT_EQ(app->restoreController, nullptr);
   EXPECT_FALSE(app->restoreNextResource());  // the engine's own step, nothing left
 }

@@ -46,14 +46,18 @@ class Krel2RootControllerTest : public GameTest {
     RoadTrace::unwatch(watcher);
     GameTest::TearDown();
   }
+  // Long enough for any switch: both transitions and the loading screen's half-second wait.
+  static constexpr int kSwitchFrames = 120;
   void frames(int count) {
     for (int i = 0; i < count; ++i) app->update(1.0f / 60);
   }
-  // Launched and landed (on the menu unless the intro is wanted).
+  // Launched and landed (on the menu unless the intro is wanted), past the start-up screen's
+  // wait and without its first-launch popup.
   void launchAndLand(bool intro = false) {
     launch();
     prefs()->setBool(intro, PREFS_PLAY_INTRO, false);
-    frames(60);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    frames(kSwitchFrames);
     road.clear();
   }
   int32_t active() const { return root()->activeChildView ? root()->getChildViewIndex(root()->activeChildView) : -1; }
@@ -90,11 +94,11 @@ TEST_F(Krel2RootControllerTest, EverySwitchTakesTheTransitionAndMusicOfItsPair) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     root()->showChildView(c.from);
-    frames(60);
+    frames(kSwitchFrames);
     ASSERT_EQ(active(), c.from);
     road.clear();
     EXPECT_TRUE(root()->showScreen(c.to, nullptr));
-    frames(60);
+    frames(kSwitchFrames);
     EXPECT_EQ(active(), c.to);
     EXPECT_THAT(road, ::testing::ElementsAre(c.line));
   }
@@ -110,7 +114,7 @@ TEST_F(Krel2RootControllerTest, ASwitchDuringATransitionIsRefusedAndTraced) {
   EXPECT_FALSE(root()->showScreenThroughCompass(9, nullptr));
   EXPECT_THAT(road, ::testing::ElementsAre("screen 2 -> 3 white music stopped", "screen refused 2 -> 9",
                                            "screen refused 2 -> 9"));
-  frames(60);
+  frames(kSwitchFrames);
   EXPECT_EQ(active(), 3);
 }
 
@@ -121,20 +125,20 @@ TEST_F(Krel2RootControllerTest, PassingScreensComeAndGoTheLevelScreenStays) {
   EXPECT_NE(root()->getChildView(2), nullptr);
   EXPECT_EQ(root()->getChildView(3), nullptr);
   root()->showScreen(9, nullptr);
-  frames(60);
+  frames(kSwitchFrames);
   EXPECT_EQ(root()->getChildView(2), nullptr);
   ASSERT_NE(root()->getChildView(9), nullptr);
   SeamLog::clear();
   root()->showScreen(3, nullptr);
-  frames(60);
+  frames(kSwitchFrames);
   View* level = root()->getChildView(3);
   ASSERT_NE(level, nullptr);
   EXPECT_NE(root()->getChildView(6), nullptr);
   EXPECT_EQ(root()->getChildView(9), nullptr);
   root()->showScreen(9, nullptr);
-  frames(60);
+  frames(kSwitchFrames);
   root()->showScreen(3, nullptr);
-  frames(60);
+  frames(kSwitchFrames);
   EXPECT_EQ(root()->getChildView(3), level);
   EXPECT_THAT(SeamLog::calls(), ::testing::Contains("QvMapLoader load 1 0").Times(1));
 }
@@ -161,14 +165,14 @@ TEST_F(Krel2RootControllerTest, TheLandingGoesToBlitzATargetTheIntroOrTheMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.target));
     root()->showChildView(11);  // away from every landing
-    frames(60);
+    frames(kSwitchFrames);
     root()->setScreenParams(nullptr);
     prefs()->setBool(c.blitz, PREFS_LAUNCH_TO_BLITZ, false);
     prefs()->setBool(c.intro, PREFS_PLAY_INTRO, false);
     prefs()->setInt(4, PREFS_CURRENT_PACK, false);
     Functionality::setPendingLocalNotification(c.target);
     root()->onAfterStart();
-    frames(60);
+    frames(kSwitchFrames);
     EXPECT_EQ(active(), c.screen);
     EXPECT_EQ(param(U"skipToTheStore", 14), c.store);
     EXPECT_EQ(param(U"openMissions", 12), c.missions);
@@ -185,7 +189,8 @@ TEST_F(Krel2RootControllerTest, LaunchTargetsRestartTheScreensTowardsTheirLandin
   launch();
   EXPECT_EQ(root()->pendingLaunchTarget, 6);
   prefs()->setBool(false, PREFS_PLAY_INTRO, false);
-  frames(60);
+  prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+  frames(kSwitchFrames);
   EXPECT_EQ(root()->pendingLaunchTarget, 0);
   EXPECT_EQ(active(), 2);
 
@@ -199,7 +204,7 @@ TEST_F(Krel2RootControllerTest, LaunchTargetsRestartTheScreensTowardsTheirLandin
     const int32_t target = Krel2RootController::notificationToLaunchTarget(c.kind);
     Functionality::setPendingLocalNotification(target);
     EXPECT_TRUE(root()->requestLaunchTarget(target, true));
-    frames(90);
+    frames(kSwitchFrames);
     EXPECT_EQ(active(), c.screen);
     EXPECT_EQ(param(U"skipToTheStore", 14), c.store);
     EXPECT_EQ(param(U"openMissions", 12), c.missions);
@@ -227,7 +232,7 @@ TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsM
   root()->onApplicationPause();
   EXPECT_TRUE(root()->pauseGameWhenCreated);
   root()->onApplicationResume();
-  frames(60);
+  frames(kSwitchFrames);
   auto* level = dynamic_cast<LevelScreen*>(root()->getChildView(3));
   ASSERT_NE(level, nullptr);
   EXPECT_TRUE(level->pauseRequested);
@@ -256,11 +261,12 @@ TEST_F(Krel2RootControllerTest, TheFirstAndSecondLaunchesCountSessionsAndStartGa
 // A suspended root runs nothing: the start-up screen does not end.
 TEST_F(Krel2RootControllerTest, ASuspendedRootUpdatesNothing) {
   launch();
+  prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
   root()->onApplicationPause();
   for (int i = 0; i < 30; ++i) root()->update(1.0f / 60);
   EXPECT_EQ(root()->getChildView(4), nullptr);  // no landing yet
   root()->onApplicationResume();
-  frames(60);
+  frames(kSwitchFrames);
   EXPECT_NE(root()->getChildView(4), nullptr);
 }
 

@@ -1,0 +1,71 @@
+#include "game/menus/LoadingController.h"
+
+#include "game/map/MapSelectControllerResources.h"
+#include "game/media/SeamLog.h"
+#include "game/menus/RootScreens.h"
+#include "game/menus/LoadingPace.h"
+#include "game/menus/LoadingView.h"
+#include "game/menus/MenuControllerResources.h"
+#include "game/play/GameControllerResources.h"
+#include "game/resources/Krel2ResourceMgr.h"
+#include "game/social/BlitzDataProvider.h"
+
+LoadingController* LoadingController::create() { return new LoadingController(); }
+
+AbstractLoadingView* LoadingController::createLoadingView() { return LoadingView::create(); }
+
+void LoadingController::queueResourcesOf(int32_t screen) {
+  switch (screen) {
+    case kMenuScreen: MenuController::addMenuResources(); break;
+    case kGameScreen: GameController::addLevelResources(); break;
+    case kMapScreen:
+      // The map shows the Blitz matches even when Blitz is not being played; nothing waits on it.
+      BlitzDataProvider::instance()->sync();
+      MapSelectController::addMapResources();
+      break;
+    case kBlitzScreen:
+      BlitzDataProvider::instance()->sync();
+      SeamLog::record("BlitzController", "areResourcesLoaded");
+      break;
+    // The cartoons, player and achievements screens name their lists with their own issues.
+    case kCartoonsScreen: SeamLog::record("CartoonsController", "queueResources"); break;
+    case kPlayerScreen: SeamLog::record("PlayerController", "loadResources"); break;
+    case kAchievementsScreen: SeamLog::record("AchievementController", "requestResources"); break;
+    default: break;
+  }
+}
+
+void LoadingController::onActivated() {
+  AbstractLoadingController::onActivated();
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (resources) resources->clearQueue();
+  queueResourcesOf(target);
+  if (resources) {
+    resources->delegate = this;
+    LoadingPace::startLoading(resources);
+  }
+  startLoading();
+}
+
+int32_t LoadingController::getProgress() const {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  return resources ? static_cast<int32_t>(resources->getLoadingPercent()) : 100;
+}
+
+void LoadingController::loadStep() {
+  if (getProgress() < 100) LoadingPace::waitFrame();
+}
+
+bool LoadingController::isFinished() const {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  return (!resources || resources->isLoadingFinished()) && loadingView && loadingView->isFinished();
+}
+
+void LoadingController::update(float dt) {
+  AbstractLoadingController::update(dt);
+  // The switch to this screen must have ended: the root's transition takes it to the target.
+  if (target == kNoTarget || !isFinished() || !parentView || parentView->isTransitionInProgress()) return;
+  const int32_t next = target;
+  target = kNoTarget;
+  parentView->showChildView(next);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The -1-terminated resource lists through which the screens queue what they show.
+namespace ScreenResourceLists {
+
+// Loaded by the start-up screen after the fonts: what almost every screen needs.
+const std::vector<int32_t>& commonStartup();
+const std::vector<int32_t>& mainMenu();
+const std::vector<int32_t>& map();
+// The level screen's own pieces, effects and sounds.
+const std::vector<int32_t>& level();
+// The level objects; queued only where the current level needs them.
+const std::vector<int32_t>& levelObjects();
+// The intro level's extra animations.
+const std::vector<int32_t>& intro();
+// The leaderboard, result and start hub shared by the menu, the map and the level screen.
+const std::vector<int32_t>& freeToPlayCommon();
+// The menus' music.
+const std::vector<int32_t>& menuMusic();
+// The game-music tracks, one of which a level queues.
+const std::vector<int32_t>& gameMusic();
+
+}  // namespace ScreenResourceLists
