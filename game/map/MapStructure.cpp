@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
@@ -142,6 +143,7 @@ void MapStructure::xmlLoaderFinished(XMLNode* root, QvString*, bool success) {
   for (XMLNode* group : *root->getChildren()) {
     for (XMLNode* item : *group->getChildren()) readItem(item, &lists);
   }
+  noteNodesOutsideTheWidth();
   // Documents name children in document order; link in that order.
   for (const auto& node : nodes_) {
     const auto list = lists.find(node.get());
@@ -192,6 +194,18 @@ void MapStructure::readItem(XMLNode* item, std::map<GraphNode*, std::vector<std:
   }
   QvString* children = item->getAttribute(U"children"_qs);
   if (children && children->length() > 0) (*lists)[kept] = splitIds(children->toStdString());
+}
+
+// Such a node is still drawn where the document puts it; the map's author hears of it once per read.
+void MapStructure::noteNodesOutsideTheWidth() {
+  for (const auto& [id, node] : byId_) {
+    if (node->x >= 0 && node->x <= width_) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "node %s: x %g lies outside the map's width %g; drawn there all the same", id.c_str(),
+                  static_cast<double>(node->x), static_cast<double>(width_));
+    notes_.push_back(text);
+    std::fprintf(stderr, "krel2: world map: %s\n", text);
+  }
 }
 
 // The map stays a tree whatever the document says: a child already linked, or one whose link

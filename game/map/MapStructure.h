@@ -103,6 +103,7 @@ class MapStructure : public XMLDomLoaderDelegate, public HashedXMLDomLoader::Pas
  private:
   void clear();
   void readItem(XMLNode* item, std::map<GraphNode*, std::vector<std::string>>* lists);
+  void noteNodesOutsideTheWidth();
   void link(GraphNode* owner, const std::vector<std::string>& ids);
   void createMetadataForGraphNodes();
   void createPathPoints();

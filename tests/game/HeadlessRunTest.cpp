@@ -197,7 +197,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 640, 30 nodes, 5 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 3800, 30 nodes, 5 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_FALSE(pixels.empty());
@@ -422,7 +422,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 640, 30 nodes, 5 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 3800, 30 nodes, 5 ropes, 1 solo items");
   // Every level of the first pack, numbered as its id; the secret ones on a side branch.
   for (int level = 1; level <= 24; ++level) {
     const std::string prefix = "node 1-" + std::to_string(level) + " level side " + (level > 20 ? "1" : "0");

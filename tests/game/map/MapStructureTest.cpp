@@ -256,6 +256,26 @@ TEST_F(MapStructureTest, BadDocumentsFollowTheRulesAndTheDumpNamesEachProblem) {
   EXPECT_EQ(dumpPath(map, "1-2", "zz"), "path 1-2 -> zz: zz names no node\n");
 }
 
+// A node past either end of the map keeps the document's place and is named once.
+TEST_F(MapStructureTest, ANodeOutsideTheMapsWidthStaysWhereTheDocumentPutsItAndIsNamedOnce) {
+  MapStructure& map = mapOf(
+      "<map width=\"100\"/>"
+      "<level id=\"1-1\" x=\"0\" y=\"5\" children=\"1-2\"/>"
+      "<level id=\"1-2\" x=\"100\" y=\"5\" children=\"1-3\"/>"
+      "<level id=\"1-3\" x=\"150\" y=\"5\" children=\"p\"/>"
+      "<point id=\"p\" x=\"-5\" y=\"5\"/>");
+  EXPECT_EQ(map.getNode("1-3")->x, 300.0f);
+  EXPECT_EQ(map.getNode("1-3")->getElementPosition().x, 300.0f);
+  EXPECT_EQ(map.getNode("p")->x, -10.0f);
+  std::vector<std::string> outside;
+  for (const std::string& note : map.getDocumentNotes()) {
+    if (note.find("outside the map's width") != std::string::npos) outside.push_back(note);
+  }
+  EXPECT_THAT(outside, ElementsAre("node 1-3: x 300 lies outside the map's width 200; drawn there all the same",
+                                   "node p: x -10 lies outside the map's width 200; drawn there all the same"));
+  EXPECT_THAT(dumpMap(map), HasSubstr("note: node 1-3: x 300 lies outside the map's width 200"));
+}
+
 TEST_F(MapStructureTest, SoloItemsStandAtTwiceTheirPlaceAndTellTheirKind) {
   MapStructure& map = mapOf("<level id=\"1-1\"/><soloAds x=\"100\" y=\"50\"/><missions x=\"3\"/><soloApps/>");
   const auto& solos = map.getSoloObjects();

@@ -57,5 +57,6 @@ void paintTutorFinger(cairo_t* cr, const Quad& quad);
 void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
+void paintMapArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

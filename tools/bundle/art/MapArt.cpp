@@ -1,0 +1,222 @@
+// The world map: level buttons, locks, medal slots, gates, chests and the television of
+// "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
+// coming-soon signboard. Quads the map does not draw yet are plain round icons.
+#include <cmath>
+
+#include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/Style.h"
+
+namespace Bundle::Art {
+namespace {
+
+constexpr double kOutline = 3;
+// One tint per pack: meadow, desert, orchard, lagoon, forest, sunset.
+const Colour kPackGround[] = {hex(0x7CC85A), hex(0xE8C46A), hex(0xA6D45E), hex(0x5EC8B0), hex(0x4FA45E), hex(0xE79A7E)};
+const Colour kPackSky[] = {hex(0xBFE8FF), hex(0xFFE9B8), hex(0xD8F2FF), hex(0xB8F0F0), hex(0xCBE8D4), hex(0xFFD2C2)};
+
+template <typename Draw>
+void centred(cairo_t* cr, const Quad& quad, Draw draw) {
+  cairo_save(cr);
+  fitSquare(cr, quad);
+  draw(cr);
+  cairo_restore(cr);
+}
+
+void plainIcon(cairo_t* cr, const Quad& quad) {
+  centred(cr, quad, [&](cairo_t* c) { ball(c, 0, 0, 40, cycleColour(quad.index), kOutline); });
+}
+
+void levelButton(cairo_t* c, Colour base) {
+  ball(c, 0, 4, 44, darker(base, 0.4), kOutline);
+  ball(c, 0, 0, 42, base, kOutline);
+  circlePath(c, 0, 0, 30);
+  strokeInk(c, 4, lighter(base, 0.4));
+  gloss(c, -16, -20, 10);
+}
+
+void padlock(cairo_t* c, Colour body) {
+  levelButton(c, Palette::kMetal);
+  cairo_new_path(c);
+  cairo_arc(c, 0, -8, 14, M_PI, 2 * M_PI);
+  strokeInk(c, 11);
+  cairo_arc(c, 0, -8, 14, M_PI, 2 * M_PI);
+  strokeInk(c, 6, lighter(Palette::kMetal, 0.3));
+  roundedRectPath(c, -20, -6, 40, 30, 6);
+  fillOutlined(c, body, 2.5);
+  circlePath(c, 0, 6, 5);
+  setColour(c, Palette::kInk);
+  cairo_fill(c);
+}
+
+void medalSlot(cairo_t* c) {
+  circlePath(c, 0, 0, 44);
+  fillOutlined(c, withAlpha(Palette::kInk, 0.35), 4);
+}
+
+void medal(cairo_t* c) {
+  ball(c, 0, 0, 44, Palette::kGold, kOutline);
+  starPath(c, 0, 2, 26, 12, 5);
+  fillOutlined(c, lighter(Palette::kGold, 0.5), 2);
+}
+
+void gate(cairo_t* cr, const Quad& quad, bool open) {
+  const double w = quad.width, h = quad.height;
+  for (double x : {6.0, w - 22}) {
+    roundedRectPath(cr, x, 10, 16, h - 14, 5);
+    fillOutlined(cr, Palette::kWood, kOutline);
+  }
+  if (open) return;
+  for (int bar = 0; bar < 5; ++bar) {
+    const double x = 26 + bar * (w - 52) / 4;
+    roundedRectPath(cr, x - 5, 24, 10, h - 34, 4);
+    fillOutlined(cr, Palette::kMetal, 2);
+  }
+  roundedRectPath(cr, 18, 30, w - 36, 14, 4);
+  fillOutlined(cr, darker(Palette::kWood, 0.2), 2);
+  // The plaque that carries the gate's number.
+  roundedRectPath(cr, w / 2 - 26, h / 2 - 14, 52, 32, 8);
+  fillOutlined(cr, hex(0xFFF1D0), kOutline);
+}
+
+void chest(cairo_t* cr, const Quad& quad, bool open) {
+  const double w = quad.width, h = quad.height;
+  roundedRectPath(cr, 8, h * 0.45, w - 16, h * 0.5, 8);
+  fillOutlined(cr, Palette::kWood, kOutline);
+  if (open) {
+    roundedRectPath(cr, 8, h * 0.05, w - 16, h * 0.3, 10);
+    fillOutlined(cr, darker(Palette::kWood, 0.15), kOutline);
+    glow(cr, w / 2, h * 0.45, w * 0.3, Palette::kGold);
+  } else {
+    roundedRectPath(cr, 6, h * 0.25, w - 12, h * 0.28, 12);
+    fillOutlined(cr, darker(Palette::kWood, 0.15), kOutline);
+  }
+  roundedRectPath(cr, w / 2 - 9, h * 0.42, 18, 20, 4);
+  fillOutlined(cr, Palette::kGold, 2);
+}
+
+void television(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  roundedRectPath(cr, 6, 10, w - 12, h - 22, 12);
+  fillOutlined(cr, Palette::kPurple, kOutline);
+  roundedRectPath(cr, 16, 20, w - 40, h - 42, 8);
+  fillOutlined(cr, hex(0x2A3350), 2);
+  circlePath(cr, w - 16, h / 2, 4);
+  setColour(cr, Palette::kGold);
+  cairo_fill(cr);
+}
+
+void screenPicture(cairo_t* cr, const Quad& quad) {
+  cairo_rectangle(cr, 0, 0, quad.width, quad.height);
+  setColour(cr, lighter(cycleColour(quad.index), 0.3));
+  cairo_fill(cr);
+  starPath(cr, quad.width / 2, quad.height / 2, quad.height * 0.35, quad.height * 0.15, 5);
+  fillOutlined(cr, Palette::kWhite, 2);
+}
+
+void burst(cairo_t* c) {
+  glow(c, 0, 0, 48, Palette::kGold);
+  starPath(c, 0, 0, 46, 18, 8);
+  setColour(c, withAlpha(lighter(Palette::kGold, 0.5), 0.9));
+  cairo_fill(c);
+}
+
+void blinkRing(cairo_t* c) {
+  circlePath(c, 0, 0, 44);
+  strokeInk(c, 8, withAlpha(Palette::kWhite, 0.9));
+}
+
+// ---- 180 "map_assets" ----
+
+void paintMapAssets(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case 0: return centred(cr, quad, burst);
+    case 1: return centred(cr, quad, blinkRing);
+    case 40: return;  // the medal row's frame only places its slots
+    case 41: return centred(cr, quad, medalSlot);
+    case 42: return centred(cr, quad, medal);
+    case 64:
+    case 65: return;  // sizes the level element
+    case 66: return centred(cr, quad, [](cairo_t* c) { levelButton(c, Palette::kCandyOrange); });
+    case 67: return centred(cr, quad, [](cairo_t* c) { padlock(c, Palette::kGold); });
+    case 68: return centred(cr, quad, [](cairo_t* c) { padlock(c, Palette::kCandyRed); });
+    case 69: return gate(cr, quad, false);
+    case 70: return gate(cr, quad, true);
+    case 71: return chest(cr, quad, false);
+    case 72: return chest(cr, quad, true);
+    case 73: return television(cr, quad);
+    default:
+      if (quad.index >= 77 && quad.index <= 82) return screenPicture(cr, quad);
+      return plainIcon(cr, quad);
+  }
+}
+
+// ---- 188 "map_all_pack_background": one pack's sky over rolling hills ----
+
+void paintPackGround(cairo_t* cr, const Quad& quad) {
+  const int pack = quad.index % 6;
+  const double w = quad.width, h = quad.height;
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  const Colour top = lighter(kPackSky[pack], 0.3), bottom = kPackSky[pack];
+  cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_set_source(cr, sky);
+  cairo_fill(cr);
+  cairo_pattern_destroy(sky);
+  // Two rows of hills; their ends meet the next piece's at the same height.
+  for (int row = 0; row < 2; ++row) {
+    const double base = h * (row == 0 ? 0.3 : 0.42), swing = h * 0.04;
+    cairo_move_to(cr, 0, h);
+    for (int i = 0; i <= 32; ++i) {
+      const double x = w * i / 32;
+      cairo_line_to(cr, x, base + swing * std::sin(2 * M_PI * (x / w) * (row + 1) + row));
+    }
+    cairo_line_to(cr, w, h);
+    cairo_close_path(cr);
+    setColour(cr, row == 0 ? lighter(kPackGround[pack], 0.25) : kPackGround[pack]);
+    cairo_fill(cr);
+  }
+}
+
+// ---- 187 "map_all_packs_assets": bushes and trees standing on the ground ----
+
+void paintPackDecor(cairo_t* cr, const Quad& quad) {
+  const Colour leaf = darker(kPackGround[quad.index % 6], 0.15);
+  centred(cr, quad, [&](cairo_t* c) {
+    if (quad.index % 2 == 0) {  // a tree
+      roundedRectPath(c, -7, 5, 14, 44, 4);
+      fillOutlined(c, Palette::kWood, 2.5);
+      ball(c, 0, -14, 34, leaf, kOutline);
+    } else {  // a bush
+      ball(c, -18, 24, 20, leaf, kOutline);
+      ball(c, 18, 24, 20, leaf, kOutline);
+      ball(c, 0, 12, 24, lighter(leaf, 0.1), kOutline);
+    }
+  });
+}
+
+// ---- 182 "coming_soon": a wooden signboard on two posts ----
+
+void paintComingSoon(cairo_t* cr, const Quad& quad) {
+  if (quad.index != 0) return plainIcon(cr, quad);
+  const double w = quad.width, h = quad.height;
+  for (double x : {w * 0.25, w * 0.75}) {
+    roundedRectPath(cr, x - 9, h * 0.4, 18, h * 0.58, 5);
+    fillOutlined(cr, darker(Palette::kWood, 0.2), kOutline);
+  }
+  roundedRectPath(cr, 6, 8, w - 12, h * 0.62, 18);
+  fillOutlined(cr, Palette::kWood, kOutline);
+  roundedRectPath(cr, 20, 22, w - 40, h * 0.62 - 28, 12);
+  fillOutlined(cr, hex(0xFFF1D0), 2);
+}
+
+}  // namespace
+
+void paintMapArt(cairo_t* cr, const Quad& quad) {
+  if (quad.image == "map_assets") return paintMapAssets(cr, quad);
+  if (quad.image == "map_all_pack_background") return paintPackGround(cr, quad);
+  if (quad.image == "map_all_packs_assets") return paintPackDecor(cr, quad);
+  return paintComingSoon(cr, quad);
+}
+
+}  // namespace Bundle::Art
