@@ -10,7 +10,7 @@
 #include "game/effects/BalloonParticles.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/MaterialPoint.h"
@@ -88,7 +88,7 @@ float Balloon::getDefaultLength() {
   return Attributes::number(MasterGameDesign::instance().getDesign(U"balloon_design"_qs), U"default_length");
 }
 
-Balloon* Balloon::initWithAttributes(GameScene* owner, const QvDictionary* attributes, bool appear, bool checkBornDead,
+Balloon* Balloon::initWithAttributes(LevelWorld* owner, const QvDictionary* attributes, bool appear, bool checkBornDead,
                                      float startWordX, float startWordY) {
   if (!SingleBodyObject::initWithScene(owner, startWordX, startWordY)) return nullptr;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"balloon"_qs, attributes);
@@ -155,7 +155,7 @@ bool Balloon::checkIsBornDead(const QvDictionary* attributes) {
   return bornDead;
 }
 
-Balloon* Balloon::createAttached(GameScene* scene, float x, float y, float length, float angle, b2Body* tiedBody,
+Balloon* Balloon::createAttached(LevelWorld* scene, float x, float y, float length, float angle, b2Body* tiedBody,
                                  bool localAnchor, bool flyAway) {
   QvDictionary* place = QvDictionary::create();
   Attributes::setNumber(place, U"x", (x + length * std::sin(angle)) / PhysicsUnits::kPixelsPerLevelUnit);
@@ -167,7 +167,7 @@ Balloon* Balloon::createAttached(GameScene* scene, float x, float y, float lengt
       MaterialPoint* point = MaterialPoint::create()->initWithScene(
           scene, U"ropeMaterialPoint", x / PhysicsUnits::kPixelsPerMeter, y / PhysicsUnits::kPixelsPerMeter);
       if (point) {
-        scene->addChild(point);
+        scene->adoptElement(point);
         tiedBody = point->getBody();
       }
     }
@@ -192,7 +192,7 @@ Balloon* Balloon::createAttached(GameScene* scene, float x, float y, float lengt
   return balloon;
 }
 
-void Balloon::spawnBalloonsAround(GameScene* scene, int32_t count, float x, float y, float length, b2Body* body) {
+void Balloon::spawnBalloonsAround(LevelWorld* scene, int32_t count, float x, float y, float length, b2Body* body) {
   for (int32_t i = 0; i < count; ++i) {
     createAttached(scene, x, y, length, -0.25f * static_cast<float>(count - 1) + 0.5f * static_cast<float>(i), body,
                    false, false);
@@ -200,9 +200,9 @@ void Balloon::spawnBalloonsAround(GameScene* scene, int32_t count, float x, floa
 }
 
 void Balloon::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  GameScene& scene = load.scene;
+  LevelWorld& scene = load.world;
   if (scene.getLevelBalloonCount() >= kMaxLevelBalloons) {
-    GameScene::trace("level: balloon beyond the tenth ignored");
+    LevelWorld::trace("level: balloon beyond the tenth ignored");
     return;
   }
   load.objectNumber += 1;
@@ -215,13 +215,13 @@ void Balloon::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribu
   scene.addLevelBalloon(balloon);
 }
 
-void Balloon::tieLevelBalloons(GameScene& scene) {
+void Balloon::tieLevelBalloons(LevelWorld& scene) {
   for (Balloon* balloon : scene.getBalloons()) {
     if (balloon->targetId.empty()) continue;
     auto* target = dynamic_cast<SingleBodyObject*>(
         scene.getObjectById(QvString::createWithStdString(balloon->targetId)));
     if (!target || !target->getBody() || !balloon->getBody()) {
-      GameScene::trace("level: balloon target \"" + balloon->targetId + "\" names no object: no rope");
+      LevelWorld::trace("level: balloon target \"" + balloon->targetId + "\" names no object: no rope");
       continue;
     }
     Rope* rope = Rope::create()->initWithScene(&scene, balloon->getBody(), target->getBody(), balloon->length,
@@ -233,7 +233,7 @@ void Balloon::tieLevelBalloons(GameScene& scene) {
   shuffleFlyAwayOrder();
 }
 
-std::vector<Balloon*> Balloon::tiedTo(GameScene& scene, b2Body* body) {
+std::vector<Balloon*> Balloon::tiedTo(LevelWorld& scene, b2Body* body) {
   std::vector<Balloon*> found;
   for (Rope* rope : scene.getRopes()) {
     b2Body* first = rope->getBody1();
@@ -262,7 +262,7 @@ bool Balloon::pop() {
   Achievement::addSteps("acBaloons100", 1, 100);
   Missions::report(kMissionPop, 1, static_cast<uint32_t>(startWordAsInt(0)), static_cast<uint32_t>(startWordAsInt(1)));
   if (scene) {
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped at (" +
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped at (" +
                      std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")");
   }
   return true;
@@ -272,7 +272,7 @@ void Balloon::flyAway() {
   if (!alive) return;
   setState(kStateFlyAway);
   ObjectSounds::playOneOf(kSoundFlyFirst, 2);
-  if (scene) GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon flies away");
+  if (scene) LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon flies away");
 }
 
 bool Balloon::onRopeCut(Rope*) {

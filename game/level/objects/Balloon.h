@@ -49,25 +49,25 @@ class Balloon : public SingleBodyObject,
   static Balloon* create();
   // The design "balloon" with the dictionary over it; appear plays the inflating animation.
   // Null, with a message, when no body can be built.
-  Balloon* initWithAttributes(GameScene* scene, const QvDictionary* attributes, bool appear, bool checkBornDead,
+  Balloon* initWithAttributes(LevelWorld* scene, const QvDictionary* attributes, bool appear, bool checkBornDead,
                               float startWordX, float startWordY);
   // A balloon at length pixels from (x, y) in the direction angle (radians from straight up),
   // tied to tiedBody (a new rope point at (x, y) when null) and added to the scene; with
   // flyAway, or when born inside a wall, it flies away at once without a rope.
-  static Balloon* createAttached(GameScene* scene, float x, float y, float length, float angle, b2Body* tiedBody,
+  static Balloon* createAttached(LevelWorld* scene, float x, float y, float length, float angle, b2Body* tiedBody,
                                  bool localAnchor, bool flyAway);
   // count balloons in a fan above (x, y), 0.5 rad apart, tied to body.
-  static void spawnBalloonsAround(GameScene* scene, int32_t count, float x, float y, float length, b2Body* body);
+  static void spawnBalloonsAround(LevelWorld* scene, int32_t count, float x, float y, float length, b2Body* body);
   // The level loader's row for "balloon" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   // Ties each level balloon that names a target to it with a rope of its length, once every
   // object of the level exists; then shuffles the fly-away order.
-  static void tieLevelBalloons(GameScene& scene);
+  static void tieLevelBalloons(LevelWorld& scene);
   // Refills the process-wide order of the four fly-away timelines and shuffles it.
   static void shuffleFlyAwayOrder();
   static float getDefaultLength();
   // The living balloons that an uncut rope of the scene ties to the body.
-  static std::vector<Balloon*> tiedTo(GameScene& scene, b2Body* body);
+  static std::vector<Balloon*> tiedTo(LevelWorld& scene, b2Body* body);
 
   // Born dead when 10 or fewer of 15 sample points of its circle ("x", "y", "radius", level
   // units) lie outside static non-sensor fixtures.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/level/objects/Balloon.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/effects/BalloonParticles.h"
@@ -27,7 +27,7 @@ constexpr int32_t kBurstQuad = 10;
 
 BalloonGenerator* BalloonGenerator::create() { return qvAutorelease(new BalloonGenerator()); }
 
-BalloonGenerator* BalloonGenerator::initWithAttributes(GameScene* owner, const QvDictionary* attributes) {
+BalloonGenerator* BalloonGenerator::initWithAttributes(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   // Whole level units: a fraction is cut off.
   const float px = std::trunc(Attributes::number(attributes, U"x")) * PhysicsUnits::kPixelsPerLevelUnit;
@@ -61,7 +61,7 @@ BalloonGenerator* BalloonGenerator::initWithAttributes(GameScene* owner, const Q
 }
 
 void BalloonGenerator::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  BalloonGenerator* generator = create()->initWithAttributes(&load.scene, attributes);
+  BalloonGenerator* generator = create()->initWithAttributes(&load.world, attributes);
   if (!generator) {
     load.refuse(node, "no \"balloonGenerator\" design");
     return;
@@ -74,7 +74,7 @@ void BalloonGenerator::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary
     generator->destroyBody();
     return;
   }
-  load.scene.addBalloonGenerator(generator);
+  load.world.addBalloonGenerator(generator);
 }
 
 bool BalloonGenerator::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
@@ -93,7 +93,7 @@ void BalloonGenerator::update(float dt) {
   // Acts once: the balloons take over and the bundle leaves after this step.
   spent = true;
   scene->scheduleObjectRemoval(this);
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon generator releases " +
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon generator releases " +
                    std::to_string(balloonCount) + " balloons and leaves");
   Balloon::spawnBalloonsAround(scene, balloonCount, x, y, ropeLength, caughtBody);
   auto* burst = qvAutorelease(new ParticlesBalloonCreate())->initWithImage(makeImageId(Balloon::kAtlas, kBurstQuad));

@@ -18,7 +18,7 @@ class BalloonGenerator : public SingleBodyObject, public ContactPreSolveDelegate
   static BalloonGenerator* create();
   // "x", "y" (whole level units), "balloons", "rope_length" (level units); the body is the
   // design "balloonGenerator" alone. Null, with a message, without a usable design.
-  BalloonGenerator* initWithAttributes(GameScene* scene, const QvDictionary* attributes);
+  BalloonGenerator* initWithAttributes(LevelWorld* scene, const QvDictionary* attributes);
   // The level loader's row for "balloonGenerator" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 

@@ -7,7 +7,7 @@
 #include "game/effects/BombParticles.h"
 #include "game/level/objects/ElementFiles.h"
 #include "game/level/objects/Fruit.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/ObjectAnimation.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/physics/Box2DCompat.h"
@@ -36,7 +36,7 @@ bool blocksBomb(int32_t kind) {
   }
 }
 
-std::string frameWord(const GameScene* scene) {
+std::string frameWord(const LevelWorld* scene) {
   return scene ? "frame " + std::to_string(scene->getFrameCounter()) + ": " : std::string();
 }
 
@@ -60,14 +60,14 @@ bool Bomb::canPlaceAt(b2World* world, float px, float py) {
   return true;
 }
 
-Bomb* Bomb::createAt(GameScene* scene, float px, float py) {
+Bomb* Bomb::createAt(LevelWorld* scene, float px, float py) {
   if (!scene || !canPlaceAt(scene->getWorld(), px, py)) return nullptr;
   return qvAutorelease(new Bomb())->initAt(scene, px * PhysicsUnits::kPixelsPerMeter, py * PhysicsUnits::kPixelsPerMeter);
 }
 
 float Bomb::speedChangeAt(float distance) { return kCentreSpeed * std::exp(-kFalloff * distance); }
 
-Bomb* Bomb::initAt(GameScene* owner, float px, float py) {
+Bomb* Bomb::initAt(LevelWorld* owner, float px, float py) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   touchFlags &= ~kTouchable;
   x = px;
@@ -86,7 +86,7 @@ Bomb* Bomb::initAt(GameScene* owner, float px, float py) {
   ObjectSounds::play(kSoundFuse);
   char line[64];
   std::snprintf(line, sizeof line, "bomb placed at (%.1f, %.1f)", px, py);
-  GameScene::trace(frameWord(scene) + line);
+  LevelWorld::trace(frameWord(scene) + line);
   return this;
 }
 
@@ -99,7 +99,7 @@ void Bomb::update(float dt) {
       ObjectSounds::play(kSoundExplosion);
       char line[64];
       std::snprintf(line, sizeof line, "bomb explodes at (%.1f, %.1f)", x, y);
-      GameScene::trace(frameWord(scene) + line);
+      LevelWorld::trace(frameWord(scene) + line);
     }
   } else {
     blast();
@@ -135,7 +135,7 @@ void Bomb::blast() {
                     each->GetPosition().x * PhysicsUnits::kPixelsPerMeter,
                     each->GetPosition().y * PhysicsUnits::kPixelsPerMeter, distance, speed * away.Length(), velocity.x,
                     velocity.y);
-      GameScene::trace(frameWord(scene) + line);
+      LevelWorld::trace(frameWord(scene) + line);
     }
     bodiesHit.insert(each);
   }

@@ -31,12 +31,12 @@ class Bomb : public SingleBodyObject, public TimelineDelegate, public FixtureDes
   // candy, the hero or a creature; walls, ropes and the rest do not block.
   static bool canPlaceAt(b2World* world, float x, float y);
   // A bomb at (x, y) metres, or null where one may not go. The caller puts it into the scene.
-  static Bomb* createAt(GameScene* scene, float x, float y);
+  static Bomb* createAt(LevelWorld* scene, float x, float y);
   // The change of speed the blast gives a body `distance` metres away.
   static float speedChangeAt(float distance);
 
   // At (x, y) scene pixels: the animation and its sound start at once.
-  Bomb* initAt(GameScene* scene, float x, float y);
+  Bomb* initAt(LevelWorld* scene, float x, float y);
   void update(float dt) override;
   // The end of the animation: the bomb leaves after the next physics step.
   void timelineFinished(Timeline* timeline) override;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectAnimation.h"
@@ -26,19 +26,19 @@ constexpr int32_t kSoundIdle = 250, kSoundScare = 251;
 constexpr float kFadeSeconds = 0.5f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
-std::string frameWord(const GameScene* scene) {
+std::string frameWord(const LevelWorld* scene) {
   return "frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": ";
 }
 
 }  // namespace
 
 void Booka::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Booka* booka = create()->initWithAttributes(&load.scene, attributes);
+  Booka* booka = create()->initWithAttributes(&load.world, attributes);
   if (!booka) {
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addCreature(booka);
+  load.world.addCreature(booka);
   load.enterId(attributes, booka);
 }
 
@@ -52,7 +52,7 @@ float Booka::drawIdleTimer() {
   return 4.0f + whole + std::min(fraction, 0.99999994f);
 }
 
-Booka* Booka::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
+Booka* Booka::initWithAttributes(LevelWorld* owner, QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   QvDictionary* design = getDesignDictionary();
   if (!design) design = QvDictionary::create();
@@ -139,7 +139,7 @@ void Booka::scare() {
   Challenge::markElementUsed(kChallengeBit);
   char line[96];
   std::snprintf(line, sizeof line, "booka frightened at (%.1f, %.1f), leaps at %d degrees", x, y, degrees);
-  GameScene::trace(frameWord(scene) + line);
+  LevelWorld::trace(frameWord(scene) + line);
 }
 
 void Booka::leave() {
@@ -147,7 +147,7 @@ void Booka::leave() {
   state = kRemoved;
   char line[64];
   std::snprintf(line, sizeof line, "booka leaves at (%.1f, %.1f)", x, y);
-  GameScene::trace(frameWord(scene) + line);
+  LevelWorld::trace(frameWord(scene) + line);
   if (scene) scene->scheduleObjectRemoval(this);
 }
 

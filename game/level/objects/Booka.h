@@ -28,7 +28,7 @@ class Booka : public SingleBodyObject, public TimelineDelegate, public Helicopte
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   static Booka* create();
   // Null when the design and the attributes build no body.
-  virtual Booka* initWithAttributes(GameScene* scene, QvDictionary* attributes);
+  virtual Booka* initWithAttributes(LevelWorld* scene, QvDictionary* attributes);
   void timelineFinished(Timeline* timeline) override;
   b2Vec2 getHelicopterAnchor() override { return b2Vec2(0.0f, -0.2f); }
 

@@ -7,7 +7,7 @@
 
 #include "game/level/objects/CandyElement.h"
 #include "game/level/objects/Chompel.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/Helicopter.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -64,13 +64,13 @@ int32_t Candy::skinIndexOf(const QvString* key) {
 void Candy::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
   const float x = std::trunc(Attributes::number(attributes, U"x"));
   const float y = std::trunc(Attributes::number(attributes, U"y"));
-  Candy* candy = create()->init(&load.scene, PhysicsUnits::kPixelsPerLevelUnit * x, PhysicsUnits::kPixelsPerLevelUnit * y);
+  Candy* candy = create()->init(&load.world, PhysicsUnits::kPixelsPerLevelUnit * x, PhysicsUnits::kPixelsPerLevelUnit * y);
   if (!candy) {
     load.refuse(node, "no usable \"candy\" design");
     return;
   }
   candy->levelCandy = true;
-  load.scene.addCandy(qvRetain(candy));
+  load.world.addCandy(qvRetain(candy));
   load.enterId(attributes, candy);
 }
 
@@ -81,7 +81,7 @@ QvDictionary* Candy::getDesignDictionary() {
   return design ? QvDictionary::createWithDictionary(design) : nullptr;
 }
 
-Candy* Candy::init(GameScene* owner, float px, float py) {
+Candy* Candy::init(LevelWorld* owner, float px, float py) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   const QvDictionary* design = MasterGameDesign::instance().getDesign(U"candy"_qs);
   b2Body* built = design ? BodyBuilder::createBodyAt(world, design, px / PhysicsUnits::kPixelsPerMeter,
@@ -187,7 +187,7 @@ bool Candy::onRopeCut(Rope*) {
   }
   char where[64];
   std::snprintf(where, sizeof where, " at (%.1f, %.1f)", x, y);
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy falls, no rope holds it" + where);
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy falls, no rope holds it" + where);
   return false;
 }
 
@@ -201,7 +201,7 @@ void Candy::watchRest() {
   saidResting = resting;
   char where[64];
   std::snprintf(where, sizeof where, " at (%.1f, %.1f)", x, y);
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy " + (resting ? "rests" : "moves") +
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy " + (resting ? "rests" : "moves") +
                    where);
 }
 
@@ -210,7 +210,7 @@ void Candy::update(float dt) {
   if (scene && !lostOffScreen && isOutOfScreen(kLostMargin)) {
     if (auto* hero = dynamic_cast<Chompel*>(scene->getObjectById(U"chompel"_qs))) {
       lostOffScreen = true;
-      GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy left the screen");
+      LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": candy left the screen");
       hero->becomeSad();
       scene->scheduleObjectRemoval(this);
     }

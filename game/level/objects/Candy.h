@@ -41,7 +41,7 @@ class Candy : public SingleBodyObject,
 
   static Candy* create();
   // At (x, y) in design pixels. Null, with a message, when the design builds no body.
-  Candy* init(GameScene* scene, float x, float y);
+  Candy* init(LevelWorld* scene, float x, float y);
   void dealloc() override;
 
   QvDictionary* getDesignDictionary() override;

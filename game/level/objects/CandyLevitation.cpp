@@ -5,7 +5,7 @@
 #include "game/level/objects/Candy.h"
 #include "game/level/objects/ElementFiles.h"
 #include "game/level/objects/ObjectSounds.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/Rope.h"
 #include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"

@@ -10,7 +10,7 @@
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/Candy.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/Helicopter.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -117,12 +117,12 @@ const char* const Chompel::kHatKeys[kHatCount] = {"hat1", "hat2", "hat3", "hat4"
 Chompel* Chompel::create() { return qvAutorelease(new Chompel()); }
 
 void Chompel::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
-  Chompel* hero = create()->init(&load.scene, attributes);
+  Chompel* hero = create()->init(&load.world, attributes);
   if (!hero) {
-    load.scene.trace("level: node " + std::to_string(load.nodeIndex) + " <chompel> built no hero");
+    load.world.trace("level: node " + std::to_string(load.nodeIndex) + " <chompel> built no hero");
     return;
   }
-  load.scene.addChompel(hero);
+  load.world.addChompel(hero);
   load.enterId(attributes, hero);
 }
 
@@ -131,7 +131,7 @@ QvDictionary* Chompel::getDesignDictionary() {
   return design ? QvDictionary::createWithDictionary(design) : nullptr;
 }
 
-Chompel* Chompel::init(GameScene* owner, QvDictionary* levelAttributes) {
+Chompel* Chompel::init(LevelWorld* owner, QvDictionary* levelAttributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   QvDictionary* design = getDesignDictionary();
   if (!design) design = QvDictionary::create();
@@ -145,8 +145,7 @@ Chompel* Chompel::init(GameScene* owner, QvDictionary* levelAttributes) {
   setBody(built);
 
   buildAnimation();
-  if (scene->heroGreets) {
-    scene->heroGreets = false;
+  if (scene->takeHeroGreeting()) {
     sayHelloIfCan();
   } else {
     playAnimation(kAnimIdle);
@@ -887,7 +886,7 @@ void Chompel::timelineFinished(Timeline* timeline) {
     }
     playAnimation(generatedIndex(kGrow));
     scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero arrives at " +
-                 GameScene::tracePoint(teleportTarget.x * PhysicsUnits::kPixelsPerMeter,
+                 LevelWorld::tracePoint(teleportTarget.x * PhysicsUnits::kPixelsPerMeter,
                                                       teleportTarget.y * PhysicsUnits::kPixelsPerMeter));
     return;
   }
@@ -1063,7 +1062,7 @@ void Chompel::playSoundWithDelay(int32_t soundId, float delay) {
 }
 
 bool Chompel::onTouchDown(float touchX, float touchY, int32_t) {
-  if (state != kIdle || scene->isPowerMode(GameScene::kPowerBalloons)) return false;
+  if (state != kIdle || scene->isPowerMode(LevelWorld::kPowerBalloons)) return false;
   const float dx = touchX - x, dy = touchY - y;
   if (dx * dx + dy * dy < 50.0f * 50.0f) {
     const int32_t r = static_cast<int32_t>(QvF::Random::uniform(2));

@@ -146,7 +146,7 @@ class Chompel : public SingleBodyObject,
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 
   // Null, with a message, when the design builds no body.
-  Chompel* init(GameScene* scene, QvDictionary* levelAttributes);
+  Chompel* init(LevelWorld* scene, QvDictionary* levelAttributes);
   void dealloc() override;
 
   void update(float dt) override;

@@ -5,7 +5,7 @@
 
 #include "game/level/model/Challenge.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/objects/Helicopter.h"
 #include "game/level/scene/LevelLoading.h"
@@ -24,7 +24,7 @@ void say(const SingleBodyObject& fireball, const char* what) {
   if (!fireball.scene) return;
   char line[96];
   std::snprintf(line, sizeof line, "fireball %s at (%.1f, %.1f)", what, fireball.x, fireball.y);
-  GameScene::trace("frame " + std::to_string(fireball.scene->getFrameCounter()) + ": " + line);
+  LevelWorld::trace("frame " + std::to_string(fireball.scene->getFrameCounter()) + ": " + line);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ QvDictionary* Fireball::getDesignDictionary() {
   return design ? QvDictionary::createWithDictionary(design) : nullptr;
 }
 
-Fireball* Fireball::initWithScene(GameScene* owner, const QvDictionary* attributes) {
+Fireball* Fireball::initWithScene(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"fireball"_qs, attributes);
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
@@ -55,14 +55,14 @@ Fireball* Fireball::initWithScene(GameScene* owner, const QvDictionary* attribut
 }
 
 void Fireball::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Fireball* fireball = create()->initWithScene(&load.scene, attributes);
+  Fireball* fireball = create()->initWithScene(&load.world, attributes);
   if (!fireball) {
     load.refuse(node, "no body could be built from the \"fireball\" design and the node");
     return;
   }
-  load.scene.getActingObjects().addFireball(fireball);
+  load.world.addFireball(fireball);
   const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) load.scene.enterObjectId(id, fireball);
+  if (id && id->length() > 0) load.world.enterObjectId(id, fireball);
 }
 
 void Fireball::onRopeAttached(Rope* rope) {

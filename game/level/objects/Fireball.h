@@ -27,7 +27,7 @@ class Fireball : public SingleBodyObject,
 
   static Fireball* create();
   // The design "fireball" with the node over it; null when no body can be built.
-  Fireball* initWithScene(GameScene* scene, const QvDictionary* attributes);
+  Fireball* initWithScene(LevelWorld* scene, const QvDictionary* attributes);
   // The level loader's row for "fireball" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/objects/ObjectAnimation.h"
 #include "game/level/objects/ObjectSounds.h"
@@ -77,15 +77,15 @@ int32_t Frog::plankCount(float fullLength) {
 }
 
 void Frog::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
-  Frog* frog = create()->initWithAttributes(&load.scene, attributes);
+  Frog* frog = create()->initWithAttributes(&load.world, attributes);
   if (!frog) return;
-  load.scene.addCreature(frog);
-  if (frog->isInert()) GameScene::trace("level: frog without a \"path\" stays inert");
+  load.world.addCreature(frog);
+  if (frog->isInert()) LevelWorld::trace("level: frog without a \"path\" stays inert");
 }
 
 Frog* Frog::create() { return qvAutorelease(new Frog()); }
 
-Frog* Frog::initWithAttributes(GameScene* owner, const QvDictionary* attributes) {
+Frog* Frog::initWithAttributes(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   const Vector p{2.0f * Attributes::number(attributes, U"x"), 2.0f * Attributes::number(attributes, U"y")};
   x = p.x;
@@ -152,7 +152,7 @@ void Frog::dealloc() {
 }
 
 void Frog::say(const std::string& what) const {
-  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": frog " + what);
+  LevelWorld::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": frog " + what);
 }
 
 void Frog::setAnimation(int32_t type) {

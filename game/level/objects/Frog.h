@@ -50,7 +50,7 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   static Frog* create();
   // An inert frog (no view, no tongue, no kind) without a usable "path".
-  Frog* initWithAttributes(GameScene* scene, const QvDictionary* attributes);
+  Frog* initWithAttributes(LevelWorld* scene, const QvDictionary* attributes);
   bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;
   virtual void setAnimation(int32_t type);
 

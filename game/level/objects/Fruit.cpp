@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectSounds.h"
@@ -68,7 +68,7 @@ Fruit* Fruit::create() { return qvAutorelease(new Fruit()); }
 
 int32_t Fruit::timelineOf(int32_t type) { return kTypes[type >= 0 && type < 3 ? type : 0].timeline; }
 
-Fruit* Fruit::init(GameScene* owner, float px, float py, int32_t fruitType) {
+Fruit* Fruit::init(LevelWorld* owner, float px, float py, int32_t fruitType) {
   if (!initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   const b2Vec2 place(px / PhysicsUnits::kPixelsPerMeter, py / PhysicsUnits::kPixelsPerMeter);
   if (placeTaken(world, place)) return nullptr;
@@ -112,7 +112,7 @@ void Fruit::dealloc() {
   SingleBodyObject::dealloc();
 }
 
-void Fruit::placeGrid(GameScene& scene) {
+void Fruit::placeGrid(LevelWorld& scene) {
   const Vector screen = ScreenSizeMgr::instance().designSize;
   const float w = screen.x, h = screen.y;
   for (int32_t g = 0; g < kColumns; ++g) {
@@ -124,12 +124,12 @@ void Fruit::placeGrid(GameScene& scene) {
       if (Fruit* fruit = create()->init(&scene, x, y, fruitType)) scene.addFruit(fruit);
     }
   }
-  GameScene::trace("level: fruit grid of " + std::to_string(scene.getFruits().size()) + " fruits");
+  LevelWorld::trace("level: fruit grid of " + std::to_string(scene.getFruits().size()) + " fruits");
 }
 
 bool Fruit::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
   if (second != this || (first->kind != kCandy && first->kind != kChompel)) return false;
-  if (scene->replaying) return false;
+  if (scene->isReplaying()) return false;
   if (!collect()) return true;
   if (first->kind == kChompel) Missions::report(kMissionPickedByHero, 1);
   if (body->GetType() == b2_dynamicBody) Missions::report(kMissionPickedAfterBomb, 1);
@@ -146,7 +146,7 @@ bool Fruit::collect() {
   scene->onFruitCollected();
   if (b2Fixture* fixture = body->GetFixtureList()) fixture->SetSensor(true);
   if (recorder) recorder->recordFruitCollected(this);
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": fruit collected");
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": fruit collected");
   return true;
 }
 

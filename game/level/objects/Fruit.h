@@ -30,10 +30,10 @@ class Fruit : public SingleBodyObject,
 
   static Fruit* create();
   // At (x, y) in design pixels; null when the place is taken by another object's shape.
-  Fruit* init(GameScene* scene, float x, float y, int32_t type);
+  Fruit* init(LevelWorld* scene, float x, float y, int32_t type);
   void dealloc() override;
   // The fruit-mode grid of the scene's level: every place not taken gets a fruit.
-  static void placeGrid(GameScene& scene);
+  static void placeGrid(LevelWorld& scene);
   // The timeline of "fruits.pb" a type plays.
   static int32_t timelineOf(int32_t type);
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
@@ -106,7 +106,7 @@ std::string GeneralPolygon::problemWith(const QvDictionary* dictionary) {
   return {};
 }
 
-GeneralPolygon* GeneralPolygon::initWithScene(GameScene* owner, const QvDictionary* dictionary) {
+GeneralPolygon* GeneralPolygon::initWithScene(LevelWorld* owner, const QvDictionary* dictionary) {
   if (!SingleBodyObject::initWithScene(owner, 0, 0)) return nullptr;
   design = QvDictionary::createWithDictionary(dictionary);
   design->retain();

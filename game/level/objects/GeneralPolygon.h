@@ -38,7 +38,7 @@ class GeneralPolygon : public SingleBodyObject,
 
   // Keeps a copy of the dictionary; null (and released) when it names no shape or the builder
   // made no body.
-  virtual GeneralPolygon* initWithScene(GameScene* scene, const QvDictionary* dictionary);
+  virtual GeneralPolygon* initWithScene(LevelWorld* scene, const QvDictionary* dictionary);
   void dealloc() override;
 
   bool isStatic() const { return staticBody; }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
@@ -35,7 +35,7 @@ int32_t nextFlameKind() {
 }
 
 // One flame; false without the flame file.
-bool addFlame(GameScene* scene, float px, float py) {
+bool addFlame(LevelWorld* scene, float px, float py) {
   const int32_t kind = nextFlameKind();
   BaseElement* flame = ElementFiles::treeWithTimeline(GeneralPolygon::kFlameResource, kind, 1);
   const bool mirrored = QvF::Random::uniform(2) == 1;
@@ -62,7 +62,7 @@ void GeneralPolygon::burnByFireball() {
   if (scene) {
     char line[96];
     std::snprintf(line, sizeof line, "polygon at (%.1f, %.1f) burns with %d flames", x, y, flames);
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": " + line);
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": " + line);
   }
   Timeline* fade = Timeline::createWithMaxKeyFrames(2);
   fade->loopCount = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/physics/DeltaCollision.h"

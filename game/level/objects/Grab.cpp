@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/level/objects/Balloon.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -28,7 +28,7 @@ enum Child : int32_t { kDecoration = 0, kBase = 1, kRing = 2, kTop = 3 };
 
 }  // namespace
 
-GrabGeneric* GrabGeneric::initWithAttributes(GameScene* owner, const QvDictionary* attributes) {
+GrabGeneric* GrabGeneric::initWithAttributes(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   setTouchMode(kTouchable, false);
   // Level positions are whole units: a fractional part is dropped.
@@ -60,7 +60,7 @@ void GrabGeneric::checkStaticPolygon() {
 }
 
 void Grab::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Grab* grab = create()->initWithAttributes(&load.scene, attributes, load.scene.getTheme());
+  Grab* grab = create()->initWithAttributes(&load.world, attributes, load.world.getTheme());
   if (!grab) {
     load.refuse(node, "no usable \"grab\" design");
     return;
@@ -81,19 +81,19 @@ void Grab::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes
     return;
   }
   if (!problem.empty()) load.mend(node, problem);
-  load.scene.addGrab(qvRetain(grab));
+  load.world.addGrab(qvRetain(grab));
 }
 
 void Grab::tieLevelRopes(LevelLoad& load) {
-  for (Grab* grab : load.scene.getGrabs()) {
+  for (Grab* grab : load.world.getGrabs()) {
     auto* target = dynamic_cast<SingleBodyObject*>(
-        load.scene.getObjectById(QvString::createWithStdString(grab->getTargetId())));
+        load.world.getObjectById(QvString::createWithStdString(grab->getTargetId())));
     std::string saidAtLoad;  // the grab's node said what was wrong with its length
     if (!grab->attachRope(target, &saidAtLoad)) {
       // Any position, also one far beyond what a whole number holds.
       char at[64];
       std::snprintf(at, sizeof at, "%g,%g", grab->x, grab->y);
-      GameScene::trace("level: the grab at " + std::string(at) + " has no target \"" + grab->getTargetId() +
+      LevelWorld::trace("level: the grab at " + std::string(at) + " has no target \"" + grab->getTargetId() +
                        "\": no rope");
     }
   }
@@ -105,7 +105,7 @@ void GrabGeneric::spawnBalloons() {
 
 Grab* Grab::create() { return qvAutorelease(new Grab()); }
 
-Grab* Grab::initWithAttributes(GameScene* owner, const QvDictionary* attributes, const LevelTheme* theme) {
+Grab* Grab::initWithAttributes(LevelWorld* owner, const QvDictionary* attributes, const LevelTheme* theme) {
   if (!GrabGeneric::initWithAttributes(owner, attributes)) return nullptr;
   const QvString* id = Attributes::text(attributes, U"target_id");
   targetId = id ? id->toStdString() : "candy";

@@ -17,7 +17,7 @@ class XMLNode;
 class GrabGeneric : public SingleBodyObject {
  public:
   // Null, with a message, when the master design has no usable "grab".
-  virtual GrabGeneric* initWithAttributes(GameScene* scene, const QvDictionary* attributes);
+  virtual GrabGeneric* initWithAttributes(LevelWorld* scene, const QvDictionary* attributes);
   // Notes whether the grab sits inside a static scenery polygon (it then shows no decoration).
   void checkStaticPolygon();
   // Ties the grab's balloons to it in a fan, on ropes of its length, once every object exists.
@@ -43,8 +43,8 @@ class Grab : public GrabGeneric {
 
   static Grab* create();
   // theme: the level's, for the decoration under the hook; null shows none.
-  Grab* initWithAttributes(GameScene* scene, const QvDictionary* attributes, const LevelTheme* theme);
-  GrabGeneric* initWithAttributes(GameScene* scene, const QvDictionary* attributes) override {
+  Grab* initWithAttributes(LevelWorld* scene, const QvDictionary* attributes, const LevelTheme* theme);
+  GrabGeneric* initWithAttributes(LevelWorld* scene, const QvDictionary* attributes) override {
     return initWithAttributes(scene, attributes, nullptr);
   }
 

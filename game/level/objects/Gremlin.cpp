@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectAnimation.h"
@@ -34,7 +34,7 @@ Gremlin* Gremlin::create() { return qvAutorelease(new Gremlin()); }
 
 QvDictionary* Gremlin::getDesignDictionary() { return MasterGameDesign::instance().getObjectDesign(U"gremlin"_qs); }
 
-Gremlin* Gremlin::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
+Gremlin* Gremlin::initWithAttributes(LevelWorld* owner, QvDictionary* attributes) {
   if (!initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   kind = kGremlin;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"gremlin"_qs, attributes);
@@ -49,7 +49,7 @@ Gremlin* Gremlin::initWithAttributes(GameScene* owner, QvDictionary* attributes)
   return this;
 }
 
-Gremlin* Gremlin::initSpawned(GameScene* owner, float px, float py, float angle) {
+Gremlin* Gremlin::initSpawned(LevelWorld* owner, float px, float py, float angle) {
   if (!initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   kind = kGremlin;
   const QvDictionary* design = MasterGameDesign::instance().getDesign(U"gremlin"_qs);
@@ -63,16 +63,16 @@ Gremlin* Gremlin::initSpawned(GameScene* owner, float px, float py, float angle)
 }
 
 void Gremlin::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  if (load.scene.getGremlins().size() >= static_cast<std::size_t>(GameScene::kMaxGremlins)) {
-    GameScene::trace("level: node " + std::to_string(load.nodeIndex) + " <gremlin> ignored: ten gremlins already");
+  if (load.world.getGremlins().size() >= static_cast<std::size_t>(LevelWorld::kMaxGremlins)) {
+    LevelWorld::trace("level: node " + std::to_string(load.nodeIndex) + " <gremlin> ignored: ten gremlins already");
     return;
   }
-  Gremlin* gremlin = Gremlin::create()->initWithAttributes(&load.scene, attributes);
+  Gremlin* gremlin = Gremlin::create()->initWithAttributes(&load.world, attributes);
   if (!gremlin) {
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addLevelGremlin(gremlin);
+  load.world.addLevelGremlin(gremlin);
 }
 
 bool Gremlin::setUp() {
@@ -145,7 +145,7 @@ bool Gremlin::onTouchDown(float touchX, float touchY, int32_t) {
   ObjectAnimation::restart(animation, kMultiply);
   Challenge::markElementUsed(kUsedElementBit);
   Achievement::addSteps("acBlues100", 1, 100);
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": gremlin spawns at (" +
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": gremlin spawns at (" +
                    std::to_string(static_cast<int>(std::lround(at.x * PhysicsUnits::kPixelsPerMeter))) + ", " +
                    std::to_string(static_cast<int>(std::lround(at.y * PhysicsUnits::kPixelsPerMeter))) + ")");
   return true;
@@ -171,5 +171,5 @@ void Gremlin::kill() {
   puff();
   scene->scheduleObjectRemoval(this);
   alive = false;
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": gremlin killed by the cap");
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": gremlin killed by the cap");
 }

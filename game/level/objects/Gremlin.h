@@ -26,9 +26,9 @@ class Gremlin : public SingleBodyObject, public TimelineDelegate, private Averag
 
   static Gremlin* create();
   // A gremlin of the level file: the node's attributes over the design "gremlin".
-  Gremlin* initWithAttributes(GameScene* scene, QvDictionary* attributes);
+  Gremlin* initWithAttributes(LevelWorld* scene, QvDictionary* attributes);
   // A gremlin spawned during play, at (x, y) metres turned by angle radians.
-  Gremlin* initSpawned(GameScene* scene, float x, float y, float angle);
+  Gremlin* initSpawned(LevelWorld* scene, float x, float y, float angle);
   void dealloc() override;
 
   QvDictionary* getDesignDictionary() override;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -38,7 +38,7 @@ float normalized(float angle) {
   return angle;
 }
 
-std::string frameTag(const GameScene* scene) {
+std::string frameTag(const LevelWorld* scene) {
   return "frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": ";
 }
 
@@ -47,7 +47,7 @@ std::string frameTag(const GameScene* scene) {
 
 Helicopter* Helicopter::create() { return qvAutorelease(new Helicopter()); }
 
-Helicopter* Helicopter::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
+Helicopter* Helicopter::initWithAttributes(LevelWorld* owner, QvDictionary* attributes) {
   QvDictionary* design = MasterGameDesign::instance().designWith(U"helicopter"_qs, attributes);
   Attributes::set(design, U"normalizeShape", U"true");
   b2Body* built = BodyBuilder::createBodyFromDictionary(owner->getWorld(), design);
@@ -81,12 +81,12 @@ Helicopter* Helicopter::initWithAttributes(GameScene* owner, QvDictionary* attri
 }
 
 void Helicopter::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Helicopter* helicopter = Helicopter::create()->initWithAttributes(&load.scene, attributes);
+  Helicopter* helicopter = Helicopter::create()->initWithAttributes(&load.world, attributes);
   if (!helicopter) {
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addHelicopter(helicopter);
+  load.world.addHelicopter(helicopter);
 }
 
 void Helicopter::dealloc() {
@@ -181,7 +181,7 @@ void Helicopter::releaseLoad(Load& load) {
   load = Load();
   releaseTimer = kReleasePause;
   state = kFree;
-  GameScene::trace(frameTag(scene) + "helicopter releases its load");
+  LevelWorld::trace(frameTag(scene) + "helicopter releases its load");
 }
 
 void Helicopter::dropLoads() {
@@ -212,7 +212,7 @@ void Helicopter::attach() {
   carried.delegate->onHelicopterAttached(this);
   savedAngularDamping = carried.body->GetAngularDamping();
   carried.body->SetAngularDamping(3.0f * savedAngularDamping + 2.0f);
-  GameScene::trace(frameTag(scene) + "helicopter catches kind " +
+  LevelWorld::trace(frameTag(scene) + "helicopter catches kind " +
                    std::to_string(static_cast<SingleBodyObject*>(Box2DCompat::getUserData(carried.body))->kind));
 }
 
@@ -265,7 +265,7 @@ void Helicopter::update(float dt) {
   // Where the load travels, every quarter second.
   if (state != kFree && body && scene && scene->getFrameCounter() % 15 == 0) {
     const b2Vec2 p = body->GetPosition();
-    GameScene::trace(frameTag(scene) + "helicopter at (" + std::to_string(static_cast<int>(std::lround(p.x * 200.0f))) +
+    LevelWorld::trace(frameTag(scene) + "helicopter at (" + std::to_string(static_cast<int>(std::lround(p.x * 200.0f))) +
                      ", " + std::to_string(static_cast<int>(std::lround(p.y * 200.0f))) + ")");
   }
 }

@@ -36,7 +36,7 @@ class Helicopter : public MovableBodyObject, public ContactPreSolveDelegate, pub
 
   static Helicopter* create();
   // The node's attributes over the design "helicopter"; null (with a message) without a body.
-  Helicopter* initWithAttributes(GameScene* scene, QvDictionary* attributes);
+  Helicopter* initWithAttributes(LevelWorld* scene, QvDictionary* attributes);
   void dealloc() override;
 
   bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;

@@ -26,7 +26,7 @@ constexpr int32_t kModeChallenge = 2;
 
 LwRecorder* LwRecorder::create() { return new LwRecorder(); }
 
-LwRecorder* LwRecorder::initWithScene(GameScene* owner, QvString* signature, LwRecorderHost* recorderHost) {
+LwRecorder* LwRecorder::initWithScene(LevelWorld* owner, QvString* signature, LwRecorderHost* recorderHost) {
   BaseElement::init();
   scene = owner;
   host = recorderHost;

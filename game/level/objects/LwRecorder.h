@@ -8,7 +8,7 @@
 #include "qvframework/resources/Loader.h"
 #include "qvframework/visual/BaseElement.h"
 
-class GameScene;
+class LevelWorld;
 class LwRecorder;
 class QvData;
 class QvString;
@@ -36,7 +36,7 @@ class LwRecorder : public BaseElement, public LoaderDelegate {
  public:
   // Owned by the caller, not autoreleased.
   static LwRecorder* create();
-  LwRecorder* initWithScene(GameScene* owner, QvString* signature, LwRecorderHost* recorderHost);
+  LwRecorder* initWithScene(LevelWorld* owner, QvString* signature, LwRecorderHost* recorderHost);
   void dealloc() override;
 
   // The journal's file name for a level mode (0 classic, 1 fruit challenge, 2 challenge).
@@ -80,7 +80,7 @@ class LwRecorder : public BaseElement, public LoaderDelegate {
 
   const RecordLw::Journal& getJournal() const { return journal; }
 
-  GameScene* scene = nullptr;  // not retained: the scene owns the recorder
+  LevelWorld* scene = nullptr;  // not retained: the scene owns the recorder
   LwRecorderHost* host = nullptr;
   QvString* levelSignature = nullptr;  // retained
   bool recordEveryFrame = false;

@@ -5,7 +5,7 @@
 
 #include "game/level/objects/Candy.h"
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectAnimation.h"
@@ -50,7 +50,7 @@ void handOver(BaseElement* animation, int32_t from, int32_t to) {
 
 Magnet* Magnet::create() { return qvAutorelease(new Magnet()); }
 
-Magnet* Magnet::initWithScene(GameScene* owner, const QvDictionary* attributes) {
+Magnet* Magnet::initWithScene(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"magnet"_qs, attributes);
   b2Body* built = BodyBuilder::createBodyFromDictionary(world, design);
@@ -75,12 +75,12 @@ Magnet* Magnet::initWithScene(GameScene* owner, const QvDictionary* attributes) 
 }
 
 void Magnet::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Magnet* magnet = create()->initWithScene(&load.scene, attributes);
+  Magnet* magnet = create()->initWithScene(&load.world, attributes);
   if (!magnet) {
     load.refuse(node, "no body could be built from the \"magnet\" design and the node");
     return;
   }
-  load.scene.getActingObjects().addMagnet(magnet);
+  load.world.addMagnet(magnet);
 }
 
 Candy* Magnet::candy() const { return scene ? dynamic_cast<Candy*>(scene->getObjectById(U"candy"_qs)) : nullptr; }
@@ -97,7 +97,7 @@ bool Magnet::onTouchDown(float touchX, float touchY, int32_t) {
   if (scene) {
     char line[64];
     std::snprintf(line, sizeof line, "magnet at (%.1f, %.1f) %s", x, y, on ? "on" : "off");
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": " + line);
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": " + line);
   }
   return true;
 }

@@ -25,7 +25,7 @@ class Magnet : public SingleBodyObject {
   static Magnet* create();
   // The design "magnet" with the node over it; the pull is "force" of "magnet_design". Null
   // when no body can be built.
-  Magnet* initWithScene(GameScene* scene, const QvDictionary* attributes);
+  Magnet* initWithScene(LevelWorld* scene, const QvDictionary* attributes);
   // The level loader's row for "magnet" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 

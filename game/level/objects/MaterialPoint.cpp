@@ -1,6 +1,6 @@
 #include "game/level/objects/MaterialPoint.h"
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/BodyBuilder.h"
 #include "qvframework/core/QvString.h"
@@ -19,7 +19,7 @@ MaterialPoint* MaterialPoint::initWithWorld(b2World* physics, const char32_t* de
   return this;
 }
 
-MaterialPoint* MaterialPoint::initWithScene(GameScene* owner, const char32_t* designName, float px, float py) {
+MaterialPoint* MaterialPoint::initWithScene(LevelWorld* owner, const char32_t* designName, float px, float py) {
   if (!initWithWorld(owner->getWorld(), designName, px, py)) return nullptr;
   scene = owner;
   return this;

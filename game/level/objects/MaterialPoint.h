@@ -9,7 +9,7 @@ class MaterialPoint : public SingleBodyObject {
   static MaterialPoint* create();
   // Null, with nothing created, when the design is missing or builds no body. Position in metres.
   MaterialPoint* initWithWorld(b2World* world, const char32_t* designName, float x, float y);
-  MaterialPoint* initWithScene(GameScene* scene, const char32_t* designName, float x, float y);
+  MaterialPoint* initWithScene(LevelWorld* scene, const char32_t* designName, float x, float y);
 
   using SingleBodyObject::initWithScene;
   using SingleBodyObject::initWithWorld;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/core/QvArray.h"
@@ -23,7 +23,7 @@ constexpr float kMaxDots = 5000.0f;
 
 }  // namespace
 
-MovableBodyObject* MovableBodyObject::initWithAttributes(GameScene* owner, QvDictionary* attributes, float x,
+MovableBodyObject* MovableBodyObject::initWithAttributes(LevelWorld* owner, QvDictionary* attributes, float x,
                                                          float y) {
   if (!initWithScene(owner, x, y)) return nullptr;
   showPath = Attributes::numericFlag(attributes, U"showPath");

@@ -26,7 +26,7 @@ class MovableBodyObject : public SingleBodyObject {
 
   // The path, the dots and the speed from the level keys "path", "cyclePath", "startOnContact",
   // "speed" and "showPath". The dictionary's "normalizeShape" and "smoothFactor" are replaced.
-  virtual MovableBodyObject* initWithAttributes(GameScene* owner, QvDictionary* attributes, float x, float y);
+  virtual MovableBodyObject* initWithAttributes(LevelWorld* owner, QvDictionary* attributes, float x, float y);
   virtual void drawPath();
 
   // Sets the body's velocity for this frame; the subclasses call it after the base update.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
@@ -113,7 +113,7 @@ void BindingMotorized::update(float dt) {
 
 Pin* Pin::create() { return qvAutorelease(new Pin()); }
 
-Pin* Pin::initWithScene(GameScene* owner, const QvDictionary* attributes) {
+Pin* Pin::initWithScene(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   touchFlags &= ~kTouchable;
   pinX = Attributes::number(attributes, U"x") * PhysicsUnits::kPixelsPerLevelUnit;
@@ -154,7 +154,7 @@ Pin* Pin::initWithScene(GameScene* owner, const QvDictionary* attributes) {
 }
 
 void Pin::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
-  if (Pin* pin = create()->initWithScene(&load.scene, attributes)) load.scene.addPin(pin);
+  if (Pin* pin = create()->initWithScene(&load.world, attributes)) load.world.addPin(pin);
 }
 
 void Pin::createJoints() {
@@ -201,7 +201,7 @@ void Pin::createJoints() {
   }
   DestructionListener::instance().addDelegate(this);
   registered = true;
-  GameScene::trace("level: pin at (" + std::to_string(static_cast<int>(pinX)) + ", " +
+  LevelWorld::trace("level: pin at (" + std::to_string(static_cast<int>(pinX)) + ", " +
                    std::to_string(static_cast<int>(pinY)) + ") joins " + std::to_string(bodies.size()) +
                    (joint ? " bodies" : " bodies: no joint"));
 }
@@ -225,7 +225,7 @@ void Pin::stopMotor() {
     joint->EnableMotor(false);
     stopped = true;
   }
-  if (stopped && scene) GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pin motor off");
+  if (stopped && scene) LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pin motor off");
 }
 
 bool Pin::onJointDestroyed(b2Joint* destroyed) {
@@ -234,7 +234,7 @@ bool Pin::onJointDestroyed(b2Joint* destroyed) {
   worldJoints.erase(std::remove(worldJoints.begin(), worldJoints.end(), destroyed), worldJoints.end());
   if (!joint || destroyed != joint) return false;
   if (scene) {
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pin at (" +
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pin at (" +
                      std::to_string(static_cast<int>(pinX)) + ", " + std::to_string(static_cast<int>(pinY)) +
                      ") lost its joint and leaves with its pieces");
     scene->scheduleObjectRemoval(this);

@@ -61,7 +61,7 @@ class Pin : public SingleBodyObject, public DestructionDelegate {
 
   static Pin* create();
   // Reads the node and builds the binding; the joints come with createJoints.
-  Pin* initWithScene(GameScene* scene, const QvDictionary* attributes);
+  Pin* initWithScene(LevelWorld* scene, const QvDictionary* attributes);
   // The level loader's row for "pin" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   // Joins the dynamic bodies whose boxes cover the pin point, once every object exists.

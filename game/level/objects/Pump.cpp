@@ -6,7 +6,7 @@
 #include "game/effects/ParticlesPumpDust.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectSounds.h"
@@ -49,7 +49,7 @@ float PumpRayCastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2&, cons
 
 Pump* Pump::create() { return qvAutorelease(new Pump()); }
 
-Pump* Pump::initWithScene(GameScene* owner, const QvDictionary* attributes, int32_t objectNumber, int32_t levelKey) {
+Pump* Pump::initWithScene(LevelWorld* owner, const QvDictionary* attributes, int32_t objectNumber, int32_t levelKey) {
   if (!BaseElement::init()) return nullptr;
   key[0] = static_cast<uint32_t>(objectNumber);
   key[1] = static_cast<uint32_t>(levelKey);
@@ -80,8 +80,8 @@ Pump* Pump::initWithScene(GameScene* owner, const QvDictionary* attributes, int3
 
 void Pump::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  if (Pump* pump = create()->initWithScene(&load.scene, attributes, load.objectNumber, load.levelKey())) {
-    load.scene.addPump(pump);
+  if (Pump* pump = create()->initWithScene(&load.world, attributes, load.objectNumber, load.levelKey())) {
+    load.world.addPump(pump);
   }
 }
 
@@ -97,7 +97,7 @@ bool Pump::onTouchDown(float touchX, float touchY, int32_t) {
   puffDust();
   ObjectSounds::playOneOf(kSoundFirst, 3);
   if (scene) {
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pump " + std::to_string(key[0]) +
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": pump " + std::to_string(key[0]) +
                      " pushed " + std::to_string(pushed) + " bodies");
   }
   report();
@@ -170,7 +170,7 @@ void Pump::report() {
   LastPush& last = lastPush();
   if (followsAnotherPump(last, key, now)) {
     Missions::report(kMissionPushTwoPumps, 1);
-    if (scene) GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": two pumps pushed");
+    if (scene) LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": two pumps pushed");
   }
   last.key[0] = key[0];
   last.key[1] = key[1];

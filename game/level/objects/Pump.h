@@ -8,7 +8,7 @@
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/ParticleSystemDelegate.h"
 
-class GameScene;
+class LevelWorld;
 class LevelLoad;
 class QvDictionary;
 class SandwichElement;
@@ -56,7 +56,7 @@ class Pump : public BaseElement, public ParticleSystemDelegate {
   static Pump* create();
   // "x", "y" (level units) and "angle" (degrees; 0 blows straight up) of the node; power and
   // reach from the design "pump_design".
-  Pump* initWithScene(GameScene* scene, const QvDictionary* attributes, int32_t objectNumber, int32_t levelKey);
+  Pump* initWithScene(LevelWorld* scene, const QvDictionary* attributes, int32_t objectNumber, int32_t levelKey);
   // The level loader's row for "pump" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 
@@ -86,7 +86,7 @@ class Pump : public BaseElement, public ParticleSystemDelegate {
   void puffDust();
   void report();
 
-  GameScene* scene = nullptr;
+  LevelWorld* scene = nullptr;
   SandwichElement* view = nullptr;
   BaseElement* animation = nullptr;
   PumpRayCastCallback collector;

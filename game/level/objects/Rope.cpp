@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "game/level/objects/Bungee.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -131,13 +131,13 @@ void Rope::makeLevelRopes(LevelLoad& load) {
       load.refuseAt(kept.index, kept.node, LevelLoad::tooManyRopeLinks());
       continue;
     }
-    Rope* rope = create()->initFromLevel(&load.scene, kept.attributes, &problem);
+    Rope* rope = create()->initFromLevel(&load.world, kept.attributes, &problem);
     if (!rope) {
       load.refuseAt(kept.index, kept.node, problem);
       continue;
     }
     if (!problem.empty()) load.mendAt(kept.index, kept.node, problem);
-    load.scene.addRope(rope);
+    load.world.addRope(rope);
   }
 }
 
@@ -146,7 +146,7 @@ float Rope::levelLength(const QvDictionary* attributes) {
   return 2.0f * PhysicsUnits::kPixelsPerLevelUnit * Attributes::number(attributes, U"length");
 }
 
-Rope* Rope::initFromLevel(GameScene* owner, const QvDictionary* attributes, std::string* problem) {
+Rope* Rope::initFromLevel(LevelWorld* owner, const QvDictionary* attributes, std::string* problem) {
   SingleBodyObject* ends[2] = {nullptr, nullptr};
   const char32_t* keys[2] = {U"body1_id", U"body2_id"};
   for (int32_t i = 0; i < 2; ++i) {
@@ -174,7 +174,7 @@ Rope* Rope::initFromLevel(GameScene* owner, const QvDictionary* attributes, std:
 
 Rope* Rope::create() { return qvAutorelease(new Rope()); }
 
-Rope* Rope::initWithScene(GameScene* owner, b2Body* first, b2Body* second, float length, Vector s1, Vector s2,
+Rope* Rope::initWithScene(LevelWorld* owner, b2Body* first, b2Body* second, float length, Vector s1, Vector s2,
                           std::string* problem) {
   if (!initWithBodies(owner->getWorld(), first, second, length, s1, s2, problem)) return nullptr;
   scene = owner;
@@ -609,7 +609,7 @@ bool Rope::remove() {
 void Rope::traceEvent(const std::string& what) const {
   // Ropes are numbered in load order, as the recorder numbers them.
   if (scene) {
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": rope " + std::to_string(recorderIndex + 1) +
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": rope " + std::to_string(recorderIndex + 1) +
                      " " + what);
   }
 }

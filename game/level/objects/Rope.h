@@ -14,7 +14,7 @@
 #include "qvframework/visual/TimelineDelegate.h"
 
 class Bungee;
-class GameScene;
+class LevelWorld;
 class LevelLoad;
 class MaterialPoint;
 class QvDictionary;
@@ -59,11 +59,11 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   // built. What went wrong (or was mended) goes to problem, else to standard error.
   Rope* initWithBodies(b2World* world, b2Body* body1, b2Body* body2, float length, Vector shift1, Vector shift2,
                        std::string* problem = nullptr);
-  Rope* initWithScene(GameScene* scene, b2Body* body1, b2Body* body2, float length, Vector shift1, Vector shift2,
+  Rope* initWithScene(LevelWorld* scene, b2Body* body1, b2Body* body2, float length, Vector shift1, Vector shift2,
                       std::string* problem = nullptr);
   // From a "rope_instance" node: the objects its ids name, "length" and the shifts in level
   // units. Null, with the problem, when an id names no object with a body.
-  Rope* initFromLevel(GameScene* scene, const QvDictionary* attributes, std::string* problem);
+  Rope* initFromLevel(LevelWorld* scene, const QvDictionary* attributes, std::string* problem);
   // A level rope node's length in pixels.
   static float levelLength(const QvDictionary* attributes);
   void dealloc() override;
@@ -147,7 +147,7 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   // are the rope's: other objects may join two of its bodies too (a pin).
   std::vector<b2Joint*> links;
   std::vector<MaterialPoint*> points;  // retained
-  GameScene* scene = nullptr;
+  LevelWorld* scene = nullptr;
   b2World* world = nullptr;
   int32_t bodyCount = 0;
   float boneLength = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/Attributes.h"
@@ -30,7 +30,7 @@ bool leavesFree(int32_t kind) {
 
 }  // namespace
 
-SingleBodyObject* SingleBodyObject::initWithScene(GameScene* owner, float x, float y) {
+SingleBodyObject* SingleBodyObject::initWithScene(LevelWorld* owner, float x, float y) {
   if (!initWithWorld(owner->getWorld(), x, y)) return nullptr;
   scene = owner;
   return this;

@@ -7,7 +7,7 @@
 #include "game/level/objects/ObjectState.h"
 #include "qvframework/visual/BaseElement.h"
 
-class GameScene;
+class LevelWorld;
 class QvDictionary;
 class Rope;
 class Thrower;
@@ -78,7 +78,7 @@ class SingleBodyObject : public BaseElement, public RecordableObject {
     kFruit = 20,
   };
 
-  virtual SingleBodyObject* initWithScene(GameScene* scene, float x, float y);
+  virtual SingleBodyObject* initWithScene(LevelWorld* scene, float x, float y);
   virtual SingleBodyObject* initWithWorld(b2World* world, float x, float y);
   virtual b2Body* getBody() const { return body; }
   virtual BaseElement* getView() const { return view; }
@@ -121,7 +121,7 @@ class SingleBodyObject : public BaseElement, public RecordableObject {
   b2Body* body = nullptr;
   b2World* world = nullptr;
   BaseElement* view = nullptr;
-  GameScene* scene = nullptr;
+  LevelWorld* scene = nullptr;
   Thrower* holder = nullptr;
   bool inWater = false;
   int32_t lastSnapshotFrame = 0;

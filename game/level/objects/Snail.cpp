@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -59,18 +59,18 @@ float angleOnWall(const GeneralPolygon* polygon, const AkimaSpline* outline, flo
 int32_t Snail::idleRepeats = -1;
 
 void Snail::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Snail* snail = create()->initWithAttributes(&load.scene, attributes);
+  Snail* snail = create()->initWithAttributes(&load.world, attributes);
   if (!snail) {
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addCreature(snail);
-  load.afterObjects.push_back([snail, &scene = load.scene]() {
+  load.world.addCreature(snail);
+  load.afterObjects.push_back([snail, &scene = load.world]() {
     auto* polygon = dynamic_cast<GeneralPolygon*>(scene.getObjectById(snail->getAttachTo()));
     snail->attachToPolygon(polygon);
     if (!snail->getPolygon()) {
       const std::string id = snail->getAttachTo() ? snail->getAttachTo()->toStdString() : "";
-      GameScene::trace("level: snail attached to \"" + id + "\", which is no polygon with an outline: it stays still");
+      LevelWorld::trace("level: snail attached to \"" + id + "\", which is no polygon with an outline: it stays still");
     }
   });
 }
@@ -98,7 +98,7 @@ QvString* Snail::mirroredOutline(const QvString* polygon) {
 
 Snail* Snail::create() { return qvAutorelease(new Snail()); }
 
-Snail* Snail::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
+Snail* Snail::initWithAttributes(LevelWorld* owner, QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"snail"_qs, attributes);
   speed = Attributes::number(design, U"speed");
@@ -189,7 +189,7 @@ void Snail::traceCrawl() {
                              other->y);
     break;
   }
-  GameScene::trace(line);
+  LevelWorld::trace(line);
 }
 
 bool Snail::onTouchDown(float touchX, float touchY, int32_t) {
@@ -210,7 +210,7 @@ void Snail::start() {
   body->SetAngularVelocity(0.0f);
   active = true;
   playView(kStart);
-  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": snail starts");
+  LevelWorld::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": snail starts");
 }
 
 void Snail::stop() {
@@ -223,7 +223,7 @@ void Snail::stop() {
   active = false;
   playView(kStop);
   reportDistance();
-  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": snail stops");
+  LevelWorld::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": snail stops");
 }
 
 void Snail::reportDistance() {

@@ -31,7 +31,7 @@ class Snail : public SingleBodyObject, public TimelineDelegate {
 
   static Snail* create();
   // Null when the dictionary builds no body.
-  Snail* initWithAttributes(GameScene* scene, QvDictionary* attributes);
+  Snail* initWithAttributes(LevelWorld* scene, QvDictionary* attributes);
   const QvString* getAttachTo() const { return attachTo; }
   // Puts the snail on the polygon's outline at its parameter. A polygon without an outline to
   // ride leaves the snail inert.

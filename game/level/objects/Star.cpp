@@ -6,7 +6,7 @@
 #include "game/effects/ParticlesStarFx.h"
 #include "game/level/objects/Chompel.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -36,14 +36,14 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  if (Star* star = create()->init(&load.scene, attributes, load.objectNumber, load.levelKey())) {
-    load.scene.addStar(star);
+  if (Star* star = create()->init(&load.world, attributes, load.objectNumber, load.levelKey())) {
+    load.world.addStar(star);
   } else {
-    GameScene::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");
+    LevelWorld::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");
   }
 }
 
-Star* Star::init(GameScene* owner, QvDictionary* levelAttributes, int32_t objectNumber, int32_t levelKey) {
+Star* Star::init(LevelWorld* owner, QvDictionary* levelAttributes, int32_t objectNumber, int32_t levelKey) {
   QvDictionary* design = MasterGameDesign::instance().designWith(U"star"_qs, levelAttributes);
   Attributes::set(design, U"normalizeShape", U"true");
   // The path set-up rewrites shape keys of the dictionary it reads: it gets its own copy.
@@ -158,7 +158,7 @@ void Star::collect(bool inWater) {
   collected = true;
   ObjectSounds::play(kSoundCatchStar + std::min(collectedInLevel, 2));
   collectedInLevel += 1;
-  GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": star " +
+  LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": star " +
                    std::to_string(startWordAsInt(0)) + " collected");
   picture->stopAllTimelines();
   picture->playTimeline(kCollect);

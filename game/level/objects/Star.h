@@ -26,7 +26,7 @@ class Star : public MovableBodyObject,
   // The loader's row for a "star" node.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   // Null, with a message, when the design builds no body.
-  Star* init(GameScene* scene, QvDictionary* levelAttributes, int32_t objectNumber, int32_t levelKey);
+  Star* init(LevelWorld* scene, QvDictionary* levelAttributes, int32_t objectNumber, int32_t levelKey);
   void dealloc() override;
 
   // The pickup; inWater tells the scene it happened in water.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/level/objects/Chompel.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/FilteredElement.h"
@@ -30,8 +30,8 @@ void setVisible(FlashAnimation* element, bool shown) {
   if (element) element->visible = shown;
 }
 
-void say(GameScene* scene, const std::string& what) {
-  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": teleport " + what);
+void say(LevelWorld* scene, const std::string& what) {
+  LevelWorld::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": teleport " + what);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ FlashAnimation* Teleport::makePart(std::initializer_list<int32_t> timelines, con
   return qvRetain(part);
 }
 
-Teleport* Teleport::initWithScene(GameScene* owner) {
+Teleport* Teleport::initWithScene(LevelWorld* owner) {
   if (!BaseElement::init()) return nullptr;
   scene = owner;
   state = kIdle;

@@ -6,7 +6,7 @@
 #include "qvframework/visual/TimelineDelegate.h"
 
 class FlashAnimation;
-class GameScene;
+class LevelWorld;
 
 // The portals of the teleport power-up, one per level scene. Turning the mode on opens a
 // humming portal at the hero; a jump collapses it and flashes a second portal at the target;
@@ -34,7 +34,7 @@ class Teleport : public BaseElement, public TimelineDelegate {
   static constexpr int32_t kSoundOn = 375;
 
   static Teleport* create();
-  virtual Teleport* initWithScene(GameScene* scene);
+  virtual Teleport* initWithScene(LevelWorld* scene);
   void dealloc() override;
 
   void open();
@@ -49,7 +49,7 @@ class Teleport : public BaseElement, public TimelineDelegate {
   void timelineFinished(Timeline* timeline) override;
 
   State state = kIdle;
-  GameScene* scene = nullptr;  // not retained: the scene owns the teleport
+  LevelWorld* scene = nullptr;  // not retained: the scene owns the teleport
   float targetX = 0, targetY = 0;
   // An open request that came while a sequence was running.
   bool reopen = false;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/objects/LwRecorder.h"
@@ -36,7 +36,7 @@ Thrower* Thrower::create() { return qvAutorelease(new Thrower()); }
 
 QvDictionary* Thrower::getDesignDictionary() { return MasterGameDesign::instance().getObjectDesign(U"thrower"_qs); }
 
-Thrower* Thrower::initWithAttributes(GameScene* owner, QvDictionary* attributes) {
+Thrower* Thrower::initWithAttributes(LevelWorld* owner, QvDictionary* attributes) {
   if (!initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"thrower"_qs, attributes);
   Attributes::set(design, U"normalizeShape", U"true");
@@ -77,12 +77,12 @@ Thrower* Thrower::initWithAttributes(GameScene* owner, QvDictionary* attributes)
 }
 
 void Thrower::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  Thrower* thrower = Thrower::create()->initWithAttributes(&load.scene, attributes);
+  Thrower* thrower = Thrower::create()->initWithAttributes(&load.world, attributes);
   if (!thrower) {
     load.refuse(node, "no body could be built");
     return;
   }
-  load.scene.addThrower(thrower);
+  load.world.addThrower(thrower);
   load.enterId(attributes, thrower);
 }
 
@@ -189,7 +189,7 @@ bool Thrower::tryCatch(SingleBodyObject* object) {
   ray->visible = true;
   ObjectAnimation::restart(ray, kRayOn);
   ObjectAnimation::restart(bodyView, kCatch);
-  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": thrower catches kind " +
+  LevelWorld::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": thrower catches kind " +
                    std::to_string(object->kind));
   return true;
 }
@@ -255,7 +255,7 @@ void Thrower::throwHeld() {
   playThrowAnimations();
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.2f", flying ? flying->GetLinearVelocity().Length() : 0.0f);
-  GameScene::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": thrower throws kind " +
+  LevelWorld::trace("frame " + std::to_string(scene ? scene->getFrameCounter() : 0) + ": thrower throws kind " +
                    std::to_string(thrown->kind) + " at " + speed + " m/s");
 }
 

@@ -28,7 +28,7 @@ class Thrower : public SingleBodyObject,
 
   static Thrower* create();
   // The node's attributes over the design "thrower"; null (with a message) when no body is made.
-  virtual Thrower* initWithAttributes(GameScene* scene, QvDictionary* attributes);
+  virtual Thrower* initWithAttributes(LevelWorld* scene, QvDictionary* attributes);
   void dealloc() override;
 
   QvDictionary* getDesignDictionary() override;

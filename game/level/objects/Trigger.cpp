@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/Pin.h"
@@ -24,7 +24,7 @@ constexpr int32_t kSoundPressFirst = 319;  // "switch_use01", "switch_use02"
 
 Trigger* Trigger::create() { return qvAutorelease(new Trigger()); }
 
-Trigger* Trigger::initWithScene(GameScene* owner, const QvDictionary* attributes, int32_t objectNumber,
+Trigger* Trigger::initWithScene(LevelWorld* owner, const QvDictionary* attributes, int32_t objectNumber,
                                 int32_t levelKey) {
   if (!SingleBodyObject::initWithScene(owner, startWordOf(objectNumber), startWordOf(levelKey))) return nullptr;
   QvDictionary* design = MasterGameDesign::instance().designWith(U"trigger"_qs, attributes);
@@ -49,7 +49,7 @@ Trigger* Trigger::initWithScene(GameScene* owner, const QvDictionary* attributes
 }
 
 void Trigger::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  GameScene& scene = load.scene;
+  LevelWorld& scene = load.world;
   load.objectNumber += 1;
   Trigger* trigger = create()->initWithScene(&scene, attributes, load.objectNumber,
                                              load.levelKey());
@@ -70,7 +70,7 @@ bool Trigger::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Cont
   if (app && app->soundMgr) app->soundMgr->playSound(sound, 0, 1.0f);
   if (view) view->playTimeline(kPressTimeline);
   if (scene) {
-    GameScene::trace("frame " + std::to_string(scene->getFrameCounter()) + ": trigger pressed");
+    LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": trigger pressed");
     for (Pin* pin : scene->getPins()) pin->stopMotor();
   }
   if (second->kind == kBooka) Achievement::unlock("acBooAlert");

@@ -21,7 +21,7 @@ class Trigger : public SingleBodyObject, public ContactPreSolveDelegate {
   static Trigger* create();
   // The design "trigger" with the node over it, its shape centred. Null, with a message,
   // when no body can be built.
-  Trigger* initWithScene(GameScene* scene, const QvDictionary* attributes, int32_t objectNumber, int32_t levelKey);
+  Trigger* initWithScene(LevelWorld* scene, const QvDictionary* attributes, int32_t objectNumber, int32_t levelKey);
   // The level loader's row for "trigger" nodes.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
 

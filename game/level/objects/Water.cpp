@@ -8,7 +8,7 @@
 
 #include "game/effects/WaterParticles.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/scene/GameScene.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectSounds.h"
@@ -66,7 +66,7 @@ const char* nameOfKind(int32_t kind) {
 
 Water* Water::create() { return qvAutorelease(new Water()); }
 
-Water* Water::initWithScene(GameScene* owner, const QvDictionary* attributes) {
+Water* Water::initWithScene(LevelWorld* owner, const QvDictionary* attributes) {
   if (!BaseElement::init()) return nullptr;
   scene = owner;
   level = Attributes::number(attributes, U"y") * PhysicsUnits::kPixelsPerLevelUnit;
@@ -85,8 +85,8 @@ Water* Water::initWithScene(GameScene* owner, const QvDictionary* attributes) {
 }
 
 void Water::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
-  Water* water = create()->initWithScene(&load.scene, attributes);
-  if (water) load.scene.setWater(water);
+  Water* water = create()->initWithScene(&load.world, attributes);
+  if (water) load.world.setWater(water);
 }
 
 void Water::dealloc() {
@@ -179,7 +179,7 @@ void Water::splash(SingleBodyObject* object, float x, float y) {
   char line[160];
   std::snprintf(line, sizeof line, "frame %d: %s splashes into the water at (%.0f, %.0f) (splash %d)",
                 scene->getFrameCounter(), nameOfKind(object->kind), x, y, splashCount);
-  GameScene::trace(line);
+  LevelWorld::trace(line);
 }
 
 void Water::forgetObject(const SingleBodyObject* object) {

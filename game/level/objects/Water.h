@@ -9,7 +9,7 @@
 #include "qvframework/visual/ParticleSystemDelegate.h"
 
 class DeltaCollision;
-class GameScene;
+class LevelWorld;
 class LevelLoad;
 class QvDictionary;
 class SingleBodyObject;
@@ -40,7 +40,7 @@ class Water : public BaseElement, public ParticleSystemDelegate, public LevelClo
   static Water* create();
   // "y" (level units) is the surface, "flowspeed" its speed in pixels per second (positive
   // lowers it).
-  Water* initWithScene(GameScene* scene, const QvDictionary* attributes);
+  Water* initWithScene(LevelWorld* scene, const QvDictionary* attributes);
   // The level loader's row for "water" nodes: a later one replaces an earlier one.
   static void loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attributes);
   void dealloc() override;
@@ -89,7 +89,7 @@ class Water : public BaseElement, public ParticleSystemDelegate, public LevelClo
   void actOn(SingleBodyObject* object);
   void splash(SingleBodyObject* object, float x, float y);
 
-  GameScene* scene = nullptr;
+  LevelWorld* scene = nullptr;
   float level = 0;
   float flowSpeed = 0;
   bool firstFrame = false;

@@ -56,11 +56,6 @@
 
 namespace {
 
-std::function<void(const std::string&)>& traceSink() {
-  static std::function<void(const std::string&)> sink;
-  return sink;
-}
-
 template <class T>
 void releaseAll(std::vector<T*>& objects) {
   for (T* object : objects) object->release();
@@ -86,18 +81,6 @@ constexpr int32_t kMissionFruitCollected = 32;
 constexpr int32_t kSeaStarsTotal = 10;
 
 }  // namespace
-
-void GameScene::setTraceSink(std::function<void(const std::string&)> sink) { traceSink() = std::move(sink); }
-
-void GameScene::trace(const std::string& line) {
-  if (traceSink()) traceSink()(line);
-}
-
-std::string GameScene::tracePoint(float x, float y) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f)", x, y);
-  return text;
-}
 
 GameScene* GameScene::create() {
   auto* scene = new GameScene();

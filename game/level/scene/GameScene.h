@@ -11,6 +11,7 @@
 #include "game/level/scene/GameSceneDecorator.h"
 #include "game/level/objects/ContactListener.h"
 #include "game/level/scene/ActingObjects.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/scene/ReplayPlayer.h"
 #include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
@@ -65,7 +66,7 @@ class GameSceneDelegate {
 // The level while it is played: the world, the level's objects by kind and by id, one fixed
 // step per frame whatever the frame time, removals deferred to just after the step, and the
 // drawing of the objects in the scene's own back-to-front order.
-class GameScene : public BaseElement, public DestructionDelegate {
+class GameScene : public BaseElement, public DestructionDelegate, public LevelWorld {
  public:
   static constexpr float kStepLength = 0.0167f;
   static constexpr int32_t kVelocityIterations = 15;
@@ -91,38 +92,38 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void update(float dt) override;
   void draw() override;
 
-  void scheduleObjectRemoval(SingleBodyObject* object);
-  virtual void cancelObjectRemoval(SingleBodyObject* object);
+  void scheduleObjectRemoval(SingleBodyObject* object) override;
+  void cancelObjectRemoval(SingleBodyObject* object) override;
   void scheduleElementRemoval(BaseElement* element);
   void removeObject(SingleBodyObject* object);
   void removeElement(BaseElement* element);
   // Every rope of the scene lets go of the body.
-  virtual void detachBodyFromRopes(b2Body* body);
+  void detachBodyFromRopes(b2Body* body) override;
   // The level's ropes in load order (not retained: each rope's parent element holds it).
-  std::vector<Rope*>& getRopes() { return ropes; }
+  std::vector<Rope*>& getRopes() override { return ropes; }
   // A rope made at load or in play: into the rope list, the recorder and the rope batch, and
   // a child of the scene.
-  void addRope(Rope* rope);
+  void addRope(Rope* rope) override;
   const std::vector<Candy*>& getCandies() const { return candies; }
-  const std::vector<Grab*>& getGrabs() const { return grabs; }
+  const std::vector<Grab*>& getGrabs() const override { return grabs; }
   // The level's balloons, its own and those made in play (retained, children).
-  const std::vector<Balloon*>& getBalloons() const { return balloons; }
-  int32_t getLevelBalloonCount() const { return levelBalloonCount; }
+  const std::vector<Balloon*>& getBalloons() const override { return balloons; }
+  int32_t getLevelBalloonCount() const override { return levelBalloonCount; }
   // Keeps a balloon of the level file (loading adds it to the scene).
-  void addLevelBalloon(Balloon* balloon);
+  void addLevelBalloon(Balloon* balloon) override;
   // A balloon made in play: a child, recorded; past ten, the oldest living balloon made in play
   // flies away.
-  void addBalloon(Balloon* balloon);
-  const std::vector<Pin*>& getPins() const { return pins; }
+  void addBalloon(Balloon* balloon) override;
+  const std::vector<Pin*>& getPins() const override { return pins; }
   const std::vector<Trigger*>& getTriggers() const { return triggers; }
   const std::vector<BalloonGenerator*>& getBalloonGenerators() const { return balloonGenerators; }
   // Each keeps the object (a reference) for loading to add to the scene.
-  void addPin(Pin* pin);
-  void addTrigger(Trigger* trigger);
-  void addBalloonGenerator(BalloonGenerator* generator);
+  void addPin(Pin* pin) override;
+  void addTrigger(Trigger* trigger) override;
+  void addBalloonGenerator(BalloonGenerator* generator) override;
   // A hint replay is showing the solution: swipes must not cut.
-  virtual bool isReplayingHints() const { return replaying && replayHintsAllowed; }
-  bool isReplaying() const { return replaying; }
+  bool isReplayingHints() const override { return replaying && replayHintsAllowed; }
+  bool isReplaying() const override { return replaying; }
 
   // Touches (GameSceneTouches.cpp): a touchable object takes a touch first; otherwise a moving
   // finger cuts the ropes its path crosses. Every touch also reaches the finger traces and the
@@ -138,21 +139,21 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   // Adds an effect to the back or the front layer; with link 1 the layer removes it when its
   // animation ends.
-  void addEffect(BaseElement* element, int32_t link, bool behind);
+  void addEffect(BaseElement* element, int32_t link, bool behind) override;
   // A particle system into the front layer (0), the back batch layer (2) or the back layer (any
   // other); with link 1 the layer removes it when it has finished.
-  void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
+  void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer) override;
 
   // Water and pumps (SceneWater.cpp). The level's one water (a later one replaces it) and its
   // pumps, each a child of the scene once the level is loaded.
-  void setWater(Water* newWater);
+  void setWater(Water* newWater) override;
   Water* getWater() const { return water; }
   bool hasWater() const { return water != nullptr; }
-  void addPump(Pump* pump);
+  void addPump(Pump* pump) override;
   const std::vector<Pump*>& getPumps() const { return pumps; }
   // An object's body is about to be destroyed: nothing of the level may keep it (the water, the
   // pumps, the helicopters and throwers that hold it).
-  virtual void onBodyDestroyed(SingleBodyObject* object);
+  void onBodyDestroyed(SingleBodyObject* object) override;
   // After the GL context was lost: new buffers for the water's drawer.
   void regenerateBuffers();
   // Set once frames with water come too slowly: water is drawn without its offscreen pass for
@@ -161,19 +162,19 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // The game pauses: every snail reports how far it crawled.
   void pauseSnails();
 
-  void onLevelWon();
-  void onLevelLost();
-  void onStarCollected(bool inWater);
-  void onFruitCollected();
-  void onCandyEaten(Candy* candy);
+  void onLevelWon() override;
+  void onLevelLost() override;
+  void onStarCollected(bool inWater) override;
+  void onFruitCollected() override;
+  void onCandyEaten(Candy* candy) override;
 
   // Heroes, stars and fruits, kept (retained) for loading to add; drawn in the scene's order.
-  void addChompel(Chompel* hero);
-  void addStar(Star* star);
-  void addFruit(Fruit* fruit);
-  const std::vector<Chompel*>& getChompels() const { return chompels; }
+  void addChompel(Chompel* hero) override;
+  void addStar(Star* star) override;
+  void addFruit(Fruit* fruit) override;
+  const std::vector<Chompel*>& getChompels() const override { return chompels; }
   const std::vector<Star*>& getStars() const { return stars; }
-  const std::vector<Fruit*>& getFruits() const { return fruits; }
+  const std::vector<Fruit*>& getFruits() const override { return fruits; }
   // A touch on the replay's hint: a success releases the world, a failure ends the playback.
   // True when the hint decided the touch.
   bool checkHintHit(int32_t result, float x, float y);
@@ -181,20 +182,12 @@ class GameScene : public BaseElement, public DestructionDelegate {
   bool isTouchConsumed() const { return touchConsumed; }
 
   // Power modes and replay playback (ScenePower.cpp).
-  enum PowerMode : int32_t {
-    kPowerNone = 0,
-    kPowerCandyRain = 1,
-    kPowerBalloons = 2,
-    kPowerHint = 3,
-    kPowerTeleport = 4,
-    kPowerBomb = 5,
-  };
   void setPowerMode(int32_t mode, int32_t flag);
-  bool isPowerMode(int32_t mode) const { return powerMode == mode; }
+  bool isPowerMode(int32_t mode) const override { return powerMode == mode; }
   void startReplay();
   void stopReplay();
   bool isReplayAvailable() const;
-  void removeReplayTouches();
+  void removeReplayTouches() override;
   void startRecording();
   void prepareStart() {}
   void removePowerHints();
@@ -208,16 +201,16 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // The balloon hints and the bomb marker of the power mode.
   const std::vector<BaseElement*>& getPowerHints() const { return powerHints; }
 
-  b2World* getWorld() const { return world; }
-  b2Body* getGroundBody() const { return groundBody; }
-  BaseElement* getObjectById(const QvString* id) const;
-  float getLevelTime() const { return levelTime; }
-  int32_t getFrameCounter() const { return frameCounter; }
+  b2World* getWorld() const override { return world; }
+  b2Body* getGroundBody() const override { return groundBody; }
+  BaseElement* getObjectById(const QvString* id) const override;
+  float getLevelTime() const override { return levelTime; }
+  int32_t getFrameCounter() const override { return frameCounter; }
   const QvString* getSignature() const { return signature; }
-  LwRecorder* getRecorder() const { return recorder; }
+  LwRecorder* getRecorder() const override { return recorder; }
   // The theme of the level: its "gameDesign" location, or the default theme before or
   // without one.
-  LevelTheme* getTheme() const { return theme; }
+  LevelTheme* getTheme() const override { return theme; }
   // The background picture (or plain fill) of the loaded level.
   const BaseElement* getBackground() const { return background; }
   const std::vector<GeneralPolygon*>& getStaticPolygons() const { return staticPolygons; }
@@ -225,39 +218,41 @@ class GameScene : public BaseElement, public DestructionDelegate {
 
   // Level objects kept by kind (retained), in the order they came; loading adds them to the
   // scene once every object is made.
-  static constexpr int32_t kMaxGremlins = 10;
-  void addThrower(Thrower* thrower);
-  void addHelicopter(Helicopter* helicopter);
+  void addThrower(Thrower* thrower) override;
+  void addHelicopter(Helicopter* helicopter) override;
   // A gremlin of the level file; false (not added) beyond the tenth.
-  bool addLevelGremlin(Gremlin* gremlin);
+  bool addLevelGremlin(Gremlin* gremlin) override;
   // A gremlin spawned during play; beyond ten alive, the oldest spawned ones that no thrower
   // holds are killed (never the newest, never one of the level file).
-  void addGremlin(Gremlin* gremlin);
+  void addGremlin(Gremlin* gremlin) override;
   const std::vector<Thrower*>& getThrowers() const { return throwers; }
   // Fireballs, magnets and the bombs of the bomb power-up.
   ActingObjects& getActingObjects() { return acting; }
+  void addFireball(Fireball* fireball) override { acting.addFireball(fireball); }
+  void addMagnet(Magnet* magnet) override { acting.addMagnet(magnet); }
+  void adoptElement(BaseElement* element) override { addChild(element); }
+  bool takeHeroGreeting() override {
+    const bool greets = heroGreets;
+    heroGreets = false;
+    return greets;
+  }
   const ActingObjects& getActingObjects() const { return acting; }
   const std::vector<Helicopter*>& getHelicopters() const { return helicopters; }
-  const std::vector<Gremlin*>& getGremlins() const { return gremlins; }
+  const std::vector<Gremlin*>& getGremlins() const override { return gremlins; }
 
   // The theme's look for polygons made before (or without) a "gameDesign" node.
   static constexpr int32_t kDefaultThemeId = 1;
   void setTheme(LevelTheme* newTheme);
-  void enterObjectId(const QvString* id, BaseElement* object);
+  void enterObjectId(const QvString* id, BaseElement* object) override;
   // Each takes over the caller's reference.
   void addPolygon(GeneralPolygon* polygon);
-  void addGrab(Grab* grab);
-  void addCandy(Candy* candy);
+  void addGrab(Grab* grab) override;
+  void addCandy(Candy* candy) override;
   // A creature (frog, snail, booka), kept for loading to add and record; drawn over the scenery.
-  void addCreature(SingleBodyObject* creature);
+  void addCreature(SingleBodyObject* creature) override;
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
 
-  // Where loading says what it skipped; silent unless set.
-  static void setTraceSink(std::function<void(const std::string&)> sink);
-  static void trace(const std::string& line);
-  // "(x, y)" with one decimal, as trace lines write positions.
-  static std::string tracePoint(float x, float y);
 
   GameSceneDelegate* delegate = nullptr;
   b2World* world = nullptr;

@@ -200,6 +200,8 @@ std::string LevelLoad::tooManyRopeLinks() {
   return "its rope links would pass the level's " + std::to_string(kMaxRopeLinks);
 }
 
+LevelLoad::LevelLoad(GameScene& scene) : scene(scene), world(scene) {}
+
 LevelLoad::~LevelLoad() {
   for (KeptNode& kept : ropeNodes) {
     qvRelease(kept.node);

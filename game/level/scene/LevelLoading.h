@@ -7,6 +7,7 @@
 
 class BaseElement;
 class GameScene;
+class LevelWorld;
 class QvDictionary;
 class XMLNode;
 
@@ -37,7 +38,7 @@ class LevelLoad {
   // The most balloons one grab or balloon generator ties ("balloons"), as many as a level may hold.
   static constexpr int32_t kMaxTiedBalloons = 10;
 
-  explicit LevelLoad(GameScene& scene) : scene(scene) {}
+  explicit LevelLoad(GameScene& scene);
   void loadObjects(XMLNode* root);
   // Enters the object under its node's "id" when it has a non-empty one (the kinds that ropes,
   // grabs, balloons and snails can name).
@@ -54,6 +55,8 @@ class LevelLoad {
   static std::string tooManyRopeLinks();
 
   GameScene& scene;
+  // What the makers of the objects reach of the scene.
+  LevelWorld& world;
   // (current pack << 16) | current level: the second word of a numbered object's key.
   int32_t levelKey() const;
 
