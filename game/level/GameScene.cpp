@@ -134,6 +134,7 @@ void GameScene::resetWorld() {
   stepLength = kStepLength;
   playTime = 0;
   playTimeRunning = false;
+  candyRainTimer = 0;
   setPowerMode(kPowerNone, 0);
   teleportArmed = 0;
 
@@ -302,7 +303,7 @@ void GameScene::update(float dt) {
   } else if (replayHintsAllowed) {
     playReplayFrame();
   }
-  // Candy rain (power mode 1) comes with the level controller's power-ups.
+  if (powerMode == kPowerCandyRain) updateCandyRain(dt);
   updateWater(dt);
 }
 

@@ -140,6 +140,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void addEffect(BaseElement* element, int32_t link, bool behind);
   // A particle system into the front layer (0), the back batch layer (2) or the back layer (any
   // other); with link 1 the layer removes it when it has finished.
+  enum EffectLayer : int32_t { kFrontLayer = 0, kBackLayer = 1, kBackBatchLayer = 2 };
   void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer);
 
   // Water and pumps (SceneWater.cpp). The level's one water (a later one replaces it) and its
@@ -272,6 +273,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   // Power modes and playback.
   int32_t powerMode = kPowerNone;
   int32_t teleportArmed = 0;
+  float candyRainTimer = 0;
   // What the root controller knows of the level: its play mode and its place on the map.
   int32_t playMode = 0;
   int32_t currentPack = -1;
@@ -306,6 +308,8 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void showBombMarker();
   // The element leaves the hint array, and every hint bound to it leaves the scene.
   void forgetPowerHintsOf(BaseElement* element);
+  // Candy rain: a candy every little while; past ten, the oldest free rain candy goes.
+  void updateCandyRain(float dt);
   void forgetTouches();
   void startPlayTime();
   // The touchable child that takes the touch, last added first; null when none does.
