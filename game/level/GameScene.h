@@ -148,6 +148,7 @@ class GameScene : public BaseElement, public DestructionDelegate {
   void setWater(Water* newWater);
   Water* getWater() const { return water; }
   bool hasWater() const { return water != nullptr; }
+  // Kept (retained) for loading to add in the level's order.
   void addPump(Pump* pump);
   const std::vector<Pump*>& getPumps() const { return pumps; }
   // An object's body is about to be destroyed: nothing of the level may keep it (the water, the

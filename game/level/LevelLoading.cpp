@@ -307,6 +307,7 @@ void GameScene::loadLevel(XMLNode* root) {
   };
   for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
   for (GeneralPolygon* polygon : dynamicPolygons) enter(polygon);
+  for (Pump* pump : pumps) addChild(pump);
   for (Balloon* balloon : balloons) enter(balloon);
   for (BalloonGenerator* generator : balloonGenerators) addChild(generator);
   for (Candy* candy : candies) enter(candy);
@@ -327,15 +328,16 @@ void GameScene::loadLevel(XMLNode* root) {
   for (Star* star : stars) enter(star);
   Star::resetCatchSoundCount();
   for (Pin* pin : pins) addChild(pin);
+  for (Magnet* magnet : acting.getMagnets()) addChild(magnet);
   for (Trigger* trigger : triggers) addChild(trigger);
   for (Grab* grab : grabs) grab->spawnBalloons();
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  addWater();
   for (Fruit* fruit : fruits) enter(fruit);
   addChild(LevelSounds::create(this));
-  addWater();
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }
 

@@ -13,7 +13,13 @@
 #include "game/level/Frog.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Gremlin.h"
+#include "game/level/LevelSounds.h"
 #include "game/level/LwRecorder.h"
+#include "game/level/Magnet.h"
+#include "game/level/Pin.h"
+#include "game/level/Pump.h"
+#include "game/level/Teleport.h"
+#include "game/level/Water.h"
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Trigger.h"
@@ -34,6 +40,12 @@ std::string kindOf(const BaseElement* element) {
   if (dynamic_cast<const Chompel*>(element)) return "hero";
   if (dynamic_cast<const Star*>(element)) return "star";
   if (dynamic_cast<const Trigger*>(element)) return "trigger";
+  if (dynamic_cast<const Pump*>(element)) return "pump";
+  if (dynamic_cast<const Magnet*>(element)) return "magnet";
+  if (dynamic_cast<const Pin*>(element)) return "pin";
+  if (dynamic_cast<const Teleport*>(element)) return "teleport";
+  if (dynamic_cast<const Water*>(element)) return "water";
+  if (dynamic_cast<const LevelSounds*>(element)) return "sounds";
   return "";
 }
 
@@ -72,9 +84,31 @@ TEST_F(LevelLoadingTest, ObjectsJoinTheSceneAndTheRecorderInTheScenesOrder) {
   std::vector<std::string> children;
   for (int32_t i = 0; i < scene->childrenCount(); ++i) {
     const std::string kind = kindOf(scene->getChild(i));
-    if (!kind.empty() && kind != "rope") children.push_back(kind);
+    if (!kind.empty() && kind != "rope" && kind != "teleport" && kind != "sounds") children.push_back(kind);
   }
   EXPECT_EQ(children, std::vector<std::string>(expected.begin() + 2, expected.end()));
+}
+
+// Pumps join after the dynamic pieces, magnets after the pins, the water after the teleport:
+// the children's order is their update order.
+TEST_F(LevelLoadingTest, PumpsMagnetsAndWaterJoinAtTheirPlaces) {
+  load(R"(<gameDesign id="level_design" location="forest"/>
+    <water x="0" y="300" width="320" height="180"/>
+    <magnet x="160" y="150"/>
+    <trigger x="160" y="400"/>
+    <pin x="100" y="200" pin_to_world="1"/>
+    <pump x="60" y="400" angle="0"/>
+    <balloon x="250" y="200"/>
+    <circle x="100" y="100" radius="10" body_type="dynamic" gravityScale="1"/>)");
+  ASSERT_EQ(problems(), "");
+  std::vector<std::string> children;
+  for (int32_t i = 0; i < scene->childrenCount(); ++i) {
+    const std::string kind = kindOf(scene->getChild(i));
+    if (!kind.empty()) children.push_back(kind);
+  }
+  const std::vector<std::string> expected = {"polygon", "pump",    "balloon",  "pin",
+                                             "magnet",  "trigger", "teleport", "water", "sounds"};
+  EXPECT_EQ(children, expected);
 }
 
 TEST_F(LevelLoadingTest, StarsBalloonsAndTriggersShareOneRunningNumber) {

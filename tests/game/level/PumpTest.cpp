@@ -40,6 +40,7 @@ class PumpTest : public WaterPumpTest {
                     {"angle", std::to_string(angle).c_str()}}),
         number, 7);
     scene->addPump(pump);
+    scene->addChild(pump);
     return pump;
   }
   // A ball at (along, across) metres from the nozzle: along the gust and to its right.
