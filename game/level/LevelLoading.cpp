@@ -38,6 +38,7 @@
 #include "game/level/Trigger.h"
 #include "game/level/Water.h"
 #include "game/level/physics/Attributes.h"
+#include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -277,6 +278,11 @@ void GameScene::loadLevel(XMLNode* root) {
   LevelLoad load(*this);
   load.loadObjects(root);
   Challenge::starsChallenge.resetToThreeStars();
+  // In the game's own play the level challenge knows whether this mode's medal is already held.
+  if (playMode == 1 && currentPack != -1 && currentLevel != -1) {
+    Challenge::levelChallenge.setAlreadyCompleted(
+        ProgressPrefs::hasMedal(currentPack, currentLevel, GameState::instance().getMode()));
+  }
   // Ropes find their ends by id, so they come after every other object.
   Rope::makeLevelRopes(load);
   Grab::tieLevelRopes(load);

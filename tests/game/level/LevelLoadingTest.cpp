@@ -11,6 +11,7 @@
 #include "game/level/Challenge.h"
 #include "game/level/Chompel.h"
 #include "game/level/Frog.h"
+#include "game/level/GameState.h"
 #include "game/level/GeneralPolygon.h"
 #include "game/level/Gremlin.h"
 #include "game/level/LevelSounds.h"
@@ -20,6 +21,7 @@
 #include "game/level/Pump.h"
 #include "game/level/Teleport.h"
 #include "game/level/Water.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/level/Rope.h"
 #include "game/level/Star.h"
 #include "game/level/Trigger.h"
@@ -230,6 +232,36 @@ TEST_F(LevelLoadingTest, CountsBeyondTheLevelsBoundsAreRefusedNamingTheNode) {
     }
     step(2);
   }
+}
+
+// In the game's own play (play mode 1, a level of the map) the level challenge learns whether
+// the medal of the mode being played is already held.
+TEST_F(LevelLoadingTest, TheLevelChallengeKnowsAMedalAlreadyHeld) {
+  struct Case {
+    const char* name;
+    int32_t playMode, pack, level, mode;
+    bool already;
+  };
+  const Case cases[] = {
+      {"the challenge medal held", 1, 1, 4, 2, true},
+      {"the classic medal not held", 1, 1, 4, 0, false},
+      {"another level", 1, 1, 5, 2, false},
+      {"outside the game's play", 0, 1, 4, 2, false},
+      {"no level of the map", 1, -1, 4, 2, false},
+  };
+  ProgressPrefs::setMedal(1, 4, 2, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Challenge::levelChallenge.setAlreadyCompleted(true);  // whatever the last level left
+    GameState::instance().setMode(c.mode);
+    scene->playMode = c.playMode;
+    scene->currentPack = c.pack;
+    scene->currentLevel = c.level;
+    load("");
+    EXPECT_EQ(Challenge::levelChallenge.wasAlreadyCompleted(), c.already);
+  }
+  ProgressPrefs::setMedal(1, 4, 2, false);
+  GameState::instance().setMode(0);
 }
 
 // Only the scene's making lets the hero greet (the first hero takes the greeting, a restart
