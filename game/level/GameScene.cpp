@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/MainAdSystem.h"
 #include "game/effects/TouchableHint.h"
 #include "game/level/Balloon.h"
 #include "game/level/BalloonGenerator.h"
@@ -42,6 +43,8 @@
 #include "game/media/SoundMgr.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialNetworkObservers.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -84,6 +87,7 @@ constexpr int32_t kMaxPlayBalloons = 10;
 constexpr int32_t kMissionBalloonMade = 19;
 constexpr int32_t kMissionFruitCollected = 32;
 constexpr int32_t kSeaStarsTotal = 10;
+constexpr float kBannerDelay = 15.0f;  // seconds of level time
 
 }  // namespace
 
@@ -135,6 +139,8 @@ void GameScene::resetWorld() {
   playTime = 0;
   playTimeRunning = false;
   candyRainTimer = 0;
+  bannerTimer = 0;
+  bannerTimerDone = false;
   setPowerMode(kPowerNone, 0);
   teleportArmed = 0;
 
@@ -293,6 +299,7 @@ void GameScene::update(float dt) {
   if (curtains) curtains->update(kStepLength);
   if (touchableHint) touchableHint->update(kStepLength);
   if (stepLength == 0) return;
+  runBannerTimer();
   levelTime += stepLength;
   if (playTimeRunning) playTime += stepLength;
   frameCounter += 1;
@@ -554,7 +561,22 @@ void GameScene::onFruitCollected() {
   Missions::report(kMissionFruitCollected, 1);
 }
 
+bool GameScene::sendsBannerEvents() {
+  if (!ProgressPrefs::isUnrestrictedUser()) return true;
+  if (FacebookNetworkManager::instance()->isLoggedIn()) return false;
+  const int32_t counter = delegate ? delegate->getLeaderboardCounter() : 0;
+  return (counter + 1) % 3 != 0;
+}
+
+void GameScene::runBannerTimer() {
+  if (bannerTimer <= kBannerDelay) bannerTimer += stepLength;
+  if (bannerTimer <= kBannerDelay || bannerTimerDone) return;
+  bannerTimerDone = true;
+  if (sendsBannerEvents()) MainAdSystem::processEvent(MainAdSystem::kEventLevelPlayedAWhile);
+}
+
 void GameScene::onCandyEaten(Candy* candy) {
+  if (sendsBannerEvents()) MainAdSystem::processEvent(MainAdSystem::kEventCandyEaten);
   if (delegate) delegate->onCandyEaten();
   AnalyticsSupervisor::instance()->logEventF2p("LEVSCR_CANDY_EATEN");
   // The balloons that lifted the eaten candy have nothing left to hold.
