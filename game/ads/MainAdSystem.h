@@ -7,6 +7,8 @@
 class MainAdSystem {
  public:
   enum ScreenEvent : int32_t {
+    kEventCandyEaten = 4,
+    kEventLevelPlayedAWhile = 5,
     kEventApplicationPaused = 6,
     kEventRestoreStarted = 7,
     kEventRestoreFinished = 8,

@@ -77,8 +77,8 @@ template <class T>
 T beginSocialPosts(T x) {
   return x;
 }
-template <class T, class U, class V>
-T addSocialPost(T imageUrl, U, V) {
+template <class T, class... Rest>
+T addSocialPost(T imageUrl, Rest...) {
   return imageUrl;
 }
 template <class T>

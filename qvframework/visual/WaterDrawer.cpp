@@ -84,6 +84,7 @@ void WaterDrawer::fillMesh(float uw, float vh, bool flip, float u0) {
 }
 
 void WaterDrawer::buildMesh(float uw, float vh, bool flip, float u0) {
+  ++meshBuilds;
   fillMesh(uw, vh, flip, u0);
   uploadBuffer(positionBuffer, positions);
   uploadBuffer(texCoordBuffer, texCoords);

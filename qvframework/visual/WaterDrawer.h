@@ -49,4 +49,6 @@ class WaterDrawer : public QvObject {
   // u start, v start, u extent, v extent.
   float texRect[4] = {0, 0, 0, 0};
   bool flipped = false;
+  // Meshes built so far: an unchanged region draws the mesh it has.
+  int32_t meshBuilds = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "game/level/model/Challenge.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
 
@@ -99,4 +101,41 @@ void GameState::restart(int32_t reason) {
     case 8: pendingStartReason = kSolutionLoopWithHint; break;
     default: pendingStartReason = kRestart; break;
   }
+}
+
+namespace {
+
+// The text with "%1", "%2" ... replaced by the counts.
+std::string fill(std::string text, std::initializer_list<int32_t> counts) {
+  int32_t number = 1;
+  for (int32_t count : counts) {
+    const std::string mark = "%" + std::to_string(number++);
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), std::to_string(count));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<GameState::BragPost> GameState::bragPosts() const {
+  return {
+      {"/app/krel2/star.png", "That's sweet",
+       fill("You've collected %1 of %2 stars.", {ProgressPrefs::getTotalStars(), ProgressPrefs::getMaxStars()}), 1},
+      {"/app/krel2/medal.png", "Wise you",
+       fill("You've earned %1 of %2 medals.", {ProgressPrefs::getTotalMedals(), ProgressPrefs::getAvailableMedals()}),
+       2},
+      {"/app/krel2/hint.png", "Firefly", fill("You have recently used %1 hints!", {hintsUsed}), 3},
+      {"/app/krel2/bomb.png", "Boom!", fill("You have recently used %1 bombs!", {bombsUsed}), 4},
+      {"/app/krel2/teleport.png", "Where are you?", fill("You have recently used %1 teleports!", {teleportsUsed}), 5},
+  };
+}
+
+void GameState::createBragMessages() const {
+  namespace Platform = QvNative::ApplicationFunctionality;
+  Platform::beginSocialPosts(0);
+  for (const BragPost& post : bragPosts()) {
+    Platform::addSocialPost(post.image, post.title, post.text, std::string(), 1, post.kind);
+  }
+  Platform::endSocialPosts(0);
 }

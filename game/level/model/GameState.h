@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/social/BlitzGame.h"
 
@@ -92,6 +94,15 @@ class GameState : public BlitzDataProviderDelegate {
   const Blitz::Game& getBlitzGame() const { return blitzGame; }
   void clearBlitzGame() { blitzGame = Blitz::Game(); }
   bool isBlitzGame() const { return blitzGame.state != -1; }
+
+  // The share posts offered after a win: stars, medals, hints, bombs and teleports.
+  struct BragPost {
+    std::string image, title, text;
+    int32_t kind;
+  };
+  std::vector<BragPost> bragPosts() const;
+  // Hands the posts to the platform.
+  void createBragMessages() const;
 
  private:
   GameState() = default;

@@ -104,6 +104,7 @@ class LevelWorld {
   // Looks: an effect into the back or front layer, a particle system into a layer, an element
   // as a child of the level.
   virtual void addEffect(BaseElement* element, int32_t link, bool behind) = 0;
+  enum EffectLayer : int32_t { kFrontLayer = 0, kBackLayer = 1, kBackBatchLayer = 2 };
   virtual void addToLayer(ParticlesSystem* system, int32_t link, int32_t layer) = 0;
   virtual void adoptElement(BaseElement* element) = 0;
 

@@ -445,6 +445,11 @@ void Chompel::update(float dt) {
     body->SetAwake(true);
   }
   (void)rotation;
+  // 17. In the rain, the win comes a while after the first bite at the latest.
+  if (!won && rainArmed && scene->isPowerMode(LevelWorld::kPowerCandyRain)) {
+    rainCountdown -= dt;
+    if (rainCountdown <= 0.0f) reportWon();
+  }
   // 18.
   if (animation && mirrored && animation->scaleX > 0.0f) animation->scaleX = -animation->scaleX;
 }
@@ -646,10 +651,11 @@ void Chompel::eatCandy(Candy* candy) {
   eating = true;
   scene->removeReplayTouches();
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero bites the candy");
-  startEatingEffect();
+  if (scene->isPowerMode(LevelWorld::kPowerCandyRain)) rainArmed = true;
+  showEatingRays(*scene, x, y, LevelWorld::kBackLayer);
 }
 
-void Chompel::startEatingEffect() {
+void Chompel::showEatingRays(LevelWorld& scene, float atX, float atY, int32_t layer) {
   BaseElement* effect = ElementFiles::tree(kParticlesResource, 1);
   if (!effect) return;
   effect->setAnchors(CENTER, CENTER);
@@ -662,13 +668,14 @@ void Chompel::startEatingEffect() {
   effect->playTimeline(0);
   ChompelEatingRays* rays = ChompelEatingRays::createAround(effect);
   rays->setAnchors(CENTER, CENTER);
-  rays->setPosition(x, y);
-  scene->addToLayer(rays, 1, 1);
+  rays->setPosition(atX, atY);
+  scene.addToLayer(rays, 1, layer);
   rays->startSystemWithParticles(ChompelEatingRays::randomCount());
 }
 
 void Chompel::becomeSad() {
-  if (state == kSad) return;
+  // Rain candies come and go: losing one is no loss.
+  if (state == kSad || scene->isPowerMode(LevelWorld::kPowerCandyRain)) return;
   playSound(kSoundSad);
   if (inHangingStates(state)) {
     playAnimation(kAnimHangingSad);
@@ -768,7 +775,12 @@ void Chompel::timelineFinished(Timeline* timeline) {
     case kAnimLandedEat:
     case kAnimHangingEat:
     case kAnimSwimmingEat:
-      if (!won) reportWon();
+      // In the rain the hero goes on eating; each bite restarts the delay.
+      if (scene->isPowerMode(LevelWorld::kPowerCandyRain)) {
+        playAnimation(kAnimIdle);
+      } else if (!won) {
+        reportWon();
+      }
       return;
     case kAnimScared:
       booJump();

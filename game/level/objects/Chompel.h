@@ -161,6 +161,8 @@ class Chompel : public SingleBodyObject,
   void eatCandy(Candy* candy);
   // A candy of the level was lost.
   void becomeSad();
+  // The flash and rays of a bite, at (x, y) in scene pixels, in one of the scene's layers.
+  static void showEatingRays(LevelWorld& world, float x, float y, int32_t layer);
   bool isEating() const;
   // The teleport power-up: whether the hero's outline, moved to the target (metres), would
   // overlap nothing but collectables; and the jump itself (shrink, move, grow).
@@ -240,7 +242,7 @@ class Chompel : public SingleBodyObject,
   // Plays the index together with the unsquash.
   void playWithUnsquash(int32_t index);
   void playSound(int32_t id) const;
-  void startEatingEffect();
+
   void booJump();
   // The newest water report said "in".
   bool inWaterNow() const { return !waterHistory.empty() && waterHistory.back() == 1; }

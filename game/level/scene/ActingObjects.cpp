@@ -46,7 +46,6 @@ void ActingObjects::enterLevel(GameScene& scene, LwRecorder* recorder) {
     if (recorder) recorder->registerObject(fireball);
     scene.addChild(fireball);
   }
-  for (Magnet* magnet : magnets) scene.addChild(magnet);
 }
 
 void ActingObjects::addBomb(GameScene& scene, Bomb* bomb) {

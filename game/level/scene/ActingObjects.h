@@ -22,7 +22,8 @@ class ActingObjects {
   // Loading: each joins the scene with enterLevel, once the level's objects exist.
   void addFireball(Fireball* fireball);
   void addMagnet(Magnet* magnet);
-  // The fireballs registered with the recorder and added to the scene, then the magnets added.
+  // The fireballs registered with the recorder and added to the scene (the magnets come later,
+  // after the pins).
   void enterLevel(GameScene& scene, LwRecorder* recorder);
   // A bomb placed in play: into the list and the scene at once.
   void addBomb(GameScene& scene, Bomb* bomb);

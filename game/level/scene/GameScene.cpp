@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/MainAdSystem.h"
 #include "game/effects/TouchableHint.h"
 #include "game/level/objects/Balloon.h"
 #include "game/level/objects/BalloonGenerator.h"
@@ -42,6 +43,8 @@
 #include "game/media/SoundMgr.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialNetworkObservers.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -79,6 +82,7 @@ constexpr int32_t kMaxPlayBalloons = 10;
 constexpr int32_t kMissionBalloonMade = 19;
 constexpr int32_t kMissionFruitCollected = 32;
 constexpr int32_t kSeaStarsTotal = 10;
+constexpr float kBannerDelay = 15.0f;  // seconds of level time
 
 }  // namespace
 
@@ -117,6 +121,9 @@ void GameScene::resetWorld() {
   stepLength = kStepLength;
   playTime = 0;
   playTimeRunning = false;
+  candyRainTimer = 0;
+  bannerTimer = 0;
+  bannerTimerDone = false;
   setPowerMode(kPowerNone, 0);
   teleportArmed = 0;
 
@@ -277,6 +284,7 @@ void GameScene::update(float dt) {
   if (curtains) curtains->update(kStepLength);
   if (touchableHint) touchableHint->update(kStepLength);
   if (stepLength == 0) return;
+  runBannerTimer();
   levelTime += stepLength;
   if (playTimeRunning) playTime += stepLength;
   frameCounter += 1;
@@ -287,7 +295,7 @@ void GameScene::update(float dt) {
   } else if (replayHintsAllowed) {
     playReplayFrame();
   }
-  // Candy rain (power mode 1) comes with the level controller's power-ups.
+  if (powerMode == kPowerCandyRain) updateCandyRain(dt);
   updateWater(dt);
 }
 
@@ -539,7 +547,22 @@ void GameScene::onFruitCollected() {
   Missions::report(kMissionFruitCollected, 1);
 }
 
+bool GameScene::sendsBannerEvents() {
+  if (!ProgressPrefs::isUnrestrictedUser()) return true;
+  if (FacebookNetworkManager::instance()->isLoggedIn()) return false;
+  const int32_t counter = delegate ? delegate->getLeaderboardCounter() : 0;
+  return (counter + 1) % 3 != 0;
+}
+
+void GameScene::runBannerTimer() {
+  if (bannerTimer <= kBannerDelay) bannerTimer += stepLength;
+  if (bannerTimer <= kBannerDelay || bannerTimerDone) return;
+  bannerTimerDone = true;
+  if (sendsBannerEvents()) MainAdSystem::processEvent(MainAdSystem::kEventLevelPlayedAWhile);
+}
+
 void GameScene::onCandyEaten(Candy* candy) {
+  if (sendsBannerEvents()) MainAdSystem::processEvent(MainAdSystem::kEventCandyEaten);
   if (delegate) delegate->onCandyEaten();
   AnalyticsSupervisor::instance()->logEventF2p("LEVSCR_CANDY_EATEN");
   // The balloons that lifted the eaten candy have nothing left to hold.

@@ -60,6 +60,9 @@ class GameSceneDelegate {
   virtual void onCharacterPreview(QvDictionary*) {}
   // The controller's auto-replay mode; 0 is the unattended solution loop without hints.
   virtual int32_t getAutoReplayMode() { return -1; }
+  // The start hub's leaderboard counter: every third level a player who may see no banner
+  // hears of the leaderboards instead.
+  virtual int32_t getLeaderboardCounter() { return 0; }
   virtual ~GameSceneDelegate() = default;
 };
 
@@ -149,6 +152,7 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   void setWater(Water* newWater) override;
   Water* getWater() const { return water; }
   bool hasWater() const { return water != nullptr; }
+  // Kept (retained) for loading to add in the level's order.
   void addPump(Pump* pump) override;
   const std::vector<Pump*>& getPumps() const { return pumps; }
   // An object's body is about to be destroyed: nothing of the level may keep it (the water, the
@@ -274,6 +278,10 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   // Power modes and playback.
   int32_t powerMode = kPowerNone;
   int32_t teleportArmed = 0;
+  float candyRainTimer = 0;
+  // Level time towards the native-banner event, and whether it went (once per level).
+  float bannerTimer = 0;
+  bool bannerTimerDone = false;
   // What the root controller knows of the level: its play mode and its place on the map.
   int32_t playMode = 0;
   int32_t currentPack = -1;
@@ -308,7 +316,13 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   void showBombMarker();
   // The element leaves the hint array, and every hint bound to it leaves the scene.
   void forgetPowerHintsOf(BaseElement* element);
+  // Candy rain: a candy every little while; past ten, the oldest free rain candy goes.
+  void updateCandyRain(float dt);
   void forgetTouches();
+  // The native-banner events of a bite and of a long level go out, unless the player may go
+  // without them: an unrestricted user who is logged in, or whose leaderboard turn comes.
+  bool sendsBannerEvents();
+  void runBannerTimer();
   void startPlayTime();
   // The touchable child that takes the touch, last added first; null when none does.
   BaseElement* offerTouch(int32_t phase, float x, float y, int32_t index);

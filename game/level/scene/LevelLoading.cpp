@@ -39,6 +39,7 @@
 #include "game/level/scene/LevelSeams.h"
 #include "game/level/scene/LevelSounds.h"
 #include "game/level/physics/Attributes.h"
+#include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -282,6 +283,11 @@ void GameScene::loadLevel(XMLNode* root) {
   LevelLoad load(*this);
   load.loadObjects(root);
   Challenge::starsChallenge.resetToThreeStars();
+  // In the game's own play the level challenge knows whether this mode's medal is already held.
+  if (playMode == 1 && currentPack != -1 && currentLevel != -1) {
+    Challenge::levelChallenge.setAlreadyCompleted(
+        ProgressPrefs::hasMedal(currentPack, currentLevel, GameState::instance().getMode()));
+  }
   // Ropes find their ends by id, so they come after every other object.
   Rope::makeLevelRopes(load);
   Grab::tieLevelRopes(load);
@@ -318,6 +324,7 @@ void GameScene::loadLevel(XMLNode* root) {
   };
   for (GeneralPolygon* polygon : staticPolygons) addChild(polygon);
   for (GeneralPolygon* polygon : dynamicPolygons) enter(polygon);
+  for (Pump* pump : pumps) addChild(pump);
   for (Balloon* balloon : balloons) enter(balloon);
   for (BalloonGenerator* generator : balloonGenerators) addChild(generator);
   for (Candy* candy : candies) enter(candy);
@@ -338,15 +345,16 @@ void GameScene::loadLevel(XMLNode* root) {
   for (Star* star : stars) enter(star);
   Star::resetCatchSoundCount();
   for (Pin* pin : pins) addChild(pin);
+  for (Magnet* magnet : acting.getMagnets()) addChild(magnet);
   for (Trigger* trigger : triggers) addChild(trigger);
   for (Grab* grab : grabs) grab->spawnBalloons();
   fingerTraces = qvRetain((new FingerTraceSystem())->initWith(this, 10));
   fingerTraces->release();
   teleport = (new Teleport())->initWithScene(this);
   addChild(teleport);
+  addWater();
   for (Fruit* fruit : fruits) enter(fruit);
   addChild(LevelSounds::create(this));
-  addWater();
   for (Grab* grab : grabs) grab->checkStaticPolygon();
 }
 

@@ -28,6 +28,7 @@
 #include "qvframework/app/Application.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvRandom.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
@@ -41,6 +42,9 @@ constexpr float kEndHintBottomMargin = 200.0f;
 constexpr int32_t kBalloonsForMission = 5;
 constexpr int32_t kMissionFiveBalloonsOnACandy = 20;
 constexpr int32_t kMissionTeleportWhileEating = 25;
+constexpr float kRainInterval = 0.3f;  // seconds of frame time between rain candies
+constexpr float kRainTop = -150.0f;    // rain candies start above the screen
+constexpr std::size_t kMostRainCandies = 10;
 
 void playSound(int32_t id) {
   QvF::Application* app = QvF::Application::existingInstance();
@@ -241,6 +245,27 @@ void GameScene::tryPowerTap(float x, float y) {
     PowerUpObjects::teleportHeroTo(*this, metres);
     teleportArmed = 0;
     GameState::instance().usePowerUp(powerMode);
+  }
+}
+
+void GameScene::updateCandyRain(float dt) {
+  candyRainTimer = std::max(0.0f, candyRainTimer - dt);
+  if (candyRainTimer > 0.0f) return;
+  candyRainTimer = kRainInterval;
+  const float x = static_cast<float>(QvF::Random::uniform(static_cast<uint32_t>(width) + 1));
+  Candy* candy = Candy::create()->init(this, x, kRainTop);
+  if (!candy) return;
+  candies.push_back(qvRetain(candy));
+  addChild(candy);
+  if (candies.size() <= kMostRainCandies) return;
+  // The level's own candy (index 0) and the newest stay; so do candies a carrier holds.
+  for (std::size_t i = 1; i + 1 < candies.size(); ++i) {
+    Candy* oldest = candies[i];
+    if (oldest->carried || oldest->holder) continue;
+    scheduleObjectRemoval(oldest);
+    Chompel::showEatingRays(*this, oldest->x, oldest->y, kFrontLayer);
+    trace("frame " + std::to_string(frameCounter) + ": rain candy dropped at " + point(oldest->x, oldest->y));
+    return;
   }
 }
 

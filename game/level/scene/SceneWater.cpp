@@ -32,11 +32,9 @@ void GameScene::setWater(Water* newWater) {
 
 void GameScene::addPump(Pump* pump) {
   pumps.push_back(qvRetain(pump));
-  addChild(pump);
 }
 
 void GameScene::addWater() {
-  // Over every other object: it updates after them, so its settings are the ones they step with.
   if (water) addChild(water);
 }
 

@@ -213,13 +213,14 @@ TEST_F(LevelDrawingGLTest, WaterRebuildsOnlyWhenItsRegionOrFlipChanges) {
     bool image;
     float time, uExtent, vExtent;
     bool flipped;
+    int32_t builds;  // meshes built so far
   } steps[] = {
-      {false, 0, 1, 1, true},
-      {false, 0, 1, 1, true},
-      {true, 3.1415926f, 0.5f, 0.25f, false},
-      {true, 3.1415926f, 0.5f, 0.25f, false},
-      {false, 3.1415926f, 1, 1, true},
-      {true, 2 * 3.1415926f, 0.5f, 0.25f, false},
+      {false, 0, 1, 1, true, 1},
+      {false, 0, 1, 1, true, 1},
+      {true, 3.1415926f, 0.5f, 0.25f, false, 2},
+      {true, 3.1415926f, 0.5f, 0.25f, false, 2},
+      {false, 3.1415926f, 1, 1, true, 3},
+      {true, 2 * 3.1415926f, 0.5f, 0.25f, false, 4},
   };
   for (const Step& step : steps) {
     if (step.image) water->updateForImage(image, 500);
@@ -228,6 +229,7 @@ TEST_F(LevelDrawingGLTest, WaterRebuildsOnlyWhenItsRegionOrFlipChanges) {
     EXPECT_FLOAT_EQ(water->texRect[2], step.uExtent);
     EXPECT_FLOAT_EQ(water->texRect[3], step.vExtent);
     EXPECT_EQ(water->flipped, step.flipped);
+    EXPECT_EQ(water->meshBuilds, step.builds);
   }
   ASSERT_TRUE(loseAndRestoreGraphics(gl));
   water->recreateBuffers();

@@ -7,6 +7,7 @@
 
 #include "game/level/model/Challenge.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/Preferences.h"
 #include "tests/support/TestSupport.h"
 
@@ -253,4 +254,38 @@ TEST_F(GameStateTest, BlitzGameCopy) {
   EXPECT_FALSE(state.isBlitzGame());
   EXPECT_EQ(state.getBlitzGame().identifier, -1);
   EXPECT_EQ(state.getBlitzGame().getCurrentLevelName(), "");
+}
+
+// The share posts after a win fill their texts with the player's own counts.
+TEST_F(GameStateTest, BragPostsCountStarsMedalsAndPowerUps) {
+  GameState& state = GameState::instance();
+  ProgressPrefs::setMedal(1, 4, 2, true);
+  ProgressPrefs::setMedal(1, 5, 0, true);
+  ProgressPrefs::setStars(1, 4, 3);
+  for (int32_t type : {3, 3, 5, 4, 4, 4}) state.usePowerUp(type);
+  const std::vector<GameState::BragPost> posts = state.bragPosts();
+  ASSERT_EQ(posts.size(), 5u);
+  const std::string stars = "You've collected 3 of " + std::to_string(ProgressPrefs::getMaxStars()) + " stars.";
+  struct Expected {
+    const char* image;
+    const char* title;
+    std::string text;
+  };
+  const Expected expected[] = {
+      {"/app/krel2/star.png", "That's sweet", stars},
+      {"/app/krel2/medal.png", "Wise you", "You've earned 2 of 424 medals."},
+      {"/app/krel2/hint.png", "Firefly", "You have recently used 2 hints!"},
+      {"/app/krel2/bomb.png", "Boom!", "You have recently used 1 bombs!"},
+      {"/app/krel2/teleport.png", "Where are you?", "You have recently used 3 teleports!"},
+  };
+  for (std::size_t i = 0; i < posts.size(); ++i) {
+    EXPECT_EQ(posts[i].kind, static_cast<int32_t>(i) + 1);
+    EXPECT_EQ(posts[i].image, expected[i].image);
+    EXPECT_EQ(posts[i].title, expected[i].title);
+    EXPECT_EQ(posts[i].text, expected[i].text);
+  }
+  state.createBragMessages();  // the platform takes them and shows nothing
+  ProgressPrefs::setMedal(1, 4, 2, false);
+  ProgressPrefs::setMedal(1, 5, 0, false);
+  ProgressPrefs::setStars(1, 4, 0);
 }

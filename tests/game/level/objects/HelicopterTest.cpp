@@ -110,6 +110,22 @@ TEST_F(HelicopterTest, ADiscCarriedByAnotherHelicopterIsNotTaken) {
   EXPECT_FALSE(helicopter(1)->isCarrying());
 }
 
+// A disc hangs at the angle it was caught at: the joint's reference is that angle, not upright.
+TEST_F(HelicopterTest, ADiscKeepsTheAngleItWasCaughtAt) {
+  load(kHelicopter + "<circle x=\"160\" y=\"150\" radius=\"10\" body_type=\"dynamic\" density=\"1\" gravityScale=\"1\"/>");
+  b2Body* disc = scene->getDynamicPolygons().back()->getBody();
+  const float caught = 115.0f * 3.14159265f / 180.0f;
+  disc->SetTransform(disc->GetPosition(), caught);
+  disc->SetAngularVelocity(0.0f);
+  stepUntilHolding(helicopter());
+  const float held = disc->GetAngle();
+  EXPECT_NEAR(std::remainder(held - caught, 2.0f * 3.14159265f), 0.0f, 0.05f);
+  for (int i = 0; i < 60; ++i) {
+    step(1);
+    ASSERT_NEAR(std::remainder(disc->GetAngle() - held, 2.0f * 3.14159265f), 0.0f, 0.05f) << "frame " << i;
+  }
+}
+
 TEST_F(HelicopterTest, ALoadTouchingInTheFirstStepHangsAtOnceWithoutAnAchievementStep) {
   load(kHelicopter);
   // Overlapping from the start: caught in the first step.

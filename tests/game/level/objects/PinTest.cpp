@@ -7,6 +7,8 @@
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/level/objects/Trigger.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/Missions.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "qvframework/visual/Image.h"
@@ -243,8 +245,8 @@ TEST_F(PinTest, AWorldPinForgetsTheJointOfAPlankThatGoes) {
 
 class TriggerTest : public PinTest {
  protected:
-  Trigger* trigger() {
-    Trigger* made = Trigger::create()->initWithScene(scene, attributes({{"x", "100"}, {"y", "100"}}), 3, 0x10002);
+  Trigger* trigger(int32_t number = 3) {
+    Trigger* made = Trigger::create()->initWithScene(scene, attributes({{"x", "100"}, {"y", "100"}}), number, 0x10002);
     scene->addTrigger(made);
     scene->addChild(made);
     return made;
@@ -270,6 +272,7 @@ TEST_F(TriggerTest, WhatPressesIt) {
   };
   for (const Case& c : cases) {
     GameState::instance().getCurrentChallenge().reset();
+    Achievement::resetAll();
     Trigger* t = trigger();
     b2Body* body = candyBall(3.0f, 3.0f);
     body->SetType(c.type);
@@ -280,8 +283,30 @@ TEST_F(TriggerTest, WhatPressesIt) {
         << c.what;
     // Only as the first object of a pair.
     EXPECT_FALSE(t->preSolve(other, t, nullptr)) << c.what;
+    // A booka's press is an achievement.
+    EXPECT_EQ(Achievement::getPercent("acBooAlert"), c.kind == SingleBodyObject::kBooka && c.presses ? 100.0f : 0.0f)
+        << c.what;
     scene->removeObject(other);
   }
+  Achievement::resetAll();
+}
+
+// Each trigger's press is a mission event under its own number and the level key.
+TEST_F(TriggerTest, EachTriggerReportsUnderItsOwnKey) {
+  std::vector<Missions::Event> presses;
+  Missions::Manager::instance().listener = [&](const Missions::Event& event) {
+    if (event.id == 41) presses.push_back(event);
+  };
+  Trigger* triggers[2] = {trigger(3), trigger(4)};
+  for (Trigger* t : triggers) {
+    SingleBodyObject* candy = object(SingleBodyObject::kCandy, candyBall(3.0f, 3.0f));
+    EXPECT_TRUE(t->preSolve(t, candy, nullptr));
+  }
+  Missions::Manager::instance().listener = nullptr;
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0].key[0], 3u);
+  EXPECT_EQ(presses[1].key[0], 4u);
+  for (const Missions::Event& press : presses) EXPECT_EQ(press.key[1], 0x10002u);
 }
 
 TEST_F(TriggerTest, FiresOnceAndSwitchesOffEveryMotor) {

@@ -11,6 +11,7 @@
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/MaterialPoint.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "game/progress/Missions.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/PrimitiveElements.h"
@@ -40,6 +41,7 @@ class PumpTest : public WaterPumpTest {
                     {"angle", std::to_string(angle).c_str()}}),
         number, 7);
     scene->addPump(pump);
+    scene->addChild(pump);
     return pump;
   }
   // A ball at (along, across) metres from the nozzle: along the gust and to its right.
@@ -220,6 +222,21 @@ TEST_F(PumpTest, TwoDifferentPumpsWithin100SecondsArePushed2Pumps) {
     next->onTouchDown(next->x, next->y, 0);
     EXPECT_EQ(countTraces("two pumps pushed"), c.twoPumps ? 1 : 0) << c.what;
   }
+}
+
+// Every push is a mission event under the pump's own number and level key.
+TEST_F(PumpTest, APushIsAMissionEventUnderThePumpsKey) {
+  std::vector<Missions::Event> pushes;
+  Missions::Manager::instance().listener = [&](const Missions::Event& event) {
+    if (event.id == Pump::kMissionPush) pushes.push_back(event);
+  };
+  Pump* second = addPump(kPumpX + 300, kPumpY, 0, 2);
+  second->onTouchDown(second->x, second->y, 0);
+  Missions::Manager::instance().listener = nullptr;
+  ASSERT_EQ(pushes.size(), 1u);
+  EXPECT_EQ(pushes[0].key[0], 2u);
+  EXPECT_EQ(pushes[0].key[1], 7u);
+  EXPECT_EQ(pushes[0].value, 1.0);
 }
 
 TEST_F(PumpTest, TheFirstPushOfAProcessFollowsNoOtherPump) {

@@ -2,10 +2,15 @@
 // layers.
 #include <gtest/gtest.h>
 
+#include "game/level/model/GameState.h"
 #include "game/level/objects/Balloon.h"
 #include "game/level/objects/Candy.h"
-#include "game/level/model/GameState.h"
+#include "game/media/SeamLog.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 #include "game/progress/Achievement.h"
+#include "game/progress/ProgressPrefs.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
@@ -26,6 +31,17 @@ class BlankParticles : public ParticlesSystem {
 
 class GameSceneReportsTest : public LoadedLevelTest {};
 
+class LeaderboardTurn : public GameSceneDelegate {
+ public:
+  int32_t getLeaderboardCounter() override { return counter; }
+  int32_t counter = 0;
+};
+
+int countOf(const std::string& call) {
+  const std::vector<std::string>& calls = SeamLog::calls();
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
 }  // namespace
 
 // The balloons that hold the bitten candy fly away; a balloon on another object stays.
@@ -43,6 +59,44 @@ TEST_F(GameSceneReportsTest, ABiteLetsTheCandysBalloonsGo) {
   EXPECT_FALSE(scene->getBalloons()[1]->flyAwayRequested);
   EXPECT_FALSE(scene->getBalloons()[2]->flyAwayRequested);
   scene->delegate = nullptr;
+}
+
+// A bite and fifteen seconds of level time each send their native-banner event (the timed one
+// once per level), unless the player is unrestricted and its leaderboard turn has come.
+TEST_F(GameSceneReportsTest, BannerEventsOfABiteAndOfALongLevel) {
+  struct Case {
+    const char* name;
+    bool restricted;
+    int32_t leaderboardCounter;
+    int expected;  // each event
+  };
+  const Case cases[] = {
+      {"a restricted player", true, 2, 1},
+      {"an unrestricted player before its turn", false, 0, 1},
+      {"an unrestricted player at its leaderboard turn", false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressPrefs::setCoppaShown(true);
+    ProgressPrefs::setCoppaRestricted(c.restricted);
+    LeaderboardTurn turn;
+    turn.counter = c.leaderboardCounter;
+    scene->delegate = &turn;
+    load("");
+    SeamLog::clear();
+    scene->onCandyEaten(nullptr);
+    EXPECT_EQ(countOf("MainAdSystem processEvent 4"), c.expected);
+    for (int i = 0; i < 895; ++i) scene->update(GameScene::kStepLength);  // 14.9 s
+    EXPECT_EQ(countOf("MainAdSystem processEvent 5"), 0);
+    for (int i = 0; i < 2400; ++i) scene->update(GameScene::kStepLength);
+    EXPECT_EQ(countOf("MainAdSystem processEvent 5"), c.expected);
+    load("");  // the next level's timer starts again
+    for (int i = 0; i < 1000; ++i) scene->update(GameScene::kStepLength);
+    EXPECT_EQ(countOf("MainAdSystem processEvent 5"), 2 * c.expected);
+    scene->delegate = nullptr;
+  }
+  ProgressPrefs::setCoppaRestricted(false);
+  ProgressPrefs::setCoppaShown(false);
 }
 
 TEST_F(GameSceneReportsTest, AStarCollectedInWaterCountsForTheSeaStars) {

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "game/level/objects/Candy.h"
 #include "game/level/model/Challenge.h"
-#include "game/level/scene/GameScene.h"
 #include "game/level/model/GameState.h"
+#include "game/level/objects/Candy.h"
 #include "game/level/objects/LwRecorder.h"
-#include "game/level/scene/ReplayPlayer.h"
 #include "game/level/objects/Rope.h"
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/ReplayPlayer.h"
+#include "game/progress/Missions.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
 namespace {
@@ -118,6 +119,24 @@ TEST_F(GameSceneTouchTest, ARecordedCutReplaysOnTheRopeItNames) {
   // The replayed cut splits the rope where the swipe cut it (before the pieces moved on).
   EXPECT_LT(std::hypot(ropes[0]->getAnchor(5).x - cutAt.x, ropes[0]->getAnchor(5).y - cutAt.y), 60.0f);
   played->release();
+}
+
+// Three ropes in one swipe are a mission at its touch-up; the next touch-down starts counting
+// afresh, so a tap after it is no second one.
+TEST_F(GameSceneTouchTest, ThreeRopesInOneSwipeCountOnceUntilTheNextTouchDown) {
+  std::vector<int32_t> events;
+  Missions::Manager::instance().listener = [&](const Missions::Event& event) {
+    if (event.id == 21) events.push_back(event.id);
+  };
+  load(std::string(kV) + "<grab x=\"160\" y=\"60\" length=\"100\"/>");
+  ASSERT_EQ(scene->getRopes().size(), 3u);
+  step(30);
+  swipe(0, 60.0f, 580.0f, 240.0f);
+  EXPECT_EQ(cutRopes(), 3);
+  EXPECT_EQ(events.size(), 1u);
+  swipe(0, 320.0f, 321.0f, 900.0f);  // a tap far from any rope
+  EXPECT_EQ(events.size(), 1u);
+  Missions::Manager::instance().listener = nullptr;
 }
 
 TEST_F(GameSceneTouchTest, OneSegmentAcrossTwoRopesCutsBoth) {

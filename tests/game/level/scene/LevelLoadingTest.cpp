@@ -5,18 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "game/level/model/Challenge.h"
+#include "game/level/model/GameState.h"
 #include "game/level/objects/Balloon.h"
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/Candy.h"
-#include "game/level/model/Challenge.h"
 #include "game/level/objects/Chompel.h"
 #include "game/level/objects/Frog.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/level/objects/Gremlin.h"
 #include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/Magnet.h"
+#include "game/level/objects/Pin.h"
+#include "game/level/objects/Pump.h"
 #include "game/level/objects/Rope.h"
 #include "game/level/objects/Star.h"
+#include "game/level/objects/Teleport.h"
 #include "game/level/objects/Trigger.h"
+#include "game/level/objects/Water.h"
+#include "game/level/scene/LevelSounds.h"
+#include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/LoadedLevelTest.h"
 
@@ -34,6 +42,12 @@ std::string kindOf(const BaseElement* element) {
   if (dynamic_cast<const Chompel*>(element)) return "hero";
   if (dynamic_cast<const Star*>(element)) return "star";
   if (dynamic_cast<const Trigger*>(element)) return "trigger";
+  if (dynamic_cast<const Pump*>(element)) return "pump";
+  if (dynamic_cast<const Magnet*>(element)) return "magnet";
+  if (dynamic_cast<const Pin*>(element)) return "pin";
+  if (dynamic_cast<const Teleport*>(element)) return "teleport";
+  if (dynamic_cast<const Water*>(element)) return "water";
+  if (dynamic_cast<const LevelSounds*>(element)) return "sounds";
   return "";
 }
 
@@ -72,9 +86,31 @@ TEST_F(LevelLoadingTest, ObjectsJoinTheSceneAndTheRecorderInTheScenesOrder) {
   std::vector<std::string> children;
   for (int32_t i = 0; i < scene->childrenCount(); ++i) {
     const std::string kind = kindOf(scene->getChild(i));
-    if (!kind.empty() && kind != "rope") children.push_back(kind);
+    if (!kind.empty() && kind != "rope" && kind != "teleport" && kind != "sounds") children.push_back(kind);
   }
   EXPECT_EQ(children, std::vector<std::string>(expected.begin() + 2, expected.end()));
+}
+
+// Pumps join after the dynamic pieces, magnets after the pins, the water after the teleport:
+// the children's order is their update order.
+TEST_F(LevelLoadingTest, PumpsMagnetsAndWaterJoinAtTheirPlaces) {
+  load(R"(<gameDesign id="level_design" location="forest"/>
+    <water x="0" y="300" width="320" height="180"/>
+    <magnet x="160" y="150"/>
+    <trigger x="160" y="400"/>
+    <pin x="100" y="200" pin_to_world="1"/>
+    <pump x="60" y="400" angle="0"/>
+    <balloon x="250" y="200"/>
+    <circle x="100" y="100" radius="10" body_type="dynamic" gravityScale="1"/>)");
+  ASSERT_EQ(problems(), "");
+  std::vector<std::string> children;
+  for (int32_t i = 0; i < scene->childrenCount(); ++i) {
+    const std::string kind = kindOf(scene->getChild(i));
+    if (!kind.empty()) children.push_back(kind);
+  }
+  const std::vector<std::string> expected = {"polygon", "pump",    "balloon",  "pin",
+                                             "magnet",  "trigger", "teleport", "water", "sounds"};
+  EXPECT_EQ(children, expected);
 }
 
 TEST_F(LevelLoadingTest, StarsBalloonsAndTriggersShareOneRunningNumber) {
@@ -196,6 +232,36 @@ TEST_F(LevelLoadingTest, CountsBeyondTheLevelsBoundsAreRefusedNamingTheNode) {
     }
     step(2);
   }
+}
+
+// In the game's own play (play mode 1, a level of the map) the level challenge learns whether
+// the medal of the mode being played is already held.
+TEST_F(LevelLoadingTest, TheLevelChallengeKnowsAMedalAlreadyHeld) {
+  struct Case {
+    const char* name;
+    int32_t playMode, pack, level, mode;
+    bool already;
+  };
+  const Case cases[] = {
+      {"the challenge medal held", 1, 1, 4, 2, true},
+      {"the classic medal not held", 1, 1, 4, 0, false},
+      {"another level", 1, 1, 5, 2, false},
+      {"outside the game's play", 0, 1, 4, 2, false},
+      {"no level of the map", 1, -1, 4, 2, false},
+  };
+  ProgressPrefs::setMedal(1, 4, 2, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Challenge::levelChallenge.setAlreadyCompleted(true);  // whatever the last level left
+    GameState::instance().setMode(c.mode);
+    scene->playMode = c.playMode;
+    scene->currentPack = c.pack;
+    scene->currentLevel = c.level;
+    load("");
+    EXPECT_EQ(Challenge::levelChallenge.wasAlreadyCompleted(), c.already);
+  }
+  ProgressPrefs::setMedal(1, 4, 2, false);
+  GameState::instance().setMode(0);
 }
 
 // Only the scene's making lets the hero greet (the first hero takes the greeting, a restart
