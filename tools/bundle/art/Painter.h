@@ -58,5 +58,6 @@ void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
+void paintLoadingArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art
