@@ -22,37 +22,33 @@ void centred(cairo_t* cr, const Quad& quad, Draw draw) {
   cairo_restore(cr);
 }
 
-// The bar's track inside a quad: a pill across the quad's middle.
-void barPath(cairo_t* cr, const Quad& quad, double inset) {
-  const double h = std::min(quad.height * 0.3, quad.width * 0.25);
-  roundedRectPath(cr, inset, (quad.height - h) / 2 + inset, quad.width - 2 * inset, h - 2 * inset, h / 2 - inset);
+// The start-up bar is a candy jar: the empty jar, and the same jar full, which the progress
+// reveals from the bottom up.
+void jarPath(cairo_t* cr, const Quad& quad, double inset) {
+  const double w = quad.width, h = quad.height;
+  roundedRectPath(cr, w * 0.12 + inset, h * 0.16 + inset, w * 0.76 - 2 * inset, h * 0.8 - 2 * inset, w * 0.18);
 }
 
-void candyStripes(cairo_t* cr, const Quad& quad, Colour base) {
-  cairo_save(cr);
-  barPath(cr, quad, 6);
-  cairo_clip_preserve(cr);
-  setColour(cr, base);
-  cairo_fill(cr);
-  for (double x = -quad.height; x < quad.width + quad.height; x += 22) {
-    cairo_move_to(cr, x, quad.height);
-    cairo_line_to(cr, x + quad.height, 0);
-    strokeInk(cr, 8, withAlpha(Palette::kWhite, 0.35));
-  }
-  cairo_restore(cr);
+void jarLid(cairo_t* cr, const Quad& quad) {
+  roundedRectPath(cr, quad.width * 0.22, quad.height * 0.04, quad.width * 0.56, quad.height * 0.14, 8);
+  fillLit(cr, Palette::kCandyRed, quad.width * 0.4, quad.height * 0.06, quad.width * 0.4, kOutline);
 }
-
-// ---- 230 / 232: the start-up bar --------------------------------------------------------------
 
 void paintBarEmpty(cairo_t* cr, const Quad& quad) {
-  barPath(cr, quad, 2);
-  fillOutlined(cr, hex(0xDCE3EA), kOutline);
-  barPath(cr, quad, 6);
-  setColour(cr, hex(0xB8C2CC));
-  cairo_fill(cr);
+  jarPath(cr, quad, 0);
+  fillOutlined(cr, withAlpha(hex(0xDCEBF5), 0.9), kOutline);
+  jarLid(cr, quad);
 }
 
-void paintBarFull(cairo_t* cr, const Quad& quad) { candyStripes(cr, quad, Palette::kHeroGreen); }
+void paintBarFull(cairo_t* cr, const Quad& quad) {
+  jarPath(cr, quad, 0);
+  fillLit(cr, Palette::kHeroGreen, quad.width * 0.35, quad.height * 0.4, quad.width * 0.8, kOutline);
+  for (int i = 0; i < 9; ++i) {  // sweets in the jar
+    const double x = quad.width * (0.27 + 0.23 * (i % 3)), y = quad.height * (0.4 + 0.17 * (i / 3));
+    ball(cr, x, y, quad.width * 0.08, cycleColour(i), 2);
+  }
+  jarLid(cr, quad);
+}
 
 // ---- 176 "loading": cards, their fills, sparkles ----------------------------------------------
 
@@ -62,32 +58,30 @@ const Colour kCardTints[] = {hex(0x7CC85A), hex(0xF2A65A), hex(0xE86A92), hex(0x
 
 Colour cardTint(int quadIndex) { return kCardTints[((quadIndex - kFirstCardQuad) / 3) % 8]; }
 
+// The card: its character's window in the tint, dimmed; the progress fill (a quad of its own,
+// cropped from the bottom up by the progress) is the same card lit up in full colour.
+void cardShape(cairo_t* cr, const Quad& quad, Colour tint) {
+  const double w = quad.width, h = quad.height, corner = std::min(w, h) * 0.14;
+  roundedRectPath(cr, 4, 7, w - 8, h - 11, corner);
+  setColour(cr, darker(tint, 0.5));
+  cairo_fill(cr);
+  roundedRectPath(cr, 4, 4, w - 8, h - 11, corner);
+  fillLit(cr, tint, w * 0.3, h * 0.2, std::max(w, h) * 0.8, kOutline);
+}
+
 void cardBackground(cairo_t* cr, const Quad& quad) {
-  const double w = quad.width, h = quad.height, corner = std::min(w, h) * 0.16;
-  roundedRectPath(cr, 3, 5, w - 6, h - 8, corner);
-  setColour(cr, darker(cardTint(quad.index), 0.45));
-  cairo_fill(cr);
-  roundedRectPath(cr, 3, 2, w - 6, h - 8, corner);
-  fillLit(cr, cardTint(quad.index), w * 0.3, h * 0.2, std::max(w, h) * 0.8, kOutline);
-  // The window the character looks out of, and the empty track of the fill under it.
-  roundedRectPath(cr, w * 0.14, h * 0.1, w * 0.72, h * 0.55, corner * 0.7);
-  setColour(cr, withAlpha(Palette::kWhite, 0.45));
-  cairo_fill(cr);
-  roundedRectPath(cr, w * 0.12, h * 0.72, w * 0.76, h * 0.14, h * 0.07);
-  fillOutlined(cr, darker(cardTint(quad.index), 0.55), 2);
+  cardShape(cr, quad, mix(cardTint(quad.index), hex(0x6A7C8C), 0.65));
 }
 
 void cardFill(cairo_t* cr, const Quad& quad) {
-  const double w = quad.width, h = quad.height;
+  cardShape(cr, quad, cardTint(quad.index));
   cairo_save(cr);
-  roundedRectPath(cr, w * 0.12 + 2, h * 0.72 + 2, w * 0.76 - 4, h * 0.14 - 4, h * 0.07 - 2);
-  cairo_clip_preserve(cr);
-  setColour(cr, Palette::kGold);
-  cairo_fill(cr);
-  for (double x = -h; x < w + h; x += 10) {
-    cairo_move_to(cr, x, h);
-    cairo_line_to(cr, x + h * 0.3, h * 0.7);
-    strokeInk(cr, 3, withAlpha(Palette::kWhite, 0.4));
+  roundedRectPath(cr, 4, 4, quad.width - 8, quad.height - 11, std::min(quad.width, quad.height) * 0.14);
+  cairo_clip(cr);
+  for (double y = quad.height * 0.15; y < quad.height; y += quad.height * 0.12) {
+    cairo_move_to(cr, 0, y);
+    cairo_curve_to(cr, quad.width * 0.3, y - 8, quad.width * 0.6, y + 8, quad.width, y);
+    strokeInk(cr, 3, withAlpha(Palette::kWhite, 0.25));
   }
   cairo_restore(cr);
 }
