@@ -14,14 +14,6 @@ constexpr double kOutline = 3;
 constexpr int kFirstCardQuad = 18;
 constexpr int kTitleQuad = 17;
 
-template <typename Draw>
-void centred(cairo_t* cr, const Quad& quad, Draw draw) {
-  cairo_save(cr);
-  fitSquare(cr, quad);
-  draw(cr);
-  cairo_restore(cr);
-}
-
 // The start-up bar is a candy jar: the empty jar, and the same jar full, which the progress
 // reveals from the bottom up.
 void jarPath(cairo_t* cr, const Quad& quad, double inset) {
