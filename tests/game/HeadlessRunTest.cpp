@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -775,4 +777,67 @@ TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
+}
+
+namespace {
+
+// The lines of the start-up screen's road: its states, the logo's sound, popups, taps and screens.
+std::vector<std::string> startupRoadOf(const RunResult& run) {
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    for (const char* head : {"startup state", "sound 363", "popup", "touch up", "screen"}) {
+      if (line.rfind(head, 0) == 0) road.push_back(line);
+    }
+  }
+  return road;
+}
+
+// The centre of the popup's green button, found by its pixels; (-1, -1) without one.
+std::pair<int, int> greenButtonCentre(const std::string& png) {
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = readPng(png, width, height);
+  int left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      if (p[1] > 150 && p[0] < 140 && p[2] < 120) {
+        left = std::min<int>(left, x), right = std::max<int>(right, x);
+        top = std::min<int>(top, y), bottom = std::max<int>(bottom, y);
+      }
+    }
+  }
+  if (right < 0) return {-1, -1};
+  return {(left + right) / 2, (top + bottom) / 2};
+}
+
+}  // namespace
+
+// A first launch: the bar fills, the logo plays with its sound, the purchases warning waits for
+// its button, and the screen leaves for the landing screen; the next launch goes past without it.
+TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
+  const std::string shot = dir.file("warning.png");
+  ASSERT_EQ(krel2("--headless --country GB --script " +
+                  quoted(script("until popup iap_warning\nwait 40\nscreenshot " + shot + "\nwait 2\nquit\n")))
+                .exitCode,
+            0)
+      << stderrText();
+  const auto [x, y] = greenButtonCentre(shot);
+  ASSERT_GE(x, 0) << "no button in " << shot;
+  Platform::removePath(dir.file("data"));
+
+  const std::string tap = std::to_string(x) + " " + std::to_string(y);
+  const RunResult first = krel2("--headless --country GB --trace --script " +
+                                quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
+                                              "\nuntil trace screen 0 ->\nquit\n")));
+  EXPECT_EQ(first.exitCode, 0) << stderrText();
+  EXPECT_EQ(startupRoadOf(first),
+            (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
+                                      "popup shown iap_warning", "touch up 0 " + tap, "startup state 3",
+                                      "screen 0 -> 3 white music kept"}));
+
+  const RunResult second = krel2("--headless --country GB --trace --script " + quoted(script("until trace screen 0 ->\nquit\n")));
+  EXPECT_EQ(second.exitCode, 0) << stderrText();
+  EXPECT_EQ(startupRoadOf(second),
+            (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
+                                      "startup state 3", "screen 0 -> 3 white music kept"}));
 }

@@ -146,6 +146,9 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {43, 1, "magnet switching on (then 2)", true},
       {43, 2, "magnet on (looped)", true},
       {43, 3, "magnet switching off (then 0)", true},
+      {42, 1, "loading card jump (the loading screen switches at its end)", true},
+      {53, 0, "compass over the frozen screen (looped by the compass loading)", true},
+      {96, 0, "start-up logo (the first-start popups wait for its end)", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

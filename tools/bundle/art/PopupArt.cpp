@@ -86,15 +86,6 @@ void cross(cairo_t* cr, double r, Colour c) {
   }
 }
 
-// A drawing centred in the quad's square.
-template <typename Draw>
-void centred(cairo_t* cr, const Quad& quad, Draw draw) {
-  cairo_save(cr);
-  fitSquare(cr, quad);
-  draw(cr);
-  cairo_restore(cr);
-}
-
 // A place in a layout, never drawn by the game: a barely visible tint.
 void layoutMark(cairo_t* cr, const Quad& quad) {
   roundedRectPath(cr, 0, 0, quad.width, quad.height, std::min(quad.width, quad.height) * 0.2);
