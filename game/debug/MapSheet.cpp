@@ -31,6 +31,8 @@ MapSheet* MapSheet::createWithScroll(float scrollX) {
   sheet->scrollX_ = scrollX;
   sheet->map_ = MapElement::create();
   sheet->addChild(sheet->map_);
+  // The sheet is added after the view was shown, so it places its scroll itself.
+  sheet->placeScroll();
   const MapStructure& map = MapStructure::instance();
   std::printf("map sheet: width %g, %zu nodes, %zu ropes\n", static_cast<double>(map.getWidth()), map.getAllNodes().size(),
               map.getPathPoints().size());
@@ -39,7 +41,15 @@ MapSheet* MapSheet::createWithScroll(float scrollX) {
 
 void MapSheet::onViewShown() {
   BaseElement::onViewShown();
-  if (scrollX_ >= 0) map_->getScroller()->setScroll(scrollX_, 0);
+  placeScroll();
+}
+
+void MapSheet::placeScroll() {
+  if (scrollX_ >= 0) {
+    map_->getScroller()->setScroll(scrollX_, 0);
+  } else {
+    map_->scrollToHero();
+  }
 }
 
 void MapSheet::draw() {

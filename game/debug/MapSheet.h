@@ -15,6 +15,8 @@ class MapSheet : public BaseElement {
   void onViewShown() override;
 
  private:
+  void placeScroll();
+
   MapElement* map_ = nullptr;  // a child
   float scrollX_ = -1;
 };

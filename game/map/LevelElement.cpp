@@ -67,6 +67,8 @@ LevelElement* LevelElement::initWithPos(Vector position, LevelNode* node) {
   blinkLayer_->setEnabled(false);
   FlashAnimation* look = createFilteredElementShared(kElementFile, {kPressTimeline, kReleaseTimeline});
   if (!look) look = FlashAnimation::create();
+  // A button holds its look by the top left corner; the file anchors the look by its centre.
+  look->anchor = LEFT | TOP;
   lockLayer_ = emptyElement(look->width, look->height);
   lockLayer_->parentAnchor = kNoParentAnchor;
   lockLayer_->updateable = false;

@@ -193,7 +193,8 @@ TEST_F(HeadlessRunTest, ElementSheetPlaysTheIrisOfTheScreenTransition) {
   }
 }
 
-// The map sheet draws the bundle's map: its ropes are coloured, over the grey ground.
+// The map sheet draws the bundle's map at the scroll asked for: the pack's ground, the first
+// level's open button under the hero, the rope to the next level and that level's lock.
 TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const std::string png = dir.file("map.png");
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
@@ -202,10 +203,32 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   EXPECT_THAT(run.lines, ElementsAre("map sheet: width 3800, 30 nodes, 5 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
-  ASSERT_FALSE(pixels.empty());
-  bool coloured = false;
-  for (std::size_t i = 0; i + 2 < pixels.size() && !coloured; i += 4) coloured = pixels[i + 1] > pixels[i] + 40;
-  EXPECT_TRUE(coloured) << "no rope drawn";
+  ASSERT_EQ(width, 640u);
+  ASSERT_EQ(height, 960u);
+  enum Look { kGround, kOrangeButton, kYellowRope, kGreyLock };
+  const auto looksLike = [](Look look, int r, int g, int b) {
+    switch (look) {
+      case kGround: return g > r + 40 && g > b + 40;
+      case kOrangeButton: return r > 200 && g > 80 && g < 190 && b < 100;
+      case kYellowRope: return r > 200 && g > 200 && b < 190;
+      case kGreyLock: return std::abs(r - g) < 25 && std::abs(g - b) < 25 && r > 100;
+    }
+    return false;
+  };
+  // Level 1 sits at (140, 600) with the hero on it, level 2 at (264, 520).
+  const struct {
+    int x, y;
+    Look look;
+    const char* what;
+  } cases[] = {
+      {300, 750, kGround, "ground"},     {172, 600, kOrangeButton, "open level button"},
+      {202, 558, kYellowRope, "rope"},   {238, 505, kGreyLock, "locked level"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t at = (static_cast<std::size_t>(c.y) * width + static_cast<std::size_t>(c.x)) * 4;
+    const int r = pixels[at], g = pixels[at + 1], b = pixels[at + 2];
+    EXPECT_TRUE(looksLike(c.look, r, g, b)) << c.what << " at " << c.x << "," << c.y << ": " << r << "," << g << "," << b;
+  }
 }
 
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
