@@ -10,6 +10,9 @@
 
 // Kinds of level objects that sound.
 enum SoundingKind : int32_t { kSoundingPolygon = 3, kSoundingCandy = 4, kSoundingHero = 6 };
+inline bool isSoundingKind(int32_t kind) {
+  return kind == kSoundingPolygon || kind == kSoundingCandy || kind == kSoundingHero;
+}
 
 // One side of a contact that begins: its level object and that object's body.
 struct ContactSide {
@@ -26,10 +29,11 @@ struct BeginningContact {
   Vector worldPoint;  // the first point of the contact's world manifold, metres
 };
 
-// The bodies of the world, in the world's order, with the level object they carry.
+// The bodies of the world that sound, in the world's order, with the level object they carry.
 class BodySpeeds {
  public:
   virtual ~BodySpeeds() = default;
-  // body: the body's identity; kind: its level object's kind, or -1 for a body without one.
+  // Only bodies of a sounding kind: a rope's links and the level's sensors, most of a world's
+  // bodies, are skipped before the call. body: the body's identity; kind: its object's kind.
   virtual void forEachBody(const std::function<void(const void* body, int32_t kind, Vector velocity)>& visit) const = 0;
 };

@@ -3,6 +3,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -334,10 +335,12 @@ void Texture2D::uploadPixels() {
         break;
       }
       // Without PVRTC in the GL the data are decoded here, so PVR images still show.
-      std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+      // Left uninitialised: the decoder writes every byte, and zero-filling a large texture first
+      // costs a whole extra pass over it (and its page faults) at every level's start.
+      const std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<std::size_t>(width) * height * 4]);
       const bool decoded = pixels && Pvrtc::decode(pixels, static_cast<std::size_t>(pixelDataSize), static_cast<uint32_t>(width),
-                                                   static_cast<uint32_t>(height), twoBits, rgba.data());
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded ? rgba.data() : nullptr);
+                                                   static_cast<uint32_t>(height), twoBits, rgba.get());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded ? rgba.get() : nullptr);
       break;
     }
     default:

@@ -43,7 +43,8 @@ void LevelSounds::forEachBody(const std::function<void(const void*, int32_t, Vec
   if (!world) return;
   for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
     auto* object = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(body));
-    visit(body, object ? object->kind : -1, {body->GetLinearVelocity().x, body->GetLinearVelocity().y});
+    if (!object || !isSoundingKind(object->kind)) continue;
+    visit(body, object->kind, {body->GetLinearVelocity().x, body->GetLinearVelocity().y});
   }
 }
 

@@ -1,7 +1,6 @@
 #include "game/level/scene/UniversalSoundGenerator.h"
 
 #include <cmath>
-#include <set>
 
 #include "game/level/physics/DeltaCollision.h"
 #include "qvframework/core/MediaServices.h"
@@ -16,8 +15,6 @@ constexpr float kSwooshSpeed = 2.6f;       // m/s now...
 constexpr float kRestingSpeed = 1.0f;      // ...after five frames averaging below this
 
 float length(Vector v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-bool sounds(int32_t kind) { return kind == kSoundingPolygon || kind == kSoundingCandy || kind == kSoundingHero; }
 
 }  // namespace
 
@@ -49,7 +46,7 @@ float UniversalSoundGenerator::impactIntensity(float relativeSpeed) {
 }
 
 int32_t UniversalSoundGenerator::preSolve(const BeginningContact& contact) {
-  if (!sounds(contact.a.kind) || !sounds(contact.b.kind)) return 0;
+  if (!isSoundingKind(contact.a.kind) || !isSoundingKind(contact.b.kind)) return 0;
   const Vector relative{contact.a.velocity.x - contact.b.velocity.x, contact.a.velocity.y - contact.b.velocity.y};
   const float intensity = impactIntensity(length(relative));
   if (intensity <= kAudibleIntensity) return 0;
@@ -66,11 +63,10 @@ int32_t UniversalSoundGenerator::preSolve(const BeginningContact& contact) {
 void UniversalSoundGenerator::update(float dt) {
   BaseElement::update(dt);
   if (!bodies_) return;
-  std::set<const void*> gone;
-  for (const auto& [body, tracker] : speedTrackers_) gone.insert(body);
+  // A tracker not seen this frame belongs to a candy that is gone.
+  for (auto& [body, tracker] : speedTrackers_) tracker.seen = false;
   bodies_->forEachBody([&](const void* body, int32_t kind, Vector velocity) {
     if (kind != kSoundingCandy) return;
-    gone.erase(body);
     auto found = speedTrackers_.find(body);
     if (found == speedTrackers_.end()) {
       found = speedTrackers_.emplace(body, Tracker{}).first;
@@ -82,13 +78,18 @@ void UniversalSoundGenerator::update(float dt) {
       found->second.armed = false;
       playOneOf(kSwoosh, 1.0f);
     }
+    found->second.seen = true;
     // The average is of the frames before this one.
     found->second.velocity = velocity;
     found->second.calculator->update();
   });
-  for (const void* body : gone) {
-    qvClear(speedTrackers_[body].calculator);
-    speedTrackers_.erase(body);
+  for (auto it = speedTrackers_.begin(); it != speedTrackers_.end();) {
+    if (it->second.seen) {
+      ++it;
+      continue;
+    }
+    qvClear(it->second.calculator);
+    it = speedTrackers_.erase(it);
   }
 }
 

@@ -49,6 +49,7 @@ class UniversalSoundGenerator : public BaseElement {
     // Cleared by a swoosh, set again once the candy is no faster than a swoosh: the frame after
     // a throw still averages little, and one throw is one swoosh.
     bool armed = true;
+    bool seen = false;
   };
 
   void playOneOf(const int32_t (&ids)[2], float volume);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelSounds.h"
 #include "game/level/objects/Snail.h"
 #include "game/level/objects/Teleport.h"
 #include "game/level/scene/UniversalSoundGenerator.h"
@@ -66,6 +67,18 @@ TEST_F(LevelSoundsTest, ACandyHittingTheFloorSoundsOnce) {
   // The candy's small bounces are too soft to hear, and the landing's contacts make one sound.
   EXPECT_EQ(impacts, 1);
   EXPECT_NEAR(loudest, UniversalSoundGenerator::impactIntensity(6.0f), 0.2f);
+}
+
+TEST_F(LevelSoundsTest, TheSwooshCheckVisitsOnlyTheBodiesThatSound) {
+  // A star's body and a body without an object are in the world, but never heard.
+  load(std::string(kFloor) + kHeroOnFloor + "<candy id=\"candy\" x=\"100\" y=\"200\"/><star x=\"240\" y=\"100\"/>");
+  b2BodyDef bare;
+  scene->getWorld()->CreateBody(&bare);
+  LevelSounds* levelSounds = LevelSounds::create(scene);
+  std::vector<int32_t> kinds;
+  levelSounds->forEachBody([&](const void*, int32_t kind, Vector) { kinds.push_back(kind); });
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kSoundingPolygon, kSoundingCandy, kSoundingHero}));
 }
 
 TEST_F(LevelSoundsTest, EveryObjectSoundsWhereItActs) {
