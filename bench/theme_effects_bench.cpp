@@ -62,44 +62,47 @@ class BlocksWorld : public RainTargets, public b2RayCastCallback {
   int64_t casts = 0, hits = 0;
 };
 
-void BM_CityRainFrame(benchmark::State& state) {
-  GameResourcesOnBundle resources{KREL2_BUNDLE_DIR};
-  resources.load({CityEffects::kResource});
-  QvF::Random::seed(7);
-  BlocksWorld blocks;
-  CityEffects* rain = CityEffects::createFor(640, &blocks);
-  rain->retain();
-  rain->startSystemWithParticles(0);
-  auto frame = [&] {
+// The city's rain over the blocks, on its atlas, seeded.
+struct CityRain {
+  CityRain() {
+    resources.load({CityEffects::kResource});
+    QvF::Random::seed(7);
+    rain = CityEffects::createFor(640, &blocks);
+    rain->retain();
+  }
+  ~CityRain() { rain->release(); }
+  // The frame's work: the drops, then the splashes and bursts on the level.
+  void step() {
     rain->update(kFrame);
     blocks.level->update(kFrame);
     QvAutoreleasePool::drain(false);
-  };
-  for (int32_t i = 0; i < kWarmUpFrames; ++i) frame();
-  for (auto _ : state) frame();
-  state.counters["drops"] = static_cast<double>(rain->particleCount);
-  state.counters["hit share"] = blocks.casts ? static_cast<double>(blocks.hits) / static_cast<double>(blocks.casts) : 0.0;
-  rain->release();
+  }
+
+  GameResourcesOnBundle resources{KREL2_BUNDLE_DIR};
+  BlocksWorld blocks;
+  CityEffects* rain = nullptr;
+};
+
+void BM_CityRainFrame(benchmark::State& state) {
+  CityRain city;
+  city.rain->startSystemWithParticles(0);
+  for (int32_t i = 0; i < kWarmUpFrames; ++i) city.step();
+  for (auto _ : state) city.step();
+  state.counters["drops"] = static_cast<double>(city.rain->particleCount);
+  state.counters["hit share"] =
+      city.blocks.casts ? static_cast<double>(city.blocks.hits) / static_cast<double>(city.blocks.casts) : 0.0;
 }
 BENCHMARK(BM_CityRainFrame)->Unit(benchmark::kMicrosecond);
 
 // The worst frame: all 120 drops born at once (every fifth casting its ray), then moved.
 void BM_CityRainFullBurstFrame(benchmark::State& state) {
-  GameResourcesOnBundle resources{KREL2_BUNDLE_DIR};
-  resources.load({CityEffects::kResource});
-  QvF::Random::seed(7);
-  BlocksWorld blocks;
-  CityEffects* rain = CityEffects::createFor(640, &blocks);
-  rain->retain();
+  CityRain city;
   for (auto _ : state) {
-    rain->startSystemWithParticles(CityEffects::kCount);
-    rain->update(kFrame);
-    blocks.level->update(kFrame);
-    QvAutoreleasePool::drain(false);
+    city.rain->startSystemWithParticles(CityEffects::kCount);
+    city.step();
   }
-  state.counters["drops"] = static_cast<double>(rain->particleCount);
-  state.counters["casts per frame"] = static_cast<double>(blocks.casts) / static_cast<double>(state.iterations());
-  rain->release();
+  state.counters["drops"] = static_cast<double>(city.rain->particleCount);
+  state.counters["casts per frame"] = static_cast<double>(city.blocks.casts) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CityRainFullBurstFrame)->Unit(benchmark::kMicrosecond);
 
