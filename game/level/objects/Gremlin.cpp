@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/effects/LevelParticles.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/LevelWorld.h"
 #include "game/level/scene/LevelLoading.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int32_t kSpawnSound = 259;  // three takes
 constexpr int32_t kDustImage = makeImageId(168, 2);  // "gremlin_frog_booka"
 constexpr float kDustDistance = 25.0f;  // pixels
-constexpr float kDustFade = 0.5f;       // seconds
 constexpr float kViewScale = 1.1f;
 
 }  // namespace
@@ -154,16 +154,11 @@ bool Gremlin::onTouchDown(float touchX, float touchY, int32_t) {
 void Gremlin::puff() {
   if (!scene || !body) return;
   const float a = body->GetAngle() - b2_pi / 2.0f;
-  Image* dust = Image::createWithResIDQuad(kDustImage);
-  dust->setAnchors(CENTER, kNoParentAnchor);
-  dust->rotation = PhysicsUnits::radiansToDegrees(a);
+  GremlinParticles* dust = GremlinParticles::createWith(kDustImage, PhysicsUnits::radiansToDegrees(a));
   dust->setPosition(body->GetPosition().x * PhysicsUnits::kPixelsPerMeter + kDustDistance * std::cos(a),
                     body->GetPosition().y * PhysicsUnits::kPixelsPerMeter + kDustDistance * std::sin(a));
-  Timeline* fade = Timeline::createWithMaxKeyFrames(2);
-  fade->addKeyFrame(0.0f, keyFrameType(TRACK_COLOR, TRANSITION_IMMEDIATE), 1, 1, 1, 1);
-  fade->addKeyFrame(kDustFade, keyFrameType(TRACK_COLOR, TRANSITION_EASE_OUT), 1, 1, 1, 0);
-  dust->addTimelineAndPlay(fade);
-  scene->addEffect(dust, 1, true);
+  scene->addToLayer(dust, 1, 1);
+  dust->startSystemWithParticles(GremlinParticles::kCount);
 }
 
 void Gremlin::kill() {

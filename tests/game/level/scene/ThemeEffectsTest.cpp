@@ -3,7 +3,9 @@
 // scenery takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/effects/CityEffects.h"
 #include "game/effects/ThemeEffects.h"
@@ -188,6 +190,86 @@ TEST_F(ThemeEffectsTest, ARainDropMeetingTheFloorSplashesOnceWhereItLands) {
   }
   EXPECT_GT(splashes, 0);
   EXPECT_EQ(splashes, bursts);
+}
+
+// A sloped floor gives every drop its own landing point. Drops die in another order than
+// they were born, so live hit drops move to other slots while they fall: every splash and
+// every burst must still be at the point of a drop that hit, and each such point gets one.
+class SlopedFloor : public RainTargets {
+ public:
+  bool castRain(Vector from, Vector to, Hit& hit) override {
+    const Vector d = to - from;
+    const float denominator = d.y - kSlope * d.x;
+    if (denominator == 0) return false;
+    const float t = (heightAt(from.x) - from.y) / denominator;
+    if (t < 0 || t > 1) return false;
+    hit.point = from + d * t;
+    hit.normal = {0, -1};
+    hit.object = object;
+    return true;
+  }
+  static float heightAt(float x) { return 500 + kSlope * (x - 320); }
+  static constexpr float kSlope = 0.2f;
+  BaseElement* object = nullptr;
+};
+
+TEST_F(ThemeEffectsTest, ASplashNeverPlaysAtAnotherDropsPlace) {
+  SlopedFloor floor;
+  BaseElement* level = BaseElement::create();
+  level->retain();
+  floor.object = BaseElement::create();
+  level->addChild(floor.object);
+  CityEffects* rain = CityEffects::createFor(640, &floor);
+  rain->retain();
+  rain->startSystemWithParticles(0);
+  std::vector<Vector> hitPoints;  // every hit drop's point, once
+  auto slotOf = [&](Vector point) {
+    for (int32_t i = 0; i < rain->particleCount; ++i) {
+      const CityEffects::HitRecord& record = rain->hitAt(i);
+      if (record.hit && record.point.x == point.x && record.point.y == point.y) return i;
+    }
+    return -1;
+  };
+  int32_t moves = 0;
+  // Ten seconds of rain, then two more for the last drops to land.
+  for (int32_t frame = 0; frame < 720; ++frame) {
+    if (frame == 600) rain->stopSystem();
+    std::vector<std::pair<Vector, int32_t>> before;
+    for (const Vector& point : hitPoints) before.emplace_back(point, slotOf(point));
+    rain->update(1.0f / 60);
+    for (const auto& [point, slot] : before) {
+      const int32_t now = slotOf(point);
+      moves += slot >= 0 && now >= 0 && now != slot;
+    }
+    for (int32_t i = 0; i < rain->particleCount; ++i) {
+      const CityEffects::HitRecord& record = rain->hitAt(i);
+      if (!record.hit) continue;
+      const bool known = std::any_of(hitPoints.begin(), hitPoints.end(),
+                                     [&](Vector p) { return p.x == record.point.x && p.y == record.point.y; });
+      if (!known) hitPoints.push_back(record.point);
+    }
+  }
+  EXPECT_GT(moves, 0) << "no hit drop changed its slot: the compaction went untested";
+  std::vector<int32_t> splashesAt(hitPoints.size(), 0), burstsAt(hitPoints.size(), 0);
+  for (int32_t i = 0; i < floor.object->childrenCount(); ++i) {
+    BaseElement* child = floor.object->getChild(i);
+    const bool burst = dynamic_cast<CityRainDropsParticles*>(child) != nullptr;
+    if (!burst && !dynamic_cast<Image*>(child)) continue;
+    const auto at = std::find_if(hitPoints.begin(), hitPoints.end(),
+                                 [&](Vector p) { return p.x == child->x && p.y == child->y; });
+    ASSERT_NE(at, hitPoints.end()) << "a splash or burst at (" << child->x << ", " << child->y
+                                   << "), where no drop hit";
+    ++(burst ? burstsAt : splashesAt)[static_cast<std::size_t>(at - hitPoints.begin())];
+  }
+  int32_t landed = 0;
+  for (std::size_t k = 0; k < hitPoints.size(); ++k) {
+    EXPECT_EQ(splashesAt[k], 1) << "every hit drop splashes where it lands, once";
+    EXPECT_EQ(splashesAt[k], burstsAt[k]);
+    landed += splashesAt[k];
+  }
+  EXPECT_GT(landed, 3);
+  rain->release();
+  level->release();
 }
 
 // A hit drop lives just long enough to reach its hit point and sink for a fifth of a second.
