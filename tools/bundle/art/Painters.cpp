@@ -61,6 +61,7 @@ const Entry kEntries[] = {
     {"button_square", paintPopupArt},
     {"button_round", paintPopupArt},
     {"processing_assets", paintPopupArt},
+    {"character_intro", paintCharacterIntro},
     {"map_common", paintPopupArt},
     {"map_assets", paintMapArt},
     {"map_all_pack_background", paintMapArt},
