@@ -58,6 +58,7 @@ void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
 void paintCharacterIntro(cairo_t* cr, const Quad& quad);
+void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art
