@@ -14,14 +14,6 @@ constexpr double kOutline = 3;
 const Colour kPackGround[] = {hex(0x7CC85A), hex(0xE8C46A), hex(0xA6D45E), hex(0x5EC8B0), hex(0x4FA45E), hex(0xE79A7E)};
 const Colour kPackSky[] = {hex(0xBFE8FF), hex(0xFFE9B8), hex(0xD8F2FF), hex(0xB8F0F0), hex(0xCBE8D4), hex(0xFFD2C2)};
 
-template <typename Draw>
-void centred(cairo_t* cr, const Quad& quad, Draw draw) {
-  cairo_save(cr);
-  fitSquare(cr, quad);
-  draw(cr);
-  cairo_restore(cr);
-}
-
 void plainIcon(cairo_t* cr, const Quad& quad) {
   centred(cr, quad, [&](cairo_t* c) { ball(c, 0, 0, 40, cycleColour(quad.index), kOutline); });
 }

@@ -22,6 +22,15 @@ using QuadPainter = void (*)(cairo_t* cr, const Quad& quad);
 // in that square keeps its proportions in any quad.
 void fitSquare(cairo_t* cr, const Quad& quad);
 
+// A drawing centred in the quad's square (see fitSquare).
+template <typename Draw>
+void centred(cairo_t* cr, const Quad& quad, Draw draw) {
+  cairo_save(cr);
+  fitSquare(cr, quad);
+  draw(cr);
+  cairo_restore(cr);
+}
+
 // The painter of an image by its base name; null for images still drawn as labelled panels.
 QuadPainter painterFor(const std::string& baseName);
 
