@@ -66,6 +66,7 @@ const Entry kEntries[] = {
     {"endgame_popup", paintPopupExtras},
     {"popup_facebook_picture", paintPopupExtras},
     {"blitz_common", paintPopupExtras},
+    {"store_f2p", paintPopupExtras},
     {"map_common", paintPopupArt},
     {"map_assets", paintMapArt},
     {"map_all_pack_background", paintMapArt},

@@ -1,6 +1,6 @@
-// The pictures popups draw from the gates, end-of-game, friend picture and Blitz images: the
-// coin price pill and the medal bar of the gates popups (184), the end-of-game garland (196), the
-// friend's picture frame (216) and the Blitz pictures (124). Other quads are plain icons until
+// The pictures popups draw from other screens' images: the coin price pill and the medal bar of
+// the gates popups (184), the end-of-game garland (196), the friend's picture frame (216), the
+// Blitz pictures (124) and the store pieces popups show (235). Other quads are plain icons until
 // their screens are built.
 #include <cmath>
 
@@ -110,6 +110,45 @@ void paintBlitzCommon(cairo_t* cr, const Quad& quad) {
   }
 }
 
+// Rays of light from the quad's centre, fading outwards.
+void lightRays(cairo_t* cr, const Quad& quad) {
+  const double cx = quad.width / 2, cy = quad.height / 2, r = std::hypot(cx, cy);
+  cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(fade, 0, 1, 0.95, 0.7, 0.8);
+  cairo_pattern_add_color_stop_rgba(fade, 1, 1, 0.95, 0.7, 0);
+  constexpr int kRays = 12;
+  for (int i = 0; i < kRays; ++i) {
+    const double a = i * 2 * M_PI / kRays, spread = M_PI / kRays / 2;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + r * std::cos(a - spread), cy + r * std::sin(a - spread));
+    cairo_line_to(cr, cx + r * std::cos(a + spread), cy + r * std::sin(a + spread));
+    cairo_close_path(cr);
+  }
+  cairo_set_source(cr, fade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(fade);
+}
+
+// The plate offers stand on: a lit oval dish.
+void plate(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  ellipsePath(cr, w / 2, h / 2, w / 2 - 3, h / 2 - 3);
+  fillLit(cr, hex(0xE9EEF5), w * 0.35, h * 0.3, w * 0.6, kPopupOutline);
+  ellipsePath(cr, w / 2, h / 2, w * 0.32, h * 0.28);
+  strokeInk(cr, 2, hex(0xB5C0CF));
+}
+
+// Of the store's image, only what popups draw: the coin of the price label, the plates, the
+// light rays and the coin pile of the level popup.
+void paintStoreForPopups(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case 99: case 113: return centred(cr, quad, coin);
+    case 115: case 121: return plate(cr, quad);
+    case 140: return lightRays(cr, quad);
+    default: return plainIcon(cr, quad);
+  }
+}
+
 }  // namespace
 
 void paintPopupExtras(cairo_t* cr, const Quad& quad) {
@@ -118,6 +157,7 @@ void paintPopupExtras(cairo_t* cr, const Quad& quad) {
   if (image == "endgame_popup") quad.index == 15 ? garland(cr, quad) : plainIcon(cr, quad);
   if (image == "popup_facebook_picture") friendFrame(cr, quad);
   if (image == "blitz_common") paintBlitzCommon(cr, quad);
+  if (image == "store_f2p") paintStoreForPopups(cr, quad);
 }
 
 }  // namespace Bundle::Art
