@@ -89,8 +89,11 @@ std::size_t PopupGallery::popupCount() { return galleryEntries().size(); }
 
 void PopupGallery::showOn(Krel2RootController* root) {
   if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
+    // Fonts come in one variant per script: load the one of the player's language.
+    QvString* language = Krel2ResourceMgr::currentLanguage();
     for (int32_t id : kGalleryResources) {
-      if (!resources->hasResource(id)) resources->loadResource(id, true);
+      const int32_t localized = Krel2ResourceMgr::localizedFontId(id, language);
+      if (!resources->hasResource(localized)) resources->loadResource(localized, true);
     }
   }
   auto* gallery = new PopupGallery();

@@ -790,9 +790,12 @@ TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
   const Case cases[] = {{"en", 80, "gallery_message.png"},
                         {"en", 190, "gallery_question.png"},
                         {"en", 300, "gallery_gates_unlock.png"},
-                        {"en", 400, "gallery_character_intro.png"}};
+                        {"en", 400, "gallery_character_intro.png"},
+                        {"ru", 400, "gallery_character_intro_ru.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
+    // The device's language is the player's only until one is stored: each run starts afresh.
+    Platform::removePath(dir.file("data"));
     const std::string png = dir.file(c.golden);
     const RunResult run = krel2(std::string("--headless --lang ") + c.language + " --frames " + std::to_string(c.frame) +
                                     " --popup-gallery --screenshot " + quoted(png + "@" + std::to_string(c.frame)),

@@ -4,6 +4,33 @@
 #include <numeric>
 
 namespace Bundle::Art {
+namespace {
+
+// Copies a quad's outermost pixels one pixel outwards, into the gap the packer leaves between
+// quads: filtered drawing that samples across the quad's edge then meets the quad's own colour,
+// not the empty gap, so tiles drawn edge to edge show no seam. Pixels of other quads stay.
+void extrudeEdges(std::vector<uint8_t>& pixels, const std::vector<bool>& owned, int width, int height,
+                  const AtlasQuadRect& r) {
+  const int left = static_cast<int>(r.x), top = static_cast<int>(r.y);
+  const int right = left + static_cast<int>(r.width) - 1, bottom = top + static_cast<int>(r.height) - 1;
+  if (right < left || bottom < top) return;
+  auto copy = [&](int fromX, int fromY, int toX, int toY) {
+    if (toX < 0 || toY < 0 || toX >= width || toY >= height || owned[static_cast<std::size_t>(toY) * width + toX]) return;
+    std::copy_n(pixels.begin() + (static_cast<std::size_t>(fromY) * width + fromX) * 4, 4,
+                pixels.begin() + (static_cast<std::size_t>(toY) * width + toX) * 4);
+  };
+  for (int x = left; x <= right; ++x) {
+    copy(x, top, x, top - 1);
+    copy(x, bottom, x, bottom + 1);
+  }
+  for (int y = top - 1; y <= bottom + 1; ++y) {
+    const int from = std::clamp(y, top, bottom);
+    copy(left, from, left - 1, y);
+    copy(right, from, right + 1, y);
+  }
+}
+
+}  // namespace
 
 Canvas drawArtSheet(const Catalogue::ImageLayout& layout, const std::string& baseName, bool opaque,
                     QuadPainter painter) {
@@ -54,6 +81,15 @@ Canvas drawArtSheet(const Catalogue::ImageLayout& layout, const std::string& bas
     }
   }
   cairo_surface_destroy(surface);
+  std::vector<bool> owned(static_cast<std::size_t>(width) * height, false);
+  for (const AtlasQuadRect& r : rects) {
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y) {
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x) {
+        owned[static_cast<std::size_t>(y) * width + x] = true;
+      }
+    }
+  }
+  for (const AtlasQuadRect& r : rects) extrudeEdges(pixels, owned, width, height, r);
   return Canvas(width, height, std::move(pixels));
 }
 

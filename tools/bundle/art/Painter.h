@@ -22,7 +22,7 @@ using QuadPainter = void (*)(cairo_t* cr, const Quad& quad);
 // in that square keeps its proportions in any quad.
 void fitSquare(cairo_t* cr, const Quad& quad);
 
-// A drawing made in that square, centred in the quad.
+// A drawing centred in the quad's square (see fitSquare).
 template <typename Draw>
 void centred(cairo_t* cr, const Quad& quad, Draw draw) {
   cairo_save(cr);
@@ -66,6 +66,8 @@ void paintTutorFinger(cairo_t* cr, const Quad& quad);
 void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
+void paintCharacterIntro(cairo_t* cr, const Quad& quad);
+void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
 

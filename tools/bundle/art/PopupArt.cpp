@@ -7,12 +7,38 @@
 #include <string>
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
 #include "tools/bundle/art/Style.h"
 
 namespace Bundle::Art {
+
+void coin(cairo_t* cr) {
+  ball(cr, 0, 0, 40, Palette::kGold, kPopupOutline);
+  circlePath(cr, 0, 0, 27);
+  strokeInk(cr, 4, darker(Palette::kGold, 0.25));
+  starPath(cr, 0, 1, 16, 7, 5);
+  fillOutlined(cr, lighter(Palette::kGold, 0.45), 2);
+  gloss(cr, -16, -18, 8);
+}
+
+// A place in a layout, never drawn by the game: a barely visible tint.
+void layoutMark(cairo_t* cr, const Quad& quad) {
+  roundedRectPath(cr, 0, 0, quad.width, quad.height, std::min(quad.width, quad.height) * 0.2);
+  setColour(cr, withAlpha(Palette::kWhite, 0.08));
+  cairo_fill(cr);
+}
+
+void plainIcon(cairo_t* cr, const Quad& quad) {
+  centred(cr, quad, [&](cairo_t* c) {
+    ball(c, 0, 0, 40, cycleColour(quad.index), kPopupOutline);
+    starPath(c, 0, 2, 20, 9, 5);
+    fillOutlined(c, Palette::kWhite, 2);
+  });
+}
+
 namespace {
 
-constexpr double kOutline = 3;
+constexpr double kOutline = kPopupOutline;
 const Colour kPaper = hex(0xFFF1D0);
 const Colour kFrameWood = hex(0x9A6236);
 
@@ -29,15 +55,6 @@ void buttonFace(cairo_t* cr, const Quad& quad, Colour base, double corner) {
   roundedRectPath(cr, inset + corner * 0.5, inset + 5, w - 2 * inset - corner, (h - 2 * inset) * 0.3, corner * 0.6);
   setColour(cr, withAlpha(Palette::kWhite, 0.3));
   cairo_fill(cr);
-}
-
-void coin(cairo_t* cr) {
-  ball(cr, 0, 0, 40, Palette::kGold, kOutline);
-  circlePath(cr, 0, 0, 27);
-  strokeInk(cr, 4, darker(Palette::kGold, 0.25));
-  starPath(cr, 0, 1, 16, 7, 5);
-  fillOutlined(cr, lighter(Palette::kGold, 0.45), 2);
-  gloss(cr, -16, -18, 8);
 }
 
 void medal(cairo_t* cr, Colour c) {
@@ -84,21 +101,6 @@ void cross(cairo_t* cr, double r, Colour c) {
     cairo_line_to(cr, -r, r);
     strokeInk(cr, pass == 0 ? 15 : 9, pass == 0 ? Palette::kInk : c);
   }
-}
-
-// A place in a layout, never drawn by the game: a barely visible tint.
-void layoutMark(cairo_t* cr, const Quad& quad) {
-  roundedRectPath(cr, 0, 0, quad.width, quad.height, std::min(quad.width, quad.height) * 0.2);
-  setColour(cr, withAlpha(Palette::kWhite, 0.08));
-  cairo_fill(cr);
-}
-
-void plainIcon(cairo_t* cr, const Quad& quad) {
-  centred(cr, quad, [&](cairo_t* c) {
-    ball(c, 0, 0, 40, cycleColour(quad.index), kOutline);
-    starPath(c, 0, 2, 20, 9, 5);
-    fillOutlined(c, Palette::kWhite, 2);
-  });
 }
 
 // ---- 215 "popup" ----------------------------------------------------------------------------

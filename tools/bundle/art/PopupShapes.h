@@ -1,0 +1,15 @@
+#pragma once
+
+#include "tools/bundle/art/Painter.h"
+
+// Shapes the popup images share: the coin, the marks of layout quads, the plain icon of a quad
+// no screen names yet.
+namespace Bundle::Art {
+
+constexpr double kPopupOutline = 3;
+
+void coin(cairo_t* cr);
+void layoutMark(cairo_t* cr, const Quad& quad);
+void plainIcon(cairo_t* cr, const Quad& quad);
+
+}  // namespace Bundle::Art
