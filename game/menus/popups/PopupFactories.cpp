@@ -3,7 +3,7 @@
 
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
-#include "game/menus/popups/PopupPieces.h"
+#include "game/menus/popups/PopupWidgets.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/RichText.h"
@@ -14,7 +14,7 @@
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
-using namespace PopupPieces;
+using namespace PopupWidgets;
 
 namespace {
 

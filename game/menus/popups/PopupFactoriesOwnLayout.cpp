@@ -4,7 +4,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
-#include "game/menus/popups/PopupPieces.h"
+#include "game/menus/popups/PopupWidgets.h"
 #include "game/level/model/Challenge.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/QvClock.h"
@@ -19,7 +19,7 @@
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/PrimitiveElements.h"
 
-using namespace PopupPieces;
+using namespace PopupWidgets;
 
 namespace {
 

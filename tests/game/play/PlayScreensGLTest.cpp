@@ -1,4 +1,4 @@
-// The level screens' pieces drawn on a headless GLES 2.0 context with the bundle's art and fonts
+// The level screens' widgets drawn on a headless GLES 2.0 context with the bundle's art and fonts
 // and compared with golden screenshots: a challenge's description and the score box in the
 // middle of its star count. Regenerate with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>

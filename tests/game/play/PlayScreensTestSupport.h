@@ -7,7 +7,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "tests/support/TestSupport.h"
 
-// A test of the level screens' pieces on the generated bundle: the English strings table, the
+// A test of the level screens' widgets on the generated bundle: the English strings table, the
 // small font and the "mission_info" atlas, loaded without a GL context.
 class PlayScreensTest : public EngineTest {
  protected:

@@ -13,9 +13,9 @@
 
 namespace {
 
-using ScreenPiecesTest = PlayScreensTest;
+using ScreenWidgetsTest = PlayScreensTest;
 
-TEST_F(ScreenPiecesTest, TheAmountBadgeShowsANumberOrTheMark) {
+TEST_F(ScreenWidgetsTest, TheAmountBadgeShowsANumberOrTheMark) {
   AmountContainer* badge = AmountContainer::create();
   EXPECT_EQ(badge->name->toStdString(), "amount");
   EXPECT_EQ(badge->anchor, BaseElement::CENTER);
@@ -44,7 +44,7 @@ class MenuHooks : public DebugMenuDelegate {
   std::vector<int32_t> pressed;
 };
 
-TEST_F(ScreenPiecesTest, TheDebugMenuTellsItsDelegateAndClicks) {
+TEST_F(ScreenWidgetsTest, TheDebugMenuTellsItsDelegateAndClicks) {
   InstalledRecordingSounds sounds;
   MenuHooks hooks;
   DebugMenu* menu = DebugMenu::create(&hooks);

@@ -9,10 +9,10 @@ class QvString;
 class RichText;
 class Text;
 
-// The pieces the ready-made popups are made of: texts, buttons, rows, icons and the coin price
+// The widgets the ready-made popups are made of: texts, buttons, rows, icons and the coin price
 // label. Buttons are made without a delegate; reportTo makes the popup the delegate of every
 // button under an element once the popup exists.
-namespace PopupPieces {
+namespace PopupWidgets {
 
 constexpr int32_t kBigFont = 106;
 constexpr int32_t kSmallFont = 110;
@@ -39,4 +39,4 @@ BaseElement* coinPriceLabel(int32_t price);
 
 void reportTo(BaseElement* popup, BaseElement* element);
 
-}  // namespace PopupPieces
+}  // namespace PopupWidgets

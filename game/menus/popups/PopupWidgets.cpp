@@ -1,4 +1,4 @@
-#include "game/menus/popups/PopupPieces.h"
+#include "game/menus/popups/PopupWidgets.h"
 
 #include <cstdio>
 #include <set>
@@ -16,7 +16,7 @@
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/TiledImages.h"
 
-namespace PopupPieces {
+namespace PopupWidgets {
 namespace {
 
 constexpr float kButtonGap = 10;
@@ -117,4 +117,4 @@ void reportTo(BaseElement* popup, BaseElement* element) {
   for (int32_t i = 0; i < element->childrenCount(); ++i) reportTo(popup, element->getChild(i));
 }
 
-}  // namespace PopupPieces
+}  // namespace PopupWidgets
