@@ -17,6 +17,7 @@
 #include "qvframework/app/linux/Script.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 
 namespace {
@@ -62,10 +63,15 @@ int main(int argc, char** argv) {
   }
   if (options.dumpMap) {
     QvAutoreleasePool::drain(false);
+    // The document as a new player meets it: progress is read from an empty store, never the saved one.
+    Preferences* newPlayer = (new Preferences())->init();
+    Preferences::sharedInstance = newPlayer;
     const MapStructure& map = MapStructure::instance();
     std::fputs(dumpMap(map).c_str(), stdout);
     if (!options.mapPath.empty()) std::fputs(dumpPath(map, options.mapPath[0], options.mapPath[1]).c_str(), stdout);
     MapStructure::resetInstance();
+    Preferences::sharedInstance = nullptr;
+    qvClear(newPlayer);
     QvAutoreleasePool::drainAndRelease();
     return 0;
   }

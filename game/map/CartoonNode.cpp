@@ -3,6 +3,7 @@
 #include "game/map/CartoonElement.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/MapSeams.h"
+#include "game/store/QvCoinsHelper.h"
 #include "game/store/ServiceStandIns.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
@@ -55,7 +56,7 @@ void CartoonNode::onReached() {
 }
 
 void CartoonNode::showQuestionPopup() {
-  coins_ = MapSeams::cartoonFromMapReward();
+  coins_ = QvCoinsHelper::getCartoonFromMapReward();
   questionPopup_ = standin::Krel2Popup::createCartoonRewardPopup(0, coins_, this);
   if (delegate_) delegate_->onCartoonPopupShown(this);
 }

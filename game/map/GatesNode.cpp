@@ -8,6 +8,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/ServiceStandIns.h"
 #include "qvframework/core/Preferences.h"
@@ -48,7 +49,7 @@ bool GatesNode::isReached() {
       }
     }
   }
-  return reachedLevel_ && MapSeams::isLevelWon(reachedLevel_->getPack(), reachedLevel_->getLevel());
+  return reachedLevel_ && ProgressPrefs::isLevelWon(reachedLevel_->getPack(), reachedLevel_->getLevel());
 }
 
 int64_t GatesNode::getTimeLeft() {
@@ -62,7 +63,7 @@ int64_t GatesNode::getTimeLeft() {
 bool GatesNode::canOpen(int32_t medals) {
   if (medals_ == -1 || !isReached()) return false;
   if (getTimeLeft() == 0) return true;
-  return (medals == -1 ? MapSeams::getTotalMedals() : medals) >= medals_;
+  return (medals == -1 ? ProgressPrefs::getTotalMedals() : medals) >= medals_;
 }
 
 bool GatesNode::update(int32_t medals) {

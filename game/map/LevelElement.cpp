@@ -5,6 +5,7 @@
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/play/UIFactory.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -132,7 +133,7 @@ void LevelElement::addMedals() {
     slotImage->updateable = false;
     slotImage->setTouchMode(kTouchable, false);
     slotImage->ignoreParentTimelineCommands = true;
-    if (MapSeams::hasMedal(node_->getPack(), node_->getLevel(), s.kind)) {
+    if (ProgressPrefs::hasMedal(node_->getPack(), node_->getLevel(), s.kind)) {
       Image* medalImage = Image::createWithResIDQuad(makeImageId(kAtlas, kMedalQuad));
       medalImage->setAnchors(LEFT | TOP, LEFT | TOP);
       medalImage->setPosition(medal.x - slot.x, medal.y - slot.y);

@@ -15,45 +15,15 @@
 namespace MapSeams {
 namespace {
 
-constexpr int32_t kWonBit = 1 << 1;
-constexpr int32_t kChallengeMedalBit = 1 << 4;
-constexpr int32_t kFruitMedalBit = 1 << 20;
-
 Preferences* prefs() { return Preferences::sharedInstance; }
 
 }  // namespace
 
 std::vector<std::string>& calls() { return ServiceStandIns::calls(); }
 
-bool isLevelWon(int32_t pack, int32_t level) {
-  return prefs() && (ProgressPrefs::getLevelStatus(pack, level) & kWonBit) != 0;
-}
-
-bool hasMedal(int32_t pack, int32_t level, int32_t kind) {
-  if (!prefs()) return false;
-  const int32_t status = ProgressPrefs::getLevelStatus(pack, level);
-  if (kind == 0) return ProgressPrefs::getStars(pack, level) == 3;
-  if (kind == 1) return (status & kFruitMedalBit) != 0;
-  return kind == 2 && (status & kChallengeMedalBit) != 0;
-}
-
-int32_t getTotalMedals() {
-  if (!prefs()) return 0;
-  int32_t total = 0;
-  for (int32_t pack = 0; pack < ProgressPrefs::kPackCount; ++pack) {
-    for (int32_t level = 0; level < ProgressPrefs::kLevelsPerPack; ++level) {
-      for (int32_t kind = 0; kind < 3; ++kind) total += hasMedal(pack, level, kind) ? 1 : 0;
-    }
-  }
-  return total;
-}
-
 void incrementInt(QvString* key) {
   if (prefs()) prefs()->setInt(prefs()->getInt(key) + 1, key, false);
 }
-
-int32_t currentPack() { return prefs() ? prefs()->getInt(PREFS_CURRENT_PACK) : -1; }
-int32_t currentLevel() { return prefs() ? prefs()->getInt(PREFS_CURRENT_LEVEL) : -1; }
 
 void logEvent(const char* event, const EventParams& params) {
   std::string line = std::string("event ") + event;
@@ -73,8 +43,6 @@ void playSound(int32_t soundId) {
   QvF::Application* app = QvF::Application::instance();
   if (app && app->soundMgr) app->soundMgr->playSound(soundId, 0, 1.0f);
 }
-
-int32_t cartoonFromMapReward() { return 50; }
 
 bool isVideoPlayerSupported() { return true; }
 

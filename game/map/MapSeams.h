@@ -10,8 +10,8 @@ class PopupDelegate;
 class QvString;
 class GatesNode;
 
-// What the map asks of services that are still first cuts (the progress words, the coins and
-// items, analytics) and of popups that do not exist yet. Each seam does the least that keeps the
+// What the map asks of services that are still stand-ins (cloud, analytics journal, sounds,
+// video) and of popups that do not exist yet. Each seam does the least that keeps the
 // map's state right and writes its call as one line into calls(), so that the map's answers can
 // be checked; the grown services take their place one by one.
 namespace MapSeams {
@@ -20,22 +20,14 @@ namespace MapSeams {
 // "event MAP_GENERGATE_OPENED gate_number=1 method=money", "popup GatesUnlock", ...
 std::vector<std::string>& calls();
 
-// The level's status word: won is bit 1; medals: kind 0 three stars, kind 1 bit 20, kind 2 bit 4.
-bool isLevelWon(int32_t pack, int32_t level);
-bool hasMedal(int32_t pack, int32_t level, int32_t kind);
-int32_t getTotalMedals();
 // An integer preference plus one (no commit).
 void incrementInt(QvString* key);
-int32_t currentPack();
-int32_t currentLevel();
 
 using EventParams = std::vector<std::pair<std::string, std::string>>;
 void logEvent(const char* event, const EventParams& params);
 void synchronizeCloud();
 // Plays an effect once at full volume on the application's sound manager ("sound 346").
 void playSound(int32_t soundId);
-// The coins a map cartoon pays (the ad configuration's value; 50 without one).
-int32_t cartoonFromMapReward();
 // Cartoons play in the platform's video player (the movie player of this build).
 bool isVideoPlayerSupported();
 // The episode list's own number of an episode; -1 when the list does not know it.

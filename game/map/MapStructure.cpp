@@ -10,6 +10,7 @@
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/map/SoloObject.h"
 #include "game/progress/ProgressMap.h"
 #include "game/resources/SigningSecret.h"
@@ -327,7 +328,7 @@ void MapStructure::resetAllNodeStates() {
 }
 
 void MapStructure::updateGates(bool startQueue) {
-  const int32_t total = MapSeams::getTotalMedals();
+  const int32_t total = ProgressPrefs::getTotalMedals();
   for (GraphNode* node : getAllNodes()) {
     if (node->getType() == GraphNode::kGates) static_cast<GatesNode*>(node)->update(total);
   }
@@ -374,7 +375,7 @@ LevelNode* MapStructure::getLevelNode(int32_t pack, int32_t level) const {
 }
 
 LevelNode* MapStructure::getCurrentLevelNode() const {
-  return getLevelNode(MapSeams::currentPack(), MapSeams::currentLevel());
+  return getLevelNode(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel());
 }
 
 CartoonNode* MapStructure::getCartoonNode(int64_t number) const {

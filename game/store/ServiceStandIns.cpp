@@ -1,17 +1,11 @@
 #include "game/store/ServiceStandIns.h"
 
 #include "game/store/ProductIds.h"
-#include "qvframework/core/Preferences.h"
+#include "game/store/PurchaseHelper.h"
+#include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/QvString.h"
 
 namespace ServiceStandIns {
-namespace {
-
-void addToItem(QvString* productId, int32_t amount) {
-  if (Preferences* prefs = Preferences::sharedInstance) prefs->setInt(prefs->getInt(productId) + amount, productId, false);
-}
-
-}  // namespace
 
 std::vector<std::string>& calls() {
   static std::vector<std::string> lines;
@@ -19,17 +13,17 @@ std::vector<std::string>& calls() {
 }
 
 void addCoins(int32_t amount, const char* source) {
-  addToItem(makeProductId(U"coins"_qs), amount);
+  QvCoinsHelper::increment(amount, false, source);
   calls().push_back("coins +" + std::to_string(amount) + " " + source);
 }
 
 void consumeCoins(int32_t amount, const char* reason) {
-  addToItem(makeProductId(U"coins"_qs), -amount);
+  QvCoinsHelper::consume(amount, reason);
   calls().push_back("coins -" + std::to_string(amount) + " " + reason);
 }
 
 void addItems(const char* shortKey, int32_t amount) {
-  addToItem(makeProductId(QvString::createWithUtf8(shortKey, -1)), amount);
+  PurchaseHelper::increment(makeProductId(QvString::createWithUtf8(shortKey, -1)), amount, false);
   calls().push_back("items +" + std::to_string(amount) + " " + shortKey);
 }
 

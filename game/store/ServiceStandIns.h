@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-// Coin and item operations that the coin counter and the item store do not have yet: each
-// changes the amount in the preferences as the store will and writes its call as one line into
-// calls(), so that the rewards and the map can be checked. The grown store takes their place.
+// The coin and item operations of the rewards and the map: each goes to the signed counters
+// (QvCoinsHelper, PurchaseHelper) and writes its call as one line into calls(), so that the
+// rewards and the map can be checked.
 namespace ServiceStandIns {
 
 // One line per call, in order: "coins +50 map_chest", "coins -30 gates_general",
