@@ -247,7 +247,7 @@ TEST_F(SavedStoresTest, APipeAFolderOrASocketInPlaceOfTheFileIsSetAsideOnceAndTh
         ASSERT_TRUE(Platform::makeDirectories(path.substr(0, path.rfind('/'))));
         ASSERT_TRUE(obstacle.make(path));
         log.clear();
-        if (readFirst) EXPECT_EQ(store.load(here.path()), "");
+        if (readFirst) { EXPECT_EQ(store.load(here.path()), ""); }
         EXPECT_TRUE(store.save(here.path(), "kept"));
         EXPECT_EQ(store.load(here.path()), "kept");
         EXPECT_TRUE(Platform::pathExists(path + ".corrupt-1"));

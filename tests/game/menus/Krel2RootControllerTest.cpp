@@ -178,8 +178,8 @@ TEST_F(Krel2RootControllerTest, TheLandingGoesToBlitzATargetTheIntroOrTheMenu) {
     EXPECT_EQ(param(U"openMissions", 12), c.missions);
     EXPECT_FALSE(prefs()->getBool(PREFS_LAUNCH_TO_BLITZ));
     EXPECT_EQ(root()->pendingLaunchTarget, 0);
-    if (c.target) EXPECT_EQ(Functionality::getPendingLocalNotification(false), 0);
-    if (c.screen == 3) EXPECT_EQ(prefs()->getInt(PREFS_CURRENT_PACK), 0);
+    if (c.target) { EXPECT_EQ(Functionality::getPendingLocalNotification(false), 0); }
+    if (c.screen == 3) { EXPECT_EQ(prefs()->getInt(PREFS_CURRENT_PACK), 0); }
     Functionality::clearPendingLocalNotification();
   }
 }

@@ -73,7 +73,7 @@ TEST_F(EconomyKillTest, KillsAtAnySaveLoseNoValueAndKeepTheSecret) {
     EXPECT_EQ(values.at("scores"), "whole");
     const std::string keychain = Platform::readFile(dir.file("keychain/items.json")).value_or("");
     if (secret.empty()) secret = keychain;
-    if (!keychain.empty()) EXPECT_EQ(keychain, secret);
+    if (!keychain.empty()) { EXPECT_EQ(keychain, secret); }
   }
   EXPECT_GT(won, 0);
   EXPECT_THAT(Platform::readFile(dir.file("said.txt")).value_or(""), Not(HasSubstr("failed its integrity check")));

@@ -54,7 +54,7 @@ TEST_F(PurchaseHelperTest, ACheckedReadFollowsTheCompanionAndTheSecret) {
     const auto coinCalls = std::count_if(recorder.calls.begin(), recorder.calls.end(),
                                          [](const std::string& call) { return call.rfind("amount coins ", 0) == 0; });
     EXPECT_EQ(coinCalls, c.toldListeners ? 1 : 0);
-    if (c.toldListeners) EXPECT_THAT(recorder.calls, Contains("amount coins " + std::to_string(c.read)));
+    if (c.toldListeners) { EXPECT_THAT(recorder.calls, Contains("amount coins " + std::to_string(c.read))); }
     // With a secret the pair is whole again; without one nothing is signed with a stand-in.
     if (c.secret == Secret::Unreadable) {
       EXPECT_EQ(PurchaseHelper::computeHash(item("coins"), c.read), nullptr);

@@ -238,7 +238,7 @@ TEST_F(ChompelTest, TheLevelEndsOnceWhateverFollowsTheFirstOutcome) {
     settle();
     candy(320.0f, 560.0f);
     ASSERT_TRUE(stepUntil([&] { return !biteTimes.empty(); }, 120));
-    if (c.after == kWin) ASSERT_TRUE(stepUntil([&] { return outcomes.wins == 1; }, 400));
+    if (c.after == kWin) { ASSERT_TRUE(stepUntil([&] { return outcomes.wins == 1; }, 400)); }
     if (c.then == kCandyLost) {
       candy(320.0f, 960.0f + 40.0f + 160.0f);
     } else {
