@@ -18,6 +18,7 @@
 #include "qvframework/visual/CandyTrails.h"
 #include "qvframework/visual/PolygonBatchDrawer.h"
 #include "qvframework/visual/RopeBatchDrawer.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/TexturedPolygon.h"
 #include "qvframework/visual/WaterDrawer.h"
 #include "tests/support/GLTestContext.h"
@@ -290,6 +291,32 @@ TEST_F(LevelDrawingGLTest, FramebufferTextureWithSeparateDepthAndStencilBuffers)
   snapshot->endRendering();
   EXPECT_EQ(snapshot->complete, driverComplete);
   RecordProperty("separate_buffers_complete", driverComplete ? "yes" : "no");
+}
+
+// On a screen of another shape the design area is centred: the drawn-back quad spans the whole
+// extended area, reaching past the design area by the screen offset on each side.
+TEST_F(LevelDrawingGLTest, FramebufferTextureCoversTheExtendedAreaOfAnOffsetScreen) {
+  struct Case {
+    int32_t width, height;
+    Vector topLeft, bottomRight;
+  };
+  const Case cases[] = {{640, 1136, {0, -88}, {640, 1048}}, {768, 1024, {-40, 0}, {680, 960}},
+                        {640, 960, {0, 0}, {640, 960}}};
+  ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  for (const Case& c : cases) {
+    screen.setScreenSize(c.width, c.height);
+    FramebufferTexture2D* snapshot = keep((new FramebufferTexture2D())->initWithScreenSize());
+    EXPECT_EQ(snapshot->width, c.width);
+    EXPECT_EQ(snapshot->height, c.height);
+    const Vector corners[4] = {c.topLeft, {c.bottomRight.x, c.topLeft.y}, c.bottomRight, {c.topLeft.x, c.bottomRight.y}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(snapshot->screenVertices[i].x, corners[i].x, 1e-3f) << c.width << " x " << c.height << " corner " << i;
+      EXPECT_NEAR(snapshot->screenVertices[i].y, corners[i].y, 1e-3f) << c.width << " x " << c.height << " corner " << i;
+    }
+    EXPECT_EQ(snapshot->screenTexCoords[0], (Vector{0, 1})) << "the picture is upside down in the texture";
+    EXPECT_EQ(snapshot->screenTexCoords[2], (Vector{1, 0}));
+  }
+  screen.setScreenSize(640, 960);
 }
 
 // A rope that rebuilds one triangle at its own place.
