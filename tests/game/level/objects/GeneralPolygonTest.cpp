@@ -205,3 +205,32 @@ TEST_F(GeneralPolygonTest, WhereAHelicopterHoldsAPiece) {
   EXPECT_FLOAT_EQ(plank.x, 0.0f);
   EXPECT_FLOAT_EQ(plank.y, -0.3f);
 }
+
+// A U-shaped wall, 200 × 100 pixels from (200, 400), its notch 40 pixels wide and 60 deep from
+// the top between x 280 and 320. A swipe across it leaves a line on each arm, each ending at the
+// notch's edge; a finger that jumps over the notch between two samples ends the line at its
+// last sample on the near arm.
+TEST_F(GeneralPolygonTest, ASwipeAcrossAConcaveWallsNotchStopsAtItsEdges) {
+  const char* kNotchedWall =
+      R"(<polygon x="100" y="200" polygon="0,0,40,0,40,30,60,30,60,0,100,0,100,50,0,50" body_type="static"/>)";
+  auto swipe = [&](const std::vector<Vector>& moves) {
+    load(kNotchedWall);
+    scene->onTouchDown(moves.front().x, moves.front().y, 0);
+    for (std::size_t i = 1; i + 1 < moves.size(); ++i) {
+      scene->onTouchMove(moves[i].x, moves[i].y, 0);
+      step(13);  // past the cool-down a finished line starts
+    }
+    scene->onTouchUp(moves.back().x, moves.back().y, 0);
+  };
+  swipe({{210, 430}, {240, 430}, {270, 430}, {300, 430}, {340, 430}, {370, 430}, {390, 430}});
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_NEAR(lines()[0].points.front().x, 210, 0.5f);
+  EXPECT_NEAR(lines()[0].points.back().x, 280, 0.5f) << "the left arm's line ends at the notch";
+  EXPECT_NEAR(lines()[1].points.front().x, 320, 0.5f) << "the right arm's line starts at the notch";
+  EXPECT_NEAR(lines()[1].points.back().x, 390, 0.5f);
+
+  swipe({{210, 430}, {240, 430}, {260, 430}, {340, 430}, {370, 430}, {390, 430}});
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_NEAR(lines()[0].points.back().x, 260, 0.5f) << "no line across the gap";
+  EXPECT_NEAR(lines()[1].points.front().x, 340, 0.5f);
+}
