@@ -175,7 +175,7 @@ QvData* QvNetMapLoader::fetch(const std::string& path) {
   qvClear(received);
   Loader* loader = Loader::create();
   loader->asynchronous = false;
-  loader->timeout = kTimeoutSeconds;
+  loader->timeout = timeoutSeconds;
   loader->delegate = this;
   loader->loadUrlWithBasicAuth(QvString::createWithStdString(url), QvString::createWithStdString(EditorServer::kUser),
                                QvString::createWithStdString(EditorServer::kPassword));

@@ -84,6 +84,8 @@ class QvFileMapLoader : public QvMapLoader::Location {
 class QvNetMapLoader : public QvMapLoader::Location, public LoaderDelegate {
  public:
   static constexpr float kTimeoutSeconds = 15.0f;
+  // How long one request may block; tests shorten it.
+  float timeoutSeconds = kTimeoutSeconds;
 
   static QvNetMapLoader* create() { return qvAutorelease(static_cast<QvNetMapLoader*>((new QvNetMapLoader())->init())); }
   void dealloc() override;

@@ -2,6 +2,8 @@
 // bundle's maps folder and the level-editor server (on the loopback interface).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -190,13 +192,15 @@ class NetMapLoaderTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     server.server.Get(R"(/editor/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::unique_lock<std::mutex> lock(mutex);
       requests.push_back(request.path + (request.has_param("dir") ? "?dir=" + request.get_param_value("dir") : ""));
       authorizations.push_back(request.get_header_value("Authorization"));
       if (request.path == "/editor/filelist.php") {
         response.set_content("<list><f short=\"a.xml\"/></list>", "text/xml");
       } else if (request.path == "/editor/krel2/images/SortedList.xml") {
         response.set_content(kSortedList, "text/xml");
+      } else if (request.path == "/editor/krel2/maps/silent.xml") {
+        released.wait_for(lock, std::chrono::seconds(10), [this] { return release; });
       } else if (request.path == "/editor/krel2/maps/a.xml") {
         response.set_content("<map id=\"a from the server\"/>", "text/xml");
       } else {
@@ -207,12 +211,19 @@ class NetMapLoaderTest : public EngineTest {
     EditorServer::setBaseUrl(server.url(""));
   }
   void TearDown() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      release = true;
+    }
+    released.notify_all();
     EditorServer::setBaseUrl("");
     EngineTest::TearDown();
   }
 
   LocalHttpServer server;
   std::mutex mutex;  // the server answers on its own thread
+  std::condition_variable released;  // a silent answer waits for it
+  bool release = false;
   std::vector<std::string> requests;
   std::vector<std::string> authorizations;
 };
@@ -250,6 +261,20 @@ TEST_F(NetMapLoaderTest, WithoutAServerOrAnAnswerThereIsNoData) {
     EditorServer::setBaseUrl(closed.url(""));
   }
   EXPECT_EQ(source->getSortedList(), nullptr);
+}
+
+// A server that takes the request and never answers holds the caller for the timeout only
+// (15 s unless shortened), then there is no data.
+TEST_F(NetMapLoaderTest, ASilentServerGivesNoDataAfterTheTimeout) {
+  QvNetMapLoader* source = QvNetMapLoader::create();
+  EXPECT_FLOAT_EQ(source->timeoutSeconds, 15.0f);
+  source->setFolder(U"krel2"_qs);
+  source->timeoutSeconds = 0.5f;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(source->getMapData(U"silent.xml"_qs), nullptr);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(waited, 0.4);
+  EXPECT_LT(waited, 8.0) << "the request gave up long before the server would have answered";
 }
 
 }  // namespace
