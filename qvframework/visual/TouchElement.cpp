@@ -15,8 +15,11 @@ bool TouchElement::isHit(float touchX, float touchY) const {
   if (hitMode != kHitRectangle) return false;
   const Rectangle r{drawX + marginLeft, drawY + marginTop, width + extraWidth, height + extraHeight};
   if (touchX < r.x || touchX >= r.x + r.width || touchY < r.y || touchY >= r.y + r.height) return false;
-  const Vector screen = ScreenSizeMgr::instance().designSize;
-  return clipRect(Rectangle{0, 0, screen.x, screen.y}, r).width > r.width / 2;
+  // The visible area, not the design area: on a screen of another shape the bands beyond the
+  // design area are on screen too, and elements anchored to the real edges sit there.
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const Rectangle visible{-screen.offset.x, -screen.offset.y, screen.extendedSize.x, screen.extendedSize.y};
+  return clipRect(visible, r).width > r.width / 2;
 }
 
 bool TouchElement::onTouchDown(float touchX, float touchY, int32_t touchIndex) {

@@ -8,6 +8,7 @@
 
 #include "qvframework/visual/GestureRecognizerElement.h"
 #include "qvframework/visual/PrimitiveElements.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/TouchElement.h"
 #include "tests/qvframework/visual/VisualTestSupport.h"
 
@@ -195,6 +196,7 @@ TEST_F(TouchAndGestureTest, TouchElementsHitTheirRectangleOnScreen) {
     int32_t mode;
     Vector touch;
     bool hit;
+    Vector screen = {640, 960};
   };
   const Case cases[] = {
       {"inside", {100, 100, 50, 50}, 0, 0, 0, {120, 120}, true},
@@ -205,9 +207,14 @@ TEST_F(TouchAndGestureTest, TouchElementsHitTheirRectangleOnScreen) {
       {"mostly off the right edge is silent", {600, 100, 100, 50}, 0, 0, 0, {620, 120}, false},
       {"own hit test, not drawn yet", {100, 100, 50, 50}, 0, 0, 1, {120, 120}, false},
       {"an unknown mode never hits", {100, 100, 50, 50}, 0, 0, 2, {120, 120}, false},
+      // A wider screen shows bands beside the design area: they are on screen.
+      {"in the left band of a wide screen", {-38, 100, 40, 50}, 0, 0, 0, {-20, 120}, true, {768, 1024}},
+      {"mostly beyond the wide screen's left band", {-70, 100, 40, 50}, 0, 0, 0, {-50, 120}, false, {768, 1024}},
   };
+  ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    screen.setScreenSize(static_cast<int32_t>(c.screen.x), static_cast<int32_t>(c.screen.y));
     hits = RecordingHits();
     TouchElement* t = area(c.rect, 42);
     t->marginLeft = c.marginLeft;
@@ -216,6 +223,7 @@ TEST_F(TouchAndGestureTest, TouchElementsHitTheirRectangleOnScreen) {
     EXPECT_EQ(t->onTouchDown(c.touch.x, c.touch.y, 0), c.hit);
     EXPECT_EQ(hits.hits, c.hit ? std::vector<int32_t>{42} : std::vector<int32_t>{});
   }
+  screen.setScreenSize(640, 960);
 }
 
 TEST_F(TouchAndGestureTest, OwnHitTestModeUsesTheDrawnShape) {
