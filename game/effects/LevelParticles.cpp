@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "qvframework/core/BuildSettings.h"
+#include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/gfx/GLState.h"
+#include "qvframework/ui/FilteredElement.h"
+#include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/KeyFrame.h"
+#include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/Track.h"
 
 namespace {
@@ -14,7 +18,71 @@ constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265358979f;
 constexpr float kDesignWidth = static_cast<float>(QvF::BuildSettings::designWidth);
 constexpr float kDesignHeight = static_cast<float>(QvF::BuildSettings::designHeight);
+constexpr int32_t kConfettiElement = 35;  // "result_confetti.pb"
+
+// The first timeline a piece's parts own: the kind it was cut for.
+int32_t ownTimeline(const BaseElement* piece) {
+  for (int32_t kind = 0; kind < ParticlesResultScreenConfetti::kKinds; ++kind) {
+    for (int32_t i = 0; i < piece->childrenCount(); ++i) {
+      const BaseElement* part = piece->getChild(i);
+      if (part && part->timelinesCount() > kind && part->getTimeline(kind)) return kind;
+    }
+  }
+  return -1;
+}
 }  // namespace
+
+ParticlesResultScreenConfetti* ParticlesResultScreenConfetti::create() {
+  auto* confetti = new ParticlesResultScreenConfetti();
+  QvArray<BaseElement>* kinds = QvArray<BaseElement>::create();
+  for (int32_t kind = 0; kind < kKinds; ++kind) {
+    FlashAnimation* piece = createFilteredElement(kConfettiElement, false, {kind});
+    if (!piece || piece->childrenCount() == 0) continue;
+    piece->setTimelineLoopTypeRecursively(kind, LOOP_REPLAY);
+    piece->setAnchor(BaseElement::CENTER);
+    kinds->addObject(piece);
+  }
+  if (kinds->count() == 0) kinds->addObject(BaseElement::create());
+  confetti->initWithElements(kinds, kCapacity);
+  confetti->duration = kDuration;
+  confetti->gravity = {0, 500};
+  confetti->positionVariance = {100, 100};
+  confetti->angle = -90;
+  confetti->angleVariance = 70;
+  confetti->startRotationVariance = 60;
+  confetti->speed = 500;
+  confetti->speedVariance = 100;
+  confetti->startScale = {0.45f, 0.45f};
+  confetti->startScaleVariance = {0.25f, 0.25f};
+  confetti->endScale = {0.5f, 0.5f};
+  confetti->life = kDuration;
+  confetti->startColor = {1, 1, 1, 1};
+  confetti->endColor = {1, 1, 1, 1};
+  confetti->blendMode = GLState::kBlendPremultiplied;
+  return qvAutorelease(confetti);
+}
+
+void ParticlesResultScreenConfetti::initParticle(Particle& particle) {
+  ParticlesBaseElement::initParticle(particle);
+  BaseElement* piece = getChild(particleCount);
+  const int32_t kind = piece ? ownTimeline(piece) : -1;
+  if (kind < 0) return;
+  // The file's tree showed the start of timeline 0 when it was built, hiding the other kinds.
+  for (int32_t i = 0; i < piece->childrenCount(); ++i) {
+    if (BaseElement* part = piece->getChild(i)) part->visible = true;
+  }
+  piece->playTimeline(kind);
+  // Out of step with each other, so the pieces do not flutter as one.
+  const BaseElement* first = piece->getChild(0);
+  if (Timeline* own = first ? first->getTimeline(kind) : nullptr) {
+    const auto lengthMs = static_cast<uint32_t>(own->calculateLength() * 1000.0f);
+    const float headStart = static_cast<float>(QvF::Random::uniform(lengthMs + 1)) / 1000.0f;
+    for (int32_t i = 0; i < piece->childrenCount(); ++i) {
+      BaseElement* part = piece->getChild(i);
+      if (Timeline* timeline = part ? part->getTimeline(kind) : nullptr) timeline->update(headStart);
+    }
+  }
+}
 
 ParticlesResultScreenStars* ParticlesResultScreenStars::createWithQuads(int32_t firstImageId, int32_t lastImageId) {
   auto* stars = new ParticlesResultScreenStars();

@@ -4,6 +4,19 @@
 #include <vector>
 
 #include "qvframework/visual/Particles.h"
+#include "qvframework/visual/ParticlesBaseElement.h"
+
+// The confetti of a result screen: paper pieces from "result_confetti.pb" (one kind per
+// timeline 0, 1 and 2, each looping) thrown up and falling, every piece fluttering out of step.
+class ParticlesResultScreenConfetti : public ParticlesBaseElement {
+ public:
+  static constexpr int32_t kCapacity = 24;
+  static constexpr int32_t kKinds = 3;
+  static constexpr float kDuration = 3.5f;
+  // Without the element file loaded the pieces are empty elements: the throw still runs and ends.
+  static ParticlesResultScreenConfetti* create();
+  void initParticle(Particle& particle) override;
+};
 
 // The star burst of a result screen: a ring of stars around the screen's centre that shoot out,
 // slow down as they age and fade out over the last third of the burst.

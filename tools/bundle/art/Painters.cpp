@@ -77,6 +77,7 @@ const Entry kEntries[] = {
     {"loaderbar_full", paintLoadingArt},
     {"loaderbar_empty", paintLoadingArt},
     {"vantorq_logo", paintLoadingArt},
+    {"confetti", paintConfetti},
     {"back_*_fx", paintBackgroundEffects},
     {"back_*", paintBackground},
     {"decor_*", paintDecor},
