@@ -11,15 +11,17 @@
 
 namespace {
 
-// Runs the fixture level with seed 7 (and the script of this folder, if any) for frame frames
+// Runs the level of mapsDir with seed 7 (and the script of this folder, if any) for frame frames
 // and draws the last one into png; true when levelrun succeeded.
-bool shoot(const std::string& map, const char* script, int frame, const std::string& png) {
+bool shoot(const std::string& mapsDir, const std::string& map, const char* script, int frame, const std::string& png) {
   const std::string scriptOption = script ? std::string(" --script ") + KREL2_LEVELRUN_SCRIPTS + "/" + script : "";
-  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + KREL2_LEVEL_FIXTURE_DIR + "/maps --map " +
-                              map + scriptOption + " --seed 7 --frames " + std::to_string(frame) + " --screenshot " +
-                              png + "@" + std::to_string(frame) + " >/dev/null";
+  const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + mapsDir + " --map " + map + scriptOption +
+                              " --seed 7 --frames " + std::to_string(frame) + " --screenshot " + png + "@" +
+                              std::to_string(frame) + " >/dev/null";
   return std::system(command.c_str()) == 0;
 }
+
+const std::string kFixtureMaps = std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps";
 
 // Shoots the fixture level as above and compares the frame with its golden image; a small
 // share of pixels allowed to differ tells small parts drawn in another order.
@@ -27,7 +29,7 @@ void expectShot(const std::string& map, const char* script, int frame, const cha
                 double mismatchShare = 0.005) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
-  ASSERT_TRUE(shoot(map, script, frame, png));
+  ASSERT_TRUE(shoot(kFixtureMaps, map, script, frame, png));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, golden, 8, mismatchShare));
 }
 
@@ -84,6 +86,33 @@ TEST(LevelRunScreenshotTest, WaterRefractsTheLevelAndThePumpPuffs) {
   // The candy floats at the surface, bubbles rise, rays glow in the refracted deep water, and
   // the pump on the rock puffs its dust five frames after a tap.
   expectShot("water_pump", "water_pump_tap.txt", 100, "water_pump.png");
+}
+
+// Each theme's background with its effects running, outside the map (play mode 0) so the level
+// keeps the theme it names: a ledge, a plank, the candy on a rope and the hero, at frame 90.
+TEST(LevelRunScreenshotTest, EveryThemeDrawsItsBackgroundAndEffects) {
+  TempDir maps;
+  for (const char* theme : {"forest", "canyon", "junkyard", "city", "ventilation", "candyshop", "bakery", "blitz"}) {
+    SCOPED_TRACE(theme);
+    const std::string name = std::string("theme_") + theme;
+    {
+      std::FILE* level = std::fopen(maps.file(name + ".xml").c_str(), "w");
+      ASSERT_NE(level, nullptr);
+      std::fprintf(level, R"(<map><layer name="Objects">
+  <gameDesign id="level_design" location="%s"/>
+  <polygon_ledge x="20" y="400" body_type="static" smoothFactor="1" polygon="0,0,280,0,280,80,0,80"/>
+  <rectangle x="230" y="300" width="80" height="16" body_type="dynamic" density="1" gravityScale="1"/>
+  <grab x="120" y="60" length="90"/>
+  <candy id="candy" x="120" y="150"/>
+  <chompel id="chompel" x="90" y="368"/>
+</layer></map>)",
+                   theme);
+      std::fclose(level);
+    }
+    const std::string png = maps.file(name + ".png");
+    ASSERT_TRUE(shoot(maps.path(), name, nullptr, 90, png));
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, name + ".png", 8, 0.01));
+  }
 }
 
 }  // namespace
