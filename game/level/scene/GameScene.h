@@ -298,7 +298,6 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   bool injectedTouch = false;
 
  private:
-  friend class LevelLoading;
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);
