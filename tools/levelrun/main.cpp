@@ -194,7 +194,7 @@ std::string census(XMLNode* root, std::vector<std::string>& unknown) {
       for (XMLNode* node : *layer->getChildren()) {
         ++index;
         const std::string name = node->name ? node->name->toStdString() : "";
-        const LevelLoad::NodeKind* kind = LevelLoad::kindOf(name);
+        const LevelLoading::NodeKind* kind = LevelLoading::kindOf(name);
         counts[kind ? kind->name : "ignored"] += 1;
         if (!kind && !isIgnoredOnPurpose(name)) {
           unknown.push_back("node " + std::to_string(index) + " <" + name + "> is no kind of level object");

@@ -65,6 +65,8 @@ class LevelWorld {
   virtual bool isPowerMode(int32_t mode) const = 0;
   // True once, for the first hero made after the level asked for a greeting.
   virtual bool takeHeroGreeting() = 0;
+  // (current pack << 16) | current level: the second word of a numbered object's key.
+  virtual int32_t levelKey() const = 0;
 
   // The registry of objects by their "id".
   virtual BaseElement* getObjectById(const QvString* id) const = 0;
@@ -115,6 +117,8 @@ class LevelWorld {
   virtual void removeReplayTouches() = 0;
 
   // Reports upward.
+  // A line about a node the loading refused or mended.
+  virtual void addLoadProblem(const std::string& line) = 0;
   virtual void onLevelWon() = 0;
   virtual void onLevelLost() = 0;
   virtual void onStarCollected(bool inWater) = 0;

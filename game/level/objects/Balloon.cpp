@@ -9,10 +9,10 @@
 
 #include "game/effects/BalloonParticles.h"
 #include "game/level/model/Challenge.h"
-#include "game/level/objects/ElementFiles.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/MaterialPoint.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/objects/Rope.h"
@@ -207,7 +207,7 @@ void Balloon::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribu
   }
   load.objectNumber += 1;
   Balloon* balloon = create()->initWithAttributes(&scene, attributes, false, false, startWordOf(load.objectNumber),
-                                                  startWordOf(load.levelKey()));
+                                                  startWordOf(load.world.levelKey()));
   if (!balloon) {
     load.refuse(node, "no body could be built");
     return;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/objects/Balloon.h"
-#include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
-#include "game/level/model/MasterGameDesign.h"
 #include "game/effects/BalloonParticles.h"
 #include "game/level/model/Challenge.h"
+#include "game/level/model/LevelWorld.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"

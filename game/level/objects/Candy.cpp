@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "game/level/model/LevelWorld.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/CandyElement.h"
 #include "game/level/objects/Chompel.h"
-#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/Helicopter.h"
-#include "game/level/scene/LevelLoading.h"
-#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"

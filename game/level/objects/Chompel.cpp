@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "game/effects/ChompelEatingRays.h"
+#include "game/level/model/LevelWorld.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/Balloon.h"
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/Candy.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/model/LevelWorld.h"
 #include "game/level/objects/Helicopter.h"
-#include "game/level/scene/LevelLoading.h"
-#include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/objects/Thrower.h"
 #include "game/level/physics/Attributes.h"

@@ -11,7 +11,7 @@
 
 #include "game/level/model/Challenge.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/ObjectAnimation.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/physics/Attributes.h"

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/level/objects/Balloon.h"
-#include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
 #include "game/level/model/LevelTheme.h"
+#include "game/level/model/LevelWorld.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Balloon.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/Rope.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"

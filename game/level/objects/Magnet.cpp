@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/level/objects/Candy.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Candy.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/ObjectAnimation.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"

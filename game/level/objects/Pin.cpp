@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"

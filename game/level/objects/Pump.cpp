@@ -5,10 +5,10 @@
 
 #include "game/effects/ParticlesPumpDust.h"
 #include "game/level/model/Challenge.h"
-#include "game/level/objects/ElementFiles.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/Attributes.h"
@@ -80,7 +80,7 @@ Pump* Pump::initWithScene(LevelWorld* owner, const QvDictionary* attributes, int
 
 void Pump::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  if (Pump* pump = create()->initWithScene(&load.world, attributes, load.objectNumber, load.levelKey())) {
+  if (Pump* pump = create()->initWithScene(&load.world, attributes, load.objectNumber, load.world.levelKey())) {
     load.world.addPump(pump);
   }
 }

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <numeric>
 
-#include "game/level/objects/Bungee.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
-#include "game/level/objects/LwRecorder.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/Bungee.h"
+#include "game/level/objects/LevelLoad.h"
+#include "game/level/objects/LwRecorder.h"
 #include "game/level/objects/MaterialPoint.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/Box2DCompat.h"

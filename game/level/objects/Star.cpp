@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "game/effects/ParticlesStarFx.h"
+#include "game/level/model/LevelWorld.h"
+#include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/Chompel.h"
 #include "game/level/objects/ElementFiles.h"
-#include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/LwRecorder.h"
-#include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/objects/ObjectState.h"
 #include "game/level/physics/Attributes.h"
@@ -36,7 +36,7 @@ Star* Star::create() { return qvAutorelease(new Star()); }
 
 void Star::loadFromNode(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   load.objectNumber += 1;
-  if (Star* star = create()->init(&load.world, attributes, load.objectNumber, load.levelKey())) {
+  if (Star* star = create()->init(&load.world, attributes, load.objectNumber, load.world.levelKey())) {
     load.world.addStar(star);
   } else {
     LevelWorld::trace("level: node " + std::to_string(load.nodeIndex) + " <star> built no star");

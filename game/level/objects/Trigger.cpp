@@ -4,8 +4,8 @@
 
 #include "game/level/model/Challenge.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/Pin.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/BodyBuilder.h"
@@ -52,7 +52,7 @@ void Trigger::loadFromNode(LevelLoad& load, XMLNode* node, QvDictionary* attribu
   LevelWorld& scene = load.world;
   load.objectNumber += 1;
   Trigger* trigger = create()->initWithScene(&scene, attributes, load.objectNumber,
-                                             load.levelKey());
+                                             load.world.levelKey());
   if (!trigger) {
     load.refuse(node, "no body could be built");
     return;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/effects/WaterParticles.h"
-#include "game/level/objects/ElementFiles.h"
 #include "game/level/model/LevelWorld.h"
-#include "game/level/scene/LevelLoading.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/level/objects/ElementFiles.h"
+#include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/ObjectSounds.h"
 #include "game/level/objects/SingleBodyObject.h"
 #include "game/level/physics/Attributes.h"

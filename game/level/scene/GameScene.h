@@ -256,6 +256,10 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   void addCreature(SingleBodyObject* creature) override;
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
+  void addLoadProblem(const std::string& line) override { loadProblems.push_back(line); }
+  int32_t levelKey() const override {
+    return static_cast<int32_t>((static_cast<uint32_t>(currentPack) << 16) | static_cast<uint32_t>(currentLevel));
+  }
 
 
   GameSceneDelegate* delegate = nullptr;
@@ -294,7 +298,6 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   bool injectedTouch = false;
 
  private:
-  friend class LevelLoad;
 
   template <class T>
   void drawObjects(const std::vector<T*>& objects);

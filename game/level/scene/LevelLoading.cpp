@@ -50,8 +50,6 @@
 
 namespace {
 
-std::string nameOf(const XMLNode* node) { return node && node->name ? node->name->toStdString() : std::string(); }
-
 // A node's "x" and "y", when it has them, are numbers the physics can hold.
 std::string positionProblem(const QvDictionary* attributes) {
   for (const char32_t* key : {U"x", U"y"}) {
@@ -74,7 +72,7 @@ std::string balloonsProblem(const QvDictionary* attributes) {
   return "\"balloons\" " + text + " is out of range (0.." + std::to_string(LevelLoad::kMaxTiedBalloons) + ")";
 }
 
-void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
+void makeGameDesign(LevelLoading& load, XMLNode*, QvDictionary* attributes) {
   GameScene& scene = load.scene;
   if (Attributes::narrow(attributes, U"id") != "level_design") return;
   MasterGameDesign::instance().setObjectDesign(attributes, U"level_design"_qs);
@@ -95,12 +93,12 @@ void makeGameDesign(LevelLoad& load, XMLNode*, QvDictionary* attributes) {
   scene.tutorialState = 0;
 }
 
-void makeChallenge(LevelLoad&, XMLNode* node, QvDictionary*) { Challenge::levelChallenge.initWithNode(node); }
+void makeChallenge(LevelLoading&, XMLNode* node, QvDictionary*) { Challenge::levelChallenge.initWithNode(node); }
 
-void makeFruitChallenge(LevelLoad&, XMLNode* node, QvDictionary*) { Challenge::fruitChallenge.initWithNode(node); }
+void makeFruitChallenge(LevelLoading&, XMLNode* node, QvDictionary*) { Challenge::fruitChallenge.initWithNode(node); }
 
-void makePolygon(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
-  const std::string name = nameOf(node);
+void makePolygon(LevelLoading& load, XMLNode* node, QvDictionary* attributes) {
+  const std::string name = LevelLoad::nodeName(node);
   QvDictionary* design = QvDictionary::create();
   const std::string materialized = "materialized";
   if (name.size() >= materialized.size() &&
@@ -125,42 +123,48 @@ void makePolygon(LevelLoad& load, XMLNode* node, QvDictionary* attributes) {
   load.enterId(attributes, polygon);
 }
 
+// An object kind's maker in the table: the kinds below the scene see only their own part of the load.
+template <void (*make)(LevelLoad&, XMLNode*, QvDictionary*)>
+void object(LevelLoading& load, XMLNode* node, QvDictionary* attributes) {
+  make(load, node, attributes);
+}
+
 // Object kinds, in the order their names are tested; a null maker is a kind not built yet.
-const std::vector<LevelLoad::NodeKind> kNodeKinds = {
+const std::vector<LevelLoading::NodeKind> kNodeKinds = {
     {"gameDesign", false, makeGameDesign},
     {"challenge", false, makeChallenge},
     {"fruit_challenge", false, makeFruitChallenge},
-    {"chompel", false, Chompel::loadFromNode},
-    {"thrower", false, Thrower::loadFromNode},
-    {"snail", false, Snail::loadFromNode},
-    {"helicopter", false, Helicopter::loadFromNode},
-    {"frog", false, Frog::loadFromNode},
-    {"booka", false, Booka::loadFromNode},
-    {"water", false, Water::loadFromNode},
-    {"gremlin", false, Gremlin::loadFromNode},
-    {"grab", false, Grab::loadFromNode},
-    {"candy", false, Candy::loadFromNode},
-    {"star", false, Star::loadFromNode},
-    {"rope_instance", false, Rope::keepFromNode},
-    {"pump", false, Pump::loadFromNode},
-    {"fireball", false, Fireball::loadFromNode},
-    {"magnet", false, Magnet::loadFromNode},
-    {"balloon", false, Balloon::loadFromNode},
-    {"balloonGenerator", false, BalloonGenerator::loadFromNode},
-    {"trigger", false, Trigger::loadFromNode},
+    {"chompel", false, object<Chompel::loadFromNode>},
+    {"thrower", false, object<Thrower::loadFromNode>},
+    {"snail", false, object<Snail::loadFromNode>},
+    {"helicopter", false, object<Helicopter::loadFromNode>},
+    {"frog", false, object<Frog::loadFromNode>},
+    {"booka", false, object<Booka::loadFromNode>},
+    {"water", false, object<Water::loadFromNode>},
+    {"gremlin", false, object<Gremlin::loadFromNode>},
+    {"grab", false, object<Grab::loadFromNode>},
+    {"candy", false, object<Candy::loadFromNode>},
+    {"star", false, object<Star::loadFromNode>},
+    {"rope_instance", false, object<Rope::keepFromNode>},
+    {"pump", false, object<Pump::loadFromNode>},
+    {"fireball", false, object<Fireball::loadFromNode>},
+    {"magnet", false, object<Magnet::loadFromNode>},
+    {"balloon", false, object<Balloon::loadFromNode>},
+    {"balloonGenerator", false, object<BalloonGenerator::loadFromNode>},
+    {"trigger", false, object<Trigger::loadFromNode>},
     {"circle", true, makePolygon},
     {"rectangle", true, makePolygon},
     {"polygon", true, makePolygon},
-    {"pin", false, Pin::loadFromNode},
+    {"pin", false, object<Pin::loadFromNode>},
     {"tutorial_swipe", false, nullptr},
     {"tutorial_tap", false, nullptr},
 };
 
 }  // namespace
 
-const std::vector<LevelLoad::NodeKind>& LevelLoad::nodeKinds() { return kNodeKinds; }
+const std::vector<LevelLoading::NodeKind>& LevelLoading::nodeKinds() { return kNodeKinds; }
 
-const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
+const LevelLoading::NodeKind* LevelLoading::kindOf(const std::string& nodeName) {
   for (const NodeKind& kind : kNodeKinds) {
     const bool matches = kind.prefix ? nodeName.rfind(kind.name, 0) == 0 : nodeName == kind.name;
     if (matches) return &kind;
@@ -168,55 +172,15 @@ const LevelLoad::NodeKind* LevelLoad::kindOf(const std::string& nodeName) {
   return nullptr;
 }
 
-int32_t LevelLoad::levelKey() const {
-  return static_cast<int32_t>((static_cast<uint32_t>(scene.currentPack) << 16) | static_cast<uint32_t>(scene.currentLevel));
-}
+LevelLoading::LevelLoading(GameScene& scene) : LevelLoad(scene), scene(scene) {}
 
-void LevelLoad::enterId(const QvDictionary* attributes, BaseElement* object) {
-  const QvString* id = Attributes::text(attributes, U"id");
-  if (id && id->length() > 0) scene.enterObjectId(id, object);
-}
-
-void LevelLoad::refuse(XMLNode* node, const std::string& problem) { refuseAt(nodeIndex, node, problem); }
-
-void LevelLoad::refuseAt(int32_t index, XMLNode* node, const std::string& problem) {
-  const std::string line = "node " + std::to_string(index) + " <" + nameOf(node) + "> refused: " + problem;
-  scene.loadProblems.push_back(line);
-  GameScene::trace("level: " + line);
-}
-
-void LevelLoad::mendAt(int32_t index, XMLNode* node, const std::string& problem) {
-  const std::string line = "node " + std::to_string(index) + " <" + nameOf(node) + "> mended: " + problem;
-  scene.loadProblems.push_back(line);
-  GameScene::trace("level: " + line);
-}
-
-bool LevelLoad::takeRopeLinks(int32_t links) {
-  if (links > kMaxRopeLinks - ropeLinks) return false;
-  ropeLinks += links;
-  return true;
-}
-
-std::string LevelLoad::tooManyRopeLinks() {
-  return "its rope links would pass the level's " + std::to_string(kMaxRopeLinks);
-}
-
-LevelLoad::LevelLoad(GameScene& scene) : scene(scene), world(scene) {}
-
-LevelLoad::~LevelLoad() {
-  for (KeptNode& kept : ropeNodes) {
-    qvRelease(kept.node);
-    qvRelease(kept.attributes);
-  }
-}
-
-void LevelLoad::loadObjects(XMLNode* root) {
+void LevelLoading::loadObjects(XMLNode* root) {
   if (!root || !root->getChildren()) return;
   for (XMLNode* layer : *root->getChildren()) {
     if (!layer->getChildren()) continue;
     for (XMLNode* node : *layer->getChildren()) {
       ++nodeIndex;
-      const std::string name = nameOf(node);
+      const std::string name = LevelLoad::nodeName(node);
       const NodeKind* kind = kindOf(name);
       if (!kind) {
         GameScene::trace("level: node " + std::to_string(nodeIndex) + " <" + name + "> ignored");
@@ -280,7 +244,7 @@ void GameScene::loadLevel(XMLNode* root) {
   Challenge::levelChallenge.reset();
   Challenge::fruitChallenge.reset();
 
-  LevelLoad load(*this);
+  LevelLoading load(*this);
   load.loadObjects(root);
   Challenge::starsChallenge.resetToThreeStars();
   // In the game's own play the level challenge knows whether this mode's medal is already held.
@@ -362,7 +326,7 @@ QvString* GameScene::buildLevelSignature(XMLNode* root) {
   XMLNode* layer = nullptr;
   if (root && root->getChildren()) {
     for (XMLNode* child : *root->getChildren()) {
-      if (nameOf(child) != "layer" || !child->getAttributes() || child->getAttributes()->count() == 0) continue;
+      if (LevelLoad::nodeName(child) != "layer" || !child->getAttributes() || child->getAttributes()->count() == 0) continue;
       const std::string layerName = Attributes::narrow(child->getAttributes(), U"name");
       if (layerName == "Objects" || layerName == "Layer 1") {
         layer = child;
@@ -376,7 +340,7 @@ QvString* GameScene::buildLevelSignature(XMLNode* root) {
   while (!pending.empty()) {
     XMLNode* node = pending.front();
     pending.pop();
-    text += nameOf(node);
+    text += LevelLoad::nodeName(node);
     if (node->text) text += node->text->toStdString();
     if (QvDictionary* attributes = node->getAttributes()) {
       QvArray<QvObject>* keys = attributes->allKeys();

@@ -113,7 +113,7 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
       if (!layer->getChildren()) continue;
       for (XMLNode* node : *layer->getChildren()) {
         const std::string name = node->name ? node->name->toStdString() : "";
-        const LevelLoad::NodeKind* kind = LevelLoad::kindOf(name);
+        const LevelLoading::NodeKind* kind = LevelLoading::kindOf(name);
         nodes.push_back({static_cast<int32_t>(nodes.size()) + 1, name, kind ? kind->name : "", node});
       }
     }
@@ -135,7 +135,7 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
   };
   for (const Node& node : nodes) {
     counts[node.kind] += 1;
-    if (!node.kind.empty() && LevelLoad::kindOf(node.name)->make) objects += 1;
+    if (!node.kind.empty() && LevelLoading::kindOf(node.name)->make) objects += 1;
     if (has(node.xml, "balloons")) {
       const float balloons = number(text(node.xml, "balloons"));
       if (!(balloons >= 0 && balloons <= LevelLoad::kMaxTiedBalloons)) {

@@ -45,11 +45,29 @@ tree; printf '#include "game/Krel2Application.h"\n' >"$work/t/game/store/S.cpp"
 expect FAIL "game/store/S.cpp:1: includes game/Krel2Application.h"
 tree; printf 'krel2_add_library(krel2_store SOURCES S.cpp\n  LIBS krel2_progress)\n' >"$work/t/game/store/CMakeLists.txt"
 expect FAIL "game/store/CMakeLists.txt:2: links krel2_progress (game/progress) from the lower layer game/store"
-# The level's sub-layers: the model sits below the objects and the scene.
-tree; mkdir -p "$work/t/game/level/model"
-printf '#include "game/level/physics/Units.h"\n#include "game/level/objects/Candy.h"\n' >"$work/t/game/level/model/M.cpp"
-expect FAIL "game/level/model/M.cpp:2: includes game/level/objects/Candy.h (game/level) from the lower layer game/level/model"
-tree; mkdir -p "$work/t/game/level/model"
-printf 'krel2_add_library(krel2_level_model SOURCES M.cpp\n  LIBS krel2_level_physics krel2_level)\n' >"$work/t/game/level/model/CMakeLists.txt"
-expect FAIL "game/level/model/CMakeLists.txt:2: links krel2_level (game/level) from the lower layer game/level/model"
+# The level's sub-layers, lowest first: physics, replay, model, objects, scene.
+level() {  # the tree with a level whose layers point the right way
+  tree; mkdir -p "$work/t/game/level/model" "$work/t/game/level/objects" "$work/t/game/level/scene"
+  printf '#include "game/level/physics/Units.h"\n#include "game/level/replay/Journal.h"\n' >"$work/t/game/level/model/M.cpp"
+  printf '#include "game/level/model/LevelWorld.h"\n#include "game/level/physics/Units.h"\n' >"$work/t/game/level/objects/O.cpp"
+  printf 'krel2_add_library(krel2_level_objects SOURCES O.cpp\n  LIBS krel2_level_model krel2_level_physics)\n' \
+    >"$work/t/game/level/objects/CMakeLists.txt"
+  printf '#include "game/level/objects/Candy.h"\n#include "game/level/model/LevelWorld.h"\n' >"$work/t/game/level/scene/S.cpp"
+  printf 'krel2_add_library(krel2_level_scene SOURCES S.cpp LIBS krel2_level_objects)\n' >"$work/t/game/level/scene/CMakeLists.txt"
+}
+level; expect PASS
+level; printf '#include "game/level/objects/Candy.h"\n' >>"$work/t/game/level/model/M.cpp"
+expect FAIL "game/level/model/M.cpp:3: includes game/level/objects/Candy.h (game/level/objects) from the lower layer game/level/model"
+level; printf 'krel2_add_library(krel2_level_model SOURCES M.cpp\n  LIBS krel2_level_physics krel2_level_objects)\n' \
+  >"$work/t/game/level/model/CMakeLists.txt"
+expect FAIL "game/level/model/CMakeLists.txt:2: links krel2_level_objects (game/level/objects) from the lower layer game/level/model"
+# Objects reach the scene only through the model's interface: its header is out of their reach.
+level; printf '#include "game/level/scene/GameScene.h"\n' >>"$work/t/game/level/objects/O.cpp"
+expect FAIL "game/level/objects/O.cpp:3: includes game/level/scene/GameScene.h (game/level/scene) from the lower layer game/level/objects"
+level; printf 'krel2_add_library(krel2_level_objects SOURCES O.cpp\n  LIBS krel2_level_scene)\n' \
+  >"$work/t/game/level/objects/CMakeLists.txt"
+expect FAIL "game/level/objects/CMakeLists.txt:2: links krel2_level_scene (game/level/scene) from the lower layer game/level/objects"
+level; mkdir -p "$work/t/game/level/replay"
+printf '#include "game/level/model/GameState.h"\n' >"$work/t/game/level/replay/R.cpp"
+expect FAIL "game/level/replay/R.cpp:1: includes game/level/model/GameState.h (game/level/model) from the lower layer game/level/replay"
 exit $failed

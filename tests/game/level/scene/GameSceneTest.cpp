@@ -109,7 +109,7 @@ TEST_F(GameSceneTest, NodeTableMatchesNamesInOrder) {
       {"pin", "pin"},                      {"Circle", nullptr},
   };
   for (const Case& c : cases) {
-    const LevelLoad::NodeKind* kind = LevelLoad::kindOf(c.node);
+    const LevelLoading::NodeKind* kind = LevelLoading::kindOf(c.node);
     if (!c.row) {
       EXPECT_EQ(kind, nullptr) << c.node;
     } else {
