@@ -33,7 +33,6 @@ constexpr int32_t kCanyonDecoration = 138;
 // What a level without a theme shows behind it.
 constexpr RGBAColor kPlainBackground{0.18f, 0.2f, 0.24f, 1};
 // Dust particles thrown at once by an impact.
-constexpr int32_t kImpactBurst = 3;
 // The candy shop's decoration hangs from the point that quad 12 of its atlas marks.
 constexpr int32_t kCandyshopHangerQuad = 12;
 

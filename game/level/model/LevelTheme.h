@@ -51,6 +51,8 @@ class LevelTheme : public QvObject {
     bool noneWithWater = false;
   };
 
+  // Particles of one impact's dust, all at once.
+  static constexpr int32_t kImpactBurst = 3;
   // The particle systems of impact dust.
   enum DustKind : int32_t { kNoDust = 0, kForestLeafs, kCanyonDust, kCityRainDrops };
   struct ImpactDust {

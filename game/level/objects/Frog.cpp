@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/level/model/Challenge.h"
+#include "game/level/model/LevelTheme.h"
 #include "game/level/model/LevelWorld.h"
 #include "game/level/objects/LevelLoad.h"
 #include "game/level/objects/ObjectAnimation.h"
@@ -24,6 +25,7 @@
 #include "qvframework/core/Splines.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/TiledImages.h"
 
@@ -320,6 +322,17 @@ void Frog::buildBridge() {
   char line[64];
   std::snprintf(line, sizeof line, "tongue is a bridge of %d planks of %.1f pixels", n, s);
   say(line);
+  raiseBridgeDust();
+}
+
+void Frog::raiseBridgeDust() {
+  const LevelTheme* theme = scene->getTheme();
+  // The tip lands facing back along the tongue.
+  const float degrees = angle * 180.0f / static_cast<float>(M_PI) + 180.0f;
+  ParticlesSystem* dust = theme ? theme->createImpactParticles(tip, degrees, kBridgeDustScale) : nullptr;
+  if (!dust) return;
+  scene->addToLayer(dust, 1, LevelWorld::kBackLayer);
+  dust->startSystemWithParticles(LevelTheme::kImpactBurst);
 }
 
 void Frog::draw() {

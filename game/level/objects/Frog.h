@@ -34,6 +34,7 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
   static constexpr float kRetractSpeed = 3000.0f;
   static constexpr float kPlankLength = 80.0f;    // pixels a bridge plank spans at most
   static constexpr int32_t kMinPlanks = 3;
+  static constexpr float kBridgeDustScale = 1.5f;  // the theme's impact dust where a bridge lands
   static constexpr float kTouchRadius = 78.0f;
   static constexpr uint32_t kChallengeBit = 8;
   // The planks' collisions: category 1 (0x0002), touching neither category 1 nor category 14
@@ -79,6 +80,7 @@ class Frog : public SingleBodyObject, public ContactPreSolveDelegate {
   b2PolygonShape tongueBox(float along) const;
   void buildSensor();
   void buildBridge();
+  void raiseBridgeDust();
   void drawBand();
   void say(const std::string& what) const;
 

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
+#include "game/level/model/LevelTheme.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/progress/Achievement.h"
+#include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/level/CreatureTestSupport.h"
 #include "tests/game/level/LevelTestSupport.h"
@@ -104,6 +107,58 @@ TEST_F(FrogTest, TongueOutStartsOnlyWithTheNumberOne) {
     EXPECT_EQ(f->getTongueBodies().size() >= 3, c.bridge) << c.tongueOut;
     EXPECT_EQ(f->getState(), c.bridge ? Frog::kJustExtended : Frog::kClosed) << c.tongueOut;
   }
+}
+
+// A theme noting the impact dust it is asked for.
+class DustNotingTheme : public LevelTheme {
+ public:
+  struct Dust {
+    Vector at;
+    float angle, strength;
+    ParticlesSystem* system;
+  };
+  ParticlesSystem* createImpactParticles(Vector at, float angle, float strength) const override {
+    ParticlesSystem* system = LevelTheme::createImpactParticles(at, angle, strength);
+    dust.push_back({at, angle, strength, system});
+    return system;
+  }
+  mutable std::vector<Dust> dust;
+};
+
+TEST_F(FrogTest, ABridgeLandsWithTheThemesDustAtItsTip) {
+  struct Case {
+    const char* path;
+    float angle;  // degrees: back along the tongue
+  };
+  for (const Case& c : {Case{"95,0", 180.0f}, Case{"0,-95", 90.0f}}) {
+    Frog* f = frog(std::string("path=\"") + c.path + "\"");
+    auto* theme = new DustNotingTheme();
+    theme->initWithId(LevelTheme::kForest);
+    scene->setTheme(theme);
+    tap(f);
+    frames(30);
+    ASSERT_GE(f->getTongueBodies().size(), 3u) << c.path;
+    ASSERT_EQ(theme->dust.size(), 1u) << c.path;
+    const DustNotingTheme::Dust& dust = theme->dust[0];
+    EXPECT_EQ(dust.at, f->getTip()) << c.path;
+    EXPECT_NEAR(dust.angle, c.angle, 1e-3) << c.path;
+    EXPECT_FLOAT_EQ(dust.strength, Frog::kBridgeDustScale);
+    ASSERT_NE(dust.system, nullptr);
+    EXPECT_NE(dust.system->parent, nullptr) << "shown in the scene";
+    // A bridge that stays raises no more dust.
+    frames(30);
+    EXPECT_EQ(theme->dust.size(), 1u);
+    theme->release();
+  }
+  // A theme without impact dust: the bridge forms all the same.
+  Frog* plain = frog("path=\"95,0\"");
+  auto* none = new LevelTheme();
+  none->initWithId(0);
+  scene->setTheme(none);
+  none->release();
+  tap(plain);
+  frames(30);
+  EXPECT_GE(plain->getTongueBodies().size(), 3u);
 }
 
 TEST_F(FrogTest, AFrogFacingLeftIsMirrored) {
