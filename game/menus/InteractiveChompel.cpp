@@ -110,12 +110,8 @@ InteractiveChompel* InteractiveChompel::init() {
   for (int32_t i = 0; i <= kGreeting; ++i) {
     if (Timeline* timeline = hero_->getTimeline(i)) timeline->delegate = this;
   }
-  if (greeting) {
-    hero_->playTimeline(kGreeting);
-    playTimeline(0);
-  } else {
-    hero_->playTimeline(kIdle);
-  }
+  playAnimation(greeting ? kGreeting : kIdle);
+  if (greeting) playTimeline(0);
   const char* active = "hat1";
   for (const Hat& hat : kHats) {
     if (PurchaseHelper::getAmount(makeProductId(QvString::createWithStdString(hat.key))) == kStateActive) {
@@ -246,18 +242,17 @@ void InteractiveChompel::timelineFinished(Timeline* timeline) {
   }
   if (timeline->owner != hero_) return;
   const int32_t finished = hero_->getTimelineIndex(timeline);
-  hero_->stopAllTimelines();
   switch (finished) {
     case kPurrStart:
-      hero_->playTimeline(kPurrLoop);
+      playAnimation(kPurrLoop);
       playSound(kPurrSound);
       break;
     case kPurrLoop:
       if (holdReleased_) {
         holdReleased_ = false;
-        hero_->playTimeline(kPurrEnd);
+        playAnimation(kPurrEnd);
       } else {
-        hero_->playTimeline(kPurrLoop);
+        playAnimation(kPurrLoop);
         playSound(kPurrSound);
         idleTimer_ = kHintPause;
       }
@@ -265,17 +260,17 @@ void InteractiveChompel::timelineFinished(Timeline* timeline) {
     case kIdle: {
       const uint32_t r = QvF::Random::uniform(11);
       if (r == 0) {
-        hero_->playTimeline(kLookAround);
+        playAnimation(kLookAround);
         playSound(kLookSound);
       } else if (r <= 9 && promoBanner_ && promoBanner_->updateButterfly()) {
-        hero_->playTimeline(kButterfly);
+        playAnimation(kButterfly);
         playSound(kButterflySound);
       } else {
-        hero_->playTimeline(kIdle);
+        playAnimation(kIdle);
       }
       break;
     }
-    default: hero_->playTimeline(kIdle); break;
+    default: playAnimation(kIdle); break;
   }
 }
 
@@ -318,11 +313,11 @@ void InteractiveChompel::setHat(const QvString* productId) {
 void InteractiveChompel::playAnimation(int32_t timeline) {
   hero_->stopAllTimelines();
   hero_->playTimeline(timeline);
+  animation_ = timeline;
 }
 
 void InteractiveChompel::resumeIdle() {
-  hero_->stopAllTimelines();
-  hero_->playTimeline(kIdle);
+  playAnimation(kIdle);
   if (Timeline* greeting = getTimeline(0)) greeting->stop();
 }
 

@@ -65,6 +65,8 @@ class InteractiveChompel : public BaseElement, public GestureDelegate, public Ti
   // The hint timeline playing, -1 none (tests).
   int32_t hintShown() const { return hintShown_; }
   int32_t lastGesture() const { return gestureOrdinal_; }
+  // The hero element's timeline last started.
+  int32_t currentAnimation() const { return animation_; }
 
  private:
   void hideHint();
@@ -81,6 +83,7 @@ class InteractiveChompel : public BaseElement, public GestureDelegate, public Ti
   bool holdReleased_ = false;
   int32_t currentSound_ = -1;
   int32_t gestureOrdinal_ = -1;
+  int32_t animation_ = -1;
   int32_t hintShown_ = -1;
   float idleTimer_ = kHintPause;
 };

@@ -231,6 +231,8 @@ void MenuController::onButtonPressed(int32_t id) {
   if (activeChildView) return;
   switch (id) {
     case kPlay:
+      // One cheer: the menu takes no touches from here until it is built anew.
+      if (!(touchFlags & kTouchable)) return;
       setTouchMode(kTouchable, false);
       hero_->cheerUp();
       break;
@@ -301,7 +303,7 @@ void MenuController::onCandyChanged() { openStore("menu_candy_pressed", StoreHel
 void MenuController::purchaseStateChanged(const QvString* product, int32_t state) {
   if (state != kStateActive || !isHat(product)) return;
   hero_->setHat(product);
-  hero_->hero()->playTimeline(InteractiveChompel::kHead);
+  hero_->playAnimation(InteractiveChompel::kHead);
 }
 
 void MenuController::updateFacebookButton() {
