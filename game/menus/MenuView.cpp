@@ -149,8 +149,8 @@ void MenuController::buildMenuView() {
 
 AnimatedButtonEx* MenuController::addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content,
                                                 float adjust) {
+  // The button takes the animation's size and keeps it at its top-left corner.
   BaseElement* animation = fileOrEmpty(file);
-  animation->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   AnimatedButtonEx* button = AnimatedButtonEx::createWithAnimation(animation, content, 0, 1, id);
   button->delegate = this;
   button->setSize(mainQuad(quad).width, mainQuad(quad).height);
@@ -162,7 +162,6 @@ AnimatedButtonEx* MenuController::addFileButton(int32_t file, int32_t id, int32_
 
 AnimatedButtonEx* MenuController::createRoundButton(int32_t id, int32_t iconQuad, int32_t placeQuad) {
   BaseElement* animation = fileOrEmpty(MenuAssets::kRoundFile);
-  animation->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   if (BaseElement* slot = animation->getChildWithName(U"_fb"_qs)) slot->addChild(centredImage(kMainAssets, iconQuad));
   AnimatedButtonEx* button = AnimatedButtonEx::createWithAnimation(animation, nullptr, 1, 2, id);
   button->delegate = this;
