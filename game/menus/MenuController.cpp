@@ -131,6 +131,7 @@ void MenuController::onActivated() {
     openStoreByType(storeType);
   }
   if (checkCloud) Krel2CloudAccessor::checkCloudConflicts();
+  updateAmazonTooltip();
   Krel2View::onActivated();
 }
 
@@ -199,7 +200,14 @@ void MenuController::commonTailWithCloudCheck() {
   commonTail();
 }
 
-void MenuController::commonTail() { tryToShowDailySpin(nullptr); }
+void MenuController::commonTail() {
+  updateAmazonTooltip();
+  tryToShowDailySpin(nullptr);
+}
+
+void MenuController::updateAmazonTooltip() {
+  if (tooltip_) tooltip_->setEnabled(AmazonShoppingProvider::instance()->shouldShowTooltip());
+}
 
 void MenuController::openStore(const char* from, int32_t category, int32_t subCategory) {
   StoreViewController* store = StoreViewController::create()->initWithParent(
@@ -301,9 +309,11 @@ void MenuController::onChompelInteraction() {
 void MenuController::onCandyChanged() { openStore("menu_candy_pressed", StoreHelper::kCategoryMain, 0); }
 
 void MenuController::purchaseStateChanged(const QvString* product, int32_t state) {
-  if (state != kStateActive || !isHat(product)) return;
-  hero_->setHat(product);
-  hero_->playAnimation(InteractiveChompel::kHead);
+  if (state == kStateActive && isHat(product)) {
+    hero_->setHat(product);
+    hero_->playAnimation(InteractiveChompel::kHead);
+  }
+  updateAmazonTooltip();
 }
 
 void MenuController::updateFacebookButton() {

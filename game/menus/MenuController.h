@@ -12,6 +12,7 @@
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/ui/Popup.h"
+#include "qvframework/visual/TouchElement.h"
 
 class AnimatedButtonEx;
 class BouncingButton;
@@ -27,7 +28,8 @@ class MenuController : public Krel2View,
                        public InterstitialBannerDelegate,
                        public CandyChangerDelegate,
                        public PopupDelegate,
-                       public FacebookNetworkManagerDelegate {
+                       public FacebookNetworkManagerDelegate,
+                       public TouchElementDelegate {
  public:
   enum ButtonId : int32_t {
     kPlay = 0, kSettings = 1, kCartoons = 2, kShop = 3, kGameCenter = 4, kDebug = 5, kFacebook = 6,
@@ -77,6 +79,8 @@ class MenuController : public Krel2View,
   void popupClosePressed(Popup*) override {}
   void popupCustomButtonPressed(Popup* popup, int32_t buttonId) override;
   void onLoggedIn() override;
+  // The merchandise tooltip acts as the Shop button.
+  void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
 
   void onPlayPressed();
   void goToCartoons();
@@ -84,6 +88,8 @@ class MenuController : public Krel2View,
   // "lk:cartoons", "lk:blueshop", "lk:greenshop"; the shop-event preferences for every other.
   void handleLink(const std::string& link);
   void updateFacebookButton();
+  // Shown exactly when the merchandise offers want it.
+  void updateAmazonTooltip();
   void tryToShowDailySpin(bool* shown);
   void tryToShowInterstitialBanner();
 
@@ -91,12 +97,14 @@ class MenuController : public Krel2View,
   CandyChanger* candyChanger() const { return candy_; }
   BouncingButton* shopButton() const { return shopButton_; }
   AnimatedButtonEx* facebookButton() const { return facebookButton_; }
+  BaseElement* merchandiseTooltip() const { return tooltip_; }
   Popup* quitPopup() const { return quitPopup_; }
 
  private:
   // The screen's children in drawing order (MenuView.cpp).
   void buildMenuView();
   void addClouds();
+  void addMerchandiseTooltip();
   AnimatedButtonEx* addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content, float adjust);
   AnimatedButtonEx* createRoundButton(int32_t id, int32_t iconQuad, int32_t placeQuad);
   void openStore(const char* from, int32_t category, int32_t subCategory);

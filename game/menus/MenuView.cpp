@@ -15,6 +15,7 @@
 #include "qvframework/visual/KeyFrame.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/Timeline.h"
+#include "qvframework/visual/TouchElement.h"
 
 using MenuAssets::kChompelBackground;
 using MenuAssets::kMainAssets;
@@ -143,6 +144,7 @@ void MenuController::buildMenuView() {
   addChild(shopButton_);
   adjustHeight(shopButton_, kLowerHalf);
 
+  addMerchandiseTooltip();
   // The promo banner of location 0, when the cross-promotion has one.
   if (PromoBanner* banner = PromoBanner::create(0, nullptr)) hero_->setPromoBanner(banner);
 }
@@ -171,6 +173,24 @@ AnimatedButtonEx* MenuController::createRoundButton(int32_t id, int32_t iconQuad
   adjustHeight(button, kUpperHalf);
   animation->playTimeline(0);
   return button;
+}
+
+// A tag over the Shop button, tilted, that opens the shop like the button.
+void MenuController::addMerchandiseTooltip() {
+  constexpr int32_t kHud = 171, kTooltipQuad = 48;
+  tooltip_ = Image::createWithResIDQuad(makeImageId(kHud, kTooltipQuad));
+  placeAtQuad(tooltip_, 19);
+  tooltip_->y -= shopButton_->height - 50;
+  tooltip_->rotation = 10;
+  TouchElement* area = TouchElement::create();
+  area->setSize(tooltip_->width, tooltip_->height);
+  area->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  area->delegate = this;
+  area->id = kShop;
+  tooltip_->addChild(area);
+  addChild(tooltip_);
+  adjustHeight(tooltip_, kLowerHalf);
+  updateAmazonTooltip();
 }
 
 void MenuController::addClouds() {

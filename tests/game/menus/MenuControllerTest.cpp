@@ -352,4 +352,54 @@ TEST_F(MenuControllerTest, TheRedCandyGivesWayToTheFirstOwnedSkin) {
   EXPECT_EQ(CandyChanger::nextSkin(red)->toStdString(), makeProductId(U"candyskin2"_qs)->toStdString());
 }
 
+// Promo links: the cartoons screen, the two store overlays, and for every link but the cartoons
+// the shop-event preferences.
+TEST_F(MenuControllerTest, LinksOpenTheCartoonsOrAStoreOverlay) {
+  const struct {
+    const char* link;
+    const char* seam;   // null: none
+    int32_t screen;     // the screen after, -1: the menu stays
+    bool shopEvents;
+  } cases[] = {
+      {"lk:cartoons", nullptr, kCartoonsScreen, false},
+      {"lk:blueshop", "InAppStore initWith 0 3 0", -1, true},
+      {"lk:greenshop", "InAppStore initWith 1 7 0", -1, true},
+      {"lk:somewhere", nullptr, -1, true},
+  };
+  launchOnMenu();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    MenuController* screen = reopenMenu(nullptr);
+    prefs()->removeKey(ANLTCS_SHOP_EVENTS_from, false);
+    screen->handleLink(c.link);
+    frames(kSwitchFrames);
+    if (c.seam) { EXPECT_TRUE(seamCalled(c.seam)); }
+    EXPECT_EQ(screen->overlay != nullptr, c.seam != nullptr);
+    const int32_t active = root()->getChildViewIndex(root()->getActiveChildView());
+    EXPECT_EQ(active, c.screen < 0 ? kMenuScreen : c.screen);
+    QvString* from = prefs()->getString(ANLTCS_SHOP_EVENTS_from);
+    EXPECT_EQ(from ? from->toStdString() : std::string(), c.shopEvents ? "mmenu" : "");
+  }
+}
+
+// A hat equipped through the store goes on at once (the bare head for "hat1") with the head
+// reaction; other products leave the hero alone. The merchandise tooltip stays hidden without
+// offers and opens the shop like its button.
+TEST_F(MenuControllerTest, AHatFromTheStoreGoesOnAndTheTooltipActsAsTheShop) {
+  MenuController* screen = launchOnMenu();
+  ASSERT_NE(screen, nullptr);
+  screen->hero()->resumeIdle();
+  screen->purchaseStateChanged(makeProductId(U"candyskin2"_qs), CandyChanger::kStateActive);
+  EXPECT_EQ(screen->hero()->currentAnimation(), InteractiveChompel::kIdle);
+  screen->purchaseStateChanged(makeProductId(U"hat1"_qs), 1);
+  EXPECT_EQ(screen->hero()->currentAnimation(), InteractiveChompel::kIdle);
+  screen->purchaseStateChanged(makeProductId(U"hat1"_qs), CandyChanger::kStateActive);
+  EXPECT_EQ(screen->hero()->currentAnimation(), InteractiveChompel::kHead);
+
+  ASSERT_NE(screen->merchandiseTooltip(), nullptr);
+  EXPECT_FALSE(screen->merchandiseTooltip()->isEnabled());
+  screen->onTouchElementHit(MenuController::kShop);
+  EXPECT_TRUE(seamCalled("StoreViewController open menu_button_shop 5 0"));
+}
+
 }  // namespace
