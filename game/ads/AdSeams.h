@@ -130,6 +130,9 @@ class PromoConfig {
 class PromoBanner {
  public:
   static PromoBanner* create(int32_t location, const std::function<bool(int32_t)>& bannerFilter);
+  // True when its butterfly has just taken off (the menu hero then watches it).
+  bool updateButterfly() { return false; }
+  bool isClosed() const { return true; }
 };
 
 // The merchandise offers: none are available.

@@ -5,7 +5,7 @@
 #include "game/menus/RootScreens.h"
 #include "game/menus/LoadingPace.h"
 #include "game/menus/LoadingView.h"
-#include "game/menus/MenuControllerResources.h"
+#include "game/menus/MenuController.h"
 #include "game/play/GameControllerResources.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/BlitzDataProvider.h"

@@ -1,12 +1,28 @@
-#include "game/menus/MenuControllerResources.h"
-
+#include "game/menus/MenuController.h"
+#include "game/progress/ProgressSeams.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
 
+std::set<const int32_t*> MenuController::queuedResourceLists;
+
 void MenuController::addMenuResources() {
+  queuedResourceLists.insert(ScreenResourceLists::mainMenu().data());
+  queuedResourceLists.insert(ScreenResourceLists::cartoonsBackground().data());
+  queuedResourceLists.insert(ScreenResourceLists::menuMusic().data());
+  queuedResourceLists.insert(ScreenResourceLists::endgamePopup().data());
+  if (DailySpinFtpConfig::isPending()) queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
+  // The map-side pieces (leaderboard, chests, result screen, hints) the map will need next.
+  queuedResourceLists.insert(ScreenResourceLists::freeToPlayCommon().data());
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
-  resources->queueResources(ScreenResourceLists::mainMenu().data());
-  resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
-  resources->queueResources(ScreenResourceLists::menuMusic().data());
+  for (const int32_t* list : queuedResourceLists) {
+    if (!resources->hasResource(list[0])) resources->queueResources(list);
+  }
+}
+
+void MenuController::unloadMenuResources() {
+  if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
+    for (const int32_t* list : queuedResourceLists) resources->unloadResources(list);
+  }
+  queuedResourceLists.clear();
 }

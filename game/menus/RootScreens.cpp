@@ -1,6 +1,7 @@
 #include "game/menus/RootScreens.h"
 
 #include "game/menus/CompassLoadingController.h"
+#include "game/menus/MenuController.h"
 #include "game/menus/StandInScreens.h"
 #include "game/menus/StartupController.h"
 
@@ -21,11 +22,7 @@ View* ageGate(View* root) {
   return screen;
 }
 
-View* menu(View* root) {
-  StandInScreen* screen = StandInScreen::createFor(root, kMenuScreen, kNames[kMenuScreen]);
-  screen->tapTarget = kMapScreen;  // Play
-  return screen;
-}
+View* menu(View* root) { return MenuController::create()->initWithParent(root); }
 
 View* level(View* root) { return (new StandInLevelScreen())->initWithParent(root); }
 

@@ -59,12 +59,6 @@ bool StandInScreen::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   return Krel2View::processButtonDown(event);
 }
 
-bool StandInScreen::onTouchUp(float x, float y, int32_t touchIndex) {
-  if (tapTarget < 0 || activeChildView) return Krel2View::onTouchUp(x, y, touchIndex);
-  Krel2View::showScreen(tapTarget, nullptr);
-  return true;
-}
-
 void StandInLevelScreen::onActivated() {
   LevelScreen::onActivated();
   SeamLog::record("GameController", "shown");

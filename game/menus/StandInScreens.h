@@ -7,21 +7,18 @@
 // A screen whose own issue has not landed: a panel in its number's colour, named in the seam
 // log when shown ("seam NAME shown"). The few the road needs to move on behave (the table's
 // factories set them up): the age gate closes answered
-// on back, the menu takes a tap anywhere as Play, others leave for a screen on back.
+// on back, others leave for a screen on back.
 class StandInScreen : public Krel2View {
  public:
   static StandInScreen* createFor(View* root, int32_t index, const char* name);
 
   void onActivated() override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
-  bool onTouchUp(float x, float y, int32_t touchIndex) override;
 
   const char* name = "";
   int32_t index = -1;
   // The age gate: back answers it and leaves.
   bool answersAgeGateOnBack = false;
-  // The menu: a tap anywhere shows this screen; -1 none.
-  int32_t tapTarget = -1;
   // Back shows this screen; -1 leaves back to the screen's children.
   int32_t backTarget = -1;
 };

@@ -8,7 +8,7 @@
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/LoadingPace.h"
-#include "game/menus/MenuControllerResources.h"
+#include "game/menus/MenuController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/play/GameControllerResources.h"
 #include "game/prefs/PreferenceKeys.h"

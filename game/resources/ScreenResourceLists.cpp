@@ -39,9 +39,9 @@ const std::vector<int32_t>& commonStartup() {
 }
 
 const std::vector<int32_t>& mainMenu() {
-  static const std::vector<int32_t> ids = listOf({one(82), one(44), one(66), one(67), one(71), one(73), one(68),
-                                                  one(77), one(65), one(79), one(14), one(208), one(179),
-                                                  {333, 344}});
+  static const std::vector<int32_t> ids =
+      listOf({one(82), one(178), one(44), one(66), one(67), one(71), one(73), one(68), one(179), one(77), one(208),
+              one(65), one(204), one(79), one(130), one(14), one(201), {333, 344}});
   return ids;
 }
 
@@ -79,6 +79,22 @@ const std::vector<int32_t>& freeToPlayCommon() {
 
 const std::vector<int32_t>& menuMusic() {
   static const std::vector<int32_t> ids = listOf({one(361)});
+  return ids;
+}
+
+const std::vector<int32_t>& cartoonsBackground() {
+  static const std::vector<int32_t> ids = listOf({one(198)});
+  return ids;
+}
+
+const std::vector<int32_t>& endgamePopup() {
+  static const std::vector<int32_t> ids = listOf({one(196)});
+  return ids;
+}
+
+const std::vector<int32_t>& dailySpin() {
+  static const std::vector<int32_t> ids =
+      listOf({one(151), one(20), one(152), one(153), one(23), one(21), one(22), one(24), {291, 293}, one(154)});
   return ids;
 }
 

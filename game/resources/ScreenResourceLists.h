@@ -20,6 +20,12 @@ const std::vector<int32_t>& intro();
 const std::vector<int32_t>& freeToPlayCommon();
 // The menus' music.
 const std::vector<int32_t>& menuMusic();
+// The cartoons screen's background, queued by the menu and kept for the cartoons.
+const std::vector<int32_t>& cartoonsBackground();
+// The end-of-game popup's art.
+const std::vector<int32_t>& endgamePopup();
+// The daily spin screen, queued only while a spin is pending.
+const std::vector<int32_t>& dailySpin();
 // The game-music tracks, one of which a level queues.
 const std::vector<int32_t>& gameMusic();
 

@@ -780,6 +780,21 @@ TEST_F(HeadlessRunTest, TheFirstLaunchLandsOnTheIntroTheMenuOrTheAgeGateFirst) {
   }
 }
 
+// The menu's Play button (its middle at 320, 785) cheers, then the map follows with the menu's
+// music kept; a tap beside the buttons leads nowhere.
+TEST_F(HeadlessRunTest, ThePlayButtonLeadsFromTheMenuToTheMap) {
+  const std::string noIntro = dir.file("no-intro.json");
+  Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const RunResult run = krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(noIntro) +
+                              " --script " +
+                              quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\n"
+                                            "until screen 9\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_EQ(roadOf(run), (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "screen 0 -> 2 white music kept",
+                                                   "screen 2 -> 9 aperture music kept"}));
+  EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "analytics MMENU_PLAYBT_PRESSED"), run.lines.end());
+}
+
 // The popup gallery shows the four most used popups first, each long enough to be seen at rest.
 TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
   struct Case {

@@ -17,6 +17,7 @@
 #include "game/media/SeamLog.h"
 #include "game/map/MapStructure.h"
 #include "game/progress/Missions.h"
+#include "game/store/StoreSeams.h"
 #include "game/menus/Krel2RootController.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvDictionary.h"
@@ -66,6 +67,12 @@ class Krel2RootControllerTest : public GameTest {
     QvDictionary* params = root()->getScreenParams();
     auto* number = params ? dynamic_cast<QvNumber*>(params->objectForKey(operator""_qs(key, length))) : nullptr;
     return number ? number->intValue() : -1;
+  }
+
+  // The menu shows the store: a "skipToTheStore" parameter reached it.
+  bool storeOpenOnMenu() const {
+    View* menu = active() == 2 ? root()->getChildView(2) : nullptr;
+    return menu && dynamic_cast<StoreViewController*>(menu->getActiveChildView());
   }
 
   std::vector<std::string> road;
@@ -174,7 +181,8 @@ TEST_F(Krel2RootControllerTest, TheLandingGoesToBlitzATargetTheIntroOrTheMenu) {
     root()->onAfterStart();
     frames(kSwitchFrames);
     EXPECT_EQ(active(), c.screen);
-    EXPECT_EQ(param(U"skipToTheStore", 14), c.store);
+    EXPECT_EQ(storeOpenOnMenu(), c.store >= 0);
+    EXPECT_EQ(param(U"skipToTheStore", 14), -1);  // the menu took it
     EXPECT_EQ(param(U"openMissions", 12), c.missions);
     EXPECT_FALSE(prefs()->getBool(PREFS_LAUNCH_TO_BLITZ));
     EXPECT_EQ(root()->pendingLaunchTarget, 0);
@@ -206,7 +214,8 @@ TEST_F(Krel2RootControllerTest, LaunchTargetsRestartTheScreensTowardsTheirLandin
     EXPECT_TRUE(root()->requestLaunchTarget(target, true));
     frames(kSwitchFrames);
     EXPECT_EQ(active(), c.screen);
-    EXPECT_EQ(param(U"skipToTheStore", 14), c.store);
+    EXPECT_EQ(storeOpenOnMenu(), c.store >= 0);
+    EXPECT_EQ(param(U"skipToTheStore", 14), -1);  // the menu took it
     EXPECT_EQ(param(U"openMissions", 12), c.missions);
     EXPECT_EQ(root()->pendingLaunchTarget, 0);
     root()->setScreenParams(nullptr);

@@ -142,12 +142,39 @@ void sugar(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// The parts of one skin named by the use, in drawing order.
+void drawParts(cairo_t* cr, const QuadUse& use) {
+  const SkinLook look = lookOf(use.skin);
+  if (use.parts & kWrapper) {
+    wrapperEnd(cr, -1, look.wrapper);
+    wrapperEnd(cr, 1, look.wrapper);
+  }
+  if (use.parts & kBall) ball(cr, 0, 0, kBallRadius, look.ball, kOutline);
+  if (use.parts & kStripes) stripes(cr, use.skin, look.stripe);
+  if ((use.parts & kStripes) && !(use.parts & kBall)) {
+    circlePath(cr, 0, 0, kBallRadius);
+    strokeInk(cr, kOutline);
+  }
+  if (use.parts & kSugar) sugar(cr);
+  if (use.parts & kShine) {
+    if (use.parts & kBall) {
+      gloss(cr, -9, -11, 8);
+    } else {
+      // The gloss alone: it lies over a ball.
+      gloss(cr, -9, -11, 12);
+    }
+  }
+}
+
 }  // namespace
+
+void paintWholeCandy(cairo_t* cr, int skin) {
+  drawParts(cr, {static_cast<Skin>(skin % kSkinCount), kWhole});
+}
 
 void paintCandy(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   const QuadUse use = useOf(quad.index);
-  const SkinLook look = lookOf(use.skin);
   if ((use.parts & kGlow) && (use.parts & kMask)) {
     // Opaque at the upper left of the ball, fading out toward its middle.
     glow(cr, -10, -12, 20, hex(0xFFFFFF, 1.0));
@@ -170,25 +197,7 @@ void paintCandy(cairo_t* cr, const Quad& quad) {
     cairo_fill(cr);
     return;
   }
-  if (use.parts & kWrapper) {
-    wrapperEnd(cr, -1, look.wrapper);
-    wrapperEnd(cr, 1, look.wrapper);
-  }
-  if (use.parts & kBall) ball(cr, 0, 0, kBallRadius, look.ball, kOutline);
-  if (use.parts & kStripes) stripes(cr, use.skin, look.stripe);
-  if ((use.parts & kStripes) && !(use.parts & kBall)) {
-    circlePath(cr, 0, 0, kBallRadius);
-    strokeInk(cr, kOutline);
-  }
-  if (use.parts & kSugar) sugar(cr);
-  if (use.parts & kShine) {
-    if (use.parts & kBall) {
-      gloss(cr, -9, -11, 8);
-    } else {
-      // The gloss alone: it lies over a ball.
-      gloss(cr, -9, -11, 12);
-    }
-  }
+  drawParts(cr, use);
 }
 
 }  // namespace Bundle::Art

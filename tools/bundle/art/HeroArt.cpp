@@ -3,6 +3,7 @@
 // happy), and the hats it can wear.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/bundle/art/Painter.h"
 #include "tools/bundle/art/Style.h"
@@ -145,7 +146,14 @@ void paintHero(cairo_t* cr, const Quad& quad) {
     return;
   }
   cairo_scale(cr, 0.95, 0.95);
-  const Pose pose = poseOf(quad.index);
+  // The menu hero's sheet is smaller: calm 0-3, blinking 4-5, mouth open 6-9, eating 10-13,
+  // happy 14-17, surprised 18-19, sad 20-21, calm again after.
+  static const int kMenuPoses[] = {0,  2,  4,  6,  8,  9,  11, 14, 17, 20, 21, 24, 27, 30,
+                                   46, 48, 50, 52, 62, 64, 36, 40, 1,  3,  5,  7,  0,  2,  4};
+  const int index = quad.image == "chompel_menu" && quad.index < static_cast<int>(std::size(kMenuPoses))
+                        ? kMenuPoses[quad.index]
+                        : quad.index;
+  const Pose pose = poseOf(index);
   body(cr, pose);
   eyes(cr, pose);
   mouth(cr, pose);
@@ -154,6 +162,12 @@ void paintHero(cairo_t* cr, const Quad& quad) {
 void paintHats(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   const Colour c = cycleColour(quad.index);
+  if (quad.index == 0 || quad.index == 2 || quad.index == 4 || quad.index == 11) {
+    // A back piece: the far side of the brim, seen behind the head.
+    ellipsePath(cr, 0, 30, 40, 9);
+    fillLit(cr, darker(c, 0.35), 0, 30, 40, kOutline);
+    return;
+  }
   switch (quad.index % 5) {
     case 0:  // party cone
       cairo_move_to(cr, -28, 36);

@@ -162,8 +162,17 @@ void chompel(cairo_t* c) {
   gloss(c, -22, -14, 6);
 }
 
-// The game's name in round, outlined letters.
-void gameName(cairo_t* cr, const Quad& quad) {
+void paintLogo(cairo_t* cr, const Quad& quad) {
+  if (quad.index == 0) return paintGameName(cr, quad);
+  centred(cr, quad, [&](cairo_t* c) {
+    if (quad.index == 1) return chompel(c);
+    sparkle(c, cycleColour(quad.index));
+  });
+}
+
+}  // namespace
+
+void paintGameName(cairo_t* cr, const Quad& quad) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, quad.height * 0.32);
   cairo_text_extents_t extents;
@@ -178,16 +187,6 @@ void gameName(cairo_t* cr, const Quad& quad) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   fillLitUnion(cr, Palette::kCandyOrange, quad.width * 0.4, quad.height * 0.3, quad.width * 0.6, 3);
 }
-
-void paintLogo(cairo_t* cr, const Quad& quad) {
-  if (quad.index == 0) return gameName(cr, quad);
-  centred(cr, quad, [&](cairo_t* c) {
-    if (quad.index == 1) return chompel(c);
-    sparkle(c, cycleColour(quad.index));
-  });
-}
-
-}  // namespace
 
 void paintLoadingArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "loading") return paintLoading(cr, quad);

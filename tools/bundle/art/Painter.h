@@ -36,6 +36,12 @@ QuadPainter painterFor(const std::string& baseName);
 
 // Families (one file each).
 void paintCandy(cairo_t* cr, const Quad& quad);
+// A whole candy of skin 0..5 (classic, marmalade, cane, chocolate, festive, red) in the 100-unit
+// square around the origin.
+void paintWholeCandy(cairo_t* cr, int skin);
+void paintMenuArt(cairo_t* cr, const Quad& quad);
+// The game's name in round, outlined letters, filling the quad's width.
+void paintGameName(cairo_t* cr, const Quad& quad);
 void paintHero(cairo_t* cr, const Quad& quad);
 void paintHats(cairo_t* cr, const Quad& quad);
 void paintStar(cairo_t* cr, const Quad& quad);

@@ -1,0 +1,20 @@
+#include "game/menus/MenuSounds.h"
+
+#include "game/media/SoundMgr.h"
+#include "qvframework/core/MediaServices.h"
+
+namespace MenuSounds {
+
+void play(int32_t soundId) {
+  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(soundId, 0, 1.0f);
+}
+
+void stop(int32_t soundId) {
+  if (auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) manager->stopSound(soundId, -1);
+}
+
+void stopAll() {
+  if (auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) manager->stopAll();
+}
+
+}  // namespace MenuSounds

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// The menu's sounds: once, at full volume, on the installed sound manager (none in some tests).
+namespace MenuSounds {
+
+void play(int32_t soundId);
+void stop(int32_t soundId);
+void stopAll();
+
+}  // namespace MenuSounds
