@@ -51,6 +51,13 @@ int32_t currentBlendMode() {
   return kBlendInherit;
 }
 
+BlendFactors currentBlendFactors() { return activeBackend->alphaBlendFactors(); }
+
+void setBlendFactors(BlendFactors factors) {
+  flushQuadBatch();
+  activeBackend->blendFunc(factors.source, factors.destination);
+}
+
 void setBlendMode(int32_t mode) {
   flushQuadBatch();
   if (mode >= 0 && mode < kFactorModes) {

@@ -29,8 +29,12 @@ struct BlendFactors {
 BlendFactors factorsOfMode(int32_t mode);
 // The mode 0-5 whose factors equal the current alpha blend factors, or kBlendInherit.
 int32_t currentBlendMode();
+// The current alpha blend factors, whatever pair they are.
+BlendFactors currentBlendFactors();
 // 0-5 set the factors, 6 disables GL_BLEND; any other value changes nothing.
 void setBlendMode(int32_t mode);
+// Sets exactly these factors (a pair found by currentBlendFactors).
+void setBlendFactors(BlendFactors factors);
 void enableBlending();
 
 // What the functions above call.

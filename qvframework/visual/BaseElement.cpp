@@ -394,7 +394,7 @@ void BaseElement::preDraw() {
     RenderStateStack::pushColorMultiplied(color.r, color.g, color.b, a);
   }
   if (blendMode == GLState::kBlendInherit) return;
-  savedBlendMode = static_cast<uint8_t>(GLState::currentBlendMode());
+  savedBlendFactors = GLState::currentBlendFactors();
   GLState::setBlendMode(blendMode);
 }
 
@@ -416,7 +416,7 @@ void BaseElement::postDraw() {
   if (!colorBeforeChildren) popOwnColor();
   if (blendMode == GLState::kBlendInherit) return;
   if (blendMode == GLState::kBlendOff) GLState::enableBlending();
-  if (savedBlendMode < GLState::kBlendOff) GLState::setBlendMode(savedBlendMode);
+  GLState::setBlendFactors(savedBlendFactors);
 }
 
 void BaseElement::popOwnTransform() {

@@ -8,6 +8,7 @@
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvObject.h"
 #include "qvframework/core/Vector.h"
+#include "qvframework/gfx/GLState.h"
 #include "qvframework/gfx/RenderStateStack.h"
 
 class ActionData;
@@ -210,7 +211,8 @@ class BaseElement : public QvObject, public BaseElementInterface {
   bool ignoreParentTimelineCommands = false;
   bool markedForRemoval = false;
   uint8_t blendMode = 7;
-  uint8_t savedBlendMode = 7;
+  // The blend factors found at preDraw, put back at postDraw: any pair, not only the modes'.
+  GLState::BlendFactors savedBlendFactors;
   bool premultiplyColor = true;
   BaseElement* parent = nullptr;
   QvArray<BaseElement>* children = nullptr;

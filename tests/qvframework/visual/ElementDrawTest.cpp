@@ -180,12 +180,13 @@ TEST_F(ElementDrawTest, BlendModesAreSetAroundTheSubtreeAndRestored) {
   EXPECT_EQ(gl.calls[2].kind, Call::kBlendFunc);
   EXPECT_TRUE(gl.blendingEnabled);
 
-  // Factors that match no mode are not restored: the element's own stay.
+  // Factors that match no mode are put back all the same: the element's own never leak out.
   gl.factors = {12345, 678};
   parent->blendMode = GLState::kBlendAdditive;
   parent->draw();
-  EXPECT_EQ(parent->savedBlendMode, GLState::kBlendInherit);
-  EXPECT_EQ(gl.factors.source, additive.source);
+  EXPECT_EQ(child->factors.source, additive.source);
+  EXPECT_EQ(gl.factors.source, 12345u);
+  EXPECT_EQ(gl.factors.destination, 678u);
   expectBalanced();
 }
 
