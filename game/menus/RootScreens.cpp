@@ -3,6 +3,7 @@
 #include "game/menus/CompassLoadingController.h"
 #include "game/menus/StandInScreens.h"
 #include "game/menus/StartupController.h"
+#include "game/menus/cartoons/CartoonsController.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ View* menu(View* root) {
   return screen;
 }
 
+View* cartoons(View* root) { return CartoonsController::create()->initWithParent(root); }
+
 View* level(View* root) { return (new StandInLevelScreen())->initWithParent(root); }
 
 View* loading(View* root) { return LoadingController::create()->initWithParent(root); }
@@ -48,7 +51,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[4], true, loading},
     {kNames[5], true, compassLoading},
     {kNames[6], true, plain<kMapPickerScreen>},
-    {kNames[7], false, plain<kCartoonsScreen, kMenuScreen>},
+    {kNames[7], false, cartoons},
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
     {kNames[9], false, plain<kMapScreen, kMenuScreen>},
     {kNames[10], false, plain<kBlitzScreen, kMapScreen>},

@@ -70,5 +70,7 @@ void paintCharacterIntro(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
+// general_bgr, player and the episodes' pictures ("episodeimage_N").
+void paintCartoonsArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

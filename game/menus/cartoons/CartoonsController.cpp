@@ -1,0 +1,326 @@
+#include "game/menus/cartoons/CartoonsController.h"
+
+#include "game/ads/AnalyticsSupervisor.h"
+#include "game/media/EpisodeList.h"
+#include "game/menus/RootScreens.h"
+#include "game/menus/cartoons/EpisodeElement.h"
+#include "game/play/UIFactory.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/resources/Krel2ResourceMgr.h"
+#include "qvframework/app/InputManager.h"
+#include "qvframework/core/MediaServices.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButton.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/HBox.h"
+#include "qvframework/ui/ScrollableContainer.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+#include "qvframework/visual/Timeline.h"
+
+namespace {
+
+constexpr int32_t kBigFont = 106;
+constexpr int32_t kBackImage = makeImageId(193, 9);
+constexpr int32_t kTapSounds[] = {356, 357};
+// The lists the screen loads and unloads, -1 terminated.
+constexpr int32_t kPlayerList[] = {CartoonsController::kPlayerResource, -1};
+constexpr int32_t kBackgroundList[] = {CartoonsController::kBackgroundResource, -1};
+
+int32_t nextCellId = CartoonsController::kFirstCellId;
+
+constexpr int32_t quad(int32_t index) { return makeImageId(CartoonsController::kPlayerResource, index); }
+
+enum PlayerQuad {
+  kPanel = 0, kCellSelected = 1, kCellNormal = 2, kPicture = 3, kNumberBadge = 4, kNumberPlace = 5,
+  kNewBadge = 6, kPanelRim = 7, kVideoFrame = 9, kVideo = 11, kTitle = 12
+};
+
+Image* imageAt(int32_t index, int32_t relativeTo) {
+  Image* image = Image::createWithResIDQuad(quad(index));
+  const Vector at = getQuadOffset(quad(index)) - getQuadOffset(quad(relativeTo));
+  image->x = at.x;
+  image->y = at.y;
+  return image;
+}
+
+// A mirrored copy for the right half, anchored at its own right edge.
+Image* mirroredAt(int32_t index, float panelWidth, float y) {
+  Image* image = Image::createWithResIDQuad(quad(index));
+  image->setAnchors(BaseElement::RIGHT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
+  image->x = panelWidth;
+  image->y = y;
+  image->scaleX = -1;
+  return image;
+}
+
+Timeline* scaleTimeline(float from, float to, float seconds) {
+  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
+  timeline->addKeyFrame(0, keyFrameType(TRACK_SCALE), from, from);
+  timeline->addKeyFrame(seconds, keyFrameType(TRACK_SCALE), to, to);
+  return timeline;
+}
+
+QvString* key(const char* text) { return QvString::createWithUtf8(text, -1); }
+
+std::string language() { return Krel2ResourceMgr::currentLanguage() ? Krel2ResourceMgr::currentLanguage()->toStdString() : "en"; }
+
+void playTapSound() {
+  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(kTapSounds[QvF::Random::uniform(2)], 0, 1.0f);
+}
+
+}  // namespace
+
+CartoonsController* CartoonsController::create() { return new CartoonsController(); }
+
+void CartoonsController::setNextCellId(int32_t id) { nextCellId = id; }
+
+void CartoonsController::queueResources() {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (!resources) return;
+  for (const int32_t* list : {kPlayerList, kBackgroundList}) {
+    if (!resources->hasResource(list[0])) resources->queueResources(list);
+  }
+}
+
+View* CartoonsController::initWithParent(View* parent) {
+  Krel2View::initWithParent(parent);
+  QvNumber* video = screenParams ? dynamic_cast<QvNumber*>(screenParams->objectForKey(key("videoId"))) : nullptr;
+  initialEpisode_ = video ? video->intValue() : -1;
+  createCartoonsView();
+  return this;
+}
+
+void CartoonsController::createCartoonsView() {
+  const ScreenSizeMgr& sizes = ScreenSizeMgr::instance();
+  const float lift = -0.5f * sizes.offset.y;  // the frame keeps its place against the top
+  addChild(UIFactory::createOverlayImage());
+  addChild(UIFactory::createTintedImage());
+  // No share sheet on this platform, so no share board.
+
+  Image* frame = Image::createWithResIDQuad(quad(kVideoFrame));
+  frame->x = getQuadOffset(quad(kVideoFrame)).x;
+  frame->y = getQuadOffset(quad(kVideoFrame)).y + lift;
+  addChild(frame);
+  title_ = Text::createWithFont(kBigFont, key("Test cartoon title"));
+  title_->setAlign(Text::kCenter);
+  title_->setAnchors(CENTER, LEFT | TOP);
+  const Vector titleAt = getQuadCenter(quad(kTitle)) - getQuadOffset(quad(kVideoFrame));
+  title_->x = titleAt.x;
+  title_->y = titleAt.y;
+  title_->fitToWidth(getQuadSize(quad(kTitle)).x);
+  frame->addChild(title_);
+
+  const Vector panelSize = getQuadSize(quad(kPanel));
+  BaseElement* panel = BaseElement::create();
+  panel->x = 30 - sizes.offset.x;
+  panel->y = getQuadOffset(quad(kPanel)).y + 0.5f * sizes.offset.y;
+  panel->setSize(sizes.designSize.x + 2 * sizes.offset.x - 60, panelSize.y);
+  panel->addChild(Image::createWithResIDQuad(quad(kPanel)));
+  panel->addChild(mirroredAt(kPanel, panel->width, 0));
+
+  BaseElement* strip = createStrip(panel->height);
+  ScrollableContainer* scroller = ScrollableContainer::create()->initWithWidthHeightContainer(panel->width - 3, panel->height, strip);
+  scroller->setAnchors(LEFT | VCENTER, LEFT | VCENTER);
+  const float unit = QvNative::getScreenUnitPixels();
+  scroller->cancelDistance = Vector{0.07f * unit, 99999};
+  scroller->elasticX = true;
+  scroller->resetOnShow = false;
+  panel->addChild(scroller);
+  const float rimY = getQuadOffset(quad(kPanelRim)).y - getQuadOffset(quad(kPanel)).y;
+  Image* rim = Image::createWithResIDQuad(quad(kPanelRim));
+  rim->y = rimY;
+  panel->addChild(rim);
+  panel->addChild(mirroredAt(kPanelRim, panel->width, rimY));
+  addChild(panel);
+
+  AnimatedButtonEx* back = UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBackButtonId, this, kBackImage, true);
+  back->notifyAfterRelease = false;  // the press counts on release at once
+  addChild(back);
+}
+
+BaseElement* CartoonsController::createStrip(float height) {
+  strip_ = HBox::create()->initWithOffsetAlignHeight(10, VCENTER, height);
+  BaseElement* spacer = BaseElement::create();
+  spacer->setSize(4, height);
+  strip_->addChild(spacer);
+  for (const Episode& episode : EpisodeListManager::instance()->getEpisodes()) {
+    if (episode.number == EpisodeListManager::kTeaserNumber || !episode.hasPageUrl()) continue;
+    strip_->addChild(createCell(episode));
+  }
+  BaseElement* endSpacer = BaseElement::create();
+  endSpacer->setSize(4, height);
+  strip_->addChild(endSpacer);
+  return strip_;
+}
+
+SelectableAnimatedButton* CartoonsController::createCell(const Episode& episode) {
+  BaseElement* cell = BaseElement::create();
+  const Vector size = getQuadSize(quad(kCellSelected));
+  cell->setSize(size.x, size.y);
+  Image* selected = imageAt(kCellSelected, kCellSelected);
+  Image* normal = imageAt(kCellNormal, kCellSelected);
+  cell->addChild(selected);
+  cell->addChild(normal);
+  EpisodeElement* picture = EpisodeElement::create(episode.number);
+  const Vector pictureAt = getQuadOffset(quad(kPicture)) - getQuadOffset(quad(kCellSelected));
+  picture->x = pictureAt.x;
+  picture->y = pictureAt.y;
+  cell->addChild(picture);
+  Image* badge = imageAt(kNumberBadge, kCellSelected);
+  Text* number = Text::createWithFont(kBigFont, QvString::stringWithInt(episode.number));
+  number->setAnchors(CENTER, LEFT | TOP);
+  number->setScale(0.5f);
+  const Vector numberAt = getQuadCenter(quad(kNumberPlace)) - getQuadOffset(quad(kNumberBadge));
+  number->x = numberAt.x;
+  number->y = numberAt.y;
+  badge->addChild(number);
+  cell->addChild(badge);
+  Image* fresh = imageAt(kNewBadge, kCellSelected);
+  fresh->setName(key("AN"));
+  fresh->visible = episode.hasPageUrl() && !ProgressPrefs::isEpisodeWatched(episode.number - 1);
+  cell->addChild(fresh);
+  cell->addTimeline(scaleTimeline(1, 1.15f, 0.07f));
+  cell->addTimeline(scaleTimeline(1.15f, 1, 0.1f));
+
+  const int32_t id = nextCellId++;
+  SelectableAnimatedButton* button = SelectableAnimatedButton::create(cell, 0, 1, id, selected, normal);
+  button->delegate = this;
+  if (!episode.hasPageUrl()) button->touchFlags &= ~kTouchable;
+  button->setAnchors(LEFT | VCENTER, LEFT | VCENTER);
+  cellToEpisode_[id] = episode.number;
+  episodeToCell_[episode.number] = id;
+  return button;
+}
+
+int32_t CartoonsController::cellIdOf(int32_t number) const {
+  auto found = episodeToCell_.find(number);
+  return found == episodeToCell_.end() ? -1 : found->second;
+}
+
+SelectableAnimatedButton* CartoonsController::cellOf(int32_t number) const {
+  const int32_t id = cellIdOf(number);
+  for (int32_t i = 0; strip_ && id >= 0 && i < strip_->childrenCount(); ++i) {
+    auto* cell = dynamic_cast<SelectableAnimatedButton*>(strip_->getChild(i));
+    if (cell && cell->buttonID == id) return cell;
+  }
+  return nullptr;
+}
+
+void CartoonsController::onActivated() {
+  Krel2View::onActivated();
+  YouTubeProxy::instance()->delegate = this;
+  ProgressPrefs::incrementInt(CARTOON_SCREEN_SHOWN);
+}
+
+void CartoonsController::onDeactivated() {
+  Krel2View::onDeactivated();
+  YouTubeProxy::instance()->close();
+  if (YouTubeProxy::instance()->delegate == this) YouTubeProxy::instance()->delegate = nullptr;
+  if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
+    resources->unloadResources(kPlayerList);
+    resources->unloadResources(kBackgroundList);
+  }
+}
+
+void CartoonsController::update(float dt) {
+  Krel2View::update(dt);
+  if (selectionDone_) return;
+  sinceStart_ += dt;
+  if (sinceStart_ < kSelectionDelay) return;
+  selectionDone_ = true;
+  // The map opens the screen with "videoId" 0 when no cartoon node is involved: an episode
+  // that has no cell gives way to the first episode with a link.
+  int32_t first = cellIdOf(initialEpisode_) >= 0 ? initialEpisode_ : -1;
+  for (const Episode& episode : EpisodeListManager::instance()->getEpisodes()) {
+    if (first >= 0) break;
+    if (episode.hasPageUrl() && cellIdOf(episode.number) >= 0) first = episode.number;
+  }
+  if (first < 0) return;
+  onEpisodePressed(first);
+  if (SelectableAnimatedButton* cell = cellOf(first)) cell->select();
+}
+
+void CartoonsController::onEpisodePressed(int32_t number) {
+  if (number == current_) return;
+  if (SelectableAnimatedButton* previous = cellOf(current_)) previous->deselect();
+  current_ = number;
+  const Episode* episode = EpisodeListManager::instance()->getEpisodeByNumber(number);
+  YouTubeProxy::instance()->close();
+  if (!episode) return;
+  if (episode->hasPageUrl()) {
+    const ScreenSizeMgr& sizes = ScreenSizeMgr::instance();
+    const Vector at = getQuadOffset(quad(kVideo)), size = getQuadSize(quad(kVideo));
+    YouTubeProxy::instance()->playVideo((at.x + sizes.offset.x) * sizes.scale.x, (at.y + sizes.offset.y / 2) * sizes.scale.y,
+                                        size.x * sizes.scale.x, size.y * sizes.scale.y, episode->url, number - 1);
+  }
+  title_->setString(QvString::createWithStdString(episode->getText(language())));
+  title_->setScale(1);
+  title_->fitToWidth(getQuadSize(quad(kTitle)).x);
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("CARTOONSEL_CARTOON_PRESSED", [number](QvDictionary* params) {
+    params->setObjectForKey(QvNumber::numberWithLongLong(number), key("cartoon_id"));
+  });
+}
+
+void CartoonsController::onButtonPressed(int32_t id) {
+  if (id == kBackButtonId) return leave();
+  // Cells are known by their recorded ids: the id counter never resets, so no range test.
+  auto cell = cellToEpisode_.find(id);
+  if (cell != cellToEpisode_.end()) onEpisodePressed(cell->second);
+  playTapSound();
+}
+
+bool CartoonsController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  if (event == QV_BASE_BUTTON_BACK) leave();
+  return true;
+}
+
+void CartoonsController::leave() {
+  QvDictionary* back = QvDictionary::create();
+  back->setObjectForKey(QvNumber::numberWithUnsignedInt(started_ ? 1 : 0), key("isVideoWatched"));
+  int32_t target = kMenuScreen;
+  if (screenParams) {
+    for (const char* passed : {"pendingRewardCartoonNodeId", "pendingRewardEnergyCartoon", "prevSubView"}) {
+      if (QvObject* value = screenParams->objectForKey(key(passed))) back->setObjectForKey(value, key(passed));
+    }
+    if (auto* previous = dynamic_cast<QvNumber*>(screenParams->objectForKey(key("prevView")))) target = previous->intValue();
+  }
+  Krel2View::showScreen(target, back);
+}
+
+void CartoonsController::onVideoPageLoaded(int32_t episode) {
+  playing_ = false;
+  SelectableAnimatedButton* cell = cellOf(episode + 1);
+  if (!cell) return;
+  if (BaseElement* fresh = cell->getChild(0)->getChildWithName(key("AN"))) fresh->visible = false;
+  if (!ProgressPrefs::isEpisodeWatched(episode)) ProgressPrefs::incrementEpisodesWatched();
+  ProgressPrefs::setEpisodeWatched(episode, true);
+}
+
+void CartoonsController::onVideoPlaying() {
+  started_ = true;
+  playing_ = true;
+  // The web page takes the touches from now on.
+  if (QvF::InputManager::platformManager) QvF::InputManager::platformManager->cancelAllTouches();
+}
+
+void CartoonsController::resumeVideo() {
+  if (EpisodeListManager::instance()->getEpisodes().empty() || current_ < 0) return;
+  const int32_t number = current_;
+  current_ = -1;
+  // pauseVideo let the proxy go: without its delegate back the page's reports were lost.
+  YouTubeProxy::instance()->delegate = this;
+  onEpisodePressed(number);
+}
+
+void CartoonsController::pauseVideo() {
+  YouTubeProxy::instance()->close();
+  YouTubeProxy::instance()->delegate = nullptr;
+}
