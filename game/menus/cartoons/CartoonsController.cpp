@@ -43,8 +43,15 @@ enum PlayerQuad {
   kNewBadge = 6, kPanelRim = 7, kVideoFrame = 9, kVideo = 11, kTitle = 12
 };
 
+// Children are placed from their parent's top-left corner.
+template <typename Element>
+Element* inParent(Element* element) {
+  element->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
+  return element;
+}
+
 Image* imageAt(int32_t index, int32_t relativeTo) {
-  Image* image = Image::createWithResIDQuad(quad(index));
+  Image* image = inParent(Image::createWithResIDQuad(quad(index)));
   const Vector at = getQuadOffset(quad(index)) - getQuadOffset(quad(relativeTo));
   image->x = at.x;
   image->y = at.y;
@@ -123,7 +130,7 @@ void CartoonsController::createCartoonsView() {
   panel->x = 30 - sizes.offset.x;
   panel->y = getQuadOffset(quad(kPanel)).y + 0.5f * sizes.offset.y;
   panel->setSize(sizes.designSize.x + 2 * sizes.offset.x - 60, panelSize.y);
-  panel->addChild(Image::createWithResIDQuad(quad(kPanel)));
+  panel->addChild(inParent(Image::createWithResIDQuad(quad(kPanel))));
   panel->addChild(mirroredAt(kPanel, panel->width, 0));
 
   BaseElement* strip = createStrip(panel->height);
@@ -135,7 +142,7 @@ void CartoonsController::createCartoonsView() {
   scroller->resetOnShow = false;
   panel->addChild(scroller);
   const float rimY = getQuadOffset(quad(kPanelRim)).y - getQuadOffset(quad(kPanel)).y;
-  Image* rim = Image::createWithResIDQuad(quad(kPanelRim));
+  Image* rim = inParent(Image::createWithResIDQuad(quad(kPanelRim)));
   rim->y = rimY;
   panel->addChild(rim);
   panel->addChild(mirroredAt(kPanelRim, panel->width, rimY));
@@ -169,7 +176,7 @@ SelectableAnimatedButton* CartoonsController::createCell(const Episode& episode)
   Image* normal = imageAt(kCellNormal, kCellSelected);
   cell->addChild(selected);
   cell->addChild(normal);
-  EpisodeElement* picture = EpisodeElement::create(episode.number);
+  EpisodeElement* picture = inParent(EpisodeElement::create(episode.number));
   const Vector pictureAt = getQuadOffset(quad(kPicture)) - getQuadOffset(quad(kCellSelected));
   picture->x = pictureAt.x;
   picture->y = pictureAt.y;

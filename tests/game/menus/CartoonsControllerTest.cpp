@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "game/media/EpisodeList.h"
@@ -54,9 +55,11 @@ class CartoonsControllerTest : public GameTest {
   }
   int32_t active() const { return root()->activeChildView ? root()->getChildViewIndex(root()->activeChildView) : -1; }
   // Opens the screen (through the loading screen) until it is the active one.
-  CartoonsController* open(QvDictionary* params) {
+  // The parameters are made once the menu shows: each frame drains the autoreleased objects.
+  CartoonsController* open(const std::function<QvDictionary*()>& makeParams = nullptr) {
     root()->showChildView(kMenuScreen);
     frames(120);
+    QvDictionary* params = makeParams ? makeParams() : nullptr;
     EXPECT_TRUE(root()->showScreen(kCartoonsScreen, params));
     for (int i = 0; i < 600 && active() != kCartoonsScreen; ++i) frames(1);
     auto* screen = dynamic_cast<CartoonsController*>(root()->getChildView(kCartoonsScreen));
@@ -79,7 +82,7 @@ class CartoonsControllerTest : public GameTest {
 };
 
 TEST_F(CartoonsControllerTest, TheStripListsEpisodesWithAnAddressButNeverTheTeaser) {
-  CartoonsController* screen = open(nullptr);
+  CartoonsController* screen = open();
   ASSERT_NE(screen, nullptr);
   EXPECT_THAT(listedNumbers(screen), ElementsAre(1, 2, 3));
   EXPECT_EQ(screen->cellIdOf(100), -1);
@@ -91,10 +94,10 @@ TEST_F(CartoonsControllerTest, TheFirstEpisodePlaysHalfASecondAfterTheStart) {
     const char* name;
     int32_t videoId;  // -1: no "videoId"
     int32_t expected;
-  } cases[] = {{"no video id", -1, 1}};
+  } cases[] = {{"no video id", -1, 1}, {"a listed episode", 3, 3}, {"the map's 0", 0, 1}, {"the teaser", 100, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CartoonsController* screen = open(c.videoId < 0 ? nullptr : paramsWith({{"videoId", c.videoId}}));
+    CartoonsController* screen = open(c.videoId < 0 ? std::function<QvDictionary*()>() : [&] { return paramsWith({{"videoId", c.videoId}}); });
     ASSERT_NE(screen, nullptr);
     frames(40);
     EXPECT_EQ(screen->currentEpisode(), c.expected);
@@ -104,7 +107,7 @@ TEST_F(CartoonsControllerTest, TheFirstEpisodePlaysHalfASecondAfterTheStart) {
 }
 
 TEST_F(CartoonsControllerTest, PressingTheCurrentEpisodeAgainDoesNothing) {
-  CartoonsController* screen = open(nullptr);
+  CartoonsController* screen = open();
   ASSERT_NE(screen, nullptr);
   frames(30);
   std::vector<std::string> analytics;
@@ -123,7 +126,7 @@ TEST_F(CartoonsControllerTest, PressingTheCurrentEpisodeAgainDoesNothing) {
 }
 
 TEST_F(CartoonsControllerTest, ALoadedPageMarksItsEpisodeWatchedOnce) {
-  CartoonsController* screen = open(nullptr);
+  CartoonsController* screen = open();
   ASSERT_NE(screen, nullptr);
   const int32_t shown = prefs()->getInt(CARTOON_SCREEN_SHOWN);
   EXPECT_GE(shown, 1);
@@ -145,11 +148,12 @@ TEST_F(CartoonsControllerTest, ALoadedPageMarksItsEpisodeWatchedOnce) {
 TEST_F(CartoonsControllerTest, LeavingHandsThePendingRewardBackToTheScreenItCameFrom) {
   for (const bool watch : {false, true}) {
     SCOPED_TRACE(watch ? "after a video started" : "before any video");
-    CartoonsController* screen = open(nullptr);
+    CartoonsController* screen = open([] {
+      QvDictionary* params = paramsWith({{"prevView", kMapScreen}, {"pendingRewardCartoonNodeId", 4}, {"pendingRewardEnergyCartoon", 1}});
+      params->setObjectForKey(key("mapSelect"), key("prevSubView"));
+      return params;
+    });
     ASSERT_NE(screen, nullptr);
-    QvDictionary* params = paramsWith({{"prevView", kMapScreen}, {"pendingRewardCartoonNodeId", 4}, {"pendingRewardEnergyCartoon", 1}});
-    params->setObjectForKey(key("mapSelect"), key("prevSubView"));
-    qvAssign(screen->screenParams, params);
     if (watch) frames(110);  // selection, load, playing
     EXPECT_EQ(screen->isPlayingVideo(), watch);
     screen->onButtonPressed(CartoonsController::kBackButtonId);
@@ -171,7 +175,7 @@ TEST_F(CartoonsControllerTest, LeavingHandsThePendingRewardBackToTheScreenItCame
 }
 
 TEST_F(CartoonsControllerTest, WithoutAPreviousScreenBackGoesToTheMenu) {
-  CartoonsController* screen = open(nullptr);
+  CartoonsController* screen = open();
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(screen->processButtonDown(QV_BASE_BUTTON_BACK));
   frames(120);
@@ -181,7 +185,7 @@ TEST_F(CartoonsControllerTest, WithoutAPreviousScreenBackGoesToTheMenu) {
 // Cell ids come from a counter that never resets: cells made past 9999 still answer.
 TEST_F(CartoonsControllerTest, CellsPastIdNineThousandNineHundredNinetyNineStillAnswer) {
   CartoonsController::setNextCellId(9998);
-  CartoonsController* screen = open(nullptr);
+  CartoonsController* screen = open();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->cellIdOf(3), 10000);
   screen->onButtonPressed(10000);
