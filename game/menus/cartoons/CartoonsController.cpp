@@ -221,6 +221,11 @@ SelectableAnimatedButton* CartoonsController::cellOf(int32_t number) const {
   return nullptr;
 }
 
+BaseElement* CartoonsController::cellElement(int32_t number) const {
+  SelectableAnimatedButton* cell = cellOf(number);
+  return cell ? cell->getChild(0) : nullptr;
+}
+
 void CartoonsController::onActivated() {
   Krel2View::onActivated();
   YouTubeProxy::instance()->delegate = this;
@@ -306,7 +311,7 @@ void CartoonsController::onVideoPageLoaded(int32_t episode) {
   playing_ = false;
   SelectableAnimatedButton* cell = cellOf(episode + 1);
   if (!cell) return;
-  if (BaseElement* fresh = cell->getChild(0)->getChildWithName(key("AN"))) fresh->visible = false;
+  if (BaseElement* fresh = cellElement(episode + 1)->getChildWithName(key("AN"))) fresh->visible = false;
   if (!ProgressPrefs::isEpisodeWatched(episode)) ProgressPrefs::incrementEpisodesWatched();
   ProgressPrefs::setEpisodeWatched(episode, true);
 }

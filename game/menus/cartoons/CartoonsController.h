@@ -49,6 +49,8 @@ class CartoonsController : public Krel2View, public ButtonDelegate, public YouTu
   // The cell id of an episode, -1 when it has no cell.
   int32_t cellIdOf(int32_t number) const;
   const std::map<int32_t, int32_t>& cellEpisodes() const { return cellToEpisode_; }
+  // The cell's content (backgrounds, picture, badges) of an episode, or null.
+  BaseElement* cellElement(int32_t number) const;
 
  private:
   void createCartoonsView();

@@ -12,9 +12,12 @@
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/cartoons/EpisodeElement.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/resources/Krel2ResourceMgr.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
@@ -87,6 +90,14 @@ TEST_F(CartoonsControllerTest, TheStripListsEpisodesWithAnAddressButNeverTheTeas
   EXPECT_THAT(listedNumbers(screen), ElementsAre(1, 2, 3));
   EXPECT_EQ(screen->cellIdOf(100), -1);
   EXPECT_EQ(screen->cellIdOf(5), -1);
+  // These episodes have no picture: each cell shows its title instead.
+  frames(2);
+  EpisodeElement* picture = nullptr;
+  BaseElement* cell = screen->cellElement(1);
+  for (int32_t i = 0; cell && i < cell->childrenCount() && !picture; ++i) picture = dynamic_cast<EpisodeElement*>(cell->getChild(i));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->showsFallbackTitle());
+  EXPECT_FALSE(picture->pictureShown());
 }
 
 TEST_F(CartoonsControllerTest, TheFirstEpisodePlaysHalfASecondAfterTheStart) {
@@ -180,6 +191,50 @@ TEST_F(CartoonsControllerTest, WithoutAPreviousScreenBackGoesToTheMenu) {
   EXPECT_TRUE(screen->processButtonDown(QV_BASE_BUTTON_BACK));
   frames(120);
   EXPECT_EQ(active(), kMenuScreen);
+}
+
+// The "AN" badge shows on episodes not yet watched and goes when the episode's page loads.
+TEST_F(CartoonsControllerTest, TheNewBadgeGoesWhenThePageLoads) {
+  ProgressPrefs::setEpisodeWatched(1, true);  // episode 2
+  CartoonsController* screen = open();
+  ASSERT_NE(screen, nullptr);
+  auto badgeShown = [&](int32_t number) {
+    BaseElement* badge = screen->cellElement(number)->getChildWithName(key("AN"));
+    return badge && badge->visible;
+  };
+  EXPECT_TRUE(badgeShown(1));
+  EXPECT_FALSE(badgeShown(2));
+  EXPECT_TRUE(badgeShown(3));
+  frames(40 + 40);  // the selection, then the page's load time
+  EXPECT_FALSE(badgeShown(1));
+  EXPECT_TRUE(badgeShown(3));
+}
+
+// Around a graphics restore the page goes and the current episode is loaded again, heard again.
+TEST_F(CartoonsControllerTest, ARestoreReloadsTheCurrentEpisode) {
+  CartoonsController* screen = open();
+  ASSERT_NE(screen, nullptr);
+  frames(40);
+  SeamLog::clear();
+  screen->pauseVideo();
+  EXPECT_FALSE(YouTubeProxy::instance()->isShowing());
+  EXPECT_EQ(YouTubeProxy::instance()->delegate, nullptr);
+  screen->resumeVideo();
+  EXPECT_EQ(screen->currentEpisode(), 1);
+  EXPECT_EQ(countOf("YouTubeProxy playVideo krel2://1 0"), 1);
+  frames(40);
+  EXPECT_TRUE(ProgressPrefs::isEpisodeWatched(0)) << "the reloaded page is heard";
+}
+
+TEST_F(CartoonsControllerTest, TheLoadingScreenQueuesBothListsWhenNeitherIsLoaded) {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  ASSERT_NE(resources, nullptr);
+  resources->unloadResource(CartoonsController::kPlayerResource);
+  resources->unloadResource(CartoonsController::kBackgroundResource);
+  resources->clearQueue();
+  CartoonsController::queueResources();
+  EXPECT_EQ(resources->queuedCount, 2);
+  resources->clearQueue();
 }
 
 // Cell ids come from a counter that never resets: cells made past 9999 still answer.
