@@ -7,7 +7,9 @@
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/app/InputManager.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
@@ -40,8 +42,10 @@ constexpr int32_t quad(int32_t index) { return makeImageId(CartoonsController::k
 
 enum PlayerQuad {
   kPanel = 0, kCellSelected = 1, kCellNormal = 2, kPicture = 3, kNumberBadge = 4, kNumberPlace = 5,
-  kNewBadge = 6, kPanelRim = 7, kVideoFrame = 9, kVideo = 11, kTitle = 12
+  kNewBadge = 6, kPanelRim = 7, kShareBoard = 8, kVideoFrame = 9, kShareText = 10, kVideo = 11, kTitle = 12
 };
+
+constexpr int32_t kShareString = 47, kShareMessageString = 48;
 
 // Children are placed from their parent's top-left corner.
 template <typename Element>
@@ -110,7 +114,7 @@ void CartoonsController::createCartoonsView() {
   const float lift = -0.5f * sizes.offset.y;  // the frame keeps its place against the top
   addChild(UIFactory::createOverlayImage());
   addChild(UIFactory::createTintedImage());
-  // No share sheet on this platform, so no share board.
+  if (QvNative::ApplicationFunctionality::isShareSheetAvailable()) addShareBoard(lift);
 
   Image* frame = Image::createWithResIDQuad(quad(kVideoFrame));
   frame->x = getQuadOffset(quad(kVideoFrame)).x;
@@ -151,6 +155,43 @@ void CartoonsController::createCartoonsView() {
   AnimatedButtonEx* back = UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBackButtonId, this, kBackImage, true);
   back->notifyAfterRelease = false;  // the press counts on release at once
   addChild(back);
+}
+
+// The share board sinks 10 units while pressed.
+void CartoonsController::addShareBoard(float lift) {
+  Image* board = Image::createWithResIDQuad(quad(kShareBoard));
+  board->setAnchors(LEFT | TOP, LEFT | TOP);
+  Timeline* press = Timeline::createWithMaxKeyFrames(2);
+  press->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 0);
+  press->addKeyFrame(0.07f, keyFrameType(TRACK_POSITION), 0, 10);
+  board->addTimeline(press);
+  Timeline* release = Timeline::createWithMaxKeyFrames(2);
+  release->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 10);
+  release->addKeyFrame(0.1f, keyFrameType(TRACK_POSITION), 0, 0);
+  board->addTimeline(release);
+  Text* caption = Text::createWithFont(kBigFont, gameString(kShareString));
+  caption->setAnchors(CENTER, LEFT | TOP);
+  const Vector at = getQuadCenter(quad(kShareText)) - getQuadOffset(quad(kShareBoard));
+  caption->x = at.x;
+  caption->y = at.y;
+  caption->fitToWidth(getQuadSize(quad(kShareText)).x);
+  if (caption->scaleX > 0.75f) caption->setScale(0.75f);
+  board->addChild(caption);
+  AnimatedButton* button = AnimatedButton::createWithElements(board, 0, 1, kShareButtonId);
+  button->delegate = this;
+  button->x = getQuadOffset(quad(kShareBoard)).x;
+  button->y = getQuadOffset(quad(kShareBoard)).y + lift;
+  addChild(button);
+}
+
+void CartoonsController::share() {
+  const Episode* episode = EpisodeListManager::instance()->getEpisodeByNumber(current_);
+  if (!QvNative::ApplicationFunctionality::isShareSheetAvailable() || !episode || !episode->hasPageUrl()) return;
+  const std::string text = gameString(kShareString)->toStdString() + " " + episode->getText(language()) + " " +
+                           gameString(kShareMessageString)->toStdString();
+  const Vector at = getQuadOffset(quad(kShareText)), size = getQuadSize(quad(kShareText));
+  QvNative::ApplicationFunctionality::showShareSheet(QvString::createWithStdString(text),
+                                                      QvString::createWithStdString(episode->url), at.x, at.y, size.x, size.y);
 }
 
 BaseElement* CartoonsController::createStrip(float height) {
@@ -283,6 +324,7 @@ void CartoonsController::onEpisodePressed(int32_t number) {
 
 void CartoonsController::onButtonPressed(int32_t id) {
   if (id == kBackButtonId) return leave();
+  if (id == kShareButtonId) share();
   // Cells are known by their recorded ids: the id counter never resets, so no range test.
   auto cell = cellToEpisode_.find(id);
   if (cell != cellToEpisode_.end()) onEpisodePressed(cell->second);

@@ -54,6 +54,9 @@ class CartoonsController : public Krel2View, public ButtonDelegate, public YouTu
 
  private:
   void createCartoonsView();
+  // Only where the platform has a share sheet.
+  void addShareBoard(float lift);
+  void share();
   BaseElement* createStrip(float height);
   SelectableAnimatedButton* createCell(const struct Episode& episode);
   void leave();
