@@ -92,7 +92,7 @@ void YouTubeProxy::playVideo(float x, float y, float width, float height, const 
   SeamLog::record("YouTubeProxy", "playVideo " + url + " " + std::to_string(episode));
   View* screen = View::rootView();
   if (url.empty() || !screen) return;
-  close();
+  closeView();
   const ScreenSizeMgr& sizes = ScreenSizeMgr::instance();
   auto* view = qvAutorelease(new VideoWebView())->initWith(this, episode, width / sizes.scale.x, height / sizes.scale.y);
   view->x = x / sizes.scale.x - sizes.offset.x;
@@ -103,6 +103,10 @@ void YouTubeProxy::playVideo(float x, float y, float width, float height, const 
 
 void YouTubeProxy::close() {
   SeamLog::record("YouTubeProxy", "close");
+  closeView();
+}
+
+void YouTubeProxy::closeView() {
   if (!webView_) return;
   webView_->detach();
   webView_ = nullptr;

@@ -60,5 +60,6 @@ class YouTubeProxy {
 
  private:
   friend class VideoWebView;
+  void closeView();
   VideoWebView* webView_ = nullptr;  // in the view tree while shown
 };

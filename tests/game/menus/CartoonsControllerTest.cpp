@@ -193,6 +193,26 @@ TEST_F(CartoonsControllerTest, WithoutAPreviousScreenBackGoesToTheMenu) {
   EXPECT_EQ(active(), kMenuScreen);
 }
 
+// The page stand-in reports on the game clock from the call: loaded, playing, ended; a closed
+// page reports nothing more.
+TEST_F(CartoonsControllerTest, ThePageReportsLoadedPlayingEndedUntilClosed) {
+  CartoonsController* screen = open();
+  ASSERT_NE(screen, nullptr);
+  frames(40);
+  SeamLog::clear();
+  screen->onButtonPressed(screen->cellIdOf(2));
+  frames(static_cast<int>(YouTubeProxy::kEndedAfter * 60) + 5);
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy close", "YouTubeProxy playVideo krel2://2 1", "YouTubeProxy loaded",
+                                            "YouTubeProxy playing", "YouTubeProxy ended"));
+  SeamLog::clear();
+  screen->onButtonPressed(screen->cellIdOf(3));
+  frames(20);
+  YouTubeProxy::instance()->close();
+  frames(static_cast<int>(YouTubeProxy::kEndedAfter * 60));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy close", "YouTubeProxy playVideo krel2://3 2", "YouTubeProxy close"));
+  EXPECT_FALSE(ProgressPrefs::isEpisodeWatched(2)) << "closed before its page loaded";
+}
+
 // The "AN" badge shows on episodes not yet watched and goes when the episode's page loads.
 TEST_F(CartoonsControllerTest, TheNewBadgeGoesWhenThePageLoads) {
   ProgressPrefs::setEpisodeWatched(1, true);  // episode 2
