@@ -17,6 +17,7 @@
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
 #include "game/debug/MapSheet.h"
+#include "game/debug/DebugScreenLauncher.h"
 #include "game/debug/PopupGallery.h"
 #include "game/debug/PopupSheet.h"
 #include "game/media/MovieMgr.h"
@@ -103,6 +104,7 @@ int32_t elementSheetResource = -1;
 int32_t elementSheetTimeline = -1;
 bool popupSheetRequested = false;
 bool popupGalleryRequested = false;
+bool debugScreenRequested = false;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 float mapSheetScroll = -1;
@@ -188,6 +190,7 @@ void Krel2Application::showElementSheet(int32_t resourceId, int32_t timeline) {
 void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
 
 void Krel2Application::showPopupGallery() { popupGalleryRequested = true; }
+void Krel2Application::showDebugScreen() { debugScreenRequested = true; }
 
 void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
@@ -247,6 +250,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   }
   if (popupSheetRequested && root()) PopupSheet::showOn(root());
   if (popupGalleryRequested && root()) PopupGallery::showOn(root());
+  if (debugScreenRequested && root()) DebugScreenLauncher::showOn(root());
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
 }
 

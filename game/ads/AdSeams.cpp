@@ -68,6 +68,11 @@ MoreGamesElement* MoreGamesElement::initWith(View*, BaseBannerSystem*, BaseEleme
   return this;
 }
 
+PromoConfirmPopup* PromoConfirmPopup::initWithType(int32_t type) {
+  SeamLog::record(kName, "initWithType " + std::to_string(type));
+  return this;
+}
+
 PromoConfig* PromoConfig::instance() {
   static PromoConfig config;
   return &config;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/media/SeamPopup.h"
 #include "qvframework/visual/BaseElement.h"
 
 // Stand-ins for the ad services: placement events are recorded and traced, no ad is ever shown,
@@ -123,6 +124,29 @@ class PromoConfig {
   int32_t getOrderId() const { return 0; }
   void fetchDataFromServer();
   void flushDataToServer();
+};
+
+// The cross-promotion campaign's popups: the confirmation (type 1 or 2), the final one, the
+// notify-me one and the share one.
+class PromoConfirmPopup : public NamedSeamPopup<PromoConfirmPopup> {
+ public:
+  static constexpr const char* kName = "PromoConfirmPopup";
+  PromoConfirmPopup* initWithType(int32_t type);
+};
+
+class PromoFinalPopup : public NamedSeamPopup<PromoFinalPopup> {
+ public:
+  static constexpr const char* kName = "PromoFinalPopup";
+};
+
+class PromoNotifyMePopup : public NamedSeamPopup<PromoNotifyMePopup> {
+ public:
+  static constexpr const char* kName = "PromoNotifyMePopup";
+};
+
+class PromoSharePopup : public NamedSeamPopup<PromoSharePopup> {
+ public:
+  static constexpr const char* kName = "PromoSharePopup";
 };
 
 // The cross-promotion banner of a location; there is never one to show (null is legal for every

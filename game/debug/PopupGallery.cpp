@@ -87,7 +87,7 @@ const std::vector<GalleryEntry>& galleryEntries() {
 
 std::size_t PopupGallery::popupCount() { return galleryEntries().size(); }
 
-void PopupGallery::showOn(Krel2RootController* root) {
+void PopupGallery::loadPopupResources() {
   if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
     // Fonts come in one variant per script: load the one of the player's language.
     QvString* language = Krel2ResourceMgr::currentLanguage();
@@ -96,6 +96,10 @@ void PopupGallery::showOn(Krel2RootController* root) {
       if (!resources->hasResource(localized)) resources->loadResource(localized, true);
     }
   }
+}
+
+void PopupGallery::showOn(Krel2RootController* root) {
+  loadPopupResources();
   auto* gallery = new PopupGallery();
   gallery->initWithParent(root);
   RectangleElement* ground = RectangleElement::create();

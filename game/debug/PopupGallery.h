@@ -18,6 +18,8 @@ class PopupGallery : public View, public CharacterIntroPopupDelegate {
   // Adds the gallery to the root's child views and switches to it.
   static void showOn(Krel2RootController* root);
   static std::size_t popupCount();
+  // What the ready-made popups draw and say, loaded at once.
+  static void loadPopupResources();
 
   void onActivated() override;
   void onDeactivated() override;

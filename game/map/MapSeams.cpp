@@ -1,5 +1,6 @@
 #include "game/map/MapSeams.h"
 
+#include "game/media/EpisodeList.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -46,7 +47,7 @@ void playSound(int32_t soundId) {
 
 bool isVideoPlayerSupported() { return true; }
 
-int64_t episodeNumberOf(const std::string&) { return -1; }
+int64_t episodeNumberOf(const std::string& id) { return EpisodeListManager::instance()->indexOfEpisodeWithId(id); }
 
 }  // namespace MapSeams
 

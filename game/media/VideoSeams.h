@@ -7,13 +7,6 @@
 
 // Stand-ins for the video services: no episodes are known and nothing plays.
 
-class EpisodeListManager {
- public:
-  static EpisodeListManager* instance();
-  // -1: no episode of that id is known.
-  int32_t indexOfEpisodeWithId(const std::string& id);
-};
-
 class VideoPlayer {
  public:
   static VideoPlayer* instance();
@@ -34,10 +27,39 @@ class VideoPlayerView : public NamedSeamView<VideoPlayerView> {
   }
 };
 
+// Hears the web video page of YouTubeProxy.
+class YouTubeProxyDelegate {
+ public:
+  virtual ~YouTubeProxyDelegate() = default;
+  virtual void onVideoProxyAttached() {}
+  virtual void onVideoLoadFailed() {}
+  virtual void onVideoPageLoaded(int32_t episode) = 0;
+  virtual void onVideoPlaying() = 0;
+  virtual void onVideoEnded() {}
+};
+
+class VideoWebView;
+
+// The web video page over the game. No web view exists here: a black panel stands at the
+// rectangle in the topmost view and "plays" on the game clock, reporting the page loaded,
+// the video playing and the video ended after the set times (each counted from the call).
 class YouTubeProxy {
  public:
+  static constexpr float kLoadedAfter = 0.5f;
+  static constexpr float kPlayingAfter = 1.0f;
+  static constexpr float kEndedAfter = 6.0f;
+
   static YouTubeProxy* instance();
-  // Plays nothing.
+  // The rectangle in pixels; recorded as "playVideo URL EPISODE". An empty address plays nothing.
   void playVideo(float x, float y, float width, float height, const std::string& url, int32_t episode);
+  // Recorded as "close"; the panel goes and reports nothing more.
   void close();
+  bool isShowing() const { return webView_ != nullptr; }
+
+  YouTubeProxyDelegate* delegate = nullptr;  // not retained
+
+ private:
+  friend class VideoWebView;
+  void closeView();
+  VideoWebView* webView_ = nullptr;  // in the view tree while shown
 };

@@ -13,6 +13,7 @@
 #include "game/menus/CompassLoadingController.h"
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/StartupController.h"
+#include "game/menus/cartoons/CartoonsController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
@@ -454,9 +455,16 @@ void Krel2RootController::onApplicationResume() {
   if (target >= 1) requestLaunchTarget(target, false);
 }
 
-void Krel2RootController::onRestoreStarted() {}
+void Krel2RootController::onRestoreStarted() {
+  if (auto* cartoons = dynamic_cast<CartoonsController*>(activeScreen() == kCartoonsScreen ? getChildView(kCartoonsScreen) : nullptr)) {
+    cartoons->pauseVideo();
+  }
+}
 
 void Krel2RootController::onRestoreFinished() {
+  if (auto* cartoons = dynamic_cast<CartoonsController*>(activeScreen() == kCartoonsScreen ? getChildView(kCartoonsScreen) : nullptr)) {
+    cartoons->resumeVideo();
+  }
   if (activeScreen() != kGameScreen) return;
   if (LevelScreen* level = levelScreen()) level->regenerateSceneBuffers();
 }

@@ -6,6 +6,7 @@
 #include "game/menus/LoadingPace.h"
 #include "game/menus/LoadingView.h"
 #include "game/menus/MenuController.h"
+#include "game/menus/cartoons/CartoonsController.h"
 #include "game/play/GameControllerResources.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/BlitzDataProvider.h"
@@ -27,8 +28,8 @@ void LoadingController::queueResourcesOf(int32_t screen) {
       BlitzDataProvider::instance()->sync();
       SeamLog::record("BlitzController", "areResourcesLoaded");
       break;
-    // The cartoons, player and achievements screens name their lists with their own issues.
-    case kCartoonsScreen: SeamLog::record("CartoonsController", "queueResources"); break;
+    case kCartoonsScreen: CartoonsController::queueResources(); break;
+    // The player and achievements screens name their lists with their own issues.
     case kPlayerScreen: SeamLog::record("PlayerController", "loadResources"); break;
     case kAchievementsScreen: SeamLog::record("AchievementController", "requestResources"); break;
     default: break;

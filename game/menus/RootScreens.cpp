@@ -4,6 +4,7 @@
 #include "game/menus/MenuController.h"
 #include "game/menus/StandInScreens.h"
 #include "game/menus/StartupController.h"
+#include "game/menus/cartoons/CartoonsController.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ View* ageGate(View* root) {
 }
 
 View* menu(View* root) { return MenuController::create()->initWithParent(root); }
+
+View* cartoons(View* root) { return CartoonsController::create()->initWithParent(root); }
 
 View* level(View* root) { return (new StandInLevelScreen())->initWithParent(root); }
 
@@ -45,7 +48,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[4], true, loading},
     {kNames[5], true, compassLoading},
     {kNames[6], true, plain<kMapPickerScreen>},
-    {kNames[7], false, plain<kCartoonsScreen, kMenuScreen>},
+    {kNames[7], false, cartoons},
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
     {kNames[9], false, plain<kMapScreen, kMenuScreen>},
     {kNames[10], false, plain<kBlitzScreen, kMapScreen>},

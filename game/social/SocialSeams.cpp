@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/media/SeamLog.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 
 void GameCenterBridge::init() { SeamLog::record("GameCenterBridge", "init"); }
 
@@ -30,6 +31,13 @@ void UuidRequester::requestSecureId(const std::function<void(bool)>& done) {
 BlitzRewardPopup* BlitzRewardPopup::initWith(const Blitz::Game& game, BaseElement*, int32_t context) {
   SeamLog::record(kName, "init " + std::to_string(game.identifier) + " " + std::to_string(context));
   return this;
+}
+
+void ReviewRequest::show(QvString* title, QvString* text, QvString*, QvString*, QvString*,
+                         const std::function<void()>& onDismissed) {
+  SeamLog::record("ReviewRequest", "show");
+  QvNative::ApplicationFunctionality::showPopup(title, text);
+  if (onDismissed) onDismissed();
 }
 
 void BlitzInvitationPopup::setGame(const Blitz::Game& game) {

@@ -8,6 +8,7 @@
 #include "game/social/BlitzGame.h"
 #include "qvframework/visual/BaseElement.h"
 
+class QvString;
 class XMLNode;
 
 // Stand-ins for the social services: nobody is logged in and no server answers; whatever asks
@@ -36,6 +37,14 @@ class UuidRequester {
   // Answered at once: no secure identifier can be had without the server.
   void requestSecureId(const std::function<void(bool)>& done);
 };
+
+// The rate-me request: the platform's alert with its title, text and three answers; no store
+// review exists here, so every answer dismisses it.
+namespace ReviewRequest {
+// Recorded as "ReviewRequest show"; onDismissed runs at once.
+void show(QvString* title, QvString* text, QvString* rate, QvString* later, QvString* never,
+          const std::function<void()>& onDismissed);
+}  // namespace ReviewRequest
 
 // The Blitz match end popup.
 class BlitzRewardPopup : public NamedSeamPopup<BlitzRewardPopup> {

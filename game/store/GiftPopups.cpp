@@ -20,3 +20,8 @@ AdsGiftPopup* AdsGiftPopup::initWithReward(int32_t energy, int32_t coins) {
 }
 
 MissionGiftPopup* MissionGiftPopup::create() { return createSeamPopup<MissionGiftPopup>(); }
+
+MissionGiftPopup* MissionGiftPopup::initWithReward(int32_t rewardType, int32_t amount, const std::string& text) {
+  SeamLog::record(seamName(), "initWithReward " + std::to_string(rewardType) + " " + std::to_string(amount) + " " + text);
+  return this;
+}

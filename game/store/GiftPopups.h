@@ -36,4 +36,7 @@ class MissionGiftPopup : public AdsGiftPopup {
  public:
   static constexpr const char* kName = "MissionGiftPopup";
   static MissionGiftPopup* create();
+  // A reward of the rewards table (its type and amount) with the mission's text.
+  MissionGiftPopup* initWithReward(int32_t rewardType, int32_t amount, const std::string& text);
+  using AdsGiftPopup::initWithReward;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/media/SeamLog.h"
 #include "game/media/SeamPopup.h"
 #include "game/media/SeamView.h"
 #include "qvframework/resources/XmlDomLoader.h"
@@ -144,6 +145,44 @@ class StorePopup : public NamedSeamPopup<StorePopup> {
   void onButtonPressed(int32_t buttonId) override;
 
   StorePopupDelegate* storeDelegate = nullptr;  // not retained
+};
+
+// The sale popups of the store's offers, opened from a source (0: the debug screen); the power-up
+// sale names its power-up kind.
+template <class Self>
+class SaleOfferPopup : public NamedSeamPopup<Self> {
+ public:
+  // Recorded as "initWith SOURCE" (and " KIND" when one is given).
+  Self* initWith(int32_t source, int32_t kind = -1) {
+    SeamLog::record(Self::kName, "initWith " + std::to_string(source) + (kind >= 0 ? " " + std::to_string(kind) : ""));
+    return static_cast<Self*>(this);
+  }
+};
+
+class FingertraceSalePopup : public SaleOfferPopup<FingertraceSalePopup> {
+ public:
+  static constexpr const char* kName = "FingertraceSalePopup";
+};
+
+class CoinsSalePopup : public SaleOfferPopup<CoinsSalePopup> {
+ public:
+  static constexpr const char* kName = "CoinsSalePopup";
+};
+
+class PowerupSalePopup : public SaleOfferPopup<PowerupSalePopup> {
+ public:
+  static constexpr const char* kName = "PowerupSalePopup";
+};
+
+class HatSalePopup : public SaleOfferPopup<HatSalePopup> {
+ public:
+  static constexpr const char* kName = "HatSalePopup";
+};
+
+// The thank-you popup after a purchase.
+class ThanksPopup : public NamedSeamPopup<ThanksPopup> {
+ public:
+  static constexpr const char* kName = "ThanksPopup";
 };
 
 // The bundle offer popup.

@@ -6,6 +6,8 @@
 
 namespace QvF {
 
+InputManager* InputManager::platformManager = nullptr;
+
 bool InputManager::touchesSuspended() {
   const Application* app = Application::instance();
   return app->contextLost || app->restoringResources;

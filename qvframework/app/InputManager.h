@@ -11,6 +11,8 @@ namespace QvF {
 class InputManager {
  public:
   virtual ~InputManager() = default;
+  // The platform's manager once it has been made; null until then (and without a host).
+  static InputManager* platformManager;
   // Forgets every touch that is down, without telling the engine.
   virtual void cancelAllTouches() = 0;
   virtual void startAccelerometer(float rate) = 0;

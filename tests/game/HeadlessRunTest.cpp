@@ -882,3 +882,18 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
             (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
                                       "startup state 3", "screen 0 -> 3 white music kept"}));
 }
+
+// The debug screen's list: a tap on the first row shows the message popup, the back key closes
+// it, and then the list, which leaves the debug screen.
+TEST_F(HeadlessRunTest, DebugScreenRowShowsItsPopupAndBackLeaves) {
+  const RunResult run = krel2("--headless --trace --debug-screen --script " +
+                              quoted(script("until popup DebugList\nwait 40\ntap 320 105\nuntil popup Krel2Popup\n"
+                                            "wait 40\nback\nwait 30\nback\nwait 30\nquit\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> popups;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("popup", 0) == 0) popups.push_back(line);
+  }
+  EXPECT_THAT(popups, ElementsAre("popup shown DebugList", "popup shown Krel2Popup", "popup closed Krel2Popup button 0",
+                                  "popup closed DebugList button 0"));
+}

@@ -306,13 +306,10 @@ TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
                                             "InterstitialBanner show", "MainAdSystem processEvent 6"));
 }
 
-TEST_F(SeamsTest, VideoKnowsNoEpisodesAndPlaysNothing) {
+TEST_F(SeamsTest, VideoPlayerKnowsNoVideos) {
   EXPECT_FALSE(isVideoPlayerSupported());
-  EXPECT_EQ(EpisodeListManager::instance()->indexOfEpisodeWithId("ep3"), -1);
   EXPECT_EQ(VideoPlayer::instance()->videoIdForEpisode(2), -1);
-  YouTubeProxy::instance()->playVideo(0, 0, 640, 360, "https://example.org/v", 2);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("EpisodeListManager indexOfEpisodeWithId ep3", "VideoPlayer videoIdForEpisode 2",
-                                            "YouTubeProxy playVideo https://example.org/v 2"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("VideoPlayer videoIdForEpisode 2"));
 }
 
 TEST_F(SeamsTest, MoviesEndAtOnceOrAfterTheirSetTime) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tools/bundle/Sheets.h"
 #include "tools/bundle/Sounds.h"
 #include "tools/bundle/StringsTable.h"
+#include "tools/bundle/art/ArtSheet.h"
 #include "tools/catalogue/CatalogueLayout.h"
 
 namespace Bundle {
@@ -38,6 +40,10 @@ struct Worker {
 };
 
 using Bytes = std::vector<uint8_t>;
+
+// The episodes' pictures: the size the episode feed serves to phones.
+constexpr int kEpisodePictureWidth = 168;
+constexpr int kEpisodePictureHeight = 128;
 
 struct Job {
   std::string fileName;
@@ -145,10 +151,37 @@ bool addMapJobs(const BundleInputs& inputs, std::vector<Job>* jobs, std::string*
   return true;
 }
 
+// The episode list as authored, and a drawn picture for each picture id it names.
+bool addEpisodeJobs(const BundleInputs& inputs, std::vector<Job>* jobs, std::string* error) {
+  const fs::path source = fs::path(inputs.assetsDirectory) / "episodes" / "episodes.xml";
+  std::string text;
+  if (!readText(source, &text)) {
+    *error = "no episode list " + source.string();
+    return false;
+  }
+  jobs->push_back(readyJob("episodes/episodes.xml", bytesOf(text)));
+  const std::regex imageId("image_id=\"([0-9]+)\"");
+  for (std::sregex_iterator it(text.begin(), text.end(), imageId), end; it != end; ++it) {
+    const std::string name = "episodeimage_" + (*it)[1].str();
+    jobs->push_back(Job{"episodes/" + name + ".png", kEpisodePictureWidth * kEpisodePictureHeight,
+                        [name](Worker*, Bytes* out, std::string*) {
+                          Catalogue::ImageLayout layout;
+                          layout.quadRects.push_back(AtlasQuadRect{0, 0, kEpisodePictureWidth, kEpisodePictureHeight});
+                          layout.sheetWidth = kEpisodePictureWidth;
+                          layout.sheetHeight = kEpisodePictureHeight;
+                          const Canvas canvas = Art::drawArtSheet(layout, name, true, Art::paintCartoonsArt);
+                          *out = encodeImageFile(canvas, ".png", 0);
+                          return !out->empty();
+                        }});
+  }
+  return true;
+}
+
 bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& data, std::vector<Job>* jobs,
                  std::string* error) {
   if (!addElementJobs(inputs, data, jobs, error)) return false;
   if (!addMapJobs(inputs, jobs, error)) return false;
+  if (!addEpisodeJobs(inputs, jobs, error)) return false;
   for (const Catalogue::Resource& r : data.resources) {
     if (r.absent) continue;
     for (int cls : r.classes) {
@@ -224,6 +257,7 @@ bool generateBundle(const BundleInputs& inputs, BundleReport* report, std::strin
 
   std::error_code ec;
   fs::create_directories(fs::path(inputs.outputDirectory) / "maps", ec);
+  if (!ec) fs::create_directories(fs::path(inputs.outputDirectory) / "episodes", ec);
   if (ec) {
     *error = "cannot create " + inputs.outputDirectory + ": " + ec.message();
     return false;

@@ -167,6 +167,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--popup-sheet", nullptr, "show a test popup on a debug screen; the back key closes it, then leaves the screen",
      [](HostOptions& o, const std::string&, std::string&) { return o.popupSheet = true; }},
+    {"--debug-screen", nullptr, "open the debug screen: every numbered popup action in a list; back leaves it",
+     [](HostOptions& o, const std::string&, std::string&) { return o.debugScreen = true; }},
     {"--popup-gallery", nullptr, "show every ready-made popup in turn over a grey ground",
      [](HostOptions& o, const std::string&, std::string&) { return o.popupGallery = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",

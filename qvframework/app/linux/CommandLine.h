@@ -50,6 +50,7 @@ struct HostOptions {
   bool popupSheet = false;
   // Every ready-made popup in turn, for looking at their art and texts.
   bool popupGallery = false;
+  bool debugScreen = false;
   bool dumpPrefs = false;
   // Print the world map as read and quit; with mapPath, also the hero's path between two nodes.
   bool dumpMap = false;

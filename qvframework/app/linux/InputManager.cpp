@@ -7,6 +7,7 @@ namespace Linux {
 
 InputManager& InputManager::instance() {
   static InputManager manager;
+  QvF::InputManager::platformManager = &manager;
   return manager;
 }
 

@@ -77,5 +77,7 @@ void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
 void paintConfetti(cairo_t* cr, const Quad& quad);
+// player and the episodes' pictures ("episodeimage_N").
+void paintCartoonsArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

@@ -81,6 +81,8 @@ const Entry kEntries[] = {
     {"loaderbar_empty", paintLoadingArt},
     {"vantorq_logo", paintLoadingArt},
     {"confetti", paintConfetti},
+    {"player", paintCartoonsArt},
+    {"episodeimage_*", paintCartoonsArt},
     {"back_*_fx", paintBackgroundEffects},
     {"back_*", paintBackground},
     {"decor_*", paintDecor},

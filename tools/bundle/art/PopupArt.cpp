@@ -164,8 +164,22 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
   if (quad.index != 0 && quad.index != 3) plainIcon(cr, quad);
 }
 
+// The back button's arrow, pointing left.
+void backArrow(cairo_t* c) {
+  cairo_move_to(c, -34, 0);
+  cairo_line_to(c, -4, -28);
+  cairo_line_to(c, -4, -12);
+  cairo_line_to(c, 32, -12);
+  cairo_line_to(c, 32, 12);
+  cairo_line_to(c, -4, 12);
+  cairo_line_to(c, -4, 28);
+  cairo_close_path(c);
+  fillOutlined(c, Palette::kWhite, kOutline);
+}
+
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
-  if (quad.index == 1 || quad.index == 9) return layoutMark(cr, quad);
+  if (quad.index == 1) return layoutMark(cr, quad);
+  if (quad.index == 9) return centred(cr, quad, backArrow);
   centred(cr, quad, [&](cairo_t* c) {
     if (quad.index == 0) {
       ball(c, 0, 0, 46, Palette::kPurple, kOutline);

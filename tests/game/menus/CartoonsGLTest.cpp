@@ -1,0 +1,59 @@
+// The cartoons screen drawn on a headless GLES 2.0 context with the bundle's art and its bundled
+// episode list: three cells, the first selected once the screen has run half a second.
+// Regenerate the golden with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/Krel2Application.h"
+#include "game/media/EpisodeList.h"
+#include "game/menus/cartoons/CartoonsController.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "game/resources/ResourceIds.h"
+#include "platform/Paths.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/text/FontTexture2D.h"
+#include "tests/support/GLTestContext.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+class CartoonsGLTest : public GLEngineTest {
+ protected:
+  void SetUp() override {
+    GLEngineTest::SetUp();
+    if (!gl.valid()) return;
+    Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
+    EpisodeListManager::instance()->loadBundledList();
+    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+    resources->speak("en");
+    Krel2Application::defineGeneratedFonts();
+    FontTextureFactory::instance();
+    resources->load({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_PLAYER, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE,
+                     IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_PROCESSING_ASSETS},
+                    true);
+  }
+  void TearDown() override {
+    QvAutoreleasePool::drainAndRelease();
+    resources.reset();
+    Platform::setBundleDirectory("");
+    GLEngineTest::TearDown();
+  }
+
+  std::unique_ptr<GameResourcesOnBundle> resources;
+};
+
+TEST_F(CartoonsGLTest, ThreeEpisodeCellsTheFirstSelected) {
+  KREL2_REQUIRE_GL(gl);
+  CartoonsController* screen = CartoonsController::create();
+  screen->initWithParent(nullptr);
+  ASSERT_EQ(screen->cellEpisodes().size(), 3u);
+  for (int32_t frame = 0; frame < 40; ++frame) screen->update(1.0f / 60);
+  EXPECT_EQ(screen->currentEpisode(), 1);
+  gl.beginFrame();
+  screen->draw();
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "cartoons_three_cells.png"));
+  screen->release();
+}
+
+}  // namespace
