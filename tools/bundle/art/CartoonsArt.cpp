@@ -1,5 +1,4 @@
-// The cartoons screen: the shared menu backdrop "general_bgr" (a warm sky with soft rays and
-// sweets), the "player" atlas (the TV-like video frame, the strip panel and its wooden rim, the
+// The cartoons screen (its backdrop "general_bgr" is the menu's): the "player" atlas (the TV-like video frame, the strip panel and its wooden rim, the
 // episode cells with their number and "new" badges, the share board) and the episodes' own
 // pictures, small scenes of Chompel's cartoons.
 #include <cmath>
@@ -14,42 +13,6 @@ namespace {
 constexpr double kOutline = 3;
 const Colour kFrameWood = hex(0xB9773E);
 const Colour kPaper = hex(0xFFF3D6);
-
-// ---- 198 "general_bgr" -----------------------------------------------------------------------
-
-void paintGeneralBackground(cairo_t* cr, const Quad& quad) {
-  const double w = quad.width, h = quad.height;
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(sky, 0, 0.47, 0.78, 0.93);
-  cairo_pattern_add_color_stop_rgb(sky, 0.65, 0.78, 0.9, 0.86);
-  cairo_pattern_add_color_stop_rgb(sky, 1, 0.98, 0.86, 0.62);
-  cairo_set_source(cr, sky);
-  cairo_paint(cr);
-  cairo_pattern_destroy(sky);
-  for (int i = 0; i < 12; ++i) {  // rays from above the centre
-    const double a0 = M_PI * (i / 12.0), a1 = a0 + M_PI / 24;
-    cairo_move_to(cr, w / 2, -h * 0.1);
-    cairo_line_to(cr, w / 2 + 2 * h * std::cos(a0), -h * 0.1 + 2 * h * std::sin(a0));
-    cairo_line_to(cr, w / 2 + 2 * h * std::cos(a1), -h * 0.1 + 2 * h * std::sin(a1));
-    cairo_close_path(cr);
-    setColour(cr, withAlpha(Palette::kWhite, 0.08));
-    cairo_fill(cr);
-  }
-  for (int i = 0; i < 40; ++i) {  // floating sweets, soft
-    const double x = unitNoise(11, i) * w, y = unitNoise(23, i) * h, r = w * (0.01 + 0.02 * unitNoise(37, i));
-    circlePath(cr, x, y, r);
-    setColour(cr, withAlpha(cycleColour(i), 0.25));
-    cairo_fill(cr);
-  }
-  // Rolling hills at the bottom.
-  cairo_move_to(cr, 0, h);
-  cairo_line_to(cr, 0, h * 0.86);
-  cairo_curve_to(cr, w * 0.3, h * 0.8, w * 0.6, h * 0.92, w, h * 0.84);
-  cairo_line_to(cr, w, h);
-  cairo_close_path(cr);
-  setColour(cr, withAlpha(Palette::kLeaf, 0.8));
-  cairo_fill(cr);
-}
 
 // ---- 205 "player" ----------------------------------------------------------------------------
 
@@ -195,7 +158,6 @@ void paintEpisodePicture(cairo_t* cr, const Quad& quad) {
 }  // namespace
 
 void paintCartoonsArt(cairo_t* cr, const Quad& quad) {
-  if (quad.image == "general_bgr") return paintGeneralBackground(cr, quad);
   if (quad.image.rfind("episodeimage_", 0) == 0) return paintEpisodePicture(cr, quad);
   paintPlayer(cr, quad);
 }
