@@ -70,5 +70,6 @@ void paintCharacterIntro(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
+void paintResultScreenArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

@@ -68,6 +68,8 @@ const Entry kEntries[] = {
     {"blitz_common", paintPopupExtras},
     {"store_f2p", paintPopupExtras},
     {"map_common", paintPopupArt},
+    {"result_screen_ftp_2", paintResultScreenArt},
+    {"store_f2p_ribbons", paintResultScreenArt},
     {"map_assets", paintMapArt},
     {"map_all_pack_background", paintMapArt},
     {"map_all_packs_assets", paintMapArt},
