@@ -388,15 +388,7 @@ void BlueStartHub::selectTab(int32_t tab) {
       pointer = nullptr;
     }
     if (tab == 1) {
-      pointer = createFilteredElement(kTutorElementFile, true, {0});
-      if (pointer) {
-        pointer->setTimelineLoopTypeRecursively(0, LOOP_REPLAY);
-        pointer->setAnchors(CENTER, LEFT | TOP);
-        const Vector centre = BaseElementHelper::getCenter(missionButton);
-        pointer->setPosition(centre.x, centre.y);
-        overlay->addChild(pointer);
-        pointer->playTimeline(0);
-      }
+      pointAt(missionButton);
       setButtonsTouchable(false);
     }
     missionButton->addTimelineAndPlay(UIFactory::createSquashBounceTimeline(missionButton));
@@ -404,6 +396,18 @@ void BlueStartHub::selectTab(int32_t tab) {
   if (delegate) delegate->onStartHubEvent(kTabSelected + tab);
   if (tab == 1 && tutorialMode && !secondPlayed) AnalyticsSupervisor::instance()->logEventF2p("MISSIONTUTOR_MISSION2_PRESSED");
   if (tab == 2 && tutorialMode && !thirdPlayed) AnalyticsSupervisor::instance()->logEventF2p("MISSIONTUTOR_MISSION3_PRESSED");
+}
+
+// The tutorial's finger ("tutor.pb" scene 0, looping) on the element's centre, in the overlay.
+void BlueStartHub::pointAt(BaseElement* target) {
+  pointer = createFilteredElement(kTutorElementFile, true, {0});
+  if (!pointer) return;
+  pointer->setTimelineLoopTypeRecursively(0, LOOP_REPLAY);
+  pointer->setAnchors(CENTER, LEFT | TOP);
+  const Vector centre = BaseElementHelper::getCenter(target);
+  pointer->setPosition(centre.x, centre.y);
+  overlay->addChild(pointer);
+  pointer->playTimeline(0);
 }
 
 void BlueStartHub::setButtonsTouchable(bool touchable) {
@@ -506,15 +510,7 @@ bool BlueStartHub::filterResultEvent(int32_t event) {
   pointerTarget = medal;
   pointerTimeline = UIFactory::createSquashBounceTimeline(medal);
   medal->addTimelineAndPlay(pointerTimeline);
-  pointer = createFilteredElement(kTutorElementFile, true, {0});
-  if (pointer) {
-    pointer->setTimelineLoopTypeRecursively(0, LOOP_REPLAY);
-    pointer->setAnchors(CENTER, LEFT | TOP);
-    const Vector centre = BaseElementHelper::getCenter(medal);
-    pointer->setPosition(centre.x, centre.y);
-    overlay->addChild(pointer);
-    pointer->playTimeline(0);
-  }
+  pointAt(medal);
   setButtonsTouchable(false);
   if (!secondPlayed && !thirdPlayed) AnalyticsSupervisor::instance()->logEventF2p("MISSIONTUTOR_DEMONSTRATION_STARTED");
   return true;

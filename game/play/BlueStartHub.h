@@ -165,6 +165,7 @@ class BlueStartHub : public BaseElement, public TimelineDelegate, public ButtonD
   void showLeaderboard();
   void addFadeIn(BaseElement* element);
   void setButtonsTouchable(bool touchable);
+  void pointAt(BaseElement* target);
   void stopCounterSound();
 };
 

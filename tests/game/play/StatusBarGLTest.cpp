@@ -6,49 +6,36 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/Krel2Application.h"
 #include "game/play/AnimatedMoney.h"
 #include "game/play/BlueStartHub.h"
 #include "game/play/StatusBar.h"
 #include "game/play/StatusIndicators.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/Preferences.h"
-#include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/text/FontTexture2D.h"
 #include "qvframework/visual/Image.h"
+#include "tests/game/play/PlayScreensGLTestSupport.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
 
-class StatusBarGLTest : public GLEngineTest {
+class StatusBarGLTest : public PlayScreensGLTest {
  protected:
   void SetUp() override {
-    GLEngineTest::SetUp();
+    PlayScreensGLTest::SetUp();
     if (!gl.valid()) return;
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
     // Images before the element files that draw them.
-    resources->load({STRINGS_TABLE, FONT_SMALL, FONT_BIG, IMAGE_MISSION_INFO, IMAGE_MAP_COMMON, IMAGE_STORE_F2P_RIBBONS,
-                     IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND, IMAGE_POPUP, ELEMENT_MAP_COMMON_ANIMATION,
-                     ELEMENT_NUMBERS_F2P, ELEMENT_RESULT_SCREEN_FTP_2, ELEMENT_BUTTON_ROUND, ELEMENT_POPUP},
+    resources->load({FONT_BIG, IMAGE_MAP_COMMON, IMAGE_STORE_F2P_RIBBONS, IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND,
+                     IMAGE_POPUP, ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_NUMBERS_F2P, ELEMENT_RESULT_SCREEN_FTP_2,
+                     ELEMENT_BUTTON_ROUND, ELEMENT_POPUP},
                     true);
     Preferences::sharedInstance->setInt(30, ENERGY_MAX_POOL, false);
     Preferences::sharedInstance->setInt(30, ENERGY_CURRENT, false);
-  }
-  void TearDown() override {
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    GLEngineTest::TearDown();
   }
   // A fresh frame with an empty stencil, the element drawn on it.
   void drawAlone(BaseElement* element) {
@@ -56,8 +43,6 @@ class StatusBarGLTest : public GLEngineTest {
     glClear(GL_STENCIL_BUFFER_BIT);
     element->draw();
   }
-
-  std::unique_ptr<GameResourcesOnBundle> resources;
 };
 
 constexpr float kGaugeX = 100, kGaugeY = 100;
