@@ -288,10 +288,9 @@ void BlueStartHub::showWithTab(int32_t tab, BlueStartHubDelegate* newDelegate, b
 }
 
 void BlueStartHub::showLeaderboard() {
-  if (location != kResultScreen) return;
   const bool adsOn = !flag(PREFS_AD_DISABLED);
-  if (BannerSystemManager::instance()->getShowAdNative() == 1 && !FacebookNetworkManager::instance()->isLoggedIn() &&
-      adsOn) {
+  if (location == kResultScreen && BannerSystemManager::instance()->getShowAdNative() == 1 &&
+      !FacebookNetworkManager::instance()->isLoggedIn() && adsOn) {
     leaderboardCounter = (leaderboardCounter + 1) % 3;
     if (leaderboardCounter != 0) {
       leaderboard->disable();

@@ -70,6 +70,7 @@ const Entry kEntries[] = {
     {"map_common", paintPopupArt},
     {"result_screen_ftp_2", paintResultScreenArt},
     {"store_f2p_ribbons", paintResultScreenArt},
+    {"fb_leaderboard", paintResultScreenArt},
     {"map_assets", paintMapArt},
     {"map_all_pack_background", paintMapArt},
     {"map_all_packs_assets", paintMapArt},

@@ -176,11 +176,40 @@ void paintRibbonQuad(cairo_t* cr, const Quad& quad) {
   strokeInk(cr, kOutline);
 }
 
+// The level leaderboard's connect invitation: a blue panel, three friends' faces, a button.
+void paintLeaderboardQuad(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case 0:
+      roundedRectPath(cr, 4, 4, quad.width - 8, quad.height - 8, 24);
+      setColour(cr, withAlpha(Palette::kInk, 0.6));
+      cairo_fill(cr);
+      break;
+    case 1:
+      board(cr, quad, kRibbonBlue, 24, 4);
+      break;
+    case 2:
+      centred(cr, quad, [](cairo_t* c) {
+        for (int i = 0; i < 3; ++i) {
+          const double x = (i - 1) * 30, y = i == 1 ? -4 : 4;
+          ball(c, x, y + 26, 20, darker(cycleColour(i), 0.1), 2.5);
+          ball(c, x, y - 8, 15, hex(0xF4C9A0), 2.5);
+        }
+      });
+      break;
+    case 3:
+      board(cr, quad, Palette::kHeroGreen, quad.height * 0.45, 3);
+      break;
+    default:
+      plainIcon(cr, quad);
+  }
+}
+
 }  // namespace
 
 void paintResultScreenArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "result_screen_ftp_2") paintHubQuad(cr, quad);
   if (quad.image == "store_f2p_ribbons") paintRibbonQuad(cr, quad);
+  if (quad.image == "fb_leaderboard") paintLeaderboardQuad(cr, quad);
 }
 
 }  // namespace Bundle::Art
