@@ -93,6 +93,7 @@ TEST_F(StatusBarTest, ASecondChangeMidCountShowsTheFirstTargetAndCountsFromIt) {
   m->update(1.0f / 30);
   ASSERT_TRUE(m->isCounting());
   m->setText(U"35"_qs, -1);
+  EXPECT_EQ(text(m), "25");  // the first target at once
   EXPECT_EQ(m->targetValue(), 35);
   // Counting from "25": only the first digit differs.
   EXPECT_EQ(m->rollingPosition(), 0);
