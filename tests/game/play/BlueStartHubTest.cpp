@@ -162,6 +162,34 @@ TEST_F(BlueStartHubTest, TheScoreBoardQueuesThePlayedMedalFirstThenEveryScoredOn
   }
 }
 
+TEST_F(BlueStartHubTest, TheMedalBoardPlaysTheResultOfTheGameJustPlayed) {
+  struct Case {
+    int32_t tab, starPoints;
+    bool completedBefore, completedNow;
+    int32_t scene;
+  };
+  const Case cases[] = {
+      {0, 0, false, false, 27},    {0, 2000, false, false, 29}, {0, 3000, false, true, 30},
+      {0, 3000, true, true, 31},   {1, 0, false, true, 32},     {2, 0, true, true, 33},
+      {2, 0, false, false, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Challenge played;
+    played.desiredStars = 3;
+    played.setAlreadyCompleted(c.completedBefore);
+    played.setResult(c.completedNow ? 3 : 0, 0, false, 0);
+    BlueStartHub* hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kResultScreen);
+    hub->setResult(c.starPoints, 500, 0, c.completedNow ? 2000 : 0, &played, false);
+    hub->showWithTab(c.tab, &recorder, false);
+    hub->showMedalBoard();
+    EXPECT_TRUE(hub->medalBoard->isTimelinePlaying(c.scene));
+    run(hub->medalBoard, 2);
+    EXPECT_EQ(recorder.events.back(), BlueStartHub::kMedalBoardDone);
+    recorder.events.clear();
+  }
+}
+
 TEST_F(BlueStartHubTest, TheFinalCheckStateWaitsByTheNumberOfLines) {
   struct Case {
     int32_t initialTab, currentTab, lineCount;
