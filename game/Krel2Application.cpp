@@ -16,6 +16,7 @@
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
+#include "game/debug/HubSheet.h"
 #include "game/debug/MapSheet.h"
 #include "game/debug/DebugScreenLauncher.h"
 #include "game/debug/PopupGallery.h"
@@ -107,6 +108,7 @@ bool popupGalleryRequested = false;
 bool debugScreenRequested = false;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
+int32_t hubSheetTab = -1;
 float mapSheetScroll = -1;
 
 Platform::FontConfig bigGeneratedFont() {
@@ -199,6 +201,8 @@ void Krel2Application::showMapSheet(float scrollX) {
   mapSheetScroll = scrollX;
 }
 
+void Krel2Application::showHubSheet(int32_t tab) { hubSheetTab = tab; }
+
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
   Platform::FontConfig::redefine(2, smallGeneratedFont());
@@ -240,7 +244,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
   // A debug sheet is the only thing shown: no screen starts under it.
-  if ((contactSheetResource >= 0 || elementSheetResource >= 0 || mapSheetRequested) && root()) {
+  if ((contactSheetResource >= 0 || elementSheetResource >= 0 || mapSheetRequested || hubSheetTab >= 0) && root()) {
     root()->resetChildViews();
     root()->setTransition(ImmediateTransition::create(root()));
   }
@@ -252,6 +256,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   if (popupGalleryRequested && root()) PopupGallery::showOn(root());
   if (debugScreenRequested && root()) DebugScreenLauncher::showOn(root());
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
+  if (hubSheetTab >= 0 && rootController) rootController->addChild(HubSheet::createWithTab(hubSheetTab));
 }
 
 void Krel2Application::attachContactSheet() {

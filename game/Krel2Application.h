@@ -37,6 +37,7 @@ class Krel2Application : public QvF::Application {
   static void layPrefsOver(const PrefsOverlay& overlay);
   // Debugging: the launch puts the whole world map over the screens, at that scroll.
   static void showMapSheet(float scrollX);
+  static void showHubSheet(int32_t tab);
   // Installs the game's two configurations of the glyph generator (big and small interface
   // font); the launch does it before any generator exists.
   static void defineGeneratedFonts();

@@ -1,6 +1,8 @@
 #include "game/social/BlitzHelper.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -20,6 +22,32 @@ void BlitzHelper::setBlitzAvailable(bool available) { blitzAvailable = available
 bool BlitzHelper::isTutorialShown() {
   Preferences* prefs = Preferences::sharedInstance;
   return prefs && prefs->getBool(PREFS_BLITZ_TUTORIAL_SHOWN);
+}
+
+namespace {
+std::vector<BlitzHelper::TimesWonChangedDelegate*>& timesWonDelegates() {
+  static std::vector<BlitzHelper::TimesWonChangedDelegate*> list;
+  return list;
+}
+}  // namespace
+
+int32_t BlitzHelper::getTimesWon() {
+  Preferences* prefs = Preferences::sharedInstance;
+  return prefs ? prefs->getInt(PREFS_BLITZ_TIMES_WON) : 0;
+}
+
+void BlitzHelper::setTimesWon(int32_t wins) {
+  if (Preferences* prefs = Preferences::sharedInstance) prefs->setInt(wins, PREFS_BLITZ_TIMES_WON, true);
+  // A copy: a delegate may leave while it is told.
+  const std::vector<TimesWonChangedDelegate*> delegates = timesWonDelegates();
+  for (TimesWonChangedDelegate* delegate : delegates) delegate->blitzTimesWonChanged(wins);
+}
+
+void BlitzHelper::addTimesWonDelegate(TimesWonChangedDelegate* delegate) { timesWonDelegates().push_back(delegate); }
+
+void BlitzHelper::removeTimesWonDelegate(TimesWonChangedDelegate* delegate) {
+  auto& list = timesWonDelegates();
+  list.erase(std::remove(list.begin(), list.end(), delegate), list.end());
 }
 
 bool BlitzHelper::isBlitzReady() { return isBlitzAvailable() && isTutorialShown(); }

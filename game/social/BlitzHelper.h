@@ -25,4 +25,16 @@ class BlitzHelper {
   // opener once it exists; until then nothing opens.)
   static void handleBlitzPush();
   static void setBlitzPushOpener(std::function<void()> opener);
+
+  // The Blitz wins ("PREFS_BLITZ_TIMES_WON") and who hears of a change. (The Blitz game reports
+  // its wins through setTimesWon once it exists.)
+  class TimesWonChangedDelegate {
+   public:
+    virtual ~TimesWonChangedDelegate() = default;
+    virtual void blitzTimesWonChanged(int32_t wins) = 0;
+  };
+  static int32_t getTimesWon();
+  static void setTimesWon(int32_t wins);
+  static void addTimesWonDelegate(TimesWonChangedDelegate* delegate);
+  static void removeTimesWonDelegate(TimesWonChangedDelegate* delegate);
 };

@@ -67,14 +67,18 @@ class Player {
   BaseElement* getAvatarImage() const { return nullptr; }
 };
 
-// The per-level friends' leaderboard: with no friends it shows nothing.
+// The per-level friends' leaderboard. Nobody can log in here, so once enabled it shows its
+// connect invitation ("fb_leaderboard.pb" scene 0) at the bottom of its parent; disabled, nothing.
 class FBLevelLeaderboard : public BaseElement {
  public:
+  static constexpr int32_t kElementFile = 91;
   static FBLevelLeaderboard* create();
   FBLevelLeaderboard* initWithFlag(bool flag);
   void enable();
   void disable();
   void setLevel(int32_t pack, int32_t level);
+
+  BaseElement* invitation = nullptr;  // a child once built
 };
 
 // The cloud copy of the progress: off here.

@@ -203,6 +203,11 @@ void ResourceMgr::reportUnloadable(int32_t id) {
   if (reportedIds_.insert(id).second) printUnloadable(id, chooseVariant(id, 0));
 }
 
+bool ResourceMgr::wasReportedUnloadable(int32_t id) {
+  std::lock_guard<std::mutex> lock(reportMutex_);
+  return reportedIds_.count(id) != 0;
+}
+
 void ResourceMgr::loadQueuedResources(bool uploadNow) {
   const int32_t n = queue->count();
   for (int32_t i = 0; i < n; ++i) {

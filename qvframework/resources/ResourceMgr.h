@@ -84,6 +84,8 @@ class ResourceMgr : public QvObject {
   // Names on stderr, once per id, why id has no object: it does not exist, has no file here,
   // or its file could not be loaded (with the file's name).
   void reportUnloadable(int32_t id);
+  // Whether id was named so: its load has failed and waiting for it is in vain.
+  bool wasReportedUnloadable(int32_t id);
   QvString* getResourceFileName(int32_t id) const { return getResourceFileName(id, 0); }
   // Entry (stringId & 0xFFFF) of the string table loaded as resource (stringId >> 16); null when
   // that table is not loaded.

@@ -10,3 +10,6 @@ class FlashAnimation;
 // such child with its subtree. Null when the resource holds no element tree. Autoreleased.
 FlashAnimation* createFilteredElement(int32_t resourceId, bool shareActionData, const std::vector<int32_t>& timelines);
 FlashAnimation* createFilteredElementShared(int32_t resourceId, const std::vector<int32_t>& timelines);
+// The same with the top-level children at the given indices (in the file's order) instead;
+// indices beyond the file's children are skipped. Null when the resource holds no element tree.
+FlashAnimation* createElementKeepingChildren(int32_t resourceId, const std::vector<int32_t>& childIndices);

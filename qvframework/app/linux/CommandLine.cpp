@@ -158,6 +158,17 @@ const OptionSpec kOptions[] = {
      }},
     {"--map-sheet", nullptr, "show the whole world map over a grey ground, scrolled to the hero (or --map-scroll)",
      [](HostOptions& o, const std::string&, std::string&) { return o.mapSheet = true; }},
+    {"--hub-sheet", "TAB", "show the status bar of the world map over the level start hub of the current level, on tab TAB (0-2)",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t tab = 0;
+       if (!parseInteger(v, 0, tab, e)) return false;
+       if (tab > 2) {
+         e = "expects a tab 0, 1 or 2, not '" + v + "'";
+         return false;
+       }
+       o.hubSheetTab = static_cast<int32_t>(tab);
+       return true;
+     }},
     {"--map-scroll", "X", "with --map-sheet, scroll the map to X points from its left end",
      [](HostOptions& o, const std::string& v, std::string& e) {
        int64_t x = 0;

@@ -13,30 +13,11 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/text/FontTexture2D.h"
 #include "qvframework/text/Text.h"
+#include "tests/game/play/PlayScreensGLTestSupport.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
-
-class PlayScreensGLTest : public GLEngineTest {
- protected:
-  void SetUp() override {
-    GLEngineTest::SetUp();
-    if (!gl.valid()) return;
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
-    resources->load({STRINGS_TABLE, FONT_SMALL, IMAGE_MISSION_INFO}, true);
-  }
-  void TearDown() override {
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    GLEngineTest::TearDown();
-  }
-
-  std::unique_ptr<GameResourcesOnBundle> resources;
-};
 
 TEST_F(PlayScreensGLTest, AChallengeDescription) {
   KREL2_REQUIRE_GL(gl);

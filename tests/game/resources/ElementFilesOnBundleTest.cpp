@@ -149,6 +149,21 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {42, 1, "loading card jump (the loading screen switches at its end)", true},
       {53, 0, "compass over the frozen screen (looped by the compass loading)", true},
       {96, 0, "start-up logo (the first-start popups wait for its end)", true},
+      {84, 0, "counter digit roll (the next digit rolls at its end)", true},
+      {48, 0, "status bar button press", true},       {48, 1, "status bar button release", true},
+      {91, 0, "leaderboard connect invitation", true},
+      {92, 6, "hub panel on the result screen (the medals then animate)", true},
+      {92, 7, "hub panel on the map", true},            {92, 8, "hub button plank on the result screen", true},
+      {92, 9, "hub tab change on the result screen", true}, {92, 10, "hub tab change on the map", true},
+      {92, 11, "hub button plank on the map", true},    {92, 12, "hub paper in (the map's medals then animate)", true},
+      {92, 13, "hub paper turning away", true},         {92, 14, "hub paper turning back", true},
+      {92, 15, "hub check mark (the next follows its end)", true}, {92, 18, "hub check marks' final state", true},
+      {92, 21, "hub score board of one line", true},    {92, 26, "hub score board of three played lines", true},
+      {92, 27, "hub medal board, no star (event 6 at its end)", true}, {92, 33, "hub medal board, mission missed", true},
+      {92, 34, "hub score line plank", true},           {92, 37, "hub medal just won (its sound a second before the end)", true},
+      {92, 40, "hub medal owned", true},                {92, 43, "hub medal not owned", true},
+      {92, 46, "hub second medal introduced", true},    {92, 47, "hub third medal introduced", true},
+      {92, 49, "hub title plank on the map", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

@@ -79,5 +79,6 @@ void paintLoadingArt(cairo_t* cr, const Quad& quad);
 void paintConfetti(cairo_t* cr, const Quad& quad);
 // player and the episodes' pictures ("episodeimage_N").
 void paintCartoonsArt(cairo_t* cr, const Quad& quad);
+void paintResultScreenArt(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

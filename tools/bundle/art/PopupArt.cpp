@@ -69,8 +69,8 @@ void medal(cairo_t* cr, Colour c) {
   fillOutlined(cr, lighter(c, 0.5), 2);
 }
 
-void lightning(cairo_t* cr) {
-  ball(cr, 0, 0, 40, Palette::kSky, kOutline);
+void lightningOn(cairo_t* cr, Colour disc, Colour bolt) {
+  ball(cr, 0, 0, 40, disc, kOutline);
   cairo_move_to(cr, 6, -32);
   cairo_line_to(cr, -16, 4);
   cairo_line_to(cr, -1, 4);
@@ -78,8 +78,10 @@ void lightning(cairo_t* cr) {
   cairo_line_to(cr, 16, -6);
   cairo_line_to(cr, 1, -6);
   cairo_close_path(cr);
-  fillOutlined(cr, Palette::kGold, 2.5);
+  fillOutlined(cr, bolt, 2.5);
 }
+
+void lightning(cairo_t* cr) { lightningOn(cr, Palette::kSky, Palette::kGold); }
 
 void checkMark(cairo_t* cr) {
   ball(cr, 0, 0, 40, Palette::kHeroGreen, kOutline);
@@ -216,9 +218,18 @@ void paintMapCommon(cairo_t* cr, const Quad& quad) {
   centred(cr, quad, [&](cairo_t* c) {
     if (quad.index <= 3) {
       coin(c);
-    } else if (quad.index <= 10) {
+    } else if (quad.index == 6) {  // the plus on the coins button
+      ball(c, 0, 0, 30, Palette::kHeroGreen, kOutline);
+      cairo_rotate(c, M_PI / 4);
+      cross(c, 14, Palette::kWhite);
+    } else if (quad.index <= 9) {
       const Colour medals[] = {Palette::kGold, hex(0xC9CED6), hex(0xCD7F32)};
       medal(c, medals[(quad.index - 4) % 3]);
+    } else if (quad.index == 10) {  // the energy gauge's empty base
+      lightningOn(c, hex(0x6F7C8A), hex(0xA9B2BC));
+    } else if (quad.index == 11) {  // the full gauge's glow
+      glow(c, 0, 0, 50, hex(0xFFE066, 0.9));
+      lightning(c);
     } else {
       lightning(c);
     }

@@ -1,0 +1,130 @@
+#include "game/play/StartHubParts.h"
+
+#include <string>
+
+#include "game/level/model/Challenge.h"
+#include "game/media/SoundMgr.h"
+#include "game/play/BlueStartHub.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/resources/Krel2ResourceMgr.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/ResourceLookup.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/text/RichText.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/FilteredElement.h"
+#include "qvframework/ui/VBox.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/ImageQuads.h"
+#include "qvframework/visual/Image.h"
+
+namespace StartHubParts {
+namespace {
+
+constexpr int32_t kStringsTable = 376;
+constexpr int32_t kSmallFont = 110;
+constexpr int32_t kMissionInfo = 209;
+
+std::function<QvString*()>& levelLabelSource() {
+  static std::function<QvString*()> source;
+  return source;
+}
+
+}  // namespace
+
+FlashAnimation* scenePart(const std::vector<int32_t>& scenes) {
+  FlashAnimation* part = createFilteredElement(BlueStartHub::kElementFile, true, scenes);
+  if (!part) part = FlashAnimation::create();
+  part->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  return part;
+}
+
+void putInto(BaseElement* element, const QvString* partName, BaseElement* child) {
+  BaseElement* part = element ? element->getChildWithName(partName) : nullptr;
+  if (!part) return;
+  part->removeAllChildren();
+  part->addChild(child);
+}
+
+QvString* tabAreaName(int32_t tab) { return QvString::createWithStdString("tab_" + std::to_string(tab + 1)); }
+
+QvString* medalLightName(int32_t tab) {
+  return QvString::createWithStdString("medal_light_" + std::to_string(tab + 1) + "_2");
+}
+
+QvString* hubString(int32_t entry) {
+  QvString* text = getResourceString((kStringsTable << 16) | entry);
+  return text ? text : U""_qs;
+}
+
+QvString* currentLevelLabel() {
+  if (levelLabelSource()) return levelLabelSource()();
+  return QvString::createWithStdString(std::to_string(ProgressPrefs::getCurrentPack() + 1) + "-" +
+                                       std::to_string(ProgressPrefs::getCurrentLevel() + 1));
+}
+
+void setLevelLabelSource(std::function<QvString*()> source) { levelLabelSource() = std::move(source); }
+
+void playHubSound(int32_t id, int32_t loops) {
+  QvF::Application* app = QvF::Application::instance();
+  if (app && app->soundMgr) app->soundMgr->playSound(id, loops, 1.0f);
+}
+
+void stopHubSound(int32_t id) {
+  QvF::Application* app = QvF::Application::instance();
+  if (auto* sounds = dynamic_cast<SoundMgr*>(app ? app->soundMgr : nullptr)) sounds->stopSound(id, 1);
+}
+
+bool hubSoundLoaded(int32_t id) {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  return resources && resources->hasResource(id);
+}
+
+bool hubSoundFailed(int32_t id) {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  return resources && resources->wasReportedUnloadable(id);
+}
+
+BaseElement* createMissionDescription(const Challenge* challenge) {
+  VBox* box = VBox::create();
+  box->initWithOffsetAlignWidth(-18, BaseElement::HCENTER, 450);
+  box->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  box->setPosition(50, 105);
+  const ChallengeDescription items = Challenge::createDescriptionFtp(challenge);
+  const float rowHeight = getQuadSize(makeImageId(kMissionInfo, 18)).y + 30;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ChallengeDescriptionItem& item = items[i];
+    BaseElement* row = BaseElement::create();
+    row->setSize(450, rowHeight);
+    float textX = 25;
+    if (item.icon) {
+      item.icon->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
+      item.icon->x = 25;
+      row->addChild(item.icon);
+      textX = 25 + item.icon->width + 15;
+    }
+    const float maxWidth = (row->width - 25 - (item.icon ? item.icon->width : 0) - 15) * 1.3f;
+    RichText* text = RichText::createFittingWithImages(item.caption ? item.caption : U""_qs, kSmallFont, kSmallFont,
+                                                       maxWidth, 100, 0.5f, 1.0f, {});
+    text->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
+    text->setRotationCenterByAnchor(BaseElement::LEFT);
+    text->setScale(0.7f);
+    text->x = textX;
+    text->color = startHubTextColor();
+    row->addChild(text);
+    box->addChild(row);
+    if (items.size() == 2 && i == 0) {
+      Text* plus = Text::createWithFont(kSmallFont, U"+"_qs);
+      plus->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+      plus->color = startHubTextColor();
+      BaseElement* between = BaseElement::create();
+      between->setSize(450, 0);
+      plus->y = -25;
+      between->addChild(plus);
+      box->addChild(between);
+    }
+  }
+  return box;
+}
+
+}  // namespace StartHubParts

@@ -1,0 +1,215 @@
+// The level start hub and the result screen ("result_screen_ftp_2"): a wooden panel with a
+// parchment paper, the medal slots and the three medals (classic gold star, fruit red, mission
+// blue), planks, stars and the check mark; and the status bar's ribbons ("store_f2p_ribbons").
+#include <cmath>
+
+#include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
+#include "tools/bundle/art/Style.h"
+
+namespace Bundle::Art {
+namespace {
+
+constexpr double kOutline = 3;
+const Colour kParchment = hex(0xFFF1CF);
+const Colour kRibbonBlue = hex(0x2F7FB8);
+// The palette's colours live in another file: read them when drawing, not at start-up.
+Colour medalColour(int kind) {
+  const Colour colours[] = {Palette::kGold, Palette::kCandyRed, hex(0x3D8FD6)};
+  return colours[kind];
+}
+
+// A rounded board filling the quad, lit from the top, with an inner bevel line.
+void board(cairo_t* cr, const Quad& quad, Colour base, double radius, double inset) {
+  roundedRectPath(cr, inset, inset, quad.width - 2 * inset, quad.height - 2 * inset, radius);
+  fillLit(cr, base, quad.width * 0.3, quad.height * 0.2, std::max(quad.width, quad.height), kOutline);
+  roundedRectPath(cr, inset + 8, inset + 8, quad.width - 2 * inset - 16, quad.height - 2 * inset - 16, radius * 0.7);
+  strokeInk(cr, 2.5, withAlpha(lighter(base, 0.45), 0.8));
+}
+
+// Wood grain strokes across a plank.
+void grain(cairo_t* cr, const Quad& quad, Colour base) {
+  for (int i = 1; i < 5; ++i) {
+    const double y = quad.height * i / 5.0;
+    cairo_move_to(cr, 18, y);
+    cairo_curve_to(cr, quad.width * 0.35, y - 4, quad.width * 0.65, y + 4, quad.width - 18, y);
+    strokeInk(cr, 1.5, withAlpha(darker(base, 0.25), 0.5));
+  }
+}
+
+void medalDisc(cairo_t* c, Colour colour, int kind) {
+  ball(c, 0, 0, 42, colour, kOutline);
+  circlePath(c, 0, 0, 32);
+  strokeInk(c, 3, lighter(colour, 0.45));
+  if (kind == 0) {
+    starPath(c, 0, 1, 22, 10, 5);
+    fillOutlined(c, lighter(colour, 0.6), 2);
+  } else if (kind == 1) {
+    ball(c, -7, 5, 12, Palette::kCandyOrange, 2);
+    ball(c, 8, 3, 11, Palette::kLeaf, 2);
+    ball(c, 0, -9, 10, Palette::kPurple, 2);
+  } else {
+    cairo_move_to(c, -10, 22);
+    cairo_line_to(c, -10, -22);
+    strokeInk(c, 4);
+    cairo_move_to(c, -10, -22);
+    cairo_line_to(c, 18, -12);
+    cairo_line_to(c, -10, -2);
+    cairo_close_path(c);
+    fillOutlined(c, Palette::kWhite, 2);
+  }
+  gloss(c, -16, -20, 8);
+}
+
+void checkMark(cairo_t* c) {
+  ball(c, 0, 0, 40, Palette::kHeroGreen, kOutline);
+  for (double w : {14.0, 8.0}) {
+    cairo_move_to(c, -20, 0);
+    cairo_line_to(c, -5, 16);
+    cairo_line_to(c, 22, -16);
+    strokeInk(c, w, w > 10 ? Palette::kInk : Palette::kWhite);
+  }
+}
+
+void star(cairo_t* c, bool filled) {
+  starPath(c, 0, 3, 44, 20, 5);
+  if (filled) {
+    fillLit(c, Palette::kGold, -10, -10, 50, kOutline);
+  } else {
+    fillOutlined(c, withAlpha(hex(0x8A6A44), 0.45), 2.5);
+  }
+}
+
+void paintHubQuad(cairo_t* cr, const Quad& quad) {
+  const Colour wood = Palette::kWood;
+  switch (quad.index) {
+    case 0:  // the panel: a wooden board
+      board(cr, quad, wood, 36, 4);
+      grain(cr, quad, wood);
+      break;
+    case 1:  // the title plank
+    case 9:  // the button plank
+      board(cr, quad, lighter(wood, 0.15), 22, 3);
+      grain(cr, quad, wood);
+      break;
+    case 2:  // the paper
+      board(cr, quad, kParchment, 18, 4);
+      break;
+    case 3:  // the paper's turn corner, a folded dog-ear
+      cairo_move_to(cr, quad.width - 4, 4);
+      cairo_line_to(cr, quad.width - 4, quad.height - 4);
+      cairo_line_to(cr, 4, quad.height - 4);
+      cairo_close_path(cr);
+      fillLit(cr, darker(kParchment, 0.12), quad.width, quad.height, quad.width, kOutline);
+      break;
+    case 4:  // an empty medal slot
+      centred(cr, quad, [](cairo_t* c) {
+        circlePath(c, 0, 0, 42);
+        fillOutlined(c, withAlpha(darker(Palette::kWood, 0.45), 0.75), kOutline);
+        circlePath(c, 0, 0, 30);
+        strokeInk(c, 3, withAlpha(Palette::kWhite, 0.35));
+      });
+      break;
+    case 5:
+    case 6:
+    case 7:
+      centred(cr, quad, [&](cairo_t* c) { medalDisc(c, medalColour(quad.index - 5), quad.index - 5); });
+      break;
+    case 8:  // the light behind a medal (drawn additively)
+      centred(cr, quad, [](cairo_t* c) { glow(c, 0, 0, 50, hex(0xFFF2A8, 0.9)); });
+      break;
+    case 10:
+      centred(cr, quad, checkMark);
+      break;
+    case 11:  // the medal board
+    case 19:  // the score board
+      board(cr, quad, kParchment, 20, 4);
+      break;
+    case 12:  // a score line's plank
+      board(cr, quad, lighter(kRibbonBlue, 0.55), quad.height * 0.45, 2);
+      break;
+    case 13:
+    case 14:
+      centred(cr, quad, [&](cairo_t* c) { star(c, quad.index == 13); });
+      break;
+    case 15:  // the ribbon under a medal tab
+      board(cr, quad, kRibbonBlue, quad.height * 0.4, 3);
+      break;
+    case 16:  // the badge of a mission done before: a small check
+      centred(cr, quad, [](cairo_t* c) {
+        cairo_scale(c, 0.7, 0.7);
+        checkMark(c);
+      });
+      break;
+    case 17:
+      centred(cr, quad, [](cairo_t* c) { medalDisc(c, medalColour(2), 2); });
+      break;
+    case 18:
+      centred(cr, quad, [](cairo_t* c) { medalDisc(c, hex(0x9AA0A8), 2); });
+      break;
+    case 20:  // the result screen's backdrop: plain white, tinted by its scene
+      cairo_rectangle(cr, 0, 0, quad.width, quad.height);
+      setColour(cr, Palette::kWhite);
+      cairo_fill(cr);
+      break;
+    case 21:
+      board(cr, quad, Palette::kCandyRed, quad.height * 0.4, 3);
+      break;
+    case 57:
+      layoutMark(cr, quad);
+      break;
+    default:
+      plainIcon(cr, quad);
+  }
+}
+
+// The status bar's ribbons: a dark blue band; 4 its middle slice, 5 its rounded end.
+void paintRibbonQuad(cairo_t* cr, const Quad& quad) {
+  const double top = quad.height * 0.18, h = quad.height * 0.64;
+  if (quad.index == 5) {
+    roundedRectPath(cr, -quad.width, top, quad.width * 2 - 3, h, h / 2);
+  } else {
+    cairo_rectangle(cr, -4, top, quad.width + 8, h);
+  }
+  setColour(cr, withAlpha(hex(0x17344F), 0.85));
+  cairo_fill_preserve(cr);
+  strokeInk(cr, kOutline);
+}
+
+// The level leaderboard's connect invitation: a blue panel, three friends' faces, a button.
+void paintLeaderboardQuad(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case 0:
+      roundedRectPath(cr, 4, 4, quad.width - 8, quad.height - 8, 24);
+      setColour(cr, withAlpha(Palette::kInk, 0.6));
+      cairo_fill(cr);
+      break;
+    case 1:
+      board(cr, quad, kRibbonBlue, 24, 4);
+      break;
+    case 2:
+      centred(cr, quad, [](cairo_t* c) {
+        for (int i = 0; i < 3; ++i) {
+          const double x = (i - 1) * 30, y = i == 1 ? -4 : 4;
+          ball(c, x, y + 26, 20, darker(cycleColour(i), 0.1), 2.5);
+          ball(c, x, y - 8, 15, hex(0xF4C9A0), 2.5);
+        }
+      });
+      break;
+    case 3:
+      board(cr, quad, Palette::kHeroGreen, quad.height * 0.45, 3);
+      break;
+    default:
+      plainIcon(cr, quad);
+  }
+}
+
+}  // namespace
+
+void paintResultScreenArt(cairo_t* cr, const Quad& quad) {
+  if (quad.image == "result_screen_ftp_2") paintHubQuad(cr, quad);
+  if (quad.image == "store_f2p_ribbons") paintRibbonQuad(cr, quad);
+  if (quad.image == "fb_leaderboard") paintLeaderboardQuad(cr, quad);
+}
+
+}  // namespace Bundle::Art
