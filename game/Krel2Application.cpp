@@ -18,6 +18,7 @@
 #include "game/debug/ElementSheet.h"
 #include "game/debug/MapSheet.h"
 #include "game/debug/PopupGallery.h"
+#include "game/debug/SettingsBackdrop.h"
 #include "game/debug/PopupSheet.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
@@ -103,6 +104,7 @@ int32_t elementSheetResource = -1;
 int32_t elementSheetTimeline = -1;
 bool popupSheetRequested = false;
 bool popupGalleryRequested = false;
+bool settingsScreenRequested = false;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 float mapSheetScroll = -1;
@@ -189,6 +191,8 @@ void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
 
 void Krel2Application::showPopupGallery() { popupGalleryRequested = true; }
 
+void Krel2Application::showSettingsScreen() { settingsScreenRequested = true; }
+
 void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
 void Krel2Application::showMapSheet(float scrollX) {
@@ -247,6 +251,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   }
   if (popupSheetRequested && root()) PopupSheet::showOn(root());
   if (popupGalleryRequested && root()) PopupGallery::showOn(root());
+  if (settingsScreenRequested && root()) SettingsBackdrop::showOn(root());
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
 }
 

@@ -31,6 +31,8 @@ class Krel2Application : public QvF::Application {
   static void showPopupSheet();
   // Every ready-made popup in turn on a debug screen.
   static void showPopupGallery();
+  // The settings page over a plain ground, without the menu.
+  static void showSettingsScreen();
   // Values laid over the saved store once it is ready (after the first launch's values or the
   // migration), before the root controller is made.
   static void layPrefsOver(const PrefsOverlay& overlay);

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   if (options.elementSheet) Krel2Application::showElementSheet(*options.elementSheet, options.elementSheetTimeline);
   if (options.popupSheet) Krel2Application::showPopupSheet();
   if (options.popupGallery) Krel2Application::showPopupGallery();
+  if (options.settingsScreen) Krel2Application::showSettingsScreen();
   if (options.mapSheet) Krel2Application::showMapSheet(static_cast<float>(options.mapScroll));
   Krel2AppDelegate delegate;
   setApplicationDelegate(&delegate);

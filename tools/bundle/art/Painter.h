@@ -70,5 +70,8 @@ void paintCharacterIntro(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
+void paintSettingsArt(cairo_t* cr, const Quad& quad);
+// The settings icons of the short button (quads 2-7).
+void paintSettingsIcon(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

@@ -77,6 +77,8 @@ const Entry kEntries[] = {
     {"loaderbar_full", paintLoadingArt},
     {"loaderbar_empty", paintLoadingArt},
     {"vantorq_logo", paintLoadingArt},
+    {"general_bgr", paintSettingsArt},
+    {"menu_assets", paintSettingsArt},
     {"back_*_fx", paintBackgroundEffects},
     {"back_*", paintBackground},
     {"decor_*", paintDecor},

@@ -93,6 +93,19 @@ void checkMark(cairo_t* cr) {
   strokeInk(cr, 8, Palette::kWhite);
 }
 
+// The back buttons' arrow, pointing left.
+void backArrow(cairo_t* cr) {
+  cairo_move_to(cr, -38, 0);
+  cairo_line_to(cr, -4, -32);
+  cairo_line_to(cr, -4, -14);
+  cairo_line_to(cr, 36, -14);
+  cairo_line_to(cr, 36, 14);
+  cairo_line_to(cr, -4, 14);
+  cairo_line_to(cr, -4, 32);
+  cairo_close_path(cr);
+  fillOutlined(cr, Palette::kWhite, 5);
+}
+
 void cross(cairo_t* cr, double r, Colour c) {
   for (int pass = 0; pass < 2; ++pass) {
     cairo_move_to(cr, -r, -r);
@@ -155,7 +168,7 @@ void paintShortButton(cairo_t* cr, const Quad& quad) {
   if (quad.index == 1 || quad.index == 9) layoutMark(cr, quad);
   if (quad.index == 8) centred(cr, quad, checkMark);
   if (quad.index == 10) centred(cr, quad, lightning);
-  if ((quad.index >= 2 && quad.index <= 7)) plainIcon(cr, quad);
+  if (quad.index >= 2 && quad.index <= 7) paintSettingsIcon(cr, quad);
 }
 
 void paintSquareButton(cairo_t* cr, const Quad& quad) {
@@ -165,9 +178,11 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
 }
 
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
-  if (quad.index == 1 || quad.index == 9) return layoutMark(cr, quad);
+  if (quad.index == 1) return layoutMark(cr, quad);
   centred(cr, quad, [&](cairo_t* c) {
-    if (quad.index == 0) {
+    if (quad.index == 9) {
+      backArrow(c);
+    } else if (quad.index == 0) {
       ball(c, 0, 0, 46, Palette::kPurple, kOutline);
       gloss(c, -18, -22, 10);
     } else if (quad.index == 13) {
@@ -176,7 +191,7 @@ void paintRoundButton(cairo_t* cr, const Quad& quad) {
       coin(c);
     }
   });
-  if (quad.index != 0 && quad.index != 13 && quad.index != 18) plainIcon(cr, quad);
+  if (quad.index != 0 && quad.index != 9 && quad.index != 13 && quad.index != 18) plainIcon(cr, quad);
 }
 
 // ---- 218 "processing_assets": a wheel of eight dots and its hub -----------------------------
