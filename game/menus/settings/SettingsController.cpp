@@ -128,8 +128,11 @@ void SettingsController::buildView() {
 }
 
 void SettingsController::setFlagImage(BaseElement* placeholder) {
+  // A stored code the list does not offer shows English's flag, as the list has no place for it.
   Preferences* prefs = Preferences::sharedInstance;
-  Image* flag = Image::createWithResIDQuad(LanguageController::flagImageId(prefs ? prefs->getString(PREFS_LOCALE) : nullptr));
+  QvString* code = prefs ? prefs->getString(PREFS_LOCALE) : nullptr;
+  if (LanguageController::indexOf(code) < 0) code = nullptr;
+  Image* flag = Image::createWithResIDQuad(LanguageController::flagImageId(code));
   flag->setName(U"flag"_qs);
   flag->setAnchors(CENTER, LEFT | TOP);
   flag->setScale(kFlagScale);
