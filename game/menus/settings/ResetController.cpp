@@ -6,6 +6,7 @@
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -47,6 +48,7 @@ BaseElement* confirmButton(ButtonDelegate* delegate) {
       AnimatedTimedButton::createWithAnimation(animation ? animation : BaseElement::create(), caption, kPressTimeline,
                                                kReleaseTimeline, kHoldTimeline, ResetController::kConfirmId);
   button->holdDuration = ResetController::kHoldSeconds;
+  button->setName(U"confirm"_qs);
   button->delegate = delegate;
   return button;
 }
