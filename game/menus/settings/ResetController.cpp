@@ -22,7 +22,6 @@ constexpr int32_t kConfirmEntry = 9;
 constexpr int32_t kCancelEntry = 10;
 constexpr RGBAColor kWarningColour{0.772549f, 0.219608f, 0, 1};
 constexpr RGBAColor kQuestionColour{1, 0.564706f, 0, 1};
-constexpr int32_t kShortFrame = (SettingsPage::kButtonShort << 16) | 1;
 constexpr int32_t kShortTextBox = (SettingsPage::kButtonShort << 16) | 9;
 // The confirm button's timelines in the short button's animation.
 constexpr int32_t kPressTimeline = 0;
@@ -36,13 +35,11 @@ Text* warningText(int32_t entry, RGBAColor colour, float width) {
 }
 
 BaseElement* confirmButton(ButtonDelegate* delegate) {
+  // Centred on the button face, where the text box of the short button sits.
   Text* caption = Text::createWithFont(SettingsPage::kBigFont, gameString(kConfirmEntry));
-  caption->setAnchor(BaseElement::CENTER);
+  caption->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   caption->setAlign(Text::kCenter);
   caption->fitToWidth(getQuadSize(kShortTextBox).x);
-  const Vector centre = getRelativeQuadPosition(kShortFrame, BaseElement::LEFT | BaseElement::TOP, kShortTextBox,
-                                                BaseElement::CENTER);
-  caption->setPosition(centre.x, centre.y);
   BaseElement* animation = createElementFromResource(UIFactory::kShortButton, 1);
   AnimatedTimedButton* button =
       AnimatedTimedButton::createWithAnimation(animation ? animation : BaseElement::create(), caption, kPressTimeline,

@@ -149,6 +149,8 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {42, 1, "loading card jump (the loading screen switches at its end)", true},
       {53, 0, "compass over the frozen screen (looped by the compass loading)", true},
       {96, 0, "start-up logo (the first-start popups wait for its end)", true},
+      {74, 2, "short button held long enough (the reset confirmation's hold)", true},
+      {65, 0, "about page decoration (looped by the about page)", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {
