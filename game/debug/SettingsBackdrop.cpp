@@ -4,6 +4,7 @@
 
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/ScreenFades.h"
+#include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvString.h"
@@ -52,6 +53,10 @@ void SettingsBackdrop::onBeforeChildViewShow(int32_t index) {
   settings->settingsDelegate = this;
   setChildViewAt(settings, 0);
   settings->release();
+  // Which language the page speaks, by its first caption.
+  std::printf("settings shown in %s: %s\n", Krel2ResourceMgr::currentLanguage()->toStdString().c_str(),
+              gameString(0)->toStdString().c_str());
+  std::fflush(stdout);
 }
 
 void SettingsBackdrop::onChildViewHidden(int32_t index) { removeChildViewAt(index); }
@@ -64,4 +69,5 @@ bool SettingsBackdrop::onTouchUp(float x, float y, int32_t touchIndex) {
 
 void SettingsBackdrop::onLanguageChanged(QvString* code) {
   std::printf("settings language %s\n", code ? code->toStdString().c_str() : "");
+  std::fflush(stdout);
 }

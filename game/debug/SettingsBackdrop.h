@@ -6,8 +6,8 @@
 class Krel2RootController;
 
 // A debugging screen: the settings page (child 0) over a plain ground, as the menu opens it.
-// Back leaves the page for the ground; a tap on the ground opens it again. Language changes
-// are printed.
+// Back leaves the page for the ground; a tap on the ground opens it again. Each opening (with
+// the page's language and first caption) and each language change is printed.
 class SettingsBackdrop : public View, public SettingsDelegate {
  public:
   // Loads what the page draws, adds the backdrop to the root's child views and switches to it.

@@ -382,6 +382,22 @@ TEST_F(HeadlessRunTest, WithPrefsLaysValuesOverTheSavedStore) {
   EXPECT_THAT(next.lines, IsSupersetOf({"PREFS_LEVEL_STATUS__0_1 int32 17"}));
 }
 
+// The settings page alone: the language choice switches to German, the run's end saves it, and
+// the next run speaks German.
+TEST_F(HeadlessRunTest, ALanguageChosenInTheSettingsIsKeptForTheNextRun) {
+  const std::string choose = script(
+      "wait 30\ntap 320 335\nuntil trace \"sound 35\"\nwait 60\ntap 160 300\n"
+      "until trace SETSCR_LANGBT_PRESSED\nwait 60\nback\nwait 60\nterminate\nquit\n");
+  const RunResult run = krel2("--headless --settings-screen --trace --script " + quoted(choose));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({"settings shown in en: Language", "settings language de",
+                                       "analytics SETSCR_LANGBT_PRESSED language_id=1"}));
+
+  const RunResult next = krel2("--headless --settings-screen --frames 30 --dump-prefs");
+  ASSERT_EQ(next.exitCode, 0) << stderrText();
+  EXPECT_THAT(next.lines, IsSupersetOf({"settings shown in de: Sprache", "PREFS_LOCALE string \"de\""}));
+}
+
 TEST_F(HeadlessRunTest, MalformedPrefsStopTheRunAndLeaveTheSavedStore) {
   ASSERT_EQ(krel2("--headless --frames 1").exitCode, 0) << stderrText();
   const std::string saved = Platform::readFile(dir.file("data/preferences.json")).value_or("");

@@ -129,6 +129,8 @@ void LanguageController::onButtonPressed(int32_t id) {
 }
 
 void LanguageController::chooseLanguage(int32_t index) {
+  // Closing the page may remove it from the settings before this returns.
+  QvRef<LanguageController> keepAlive(this);
   playTap();
   chosenIndex = index;
   QvString* chosen = QvString::createWithStdString(languages()[static_cast<size_t>(index)]);
@@ -152,7 +154,7 @@ void LanguageController::chooseLanguage(int32_t index) {
   if (auto* root = dynamic_cast<Krel2RootController*>(View::rootView())) root->recreateLoadingController();
   if (languageDelegate) languageDelegate->onLanguageChanged(chosen);
   deactivate();
-  AnalyticsSupervisor::instance()->logEventF2pWithParams("SETSCR_LANGBT_PRESSED", [this](QvDictionary* params) {
-    params->setObjectForKey(QvNumber::numberWithInt(chosenIndex), U"language_id"_qs);
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("SETSCR_LANGBT_PRESSED", [index](QvDictionary* params) {
+    params->setObjectForKey(QvNumber::numberWithInt(index), U"language_id"_qs);
   });
 }

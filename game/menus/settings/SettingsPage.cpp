@@ -46,5 +46,10 @@ void SettingsPage::onBeforeChildViewShow(int32_t index) {
 
 void SettingsPage::onChildViewHidden(int32_t index) {
   Krel2View::onChildViewHidden(index);
-  if (getChildView(index)) removeChildViewAt(index);
+  View* page = getChildView(index);
+  if (!page) return;
+  // A page that closes itself from its own button is still on the stack: it lives until the
+  // autorelease pool drains.
+  qvAutorelease(qvRetain(page));
+  removeChildViewAt(index);
 }
