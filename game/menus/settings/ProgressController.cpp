@@ -55,6 +55,7 @@ ProgressController* ProgressController::create() { return new ProgressController
 
 View* ProgressController::initWithParent(View* parent) {
   Krel2View::initWithParent(parent);
+  backWaitsForBusyOverlay = true;
   addBackdrop();
   buildContent(-1);
   addBackButton(kBackId);
@@ -113,8 +114,6 @@ View* ProgressController::createSubPage(int32_t index) {
     default: return nullptr;
   }
 }
-
-bool ProgressController::closesOnBack() const { return !Krel2ProcessingSupervisor::instance().isShown(); }
 
 void ProgressController::onButtonPressed(int32_t id) {
   switch (id) {

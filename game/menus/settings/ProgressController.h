@@ -56,7 +56,6 @@ class ProgressController : public SettingsPage, public InAppPurchaseDelegate, pu
 
  protected:
   View* createSubPage(int32_t index) override;
-  bool closesOnBack() const override;
 
  private:
   // The column in its scroll container, added at the child index (-1: last).

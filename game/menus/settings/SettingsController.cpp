@@ -78,6 +78,7 @@ SettingsController* SettingsController::create() { return new SettingsController
 
 View* SettingsController::initWithParent(View* parent) {
   Krel2View::initWithParent(parent);
+  backWaitsForBusyOverlay = true;
   buildView();
   setTransition(AppertureTransition::createWithDelegate(this));
   return this;

@@ -16,7 +16,8 @@ constexpr int32_t kBackIcon = (SettingsPage::kButtonRound << 16) | 9;
 
 bool SettingsPage::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (activeChildView || isTransitionInProgress()) return View::processButtonDown(event) || true;
-  if (event != QV_BASE_BUTTON_BACK || !closesOnBack()) return true;
+  if (event != QV_BASE_BUTTON_BACK) return true;
+  if (backWaitsForBusyOverlay && Krel2ProcessingSupervisor::instance().isShown()) return true;
   deactivate();
   return true;
 }

@@ -42,7 +42,8 @@ class SettingsPage : public Krel2View, public ButtonDelegate {
   void onBeforeChildViewShow(int32_t index) override;
   void onChildViewHidden(int32_t index) override;
   virtual View* createSubPage(int32_t) { return nullptr; }
-  // Whether the back key closes this page now; the settings and progress pages wait for the
-  // busy overlay.
-  virtual bool closesOnBack() const { return true; }
+
+  // The back key does nothing while the busy overlay is shown (the settings and the progress
+  // page, where a restore or a sync may be waiting).
+  bool backWaitsForBusyOverlay = false;
 };

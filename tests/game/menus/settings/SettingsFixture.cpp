@@ -18,6 +18,8 @@ namespace {
 const std::vector<int32_t> kPageResources = {STRINGS_TABLE, FONT_SMALL, FONT_BIG, 178, 192, 193, 194, 198, 208,
                                              218, 247, 65, 70, 72, 74, 356, 357, 361};
 
+View* currentHost = nullptr;
+
 std::string describe(const char* event, QvDictionary* parameters) {
   std::string line = event;
   const Json::Value values = parameters->toJson();
@@ -49,6 +51,9 @@ void SettingsFixture::SetUp() {
   host = new View();
   host->initWithParent(nullptr);
   host->setTransition(ImmediateTransition::create(host));
+  // The busy overlay goes over the host.
+  currentHost = host;
+  View::setRootViewProvider([] { return currentHost; });
   AnalyticsSupervisor::instance()->listener = [this](const char* event, QvDictionary* parameters) {
     events.push_back(describe(event, parameters));
   };
@@ -58,6 +63,8 @@ void SettingsFixture::SetUp() {
 void SettingsFixture::TearDown() {
   RoadTrace::unwatch(traceWatch);
   AnalyticsSupervisor::instance()->listener = nullptr;
+  View::setRootViewProvider(nullptr);
+  currentHost = nullptr;
   qvClear(host);
   QvAutoreleasePool::drainAndRelease();
   resources.reset();

@@ -266,13 +266,33 @@ TEST_F(SettingsPagesTest, TheProgressPageShowsTheBlitzRowOnceItsTutorialWasShown
   EXPECT_EQ(progress->getChild(progress->childrenCount() - 1), findButton(progress, ProgressController::kBackId));
 }
 
+// While a restore or a sync waits, the settings and the progress page stay; the other pages
+// close.
+TEST_F(SettingsPagesTest, TheBackKeyWaitsForTheBusyOverlay) {
+  SettingsController* settings = openSettings();
+  settings->onButtonPressed(SettingsController::kLanguageId);
+  Krel2ProcessingSupervisor::instance().show();
+  EXPECT_TRUE(host->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_EQ(settings->getActiveChildView(), nullptr);
+  EXPECT_TRUE(host->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_EQ(host->getActiveChildView(), settings);
+
+  settings->onButtonPressed(SettingsController::kProgressId);
+  View* progress = settings->getActiveChildView();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(host->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_EQ(settings->getActiveChildView(), progress);
+  Krel2ProcessingSupervisor::instance().hide();
+}
+
 TEST_F(SettingsPagesTest, ARestoreWithoutAStoreClosesTheBusyOverlay) {
   SettingsController* settings = openSettings();
   settings->onButtonPressed(SettingsController::kProgressId);
   auto* progress = dynamic_cast<ProgressController*>(settings->getActiveChildView());
   ASSERT_NE(progress, nullptr);
   progress->onButtonPressed(ProgressController::kRestoreId);
-  EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown());
+  // Its request released: the overlay fades out.
+  EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
   EXPECT_EQ(settings->getActiveChildView(), progress);
 }
 
