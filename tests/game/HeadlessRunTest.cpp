@@ -636,6 +636,36 @@ TEST_F(HeadlessRunTest, KillsAtAnySaveOfTheFirstLaunchAndTheExitLoseNothing) {
   EXPECT_TRUE(everySaveReached) << "more saves than the loop reaches";
 }
 
+// The progress reset from the settings, killed before one save after another: once the reset
+// was applied the saved file never shows the old progress again, and every kill leaves a
+// readable store.
+TEST_F(HeadlessRunTest, AKillAfterAProgressResetNeverBringsTheOldProgressBack) {
+  const std::string progress = dir.file("progress.json");
+  Platform::writeFileAtomically(progress, std::string("{\"PREFS_LAST_PLAYED_PACK\": 3}"));
+  // Progress, reset, the confirmation held for 200 frames (over three seconds).
+  const std::string reset = script(
+      "wait 30\ntap 320 438\nwait 60\ntap 320 387\nwait 60\nswipe 320 627 320 627 200\n"
+      "until trace SETSCR_RESET_APPLIED within 300\nwait 5\nquit\n");
+  bool everySaveReached = false;
+  for (int killAt = 1; killAt <= 16 && !everySaveReached; ++killAt) {
+    SCOPED_TRACE("killed before save " + std::to_string(killAt));
+    Platform::removePath(dir.file("data"));  // absent at first
+    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(progress)).exitCode, 0) << stderrText();
+    const std::string kill = "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) + " KREL2_KILL_AT_RENAME=" +
+                             std::to_string(killAt) + " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 ";
+    const RunResult run = krel2("--headless --settings-screen --trace --script " + quoted(reset), kill);
+    if (run.exitCode == 0) everySaveReached = true;
+    const auto saved = savedPreferences(dir);
+    ASSERT_TRUE(saved);
+    const int32_t pack = saved->getInt32("PREFS_LAST_PLAYED_PACK");
+    EXPECT_TRUE(pack == 3 || pack == 0) << pack;
+    const bool applied =
+        std::find(run.lines.begin(), run.lines.end(), "analytics SETSCR_RESET_APPLIED") != run.lines.end();
+    if (applied) EXPECT_EQ(pack, 0);
+  }
+  EXPECT_TRUE(everySaveReached) << "more saves than the loop reaches";
+}
+
 }  // namespace
 
 namespace {
