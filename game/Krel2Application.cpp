@@ -20,6 +20,7 @@
 #include "game/debug/MapSheet.h"
 #include "game/debug/DebugScreenLauncher.h"
 #include "game/debug/PopupGallery.h"
+#include "game/debug/SettingsBackdrop.h"
 #include "game/debug/PopupSheet.h"
 #include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
@@ -106,6 +107,7 @@ int32_t elementSheetTimeline = -1;
 bool popupSheetRequested = false;
 bool popupGalleryRequested = false;
 bool debugScreenRequested = false;
+bool settingsScreenRequested = false;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 int32_t hubSheetTab = -1;
@@ -194,6 +196,8 @@ void Krel2Application::showPopupSheet() { popupSheetRequested = true; }
 void Krel2Application::showPopupGallery() { popupGalleryRequested = true; }
 void Krel2Application::showDebugScreen() { debugScreenRequested = true; }
 
+void Krel2Application::showSettingsScreen() { settingsScreenRequested = true; }
+
 void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
 void Krel2Application::showMapSheet(float scrollX) {
@@ -255,6 +259,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   if (popupSheetRequested && root()) PopupSheet::showOn(root());
   if (popupGalleryRequested && root()) PopupGallery::showOn(root());
   if (debugScreenRequested && root()) DebugScreenLauncher::showOn(root());
+  if (settingsScreenRequested && root()) SettingsBackdrop::showOn(root());
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
   if (hubSheetTab >= 0 && rootController) rootController->addChild(HubSheet::createWithTab(hubSheetTab));
 }

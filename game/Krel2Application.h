@@ -32,6 +32,8 @@ class Krel2Application : public QvF::Application {
   // Every ready-made popup in turn on a debug screen.
   static void showPopupGallery();
   static void showDebugScreen();
+  // The settings page over a plain ground, without the menu.
+  static void showSettingsScreen();
   // Values laid over the saved store once it is ready (after the first launch's values or the
   // migration), before the root controller is made.
   static void layPrefsOver(const PrefsOverlay& overlay);

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   if (options.popupSheet) Krel2Application::showPopupSheet();
   if (options.popupGallery) Krel2Application::showPopupGallery();
   if (options.debugScreen) Krel2Application::showDebugScreen();
+  if (options.settingsScreen) Krel2Application::showSettingsScreen();
   if (options.mapSheet) Krel2Application::showMapSheet(static_cast<float>(options.mapScroll));
   if (options.hubSheetTab >= 0) Krel2Application::showHubSheet(options.hubSheetTab);
   Krel2AppDelegate delegate;

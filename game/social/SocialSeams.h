@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/media/SeamPopup.h"
+#include "game/media/SeamView.h"
 #include "game/social/BlitzGame.h"
 #include "qvframework/visual/BaseElement.h"
 
@@ -89,6 +90,20 @@ class CloudAccessor {
   static CloudAccessor* current() { return nullptr; }
   static bool isCloudEnabled() { return false; }
   static void synchronize(bool showNotice);
+};
+
+// The page that switches the cloud save on or off; closes on back.
+class CloudController : public NamedSeamView<CloudController> {
+ public:
+  static constexpr const char* kName = "CloudController";
+  CloudController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
+};
+
+// The page that switches the Blitz challenges off; closes on back.
+class BlitzDisableController : public NamedSeamView<BlitzDisableController> {
+ public:
+  static constexpr const char* kName = "BlitzDisableController";
+  BlitzDisableController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
 };
 
 class Krel2CloudAccessor : public CloudAccessor {

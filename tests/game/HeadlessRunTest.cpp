@@ -382,6 +382,22 @@ TEST_F(HeadlessRunTest, WithPrefsLaysValuesOverTheSavedStore) {
   EXPECT_THAT(next.lines, IsSupersetOf({"PREFS_LEVEL_STATUS__0_1 int32 17"}));
 }
 
+// The settings page alone: the language choice switches to German, the run's end saves it, and
+// the next run speaks German.
+TEST_F(HeadlessRunTest, ALanguageChosenInTheSettingsIsKeptForTheNextRun) {
+  const std::string choose = script(
+      "wait 30\ntap 320 335\nuntil trace \"sound 35\"\nwait 60\ntap 160 300\n"
+      "until trace SETSCR_LANGBT_PRESSED\nwait 60\nback\nwait 60\nterminate\nquit\n");
+  const RunResult run = krel2("--headless --settings-screen --trace --script " + quoted(choose));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({"settings shown in en: Language", "settings language de",
+                                       "analytics SETSCR_LANGBT_PRESSED language_id=1"}));
+
+  const RunResult next = krel2("--headless --settings-screen --frames 30 --dump-prefs");
+  ASSERT_EQ(next.exitCode, 0) << stderrText();
+  EXPECT_THAT(next.lines, IsSupersetOf({"settings shown in de: Sprache", "PREFS_LOCALE string \"de\""}));
+}
+
 TEST_F(HeadlessRunTest, MalformedPrefsStopTheRunAndLeaveTheSavedStore) {
   ASSERT_EQ(krel2("--headless --frames 1").exitCode, 0) << stderrText();
   const std::string saved = Platform::readFile(dir.file("data/preferences.json")).value_or("");
@@ -616,6 +632,36 @@ TEST_F(HeadlessRunTest, KillsAtAnySaveOfTheFirstLaunchAndTheExitLoseNothing) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(keysOf(*saved), complete);
     EXPECT_GE(saved->getInt32("PREFS_LAUNCHES_COUNT"), 1);
+  }
+  EXPECT_TRUE(everySaveReached) << "more saves than the loop reaches";
+}
+
+// The progress reset from the settings, killed before one save after another: once the reset
+// was applied the saved file never shows the old progress again, and every kill leaves a
+// readable store.
+TEST_F(HeadlessRunTest, AKillAfterAProgressResetNeverBringsTheOldProgressBack) {
+  const std::string progress = dir.file("progress.json");
+  Platform::writeFileAtomically(progress, std::string("{\"PREFS_LAST_PLAYED_PACK\": 3}"));
+  // Progress, reset, the confirmation held for 200 frames (over three seconds).
+  const std::string reset = script(
+      "wait 30\ntap 320 438\nwait 60\ntap 320 387\nwait 60\nswipe 320 627 320 627 200\n"
+      "until trace SETSCR_RESET_APPLIED within 300\nwait 5\nquit\n");
+  bool everySaveReached = false;
+  for (int killAt = 1; killAt <= 16 && !everySaveReached; ++killAt) {
+    SCOPED_TRACE("killed before save " + std::to_string(killAt));
+    Platform::removePath(dir.file("data"));  // absent at first
+    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(progress)).exitCode, 0) << stderrText();
+    const std::string kill = "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) + " KREL2_KILL_AT_RENAME=" +
+                             std::to_string(killAt) + " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 ";
+    const RunResult run = krel2("--headless --settings-screen --trace --script " + quoted(reset), kill);
+    if (run.exitCode == 0) everySaveReached = true;
+    const auto saved = savedPreferences(dir);
+    ASSERT_TRUE(saved);
+    const int32_t pack = saved->getInt32("PREFS_LAST_PLAYED_PACK");
+    EXPECT_TRUE(pack == 3 || pack == 0) << pack;
+    const bool applied =
+        std::find(run.lines.begin(), run.lines.end(), "analytics SETSCR_RESET_APPLIED") != run.lines.end();
+    if (applied) EXPECT_EQ(pack, 0);
   }
   EXPECT_TRUE(everySaveReached) << "more saves than the loop reaches";
 }

@@ -182,6 +182,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.debugScreen = true; }},
     {"--popup-gallery", nullptr, "show every ready-made popup in turn over a grey ground",
      [](HostOptions& o, const std::string&, std::string&) { return o.popupGallery = true; }},
+    {"--settings-screen", nullptr, "show the settings page over a plain ground; back leaves it, a tap on the ground opens it again",
+     [](HostOptions& o, const std::string&, std::string&) { return o.settingsScreen = true; }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
     {"--dump-map", nullptr, "print the world map's nodes, ropes and solo items as read, and quit",

@@ -52,6 +52,8 @@ struct HostOptions {
   // Every ready-made popup in turn, for looking at their art and texts.
   bool popupGallery = false;
   bool debugScreen = false;
+  // The settings page over a plain ground, for trying the settings without the menu.
+  bool settingsScreen = false;
   bool dumpPrefs = false;
   // Print the world map as read and quit; with mapPath, also the hero's path between two nodes.
   bool dumpMap = false;

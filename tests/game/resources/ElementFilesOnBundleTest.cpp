@@ -164,6 +164,8 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {92, 40, "hub medal owned", true},                {92, 43, "hub medal not owned", true},
       {92, 46, "hub second medal introduced", true},    {92, 47, "hub third medal introduced", true},
       {92, 49, "hub title plank on the map", true},
+      {74, 2, "short button held long enough (the reset confirmation's hold)", true},
+      {65, 0, "about page decoration (looped by the about page)", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

@@ -80,5 +80,8 @@ void paintConfetti(cairo_t* cr, const Quad& quad);
 // player and the episodes' pictures ("episodeimage_N").
 void paintCartoonsArt(cairo_t* cr, const Quad& quad);
 void paintResultScreenArt(cairo_t* cr, const Quad& quad);
+void paintSettingsArt(cairo_t* cr, const Quad& quad);
+// The settings icons of the short button (quads 2-7).
+void paintSettingsIcon(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art

@@ -86,6 +86,7 @@ const Entry kEntries[] = {
     {"confetti", paintConfetti},
     {"player", paintCartoonsArt},
     {"episodeimage_*", paintCartoonsArt},
+    {"menu_assets", paintSettingsArt},
     {"back_*_fx", paintBackgroundEffects},
     {"back_*", paintBackground},
     {"decor_*", paintDecor},

@@ -95,6 +95,19 @@ void checkMark(cairo_t* cr) {
   strokeInk(cr, 8, Palette::kWhite);
 }
 
+// The back buttons' arrow, pointing left.
+void backArrow(cairo_t* cr) {
+  cairo_move_to(cr, -38, 0);
+  cairo_line_to(cr, -4, -32);
+  cairo_line_to(cr, -4, -14);
+  cairo_line_to(cr, 36, -14);
+  cairo_line_to(cr, 36, 14);
+  cairo_line_to(cr, -4, 14);
+  cairo_line_to(cr, -4, 32);
+  cairo_close_path(cr);
+  fillOutlined(cr, Palette::kWhite, 5);
+}
+
 void cross(cairo_t* cr, double r, Colour c) {
   for (int pass = 0; pass < 2; ++pass) {
     cairo_move_to(cr, -r, -r);
@@ -157,7 +170,7 @@ void paintShortButton(cairo_t* cr, const Quad& quad) {
   if (quad.index == 1 || quad.index == 9) layoutMark(cr, quad);
   if (quad.index == 8) centred(cr, quad, checkMark);
   if (quad.index == 10) centred(cr, quad, lightning);
-  if ((quad.index >= 2 && quad.index <= 7)) plainIcon(cr, quad);
+  if (quad.index >= 2 && quad.index <= 7) paintSettingsIcon(cr, quad);
 }
 
 void paintSquareButton(cairo_t* cr, const Quad& quad) {
@@ -166,24 +179,12 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
   if (quad.index != 0 && quad.index != 3) plainIcon(cr, quad);
 }
 
-// The back button's arrow, pointing left.
-void backArrow(cairo_t* c) {
-  cairo_move_to(c, -34, 0);
-  cairo_line_to(c, -4, -28);
-  cairo_line_to(c, -4, -12);
-  cairo_line_to(c, 32, -12);
-  cairo_line_to(c, 32, 12);
-  cairo_line_to(c, -4, 12);
-  cairo_line_to(c, -4, 28);
-  cairo_close_path(c);
-  fillOutlined(c, Palette::kWhite, kOutline);
-}
-
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
   if (quad.index == 1) return layoutMark(cr, quad);
-  if (quad.index == 9) return centred(cr, quad, backArrow);
   centred(cr, quad, [&](cairo_t* c) {
-    if (quad.index == 0) {
+    if (quad.index == 9) {
+      backArrow(c);
+    } else if (quad.index == 0) {
       ball(c, 0, 0, 46, Palette::kPurple, kOutline);
       gloss(c, -18, -22, 10);
     } else if (quad.index == 13) {
@@ -192,7 +193,7 @@ void paintRoundButton(cairo_t* cr, const Quad& quad) {
       coin(c);
     }
   });
-  if (quad.index != 0 && quad.index != 13 && quad.index != 18) plainIcon(cr, quad);
+  if (quad.index != 0 && quad.index != 9 && quad.index != 13 && quad.index != 18) plainIcon(cr, quad);
 }
 
 // ---- 218 "processing_assets": a wheel of eight dots and its hub -----------------------------
