@@ -1,6 +1,6 @@
-// The settings pages (their ground "general_bgr" is the menu's): the language flags, the check mark and the about page's pictures of
-// "menu_assets", and the settings icons of "button_short" (sound, music, leaderboards,
-// achievements). Quads that only mark a place in a layout get a faint tint.
+// The settings pages (their ground "general_bgr" is the menu's): the language flags, the check
+// mark and the about page's pictures of "menu_assets", and the settings icons of "button_short"
+// (sound, music, leaderboards, achievements). Quads that only mark a place in a layout get a faint tint.
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
