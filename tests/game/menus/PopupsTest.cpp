@@ -144,7 +144,7 @@ TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
     EXPECT_EQ(close, c.close);
     EXPECT_EQ(popup->name->toStdString(), c.name);
     EXPECT_TRUE(popup->modal);
-    QvAutoreleasePool::drain(false);
+    QvAutoreleasePool::drainAndRelease();
   }
   EXPECT_NE(payButton, nullptr);
 }
@@ -206,7 +206,7 @@ TEST_F(PopupsTest, ThePriceStaysInsideThePayButton) {
         EXPECT_LE(r.y + r.height, frame.y + frame.height + 0.5f);
       }
       EXPECT_TRUE(sawPrice);
-      QvAutoreleasePool::drain(false);
+      QvAutoreleasePool::drainAndRelease();
     }
   }
 }
@@ -300,7 +300,7 @@ class ProcessingTest : public PopupsTest {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       view->update(1.0f / 60);
-      QvAutoreleasePool::drain(false);
+      QvAutoreleasePool::drainAndRelease();
     }
   }
   static View* current;
