@@ -59,10 +59,20 @@ void ScoreBox::update(float dt) {
 void ScoreBox::fitToScreen() {
   row->width = labelText->width + (valueText->width > 1 ? kValueSpace : 0);
   row->height = valueText->height;
-  const Vector area = hasRowArea ? rowArea : Vector{row->width, row->height};
+  fitValue();
+  // A box without a column width (no screen yet) sets the row no limit.
+  const float boxWidth = width > 0 ? width : row->width;
+  const Vector area = hasRowArea ? rowArea : Vector{boxWidth, row->height};
   const float scale = row->width > area.x ? area.x / row->width : 1;
   row->setScale(scale);
   if (row->height > 0) row->setScale(scale * area.y / row->height);
+}
+
+void ScoreBox::fitValue() {
+  // A big score or a long time in a wide font would otherwise run into the label.
+  constexpr float room = kValueSpace - kValueGap;
+  valueText->setScale(valueText->width > room ? room / valueText->width : 1);
+  valueText->setRotationCenterByAnchor(RIGHT);
 }
 
 void ScoreBox::startStarTimeCounter(float timeSeconds, int32_t timePoints, int32_t starPoints, bool flag) {

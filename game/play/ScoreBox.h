@@ -25,6 +25,7 @@ class ScoreBox : public VBox {
  public:
   static constexpr float kLineGap = -20;
   static constexpr float kValueSpace = 110;  // room for the value right of the label
+  static constexpr float kValueGap = 12;     // the part of that room kept clear of the label
 
   static ScoreBox* create(ScoreBoxDelegate* delegate);
   virtual ScoreBox* initWith(float gap, int32_t alignment, float columnWidth, ScoreBoxDelegate* delegate);
@@ -32,8 +33,11 @@ class ScoreBox : public VBox {
   void update(float dt) override;
 
   // The row as wide as the label (and the value's room when there is a value), then scaled to
-  // fit rowArea's width when wider, and by rowArea's height over the row's height.
+  // fit rowArea's width when wider, and by rowArea's height over the row's height. Without the
+  // art the row's place is the box's own width at the row's height.
   void fitToScreen();
+  // The value shrunk into its room, clear of the label, its right edge kept.
+  void fitValue();
   void startStarTimeCounter(float timeSeconds, int32_t timePoints, int32_t starPoints, bool flag);
   void startCompletedWithPowerupCounter();
   // Colour (1, 1, 1, alpha) on the label and the value.
@@ -47,8 +51,7 @@ class ScoreBox : public VBox {
   ScoreCounter* counter = nullptr;  // owned
   bool finalFlag = false;
   // The size of the row's place in the result screen's art (quad 18 of the paid edition's
-  // atlas). This build has no such atlas: the row then measures against its own size and keeps
-  // scale 1.
+  // atlas). This build has no such atlas: the row then shrinks only when wider than the box.
   bool hasRowArea = false;
   Vector rowArea;
 };

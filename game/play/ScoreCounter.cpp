@@ -60,6 +60,7 @@ void StarTimeScoreCounter::step(float dt) {
     case 6: box->fadeRow(fadingIn()); break;
     case 4:
       box->valueText->setString(formatTime(remaining * timeSeconds));
+      box->fitValue();
       box->totalText->setString(number(static_cast<float>(starPoints) + (1 - remaining) * static_cast<float>(timePoints)));
       break;
     default: break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/play/AnimatedToggleButton.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/StoreButton.h"
 #include "qvframework/core/NumberedFormat.h"
@@ -12,7 +13,6 @@
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/FilteredElement.h"
-#include "qvframework/ui/ToggleButton.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/ActionData.h"
 #include "qvframework/visual/Image.h"
@@ -98,9 +98,8 @@ Image* imageAtQuad(int32_t imageId, int32_t frame) {
   return image;
 }
 
-AnimatedToggleButton* toggleOn(int32_t imageId, int32_t id, ButtonDelegate* delegate, int32_t frame,
-                               int32_t checkMarkId,
-                               AnimatedButtonEx* (*inner)(BaseElement*, int32_t, ButtonDelegate*)) {
+AnimatedToggleButton* toggleOn(int32_t kind, int32_t imageId, int32_t id, ButtonDelegate* delegate, int32_t frame,
+                               int32_t checkMarkId) {
   Image* offContent = imageAtQuad(imageId, frame);
   Image* onContent = imageAtQuad(imageId, frame);
   onContent->color = RGBAColor{1, 1, 1, 0.5f};
@@ -108,8 +107,7 @@ AnimatedToggleButton* toggleOn(int32_t imageId, int32_t id, ButtonDelegate* dele
   Image* check = Image::createWithResIDQuad(checkMarkId);
   setPositionRelativeToQuad(check, imageId, checkMarkId);
   onContent->addChild(check);
-  AnimatedToggleButton* toggle =
-      AnimatedToggleButton::createWithButtons(inner(offContent, 0, nullptr), inner(onContent, 1, nullptr), id);
+  AnimatedToggleButton* toggle = AnimatedToggleButton::create()->init(kind, offContent, onContent, id);
   toggle->delegate = delegate;
   return toggle;
 }
@@ -157,7 +155,8 @@ AnimatedButtonEx* createAnimatedButton70WithText(const QvString* text, int32_t i
 AnimatedButtonEx* createAnimatedButton70WithTextAndElement(const QvString* text, int32_t id, BaseElement* element,
                                                            ButtonDelegate* delegate) {
   Text* caption = Text::createWithFont(kCaptionFont, text);
-  caption->setAnchor(kLeftMiddle);
+  // Placed from the button's top left, as the element is.
+  caption->setAnchors(kLeftMiddle, kLeftTop);
   const float boxX = getQuadOffset(kLongTextBox).x - getQuadOffset(kLongFrame).x;
   const float freeWidth = element->x - boxX;
   caption->fitToWidth(freeWidth);
@@ -278,11 +277,11 @@ Button* createStoreButton(int32_t id, ButtonDelegate* delegate) {
 }
 
 AnimatedToggleButton* createToggleButton74(int32_t imageId, int32_t id, ButtonDelegate* delegate) {
-  return toggleOn(imageId, id, delegate, kShortFrame, kShortCheckMark, createAnimatedButton74);
+  return toggleOn(AnimatedToggleButton::kShort, imageId, id, delegate, kShortFrame, kShortCheckMark);
 }
 
 AnimatedToggleButton* createToggleButton72(int32_t imageId, int32_t id, ButtonDelegate* delegate) {
-  return toggleOn(imageId, id, delegate, kRoundFrame, kRoundCheckMark, createAnimatedButton72);
+  return toggleOn(AnimatedToggleButton::kRound, imageId, id, delegate, kRoundFrame, kRoundCheckMark);
 }
 
 void addTwoStateTimelines(BaseElement* element) {

@@ -72,20 +72,6 @@ void ToggleButton::addToggleHandler(const std::shared_ptr<ToggleHandler>& handle
   toggleHandlers.push_back(handler);
 }
 
-// ---- AnimatedToggleButton ----------------------------------------------------------------
-
-AnimatedToggleButton* AnimatedToggleButton::createWithButtons(Button* off, Button* on, int32_t id) {
-  auto* toggle = new AnimatedToggleButton();
-  toggle->BaseElement::init();
-  toggle->buttonID = id;
-  off->buttonID = 0;
-  on->buttonID = 1;
-  off->parentAnchor = LEFT | TOP;
-  on->parentAnchor = LEFT | TOP;
-  toggle->adoptInnerButtons(off, on);
-  return qvAutorelease(toggle);
-}
-
 // ---- AnimatedToggleButtonEx2 -------------------------------------------------------------
 
 AnimatedToggleButtonEx2* AnimatedToggleButtonEx2::createWithElement(BaseElement* element, int32_t id) {

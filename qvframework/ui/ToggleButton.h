@@ -48,14 +48,6 @@ class ToggleButton : public BaseElement, public ButtonDelegate {
   void report();
 };
 
-// A toggle whose inner buttons are animated buttons made by the caller (the game's UI factory
-// builds them on its shared button animations).
-class AnimatedToggleButton : public ToggleButton {
- public:
-  // Autoreleased; the inner buttons get ids 0 (off) and 1 (on) and parent anchor LEFT and TOP.
-  static AnimatedToggleButton* createWithButtons(Button* off, Button* on, int32_t id);
-};
-
 // A toggle drawn by one element whose parts change pose through state timelines: 0 pressed
 // while off, 1 switching on, 2 on (looped), 3 switching off, 4 press abandoned.
 class AnimatedToggleButtonEx2 : public ToggleButton, public TimelineDelegate {

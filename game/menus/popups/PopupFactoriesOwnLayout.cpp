@@ -28,6 +28,10 @@ constexpr RGBAColor kSideGatesText = {0.1412f, 0.3843f, 0.5765f, 1};
 constexpr int32_t kMedalIcon = makeImageId(kMapCommon, 8);
 constexpr int32_t kLightRays = makeImageId(kStore, 140);
 constexpr int32_t kPlate = makeImageId(kStore, 121);
+constexpr int32_t kLongFrame = makeImageId(192, 1);
+constexpr int32_t kLongTextBox = makeImageId(192, 2);
+constexpr int32_t kShortFrame = makeImageId(194, 1);
+constexpr int32_t kShortTextBox = makeImageId(194, 9);
 
 BaseElement* spacer(float width, float height) {
   BaseElement* gap = BaseElement::create();
@@ -55,6 +59,24 @@ BaseElement* raysAndPlate() {
   stage->addChild(rays);
   stage->addChild(plateImage);
   return stage;
+}
+
+// The pay button's face: the coin and the price label side by side, centred on the short
+// button's text box and shrunk to its width, so that no price runs past the button.
+BaseElement* coinAndPrice(int32_t cost) {
+  HBox* row = HBox::create()->initWithOffsetAlignHeight(6, BaseElement::VCENTER, 0);
+  row->addChild(Image::createWithResIDQuad(makeImageId(193, 18)));
+  row->addChild(coinPriceLabel(cost));
+  const Vector box = getQuadSize(kShortTextBox);
+  if (row->width > 0 && box.x > 0 && row->width > box.x) row->setScale(box.x / row->width);
+  row->setAnchor(BaseElement::CENTER);
+  const Vector centre = getRelativeQuadPosition(kShortFrame, BaseElement::CENTER, kShortTextBox, BaseElement::CENTER);
+  row->setPosition(centre.x, centre.y);
+  BaseElement* face = BaseElement::create();
+  const Vector frame = getQuadSize(kShortFrame);
+  face->setSize(frame.x, frame.y);
+  face->addChild(row);
+  return face;
 }
 
 }  // namespace
@@ -249,16 +271,7 @@ Krel2Popup* Krel2Popup::createGatesUnlockPopup(const GatesOffer& gates, std::fun
   box->addChild(spacer(width, 10));
   // A gate without a price (cost -1) cannot be bought: no pay button.
   BaseElement* payRow = nullptr;
-  if (gates.cost >= 0) {
-    BaseElement* coin = Image::createWithResIDQuad(makeImageId(193, 18));
-    coin->setAnchor(CENTER);
-    BaseElement* label = coinPriceLabel(gates.cost);
-    // On the coin, not at the screen corner where an element without a parent anchor sits.
-    label->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-    label->setPosition(77, -38);
-    coin->addChild(label);
-    payRow = UIFactory::createAnimatedButton74(coin, 1, nullptr);
-  }
+  if (gates.cost >= 0) payRow = UIFactory::createAnimatedButton74(coinAndPrice(gates.cost), 1, nullptr);
   const float top = defaultTopMargin() / 2;
   Krel2Popup* popup = createWithContent(box, payRow, true, top, defaultBottomMargin() - top, false);
   return finish(popup, popup);
@@ -277,14 +290,24 @@ Krel2Popup* Krel2Popup::createSideGatesPopup(const GatesOffer& gates) {
   bar->addChild(fill);
   RichText* medals = imageText(stringWithAmount(199, gates.medalsMissing), kSmallFont, kSmallFont, {kMedalIcon});
   medals->setAnchor(CENTER);
+  // Kept inside the bar, whatever the language.
+  const float barRoom = bar->width - bar->height;
+  if (medals->width > barRoom && barRoom > 0) medals->setScale(barRoom / medals->width);
   bar->addChild(medals);
   box->addChild(bar);
   Text* text = Text::createWithFontAlignWidth(kSmallFont, gameString(200), Text::kCenter, width);
   text->color = kSideGatesText;
   box->addChild(text);
   if (gates.cost >= 0) {
-    box->addChild(UIFactory::createAnimatedButton70WithTextAndElement(gameString(201), 1, coinPriceLabel(gates.cost),
-                                                                      nullptr));
+    // The price at the right end of the long button's text box, the caption in the room left of it.
+    BaseElement* price = coinPriceLabel(gates.cost);
+    const float boxWidth = getQuadSize(kLongTextBox).x;
+    if (price->width > boxWidth / 2) price->setScale(boxWidth / 2 / price->width);
+    price->setRotationCenterByAnchor(LEFT | VCENTER);
+    price->setAnchors(LEFT | VCENTER, LEFT | TOP);
+    const Vector boxRight = getRelativeQuadPosition(kLongFrame, LEFT | TOP, kLongTextBox, RIGHT | VCENTER);
+    price->setPosition(boxRight.x - price->width * price->scaleX, boxRight.y);
+    box->addChild(UIFactory::createAnimatedButton70WithTextAndElement(gameString(201), 1, price, nullptr));
   }
   const float bottom = getQuadOffset(makeImageId(184, 15)).y - getQuadOffset(makeImageId(184, 14)).y;
   Krel2Popup* popup = createWithContent(box, nullptr, true, -1, bottom > 0 ? bottom : -1, false);

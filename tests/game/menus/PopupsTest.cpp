@@ -23,6 +23,7 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/RichText.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/PopupCloser.h"
 #include "qvframework/visual/Image.h"
@@ -143,9 +144,71 @@ TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
     EXPECT_EQ(close, c.close);
     EXPECT_EQ(popup->name->toStdString(), c.name);
     EXPECT_TRUE(popup->modal);
-    QvAutoreleasePool::drain(false);
+    QvAutoreleasePool::drainAndRelease();
   }
   EXPECT_NE(payButton, nullptr);
+}
+
+// Where an element is drawn in its root's space: its place from the anchors, then its own scale
+// and every ancestor's about their pivots.
+ElementRect drawnRect(BaseElement* element) {
+  element->calculateDrawPosition(true);
+  float left = element->drawX, top = element->drawY;
+  float right = left + element->width, bottom = top + element->height;
+  for (const BaseElement* e = element; e; e = e->parent) {
+    const float px = e->drawX + e->width / 2 + e->rotationCenterX;
+    const float py = e->drawY + e->height / 2 + e->rotationCenterY;
+    left = px + (left - px) * e->scaleX, right = px + (right - px) * e->scaleX;
+    top = py + (top - py) * e->scaleY, bottom = py + (bottom - py) * e->scaleY;
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+Button* buttonWithId(BaseElement* element, int32_t id) {
+  if (auto* button = dynamic_cast<Button*>(element); button && button->buttonID == id) return button;
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    if (Button* found = buttonWithId(element->getChild(i), id)) return found;
+  }
+  return nullptr;
+}
+
+// Every picture and text under `element`, the button's own art included.
+void collectDrawn(BaseElement* element, std::vector<BaseElement*>& drawn) {
+  if (dynamic_cast<Image*>(element) || dynamic_cast<Text*>(element)) drawn.push_back(element);
+  for (int32_t i = 0; i < element->childrenCount(); ++i) collectDrawn(element->getChild(i), drawn);
+}
+
+// The gates' pay buttons show the coin and the price inside the button, however long the price.
+TEST_F(PopupsTest, ThePriceStaysInsideThePayButton) {
+  resources->load({IMAGE_BUTTON_ROUND, IMAGE_GATES_UNLOCK, IMAGE_STORE_F2P});
+  const std::function<Krel2Popup*(int32_t)> factories[] = {
+      [](int32_t cost) { return Krel2Popup::createGatesUnlockPopup({5, 3600, cost}, nullptr); },
+      [](int32_t cost) { return Krel2Popup::createSideGatesPopup({2, 0, cost}); }};
+  for (const int32_t cost : {40, 99999999}) {
+    for (const auto& make : factories) {
+      SCOPED_TRACE(cost);
+      Krel2Popup* popup = make(cost);
+      Button* pay = buttonWithId(popup, 1);
+      ASSERT_NE(pay, nullptr);
+      const ElementRect frame = drawnRect(pay);
+      ASSERT_GT(frame.width, 0);
+      std::vector<BaseElement*> drawn;
+      collectDrawn(pay, drawn);
+      bool sawPrice = false;
+      for (BaseElement* element : drawn) {
+        const ElementRect r = drawnRect(element);
+        if (const auto* text = dynamic_cast<Text*>(element)) {
+          sawPrice |= text->getString()->toStdString() == std::to_string(cost);
+        }
+        EXPECT_GE(r.x, frame.x - 0.5f);
+        EXPECT_GE(r.y, frame.y - 0.5f);
+        EXPECT_LE(r.x + r.width, frame.x + frame.width + 0.5f);
+        EXPECT_LE(r.y + r.height, frame.y + frame.height + 0.5f);
+      }
+      EXPECT_TRUE(sawPrice);
+      QvAutoreleasePool::drainAndRelease();
+    }
+  }
 }
 
 TEST_F(PopupsTest, TheFrameIsAsHighAsTheContentAndBothMarginsAndOnlyShrinksTheContent) {
@@ -237,7 +300,7 @@ class ProcessingTest : public PopupsTest {
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       view->update(1.0f / 60);
-      QvAutoreleasePool::drain(false);
+      QvAutoreleasePool::drainAndRelease();
     }
   }
   static View* current;

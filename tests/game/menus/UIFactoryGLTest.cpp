@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/AnimatedToggleButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -18,7 +19,6 @@
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/SwitchButton.h"
-#include "qvframework/ui/ToggleButton.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/support/GLTestContext.h"
@@ -141,6 +141,43 @@ TEST_F(UIFactoryGLTest, ToggleOnShowsTheHalfTransparentImageWithTheCheckMark) {
   auto* check = dynamic_cast<Image*>(onContent->getChild(0));
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->getImageId(), makeImageId(194, 8));
+}
+
+// Kind 0 is made of short buttons, kind 1 of round ones, each as the factory makes that button;
+// other kinds make no buttons.
+TEST_F(UIFactoryGLTest, AnimatedTogglesAreMadeOfTheirKindsButtons) {
+  const struct {
+    int32_t kind;
+    AnimatedButtonEx* (*make)(BaseElement*, int32_t, ButtonDelegate*);
+  } cases[] = {{AnimatedToggleButton::kShort, UIFactory::createAnimatedButton74},
+               {AnimatedToggleButton::kRound, UIFactory::createAnimatedButton72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BaseElement* offContent = BaseElement::create();
+    BaseElement* onContent = BaseElement::create();
+    AnimatedToggleButton* toggle = AnimatedToggleButton::create()->init(c.kind, offContent, onContent, 7);
+    const AnimatedButtonEx* expected = c.make(BaseElement::create(), 0, nullptr);
+    ASSERT_EQ(toggle->childrenCount(), 2);
+    auto* off = dynamic_cast<AnimatedButtonEx*>(toggle->getChild(0));
+    auto* on = dynamic_cast<AnimatedButtonEx*>(toggle->getChild(1));
+    ASSERT_NE(off, nullptr);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(toggle->buttonID, 7);
+    EXPECT_EQ(off->buttonID, 0);
+    EXPECT_EQ(on->buttonID, 1);
+    for (const AnimatedButtonEx* inner : {off, on}) {
+      EXPECT_EQ(inner->delegate, toggle);
+      EXPECT_EQ(inner->parentAnchor, BaseElement::LEFT | BaseElement::TOP);
+      EXPECT_EQ(inner->width, expected->width);
+      EXPECT_EQ(inner->height, expected->height);
+    }
+    EXPECT_EQ(offContent->parent->parent->parent, off);  // on the animation's "button" part
+    EXPECT_EQ(onContent->parent->parent->parent, on);
+    EXPECT_EQ(toggle->width, off->width);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(on->isEnabled());
+  }
+  EXPECT_EQ(AnimatedToggleButton::create()->init(2, BaseElement::create(), BaseElement::create(), 7)->childrenCount(), 0);
 }
 
 TEST_F(UIFactoryGLTest, CountersReadTheProgress) {

@@ -3,13 +3,17 @@
 // fitted to its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/play/ScoreBox.h"
 #include "game/play/ScoreCounter.h"
+#include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
 
 namespace {
@@ -163,6 +167,53 @@ TEST_F(ScoreBoxTest, TheRowFitsItsPlace) {
     box->fitToScreen();
     EXPECT_FLOAT_EQ(box->row->scaleX, c.scale);
     EXPECT_FLOAT_EQ(box->row->scaleY, c.scale);
+  }
+}
+
+// Where an element is drawn along x in its parent's space: its place from the anchors, then its
+// scale about its pivot.
+struct Span {
+  float left, right;
+};
+Span drawnSpan(BaseElement* e) {
+  e->calculateDrawPosition(false);
+  const float pivot = e->drawX + e->width / 2 + e->rotationCenterX;
+  return {pivot + (e->drawX - pivot) * e->scaleX, pivot + (e->drawX + e->width - pivot) * e->scaleX};
+}
+
+// Every line of a count in every language, with a score and a time far longer than a level
+// gives: the label and the value never touch, the value stays in the row and the row in the box.
+TEST_F(ScoreBoxTest, LabelAndValueNeverTouchWhateverTheirLength) {
+  ScreenSizeMgr::instance().setDesignSize(640, 960);  // the box as wide as the screen
+  for (const char* language : {"en", "de", "he", "ru"}) {
+    qvClear(box);
+    QvAutoreleasePool::drainAndRelease();
+    resources.reset();
+    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+    resources->speak(language);
+    resources->load({STRINGS_TABLE, FONT_SMALL});
+    box = qvRetain(ScoreBox::create(&hooks));
+    box->startStarTimeCounter(3599, 99999999, 99999999, true);
+    float widestValue = 0;
+    for (int32_t frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE(std::string(language) + " frame " + std::to_string(frame) + ": " + text(box->labelText) + " | " +
+                   text(box->valueText));
+      step(0.1f);
+      box->calculateDrawPosition(false);
+      const Span row = drawnSpan(box->row);
+      EXPECT_GE(row.left, box->drawX - 0.01f);
+      EXPECT_LE(row.right, box->drawX + box->width + 0.01f);
+      // In the row's own space: the row's scale shrinks the gap as it shrinks everything else.
+      const Span label = drawnSpan(box->labelText);
+      EXPECT_GE(label.left, box->row->drawX - 0.01f);
+      if (box->valueText->width <= 1) continue;
+      const Span value = drawnSpan(box->valueText);
+      widestValue = std::max(widestValue, value.right - value.left);
+      EXPECT_GE(value.left - label.right, ScoreBox::kValueGap - 0.01f);
+      EXPECT_NEAR(value.right, box->row->drawX + box->row->width, 0.01f);
+    }
+    EXPECT_GT(widestValue, ScoreBox::kValueSpace / 2);  // the value was measured, not skipped
+    EXPECT_EQ(counter()->state, 6);
   }
 }
 
