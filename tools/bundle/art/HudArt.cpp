@@ -245,8 +245,9 @@ void paintTutorFinger(cairo_t* cr, const Quad& quad) {
   const Colour skin = hex(0xFFD3B0);
   cairo_save(cr);
   cairo_rotate(cr, -0.4);
-  roundedRectPath(cr, -8, -44, 16, 50, 8);
-  fillLit(cr, skin, 0, -20, 30, kOutline);
+  // The index finger, at the fist's thumb side.
+  roundedRectPath(cr, -24, -44, 16, 50, 8);
+  fillLit(cr, skin, -16, -20, 30, kOutline);
   roundedRectPath(cr, -24, -6, 48, 44, 16);
   fillLit(cr, skin, 0, 16, 30, kOutline);
   for (int i = 0; i < 3; ++i) {
