@@ -149,6 +149,13 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {42, 1, "loading card jump (the loading screen switches at its end)", true},
       {53, 0, "compass over the frozen screen (looped by the compass loading)", true},
       {96, 0, "start-up logo (the first-start popups wait for its end)", true},
+      {104, 0, "tutorial tap (repeated by the tutorial finger until a touch, looped by the hints)", true},
+      {104, 1, "tutorial swipe (repeated by the tutorial finger until a touch)", true},
+      {104, 2, "balloon marker (a marker that does not loop leaves at its end)", true},
+      {26, 1, "firefly swipe pass (each end starts the next with a burst)", true},
+      {26, 2, "firefly tap (looped by the hint)", true},
+      {26, 3, "firefly approach (then the tap loop)", true},
+      {26, 6, "firefly passive hover", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {
