@@ -147,17 +147,10 @@ void PowerList::createTooltipImage() {
   const Vector from{tooltip->x, tooltip->y};
   const Vector to{from.x + (c41.x - c44.x), from.y};
   Image* shown = tooltip;
-  Timeline* slideIn = Timeline::createWithMaxKeyFrames(2);
-  slideIn->loopCount = 0;
-  slideIn->addKeyFrame(0, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), from.x, from.y);
-  slideIn->addKeyFrame(kSlideSeconds, keyFrameType(TRACK_POSITION, TRANSITION_EASE_OUT), to.x, to.y);
+  Timeline* slideIn = slide(from, to, nullptr);
   slideIn->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_IMMEDIATE, nullptr, [shown](float) { shown->playTimeline(kFadeIn); }));
   tooltip->addTimelineAt(slideIn, kOpen);
-  Timeline* slideOut = Timeline::createWithMaxKeyFrames(2);
-  slideOut->loopCount = 0;
-  slideOut->addKeyFrame(0, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), to.x, to.y);
-  slideOut->addKeyFrame(kSlideSeconds, keyFrameType(TRACK_POSITION, TRANSITION_EASE_OUT), from.x, from.y);
-  tooltip->addTimelineAt(slideOut, kClose);
+  tooltip->addTimelineAt(slide(to, from, nullptr), kClose);
   tooltip->addTimelineAt(Timeline::createWithMaxKeyFrames(1), kFadeOut);  // unused slot
   Timeline* showing = Timeline::createWithMaxKeyFrames(5);
   showing->loopCount = 0;

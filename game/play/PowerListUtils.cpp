@@ -26,15 +26,6 @@ FlashAnimation* hudAnimation(const std::vector<int32_t>& timelines) {
   return animation ? animation : FlashAnimation::create();
 }
 
-Timeline* slide(Vector from, Vector to, TimelineDelegate* delegate) {
-  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
-  timeline->loopCount = 0;
-  timeline->addKeyFrame(0, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), from.x, from.y);
-  timeline->addKeyFrame(kSlideSeconds, keyFrameType(TRACK_POSITION, TRANSITION_EASE_OUT), to.x, to.y);
-  timeline->delegate = delegate;
-  return timeline;
-}
-
 Timeline* fade(float fromAlpha, float toAlpha, uint8_t easing, TimelineDelegate* delegate) {
   Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
   timeline->loopCount = 0;
@@ -45,6 +36,15 @@ Timeline* fade(float fromAlpha, float toAlpha, uint8_t easing, TimelineDelegate*
 }
 
 }  // namespace
+
+Timeline* slide(Vector from, Vector to, TimelineDelegate* delegate) {
+  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
+  timeline->loopCount = 0;
+  timeline->addKeyFrame(0, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), from.x, from.y);
+  timeline->addKeyFrame(kSlideSeconds, keyFrameType(TRACK_POSITION, TRANSITION_EASE_OUT), to.x, to.y);
+  timeline->delegate = delegate;
+  return timeline;
+}
 
 ExpandCollapseCancelButton* ExpandCollapseCancelButton::create() {
   return qvAutorelease(new ExpandCollapseCancelButton());

@@ -12,6 +12,7 @@ class ButtonDelegate;
 class FlashAnimation;
 class Image;
 class QvString;
+class Timeline;
 class TimelineDelegate;
 
 // The pieces of the power-up list, also used by the store for its own power-up buttons. Places
@@ -92,6 +93,8 @@ Button* createListButton(FlashAnimation* animation, ButtonDelegate* delegate, in
                          ButtonMap* buttons, bool compact);
 ExpandCollapseCancelButton* createArrowButton(ButtonDelegate* delegate, TimelineDelegate* timelineDelegate,
                                               ButtonMap* buttons, bool compact);
+// A 0.25 s move from one place to the other: the first key jumps, the second eases out.
+Timeline* slide(Vector from, Vector to, TimelineDelegate* delegate);
 // Open, close, fade out and fade in, from the element's current (closed) place.
 void addListTimelines(BaseElement* element, TimelineDelegate* timelineDelegate, bool compact);
 Image* createIcon(int32_t quad);

@@ -9,6 +9,7 @@
 #include "game/play/AmountContainer.h"
 #include "game/play/PowerList.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
@@ -24,8 +25,9 @@ using namespace PowerListUtils;
 class RecordingOwner : public PowerListDelegate {
  public:
   void onButtonPressed(int32_t id) override { pressed.push_back(id); }
-  bool isPlayingLevel() const override { return false; }
+  bool isPlayingLevel() const override { return playingLevel; }
   std::vector<int32_t> pressed;
+  bool playingLevel = false;
 };
 
 class PowerListTest : public PlayScreensTest {
@@ -241,6 +243,27 @@ TEST_F(PowerListTest, BadgesShowAmountsUnlimitedAndTheHintsNA) {
   EXPECT_FALSE(list->naLabel->visible);
   list->setHintAvailable(false);
   EXPECT_TRUE(list->naLabel->visible);
+}
+
+TEST_F(PowerListTest, AHintPaidOnThisLevelShowsTheMarkInLevelPlayOnly) {
+  ProgressPrefs::setCurrentPack(0);
+  ProgressPrefs::setCurrentLevel(2);
+  ProgressPrefs::withHintUnlocked(0, 2, 1);
+  build();
+  struct Case {
+    bool playing;
+    int32_t mode;
+    bool dailySpin;
+    const char* badge;
+  };
+  for (const Case& c : {Case{true, 1, false, "mark"}, Case{true, 0, false, "0"}, Case{false, 1, false, "0"},
+                        Case{true, 1, true, "0"}}) {
+    owner.playingLevel = c.playing;
+    list->mode = c.mode;
+    list->dailySpin = c.dailySpin;
+    list->updateAmounts();
+    EXPECT_EQ(badge(list->hintButton), c.badge) << c.playing << " mode " << c.mode << " spin " << c.dailySpin;
+  }
 }
 
 TEST_F(PowerListTest, BouncingPlaysOnlyThePowerUpButtons) {
