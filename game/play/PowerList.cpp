@@ -1,5 +1,7 @@
 #include "game/play/PowerList.h"
 
+#include <vector>
+
 #include "game/ads/AdSeams.h"
 #include "game/play/AmountContainer.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -55,6 +57,21 @@ PowerList* PowerList::create() { return qvAutorelease(new PowerList()); }
 void PowerList::dealloc() {
   PurchaseHelper::removeAmountChangedDelegate(this);
   PurchaseHelper::removeStateChangedDelegate(this);
+  // The elements belong to the owner's tree and may outlive the list: their slides must not
+  // report to it any more.
+  std::vector<BaseElement*> parts{tray, tooltip};
+  for (const auto& entry : buttons) parts.push_back(entry.second);
+  for (BaseElement* part : parts) {
+    if (!part) continue;
+    for (int32_t i = 0; i < part->timelinesCount(); ++i) {
+      Timeline* timeline = part->getTimeline(i);
+      if (timeline && timeline->delegate == this) timeline->delegate = nullptr;
+    }
+  }
+  if (tooltip) {
+    if (auto* area = dynamic_cast<TouchElement*>(tooltip->getChild(0))) area->delegate = nullptr;
+  }
+  for (BaseElement* part : parts) qvRelease(part);
   QvObject::dealloc();
 }
 
@@ -119,6 +136,10 @@ void PowerList::createButtons(BaseElement* parent, PowerListDelegate* delegate, 
     }
   }
 
+  // Held as well as the owner's tree holds them, so the list never points at a dropped element.
+  for (const auto& entry : buttons) qvRetain(entry.second);
+  qvRetain(tray);
+
   updateAmounts();
   PurchaseHelper::addAmountChangedDelegate(this);
   PurchaseHelper::addStateChangedDelegate(this);
@@ -126,7 +147,7 @@ void PowerList::createButtons(BaseElement* parent, PowerListDelegate* delegate, 
 }
 
 void PowerList::createTooltipImage() {
-  tooltip = Image::createWithResIDQuad(makeImageId(IMAGE_HUD, kTooltipQuad));
+  tooltip = qvRetain(Image::createWithResIDQuad(makeImageId(IMAGE_HUD, kTooltipQuad)));
   setPositionToQuadCenter(tooltip, makeImageId(IMAGE_HUD, kStoreSlot));
   const Vector screenOffset = ScreenMapping::current().offset;
   const Vector c41 = slotCentre(kFirstSlot + 1);
@@ -173,7 +194,7 @@ void PowerList::removeTooltip() {
   if (!tooltip) return;
   tooltip->stopAllTimelines();
   tooltip->markedForRemoval = true;
-  tooltip = nullptr;
+  qvClear(tooltip);
 }
 
 void PowerList::onTouchElementHit(int32_t id) {

@@ -26,7 +26,8 @@ class PowerListDelegate : public ButtonDelegate {
 // bomb and teleport buttons, the store button, a tray and an optional tooltip. It slides open and
 // shut, turns one power-up button into the selected one while its power mode is on (the arrow
 // then cancels), and keeps its open/closed choice in the preferences between levels. It never
-// acts on a press itself: every button reports its id to the delegate, who calls back.
+// acts on a press itself: every button reports its id to the delegate, who calls back. Its
+// elements live in the owner's tree; the list holds them too.
 class PowerList : public QvObject,
                   public TimelineDelegate,
                   public TouchElementDelegate,

@@ -16,6 +16,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/Button.h"
+#include "qvframework/visual/Timeline.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
 
 namespace {
@@ -264,6 +265,18 @@ TEST_F(PowerListTest, AHintPaidOnThisLevelShowsTheMarkInLevelPlayOnly) {
     list->updateAmounts();
     EXPECT_EQ(badge(list->hintButton), c.badge) << c.playing << " mode " << c.mode << " spin " << c.dailySpin;
   }
+}
+
+TEST_F(PowerListTest, ElementsOutlivingTheListNoLongerReportToIt) {
+  build();
+  list->toggle();
+  Button* store = qvRetain(list->storeButton);
+  qvClear(list);
+  QvAutoreleasePool::drainAndRelease();
+  EXPECT_EQ(store->getTimeline(kOpen)->delegate, nullptr);
+  run(0.3f);  // the slide ends with nobody to tell
+  EXPECT_FLOAT_EQ(store->x, slotCentre(kStoreSlot).x);
+  qvRelease(store);
 }
 
 TEST_F(PowerListTest, BouncingPlaysOnlyThePowerUpButtons) {
