@@ -98,6 +98,11 @@ TEST_F(PowerListTest, ButtonsByIdInTheirSlots) {
     EXPECT_TRUE(list->bounceTimelines.count(list->balloonButton) && list->bounceTimelines.count(list->bombButton) &&
                 list->bounceTimelines.count(list->teleportButton));
     EXPECT_FALSE(list->bounceTimelines.count(list->storeButton) || list->bounceTimelines.count(list->hintButton));
+    // Atlas images first, then the icon and the badge, as the HUD's two drawing passes need.
+    BaseElement* animation = list->bombButton->getChild(0);
+    ASSERT_EQ(animation->childrenCount(), 5);
+    EXPECT_EQ(animation->getChild(3)->name->toStdString(), "_container_icon");
+    EXPECT_EQ(animation->getChild(4)->name->toStdString(), "_container_text");
   }
   EXPECT_GT(slideDistance(false), -1000);
   EXPECT_LT(slideDistance(false), slideDistance(true)) << "the list opens to the left, the compact one less far";
