@@ -198,6 +198,20 @@ TEST_F(PowerListTest, ASelectionCollapsesTheListAndTheArrowCancels) {
   EXPECT_FLOAT_EQ(list->bombButton->x, slotCentre(42).x);
 }
 
+TEST_F(PowerListTest, AModeSwitchDuringAPressLeavesTheArrowUpAfterTheTouch) {
+  build();
+  ExpandCollapseCancelButton* arrow = list->arrowButton;
+  arrow->setState(Button::kDown);
+  list->selectPower(PowerList::kBalloonsId);
+  EXPECT_TRUE(arrow->modeSwitched);
+  EXPECT_EQ(arrow->pressTimeline, kCancelPress);
+  EXPECT_EQ(arrow->releaseTimeline, kCancelRelease);
+  arrow->onTouchUp(-1000, -1000, 0);
+  EXPECT_FALSE(arrow->modeSwitched);
+  EXPECT_EQ(arrow->state, Button::kUp);
+  EXPECT_TRUE(owner.pressed.empty()) << "a touch-up outside clicks nothing";
+}
+
 TEST_F(PowerListTest, AnIdWithoutAButtonIsRecordedAndTouchesNothing) {
   build();
   list->selectPower(5);

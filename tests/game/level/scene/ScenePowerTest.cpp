@@ -24,6 +24,8 @@
 #include "game/level/objects/Star.h"
 #include "game/level/objects/Teleport.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "game/resources/ResourceIds.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
@@ -588,6 +590,21 @@ TEST_F(ScenePowerTest, BalloonHintsMarkEveryTakerFollowItAndGoWithIt) {
   once->timelineFinished(nullptr);
   run(scene, 1, {});
   EXPECT_EQ(scene->getPowerHints().size(), takers.size() - 2);
+}
+
+TEST_F(ScenePowerTest, AMarkerThatDoesNotLoopLeavesWhenItsAnimationEnds) {
+  GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
+  resources.load({ELEMENT_TUTOR, IMAGE_TUTOR});
+  scene = designedLevel(std::string(kFloor) + "<candy id=\"candy\" x=\"60\" y=\"440\"/>");
+  scene->setPowerMode(GameScene::kPowerBalloons, 0);
+  ASSERT_EQ(scene->getPowerHints().size(), 1u);
+  run(scene, 50, {});
+  EXPECT_EQ(scene->getPowerHints().size(), 1u) << "the marker still plays";
+  run(scene, 20, {});
+  EXPECT_TRUE(scene->getPowerHints().empty()) << "gone when its one run of the marker ended";
+  scene->setPowerMode(GameScene::kPowerBalloons, 1);
+  run(scene, 200, {});
+  EXPECT_EQ(scene->getPowerHints().size(), 1u) << "a looping marker stays until the mode ends";
 }
 
 TEST_F(ScenePowerTest, APowerBalloonOnTheCandyLiftsItAndCountsTheUse) {
