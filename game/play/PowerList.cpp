@@ -169,7 +169,7 @@ void PowerList::createTooltipImage() {
   const Vector to{from.x + (c41.x - c44.x), from.y};
   Image* shown = tooltip;
   Timeline* slideIn = slide(from, to, nullptr);
-  slideIn->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_IMMEDIATE, nullptr, [shown](float) { shown->playTimeline(kFadeIn); }));
+  addCallback(slideIn, 0, [shown](float) { shown->playTimeline(kFadeIn); });
   tooltip->addTimelineAt(slideIn, kOpen);
   tooltip->addTimelineAt(slide(to, from, nullptr), kClose);
   tooltip->addTimelineAt(Timeline::createWithMaxKeyFrames(1), kFadeOut);  // unused slot
@@ -182,10 +182,8 @@ void PowerList::createTooltipImage() {
   showing->addKeyFrame(kTooltipHoldSeconds, colour, 1, 1, 1, 1);
   showing->addKeyFrame(kTooltipFadeSeconds, colour, 1, 1, 1, 0);
   TouchElement* touchArea = area;
-  showing->addKeyFrame(KeyFrame::makeCallback(kTooltipTouchableAfter, TRANSITION_LINEAR, nullptr,
-                                              [touchArea](float) { touchArea->setTouchMode(BaseElement::kTouchable, true); }));
-  showing->addKeyFrame(KeyFrame::makeCallback(kTooltipTouchableFor, TRANSITION_LINEAR, nullptr,
-                                              [touchArea](float) { touchArea->setTouchMode(BaseElement::kTouchable, false); }));
+  addCallback(showing, kTooltipTouchableAfter, [touchArea](float) { touchArea->setTouchMode(BaseElement::kTouchable, true); });
+  addCallback(showing, kTooltipTouchableFor, [touchArea](float) { touchArea->setTouchMode(BaseElement::kTouchable, false); });
   tooltip->addTimelineAt(showing, kFadeIn);
   area->setTouchMode(BaseElement::kTouchable, false);
 }

@@ -37,6 +37,11 @@ Timeline* fade(float fromAlpha, float toAlpha, uint8_t easing, TimelineDelegate*
 
 }  // namespace
 
+void addCallback(Timeline* timeline, float after, KeyFrameCallback callback) {
+  if (!timeline->getTrack(TRACK_CALLBACK)) timeline->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_LINEAR, nullptr, nullptr));
+  timeline->addKeyFrame(KeyFrame::makeCallback(after, TRANSITION_LINEAR, nullptr, std::move(callback)));
+}
+
 Timeline* slide(Vector from, Vector to, TimelineDelegate* delegate) {
   Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
   timeline->loopCount = 0;
@@ -88,7 +93,7 @@ void addListTimelines(BaseElement* element, TimelineDelegate* timelineDelegate, 
   element->addTimelineAt(slide(open, closed, timelineDelegate), kClose);
   element->addTimelineAt(fade(1, 0, TRANSITION_EASE_IN, timelineDelegate), kFadeOut);
   Timeline* fadeIn = fade(0, 1, TRANSITION_EASE_OUT, timelineDelegate);
-  fadeIn->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_IMMEDIATE, nullptr, [element](float) { element->visible = true; }));
+  addCallback(fadeIn, 0, [element](float) { element->visible = true; });
   element->addTimelineAt(fadeIn, kFadeIn);
 }
 
@@ -156,6 +161,8 @@ BaseElement* createHintIcon() {
   icon->setPosition(at.x, at.y);
   icon->playTimeline(kHintIconGlow);
   icon->stopAllTimelines();
+  // Its own animation: the button's press and release must not play through it.
+  icon->ignoreParentTimelineCommands = true;
   if (BaseElement* glow = icon->getChildWithName(U"glow"_qs)) glow->blendMode = kAdditiveBlend;
   return icon;
 }
@@ -170,16 +177,16 @@ int32_t addBounceTimeline(Button* button) {
   const float pressLength = animation && animation->getTimeline(kPowerPress) ? animation->getTimeline(kPowerPress)->calculateLength() : 0;
   const float releaseLength =
       animation && animation->getTimeline(kPowerRelease) ? animation->getTimeline(kPowerRelease)->calculateLength() : 0;
-  Timeline* bounce = Timeline::createWithMaxKeyFrames(3);
+  Timeline* bounce = Timeline::createWithMaxKeyFrames(4);
   bounce->setLoopType(LOOP_REPLAY);
   auto play = [animation](int32_t index) {
     return [animation, index](float) {
       if (animation) animation->playTimeline(index);
     };
   };
-  bounce->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_LINEAR, nullptr, play(kPowerPress)));
-  bounce->addKeyFrame(KeyFrame::makeCallback(pressLength, TRANSITION_LINEAR, nullptr, play(kPowerRelease)));
-  bounce->addKeyFrame(KeyFrame::makeCallback(releaseLength + kBouncePause, TRANSITION_LINEAR, nullptr, nullptr));
+  addCallback(bounce, 0, play(kPowerPress));
+  addCallback(bounce, pressLength, play(kPowerRelease));
+  addCallback(bounce, releaseLength + kBouncePause, nullptr);
   return button->addTimeline(bounce);
 }
 

@@ -5,6 +5,7 @@
 
 #include "qvframework/core/Vector.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/visual/KeyFrame.h"
 
 class BaseElement;
 class Button;
@@ -93,6 +94,9 @@ Button* createListButton(FlashAnimation* animation, ButtonDelegate* delegate, in
                          ButtonMap* buttons, bool compact);
 ExpandCollapseCancelButton* createArrowButton(ButtonDelegate* delegate, TimelineDelegate* timelineDelegate,
                                               ButtonMap* buttons, bool compact);
+// A callback key this long after the previous one. A callback track's first key only marks its
+// start and never calls, so the first callback goes behind an empty key.
+void addCallback(Timeline* timeline, float after, KeyFrameCallback callback);
 // A 0.25 s move from one place to the other: the first key jumps, the second eases out.
 Timeline* slide(Vector from, Vector to, TimelineDelegate* delegate);
 // Open, close, fade out and fade in, from the element's current (closed) place.

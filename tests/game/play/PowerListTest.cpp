@@ -172,6 +172,7 @@ TEST_F(PowerListTest, ASelectionCollapsesTheListAndTheArrowCancels) {
   EXPECT_EQ(list->state, PowerList::kCollapsed);
   EXPECT_FLOAT_EQ(list->bombButton->x, slotCentre(kStoreSlot).x) << "the selected button stands in the store's slot";
   EXPECT_FLOAT_EQ(list->balloonButton->color.a, 0) << "the others faded out";
+  list->balloonButton->visible = false;
   EXPECT_FLOAT_EQ(list->arrowButton->color.a, 1) << "the arrow never fades";
 
   // Collapsed with a selection: the toggle opens the list again and keeps the selection.
@@ -182,6 +183,7 @@ TEST_F(PowerListTest, ASelectionCollapsesTheListAndTheArrowCancels) {
   EXPECT_EQ(list->state, PowerList::kExpanded);
   EXPECT_FLOAT_EQ(list->bombButton->x, slotCentre(42).x);
   EXPECT_FLOAT_EQ(list->balloonButton->color.a, 1);
+  EXPECT_TRUE(list->balloonButton->visible) << "fading in shows the button";
   // Expanded with a selection: the toggle runs the selection again.
   list->toggle();
   EXPECT_EQ(list->state, PowerList::kCollapsing);
@@ -210,6 +212,48 @@ TEST_F(PowerListTest, AModeSwitchDuringAPressLeavesTheArrowUpAfterTheTouch) {
   EXPECT_FALSE(arrow->modeSwitched);
   EXPECT_EQ(arrow->state, Button::kUp);
   EXPECT_TRUE(owner.pressed.empty()) << "a touch-up outside clicks nothing";
+}
+
+TEST_F(PowerListTest, TheDailySpinListIsCompactWithAHintAndNoTooltip) {
+  list = qvRetain(PowerList::create());
+  list->initForDailySpin(parent, &owner);
+  list->resetState();
+  EXPECT_TRUE(list->dailySpin);
+  ASSERT_NE(list->hintButton, nullptr);
+  EXPECT_EQ(list->getTooltip(), nullptr);
+  list->expand();
+  run(0.25f);
+  EXPECT_FLOAT_EQ(list->hintButton->x, slotCentre(kFirstSlot).x + slideDistance(true) - slideDistance(false));
+  EXPECT_FLOAT_EQ(list->storeButton->x, slotCentre(kStoreSlot).x + slideDistance(true) - slideDistance(false))
+      << "the store keeps its slot and opens a slot less far";
+}
+
+TEST_F(PowerListTest, TheBounceAndTheHintIconReplay) {
+  build();
+  BaseElement* animation = list->bombButton->getChild(0);
+  const float press = animation->getTimeline(kPowerPress)->calculateLength();
+  const float release = animation->getTimeline(kPowerRelease)->calculateLength();
+  ASSERT_GT(press, 0);
+  run(0.3f);  // the release of the reset has run
+  list->setBouncing(true);
+  run(1.0f / 60);
+  EXPECT_TRUE(animation->isTimelinePlaying(kPowerPress));
+  EXPECT_FALSE(animation->isTimelinePlaying(kPowerRelease));
+  run(press + 1.0f / 60);
+  EXPECT_TRUE(animation->isTimelinePlaying(kPowerRelease));
+  run(release + 0.5f);
+  EXPECT_FALSE(animation->isTimelinePlaying(kPowerPress)) << "a pause between bounces";
+  run(0.5f);
+  EXPECT_TRUE(animation->isTimelinePlaying(kPowerPress)) << "the next bounce";
+  EXPECT_FLOAT_EQ(list->bombButton->getTimeline(list->bounceTimelines[list->bombButton])->calculateLength(),
+                  press + release + 1.0f)
+      << "a second's pause after each bounce";
+  list->setBouncing(false);
+  run(2);
+  EXPECT_FALSE(animation->isTimelinePlaying(kPowerPress));
+
+  list->playHintIconAnimation();
+  EXPECT_TRUE(list->hintIcon->isTimelinePlaying(kHintIconGlow));
 }
 
 TEST_F(PowerListTest, AnIdWithoutAButtonIsRecordedAndTouchesNothing) {
