@@ -398,6 +398,9 @@ void GameScene::draw() {
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (touchableHint) touchableHint->draw();
+  for (TutorialFinger* finger : tutorialFingers) {
+    if (!finger->markedForRemoval) finger->draw();
+  }
   if (frontEffects) frontEffects->draw();
   if (frontLayer) frontLayer->draw();
 }
