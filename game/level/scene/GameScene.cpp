@@ -186,6 +186,8 @@ void GameScene::clearLevel() {
   qvClear(recorder);
   releaseTouchableHint();
   removePowerHints();
+  for (TutorialFinger* finger : tutorialFingers) qvRelease(finger);
+  tutorialFingers.clear();
   setTheme(nullptr);
   // Objects still held elsewhere (the autorelease pool) outlive the level: they let go of its
   // world and of the scene now. The ropes go first, so that no rope hears of the bodies going.
@@ -396,6 +398,9 @@ void GameScene::draw() {
   if (fingerTraces) fingerTraces->draw();
   if (curtains) curtains->draw();
   if (touchableHint) touchableHint->draw();
+  for (TutorialFinger* finger : tutorialFingers) {
+    if (!finger->markedForRemoval) finger->draw();
+  }
   if (frontEffects) frontEffects->draw();
   if (frontLayer) frontLayer->draw();
 }
@@ -576,3 +581,17 @@ void GameScene::addChompel(Chompel* hero) { chompels.push_back(qvRetain(hero)); 
 void GameScene::addStar(Star* star) { stars.push_back(qvRetain(star)); }
 
 void GameScene::addFruit(Fruit* fruit) { fruits.push_back(qvRetain(fruit)); }
+
+void GameScene::addTutorialFinger(TutorialFinger* finger) {
+  // Touches reach it from onTouchDown, never through the children.
+  finger->setTouchMode(kTouchable, false);
+  tutorialFingers.push_back(qvRetain(finger));
+  addChild(finger);
+}
+
+void GameScene::tutorialFingerDone(TutorialFinger* finger) {
+  const auto found = std::find(tutorialFingers.begin(), tutorialFingers.end(), finger);
+  if (found == tutorialFingers.end()) return;
+  tutorialFingers.erase(found);
+  qvRelease(finger);
+}

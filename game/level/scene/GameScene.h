@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include "game/effects/TutorialFinger.h"
 #include "game/level/scene/GameSceneDecorator.h"
 #include "game/level/objects/ContactListener.h"
 #include "game/level/scene/ActingObjects.h"
@@ -69,7 +70,7 @@ class GameSceneDelegate {
 // The level while it is played: the world, the level's objects by kind and by id, one fixed
 // step per frame whatever the frame time, removals deferred to just after the step, and the
 // drawing of the objects in the scene's own back-to-front order.
-class GameScene : public BaseElement, public DestructionDelegate, public LevelWorld {
+class GameScene : public BaseElement, public DestructionDelegate, public LevelWorld, public TutorialFingerOwner {
  public:
   static constexpr float kStepLength = 0.0167f;
   static constexpr int32_t kVelocityIterations = 15;
@@ -204,6 +205,10 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   const TouchableHint* getTouchableHint() const { return touchableHint; }
   // The balloon hints and the bomb marker of the power mode.
   const std::vector<BaseElement*>& getPowerHints() const { return powerHints; }
+  // The level's tutorial fingers; each sees every touch-down before anything else does.
+  const std::vector<TutorialFinger*>& getTutorialFingers() const { return tutorialFingers; }
+  void addTutorialFinger(TutorialFinger* finger);
+  void tutorialFingerDone(TutorialFinger* finger) override;
 
   b2World* getWorld() const override { return world; }
   b2Body* getGroundBody() const override { return groundBody; }
@@ -386,6 +391,7 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   ReplayPlayer replayPlayer;
   TouchableHint* touchableHint = nullptr;
   std::vector<BaseElement*> powerHints;  // retained, also children
+  std::vector<TutorialFinger*> tutorialFingers;  // retained, also children
   Vector touchPositions[kTracedTouches];
   Vector lastTouchDown;
   bool touchConsumed = false;

@@ -56,6 +56,7 @@ bool GameScene::onTouchDown(float x, float y, int32_t index) {
   if (!injectedTouch) startPlayTime();
   touchConsumed = false;
   swipeCutCount = 0;
+  for (TutorialFinger* finger : std::vector<TutorialFinger*>(tutorialFingers)) finger->onTouchDown(x, y, index);
   if (!injectedTouch && touchableHint) return checkHintHit(touchableHint->onTouchDown(x, y), x, y);
   // A hint replay shows the solution: the player's touches wait for it.
   if (!injectedTouch && replaying) return true;

@@ -97,6 +97,21 @@ void makeChallenge(LevelLoading&, XMLNode* node, QvDictionary*) { Challenge::lev
 
 void makeFruitChallenge(LevelLoading&, XMLNode* node, QvDictionary*) { Challenge::fruitChallenge.initWithNode(node); }
 
+// A tutorial finger over the level; a node that does not say where is refused.
+template <int32_t Mode>
+void makeTutorialFinger(LevelLoading& load, XMLNode* node, QvDictionary* attributes) {
+  if (!Attributes::text(attributes, U"x") || !Attributes::text(attributes, U"y")) {
+    load.refuse(node, "no \"x\" or \"y\"");
+    return;
+  }
+  TutorialFinger::Placement placement;
+  placement.x = Attributes::number(attributes, U"x");
+  placement.y = Attributes::number(attributes, U"y");
+  placement.delay = Attributes::number(attributes, U"delay");
+  placement.angle = Attributes::number(attributes, U"angle");
+  load.scene.addTutorialFinger(TutorialFinger::create()->initWith(&load.scene, placement, Mode));
+}
+
 void makePolygon(LevelLoading& load, XMLNode* node, QvDictionary* attributes) {
   const std::string name = LevelLoad::nodeName(node);
   QvDictionary* design = QvDictionary::create();
@@ -156,8 +171,8 @@ const std::vector<LevelLoading::NodeKind> kNodeKinds = {
     {"rectangle", true, makePolygon},
     {"polygon", true, makePolygon},
     {"pin", false, object<Pin::loadFromNode>},
-    {"tutorial_swipe", false, nullptr},
-    {"tutorial_tap", false, nullptr},
+    {"tutorial_swipe", false, makeTutorialFinger<TutorialFinger::kSwipe>},
+    {"tutorial_tap", false, makeTutorialFinger<TutorialFinger::kTap>},
 };
 
 }  // namespace

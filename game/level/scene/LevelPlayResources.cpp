@@ -9,10 +9,11 @@ namespace {
 
 // Candy, rope, grab hook, hero (and its particles), star, fruits, finger traces and HUD, the
 // balloons' atlas (before the balloon element of the level's groups), the bomb of the bomb
-// power-up and the teleport's portals: the atlases first, as an element file takes its images'
-// textures when it is read.
-constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 129, 237,
-                                   15,  93,  85,  16,  95,  30,  40,  41,  12,  100};
+// power-up, the teleport's portals, the tutorial hand and power-up markers ("tutor") and the
+// hint's firefly: the atlases first, as an element file takes its images' textures when it is
+// read.
+constexpr int32_t kEveryLevel[] = {131, 227, 170, 212, 136, 229, 162, 239, 240, 171, 120, 129, 237, 241, 156,
+                                   15,  93,  85,  16,  95,  30,  40,  41,  12,  100, 104, 26};
 // Level objects whose art no group of the table holds: the fireball and the flames of the wood
 // it burns. Loaded with every group for a level outside the map.
 constexpr int32_t kObjectsOutsideTheTable[] = {155, 157, 25, 27};

@@ -166,6 +166,13 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {92, 49, "hub title plank on the map", true},
       {74, 2, "short button held long enough (the reset confirmation's hold)", true},
       {65, 0, "about page decoration (looped by the about page)", true},
+      {104, 0, "tutorial tap (repeated by the tutorial finger until a touch, looped by the hints)", true},
+      {104, 1, "tutorial swipe (repeated by the tutorial finger until a touch)", true},
+      {104, 2, "balloon marker (a marker that does not loop leaves at its end)", true},
+      {26, 1, "firefly swipe pass (each end starts the next with a burst)", true},
+      {26, 2, "firefly tap (looped by the hint)", true},
+      {26, 3, "firefly approach (then the tap loop)", true},
+      {26, 6, "firefly passive hover", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

@@ -178,12 +178,27 @@ void paintSnail(cairo_t* cr, const Quad& quad) {
   strokeInk(cr, 3, darker(hex(0xC0703A), 0.4));
 }
 
+// The hint firefly's atlas: the firefly with open wings 0 and beating 6, sparkles 1-3 (the hint's
+// particles), soft glows in the other quads.
+bool paintFireflyExtras(cairo_t* cr, const Quad& quad) {
+  if (quad.image != "hint_firefly" || quad.index == 0 || quad.index == 6) return false;
+  if (quad.index <= 3) {
+    starPath(cr, 0, 0, 40, 8, 4, quad.index * 0.3);
+    setColour(cr, hex(0xFFF6B0));
+    cairo_fill(cr);
+    return true;
+  }
+  glow(cr, 0, 0, 48, hex(0xFFF06A, 0.9));
+  return true;
+}
+
 void paintFirefly(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
+  if (paintFireflyExtras(cr, quad)) return;
   const bool butterfly = quad.image == "chompel_butterfly";
   const Colour wing = butterfly ? Palette::kPink : hex(0xCDEBFF, 0.8);
   if (!butterfly) glow(cr, 0, 14, 40, hex(0xFFF06A, 0.8));
-  const double flap = 0.5 + 0.5 * std::cos(quad.index * 1.1);
+  const double flap = butterfly ? 0.5 + 0.5 * std::cos(quad.index * 1.1) : (quad.index == 6 ? 0.2 : 1.0);
   for (int side = -1; side <= 1; side += 2) {
     ellipsePath(cr, side * 20 * (0.4 + 0.6 * flap), -10, 20 * (0.4 + 0.6 * flap), 24);
     fillOutlined(cr, wing, 2.5);

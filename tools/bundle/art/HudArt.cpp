@@ -107,9 +107,82 @@ void glyph(cairo_t* cr, Icon icon) {
   }
 }
 
+void cross(cairo_t* cr) {
+  for (int i = 0; i < 2; ++i) {
+    cairo_save(cr);
+    cairo_rotate(cr, M_PI / 4 + i * M_PI / 2);
+    roundedRectPath(cr, -22, -6, 44, 12, 4);
+    cairo_restore(cr);
+  }
+  fillOutlined(cr, Palette::kWhite, 2.5);
+}
+
+void cart(cairo_t* cr) {
+  cairo_move_to(cr, -24, -16);
+  cairo_line_to(cr, 22, -16);
+  cairo_line_to(cr, 16, 8);
+  cairo_line_to(cr, -18, 8);
+  cairo_close_path(cr);
+  fillOutlined(cr, Palette::kWhite, 2.5);
+  ball(cr, -12, 18, 6, Palette::kWhite, 2.5);
+  ball(cr, 10, 18, 6, Palette::kWhite, 2.5);
+}
+
+// The wooden shelf the list's buttons stand on, as wide as its quad.
+void tray(cairo_t* cr, const Quad& quad) {
+  const double h = quad.height;
+  roundedRectPath(cr, 2, h * 0.12, quad.width + h, h * 0.76, h * 0.38);
+  fillOutlined(cr, withAlpha(Palette::kWood, 0.85), kOutline);
+  roundedRectPath(cr, h * 0.2, h * 0.2, quad.width, h * 0.16, h * 0.08);
+  setColour(cr, withAlpha(Palette::kWhite, 0.25));
+  cairo_fill(cr);
+}
+
+// The merchandise tooltip: a speech bubble with a gift star.
+void tooltip(cairo_t* cr) {
+  roundedRectPath(cr, -46, -30, 92, 50, 16);
+  cairo_move_to(cr, -8, 18);
+  cairo_line_to(cr, 0, 34);
+  cairo_line_to(cr, 10, 18);
+  fillOutlined(cr, Palette::kWhite, kOutline);
+  starPath(cr, 0, -5, 18, 8, 5);
+  fillLit(cr, Palette::kGold, 0, -5, 18, 2.5);
+}
+
+// The power-up list's own quads; false for the other quads of the atlas.
+bool paintPowerList(cairo_t* cr, const Quad& quad) {
+  if (quad.image != "hud" || quad.index < 15 || (quad.index > 15 && quad.index < 34) || quad.index > 48) return false;
+  if (quad.index == 15) {
+    tray(cr, quad);
+    return true;
+  }
+  fitSquare(cr, quad);
+  switch (quad.index) {
+    case 34: glyph(cr, kBalloons); break;
+    case 35: glyph(cr, kHint); break;
+    case 36: glyph(cr, kBomb); break;
+    case 37: glyph(cr, kTeleport); break;
+    case 38: buttonBase(cr, hex(0xF29A3A)); break;
+    case 45: buttonBase(cr, hex(0x6CC04A)); cart(cr); break;
+    case 46:
+      buttonBase(cr, hex(0x3CB4C8));
+      cairo_scale(cr, -1, 1);  // points the way the list opens
+      glyph(cr, kArrow);
+      break;
+    case 47: buttonBase(cr, hex(0xE0524A)); cross(cr); break;
+    case 48: tooltip(cr); break;
+    default:  // the slots the buttons are placed by
+      circlePath(cr, 0, 0, 42);
+      strokeInk(cr, 3, withAlpha(Palette::kWhite, 0.3));
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void paintHud(cairo_t* cr, const Quad& quad) {
+  if (paintPowerList(cr, quad)) return;
   fitSquare(cr, quad);
   Icon icon;
   if (quad.image == "power_up") {
@@ -172,8 +245,9 @@ void paintTutorFinger(cairo_t* cr, const Quad& quad) {
   const Colour skin = hex(0xFFD3B0);
   cairo_save(cr);
   cairo_rotate(cr, -0.4);
-  roundedRectPath(cr, -8, -44, 16, 50, 8);
-  fillLit(cr, skin, 0, -20, 30, kOutline);
+  // The index finger, at the fist's thumb side.
+  roundedRectPath(cr, -24, -44, 16, 50, 8);
+  fillLit(cr, skin, -16, -20, 30, kOutline);
   roundedRectPath(cr, -24, -6, 48, 44, 16);
   fillLit(cr, skin, 0, 16, 30, kOutline);
   for (int i = 0; i < 3; ++i) {

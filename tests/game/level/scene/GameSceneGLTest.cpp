@@ -1,11 +1,12 @@
 // The level scene drawn on a headless GLES 2.0 context with the bundle's art: the fixture of
-// wooden pieces resting on a canyon wall, in the theme's looks.
+// wooden pieces resting on a canyon wall, in the theme's looks, and a tutorial finger over it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "game/effects/TutorialFinger.h"
 #include "game/level/scene/GameScene.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "qvframework/core/QvRandom.h"
@@ -33,6 +34,26 @@ TEST_F(GameSceneGLTest, RestingShapesDrawWithTheCanyonLook) {
   for (int frame = 0; frame < 120; ++frame) scene->update(GameScene::kStepLength);
   scene->draw();
   EXPECT_TRUE(matchesGolden(gl, GoldenRegion{0, 0, 640, 960}, KREL2_LEVEL_GOLDEN_DIR, "resting_shapes.png"));
+  scene->clearLevel();
+}
+
+TEST_F(GameSceneGLTest, ATutorialFingerDrawsOverTheLevel) {
+  GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
+  resources.load({137, 138, 139, 140, GeneralPolygon::kWoodResource, 241, TutorialFinger::kElements}, true);
+  QvF::Random::seed(7);
+  std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  XMLDocument* document = XMLDocument::create();
+  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+  GameScene* scene = GameScene::create();
+  scene->loadLevel(document->root);
+  TutorialFinger::Placement placement;
+  placement.x = 160;
+  placement.y = 150;
+  scene->addTutorialFinger(TutorialFinger::create()->initWith(scene, placement, TutorialFinger::kTap));
+  for (int frame = 0; frame < 30; ++frame) scene->update(GameScene::kStepLength);
+  scene->draw();
+  EXPECT_TRUE(matchesGolden(gl, GoldenRegion{0, 0, 640, 960}, KREL2_LEVEL_GOLDEN_DIR, "tutorial_finger_tap.png"));
   scene->clearLevel();
 }
 

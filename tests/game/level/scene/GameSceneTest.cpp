@@ -127,7 +127,7 @@ TEST_F(GameSceneTest, LoadMakesPolygonsSkipsUnbuiltKindsAndIgnoresOthers) {
   EXPECT_EQ(scene->getStaticPolygons().size(), 1u);
   EXPECT_EQ(scene->getDynamicPolygons().size(), 2u);
   EXPECT_TRUE(traced("<clover> ignored"));
-  EXPECT_TRUE(traced("<tutorial_tap> skipped"));
+  EXPECT_EQ(scene->getTutorialFingers().size(), 1u) << "a tutorial finger, not an object";
   EXPECT_EQ(scene->getObjectById(U"floor"_qs), scene->getStaticPolygons()[0]);
   // An id used twice keeps the later object.
   EXPECT_EQ(scene->getObjectById(U"disc"_qs), scene->getDynamicPolygons()[1]);

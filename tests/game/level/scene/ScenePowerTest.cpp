@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/effects/TouchableHint.h"
+#include "game/effects/TutorialFinger.h"
 #include "game/level/objects/Balloon.h"
 #include "game/level/scene/BalloonPowerHints.h"
 #include "game/level/objects/Candy.h"
@@ -23,6 +24,8 @@
 #include "game/level/objects/Star.h"
 #include "game/level/objects/Teleport.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "game/resources/GameResourcesOnBundle.h"
+#include "game/resources/ResourceIds.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
@@ -372,6 +375,32 @@ TEST_F(ScenePowerTest, ARopeCutBySwipeIsJournalledAndCutAgainInPlayback) {
   EXPECT_NEAR(replayedTo, fallenTo, 0.05f);
 }
 
+TEST_F(ScenePowerTest, ATutorialFingerSeesTheSwipeAndLeavesTheRopeToBeCut) {
+  ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
+  scene = newScene(
+      "<map><layer name=\"Objects\"><grab x=\"160\" y=\"60\" length=\"60\"/>"
+      "<candy id=\"candy\" x=\"160\" y=\"110\"/>"
+      "<tutorial_swipe x=\"150\" y=\"85\" delay=\"0\" angle=\"30\"/><tutorial_tap delay=\"1\" y=\"4\"/>"
+      "</layer></map>");
+  ASSERT_EQ(scene->getTutorialFingers().size(), 1u) << "a node without \"x\" is refused";
+  ASSERT_EQ(scene->getLoadProblems().size(), 1u);
+  EXPECT_NE(scene->getLoadProblems()[0].find("<tutorial_tap> refused: no \"x\" or \"y\""), std::string::npos);
+  TutorialFinger* finger = scene->getTutorialFingers()[0];
+  EXPECT_FLOAT_EQ(finger->x, 300);
+  EXPECT_FLOAT_EQ(finger->y, 170);
+  EXPECT_EQ(finger->mode, TutorialFinger::kSwipe);
+  EXPECT_FLOAT_EQ(finger->finger->rotation, 30);
+  const float hanging = scene->getCandies().at(0)->getBody()->GetPosition().y;
+  run(scene, 80,
+      {{20, Type::Event_EventType_TOUCH_DOWN, 200, 170},
+       {21, Type::Event_EventType_TOUCH_MOVE, 300, 170},
+       {22, Type::Event_EventType_TOUCH_MOVE, 400, 170},
+       {23, Type::Event_EventType_TOUCH_UP, 440, 170}});
+  EXPECT_TRUE(finger->touched);
+  EXPECT_TRUE(finger->fading);
+  EXPECT_GT(scene->getCandies().at(0)->getBody()->GetPosition().y, hanging + 1.0f) << "the swipe still cut the rope";
+}
+
 // A won journal of the scene's level, to which events are added.
 RecordLw::Journal solutionOf(const GameScene* scene) {
   RecordLw::Journal journal;
@@ -561,6 +590,21 @@ TEST_F(ScenePowerTest, BalloonHintsMarkEveryTakerFollowItAndGoWithIt) {
   once->timelineFinished(nullptr);
   run(scene, 1, {});
   EXPECT_EQ(scene->getPowerHints().size(), takers.size() - 2);
+}
+
+TEST_F(ScenePowerTest, AMarkerThatDoesNotLoopLeavesWhenItsAnimationEnds) {
+  GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
+  resources.load({ELEMENT_TUTOR, IMAGE_TUTOR});
+  scene = designedLevel(std::string(kFloor) + "<candy id=\"candy\" x=\"60\" y=\"440\"/>");
+  scene->setPowerMode(GameScene::kPowerBalloons, 0);
+  ASSERT_EQ(scene->getPowerHints().size(), 1u);
+  run(scene, 50, {});
+  EXPECT_EQ(scene->getPowerHints().size(), 1u) << "the marker still plays";
+  run(scene, 20, {});
+  EXPECT_TRUE(scene->getPowerHints().empty()) << "gone when its one run of the marker ended";
+  scene->setPowerMode(GameScene::kPowerBalloons, 1);
+  run(scene, 200, {});
+  EXPECT_EQ(scene->getPowerHints().size(), 1u) << "a looping marker stays until the mode ends";
 }
 
 TEST_F(ScenePowerTest, APowerBalloonOnTheCandyLiftsItAndCountsTheUse) {
