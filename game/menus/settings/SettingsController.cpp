@@ -4,6 +4,7 @@
 #include "game/media/SoundMgr.h"
 #include "game/menus/settings/AboutController.h"
 #include "game/menus/settings/ProgressController.h"
+#include "game/play/AnimatedToggleButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
