@@ -2,10 +2,10 @@
 
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/media/SeamLog.h"
-#include "game/media/SeamView.h"
 #include "game/media/VideoSeams.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/RootScreens.h"
+#include "game/menus/debug/DebugController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -51,11 +51,6 @@ void setShopEventPreferences() {
   prefs->setInt(0, ANLTCS_SHOP_EVENTS_level, false);
 }
 
-// A sub-view still to come: traced by its name, closed on back.
-View* standInSubView(View* parent, const char* name) {
-  return qvAutorelease(new SeamView())->initSeam(parent, name, "");
-}
-
 }  // namespace
 
 MenuController* MenuController::create() { return new MenuController(); }
@@ -89,12 +84,19 @@ void MenuController::resetRunFlags() {
 
 View* MenuController::createSubView(int32_t index) {
   switch (index) {
-    case kSettingsView: return standInSubView(this, "SettingsController");
-    case kDebugView: return standInSubView(this, "DebugController");
+    case kSettingsView: {
+      SettingsController* settings = qvAutorelease(SettingsController::create());
+      settings->initWithParent(this);
+      settings->settingsDelegate = this;
+      return settings;
+    }
+    case kDebugView: return qvAutorelease(DebugController::create())->initWithParent(this);
     case kDailySpinView: return DailySpinFtpController::create()->initWithParent(this);
     default: return nullptr;
   }
 }
+
+void MenuController::onLanguageChanged(QvString*) { rebuildPromoBanner(); }
 
 // ---- Activation ----
 

@@ -8,6 +8,7 @@
 #include "game/menus/CandyChanger.h"
 #include "game/menus/InteractiveChompel.h"
 #include "game/menus/Krel2View.h"
+#include "game/menus/settings/SettingsController.h"
 #include "game/social/SocialNetworkObservers.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/ui/ButtonDelegate.h"
@@ -29,7 +30,8 @@ class MenuController : public Krel2View,
                        public CandyChangerDelegate,
                        public PopupDelegate,
                        public FacebookNetworkManagerDelegate,
-                       public TouchElementDelegate {
+                       public TouchElementDelegate,
+                       public SettingsDelegate {
  public:
   enum ButtonId : int32_t {
     kPlay = 0, kSettings = 1, kCartoons = 2, kShop = 3, kGameCenter = 4, kDebug = 5, kFacebook = 6,
@@ -56,6 +58,8 @@ class MenuController : public Krel2View,
   // The interstitial's turn: never on the first launch; with N sessions the launches where
   // (launchCount - 1) mod N == 1, every later launch when N is 1, none when N is below 1.
   static bool isInterstitialLaunch(int32_t launchCount, int32_t sessions);
+  // The settings page chose another language: what the menu shows in words is built again.
+  void onLanguageChanged(QvString* code) override;
   // A new run of the application: the process-wide flags start clear.
   static void resetRunFlags();
 
@@ -103,6 +107,7 @@ class MenuController : public Krel2View,
  private:
   // The screen's children in drawing order (MenuView.cpp).
   void buildMenuView();
+  void rebuildPromoBanner();
   void addClouds();
   void addMerchandiseTooltip();
   AnimatedButtonEx* addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content, float adjust);

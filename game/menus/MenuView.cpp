@@ -145,8 +145,12 @@ void MenuController::buildMenuView() {
   adjustHeight(shopButton_, kLowerHalf);
 
   addMerchandiseTooltip();
+  rebuildPromoBanner();
+}
+
+void MenuController::rebuildPromoBanner() {
   // The promo banner of location 0, when the cross-promotion has one.
-  if (PromoBanner* banner = PromoBanner::create(0, nullptr)) hero_->setPromoBanner(banner);
+  hero_->setPromoBanner(PromoBanner::create(0, nullptr));
 }
 
 AnimatedButtonEx* MenuController::addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content,

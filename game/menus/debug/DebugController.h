@@ -30,7 +30,7 @@ class DebugController : public Krel2View, public ButtonDelegate, public PopupDel
   void popupClosed(Popup* popup) override;
   void popupClosePressed(Popup*) override {}
   // A row of the list: runs that action.
-  void popupCustomButtonPressed(Popup* popup, int32_t index) override { runAction(index); }
+  void popupCustomButtonPressed(Popup*, int32_t index) override { runAction(index); }
 
   // Builds the action's popup and shows it; the popup, or null for an alert or nothing.
   Popup* runAction(int32_t index);

@@ -151,7 +151,9 @@ TEST_F(DebugControllerTest, EveryActionShowsItsPopupAndTheCloserClosesIt) {
     const int32_t alerts = AlertPresenter::shownCount();
     Popup* popup = screen->runAction(e.index);
     EXPECT_EQ(AlertPresenter::shownCount() > alerts, e.kind == kAlert);
-    if (e.seamCall) EXPECT_THAT(SeamLog::calls(), Contains(e.seamCall));
+    if (e.seamCall) {
+      EXPECT_THAT(SeamLog::calls(), Contains(e.seamCall));
+    }
     AlertPresenter::hideAllAlerts();
     if (e.kind == kAlert || e.kind == kNothing) {
       EXPECT_EQ(popup, nullptr);
@@ -159,7 +161,9 @@ TEST_F(DebugControllerTest, EveryActionShowsItsPopupAndTheCloserClosesIt) {
     }
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->roadName(), e.name);
-    if (e.kind == kPopup) EXPECT_EQ(buttonsOf(popup), e.buttons);
+    if (e.kind == kPopup) {
+      EXPECT_EQ(buttonsOf(popup), e.buttons);
+    }
     EXPECT_EQ(popup->delegate, e.index == 47 ? nullptr : &PopupCloser::instance());
     frames(60);  // shown: popups take no button while they fly in
     popup->onButtonPressed(e.index == 47 ? 0 : (e.buttons.empty() ? 1 : e.buttons.back()));

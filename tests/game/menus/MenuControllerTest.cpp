@@ -13,6 +13,7 @@
 #include "game/menus/InteractiveChompel.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuController.h"
+#include "game/menus/settings/SettingsController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/store/ProductIds.h"
@@ -169,16 +170,19 @@ TEST_F(MenuControllerTest, ASubViewBlocksTheButtonsUntilItClosesOnBack) {
   ASSERT_NE(screen, nullptr);
   screen->onButtonPressed(MenuController::kSettings);
   frames(kSwitchFrames);
-  EXPECT_TRUE(seamCalled("SettingsController open"));
+  auto* settings = dynamic_cast<SettingsController*>(screen->getActiveChildView());
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->settingsDelegate, screen);
   for (int32_t id : {MenuController::kShop, MenuController::kCartoons, MenuController::kSettings, MenuController::kPlay}) {
     screen->onButtonPressed(id);
   }
   frames(kSwitchFrames);
-  EXPECT_EQ(SeamLog::calls(), (std::vector<std::string>{"SettingsController open"}));
+  // The settings page shows the pending achievements as it opens; the menu's buttons did nothing.
+  EXPECT_EQ(SeamLog::calls(), (std::vector<std::string>{"AchievementNotifications showPending"}));
   EXPECT_THAT(linesStarting("screen"), ::testing::IsEmpty());
+  EXPECT_EQ(screen->getActiveChildView(), settings);
   root()->processButtonDown(QV_BASE_BUTTON_BACK);
   frames(kSwitchFrames);
-  EXPECT_TRUE(seamCalled("SettingsController back"));
   EXPECT_EQ(screen->getActiveChildView(), nullptr);
   EXPECT_EQ(screen->getChildView(MenuController::kSettingsView), nullptr);
   screen->onButtonPressed(MenuController::kShop);
