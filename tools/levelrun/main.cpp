@@ -171,6 +171,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--careless and --script do not go together";
     return false;
   }
+  if (std::error_code fault; !options.mapsDir.empty() && !std::filesystem::is_directory(options.mapsDir, fault)) {
+    error = "--maps-dir " + options.mapsDir + " is no folder";
+    return false;
+  }
   if (!options.screenshot.empty() && options.window) {
     error = "--screenshot and --window do not go together";
     return false;
@@ -241,15 +245,30 @@ class RunDataDirectory {
   std::string path_;
 };
 
+// Whether the file is there but holds nothing.
+bool isEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0;
+}
+
 // --maps-dir: the files of a folder first (levels, map lists, the design document), then the
-// bundle's maps.
+// bundle's maps. An empty level file of the folder hides the bundle's: it is a level in the
+// making, and levelrun says it is empty.
 class FolderFirstLocation : public QvFileMapLoader {
  public:
   explicit FolderFirstLocation(std::string folder) : folder_(std::move(folder)) {}
-  QvData* getAllMapsList() override { return fromFolder("allmaps.xml", &QvFileMapLoader::getAllMapsList); }
-  QvData* getSortedList() override { return fromFolder("sortedlist.xml", &QvFileMapLoader::getSortedList); }
+  QvData* getAllMapsList() override {
+    QvData* data = folderFile("allmaps.xml");
+    return data ? data : QvFileMapLoader::getAllMapsList();
+  }
+  QvData* getSortedList() override {
+    QvData* data = folderFile("sortedlist.xml");
+    return data ? data : QvFileMapLoader::getSortedList();
+  }
   QvData* getMapData(QvString* name) override {
-    QvData* data = name ? folderFile(name->toStdString()) : nullptr;
+    if (!name) return nullptr;
+    if (isEmptyFile(folder_ + "/" + name->toStdString())) return nullptr;
+    QvData* data = folderFile(name->toStdString());
     return data ? data : QvFileMapLoader::getMapData(name);
   }
 
@@ -257,10 +276,6 @@ class FolderFirstLocation : public QvFileMapLoader {
   QvData* folderFile(const std::string& name) const {
     QvData* data = QvData::createWithContentsOfFile(QvString::createWithStdString(folder_ + "/" + name));
     return data && data->length() > 0 ? data : nullptr;
-  }
-  QvData* fromFolder(const std::string& name, QvData* (QvFileMapLoader::*bundle)()) {
-    QvData* data = folderFile(name);
-    return data ? data : (this->*bundle)();
   }
 
   std::string folder_;
@@ -473,8 +488,16 @@ int main(int argc, char** argv) {
   }
   QvString* mapName = QvString::createWithStdString(mapFileName(options.map));
   if (!maps->getMapData(mapName)) {
-    std::fprintf(stderr, "levelrun: unknown map %s (no file %s in %s)\n", options.map.c_str(),
-                 mapName->toStdString().c_str(), source.c_str());
+    const std::string file = mapName->toStdString();
+    const std::string folderCopy = options.mapsDir + "/" + file, bundleCopy = bundleDir + "/maps/" + file;
+    if (!options.mapsDir.empty() && isEmptyFile(folderCopy)) {
+      std::fprintf(stderr, "levelrun: %s is empty\n", folderCopy.c_str());
+    } else if (isEmptyFile(bundleCopy)) {
+      std::fprintf(stderr, "levelrun: %s is empty\n", bundleCopy.c_str());
+    } else {
+      std::fprintf(stderr, "levelrun: unknown map %s (no file %s in %s)\n", options.map.c_str(), file.c_str(),
+                   source.c_str());
+    }
     return 1;
   }
   maps->loadMapByName(mapName);
@@ -526,7 +549,8 @@ int main(int argc, char** argv) {
   scene->currentPack = options.pack;
   scene->currentLevel = options.level;
   scene->loadLevel(root);
-  LevelRunReplay replay(options.map, options.mode);
+  // The journal's name is the file's, as the game's hint looks for it ("1_01.xml.rep.lw").
+  LevelRunReplay replay(mapName->toStdString(), options.mode);
   outcome.replay = &replay;
   if (!replay.begin(*scene, options.recordPath, options.hintPath, error)) {
     std::fprintf(stderr, "levelrun: %s\n", error.c_str());
