@@ -70,6 +70,12 @@ bool LevelRunReplay::end(GameScene& scene, std::string& message) {
     message = "cannot encode the journal";
     return false;
   }
+  // "DIR/" names a folder that may not exist yet.
+  const std::string folder = recordFile.substr(0, recordFile.find_last_of('/') + 1);
+  if (!folder.empty() && !Platform::makeDirectories(folder)) {
+    message = "cannot make the folder " + folder;
+    return false;
+  }
   std::ofstream file(recordFile, std::ios::binary | std::ios::trunc);
   if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
     message = "cannot write " + recordFile;

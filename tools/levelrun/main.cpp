@@ -36,6 +36,7 @@
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+#include "tools/levelrun/LevelRunCareless.h"
 #include "tools/levelrun/LevelRunDisplay.h"
 #include "tools/levelrun/LevelRunReplay.h"
 #include "tools/levelrun/LevelRunScript.h"
@@ -44,6 +45,8 @@ namespace {
 
 constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
 constexpr int32_t kCandyTraceFrames = 30;
+// Without --frames a run lasts until the level is decided, or 60 s of level time.
+constexpr int32_t kDefaultFrames = 3600;
 
 struct Options {
   std::string bundleDir;  // empty: the "bundle" folder beside the program
@@ -52,7 +55,7 @@ struct Options {
   int32_t pack = -1, level = -1;
   int32_t mode = 0;      // the level's mode (GameState): 0 normal, 1 fruit challenge, 2 challenge
   int32_t playMode = -1;  // the root's play mode; -1: 1 for a level of a pack, as in the game, else 0
-  int32_t frames = 120;
+  int32_t frames = kDefaultFrames;
   std::string scriptPath;
   std::string recordPath, hintPath;
   uint32_t seed = 0;
@@ -62,19 +65,24 @@ struct Options {
   std::string screenshot;
   int32_t screenshotFrame = 0;
   bool window = false;
+  std::optional<LevelRunCareless::Play> careless;
 };
 
 const char* kUsage =
     "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
-    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/]\n"
+    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
     "  --play-mode P      the game's play mode: 1 (the default with --pack, as the game plays levels from\n"
     "                     the map: the pack's theme, the first level's intro), 2 levels in order, 0 (the\n"
     "                     default with --map) outside the map: the level's named theme\n"
+    "  --frames N         play N frames (default: until the level is won or lost, at most 3600: 60 s)\n"
+    "  --careless PLAY    play as a careless player, generated from the level: none (no touch), cut-all\n"
+    "                     (every rope at once at 0.5 s), cut-nearest (one rope a second, nearest the\n"
+    "                     candy first), tap-each (one tap a second on each object a tap works)\n"
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
@@ -136,6 +144,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.recordPath = text;
     } else if (option == "--hint") {
       options.hintPath = text;
+    } else if (LevelRunCareless::Play play; option == "--careless" && LevelRunCareless::playOf(text, play)) {
+      options.careless = play;
     } else if (option == "--screenshot" && readScreenshot(text, options)) {
     } else if (option == "--trace") {
       options.trace = true;
@@ -155,6 +165,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   if (options.playMode < 0) options.playMode = options.map.empty() ? 1 : 0;
   if (options.window && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error = "--window needs a display ($DISPLAY or $WAYLAND_DISPLAY)";
+    return false;
+  }
+  if (options.careless && !options.scriptPath.empty()) {
+    error = "--careless and --script do not go together";
+    return false;
+  }
+  if (std::error_code fault; !options.mapsDir.empty() && !std::filesystem::is_directory(options.mapsDir, fault)) {
+    error = "--maps-dir " + options.mapsDir + " is no folder";
     return false;
   }
   if (!options.screenshot.empty() && options.window) {
@@ -227,15 +245,30 @@ class RunDataDirectory {
   std::string path_;
 };
 
+// Whether the file is there but holds nothing.
+bool isEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0;
+}
+
 // --maps-dir: the files of a folder first (levels, map lists, the design document), then the
-// bundle's maps.
+// bundle's maps. An empty level file of the folder hides the bundle's: it is a level in the
+// making, and levelrun says it is empty.
 class FolderFirstLocation : public QvFileMapLoader {
  public:
   explicit FolderFirstLocation(std::string folder) : folder_(std::move(folder)) {}
-  QvData* getAllMapsList() override { return fromFolder("allmaps.xml", &QvFileMapLoader::getAllMapsList); }
-  QvData* getSortedList() override { return fromFolder("sortedlist.xml", &QvFileMapLoader::getSortedList); }
+  QvData* getAllMapsList() override {
+    QvData* data = folderFile("allmaps.xml");
+    return data ? data : QvFileMapLoader::getAllMapsList();
+  }
+  QvData* getSortedList() override {
+    QvData* data = folderFile("sortedlist.xml");
+    return data ? data : QvFileMapLoader::getSortedList();
+  }
   QvData* getMapData(QvString* name) override {
-    QvData* data = name ? folderFile(name->toStdString()) : nullptr;
+    if (!name) return nullptr;
+    if (isEmptyFile(folder_ + "/" + name->toStdString())) return nullptr;
+    QvData* data = folderFile(name->toStdString());
     return data ? data : QvFileMapLoader::getMapData(name);
   }
 
@@ -243,10 +276,6 @@ class FolderFirstLocation : public QvFileMapLoader {
   QvData* folderFile(const std::string& name) const {
     QvData* data = QvData::createWithContentsOfFile(QvString::createWithStdString(folder_ + "/" + name));
     return data && data->length() > 0 ? data : nullptr;
-  }
-  QvData* fromFolder(const std::string& name, QvData* (QvFileMapLoader::*bundle)()) {
-    QvData* data = folderFile(name);
-    return data ? data : (this->*bundle)();
   }
 
   std::string folder_;
@@ -359,7 +388,10 @@ void traceWater(const GameScene& scene, int32_t frame) {
 
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
-bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display) {
+bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display,
+          const OutcomeWatch& outcome) {
+  std::optional<LevelRunCareless> careless;
+  if (options.careless) careless.emplace(*options.careless);
   std::map<const GeneralPolygon*, RestWatch> watches;
   std::size_t nextTouch = 0, nextPower = 0, nextSleep = 0;
   LevelRunDisplay::TouchHandler mouse{
@@ -381,6 +413,7 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
     for (; nextTouch < script.touches.size() && script.touches[nextTouch].frame <= frame; ++nextTouch) {
       applyTouch(scene, script.touches[nextTouch]);
     }
+    if (careless) careless->act(*scene, frame);
     scene->update(GameScene::kStepLength);
     if (options.trace) {
       traceRests(*scene, frame, watches);
@@ -403,6 +436,8 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
       std::this_thread::sleep_until(deadline);
     }
     QvAutoreleasePool::drainAndRelease();
+    const bool screenshotDone = options.screenshot.empty() || frame >= options.screenshotFrame;
+    if (!options.framesGiven && !options.window && outcome.decided && screenshotDone) break;
   }
   return true;
 }
@@ -453,8 +488,16 @@ int main(int argc, char** argv) {
   }
   QvString* mapName = QvString::createWithStdString(mapFileName(options.map));
   if (!maps->getMapData(mapName)) {
-    std::fprintf(stderr, "levelrun: unknown map %s (no file %s in %s)\n", options.map.c_str(),
-                 mapName->toStdString().c_str(), source.c_str());
+    const std::string file = mapName->toStdString();
+    const std::string folderCopy = options.mapsDir + "/" + file, bundleCopy = bundleDir + "/maps/" + file;
+    if (!options.mapsDir.empty() && isEmptyFile(folderCopy)) {
+      std::fprintf(stderr, "levelrun: %s is empty\n", folderCopy.c_str());
+    } else if (isEmptyFile(bundleCopy)) {
+      std::fprintf(stderr, "levelrun: %s is empty\n", bundleCopy.c_str());
+    } else {
+      std::fprintf(stderr, "levelrun: unknown map %s (no file %s in %s)\n", options.map.c_str(), file.c_str(),
+                   source.c_str());
+    }
     return 1;
   }
   maps->loadMapByName(mapName);
@@ -506,7 +549,8 @@ int main(int argc, char** argv) {
   scene->currentPack = options.pack;
   scene->currentLevel = options.level;
   scene->loadLevel(root);
-  LevelRunReplay replay(options.map, options.mode);
+  // The journal's name is the file's, as the game's hint looks for it ("1_01.xml.rep.lw").
+  LevelRunReplay replay(mapName->toStdString(), options.mode);
   outcome.replay = &replay;
   if (!replay.begin(*scene, options.recordPath, options.hintPath, error)) {
     std::fprintf(stderr, "levelrun: %s\n", error.c_str());
@@ -538,7 +582,7 @@ int main(int argc, char** argv) {
     std::printf("validate %s\n", problems.empty() ? "OK" : "FAILED");
     exitCode = problems.empty() ? 0 : 1;
   } else if (exitCode == 0) {
-    if (!play(scene, options, script, display.get())) exitCode = 1;
+    if (!play(scene, options, script, display.get(), outcome)) exitCode = 1;
     // Winning and losing are the hero's: without one no level ends.
     if (outcome.decided) {
       std::printf("outcome %s frame=%d stars=%d\n", outcome.won ? "WON" : "LOST", outcome.frame, outcome.stars);

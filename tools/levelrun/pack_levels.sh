@@ -1,7 +1,8 @@
 #!/bin/sh
-# The levels of the bundle's first pack, through levelrun, for the build, the tests and authors:
+# The levels of the bundle's packs, through levelrun, for the build, the tests and authors:
 #   pack_levels.sh LEVELRUN names
-#       the pack's map names in play order, one a line
+#       "PACK INDEX NAME" for every level of every pack (from pack 0 until a pack has no level),
+#       in play order, one a line
 #   pack_levels.sh LEVELRUN record SOLUTIONS JOURNALS
 #       plays each level's solution script (SOLUTIONS/NAME.txt, NAME without ".xml") and keeps the
 #       journal as the game's hint looks for it (JOURNALS/NAME.xml.rep.lw) when the script's
@@ -17,22 +18,23 @@ FRAMES=3600
 # Batch runs are never heard: OpenAL's null backend, not the machine's sound device.
 export ALSOFT_DRIVERS=null
 
-# The map names of pack 0: levelrun answers "level NAME" for each index until the pack ends.
+# "PACK INDEX NAME" lines: levelrun answers "level NAME" for each index until the pack ends, and
+# packs are read until one has no first level.
 names() {
-  index=0
-  while output=$("$levelrun" --pack 0 --level "$index" --frames 0 2>&1); do
-    printf '%s\n' "$output" | sed -n 's/^level //p'
-    index=$((index + 1))
+  pack=0
+  while :; do
+    index=0
+    while output=$("$levelrun" --pack "$pack" --level "$index" --frames 0 2>&1); do
+      printf '%s\n' "$output" | sed -n "s/^level /$pack $index /p"
+      index=$((index + 1))
+    done
+    case "$output" in
+      *"has no level"*) ;;
+      *) printf 'pack_levels: pack %d level %d does not load:\n%s\n' "$pack" "$index" "$output" >&2; return 1 ;;
+    esac
+    [ "$index" -eq 0 ] && return 0
+    pack=$((pack + 1))
   done
-  case "$output" in
-    *"has no level"*) ;;
-    *) printf 'pack_levels: level %d does not load:\n%s\n' "$index" "$output" >&2; return 1 ;;
-  esac
-}
-
-# The index of each name, as "INDEX NAME" lines.
-indexed() {
-  names | awk '{ print NR - 1, $0 }'
 }
 
 # The frame of "outcome WON frame=F stars=S" in a run's output, or nothing.
@@ -50,11 +52,11 @@ case "$command" in
     mkdir -p "$journals" || exit 1
     scratch=$(mktemp -d) || exit 1
     trap 'rm -rf "$scratch"' EXIT
-    list=$(indexed) || exit 1
-    printf '%s\n' "$list" | while read -r index name; do
+    list=$(names) || exit 1
+    printf '%s\n' "$list" | while read -r pack index name; do
       stem=${name%.xml}
       rm -f "$journals/$name.rep.lw"
-      if "$levelrun" --pack 0 --level "$index" --frames $FRAMES --script "$solutions/$stem.txt" \
+      if "$levelrun" --pack "$pack" --level "$index" --frames $FRAMES --script "$solutions/$stem.txt" \
            --record "$scratch/" >"$scratch/output" 2>&1; then
         mv "$scratch/$name.rep.lw" "$journals/$name.rep.lw"
       else
@@ -66,12 +68,12 @@ case "$command" in
   frames)
     solutions=$3
     table=$4
-    list=$(indexed) || exit 1
+    list=$(names) || exit 1
     {
       echo "# The frame each level's solution script wins at (map name, frame); written by"
       echo "# cmake --build build --target level_winning_frames"
-      printf '%s\n' "$list" | while read -r index name; do
-        frame=$("$levelrun" --pack 0 --level "$index" --frames $FRAMES --script "$solutions/${name%.xml}.txt" | won_frame)
+      printf '%s\n' "$list" | while read -r pack index name; do
+        frame=$("$levelrun" --pack "$pack" --level "$index" --frames $FRAMES --script "$solutions/${name%.xml}.txt" | won_frame)
         echo "$name ${frame:-not-won}"
       done
     } >"$table.new" && mv "$table.new" "$table"
@@ -85,9 +87,9 @@ case "$command" in
     dir=$3
     sheet=$4
     mkdir -p "$dir" || exit 1
-    list=$(indexed) || exit 1
-    shots=$(printf '%s\n' "$list" | while read -r index name; do
-      "$levelrun" --pack 0 --level "$index" --frames 1 --screenshot "$dir/${name%.xml}.png@1" >/dev/null || exit 1
+    list=$(names) || exit 1
+    shots=$(printf '%s\n' "$list" | while read -r pack index name; do
+      "$levelrun" --pack "$pack" --level "$index" --frames 1 --screenshot "$dir/${name%.xml}.png@1" >/dev/null || exit 1
       echo "$dir/${name%.xml}.png"
     done) || exit 1
     # shellcheck disable=SC2086

@@ -259,6 +259,8 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   void addCandy(Candy* candy) override;
   // A creature (frog, snail, booka), kept for loading to add and record; drawn over the scenery.
   void addCreature(SingleBodyObject* creature) override;
+  // The frogs, snails and bookas, in file order.
+  const std::vector<SingleBodyObject*>& getCreatures() const { return creatures; }
   // The nodes loading refused, one line each naming the node and why.
   const std::vector<std::string>& getLoadProblems() const { return loadProblems; }
   void addLoadProblem(const std::string& line) override { loadProblems.push_back(line); }
