@@ -1,0 +1,164 @@
+// Right-to-left text in a fixed-width bitmap font (every glyph 10 points wide, spaces 10) that
+// also has Hebrew letters: lines break in reading order and each is drawn in visual order, with
+// numbers, placeholders and Latin words kept left to right, alignment and the ellipsis of a cut
+// text on the right side, and glyph slots (which per-glyph colours count) in reading order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qvframework/text/ColoredText.h"
+#include "tests/qvframework/text/TextTestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Upper-case letters stand for Hebrew ones (A for alef, B for bet, ...), so that a string reads
+// the same in the source as in the tests' expectations.
+std::u32string hebrew(const std::u32string& text) {
+  std::u32string result = text;
+  for (char32_t& c : result) {
+    if (c >= U'A' && c <= U'Z') c = 0x05D0 + (c - U'A');
+  }
+  return result;
+}
+std::u32string latin(const std::u32string& text) {
+  std::u32string result = text;
+  for (char32_t& c : result) {
+    if (c >= 0x05D0 && c < 0x05D0 + 26) c = U'A' + (c - 0x05D0);
+  }
+  return result;
+}
+std::string narrow(const std::u32string& text) { return std::string(text.begin(), text.end()); }
+
+// Hebrew letters, a few signs, and no upper-case Latin (that stands for Hebrew here).
+const std::u32string kCharacters =
+    U"abcdefghijklmnopqrstuvwxyz0123456789.,!?-*%:()" + hebrew(U"ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+class RightToLeftTextTest : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    font = createFixedWidthFont(0, 0, 10, nullptr, kCharacters.c_str());
+  }
+
+  Text* laidOut(const std::u32string& text, float width = 1000, int32_t alignment = Text::kLeft) {
+    return textIn(font, hebrew(text), width, alignment);
+  }
+
+  // What each line shows, read left to right from x 0 (a gap of a glyph's width is a space):
+  // each glyph's character is found from its place on the texture.
+  static std::vector<std::string> shown(const Text* text) {
+    std::map<float, std::vector<std::pair<float, char32_t>>> rows;
+    const ImageMultiDrawer* drawer = text->pageDrawers->objectAtIndex(0);
+    for (int32_t k = 0; drawer && k < text->glyphCount; ++k) {
+      const Quad& on = drawer->texCoordQuads[static_cast<std::size_t>(k)];
+      const auto index = static_cast<std::size_t>(std::lround(on.topLeft.x / (on.topRight.x - on.topLeft.x)));
+      const Vector& at = drawer->vertexQuads[static_cast<std::size_t>(k)].topLeft;
+      rows[at.y].emplace_back(at.x, index < kCharacters.size() ? kCharacters[index] : U'?');
+    }
+    std::vector<std::string> lines;
+    for (auto& [y, glyphs] : rows) {
+      std::sort(glyphs.begin(), glyphs.end());
+      std::u32string line;
+      float x = 0;
+      for (const auto& [at, c] : glyphs) {
+        for (; x + 1 < at; x += kGlyphWidth) line += U' ';
+        line += c;
+        x = at + kGlyphWidth;
+      }
+      lines.push_back(narrow(latin(line)));
+    }
+    return lines;
+  }
+
+  Font* font = nullptr;
+};
+
+TEST_F(RightToLeftTextTest, EachLineIsDrawnInVisualOrder) {
+  struct Case {
+    std::u32string text;
+    std::string expected;
+  };
+  for (const Case& c : {
+           Case{U"ABC", "CBA"},
+           Case{U"ABC DEF", "FED CBA"},
+           Case{U"AB 123 CD", "DC 123 BA"},
+           Case{U"AB 3:05", "3:05 BA"},
+           Case{U"AB 50% CD", "DC 50% BA"},
+           Case{U"AB %1 CD %2", "%2 DC %1 BA"},
+           Case{U"AB chompel CD.", ".DC chompel BA"},
+           Case{U"AB two words CD", "DC two words BA"},
+           Case{U"AB: CD?", "?DC :BA"},
+           Case{U"AB (CD)", "(DC) BA"},
+           Case{U"-AB!", "!BA-"},
+           // A paragraph that starts with a Latin word reads left to right.
+           Case{U"chompel AB CD!", "chompel DC BA!"},
+           Case{U"ab 12 CD", "ab 12 DC"},
+           // Left-to-right texts stay as they are.
+           Case{U"level 12: 50%, go!", "level 12: 50%, go!"},
+           Case{U"(a) 3-1", "(a) 3-1"},
+       }) {
+    SCOPED_TRACE(narrow(c.text));
+    EXPECT_THAT(shown(laidOut(c.text)), ElementsAre(c.expected));
+  }
+}
+
+TEST_F(RightToLeftTextTest, LinesBreakInReadingOrderAndEachParagraphKeepsItsDirection) {
+  // The first line holds the sentence's start.
+  Text* wrapped = laidOut(U"AB CD EF", 55);
+  EXPECT_THAT(linesOf(wrapped), ElementsAre(utf8(qs(hebrew(U"AB CD"))), utf8(qs(hebrew(U"EF")))));
+  EXPECT_THAT(shown(wrapped), ElementsAre("DC BA", "FE"));
+
+  // A wrapped line that starts with a Latin word still reads right to left.
+  EXPECT_THAT(shown(laidOut(U"AB chompel CD", 100)), ElementsAre("chompel BA", "DC"));
+
+  // Line feeds end paragraphs: an English credit line under a Hebrew one reads left to right.
+  EXPECT_THAT(shown(laidOut(U"AB CD.\nmade by us.\n12 AB")), ElementsAre(".DC BA", "made by us.", "BA 12"));
+}
+
+TEST_F(RightToLeftTextTest, AlignmentPlacesTheLineAsAWhole) {
+  EXPECT_THAT(glyphCorners(laidOut(U"AB", 100, Text::kRight)), ElementsAre(Vector{90, 0}, Vector{80, 0}));
+  EXPECT_THAT(glyphCorners(laidOut(U"AB", 100, Text::kCenter)), ElementsAre(Vector{50, 0}, Vector{40, 0}));
+  EXPECT_THAT(glyphCorners(laidOut(U"AB", 100, Text::kLeft)), ElementsAre(Vector{10, 0}, Vector{0, 0}));
+  // Each line of several on its own.
+  EXPECT_THAT(glyphCorners(laidOut(U"AB\nCDE", 100, Text::kRight)),
+              ElementsAre(Vector{90, 0}, Vector{80, 0}, Vector{90, 20}, Vector{80, 20}, Vector{70, 20}));
+}
+
+TEST_F(RightToLeftTextTest, ACutRightToLeftLineEndsInDotsOnItsLeft) {
+  // "AB CD" shows as "DC BA"; its last letter D gives way to the dots where they would leave the
+  // box, as a left-to-right line's last letter does on the right.
+  Text* cut = Text::create()->initWithFont(font);
+  cut->maxHeight = 30;
+  cut->setAlign(Text::kRight);
+  cut->setStringWithWidth(qs(hebrew(U"AB CD EF")), 55);
+  EXPECT_THAT(glyphCorners(cut), ElementsAre(Vector{45, 0}, Vector{35, 0}, Vector{15, 0},  // A B C
+                                             Vector{-15, 0}, Vector{-5, 0}, Vector{5, 0}));  // the dots
+
+  Text* roomy = Text::create()->initWithFont(font);
+  roomy->maxHeight = 20;
+  roomy->setAlign(Text::kRight);
+  roomy->setStringWithWidth(qs(hebrew(U"AB\nCD")), 100);
+  EXPECT_THAT(glyphCorners(roomy), ElementsAre(Vector{90, 0}, Vector{80, 0}, Vector{50, 0}, Vector{60, 0}, Vector{70, 0}));
+}
+
+TEST_F(RightToLeftTextTest, ColoursFollowTheLettersTheyWereSetFor) {
+  auto* text = ColoredText::create();
+  text->initWithFont(font);
+  text->setString(qs(hebrew(U"AB [#FF0000FF]CD")));
+  // Drawn "DC BA": the red letters C and D are the two on the left.
+  EXPECT_THAT(glyphCorners(text), ElementsAre(Vector{40, 0}, Vector{30, 0}, Vector{10, 0}, Vector{0, 0}));
+  auto* drawer = dynamic_cast<ImageMultiDrawerWithColors*>(text->pageDrawers->objectAtIndex(0));
+  ASSERT_NE(drawer, nullptr);
+  std::vector<float> greens;
+  for (int32_t i = 0; i < text->glyphCount; ++i) greens.push_back(drawer->colors[static_cast<std::size_t>(i)].g);
+  EXPECT_THAT(greens, ElementsAre(1, 1, 0, 0));
+}
+
+}  // namespace
