@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qvframework/text/ColoredText.h"
+#include "qvframework/text/RichText.h"
 #include "tests/qvframework/text/TextTestSupport.h"
 
 namespace {
@@ -159,6 +160,45 @@ TEST_F(RightToLeftTextTest, ColoursFollowTheLettersTheyWereSetFor) {
   std::vector<float> greens;
   for (int32_t i = 0; i < text->glyphCount; ++i) greens.push_back(drawer->colors[static_cast<std::size_t>(i)].g);
   EXPECT_THAT(greens, ElementsAre(1, 1, 0, 0));
+}
+
+// Rich text: pieces of a text that starts with a right-to-left letter flow right to left, each
+// piece's letters in visual order and the space before it on its right (between it and the
+// piece before it) whichever way the piece itself reads; "[R]" still turns the flow back.
+TEST_F(RightToLeftTextTest, RichTextStartingRightToLeftPlacesItsPiecesRightToLeft) {
+  installResource(1, font);
+  auto* picture = BaseElement::create();
+  picture->setSize(30, 20);
+  RichText* rich = RichText::createWithScale(qs(U"[#FFFFFFFF]" + hebrew(U"AB CD 5") + U"[i:0]?"), 1, 1, 1, 0, {picture});
+  ASSERT_EQ(rich->childrenCount(), 1);
+  BaseElement* line = rich->getChild(0);
+  ASSERT_EQ(line->childrenCount(), 5);
+  std::vector<std::string> pieces;
+  std::vector<float> xs;
+  for (int32_t i = 0; i < line->childrenCount(); ++i) {
+    BaseElement* piece = line->getChild(i);
+    auto* text = dynamic_cast<Text*>(piece);
+    pieces.push_back(text ? shown(text).front() : "<image>");
+    EXPECT_EQ(piece->anchor, BaseElement::RIGHT | BaseElement::VCENTER);
+    xs.push_back(piece->x);
+  }
+  // Read right to left: "AB", " CD", " 5", the image, "?".
+  EXPECT_THAT(pieces, ElementsAre("BA", "DC", "5", "<image>", "?"));
+  EXPECT_THAT(xs, ElementsAre(0, -20.1f, -50.2f, -70.3f, -100.3f));
+  // The spaces sit on the pieces' right: " CD" draws D, C, then the space; " 5" became "5 ".
+  auto* cd = dynamic_cast<Text*>(line->getChild(1));
+  EXPECT_THAT(glyphCorners(cd), ElementsAre(Vector{10, 0}, Vector{0, 0}));
+  EXPECT_EQ(cd->width, 30.1f);
+  EXPECT_EQ(utf8(dynamic_cast<Text*>(line->getChild(2))->getString()), "5 ");
+
+  RichText* turned = RichText::createWithScale(qs(U"[R]" + hebrew(U"AB CD")), 1, 1, 1, 0, {});
+  ASSERT_EQ(turned->getChild(0)->childrenCount(), 2);
+  EXPECT_EQ(turned->getChild(0)->getChild(0)->anchor, BaseElement::LEFT | BaseElement::VCENTER);
+  // Left to right, a right-to-left word draws the space before it on its left.
+  auto* word = dynamic_cast<Text*>(turned->getChild(0)->getChild(1));
+  EXPECT_THAT(glyphCorners(word), ElementsAre(Vector{20, 0}, Vector{10, 0}));
+  RichText* latin = RichText::createWithScale(qs(U"ab " + hebrew(U"CD")), 1, 1, 1, 0, {});
+  EXPECT_EQ(latin->getChild(0)->getChild(0)->anchor, BaseElement::LEFT | BaseElement::VCENTER);
 }
 
 }  // namespace
