@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "qvframework/text/BidiOrder.h"
 #include "qvframework/text/ColoredText.h"
 #include "qvframework/text/RichText.h"
 #include "tests/qvframework/text/TextTestSupport.h"
@@ -107,6 +108,37 @@ TEST_F(RightToLeftTextTest, EachLineIsDrawnInVisualOrder) {
        }) {
     SCOPED_TRACE(narrow(c.text));
     EXPECT_THAT(shown(laidOut(c.text)), ElementsAre(c.expected));
+  }
+}
+
+TEST(BidiOrderTest, EveryLineIsDrawnWhole) {
+  // Every string of up to five characters over right-to-left and Latin letters, a digit and
+  // neutrals, in either paragraph direction: each character is drawn once, as stored or as its
+  // mirror image, and a line without right-to-left letters in a left-to-right paragraph stays as
+  // it is.
+  const std::u32string alphabet = hebrew(U"A") + U"b1 .(%";
+  const auto size = static_cast<int32_t>(alphabet.size());
+  for (int32_t length = 1; length <= 5; ++length) {
+    int32_t combinations = 1;
+    for (int32_t i = 0; i < length; ++i) combinations *= size;
+    for (int32_t k = 0; k < combinations; ++k) {
+      std::u32string line;
+      for (int32_t i = 0, v = k; i < length; ++i, v /= size) line.push_back(alphabet[static_cast<std::size_t>(v % size)]);
+      for (const bool rightToLeft : {false, true}) {
+        const BidiOrder::VisualLine visual = BidiOrder::visualLine(line.data(), length, rightToLeft);
+        std::vector<int32_t> sorted = visual.logicalIndex;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int32_t> all(static_cast<std::size_t>(length));
+        for (int32_t i = 0; i < length; ++i) all[static_cast<std::size_t>(i)] = i;
+        ASSERT_EQ(sorted, all) << narrow(latin(line));
+        for (int32_t p = 0; p < length; ++p) {
+          const char32_t stored = line[static_cast<std::size_t>(visual.logicalIndex[static_cast<std::size_t>(p)])];
+          const char32_t drawn = visual.codes[static_cast<std::size_t>(p)];
+          ASSERT_TRUE(drawn == stored || (stored == U'(' && drawn == U')')) << narrow(latin(line));
+        }
+        if (!rightToLeft && line.find(alphabet[0]) == std::u32string::npos) ASSERT_EQ(visual.codes, line);
+      }
+    }
   }
 }
 
