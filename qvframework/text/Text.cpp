@@ -335,9 +335,9 @@ void Text::layoutGlyphs() {
       char32_t c = codes[i];
       if (c == 10 || c == 42) continue;
       const int32_t logical = visual.logicalIndex[static_cast<std::size_t>(i)];
-      // A mirrored bracket is drawn only from the page its slot was counted on.
+      // A mirrored bracket is drawn only where the font has it on the page its slot was counted on.
       const char32_t stored = line->text->units()[logical];
-      if (c != stored && font->pageForChar(c) != font->pageForChar(stored)) c = stored;
+      if (c != stored && (font->pageForChar(c) != font->pageForChar(stored) || font->quadForChar(c) == -1)) c = stored;
       const int32_t quad = FontGeneric::isSpaceCode(c) ? -1 : font->quadForChar(c);
       const float advance = (quad == -1 ? spaceWidth : font->charWidth(c)) + font->kerning(codes, i, n);
       if (rtl) x -= advance;

@@ -28,8 +28,9 @@ class FormattedString : public QvObject {
 
 // A string shown in one font: broken into lines at a wrap width (at spaces, line feeds and the
 // soft break '*', which takes no width and is never drawn), one glyph quad per visible
-// character, all glyphs of one font page drawn in one batch. Fit operations re-wrap and scale
-// the element so that its text fits a box.
+// character, all glyphs of one font page drawn in one batch. Lines break in reading order; a
+// line with right-to-left letters is then drawn in visual order (BidiOrder). Fit operations
+// re-wrap and scale the element so that its text fits a box.
 class Text : public BaseElement {
  public:
   enum Alignment : int32_t { kLeft = 1, kCenter = 2, kRight = 4 };

@@ -136,7 +136,9 @@ TEST(BidiOrderTest, EveryLineIsDrawnWhole) {
           const char32_t drawn = visual.codes[static_cast<std::size_t>(p)];
           ASSERT_TRUE(drawn == stored || (stored == U'(' && drawn == U')')) << narrow(latin(line));
         }
-        if (!rightToLeft && line.find(alphabet[0]) == std::u32string::npos) ASSERT_EQ(visual.codes, line);
+        if (!rightToLeft && line.find(alphabet[0]) == std::u32string::npos) {
+          ASSERT_EQ(visual.codes, line);
+        }
       }
     }
   }
