@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "qvframework/core/QvString.h"
+#include "qvframework/text/BidiOrder.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/Image.h"
 
@@ -31,7 +32,9 @@ class RichTextBuilder {
         secondFont_(secondFont),
         scale_(scale),
         maxWidth_(maxWidth),
-        images_(images) {}
+        images_(images) {
+    if (startsRightToLeft()) style_.direction = BaseElement::LEFT;
+  }
 
   RichText* build() {
     auto* rich = qvAutorelease(new RichText());
@@ -79,6 +82,17 @@ class RichTextBuilder {
   }
 
  private:
+  // A text whose first letter (tags aside) reads right to left places its pieces right to left
+  // from the start, as after "[L]".
+  bool startsRightToLeft() const {
+    std::u32string letters;
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      if (text_[i] == U'[') i = std::min(text_.find(U']', i), text_.size());
+      else letters += text_[i];
+    }
+    return BidiOrder::isRightToLeftParagraph(letters.data(), static_cast<int32_t>(letters.size()));
+  }
+
   char32_t at(std::size_t i) const { return i < text_.size() ? text_[i] : U'\0'; }
 
   // A decimal number from i on, optionally negative; i moves past it. Without digits: fallback.
@@ -168,12 +182,16 @@ class RichTextBuilder {
   }
 
   // The piece's text: "&nbsp;" becomes a space that stays in the piece; after a wrap a leading
-  // space goes; right to left, leading spaces move to the end.
+  // space goes. The leading spaces belong between this piece and the one before it, on the
+  // side the pieces flow from: where the piece reads against the flow (a word or a number in
+  // right-to-left text, say) they move to its end, which it draws on that side.
   QvString* pieceText(std::size_t start, std::size_t end, bool afterWrap) const {
     std::u32string piece = text_.substr(start, end - start);
     for (std::size_t found; (found = piece.find(U"&nbsp;")) != std::u32string::npos;) piece.replace(found, 6, U" ");
     if (afterWrap && !piece.empty() && piece[0] == U' ') piece.erase(0, 1);
-    if (style_.direction == BaseElement::LEFT && piece.find_first_not_of(U' ') != std::u32string::npos) {
+    const bool readsRightToLeft = BidiOrder::isRightToLeftParagraph(piece.data(), static_cast<int32_t>(piece.size()));
+    if ((style_.direction == BaseElement::LEFT) != readsRightToLeft &&
+        piece.find_first_not_of(U' ') != std::u32string::npos) {
       const std::size_t spaces = piece.find_first_not_of(U' ');
       piece = piece.substr(spaces) + std::u32string(spaces, U' ');
     }

@@ -14,7 +14,7 @@ class QvString;
 // Markup: a space ends a piece (the space starts the next one, which may wrap); a line feed
 // starts a new line; '*' ends a piece and may wrap there; "[#RRGGBBAA]" colour; "[h]" the first
 // font, "[/h]" the second; "[l]", "[c]", "[r]" alignment of new lines; "[L]" right to left,
-// "[R]" left to right; "[a:N]" rotation; "[i:N]" inline image N of the list; "[o:X:Y]" offset;
+// "[R]" left to right (the start is right to left when the first letter is); "[a:N]" rotation; "[i:N]" inline image N of the list; "[o:X:Y]" offset;
 // "[s:W:H]" scale in percent; "&nbsp;" a space that keeps its words in one piece.
 class RichText : public BaseElement {
  public:

@@ -10,6 +10,7 @@
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/gfx/GLState.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/text/BidiOrder.h"
 #include "qvframework/text/FontGeneric.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageMultiDrawer.h"
@@ -25,14 +26,15 @@ constexpr int32_t kMaxFitSteps = 10000;
 
 // ---- FormattedString ----
 
-FormattedString* FormattedString::createWith(QvString* text, float width) {
-  return qvAutorelease((new FormattedString())->initWith(text, width));
+FormattedString* FormattedString::createWith(QvString* text, float width, bool rightToLeft) {
+  return qvAutorelease((new FormattedString())->initWith(text, width, rightToLeft));
 }
 
-FormattedString* FormattedString::initWith(QvString* newText, float newWidth) {
+FormattedString* FormattedString::initWith(QvString* newText, float newWidth, bool newRightToLeft) {
   QvObject::init();
   qvAssign(text, newText);
   width = newWidth;
+  rightToLeft = newRightToLeft;
   return this;
 }
 
@@ -212,9 +214,22 @@ std::vector<std::pair<int32_t, int32_t>> Text::breakLines() const {
 void Text::wrapLines() {
   const std::vector<std::pair<int32_t, int32_t>> ranges = breakLines();
   lines->removeAllObjects();
+  // Every line reads in the direction of its paragraph (the text between line feeds).
+  const std::u32string& units = string->text();
+  std::size_t paragraphStart = std::u32string::npos;
+  bool rightToLeft = false;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
+    const auto start = static_cast<std::size_t>(ranges[k].first);
+    const std::size_t feed = start == 0 ? std::u32string::npos : units.rfind(U'\n', start - 1);
+    const std::size_t paragraph = feed == std::u32string::npos ? 0 : feed + 1;
+    if (paragraph != paragraphStart) {
+      paragraphStart = paragraph;
+      const std::size_t end = std::min(units.find(U'\n', paragraph), units.size());
+      rightToLeft = BidiOrder::isRightToLeftParagraph(units.data() + paragraph, static_cast<int32_t>(end - paragraph));
+    }
     QvString* line = string->substringWithRange(ranges[k].first, ranges[k].second - ranges[k].first);
-    lines->setObjectAtIndex(FormattedString::createWith(line, font->stringWidth(line)), static_cast<int32_t>(k));
+    lines->setObjectAtIndex(FormattedString::createWith(line, font->stringWidth(line), rightToLeft),
+                            static_cast<int32_t>(k));
   }
 }
 
@@ -293,36 +308,56 @@ void Text::layoutGlyphs() {
 
   const float W = wrapWidth;
   const float spaceWidth = font->charWidth(32);
+  const float e = std::trunc(font->charWidth(U'.')) + std::trunc(dotKerning);
+  struct Glyph {
+    int32_t logicalIndex, page, quad;
+    float x;
+  };
+  std::vector<Glyph> glyphs;
   int32_t placed = 0;
   float y = 0;
   for (int32_t li = 0; li < visible; ++li) {
     FormattedString* line = lineAt(li);
-    float x = alignment == kLeft ? 0 : alignment == kCenter ? (W - line->width) * 0.5f : W - line->width;
+    const float lineStart = alignment == kLeft ? 0 : alignment == kCenter ? (W - line->width) * 0.5f : W - line->width;
+    // A right-to-left line is walked from its right end, so that it loses its last words, not
+    // its first, to the three dots.
+    const bool rtl = line->rightToLeft;
+    float x = rtl ? lineStart + line->width : lineStart;
     const bool ellipsisLine = cutOff && li == visible - 1;
-    const char32_t* codes = line->text->units();
-    const int32_t n = line->text->length();
-    for (int32_t i = 0; i < n; ++i) {
-      const char32_t c = codes[i];
+    const BidiOrder::VisualLine visual = BidiOrder::visualLine(line->text->units(), line->text->length(), rtl);
+    const char32_t* codes = visual.codes.data();
+    const auto n = static_cast<int32_t>(visual.codes.size());
+    glyphs.clear();
+    float dotsX = 0;
+    bool dots = false;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t i = rtl ? n - 1 - k : k;
+      char32_t c = codes[i];
       if (c == 10 || c == 42) continue;
-      if (FontGeneric::isSpaceCode(c)) {
-        x += spaceWidth + font->kerning(codes, i, n);
-      } else {
-        const int32_t quad = font->quadForChar(c);
-        if (quad == -1) {
-          x += spaceWidth + font->kerning(codes, i, n);
-        } else {
-          if (place(font->pageForChar(c), quad, x, y)) ++placed;
-          x += font->charWidth(c) + font->kerning(codes, i, n);
-        }
-      }
+      const int32_t logical = visual.logicalIndex[static_cast<std::size_t>(i)];
+      // A mirrored bracket is drawn only where the font has it on the page its slot was counted on.
+      const char32_t stored = line->text->units()[logical];
+      if (c != stored && (font->pageForChar(c) != font->pageForChar(stored) || font->quadForChar(c) == -1)) c = stored;
+      const int32_t quad = FontGeneric::isSpaceCode(c) ? -1 : font->quadForChar(c);
+      const float advance = (quad == -1 ? spaceWidth : font->charWidth(c)) + font->kerning(codes, i, n);
+      if (rtl) x -= advance;
+      if (quad != -1) glyphs.push_back({logical, font->pageForChar(c), quad, x});
+      if (!rtl) x += advance;
       if (!ellipsisLine) continue;
-      const float e = std::trunc(font->charWidth(U'.')) + std::trunc(dotKerning);
-      if (i == n - 1 || (i == n - 2 && W < x + 3 * e + spaceWidth)) {
-        for (int32_t dot = 0; dot < 3; ++dot) {
-          if (place(dotPage, dotQuad, x + static_cast<float>(dot) * e, y)) ++placed;
-        }
+      const bool noRoom = rtl ? x - 3 * e - spaceWidth < 0 : W < x + 3 * e + spaceWidth;
+      if (k == n - 1 || (k == n - 2 && noRoom)) {
+        dots = true;
+        dotsX = rtl ? x - 3 * e : x;
         break;
       }
+    }
+    // Slots follow the stored order, as per-glyph colours count them.
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.logicalIndex < b.logicalIndex; });
+    for (const Glyph& glyph : glyphs) {
+      if (place(glyph.page, glyph.quad, glyph.x, y)) ++placed;
+    }
+    for (int32_t dot = 0; dots && dot < 3; ++dot) {
+      if (place(dotPage, dotQuad, dotsX + static_cast<float>(dot) * e, y)) ++placed;
     }
     y += step;
   }

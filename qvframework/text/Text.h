@@ -13,21 +13,24 @@ class Texture2D;
 class QvString;
 class XMLNode;
 
-// One line of a laid-out text: its characters and their width in the font.
+// One line of a laid-out text: its characters in reading order, their width in the font, and
+// whether its paragraph reads right to left (then it is drawn reordered, see BidiOrder).
 class FormattedString : public QvObject {
  public:
-  static FormattedString* createWith(QvString* text, float width);
-  virtual FormattedString* initWith(QvString* text, float width);
+  static FormattedString* createWith(QvString* text, float width, bool rightToLeft = false);
+  virtual FormattedString* initWith(QvString* text, float width, bool rightToLeft = false);
   void dealloc() override;
 
   QvString* text = nullptr;
   float width = 0;
+  bool rightToLeft = false;
 };
 
 // A string shown in one font: broken into lines at a wrap width (at spaces, line feeds and the
 // soft break '*', which takes no width and is never drawn), one glyph quad per visible
-// character, all glyphs of one font page drawn in one batch. Fit operations re-wrap and scale
-// the element so that its text fits a box.
+// character, all glyphs of one font page drawn in one batch. Lines break in reading order; a
+// line with right-to-left letters is then drawn in visual order (BidiOrder). Fit operations
+// re-wrap and scale the element so that its text fits a box.
 class Text : public BaseElement {
  public:
   enum Alignment : int32_t { kLeft = 1, kCenter = 2, kRight = 4 };
