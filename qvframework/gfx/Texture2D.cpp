@@ -284,13 +284,15 @@ void Texture2D::setPixels(const uint8_t* source, int32_t w, int32_t h, bool conv
 // ---- GL ----
 
 void Texture2D::upload(bool force) {
+  if (name != kNoTexture && !force && !needsUpload) return;
+  // Quads collected so far go out before the binding below: drawing them binds their own
+  // texture, which would otherwise take these pixels. Quads of this texture collected before
+  // show its old pixels.
+  flushQuadBatch();
   if (name == kNoTexture) {
     glGenTextures(1, &name);
     // 0x10000 is the engine's "no texture": never keep it as a real name.
     if (name == kNoTexture) glGenTextures(1, &name);
-  } else if (!force && !needsUpload) {
-    needsUpload = false;
-    return;
   }
   glBindTexture(GL_TEXTURE_2D, name);
   applyParams();
@@ -302,7 +304,6 @@ void Texture2D::upload(bool force) {
 }
 
 void Texture2D::uploadPixels() {
-  flushQuadBatch();  // quads collected before the new pixels show the old ones
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   auto image = [&](GLenum format, GLenum type) {
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, type, pixels);

@@ -947,3 +947,18 @@ TEST_F(HeadlessRunTest, DebugScreenRowShowsItsPopupAndBackLeaves) {
   EXPECT_THAT(popups, ElementsAre("popup shown DebugList", "popup shown Krel2Popup", "popup closed Krel2Popup button 0",
                                   "popup closed DebugList button 0"));
 }
+
+// The cartoons screen reached from the menu: its atlases load during the switch and upload at
+// their first draw, while quads of other textures wait in the batch; each must show its own
+// picture (the frame, the panels and the cells as the screen's own golden test draws them).
+TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
+  const std::string png = dir.file("cartoons.png");
+  const std::string prefs = dir.file("prefs.json");
+  Platform::writeFileAtomically(prefs, R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false})");
+  const RunResult run = krel2("--headless --country GB --seed 7 --with-prefs " + quoted(prefs) + " --script " +
+                                  quoted(script("until screen 2\nwait 30\ntap 88 800\nuntil screen 7\nwait 120\nscreenshot " +
+                                                png + "\nwait 2\nquit\n")),
+                              "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "cartoons_from_menu.png"));
+}

@@ -188,4 +188,40 @@ TEST_F(TextureGLTest, ReloadByResourceIdDecodesThatTextureAgain) {
   glDeleteTextures(1, &first);  // the dropped name is the caller's to delete
 }
 
+// The screens draw with automatic batching on, and a texture uploads at its first draw (or when
+// its pixels changed), often while quads of another texture still wait in the batch. Sending
+// those quads out binds their texture: the new pixels must still go to the texture being
+// uploaded, not overwrite the one whose quads were waiting.
+TEST_F(TextureGLTest, UploadWhileAnotherTexturesQuadsWaitKeepsBothPictures) {
+  auto solid = [](Pixel color, bool upload) {
+    std::vector<Pixel> pixels(16 * 16, color);
+    return qvAutorelease((new Texture2D())->initWithPixels(pixels.data(), kPixelRGBA8888, 16, 16, upload, true));
+  };
+  const Pixel red{255, 0, 0, 255};
+  const Pixel blue{0, 0, 255, 255};
+  const Pixel green{0, 255, 0, 255};
+  struct Case {
+    const char* name;
+    bool secondUploadedBefore;  // then its pixels change and it uploads again at its draw
+  };
+  for (const Case& c : {Case{"first upload", false}, Case{"changed pixels", true}}) {
+    Texture2D* waiting = solid(red, true);
+    Texture2D* uploading = solid(c.secondUploadedBefore ? green : blue, c.secondUploadedBefore);
+    if (c.secondUploadedBefore) {
+      std::vector<Pixel> pixels(16 * 16, blue);
+      uploading->setPixels(reinterpret_cast<const uint8_t*>(pixels.data()), 16, 16, false, true);
+      uploading->needsUpload = true;
+    }
+    gl.beginFrame();
+    beginAutoBatching();
+    waiting->drawAt(0, 0);
+    uploading->drawAt(40, 0);
+    waiting->drawAt(80, 0);
+    endAutoBatching();
+    EXPECT_TRUE(pixelNear(gl.pixelAt(8, 8), red)) << c.name;
+    EXPECT_TRUE(pixelNear(gl.pixelAt(48, 8), blue)) << c.name;
+    EXPECT_TRUE(pixelNear(gl.pixelAt(88, 8), red)) << c.name;
+  }
+}
+
 }  // namespace
