@@ -1,0 +1,120 @@
+// The map's elements on the generated bundle: an open level's button shows its running number
+// and its medal slots, a closed gate the medals it needs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/map/GatesElement.h"
+#include "game/map/GatesNode.h"
+#include "game/map/LevelElement.h"
+#include "game/map/LevelNode.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/resources/ResourceIds.h"
+#include "platform/Paths.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/resources/ProcessingQueue.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/visual/LazyFlashAnimation.h"
+#include "tests/game/map/MapTestSupport.h"
+
+namespace {
+
+// A side branch of one level (numbered before the road goes on), five levels, a gate, a sixth.
+const char kRoad[] =
+    "<map width=\"1000\"/>"
+    "<level id=\"1-1\" x=\"50\" y=\"200\" children=\"1-2,1-7\"/>"
+    "<level id=\"1-7\" x=\"50\" y=\"100\"/>"
+    "<level id=\"1-2\" x=\"150\" y=\"200\" children=\"1-3\"/>"
+    "<level id=\"1-3\" x=\"250\" y=\"200\" children=\"1-4\"/>"
+    "<level id=\"1-4\" x=\"350\" y=\"200\" children=\"1-5\"/>"
+    "<level id=\"1-5\" x=\"450\" y=\"200\" children=\"gates_1\"/>"
+    "<gates id=\"gates_1\" x=\"550\" y=\"200\" medals=\"12\" children=\"1-6\"/>"
+    "<level id=\"1-6\" x=\"650\" y=\"200\"/>";
+
+class MapElementNumbersTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
+    ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+    for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile}) {
+      ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+    }
+    for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
+    map = &mapOf(kRoad);
+  }
+  void TearDown() override {
+    ProcessingQueue::instance()->reset();
+    map->releaseAllElements();
+    Platform::setBundleDirectory(bundleDir.path());
+    MapTest::TearDown();
+  }
+  LevelElement* element(const char* id) { return dynamic_cast<LevelElement*>(map->getNode(id)->getElement()); }
+  static std::string textOf(BaseElement* element) {
+    auto* text = dynamic_cast<Text*>(element);
+    return text && text->getString() ? text->getString()->toStdString() : "(no text)";
+  }
+
+  MapStructure* map = nullptr;
+};
+
+TEST_F(MapElementNumbersTest, AnOpenLevelShowsItsRunningNumberOnItsButton) {
+  const struct {
+    const char* id;
+    const char* number;
+  } cases[] = {{"1-1", "1"}, {"1-7", "2"}, {"1-2", "3"}, {"1-5", "6"}};
+  for (const auto& c : cases) {
+    LevelElement* level = element(c.id);
+    ASSERT_NE(level, nullptr) << c.id;
+    EXPECT_FALSE(level->isLocked()) << c.id;
+    ASSERT_NE(level->getNumber(), nullptr) << c.id;
+    EXPECT_EQ(textOf(level->getNumber()), c.number) << c.id;
+    // The number sits in the button, so it squashes with it.
+    BaseElement* owner = level->getNumber();
+    while (owner && owner != level->getButton()) owner = owner->parent;
+    EXPECT_EQ(owner, level->getButton()) << c.id;
+  }
+  // A locked level shows its lock, not its button.
+  LevelElement* locked = element("1-6");
+  EXPECT_TRUE(locked->isLocked());
+  EXPECT_FALSE(locked->getButton()->isEnabled());
+}
+
+TEST_F(MapElementNumbersTest, TheFirstFourLevelsHaveOneMedalSlotAndTheRestThree) {
+  win(0, 0, true);
+  win(0, 4, true);
+  const struct {
+    const char* id;
+    int slots, medals;
+  } cases[] = {{"1-1", 1, 1}, {"1-4", 1, 0}, {"1-5", 3, 1}, {"1-7", 3, 0}};
+  for (const auto& c : cases) {
+    LevelElement* level = element(c.id);
+    EXPECT_EQ(level->medalSlotCount(), c.slots) << c.id;
+    EXPECT_EQ(level->medalCount(), c.medals) << c.id;
+  }
+}
+
+TEST_F(MapElementNumbersTest, AClosedGateShowsTheMedalsItNeedsAndAnOpenOneNoNumber) {
+  auto* closed = dynamic_cast<GatesElement*>(map->getNode("gates_1")->getElement());
+  ASSERT_NE(closed, nullptr);
+  const int32_t index = closed->getCountIndex();
+  ASSERT_GE(index, 0);
+  BaseElement* part = closed->getAnimation()->getChild(index);
+  ASSERT_EQ(part->childrenCount(), 1);
+  EXPECT_EQ(textOf(part->getChild(0)), "12");
+  EXPECT_LE(part->getChild(0)->width * part->getChild(0)->scaleX, part->width + 0.01f) << "fitted to its plaque";
+
+  win(0, 4);
+  auto* gate = static_cast<GatesNode*>(map->getNode("gates_1"));
+  gate->open();
+  gate->finishOpen();
+  map->releaseAllElements();
+  auto* open = dynamic_cast<GatesElement*>(gate->getElement());
+  EXPECT_EQ(open->getCountIndex(), 0);
+  BaseElement* numbers = open->getAnimation()->getChildWithName(U"_numbers"_qs);
+  EXPECT_TRUE(numbers == nullptr || numbers->childrenCount() == 0);
+}
+
+}  // namespace
