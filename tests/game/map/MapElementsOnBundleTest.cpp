@@ -1,9 +1,12 @@
 // The map's elements on the generated bundle: an open level's button shows its running number
-// and its medal slots, a closed gate the medals it needs.
+// and its medal slots, a closed gate the medals it needs, a chest its three looks.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/map/ChestElement.h"
+#include "game/map/ChestNode.h"
 #include "game/map/GatesElement.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelElement.h"
@@ -31,15 +34,24 @@ const char kRoad[] =
     "<level id=\"1-4\" x=\"350\" y=\"200\" children=\"1-5\"/>"
     "<level id=\"1-5\" x=\"450\" y=\"200\" children=\"gates_1\"/>"
     "<gates id=\"gates_1\" x=\"550\" y=\"200\" medals=\"12\" children=\"1-6\"/>"
-    "<level id=\"1-6\" x=\"650\" y=\"200\"/>";
+    "<level id=\"1-6\" x=\"650\" y=\"200\" children=\"chest_1\"/>"
+    "<chest id=\"chest_1\" x=\"750\" y=\"200\" size=\"medium\"/>";
 
-class MapElementNumbersTest : public MapTest {
+struct ChestScreen : ChestNodeDelegate {
+  void onChestOpened(ChestNode*) override { calls.push_back("shown"); }
+  void onChestRewardRecieved(ChestNode*, const Rewards::Result&) override { calls.push_back("reward"); }
+  void onChestPopupClosed(ChestNode*) override { calls.push_back("popup closed"); }
+  bool canInteract(ChestNode*) override { return true; }
+  std::vector<std::string> calls;
+};
+
+class MapElementsOnBundleTest : public MapTest {
  protected:
   void SetUp() override {
     MapTest::SetUp();
     Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
     ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-    for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile}) {
+    for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile}) {
       ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
     }
     for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
@@ -60,7 +72,7 @@ class MapElementNumbersTest : public MapTest {
   MapStructure* map = nullptr;
 };
 
-TEST_F(MapElementNumbersTest, AnOpenLevelShowsItsRunningNumberOnItsButton) {
+TEST_F(MapElementsOnBundleTest, AnOpenLevelShowsItsRunningNumberOnItsButton) {
   const struct {
     const char* id;
     const char* number;
@@ -82,7 +94,7 @@ TEST_F(MapElementNumbersTest, AnOpenLevelShowsItsRunningNumberOnItsButton) {
   EXPECT_FALSE(locked->getButton()->isEnabled());
 }
 
-TEST_F(MapElementNumbersTest, TheFirstFourLevelsHaveOneMedalSlotAndTheRestThree) {
+TEST_F(MapElementsOnBundleTest, TheFirstFourLevelsHaveOneMedalSlotAndTheRestThree) {
   win(0, 0, true);
   win(0, 4, true);
   const struct {
@@ -96,7 +108,7 @@ TEST_F(MapElementNumbersTest, TheFirstFourLevelsHaveOneMedalSlotAndTheRestThree)
   }
 }
 
-TEST_F(MapElementNumbersTest, AClosedGateShowsTheMedalsItNeedsAndAnOpenOneNoNumber) {
+TEST_F(MapElementsOnBundleTest, AClosedGateShowsTheMedalsItNeedsAndAnOpenOneNoNumber) {
   auto* closed = dynamic_cast<GatesElement*>(map->getNode("gates_1")->getElement());
   ASSERT_NE(closed, nullptr);
   const int32_t index = closed->getCountIndex();
@@ -115,6 +127,52 @@ TEST_F(MapElementNumbersTest, AClosedGateShowsTheMedalsItNeedsAndAnOpenOneNoNumb
   EXPECT_EQ(open->getCountIndex(), 0);
   BaseElement* numbers = open->getAnimation()->getChildWithName(U"_numbers"_qs);
   EXPECT_TRUE(numbers == nullptr || numbers->childrenCount() == 0);
+}
+
+// A medium chest: nothing to see before the road reaches it, the closed chest once it has
+// appeared, the open one with its treasure, the treasure gone once the reward popup closed.
+TEST_F(MapElementsOnBundleTest, AChestAppearsClosedOpensAndLosesItsTreasure) {
+  ChestScreen screen;
+  auto* chest = static_cast<ChestNode*>(map->getNode("chest_1"));
+  chest->setDelegate(&screen);
+  struct Look {
+    float closedAlpha;
+    bool open, treasure;
+  };
+  const auto lookOf = [](ChestElement* element) {
+    BaseElement* animation = element->getAnimation();
+    BaseElement* closed = animation->getChildWithName(U"chest_closed"_qs);
+    BaseElement* open = animation->getChildWithName(U"chest_open"_qs);
+    BaseElement* treasure = animation->getChildWithName(U"treasure"_qs);
+    if (!closed || !open || !treasure) return Look{-1, false, false};
+    return Look{closed->visible ? closed->color.a * closed->scaleX : 0, open->visible, treasure->visible};
+  };
+
+  auto* element = dynamic_cast<ChestElement*>(chest->getElement());
+  ASSERT_NE(element, nullptr);
+  Look look = lookOf(element);
+  EXPECT_FLOAT_EQ(look.closedAlpha, 0) << "a hidden chest draws nothing";
+  EXPECT_FALSE(look.open);
+
+  chest->unlock();
+  ProcessingQueue::instance()->start();
+  for (int frame = 0; frame < 60; ++frame) element->update(1.0f / 60);
+  EXPECT_EQ(chest->getState(), 2);
+  EXPECT_EQ(screen.calls, std::vector<std::string>{"shown"});
+  look = lookOf(element);
+  EXPECT_NEAR(look.closedAlpha, 1, 1e-3) << "closed, full size, opaque";
+  EXPECT_FALSE(look.open);
+
+  chest->open();
+  EXPECT_EQ(chest->getState(), 3);
+  map->releaseAllElements();
+  element = dynamic_cast<ChestElement*>(chest->getElement());
+  look = lookOf(element);
+  EXPECT_FLOAT_EQ(look.closedAlpha, 0);
+  EXPECT_TRUE(look.open);
+  EXPECT_TRUE(look.treasure);
+  chest->popupClosed(nullptr);
+  EXPECT_FALSE(element->getAnimation()->getChildWithName(U"treasure"_qs)->isEnabled());
 }
 
 }  // namespace
