@@ -1,5 +1,6 @@
 // The map's elements on the generated bundle: an open level's button shows its running number
-// and its medal slots, a closed gate the medals it needs, a chest its three looks.
+// and its medal slots, idles and blinks; a closed gate the medals it needs; a chest its three
+// looks; the hero wears the hat of the store.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,14 +12,19 @@
 #include "game/map/GatesNode.h"
 #include "game/map/LevelElement.h"
 #include "game/map/LevelNode.h"
+#include "game/map/MapChompel.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
 #include "tests/game/map/MapTestSupport.h"
 
@@ -51,7 +57,8 @@ class MapElementsOnBundleTest : public MapTest {
     MapTest::SetUp();
     Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
     ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-    for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile}) {
+    for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile,
+                       MapChompel::kAnimationFile, 212}) {
       ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
     }
     for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
@@ -173,6 +180,58 @@ TEST_F(MapElementsOnBundleTest, AChestAppearsClosedOpensAndLosesItsTreasure) {
   EXPECT_TRUE(look.treasure);
   chest->popupClosed(nullptr);
   EXPECT_FALSE(element->getAnimation()->getChildWithName(U"treasure"_qs)->isEnabled());
+}
+
+// The hero's idle squash and the marker of its level: lit (7) into the looping pulse (6), put
+// out (8).
+TEST_F(MapElementsOnBundleTest, AnOpenLevelIdlesAndBlinksItsMarker) {
+  LevelElement* level = element("1-2");
+  level->playIdleTimeline();
+  EXPECT_TRUE(level->getButton()->isTimelinePlaying(level->getButton()->timelinesCount() - 1)) << "the squash plays";
+
+  EXPECT_FALSE(level->getBlinkLayer()->isEnabled());
+  level->startBlinkAnimation();
+  EXPECT_TRUE(level->getBlinkLayer()->isEnabled());
+  BaseElement* blink = level->getBlinkLayer()->getChildWithName(U"blink_anim"_qs);
+  ASSERT_NE(blink, nullptr);
+  EXPECT_TRUE(blink->isTimelinePlaying(7));
+  for (int frame = 0; frame < 30; ++frame) level->update(1.0f / 60);
+  EXPECT_TRUE(blink->isTimelinePlaying(6)) << "the pulse follows the lighting";
+  for (int frame = 0; frame < 180; ++frame) level->update(1.0f / 60);
+  EXPECT_TRUE(blink->isTimelinePlaying(6)) << "and loops";
+  level->stopBlinkAnimation();
+  EXPECT_TRUE(blink->isTimelinePlaying(8));
+  EXPECT_FALSE(blink->isTimelinePlaying(6));
+  // A second start reuses the marker.
+  level->startBlinkAnimation();
+  EXPECT_EQ(level->getBlinkLayer()->childrenCount(), 1);
+}
+
+TEST_F(MapElementsOnBundleTest, TheHeroWearsTheHatOfTheStoreAndChangesIt) {
+  const auto piecesOf = [](MapChompel* hero) {
+    std::vector<int32_t> quads;
+    for (const char* holder : {"hat_back", "hat_front"}) {
+      BaseElement* part = hero->getAnimation()->getChildWithName(QvString::createWithStdString(holder));
+      if (!part) return std::vector<int32_t>{-2};
+      for (int32_t i = 0; i < part->childrenCount(); ++i) {
+        auto* image = dynamic_cast<Image*>(part->getChild(i));
+        if (image && !image->markedForRemoval) quads.push_back(image->quad);
+      }
+    }
+    return quads;
+  };
+  // The store wears one hat at a time: the bare head (hat1) is taken off as hat3 goes on.
+  PurchaseHelper::setState(makeProductId(U"hat1"_qs), 1, false);
+  PurchaseHelper::setState(makeProductId(U"hat3"_qs), 2, false);
+  MapChompel* hero = MapChompel::createOn(map->getNode("1-1"));
+  EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{65, 63})) << "the worn hat, back and front";
+
+  hero->purchaseStateChanged(makeProductId(U"hat4"_qs), 2);
+  EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{61})) << "a hat without a back piece";
+  hero->purchaseStateChanged(makeProductId(U"hat2"_qs), 1);
+  EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{61})) << "a hat merely owned is not put on";
+  hero->setHat(makeProductId(U"hat1"_qs));
+  EXPECT_TRUE(piecesOf(hero).empty()) << "the first hat is the bare head";
 }
 
 }  // namespace
