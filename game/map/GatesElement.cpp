@@ -48,7 +48,8 @@ GatesElement* GatesElement::initWithPos(Vector position, GatesNode* node) {
     for (int32_t i = 0; i < animation_->childrenCount(); ++i) {
       BaseElement* part = animation_->getChild(i);
       if (!part->name || !QvString::equal(part->name, U"_numbers"_qs)) continue;
-      writeNumber(part, node->getMedals());
+      // A gate that only opens by payment (-1) has no count to show.
+      if (node->getMedals() >= 0) writeNumber(part, node->getMedals());
       countIndex_ = i;
       break;
     }

@@ -41,7 +41,8 @@ const char kRoad[] =
     "<level id=\"1-5\" x=\"450\" y=\"200\" children=\"gates_1\"/>"
     "<gates id=\"gates_1\" x=\"550\" y=\"200\" medals=\"12\" children=\"1-6\"/>"
     "<level id=\"1-6\" x=\"650\" y=\"200\" children=\"chest_1\"/>"
-    "<chest id=\"chest_1\" x=\"750\" y=\"200\" size=\"medium\"/>";
+    "<chest id=\"chest_1\" x=\"750\" y=\"200\" size=\"medium\" children=\"gates_2\"/>"
+    "<gates id=\"gates_2\" x=\"850\" y=\"200\" medals=\"-1\" cost=\"100\"/>";
 
 struct ChestScreen : ChestNodeDelegate {
   void onChestOpened(ChestNode*) override { calls.push_back("shown"); }
@@ -124,6 +125,11 @@ TEST_F(MapElementsOnBundleTest, AClosedGateShowsTheMedalsItNeedsAndAnOpenOneNoNu
   ASSERT_EQ(part->childrenCount(), 1);
   EXPECT_EQ(textOf(part->getChild(0)), "12");
   EXPECT_LE(part->getChild(0)->width * part->getChild(0)->scaleX, part->width + 0.01f) << "fitted to its plaque";
+
+  // A gate that only opens by payment shows an empty plaque, never "-1".
+  auto* payOnly = dynamic_cast<GatesElement*>(map->getNode("gates_2")->getElement());
+  ASSERT_GE(payOnly->getCountIndex(), 0);
+  EXPECT_EQ(payOnly->getAnimation()->getChild(payOnly->getCountIndex())->childrenCount(), 0);
 
   win(0, 4);
   auto* gate = static_cast<GatesNode*>(map->getNode("gates_1"));
