@@ -233,7 +233,8 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
 // wearing a hat on the level it reached, locks), by the gates (closed, with the medals they
-// need) and at its right end (the coming-soon sign), from a progress laid over a fresh store.
+// need) and at its right end (the coming-soon sign), from a progress laid over a fresh store
+// (its words must pass the progress digest, or the levels would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
   Platform::writeFileAtomically(
