@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "platform/FileSystem.h"
@@ -14,6 +16,13 @@ namespace {
 bool isStoreItem(const std::string& key) {
   const std::string prefix = makeProductId(QvString::createWithStdString(""))->toStdString();
   return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The level progress words are signed: written plainly they would read as tampered and be
+// wiped.
+bool isProgressWord(const std::string& key) {
+  const std::string prefix = PREFS_LEVEL_STATUS->toStdString();
+  return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 && key.find("_HASH") == std::string::npos;
 }
 
 bool fitsInt32(double value) { return value == std::floor(value) && value >= INT32_MIN && value <= INT32_MAX; }
@@ -61,6 +70,7 @@ bool PrefsOverlay::parse(const std::string& text, const std::string& path, std::
 }
 
 void PrefsOverlay::applyTo(Preferences& store) const {
+  bool progress = false;
   for (const std::string& name : values_.getMemberNames()) {
     const Json::Value& value = values_[name];
     QvString* key = QvString::createWithStdString(name);
@@ -70,6 +80,9 @@ void PrefsOverlay::applyTo(Preferences& store) const {
       store.setString(QvString::createWithStdString(value.asString()), key, false);
     } else if (isStoreItem(name) && fitsInt32(value.asDouble())) {
       PurchaseHelper::setState(key, static_cast<int32_t>(value.asDouble()), false);
+    } else if (isProgressWord(name) && fitsInt32(value.asDouble())) {
+      PurchaseHelper::writeSigned(key, static_cast<int32_t>(value.asDouble()));
+      progress = true;
     } else if (fitsInt32(value.asDouble())) {
       store.setInt(static_cast<int32_t>(value.asDouble()), key, false);
     } else if (value.isIntegral()) {
@@ -77,5 +90,10 @@ void PrefsOverlay::applyTo(Preferences& store) const {
     } else {
       store.setFloat(static_cast<float>(value.asDouble()), key, false);
     }
+  }
+  // The progress carries a digest over every word as well.
+  if (progress) {
+    ProgressPrefs::forgetReadCache();
+    ProgressPrefs::updateScoresHash(false);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "game/map/MapElement.h"
 #include "game/map/MapStructure.h"
+#include "game/resources/ResourceIds.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/resources/ResourceMgr.h"
@@ -12,9 +13,10 @@
 namespace {
 
 const RGBAColor kGround{0.25f, 0.25f, 0.25f, 1};
-// The atlases and element files the map draws (its screen loads them in the game).
-constexpr int32_t kMapResources[] = {180, 182, 187, 188, 212, 213, 45, 47, 49, 50, 52, 54, 56,
-                                     57,  58,  59,  60,  61,  62,  63, 64};
+// The atlases, element files, fonts and strings the map draws (the game loads the fonts and
+// strings at start-up and the rest with the map's screen).
+constexpr int32_t kMapResources[] = {STRINGS_TABLE, FONT_BIG, FONT_SMALL, 180, 182, 187, 188, 212, 213, 45, 47, 49, 50,
+                                     52,            54,       56,         57,  58,  59,  60,  61,  62,  63, 64};
 
 }  // namespace
 

@@ -1,13 +1,9 @@
 #include "game/map/GatesElement.h"
 
-#include <string>
-#include <vector>
-
 #include "game/map/GatesNode.h"
 #include "game/map/MapSeams.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ProcessingQueue.h"
-#include "qvframework/text/Text.h"
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
@@ -52,10 +48,8 @@ GatesElement* GatesElement::initWithPos(Vector position, GatesNode* node) {
     for (int32_t i = 0; i < animation_->childrenCount(); ++i) {
       BaseElement* part = animation_->getChild(i);
       if (!part->name || !QvString::equal(part->name, U"_numbers"_qs)) continue;
-      Text* number = Text::createWithFont(kNumberFont, QvString::createWithStdString(std::to_string(node->getMedals())));
-      number->setAnchors(CENTER, CENTER);
-      if (number->width > part->width && part->width > 0) number->setScale(part->width / number->width);
-      part->addChild(number);
+      // A gate that only opens by payment (-1) has no count to show.
+      if (node->getMedals() >= 0) writeNumber(part, node->getMedals());
       countIndex_ = i;
       break;
     }

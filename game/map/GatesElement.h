@@ -13,7 +13,6 @@ class GatesElement : public GraphElement, public TimelineDelegate, public TwoPas
  public:
   static constexpr int32_t kElementFile = 50;
   static constexpr int32_t kOpenSound = 347;
-  static constexpr int32_t kNumberFont = 106;
 
   // A closed gate also checks its rule again once its wait has run out.
   static GatesElement* create(Vector position, GatesNode* node);

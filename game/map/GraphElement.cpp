@@ -1,9 +1,12 @@
 #include "game/map/GraphElement.h"
 
+#include <string>
 #include <vector>
 
 #include "qvframework/core/ResourceLookup.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/text/Text.h"
 
 QuadPlace quadPlace(int32_t atlas, int32_t quad) {
   auto* texture = dynamic_cast<Texture2D*>(getResource(atlas));
@@ -25,6 +28,13 @@ GraphElement* GraphElement::initWithPos(Vector position) {
   setAnchors(CENTER, LEFT | TOP);
   setPosition(position.x, position.y);
   return this;
+}
+
+void GraphElement::writeNumber(BaseElement* part, int32_t value) {
+  Text* number = Text::createWithFont(kNumberFont, QvString::createWithStdString(std::to_string(value)));
+  number->setAnchors(CENTER, CENTER);
+  if (number->width > part->width && part->width > 0) number->setScale(part->width / number->width);
+  part->addChild(number);
 }
 
 void TwoPassDrawing::drawSelectedChild(BaseElement* owner, BaseElement* animation, int32_t selected, bool secondPass) {

@@ -17,8 +17,14 @@ QuadPlace quadPlace(int32_t atlas, int32_t quad);
 
 class GraphElement : public BaseElement {
  public:
+  static constexpr int32_t kNumberFont = 106;
+
   static GraphElement* createAt(Vector position);
   virtual GraphElement* initWithPos(Vector position);
+
+ protected:
+  // Writes value in the big font, centred in part and narrowed to the part's width.
+  static void writeNumber(BaseElement* part, int32_t value);
 };
 
 // A map element the map draws in two passes: the first inside the quad batch of the node

@@ -1,6 +1,8 @@
 #include "game/map/LevelElement.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
@@ -104,6 +106,10 @@ LevelElement* LevelElement::initWithPos(Vector position, LevelNode* node) {
   addChild(lockLayer_);
   if (lockHolder_) addChild(lockHolder_);
   if (!locked_) addMedals();
+  if (BaseElement* numbers = button_->getChildWithName(U"_numbers"_qs)) {
+    writeNumber(numbers, node->getNumber());
+    number_ = numbers->getChild(numbers->childrenCount() - 1);
+  }
 
   avatarsLayer_ = emptyElement(width, height);
   avatarsLayer_->updateable = false;
@@ -232,5 +238,26 @@ void LevelElement::setSelected(bool avatarsOnly) {
   lockLayer_->visible = rest && locked_;
   button_->visible = rest && !locked_;
   blinkLayer_->visible = rest;
+  if (!number_ || locked_) {
+    draw();
+    return;
+  }
+  // The number is text, which cannot join the first pass's batch of pictures: it draws in the
+  // second pass, alone on its branch of the button.
+  number_->visible = avatarsOnly;
+  button_->visible = true;
+  std::vector<std::pair<BaseElement*, bool>> hidden;
+  if (avatarsOnly) {
+    for (BaseElement* branch = number_; branch != button_ && branch->parent; branch = branch->parent) {
+      for (int32_t i = 0; i < branch->parent->childrenCount(); ++i) {
+        BaseElement* sibling = branch->parent->getChild(i);
+        if (sibling == branch) continue;
+        hidden.emplace_back(sibling, sibling->visible);
+        sibling->visible = false;
+      }
+    }
+  }
   draw();
+  for (auto& [element, wasVisible] : hidden) element->visible = wasVisible;
+  number_->visible = true;
 }

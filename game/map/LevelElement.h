@@ -25,13 +25,15 @@ class LevelElement : public GraphElement, public TimelineDelegate, public Button
   void playIdleTimeline();
   void startBlinkAnimation();
   void stopBlinkAnimation();
-  // First pass (false): everything but the avatars; second pass (true): the avatars only.
+  // First pass (false): everything but the avatars and the number; second pass (true): the
+  // avatars and the number of an open level.
   void setSelected(bool avatarsOnly);
 
   bool isLocked() const { return locked_; }
   BaseElement* getButton() const;
   BaseElement* getLockHolder() const { return lockHolder_; }
   BaseElement* getBlinkLayer() const { return blinkLayer_; }
+  BaseElement* getNumber() const { return number_; }
   // The medal slots, in the order of the parts "_medal", "_medal2", "_medal3" used.
   int32_t medalSlotCount() const { return medalSlots_; }
   int32_t medalCount() const { return medals_; }
@@ -46,6 +48,7 @@ class LevelElement : public GraphElement, public TimelineDelegate, public Button
   BaseElement* lockHolder_ = nullptr;
   AnimatedButtonEx* button_ = nullptr;
   BaseElement* avatarsLayer_ = nullptr;
+  BaseElement* number_ = nullptr;  // the level's number, in the button's part "_numbers"
   bool locked_ = false;
   int32_t medalSlots_ = 0;
   int32_t medals_ = 0;

@@ -39,7 +39,7 @@ SoloElement* MissionsElement::initWithPos(Vector position, SoloObject* owner) {
     setSize(animation_->width, animation_->height);
     for (int32_t i = 0; i < animation_->childrenCount(); ++i) {
       const BaseElement* child = animation_->getChild(i);
-      if (child && child->name && QvString::equal(child->name, U"_numbers"_qs)) selectedIndex_ = i;
+      if (child && child->name && QvString::equal(child->name, U"marker_time_01"_qs)) selectedIndex_ = i;
     }
   }
   setTouchMode(kOwnTouchNeedsHit, true);

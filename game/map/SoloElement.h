@@ -19,7 +19,7 @@ class SoloElement : public BaseElement, public ButtonDelegate {
 };
 
 // The missions board (element file 54 "challenge_icon.pb"): its picture in the first pass, its
-// part "_numbers" (the count) in the second.
+// part "marker_time_01" (the countdown to the nearest deadline) in the second.
 class MissionsElement : public SoloElement, public TwoPassDrawing {
  public:
   static constexpr int32_t kElementFile = 54;

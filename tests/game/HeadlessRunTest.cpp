@@ -231,6 +231,33 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   }
 }
 
+// The whole map element at its left end (won levels with their numbers and medals, the hero
+// wearing a hat on the level it reached, locks), by the gates (closed, with the medals they
+// need) and at its right end (the coming-soon sign), from a progress laid over a fresh store
+// (its words must pass the progress digest, or the levels would show locked).
+TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
+  const std::string progress = dir.file("progress.json");
+  Platform::writeFileAtomically(
+      progress, std::string("{\"PREFS_LEVEL_STATUS__0_0\": 99, \"PREFS_LEVEL_STATUS__0_1\": 67, "
+                            "\"PREFS_LEVEL_STATUS__0_2\": 99, \"PREFS_LEVEL_STATUS__0_3\": 1, "
+                            "\"PREFS_CHOMPEL_PLACE_PACK\": 0, \"PREFS_CHOMPEL_PLACE_LEVEL\": 3, "
+                            "\"com.qvstudio.krel2.hat1\": 1, \"com.qvstudio.krel2.hat3\": 2}"));
+  const struct {
+    int scroll;
+    const char* golden;
+  } cases[] = {{0, "map_left.png"}, {2400, "map_gates.png"}, {3160, "map_right.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    Platform::removePath(dir.file("data"));
+    const std::string png = dir.file(c.golden);
+    const RunResult run = krel2("--headless --seed 7 --frames 3 --with-prefs " + quoted(progress) + " --map-sheet --map-scroll " +
+                                    std::to_string(c.scroll) + " --screenshot " + quoted(png + "@3"),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
+  }
+}
+
 TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   const RunResult run =
       krel2("--headless --frames 5 --trace --script " + quoted(script("wait 2\nresign\nwait 4\nbecome\n")));

@@ -1,5 +1,5 @@
-// The world map: level buttons, locks, medal slots, gates, chests and the television of
-// "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
+// The world map: level buttons, locks, medal slots, gates, chests with their treasure and
+// sparkle, the television, the friends' picture frame and the missions board of "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
 // coming-soon signboard. Quads the map does not draw yet are plain round icons.
 #include <cmath>
 
@@ -105,6 +105,64 @@ void screenPicture(cairo_t* cr, const Quad& quad) {
   fillOutlined(cr, Palette::kWhite, 2);
 }
 
+void treasure(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  // A heap of coins with a gem on top, as it shows in the open chest's mouth.
+  for (int i = 0; i < 5; ++i) {
+    const double x = w * (0.2 + 0.15 * i), y = h * (i % 2 == 0 ? 0.68 : 0.58);
+    ball(cr, x, y, h * 0.2, Palette::kGold, 2);
+  }
+  starPath(cr, w / 2, h * 0.38, h * 0.3, h * 0.14, 5);
+  fillOutlined(cr, lighter(Palette::kCandyRed, 0.2), 2);
+}
+
+void sparkle(cairo_t* c) {
+  starPath(c, 0, 0, 44, 10, 4);
+  setColour(c, withAlpha(lighter(Palette::kGold, 0.6), 0.95));
+  cairo_fill(c);
+}
+
+void photoFrame(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  // A pin-shaped frame whose point rests on the level button.
+  cairo_move_to(cr, w / 2 - 7, h - 12);
+  cairo_line_to(cr, w / 2, h - 2);
+  cairo_line_to(cr, w / 2 + 7, h - 12);
+  cairo_close_path(cr);
+  fillOutlined(cr, Palette::kWhite, 2);
+  roundedRectPath(cr, 2, 2, w - 4, h - 12, 8);
+  fillOutlined(cr, Palette::kWhite, 2);
+  roundedRectPath(cr, 6, 6, w - 12, h - 20, 5);
+  setColour(cr, withAlpha(Palette::kSky, 0.6));
+  cairo_fill(cr);
+}
+
+void missionsBoard(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  // A clipboard with ticked rows.
+  roundedRectPath(cr, 10, 8, w - 20, h - 16, 10);
+  fillOutlined(cr, Palette::kWood, kOutline);
+  roundedRectPath(cr, 18, 18, w - 36, h - 34, 6);
+  fillOutlined(cr, hex(0xFFF8E6), 2);
+  roundedRectPath(cr, w / 2 - 18, 2, 36, 16, 5);
+  fillOutlined(cr, Palette::kMetal, 2);
+  for (int row = 0; row < 3; ++row) {
+    const double y = 34 + row * (h - 60) / 3;
+    cairo_move_to(cr, 26, y);
+    cairo_line_to(cr, 32, y + 6);
+    cairo_line_to(cr, 42, y - 6);
+    strokeInk(cr, 4, Palette::kHeroGreen);
+    cairo_move_to(cr, 50, y);
+    cairo_line_to(cr, w - 28, y);
+    strokeInk(cr, 4, withAlpha(Palette::kInk, 0.35));
+  }
+}
+
+void timerArea(cairo_t* cr, const Quad& quad) {
+  roundedRectPath(cr, 2, 2, quad.width - 4, quad.height - 4, (quad.height - 4) / 2);
+  fillOutlined(cr, hex(0xFFF1D0), 2);
+}
+
 void burst(cairo_t* c) {
   glow(c, 0, 0, 48, Palette::kGold);
   starPath(c, 0, 0, 46, 18, 8);
@@ -126,6 +184,7 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
     case 40: return;  // the medal row's frame only places its slots
     case 41: return centred(cr, quad, medalSlot);
     case 42: return centred(cr, quad, medal);
+    case 63: return centred(cr, quad, sparkle);
     case 64:
     case 65: return;  // sizes the level element
     case 66: return centred(cr, quad, [](cairo_t* c) { levelButton(c, Palette::kCandyOrange); });
@@ -136,6 +195,10 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
     case 71: return chest(cr, quad, false);
     case 72: return chest(cr, quad, true);
     case 73: return television(cr, quad);
+    case 74: return treasure(cr, quad);
+    case 83: return photoFrame(cr, quad);
+    case 98: return missionsBoard(cr, quad);
+    case 101: return timerArea(cr, quad);
     default:
       if (quad.index >= 77 && quad.index <= 82) return screenPicture(cr, quad);
       return plainIcon(cr, quad);

@@ -1,0 +1,243 @@
+// The map's elements on the generated bundle: an open level's button shows its running number
+// and its medal slots, idles and blinks; a closed gate the medals it needs; a chest its three
+// looks; the hero wears the hat of the store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/map/ChestElement.h"
+#include "game/map/ChestNode.h"
+#include "game/map/GatesElement.h"
+#include "game/map/GatesNode.h"
+#include "game/map/LevelElement.h"
+#include "game/map/LevelNode.h"
+#include "game/map/MapChompel.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/resources/ResourceIds.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "platform/Paths.h"
+#include "qvframework/app/Application.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/resources/ProcessingQueue.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/LazyFlashAnimation.h"
+#include "tests/game/map/MapTestSupport.h"
+
+namespace {
+
+// A side branch of one level (numbered before the road goes on), five levels, a gate, a sixth.
+const char kRoad[] =
+    "<map width=\"1000\"/>"
+    "<level id=\"1-1\" x=\"50\" y=\"200\" children=\"1-2,1-7\"/>"
+    "<level id=\"1-7\" x=\"50\" y=\"100\"/>"
+    "<level id=\"1-2\" x=\"150\" y=\"200\" children=\"1-3\"/>"
+    "<level id=\"1-3\" x=\"250\" y=\"200\" children=\"1-4\"/>"
+    "<level id=\"1-4\" x=\"350\" y=\"200\" children=\"1-5\"/>"
+    "<level id=\"1-5\" x=\"450\" y=\"200\" children=\"gates_1\"/>"
+    "<gates id=\"gates_1\" x=\"550\" y=\"200\" medals=\"12\" children=\"1-6\"/>"
+    "<level id=\"1-6\" x=\"650\" y=\"200\" children=\"chest_1\"/>"
+    "<chest id=\"chest_1\" x=\"750\" y=\"200\" size=\"medium\" children=\"gates_2\"/>"
+    "<gates id=\"gates_2\" x=\"850\" y=\"200\" medals=\"-1\" cost=\"100\"/>";
+
+struct ChestScreen : ChestNodeDelegate {
+  void onChestOpened(ChestNode*) override { calls.push_back("shown"); }
+  void onChestRewardRecieved(ChestNode*, const Rewards::Result&) override { calls.push_back("reward"); }
+  void onChestPopupClosed(ChestNode*) override { calls.push_back("popup closed"); }
+  bool canInteract(ChestNode*) override { return true; }
+  std::vector<std::string> calls;
+};
+
+class MapElementsOnBundleTest : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
+    ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+    for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile,
+                       MapChompel::kAnimationFile, 212}) {
+      ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+    }
+    for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
+    map = &mapOf(kRoad);
+  }
+  void TearDown() override {
+    ProcessingQueue::instance()->reset();
+    map->releaseAllElements();
+    Platform::setBundleDirectory(bundleDir.path());
+    MapTest::TearDown();
+  }
+  LevelElement* element(const char* id) { return dynamic_cast<LevelElement*>(map->getNode(id)->getElement()); }
+  static std::string textOf(BaseElement* element) {
+    auto* text = dynamic_cast<Text*>(element);
+    return text && text->getString() ? text->getString()->toStdString() : "(no text)";
+  }
+
+  MapStructure* map = nullptr;
+};
+
+TEST_F(MapElementsOnBundleTest, AnOpenLevelShowsItsRunningNumberOnItsButton) {
+  const struct {
+    const char* id;
+    const char* number;
+  } cases[] = {{"1-1", "1"}, {"1-7", "2"}, {"1-2", "3"}, {"1-5", "6"}};
+  for (const auto& c : cases) {
+    LevelElement* level = element(c.id);
+    ASSERT_NE(level, nullptr) << c.id;
+    EXPECT_FALSE(level->isLocked()) << c.id;
+    ASSERT_NE(level->getNumber(), nullptr) << c.id;
+    EXPECT_EQ(textOf(level->getNumber()), c.number) << c.id;
+    // The number sits in the button, so it squashes with it.
+    BaseElement* owner = level->getNumber();
+    while (owner && owner != level->getButton()) owner = owner->parent;
+    EXPECT_EQ(owner, level->getButton()) << c.id;
+  }
+  // A locked level shows its lock, not its button.
+  LevelElement* locked = element("1-6");
+  EXPECT_TRUE(locked->isLocked());
+  EXPECT_FALSE(locked->getButton()->isEnabled());
+}
+
+TEST_F(MapElementsOnBundleTest, TheFirstFourLevelsHaveOneMedalSlotAndTheRestThree) {
+  win(0, 0, true);
+  win(0, 4, true);
+  const struct {
+    const char* id;
+    int slots, medals;
+  } cases[] = {{"1-1", 1, 1}, {"1-4", 1, 0}, {"1-5", 3, 1}, {"1-7", 3, 0}};
+  for (const auto& c : cases) {
+    LevelElement* level = element(c.id);
+    EXPECT_EQ(level->medalSlotCount(), c.slots) << c.id;
+    EXPECT_EQ(level->medalCount(), c.medals) << c.id;
+  }
+}
+
+TEST_F(MapElementsOnBundleTest, AClosedGateShowsTheMedalsItNeedsAndAnOpenOneNoNumber) {
+  auto* closed = dynamic_cast<GatesElement*>(map->getNode("gates_1")->getElement());
+  ASSERT_NE(closed, nullptr);
+  const int32_t index = closed->getCountIndex();
+  ASSERT_GE(index, 0);
+  BaseElement* part = closed->getAnimation()->getChild(index);
+  ASSERT_EQ(part->childrenCount(), 1);
+  EXPECT_EQ(textOf(part->getChild(0)), "12");
+  EXPECT_LE(part->getChild(0)->width * part->getChild(0)->scaleX, part->width + 0.01f) << "fitted to its plaque";
+
+  // A gate that only opens by payment shows an empty plaque, never "-1".
+  auto* payOnly = dynamic_cast<GatesElement*>(map->getNode("gates_2")->getElement());
+  ASSERT_GE(payOnly->getCountIndex(), 0);
+  EXPECT_EQ(payOnly->getAnimation()->getChild(payOnly->getCountIndex())->childrenCount(), 0);
+
+  win(0, 4);
+  auto* gate = static_cast<GatesNode*>(map->getNode("gates_1"));
+  gate->open();
+  gate->finishOpen();
+  map->releaseAllElements();
+  auto* open = dynamic_cast<GatesElement*>(gate->getElement());
+  EXPECT_EQ(open->getCountIndex(), 0);
+  BaseElement* numbers = open->getAnimation()->getChildWithName(U"_numbers"_qs);
+  EXPECT_TRUE(numbers == nullptr || numbers->childrenCount() == 0);
+}
+
+// A medium chest: nothing to see before the road reaches it, the closed chest once it has
+// appeared, the open one with its treasure, the treasure gone once the reward popup closed.
+TEST_F(MapElementsOnBundleTest, AChestAppearsClosedOpensAndLosesItsTreasure) {
+  ChestScreen screen;
+  auto* chest = static_cast<ChestNode*>(map->getNode("chest_1"));
+  chest->setDelegate(&screen);
+  struct Look {
+    float closedAlpha;
+    bool open, treasure;
+  };
+  const auto lookOf = [](ChestElement* element) {
+    BaseElement* animation = element->getAnimation();
+    BaseElement* closed = animation->getChildWithName(U"chest_closed"_qs);
+    BaseElement* open = animation->getChildWithName(U"chest_open"_qs);
+    BaseElement* treasure = animation->getChildWithName(U"treasure"_qs);
+    if (!closed || !open || !treasure) return Look{-1, false, false};
+    return Look{closed->visible ? closed->color.a * closed->scaleX : 0, open->visible, treasure->visible};
+  };
+
+  auto* element = dynamic_cast<ChestElement*>(chest->getElement());
+  ASSERT_NE(element, nullptr);
+  Look look = lookOf(element);
+  EXPECT_FLOAT_EQ(look.closedAlpha, 0) << "a hidden chest draws nothing";
+  EXPECT_FALSE(look.open);
+
+  chest->unlock();
+  ProcessingQueue::instance()->start();
+  for (int frame = 0; frame < 60; ++frame) element->update(1.0f / 60);
+  EXPECT_EQ(chest->getState(), 2);
+  EXPECT_EQ(screen.calls, std::vector<std::string>{"shown"});
+  look = lookOf(element);
+  EXPECT_NEAR(look.closedAlpha, 1, 1e-3) << "closed, full size, opaque";
+  EXPECT_FALSE(look.open);
+
+  chest->open();
+  EXPECT_EQ(chest->getState(), 3);
+  map->releaseAllElements();
+  element = dynamic_cast<ChestElement*>(chest->getElement());
+  look = lookOf(element);
+  EXPECT_FLOAT_EQ(look.closedAlpha, 0);
+  EXPECT_TRUE(look.open);
+  EXPECT_TRUE(look.treasure);
+  chest->popupClosed(nullptr);
+  EXPECT_FALSE(element->getAnimation()->getChildWithName(U"treasure"_qs)->isEnabled());
+}
+
+// The hero's idle squash and the marker of its level: lit (7) into the looping pulse (6), put
+// out (8).
+TEST_F(MapElementsOnBundleTest, AnOpenLevelIdlesAndBlinksItsMarker) {
+  LevelElement* level = element("1-2");
+  level->playIdleTimeline();
+  EXPECT_TRUE(level->getButton()->isTimelinePlaying(level->getButton()->timelinesCount() - 1)) << "the squash plays";
+
+  EXPECT_FALSE(level->getBlinkLayer()->isEnabled());
+  level->startBlinkAnimation();
+  EXPECT_TRUE(level->getBlinkLayer()->isEnabled());
+  BaseElement* blink = level->getBlinkLayer()->getChildWithName(U"blink_anim"_qs);
+  ASSERT_NE(blink, nullptr);
+  EXPECT_TRUE(blink->isTimelinePlaying(7));
+  for (int frame = 0; frame < 30; ++frame) level->update(1.0f / 60);
+  EXPECT_TRUE(blink->isTimelinePlaying(6)) << "the pulse follows the lighting";
+  for (int frame = 0; frame < 180; ++frame) level->update(1.0f / 60);
+  EXPECT_TRUE(blink->isTimelinePlaying(6)) << "and loops";
+  level->stopBlinkAnimation();
+  EXPECT_TRUE(blink->isTimelinePlaying(8));
+  EXPECT_FALSE(blink->isTimelinePlaying(6));
+  // A second start reuses the marker.
+  level->startBlinkAnimation();
+  EXPECT_EQ(level->getBlinkLayer()->childrenCount(), 1);
+}
+
+TEST_F(MapElementsOnBundleTest, TheHeroWearsTheHatOfTheStoreAndChangesIt) {
+  const auto piecesOf = [](MapChompel* hero) {
+    std::vector<int32_t> quads;
+    for (const char* holder : {"hat_back", "hat_front"}) {
+      BaseElement* part = hero->getAnimation()->getChildWithName(QvString::createWithStdString(holder));
+      if (!part) return std::vector<int32_t>{-2};
+      for (int32_t i = 0; i < part->childrenCount(); ++i) {
+        auto* image = dynamic_cast<Image*>(part->getChild(i));
+        if (image && !image->markedForRemoval) quads.push_back(image->quad);
+      }
+    }
+    return quads;
+  };
+  // The store wears one hat at a time: the bare head (hat1) is taken off as hat3 goes on.
+  PurchaseHelper::setState(makeProductId(U"hat1"_qs), 1, false);
+  PurchaseHelper::setState(makeProductId(U"hat3"_qs), 2, false);
+  MapChompel* hero = MapChompel::createOn(map->getNode("1-1"));
+  EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{65, 63})) << "the worn hat, back and front";
+
+  hero->purchaseStateChanged(makeProductId(U"hat4"_qs), 2);
+  EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{61})) << "a hat without a back piece";
+  hero->purchaseStateChanged(makeProductId(U"hat2"_qs), 1);
+  EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{61})) << "a hat merely owned is not put on";
+  hero->setHat(makeProductId(U"hat1"_qs));
+  EXPECT_TRUE(piecesOf(hero).empty()) << "the first hat is the bare head";
+}
+
+}  // namespace
