@@ -150,9 +150,12 @@ void paintHero(cairo_t* cr, const Quad& quad) {
   // happy 14-17, surprised 18-19, sad 20-21, calm again after.
   static const int kMenuPoses[] = {0,  2,  4,  6,  8,  9,  11, 14, 17, 20, 21, 24, 27, 30,
                                    46, 48, 50, 52, 62, 64, 36, 40, 1,  3,  5,  7,  0,  2,  4};
-  const int index = quad.image == "chompel_menu" && quad.index < static_cast<int>(std::size(kMenuPoses))
-                        ? kMenuPoses[quad.index]
-                        : quad.index;
+  // The result hero's sheet: calm 0, blinking 1, happy 2, happy with the mouth open 3, sad 4-5,
+  // surprised 6, mouth open 7, calm after.
+  static const int kResultPoses[] = {0, 9, 46, 55, 34, 40, 62, 58};
+  int index = quad.index;
+  if (quad.image == "chompel_menu" && quad.index < static_cast<int>(std::size(kMenuPoses))) index = kMenuPoses[quad.index];
+  if (quad.image == "chompel_result") index = quad.index < static_cast<int>(std::size(kResultPoses)) ? kResultPoses[quad.index] : 0;
   const Pose pose = poseOf(index);
   body(cr, pose);
   eyes(cr, pose);
