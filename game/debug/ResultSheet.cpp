@@ -1,11 +1,13 @@
 #include "game/debug/ResultSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/play/ResultScreenFtp.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/store/QvCoinsHelper.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -36,7 +38,8 @@ ResultSheet* ResultSheet::createWithStars(int32_t stars) {
   state.setMode(0);
   state.resetCounters();
   for (int32_t i = 0; i < stars; ++i) state.addStar();
-  state.setResultStars(stars * 10);
+  // The coins the level paid, already in the wallet.
+  state.setResultStars(std::min(stars * 10, QvCoinsHelper::getCoins()));
   Challenge& challenge = state.getCurrentChallenge();
   challenge.resetToThreeStars();
   challenge.setResult(stars, stars * kStarPoints + kTimePoints, false, 0);

@@ -134,6 +134,8 @@ ResultScreenFtp* ResultScreenFtp::initWith(ResultScreenDelegate* screenDelegate)
   ScreenSizeMgr::instance().anchorElement(coinsBanner, ScreenSizeMgr::kTop);
 
   hintLayer = layerOf({kHintScene}, false);
+  // Found before the button goes in: the button's file has a part of the same name.
+  hintTextHolder = hintLayer->getChildWithName(U"_hint_text"_qs);
   BaseElement* look = createElementFromResource(kHintFile, 1);
   if (!look) look = FlashAnimation::create();
   if (auto* animation = dynamic_cast<FlashAnimation*>(look)) animation->showTimelineStart(1);
@@ -235,7 +237,10 @@ void ResultScreenFtp::offerHint() {
   hintText->color = RGBAColor{0.027451f, 0.521569f, 0.678431f, 1.0f};
   hintText->setAnchors(CENTER, CENTER);
   hintText->setScale(kHintTextScale, kHintTextScale);
-  putInto(hintLayer, U"_hint_text"_qs, hintText);
+  if (hintTextHolder) {
+    hintTextHolder->removeAllChildren();
+    hintTextHolder->addChild(hintText);
+  }
   AnalyticsSupervisor::instance()->logEventF2pWithParams("CUSTOM_HINTRESULTPROMO_SHOWN", [this, times](QvDictionary* params) {
     fillAnalyticsParamsF2p(params, "CUSTOM_HINTRESULTPROMO_SHOWN");
     params->setObjectForKey(QvNumber::numberWithLongLong(times), U"times"_qs);

@@ -75,6 +75,7 @@ class ResultScreenFtp : public ResultScreen, public BlueStartHubDelegate {
   FlashAnimation* coinsLayer = nullptr;
   FlashAnimation* coinsBanner = nullptr;
   FlashAnimation* hintLayer = nullptr;
+  BaseElement* hintTextHolder = nullptr;  // "_hint_text"
   RichText* hintText = nullptr;
   int32_t scoreA = 0, scoreB = 0;
   int32_t coinsEarned = 0;

@@ -15,6 +15,8 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
@@ -203,6 +205,35 @@ TEST_F(ResultScreenTest, HatsAreDressedByTheTableAndAgainWhenAnotherBecomesActiv
   screen->purchaseStateChanged(makeProductId(U"coins1"_qs), PurchaseHelper::kActive);
   screen->purchaseStateChanged(makeProductId(U"hat3"_qs), PurchaseHelper::kOwned);
   EXPECT_EQ(screen->hatFront, worn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultScreenTest, AnalyticsNameTheLevelAndTheMissionOnlyForInfoAndRestart) {
+  ResultScreenFtp* screen = show(1, 0, false);
+  struct Case {
+    const char* event;
+    bool mission;
+  };
+  const Case cases[] = {{"LEVWONSCR_INFO_PRESSED", true}, {"LEVWONSCR_RESTART_PRESSED", true},
+                        {"LEVWONSCR_SCREEN_SHOWN", false}, {"LEVWONSCR_MAPBT_PRESSED", false}};
+  for (int32_t number : {0, 10003}) {
+    ResultScreenFtp::setLevelNumberSource(number ? std::function<int32_t()>([number] { return number; }) : nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.event);
+      QvDictionary* params = QvDictionary::create();
+      screen->fillAnalyticsParamsF2p(params, c.event);
+      auto* level = dynamic_cast<QvNumber*>(params->objectForKey(U"level"_qs));
+      ASSERT_NE(level, nullptr);
+      EXPECT_EQ(level->longLongValue(), number);
+      auto* mission = dynamic_cast<QvNumber*>(params->objectForKey(U"mission"_qs));
+      EXPECT_EQ(mission != nullptr, c.mission);
+      if (mission) EXPECT_EQ(mission->longLongValue(), 2);
+    }
+  }
+  ResultScreenFtp::setLevelNumberSource(nullptr);
 }
 
 }  // namespace
