@@ -237,3 +237,40 @@ TEST_F(ResultScreenTest, AnalyticsNameTheLevelAndTheMissionOnlyForInfoAndRestart
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultScreenTest, TheMissionsTutorialIsDueFromTheSixthLevelUntilASecondMedalIsOwned) {
+  struct Case {
+    const char* name;
+    int32_t level;
+    bool medalElsewhere;
+    bool tutorial;
+  };
+  const Case cases[] = {
+      {"fifth level", 4, false, false},
+      {"sixth level, no fruit medal anywhere", 5, false, true},
+      {"a fruit medal on another level", 5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressPrefs::setCurrentLevel(c.level);
+    ProgressPrefs::setMedal(3, 20, 1, c.medalElsewhere);
+    ResultScreenFtp* screen = show(0, 2, false);
+    EXPECT_EQ(screen->tutorialMode, c.tutorial);
+    // The hint is not offered over the tutorial.
+    EXPECT_EQ(screen->hintLayer->isEnabled(), !c.tutorial);
+  }
+}
+
+TEST_F(ResultScreenTest, TheBackKeyIsSwallowedDuringTheHubsTutorialAndRefusedWhenDisabled) {
+  ResultScreenFtp* screen = show(0, 2, false);
+  screen->hub->tutorialRunning = true;
+  EXPECT_TRUE(screen->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_TRUE(recorder.events.empty() || recorder.events.back() != ResultScreen::kMap);
+  screen->hub->tutorialRunning = false;
+  screen->setEnabled(false);
+  EXPECT_FALSE(screen->processButtonDown(QV_BASE_BUTTON_BACK));
+}
+
+}  // namespace
