@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/debug/DebugSheets.h"
 #include "game/map/MapElement.h"
 #include "game/map/MapStructure.h"
 #include "qvframework/app/Application.h"
@@ -19,15 +20,8 @@ constexpr int32_t kMapResources[] = {180, 182, 187, 188, 212, 213, 45, 47, 49, 5
 }  // namespace
 
 MapSheet* MapSheet::createWithScroll(float scrollX) {
-  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-  for (int32_t id : kMapResources) {
-    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
-  }
-  auto* sheet = new MapSheet();
-  sheet->init();
-  qvAutorelease(sheet);
-  const Vector screen = ScreenSizeMgr::instance().extendedSize;
-  sheet->setSize(screen.x, screen.y);
+  DebugSheets::loadResources(kMapResources);
+  auto* sheet = DebugSheets::createScreenSized<MapSheet>();
   sheet->scrollX_ = scrollX;
   sheet->map_ = MapElement::create();
   sheet->addChild(sheet->map_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/debug/DebugSheets.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/play/ResultScreenFtp.h"
@@ -24,15 +25,8 @@ constexpr int32_t kTimePoints = 1530, kStarPoints = 1000;
 }  // namespace
 
 ResultSheet* ResultSheet::createWithStars(int32_t stars) {
-  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-  for (int32_t id : kResultResources) {
-    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
-  }
-  auto* sheet = new ResultSheet();
-  sheet->init();
-  qvAutorelease(sheet);
-  const Vector size = ScreenSizeMgr::instance().extendedSize;
-  sheet->setSize(size.x, size.y);
+  DebugSheets::loadResources(kResultResources);
+  auto* sheet = DebugSheets::createScreenSized<ResultSheet>();
 
   GameState& state = GameState::instance();
   state.setMode(0);
