@@ -12,9 +12,11 @@
 #include "game/media/SeamLog.h"
 #include "game/play/HeroHats.h"
 #include "game/play/ResultScreenFtp.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
@@ -271,6 +273,38 @@ TEST_F(ResultScreenTest, TheBackKeyIsSwallowedDuringTheHubsTutorialAndRefusedWhe
   screen->hub->tutorialRunning = false;
   screen->setEnabled(false);
   EXPECT_FALSE(screen->processButtonDown(QV_BASE_BUTTON_BACK));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultScreenTest, ThePromotionalBoxReplacesTheLastOneAndCountsItsShowsUntilPressed) {
+  ResultScreenFtp* screen = show(0, 3, true);
+  Preferences* prefs = Preferences::sharedInstance;
+  screen->showChompelBox();
+  BaseElement* first = screen->getChildWithName(U"promoResultBox"_qs);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->scaleX, 0.8f);
+  screen->showChompelBox();
+  EXPECT_TRUE(first->markedForRemoval);
+  EXPECT_EQ(prefs->getInt(ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown), 2);
+  prefs->setBool(true, ANLTCS_ARRIVINGSOON_BOX_PRESSED, false);
+  screen->showChompelBox();
+  EXPECT_EQ(prefs->getInt(ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown), 2);
+}
+
+TEST_F(ResultScreenTest, HidingTheViewSendsItsAdEventAndStopsTheShowSound) {
+  ResultScreenFtp* screen = show(0, 3, true);
+  Timeline* sound = screen->getTimeline(screen->soundTimeline);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_NEAR(sound->calculateLength(), ResultScreenFtp::kShowSoundDelay, 1e-4);
+  EXPECT_EQ(sound->state, TIMELINE_PLAYING);
+  SeamLog::clear();
+  screen->onViewHidden();
+  EXPECT_EQ(SeamLog::calls().front(), "MainAdSystem processEvent 15");
+  Timeline* after = screen->getTimeline(screen->soundTimeline);
+  EXPECT_TRUE(!after || after->state != TIMELINE_PLAYING);
 }
 
 }  // namespace
