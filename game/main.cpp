@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   if (options.settingsScreen) Krel2Application::showSettingsScreen();
   if (options.mapSheet) Krel2Application::showMapSheet(static_cast<float>(options.mapScroll));
   if (options.hubSheetTab >= 0) Krel2Application::showHubSheet(options.hubSheetTab);
+  if (options.resultSheetStars >= 0) Krel2Application::showResultSheet(options.resultSheetStars);
   Krel2AppDelegate delegate;
   setApplicationDelegate(&delegate);
   Host host(options, script);

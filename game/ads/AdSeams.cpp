@@ -59,6 +59,13 @@ void InterstitialBanner::show() {
   delegate_->onInterstitialBannerHidden(this);
 }
 
+PromoResultScreenBox* PromoResultScreenBox::create() {
+  auto* box = new PromoResultScreenBox();
+  box->init();
+  SeamLog::record("PromoResultScreenBox", "create");
+  return qvAutorelease(box);
+}
+
 MoreGamesElement* MoreGamesElement::create() { return qvAutorelease(new MoreGamesElement()); }
 
 MoreGamesElement* MoreGamesElement::initWith(View*, BaseBannerSystem*, BaseElement*) {

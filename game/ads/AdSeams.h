@@ -126,6 +126,12 @@ class PromoConfig {
   void flushDataToServer();
 };
 
+// The result screen's box about the sibling product: recorded, shows nothing.
+class PromoResultScreenBox : public BaseElement {
+ public:
+  static PromoResultScreenBox* create();
+};
+
 // The cross-promotion campaign's popups: the confirmation (type 1 or 2), the final one, the
 // notify-me one and the share one.
 class PromoConfirmPopup : public NamedSeamPopup<PromoConfirmPopup> {

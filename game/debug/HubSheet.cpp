@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/debug/DebugSheets.h"
 #include "game/play/BlueStartHub.h"
 #include "game/play/StatusBar.h"
 #include "qvframework/visual/FlashAnimation.h"
@@ -22,15 +23,8 @@ constexpr int32_t kHubResources[] = {226, 183, 236, 193, 209, 211, 124, 225, 180
 }  // namespace
 
 HubSheet* HubSheet::createWithTab(int32_t tab) {
-  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-  for (int32_t id : kHubResources) {
-    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
-  }
-  auto* sheet = new HubSheet();
-  sheet->init();
-  qvAutorelease(sheet);
-  const Vector screen = ScreenSizeMgr::instance().extendedSize;
-  sheet->setSize(screen.x, screen.y);
+  DebugSheets::loadResources(kHubResources);
+  auto* sheet = DebugSheets::createScreenSized<HubSheet>();
   BlueStartHub* hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kWorldMap);
   sheet->addChild(hub);
   hub->showWithTab(tab, nullptr, false);

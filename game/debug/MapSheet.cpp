@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/debug/DebugSheets.h"
 #include "game/map/MapElement.h"
 #include "game/map/MapStructure.h"
 #include "game/resources/ResourceIds.h"
@@ -21,15 +22,8 @@ constexpr int32_t kMapResources[] = {STRINGS_TABLE, FONT_BIG, FONT_SMALL, 180, 1
 }  // namespace
 
 MapSheet* MapSheet::createWithScroll(float scrollX) {
-  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-  for (int32_t id : kMapResources) {
-    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
-  }
-  auto* sheet = new MapSheet();
-  sheet->init();
-  qvAutorelease(sheet);
-  const Vector screen = ScreenSizeMgr::instance().extendedSize;
-  sheet->setSize(screen.x, screen.y);
+  DebugSheets::loadResources(kMapResources);
+  auto* sheet = DebugSheets::createScreenSized<MapSheet>();
   sheet->scrollX_ = scrollX;
   sheet->map_ = MapElement::create();
   sheet->addChild(sheet->map_);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "game/play/ResultScreenFtp.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
@@ -84,6 +85,11 @@ class ProgressMapOfStructure : public ProgressMap {
 void MapStructure::installForProgress() {
   static ProgressMapOfStructure map;
   ProgressMap::install(&map);
+  // The result screen's analytics number of the level: +1, and 10000 more in the second pack.
+  ResultScreenFtp::setLevelNumberSource([] {
+    const LevelNode* node = MapStructure::instance().getCurrentLevelNode();
+    return node ? node->getLevel() + 1 + (node->getPack() == 1 ? 10000 : 0) : 0;
+  });
 }
 
 MapStructure::MapStructure() {

@@ -5,6 +5,7 @@
 #include "game/menus/MenuAssets.h"
 #include "game/menus/MenuSounds.h"
 #include "game/store/ProductIds.h"
+#include "game/play/HeroHats.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
@@ -56,17 +57,6 @@ constexpr int32_t kHoldOrdinal = 4;
 constexpr int32_t kHelloSound = 336, kPurrSound = 340, kLookSound = 339, kButterflySound = 335, kCheerSound = 342;
 constexpr float kHelloDelay = 0.4f, kCheerDelay = 0.12f, kHintFade = 0.4f;
 
-struct Hat {
-  const char* key;
-  int32_t front;  // quads of "chompel_hats"; -1 none
-  int32_t back;
-};
-// In the order the hero looks for the active one.
-constexpr Hat kHats[] = {{"hat1", -1, -1}, {"hat2", 1, 0},    {"hat3", 3, 2},  {"hat4", 6, -1},
-                         {"hat5", 5, 4},   {"hatred", 12, 11}, {"hat6", 8, -1}, {"hat7", 10, -1}};
-constexpr int32_t kFrontReference = 1, kBackReference = 0;  // hat2's pieces sit at the holders' origin
-constexpr int32_t kStateActive = 2;
-
 // Zone ids by the quads that place them.
 constexpr struct {
   int32_t id;
@@ -76,12 +66,6 @@ constexpr int32_t kGestureQuad = 34, kHeroQuad = 37;
 
 bool greeted = false;
 
-const Hat* hatOf(const QvString* product) {
-  for (const Hat& hat : kHats) {
-    if (product && QvString::equal(makeProductId(QvString::createWithStdString(hat.key)), product)) return &hat;
-  }
-  return nullptr;
-}
 
 Preferences* prefs() { return Preferences::sharedInstance; }
 
@@ -112,14 +96,7 @@ InteractiveChompel* InteractiveChompel::init() {
   }
   playAnimation(greeting ? kGreeting : kIdle);
   if (greeting) playTimeline(0);
-  const char* active = "hat1";
-  for (const Hat& hat : kHats) {
-    if (PurchaseHelper::getAmount(makeProductId(QvString::createWithStdString(hat.key))) == kStateActive) {
-      active = hat.key;
-      break;
-    }
-  }
-  setHat(makeProductId(QvString::createWithStdString(active)));
+  HeroHats::dress(hero_, HeroHats::wornHat(), &hatFront_, &hatBack_);
   addChild(hero_);
 
   const QuadPlace area = mainQuad(kGestureQuad);
@@ -282,32 +259,8 @@ void InteractiveChompel::cheerUp() {
   }));
 }
 
-void InteractiveChompel::placeHatPiece(int32_t quad, int32_t reference, const char32_t* holderName,
-                                       BaseElement** piece) {
-  BaseElement* holder = hero_->getChildWithName(
-      QvString::createWithUtf32(holderName, static_cast<int32_t>(std::char_traits<char32_t>::length(holderName))));
-  if (!holder) return;
-  holder->passColorToChildren = false;
-  if (quad < 0) return;
-  Image* image = Image::createWithResIDQuad(makeImageId(MenuAssets::kHats, quad));
-  image->setAnchors(CENTER, CENTER);
-  const Vector at = quadPlace(MenuAssets::kHats, quad).centre(), ref = quadPlace(MenuAssets::kHats, reference).centre();
-  image->setPosition(at.x - ref.x, at.y - ref.y);
-  holder->addChild(image);
-  *piece = image;
-}
-
 void InteractiveChompel::setHat(const QvString* productId) {
-  for (BaseElement** piece : {&hatFront_, &hatBack_}) {
-    if (*piece) {
-      (*piece)->setEnabled(false);
-      (*piece)->markedForRemoval = true;
-      *piece = nullptr;
-    }
-  }
-  const Hat* hat = hatOf(productId);
-  placeHatPiece(hat ? hat->front : -1, kFrontReference, U"hat_front", &hatFront_);
-  placeHatPiece(hat ? hat->back : -1, kBackReference, U"hat_back", &hatBack_);
+  HeroHats::dress(hero_, HeroHats::hatOf(productId), &hatFront_, &hatBack_);
 }
 
 void InteractiveChompel::playAnimation(int32_t timeline) {

@@ -70,7 +70,6 @@ class InteractiveChompel : public BaseElement, public GestureDelegate, public Ti
 
  private:
   void hideHint();
-  void placeHatPiece(int32_t quad, int32_t reference, const char32_t* holderName, BaseElement** piece);
 
   InteractiveChompelDelegate* delegate_ = nullptr;  // not retained
   BaseElement* hero_ = nullptr;                     // a child

@@ -1,3 +1,4 @@
+#include "game/play/HeroHats.h"
 #include "game/menus/MenuController.h"
 
 #include "game/ads/AnalyticsSupervisor.h"
@@ -32,15 +33,6 @@ bool storeOpened = false;
 bool interstitialTried = false;
 
 constexpr int32_t kStateActive = 2;
-constexpr const char* kHats[] = {"hat1", "hat2", "hat3", "hat4", "hat5", "hatred", "hat6", "hat7"};
-
-bool isHat(const QvString* product) {
-  for (const char* hat : kHats) {
-    if (product && QvString::equal(makeProductId(QvString::createWithStdString(hat)), product)) return true;
-  }
-  return false;
-}
-
 void logEvent(const char* event) { AnalyticsSupervisor::instance()->logEventF2p(event); }
 
 void setShopEventPreferences() {
@@ -311,7 +303,7 @@ void MenuController::onChompelInteraction() {
 void MenuController::onCandyChanged() { openStore("menu_candy_pressed", StoreHelper::kCategoryMain, 0); }
 
 void MenuController::purchaseStateChanged(const QvString* product, int32_t state) {
-  if (state == kStateActive && isHat(product)) {
+  if (state == kStateActive && HeroHats::hatOf(product)) {
     hero_->setHat(product);
     hero_->playAnimation(InteractiveChompel::kHead);
   }

@@ -169,6 +169,17 @@ const OptionSpec kOptions[] = {
        o.hubSheetTab = static_cast<int32_t>(tab);
        return true;
      }},
+    {"--result-sheet", "STARS", "show the result screen of a classic win of the current level with STARS (0-3) stars",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t stars = 0;
+       if (!parseInteger(v, 0, stars, e)) return false;
+       if (stars > 3) {
+         e = "expects 0 to 3 stars, not '" + v + "'";
+         return false;
+       }
+       o.resultSheetStars = static_cast<int32_t>(stars);
+       return true;
+     }},
     {"--map-scroll", "X", "with --map-sheet, scroll the map to X points from its left end",
      [](HostOptions& o, const std::string& v, std::string& e) {
        int64_t x = 0;

@@ -1,6 +1,6 @@
 // The hero: a round, friendly green monster with two big eyes and a wide mouth, in the poses
 // its frames stand for (looking around, blinking, opening its mouth, eating a candy, sad,
-// happy), and the hats it can wear.
+// happy), and the seven hats it can wear.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -136,9 +136,52 @@ void mouth(cairo_t* cr, const Pose& pose) {
   }
 }
 
+// The seven hats: the pieces of "chompel_hats" and the hat quads 54-71 of the level hero's sheet
+// ("chompel"), each the front of a hat or the far side of its brim.
+enum HatDesign { kPartyCone, kTopHat, kCrown, kCap, kWinter, kWideBrim, kChef };
+struct HatPiece {
+  HatDesign design;
+  bool back;
+};
+
+HatPiece hatPieceOf(const Quad& quad) {
+  // hat2 party cone, hat3 top hat, hat4 crown, hat5 cap, hatred winter hat, hat6 wide brim,
+  // hat7 chef's hat.
+  static const HatPiece kMenuHats[] = {
+      {kPartyCone, true}, {kPartyCone, false}, {kTopHat, true},   {kTopHat, false}, {kCap, true},
+      {kCap, false},      {kCrown, false},     {kCrown, false},   {kWideBrim, false}, {kWideBrim, false},
+      {kChef, false},     {kWinter, true},     {kWinter, false}};
+  static const HatPiece kLevelHats[] = {
+      {kPartyCone, false}, {kPartyCone, true}, {kPartyCone, false}, {kPartyCone, true}, {kCap, false},
+      {kCap, false},       {kCrown, false},    {kCrown, false},     {kTopHat, false},   {kTopHat, false},
+      {kTopHat, true},     {kTopHat, true},    {kWideBrim, false},  {kWideBrim, false}, {kChef, false},
+      {kChef, false},      {kWinter, true},    {kWinter, false}};
+  if (quad.image == "chompel") return kLevelHats[std::clamp(quad.index - 54, 0, 17)];
+  return kMenuHats[std::clamp(quad.index, 0, 12)];
+}
+
+Colour hatColour(HatDesign design) {
+  switch (design) {
+    case kPartyCone: return Palette::kPurple;
+    case kTopHat: return hex(0x333344);
+    case kCrown: return Palette::kGold;
+    case kCap: return hex(0x3D8FD6);
+    case kWinter: return Palette::kCandyRed;
+    case kWideBrim: return hex(0x9A6A3A);
+    case kChef: return Palette::kWhite;
+  }
+  return Palette::kWhite;
+}
+
 }  // namespace
 
+void paintHats(cairo_t* cr, const Quad& quad);
+
 void paintHero(cairo_t* cr, const Quad& quad) {
+  if (quad.image == "chompel" && quad.index >= 54 && quad.index <= 71) {
+    paintHats(cr, quad);
+    return;
+  }
   fitSquare(cr, quad);
   if (quad.image == "chompel" && quad.index == 0) {
     // The small quad of the sheet: one eye, used on its own for blinks.
@@ -150,9 +193,12 @@ void paintHero(cairo_t* cr, const Quad& quad) {
   // happy 14-17, surprised 18-19, sad 20-21, calm again after.
   static const int kMenuPoses[] = {0,  2,  4,  6,  8,  9,  11, 14, 17, 20, 21, 24, 27, 30,
                                    46, 48, 50, 52, 62, 64, 36, 40, 1,  3,  5,  7,  0,  2,  4};
-  const int index = quad.image == "chompel_menu" && quad.index < static_cast<int>(std::size(kMenuPoses))
-                        ? kMenuPoses[quad.index]
-                        : quad.index;
+  // The result hero's sheet: calm 0, blinking 1, happy 2, happy with the mouth open 3, sad 4-5,
+  // surprised 6, mouth open 7, calm after.
+  static const int kResultPoses[] = {0, 9, 46, 55, 34, 40, 62, 58};
+  int index = quad.index;
+  if (quad.image == "chompel_menu" && quad.index < static_cast<int>(std::size(kMenuPoses))) index = kMenuPoses[quad.index];
+  if (quad.image == "chompel_result") index = quad.index < static_cast<int>(std::size(kResultPoses)) ? kResultPoses[quad.index] : 0;
   const Pose pose = poseOf(index);
   body(cr, pose);
   eyes(cr, pose);
@@ -161,15 +207,16 @@ void paintHero(cairo_t* cr, const Quad& quad) {
 
 void paintHats(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
-  const Colour c = cycleColour(quad.index);
-  if (quad.index == 0 || quad.index == 2 || quad.index == 4 || quad.index == 11) {
-    // A back piece: the far side of the brim, seen behind the head.
+  const HatPiece piece = hatPieceOf(quad);
+  const Colour c = hatColour(piece.design);
+  if (piece.back) {
+    // The far side of the brim, seen behind the head.
     ellipsePath(cr, 0, 30, 40, 9);
     fillLit(cr, darker(c, 0.35), 0, 30, 40, kOutline);
     return;
   }
-  switch (quad.index % 5) {
-    case 0:  // party cone
+  switch (piece.design) {
+    case kPartyCone:
       cairo_move_to(cr, -28, 36);
       cairo_line_to(cr, 0, -40);
       cairo_line_to(cr, 28, 36);
@@ -177,7 +224,7 @@ void paintHats(cairo_t* cr, const Quad& quad) {
       fillLit(cr, c, 0, 0, 40, kOutline);
       ball(cr, 0, -40, 8, Palette::kGold, 2.5);
       break;
-    case 1:  // crown
+    case kCrown:
       cairo_move_to(cr, -36, 30);
       cairo_line_to(cr, -40, -20);
       cairo_line_to(cr, -18, 0);
@@ -186,31 +233,39 @@ void paintHats(cairo_t* cr, const Quad& quad) {
       cairo_line_to(cr, 40, -20);
       cairo_line_to(cr, 36, 30);
       cairo_close_path(cr);
-      fillLit(cr, Palette::kGold, 0, 0, 40, kOutline);
-      ball(cr, 0, 14, 7, c, 2);
+      fillLit(cr, c, 0, 0, 40, kOutline);
+      ball(cr, 0, 14, 7, Palette::kCandyRed, 2);
       break;
-    case 2:  // top hat
-      roundedRectPath(cr, -24, -36, 48, 60, 4);
-      fillLit(cr, hex(0x333344), 0, -10, 40, kOutline);
-      roundedRectPath(cr, -42, 20, 84, 12, 6);
-      fillLit(cr, hex(0x333344), 0, 26, 40, kOutline);
+    case kTopHat:
+    case kWideBrim: {
+      const bool top = piece.design == kTopHat;
+      roundedRectPath(cr, -24, top ? -36 : -12, 48, top ? 60 : 36, top ? 4 : 12);
+      fillLit(cr, c, 0, -10, 40, kOutline);
+      roundedRectPath(cr, top ? -42 : -48, 20, top ? 84 : 96, 12, 6);
+      fillLit(cr, c, 0, 26, 40, kOutline);
       cairo_rectangle(cr, -24, 8, 48, 10);
-      setColour(cr, c);
+      setColour(cr, top ? Palette::kCandyRed : Palette::kGold);
       cairo_fill(cr);
       break;
-    case 3:  // cap
+    }
+    case kCap:
       cairo_arc(cr, 0, 20, 34, M_PI, 2 * M_PI);
       cairo_close_path(cr);
       fillLit(cr, c, 0, 0, 34, kOutline);
       roundedRectPath(cr, 10, 14, 38, 10, 5);
       fillLit(cr, darker(c, 0.2), 28, 18, 20, kOutline);
       break;
-    default:  // winter hat with a bobble
+    case kChef:
+      for (int i = -1; i <= 1; ++i) ball(cr, i * 18, -18 - (i == 0 ? 8 : 0), 18, Palette::kWhite, kOutline);
+      roundedRectPath(cr, -26, -10, 52, 40, 6);
+      fillLit(cr, Palette::kWhite, 0, 0, 30, kOutline);
+      break;
+    case kWinter:
       cairo_move_to(cr, -32, 26);
       cairo_curve_to(cr, -30, -30, 20, -40, 34, -20);
       cairo_line_to(cr, 32, 26);
       cairo_close_path(cr);
-      fillLit(cr, Palette::kCandyRed, 0, 0, 40, kOutline);
+      fillLit(cr, c, 0, 0, 40, kOutline);
       roundedRectPath(cr, -38, 20, 76, 16, 8);
       fillOutlined(cr, Palette::kWhite, kOutline);
       ball(cr, 36, -22, 10, Palette::kWhite, 2.5);

@@ -155,6 +155,20 @@ void paintHubQuad(cairo_t* cr, const Quad& quad) {
     case 21:
       board(cr, quad, Palette::kCandyRed, quad.height * 0.4, 3);
       break;
+    case 22:  // the hint button: a green round button with a light bulb
+      centred(cr, quad, [](cairo_t* c) {
+        ball(c, 0, 0, 44, Palette::kHeroGreen, kOutline);
+        circlePath(c, 0, -6, 17);
+        fillLit(c, hex(0xFFE45C), -6, -12, 20, 2.5);
+        roundedRectPath(c, -9, 10, 18, 12, 3);
+        fillOutlined(c, hex(0xB8C4CC), 2.5);
+        gloss(c, -16, -20, 8);
+      });
+      break;
+    case 64:  // the hint offer's bubble; its right end tucks under the hint button
+      roundedRectPath(cr, 3, 3, quad.width - 6, quad.height - 6, quad.height * 0.3);
+      fillLit(cr, Palette::kWhite, quad.width * 0.3, quad.height * 0.2, quad.width, kOutline);
+      break;
     case 57:
       layoutMark(cr, quad);
       break;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "qvframework/app/Application.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+// What the debug sheets share: loading what they draw (the screens that show the same loaded it
+// in the game), in the order given, and a sheet the size of the extended screen.
+namespace DebugSheets {
+
+template <std::size_t N>
+void loadResources(const int32_t (&ids)[N]) {
+  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+  for (int32_t id : ids) {
+    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
+  }
+}
+
+// Autoreleased.
+template <class Sheet>
+Sheet* createScreenSized() {
+  auto* sheet = new Sheet();
+  sheet->init();
+  qvAutorelease(sheet);
+  const Vector size = ScreenSizeMgr::instance().extendedSize;
+  sheet->setSize(size.x, size.y);
+  return sheet;
+}
+
+}  // namespace DebugSheets

@@ -1,0 +1,64 @@
+#include "game/play/HeroHats.h"
+
+#include "game/store/PurchaseHelper.h"
+#include "game/store/ProductIds.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/visual/BaseElement.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
+
+namespace HeroHats {
+namespace {
+
+// In the order the hero looks for the active one.
+constexpr Hat kHats[] = {{"hat1", -1, -1}, {"hat2", 1, 0},     {"hat3", 3, 2},  {"hat4", 6, -1},
+                         {"hat5", 5, 4},   {"hatred", 12, 11}, {"hat6", 8, -1}, {"hat7", 10, -1}};
+// Every piece is placed against hat2's, which sit at the holders' origin.
+constexpr int32_t kFrontReference = 1, kBackReference = 0;
+
+QvString* productOf(const Hat& hat) { return makeProductId(QvString::createWithStdString(hat.key)); }
+
+void putOn(BaseElement* hero, int32_t quad, int32_t reference, QvString* holderName, BaseElement** piece) {
+  BaseElement* holder = hero->getChildWithName(holderName);
+  if (!holder) return;
+  holder->passColorToChildren = false;
+  if (quad < 0) return;
+  Image* image = Image::createWithResIDQuad(makeImageId(kImage, quad));
+  image->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  const Vector at = getQuadCenter(makeImageId(kImage, quad)), ref = getQuadCenter(makeImageId(kImage, reference));
+  image->setPosition(at.x - ref.x, at.y - ref.y);
+  holder->addChild(image);
+  *piece = image;
+}
+
+}  // namespace
+
+const Hat* hatOf(const QvString* productId) {
+  if (!productId) return nullptr;
+  for (const Hat& hat : kHats) {
+    if (QvString::equal(productOf(hat), productId)) return &hat;
+  }
+  return nullptr;
+}
+
+const Hat* wornHat() {
+  for (const Hat& hat : kHats) {
+    if (PurchaseHelper::getAmount(productOf(hat)) == PurchaseHelper::kActive) return &hat;
+  }
+  return nullptr;
+}
+
+void dress(BaseElement* hero, const Hat* hat, BaseElement** front, BaseElement** back) {
+  for (BaseElement** piece : {front, back}) {
+    if (*piece) {
+      (*piece)->setEnabled(false);
+      (*piece)->markedForRemoval = true;
+      *piece = nullptr;
+    }
+  }
+  if (!hero) return;
+  putOn(hero, hat ? hat->front : -1, kFrontReference, U"hat_front"_qs, front);
+  putOn(hero, hat ? hat->back : -1, kBackReference, U"hat_back"_qs, back);
+}
+
+}  // namespace HeroHats

@@ -1,0 +1,56 @@
+#include "game/play/ResultScreen.h"
+
+#include <algorithm>
+
+#include "game/ads/AdSeams.h"
+#include "game/play/HeroHats.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+
+void ResultScreen::startListening() {
+  PurchaseHelper::addStateChangedDelegate(this);
+  ScreenSizeMgr::instance().addListener(this, this);
+}
+
+void ResultScreen::dealloc() {
+  PurchaseHelper::removeStateChangedDelegate(this);
+  ScreenSizeMgr::instance().removeElement(this);
+  BaseElement::dealloc();
+}
+
+void ResultScreen::update(float dt) {
+  dt = std::min(dt, kMaxStep);
+  BaseElement::update(dt);
+  time += dt;
+}
+
+void ResultScreen::onButtonPressed(int32_t id) {
+  if (id == kReplayClassic || id == kNext || id == kHint) ExtInterstitial::AdSystem::processEvent(kAdBeforeLeaving);
+  if (delegate) delegate->onResultScreenEvent(id);
+}
+
+void ResultScreen::purchaseStateChanged(const QvString* product, int32_t state) {
+  if (state == PurchaseHelper::kActive && HeroHats::hatOf(product)) dressHat(product);
+}
+
+void ResultScreen::dressHat(const QvString* productId) {
+  HeroHats::dress(hero, HeroHats::hatOf(productId), &hatFront, &hatBack);
+}
+
+void ResultScreen::showChompelBox() {
+  if (BaseElement* old = getChildWithName(U"promoResultBox"_qs)) old->markedForRemoval = true;
+  PromoResultScreenBox* box = PromoResultScreenBox::create();
+  box->setName(U"promoResultBox"_qs);
+  constexpr float kScale = 0.8f;
+  box->scaleX = box->scaleY = kScale;
+  // Shrunk about its corner: move it by half the size it lost, so it stays centred.
+  box->x += box->width * (1 - kScale) / 2;
+  box->y += box->height * (1 - kScale) / 2;
+  addChild(box);
+  Preferences* prefs = Preferences::sharedInstance;
+  if (prefs && !prefs->getBool(ANLTCS_ARRIVINGSOON_BOX_PRESSED)) {
+    prefs->setInt(prefs->getInt(ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown) + 1,
+                  ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown, true);
+  }
+}
