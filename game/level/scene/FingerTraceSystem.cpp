@@ -21,7 +21,7 @@ QvString* productOfLook(int32_t keyIndex) {
 
 // The firefly of the hint replays: the element file's hovering glow, shown through the fade.
 BaseElement* createFirefly() {
-  BaseElement* firefly = nullptr;  // XXX
+  BaseElement* firefly = createElementFromResource(FingerTraceSystem::kFireflyElement, 1);
   if (!firefly) firefly = BaseElement::create();
   firefly->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   firefly->setTimelineLoopTypeRecursively(0, 1);
@@ -42,7 +42,8 @@ FingerTraceSystem* FingerTraceSystem::initWith(GameScene* owner, int32_t count) 
   BaseElement::init();
   scene = owner;
   traceCount = count;
-  rebuildTraces(activeLook());
+  // Classic until the first swipe asks for the chosen look (see chooseActiveLook).
+  rebuildTraces(0);
   firefly = createFirefly();
   addChild(firefly);
   fireflyParticles = FireflyParticles::createFollowing(firefly);
@@ -80,8 +81,15 @@ void FingerTraceSystem::rebuildTraces(int32_t keyIndex) {
   for (int32_t i = 0; i < traceCount; ++i) traces.push_back(qvRetain(createFingerTraceOfLook(keyIndex)));
 }
 
+void FingerTraceSystem::chooseActiveLook() {
+  if (lookChosen) return;
+  lookChosen = true;
+  rebuildTraces(activeLook());
+}
+
 int32_t FingerTraceSystem::traceSegment(int32_t index, float x0, float y0, float x1, float y1) {
   if (index < 0 || index >= traceCount) return 0;
+  if (!replayMode) chooseActiveLook();
   traces[static_cast<std::size_t>(index)]->addSegment(x0, y0, x1, y1);
   int32_t count = 0;
   // A cut rope may leave the list (it removes itself after its fade): walk a copy.
@@ -107,7 +115,9 @@ void FingerTraceSystem::setReplayMode(bool on) {
   replayMode = on;
   firefly->setEnabled(on);
   fireflyParticles->setEnabled(on);
-  rebuildTraces(on ? 0 : activeLook());
+  // The chosen look comes back with the player's next swipe.
+  rebuildTraces(0);
+  lookChosen = false;
 }
 
 bool FingerTraceSystem::onTouchDown(float x, float y, int32_t) {
@@ -135,6 +145,7 @@ void FingerTraceSystem::purchaseStateChanged(const QvString* product, int32_t st
   for (int32_t i = 0; i < kFingerTraceKeyCount; ++i) {
     if (productOfLook(i)->isEqualToString(product)) {
       rebuildTraces(i);
+      lookChosen = true;
       return;
     }
   }

@@ -18,6 +18,8 @@ class Rope;
 // through a rope between two samples. The traces take the look of the finger-trace item active in
 // the store (changing at once when another is activated); a hint replay shows the default look
 // and a firefly that follows the replayed finger.
+// The store is read at the first swipe, not at load: reading an item may make the device secret,
+// which takes random numbers, and a level nobody touches keeps its seeded picture.
 class FingerTraceSystem : public BaseElement, public PurchaseHelper::PurchaseStateChangedDelegate {
  public:
   static constexpr int32_t kLevelTraceCount = 10;
@@ -48,6 +50,9 @@ class FingerTraceSystem : public BaseElement, public PurchaseHelper::PurchaseSta
   void draw() override;
 
   FingerTrace* getTrace(int32_t index) const { return traces[static_cast<std::size_t>(index)]; }
+  // Rebuilds the traces in the active item's look unless it was chosen since the load or the
+  // last replay; the first swipe calls it.
+  void chooseActiveLook();
   // The index in kFingerTraceKeys of the look the traces have now.
   int32_t getLook() const { return look; }
   BaseElement* getFirefly() const { return firefly; }
@@ -68,5 +73,6 @@ class FingerTraceSystem : public BaseElement, public PurchaseHelper::PurchaseSta
   std::vector<FingerTrace*> traces;  // retained, index = touch index; not children
   std::vector<Rope*>* ropes = nullptr;
   int32_t look = 0;
+  bool lookChosen = false;
   bool replayMode = false;
 };

@@ -121,6 +121,9 @@ TEST_F(FingerTraceSystemTest, TheActiveItemChoosesTheLook) {
     for (const char* key : kFingerTraceKeys) setTraceState(key, PurchaseHelper::kOwned);
     for (const char* key : c.active) setTraceState(key, PurchaseHelper::kActive);
     FingerTraceSystem* made = FingerTraceSystem::create()->initWith(scene, 10);
+    // The store is read at the first swipe.
+    EXPECT_EQ(made->getLook(), 0) << c.what;
+    made->traceSegment(0, 0, 0, 5, 5);
     EXPECT_EQ(made->getLook(), c.look) << c.what;
     made->release();
   }
@@ -148,12 +151,15 @@ TEST_F(FingerTraceSystemTest, ActivatingATraceInTheStoreChangesTheRunningLevel) 
 TEST_F(FingerTraceSystemTest, AReplayShowsTheClassicTraceAndTheFirefly) {
   setTraceState("fingertrace5", PurchaseHelper::kActive);
   EXPECT_TRUE(allTracesAre<WinterFingerTrace>());
+  traces->traceSegment(0, 0, 0, 5, 5);
   EXPECT_FALSE(traces->getFirefly()->visible);
   traces->setReplayMode(true);
+  traces->traceSegment(0, 5, 5, 10, 10);
   EXPECT_TRUE(allTracesAre<ClassicFingerTrace>());
   EXPECT_TRUE(traces->getFirefly()->isEnabled());
   EXPECT_TRUE(traces->getFireflyParticles()->isEnabled());
   traces->setReplayMode(false);
+  traces->traceSegment(0, 10, 10, 15, 15);
   EXPECT_TRUE(allTracesAre<WinterFingerTrace>());
   EXPECT_FALSE(traces->getFirefly()->visible);
   EXPECT_FALSE(traces->getFireflyParticles()->updateable);
