@@ -70,6 +70,12 @@ TEST(LevelRunScreenshotTest, CarriersDrawInTheirLayers) {
   expectShot("carriers_helicopter_hero", nullptr, 90, "carriers_helicopter_hero.png", 0.0002);
 }
 
+TEST(LevelRunScreenshotTest, ASwipeLeavesTheDefaultTrace) {
+  // Drawn while the finger is still down: a white ribbon, thin at its old end, widest just
+  // short of the finger.
+  expectShot("hero_cut_rope", "trace_swipe.txt", 106, "levelrun_trace_classic.png");
+}
+
 TEST(LevelRunScreenshotTest, MotorGearsSpinWhereThePinIs) {
   // The motor has turned the blade and its gears for 50 steps: they spin about their own
   // centres, on the pin, not round a corner of theirs.
