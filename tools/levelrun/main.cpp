@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/PrefsOverlay.h"
 #include "game/level/objects/Candy.h"
 #include "game/level/scene/GameScene.h"
 #include "game/level/model/GameState.h"
@@ -29,6 +30,7 @@
 #include "game/resources/GameResourcesOnBundle.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvRandom.h"
@@ -55,6 +57,7 @@ struct Options {
   int32_t frames = 120;
   std::string scriptPath;
   std::string recordPath, hintPath;
+  std::string withPrefs;
   uint32_t seed = 0;
   bool trace = false;
   bool validate = false;
@@ -68,7 +71,7 @@ const char* kUsage =
     "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
-    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/]\n"
+    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--with-prefs FILE]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
@@ -78,7 +81,8 @@ const char* kUsage =
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
-    "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n";
+    "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n"
+    "  --with-prefs FILE  lay the JSON object FILE over the player's preferences, as krel2 does\n";
 
 // "FILE@FRAME" with a frame of at least 1.
 bool readScreenshot(const std::string& text, Options& options) {
@@ -136,6 +140,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.recordPath = text;
     } else if (option == "--hint") {
       options.hintPath = text;
+    } else if (option == "--with-prefs") {
+      options.withPrefs = text;
     } else if (option == "--screenshot" && readScreenshot(text, options)) {
     } else if (option == "--trace") {
       options.trace = true;
@@ -495,6 +501,20 @@ int main(int argc, char** argv) {
   resources.openSound();
   resources.load(levelPlayResources(levelThemeId(root, options), options.pack, options.level),
                  display != nullptr);
+
+  // The player's preferences as krel2 --with-prefs lays them over a fresh store (store items by
+  // state: the active finger trace, the candy's skin), never saved.
+  Preferences* prefs = nullptr;
+  if (!options.withPrefs.empty()) {
+    PrefsOverlay overlay;
+    if (!overlay.load(options.withPrefs, error)) {
+      std::fprintf(stderr, "levelrun: --with-prefs: %s\n", error.c_str());
+      return 2;
+    }
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    overlay.applyTo(*prefs);
+  }
 
   QvF::Random::seed(options.seed);
   GameScene* scene = GameScene::create();
