@@ -27,6 +27,8 @@ BaseElement* createFirefly() {
   firefly->setTimelineLoopTypeRecursively(0, 1);
   firefly->playTimelineRecursively(0);
   if (BaseElement* glow = firefly->getChildWithName(U"add_glow"_qs)) glow->blendMode = GLState::kBlendAdditive;
+  // The insect itself: the file's hint passes show it through their own timelines only.
+  if (BaseElement* body = firefly->getChildWithName(U"_container"_qs)) body->visible = true;
   firefly->setTranslate(0, 0);
   firefly->color = RGBAColor{1, 1, 1, 0};
   firefly->setScale(0, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/effects/TutorialFinger.h"
+#include "game/level/scene/FingerTraceSystem.h"
 #include "game/level/scene/GameScene.h"
 #include "game/level/objects/GeneralPolygon.h"
 #include "qvframework/core/QvRandom.h"
@@ -54,6 +55,35 @@ TEST_F(GameSceneGLTest, ATutorialFingerDrawsOverTheLevel) {
   for (int frame = 0; frame < 30; ++frame) scene->update(GameScene::kStepLength);
   scene->draw();
   EXPECT_TRUE(matchesGolden(gl, GoldenRegion{0, 0, 640, 960}, KREL2_LEVEL_GOLDEN_DIR, "tutorial_finger_tap.png"));
+  scene->clearLevel();
+}
+
+// A hint replay's swipe: the classic trace and the firefly that follows the replayed finger,
+// grown to full size, with its sparks.
+TEST_F(GameSceneGLTest, TheReplayFireflyFollowsTheFinger) {
+  GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
+  resources.load({137, 138, 139, 140, GeneralPolygon::kWoodResource, 156}, true);
+  resources.load({FingerTraceSystem::kFireflyElement}, true);
+  QvF::Random::seed(7);
+  std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  XMLDocument* document = XMLDocument::create();
+  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+  GameScene* scene = GameScene::create();
+  scene->loadLevel(document->root);
+  FingerTraceSystem* traces = FingerTraceSystem::create()->initWith(scene, FingerTraceSystem::kLevelTraceCount);
+  traces->setReplayMode(true);
+  traces->onTouchDown(160, 300, 0);
+  for (int frame = 0; frame < 12; ++frame) {
+    const float x = 160.0f + 20.0f * static_cast<float>(frame);
+    traces->traceSegment(0, x, 300, x + 20, 300 + 4.0f * static_cast<float>(frame));
+    scene->update(GameScene::kStepLength);
+    traces->update(GameScene::kStepLength);
+  }
+  scene->draw();
+  traces->draw();
+  EXPECT_TRUE(matchesGolden(gl, GoldenRegion{0, 0, 640, 960}, KREL2_LEVEL_GOLDEN_DIR, "replay_firefly.png"));
+  traces->release();
   scene->clearLevel();
 }
 
