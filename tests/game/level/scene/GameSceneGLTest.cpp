@@ -18,19 +18,28 @@
 
 namespace {
 
-class GameSceneGLTest : public GLEngineTest {};
+class GameSceneGLTest : public GLEngineTest {
+ protected:
+  // The fixture of wooden pieces resting on a canyon wall, loaded into a new scene; null when the
+  // file does not parse.
+  static GameScene* loadRestingShapes() {
+    std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    XMLDocument* document = XMLDocument::create();
+    if (!document->parseBytes(text.data(), text.size())) return nullptr;
+    GameScene* scene = GameScene::create();
+    scene->loadLevel(document->root);
+    return scene;
+  }
+};
 
 TEST_F(GameSceneGLTest, RestingShapesDrawWithTheCanyonLook) {
   GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
   // The canyon's background, fill and decorations, and the wood of the dynamic pieces.
   resources.load({137, 138, 139, 140, GeneralPolygon::kWoodResource}, true);
   QvF::Random::seed(7);
-  std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  XMLDocument* document = XMLDocument::create();
-  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
-  GameScene* scene = GameScene::create();
-  scene->loadLevel(document->root);
+  GameScene* scene = loadRestingShapes();
+  ASSERT_NE(scene, nullptr);
   ASSERT_TRUE(scene->getLoadProblems().empty());
   for (int frame = 0; frame < 120; ++frame) scene->update(GameScene::kStepLength);
   scene->draw();
@@ -42,12 +51,8 @@ TEST_F(GameSceneGLTest, ATutorialFingerDrawsOverTheLevel) {
   GameResourcesOnBundle resources(KREL2_BUNDLE_DIR);
   resources.load({137, 138, 139, 140, GeneralPolygon::kWoodResource, 241, TutorialFinger::kElements}, true);
   QvF::Random::seed(7);
-  std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  XMLDocument* document = XMLDocument::create();
-  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
-  GameScene* scene = GameScene::create();
-  scene->loadLevel(document->root);
+  GameScene* scene = loadRestingShapes();
+  ASSERT_NE(scene, nullptr);
   TutorialFinger::Placement placement;
   placement.x = 160;
   placement.y = 150;
@@ -65,12 +70,8 @@ TEST_F(GameSceneGLTest, TheReplayFireflyFollowsTheFinger) {
   resources.load({137, 138, 139, 140, GeneralPolygon::kWoodResource, 156}, true);
   resources.load({FingerTraceSystem::kFireflyElement}, true);
   QvF::Random::seed(7);
-  std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  XMLDocument* document = XMLDocument::create();
-  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
-  GameScene* scene = GameScene::create();
-  scene->loadLevel(document->root);
+  GameScene* scene = loadRestingShapes();
+  ASSERT_NE(scene, nullptr);
   FingerTraceSystem* traces = FingerTraceSystem::create()->initWith(scene, FingerTraceSystem::kLevelTraceCount);
   traces->setReplayMode(true);
   traces->onTouchDown(160, 300, 0);
