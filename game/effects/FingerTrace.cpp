@@ -1,6 +1,7 @@
 #include "game/effects/FingerTrace.h"
 
 #include <algorithm>
+#include <cmath>
 
 FingerTrace* FingerTrace::create() { return qvAutorelease(static_cast<FingerTrace*>((new FingerTrace())->init())); }
 
@@ -22,3 +23,25 @@ void FingerTrace::update(float dt) {
 }
 
 void FingerTrace::finish() { points.clear(); }
+
+float traceDegrees(float dy, float dx) {
+  return static_cast<float>(static_cast<double>(std::atan2(dy, dx) * 180.0f) / 3.141592653589793);
+}
+
+void TraceDirections::add(float dx, float dy) { directions.push_back({dx, dy}); }
+
+void TraceDirections::trim() {
+  while (directions.size() > kKept) directions.pop_front();
+}
+
+Vector TraceDirections::mean() const {
+  if (directions.empty()) return {};
+  Vector sum;
+  for (const Vector& d : directions) sum = sum + d;
+  return sum / static_cast<float>(directions.size());
+}
+
+float TraceDirections::meanDegrees() const {
+  const Vector m = mean();
+  return traceDegrees(m.y, m.x);
+}

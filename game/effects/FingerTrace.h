@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <vector>
 
+#include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
 
 // One piece of a swipe: from (startX, startY) to (endX, endY) in scene coordinates, with the
@@ -27,3 +29,22 @@ class FingerTrace : public BaseElement {
   std::vector<TracePoint> points;
   float width = 8.0f;
 };
+
+// The directions of a trace's last ten segments: their mean steers the sparks and the glow.
+class TraceDirections {
+ public:
+  static constexpr std::size_t kKept = 10;
+  void add(float dx, float dy);
+  // The oldest go once more than ten are listed.
+  void trim();
+  Vector mean() const;
+  // The mean's direction in degrees; 0 while none is listed.
+  float meanDegrees() const;
+  std::size_t size() const { return directions.size(); }
+
+ private:
+  std::deque<Vector> directions;
+};
+
+// atan2 of (dy, dx) in degrees, as the traces turn their parts.
+float traceDegrees(float dy, float dx);

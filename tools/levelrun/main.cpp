@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/PrefsOverlay.h"
 #include "game/level/objects/Candy.h"
 #include "game/level/scene/GameScene.h"
 #include "game/level/model/GameState.h"
@@ -29,6 +30,7 @@
 #include "game/resources/GameResourcesOnBundle.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvRandom.h"
@@ -58,6 +60,7 @@ struct Options {
   int32_t frames = kDefaultFrames;
   std::string scriptPath;
   std::string recordPath, hintPath;
+  std::string withPrefs;
   uint32_t seed = 0;
   bool trace = false;
   bool validate = false;
@@ -73,6 +76,7 @@ const char* kUsage =
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY]\n"
+    "                [--with-prefs FILE]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
@@ -86,7 +90,8 @@ const char* kUsage =
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
-    "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n";
+    "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n"
+    "  --with-prefs FILE  lay the JSON object FILE over the player's preferences, as krel2 does\n";
 
 // "FILE@FRAME" with a frame of at least 1.
 bool readScreenshot(const std::string& text, Options& options) {
@@ -146,6 +151,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.hintPath = text;
     } else if (LevelRunCareless::Play play; option == "--careless" && LevelRunCareless::playOf(text, play)) {
       options.careless = play;
+    } else if (option == "--with-prefs") {
+      options.withPrefs = text;
     } else if (option == "--screenshot" && readScreenshot(text, options)) {
     } else if (option == "--trace") {
       options.trace = true;
@@ -538,6 +545,20 @@ int main(int argc, char** argv) {
   resources.openSound();
   resources.load(levelPlayResources(levelThemeId(root, options), options.pack, options.level),
                  display != nullptr);
+
+  // The player's preferences as krel2 --with-prefs lays them over a fresh store (store items by
+  // state: the active finger trace, the candy's skin), never saved.
+  Preferences* prefs = nullptr;
+  if (!options.withPrefs.empty()) {
+    PrefsOverlay overlay;
+    if (!overlay.load(options.withPrefs, error)) {
+      std::fprintf(stderr, "levelrun: --with-prefs: %s\n", error.c_str());
+      return 2;
+    }
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    overlay.applyTo(*prefs);
+  }
 
   QvF::Random::seed(options.seed);
   GameScene* scene = GameScene::create();

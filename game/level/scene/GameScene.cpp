@@ -22,7 +22,7 @@
 #include "game/level/objects/Grab.h"
 #include "game/level/objects/Gremlin.h"
 #include "game/level/objects/Helicopter.h"
-#include "game/level/scene/LevelSeams.h"
+#include "game/effects/Curtains.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/objects/ObjectSounds.h"

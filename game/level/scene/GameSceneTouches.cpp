@@ -13,8 +13,6 @@
 #include "game/level/objects/LwRecorder.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
-#include "game/store/ProductIds.h"
-#include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"
 
 namespace {
@@ -118,17 +116,7 @@ bool GameScene::onTouchUp(float x, float y, int32_t index) {
   return true;
 }
 
-int32_t GameScene::activeTraceNumber() {
-  static const char* const kTraces[] = {"fingertrace1", "fingertrace2", "fingertrace3",
-                                        "fingertrace4", "fingertrace5", "fingertracered"};
-  for (int32_t i = 0; i < 6; ++i) {
-    if (PurchaseHelper::getAmount(makeProductId(QvString::createWithStdString(kTraces[i]))) ==
-        PurchaseHelper::kActive) {
-      return i + 1;
-    }
-  }
-  return 1;
-}
+int32_t GameScene::activeTraceNumber() { return FingerTraceSystem::activeLook() + 1; }
 
 void GameScene::onRopesCut(int32_t count) {
   GameState::instance().getCurrentChallenge().addRopesCut(count);

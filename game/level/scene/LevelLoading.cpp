@@ -36,7 +36,7 @@
 #include "game/level/objects/Water.h"
 #include "game/level/scene/FingerTraceSystem.h"
 #include "game/level/scene/GameScene.h"
-#include "game/level/scene/LevelSeams.h"
+#include "game/effects/Curtains.h"
 #include "game/level/scene/LevelSounds.h"
 #include "game/level/physics/Attributes.h"
 #include "game/progress/ProgressPrefs.h"

@@ -15,7 +15,7 @@
 #include "game/level/scene/GameScene.h"
 #include "game/level/model/GameState.h"
 #include "game/level/objects/GeneralPolygon.h"
-#include "game/level/scene/LevelSeams.h"
+#include "game/effects/Curtains.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/scene/PowerUpObjects.h"
 #include "game/level/objects/Rope.h"

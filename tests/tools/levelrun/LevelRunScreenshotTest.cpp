@@ -11,11 +11,15 @@
 
 namespace {
 
-// Runs the level of mapsDir with seed 7 (and the script of this folder, if any) for frame frames
-// and draws the last one into png; true when levelrun succeeded.
-bool shoot(const std::string& mapsDir, const std::string& map, const char* script, int frame, const std::string& png) {
-  const std::string scriptOption = script ? std::string(" --script ") + KREL2_LEVELRUN_SCRIPTS + "/" + script : "";
+// Runs the level of mapsDir with seed 7 (and the script and the preferences of this folder, if
+// any) for frame frames and draws the last one into png; true when levelrun succeeded.
+bool shoot(const std::string& mapsDir, const std::string& map, const char* script, int frame, const std::string& png,
+           const char* prefs = nullptr) {
+  const std::string folder = std::string(KREL2_LEVELRUN_SCRIPTS) + "/";
+  const std::string scriptOption = script ? " --script " + folder + script : "";
+  const std::string prefsOption = prefs ? " --with-prefs " + folder + prefs : "";
   const std::string command = std::string(KREL2_LEVELRUN) + " --maps-dir " + mapsDir + " --map " + map + scriptOption +
+                              prefsOption +
                               " --seed 7 --frames " + std::to_string(frame) + " --screenshot " + png + "@" +
                               std::to_string(frame) + " >/dev/null";
   return std::system(command.c_str()) == 0;
@@ -26,10 +30,10 @@ const std::string kFixtureMaps = std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps";
 // Shoots the fixture level as above and compares the frame with its golden image; a small
 // share of pixels allowed to differ tells small parts drawn in another order.
 void expectShot(const std::string& map, const char* script, int frame, const char* golden,
-                double mismatchShare = 0.005) {
+                double mismatchShare = 0.005, const char* prefs = nullptr) {
   TempDir dir;
   const std::string png = dir.file("shot.png");
-  ASSERT_TRUE(shoot(kFixtureMaps, map, script, frame, png));
+  ASSERT_TRUE(shoot(kFixtureMaps, map, script, frame, png, prefs));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_LEVEL_GOLDEN_DIR, golden, 8, mismatchShare));
 }
 
@@ -68,6 +72,30 @@ TEST(LevelRunScreenshotTest, TheHeroWaitsAndEats) {
 TEST(LevelRunScreenshotTest, CarriersDrawInTheirLayers) {
   expectShot("carriers_thrower", nullptr, 60, "carriers_thrower_holds_candy.png", 0.0002);
   expectShot("carriers_helicopter_hero", nullptr, 90, "carriers_helicopter_hero.png", 0.0002);
+}
+
+TEST(LevelRunScreenshotTest, ASwipeLeavesTheDefaultTrace) {
+  // Drawn while the finger is still down: a white ribbon, thin at its old end, widest just
+  // short of the finger.
+  expectShot("hero_cut_rope", "trace_swipe.txt", 106, "levelrun_trace_classic.png");
+}
+
+TEST(LevelRunScreenshotTest, TheActiveTraceItemGivesItsLook) {
+  struct Case {
+    const char* prefs;  // the item made active
+    const char* golden;
+  };
+  const Case cases[] = {
+      {"prefs_fingertrace2.json", "levelrun_trace_fingertrace2.png"},  // bubbles only
+      {"prefs_fingertrace3.json", "levelrun_trace_fingertrace3.png"},  // the bolt, its glow and sparks
+      {"prefs_fingertrace4.json", "levelrun_trace_fingertrace4.png"},  // violet to white, sparkles
+      {"prefs_fingertrace5.json", "levelrun_trace_fingertrace5.png"},  // ice blue, snowflakes
+      {"prefs_fingertracered.json", "levelrun_trace_fingertracered.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    expectShot("hero_cut_rope", "trace_swipe.txt", 106, c.golden, 0.005, c.prefs);
+  }
 }
 
 TEST(LevelRunScreenshotTest, MotorGearsSpinWhereThePinIs) {

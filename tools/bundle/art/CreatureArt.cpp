@@ -1,5 +1,6 @@
 // The level's creatures: frogs, bookas and gremlins, helicopters and throwers, snails, the
 // hint firefly and the butterfly.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
@@ -180,8 +181,33 @@ void paintSnail(cairo_t* cr, const Quad& quad) {
 
 // The hint firefly's atlas: the firefly with open wings 0 and beating 6, sparkles 1-3 (the hint's
 // particles), soft glows in the other quads.
+// The curtains' bar: a bottom bar centred on the screen's edge, so only its upper half shows; a
+// soft shadow above a dark band with a thin gold rim.
+void paintCurtainBar(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  // Back from the square fit to the quad's own pixels.
+  const double side = std::min(w, h);
+  cairo_scale(cr, 100 / side, 100 / side);
+  cairo_translate(cr, -w / 2, -h / 2);
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgba(shade, 0, 0.1, 0.07, 0.18, 0);
+  cairo_pattern_add_color_stop_rgba(shade, 0.18, 0.1, 0.07, 0.18, 0.35);
+  cairo_pattern_add_color_stop_rgba(shade, 0.22, 0.1, 0.07, 0.18, 0.9);
+  cairo_pattern_add_color_stop_rgba(shade, 1, 0.05, 0.03, 0.1, 0.95);
+  cairo_set_source(cr, shade);
+  cairo_paint(cr);
+  cairo_pattern_destroy(shade);
+  cairo_rectangle(cr, 0, h * 0.22, w, std::max(1.0, h * 0.03));
+  setColour(cr, hex(0xFFD86A, 0.9));
+  cairo_fill(cr);
+}
+
 bool paintFireflyExtras(cairo_t* cr, const Quad& quad) {
   if (quad.image != "hint_firefly" || quad.index == 0 || quad.index == 6) return false;
+  if (quad.index == 7) {
+    paintCurtainBar(cr, quad);
+    return true;
+  }
   if (quad.index <= 3) {
     starPath(cr, 0, 0, 40, 8, 4, quad.index * 0.3);
     setColour(cr, hex(0xFFF6B0));

@@ -220,18 +220,114 @@ void paintDigits(cairo_t* cr, const Quad& quad) {
   cairo_fill(cr);
 }
 
-void paintTraces(cairo_t* cr, const Quad& quad) {
-  // A soft white streak left by the finger's swipe.
-  const double w = quad.width, h = quad.height;
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-  const double a = quad.image == "traces_glow" ? 0.55 : 0.95;
-  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.1);
-  cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, a);
-  cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.1);
-  cairo_set_source(cr, p);
-  ellipsePath(cr, w / 2, h / 2, w / 2, h * 0.35);
+namespace {
+
+// A zigzag bolt down the quad (the trace stretches its top towards the finger): a pale blue
+// halo round a white core; heads fork at their top.
+void boltPath(cairo_t* cr, int index, bool head) {
+  const int kinks = 6;
+  cairo_move_to(cr, 0, 50);
+  for (int k = 1; k < kinks; ++k) {
+    const double swing = (unitNoise(static_cast<uint32_t>(index), static_cast<uint32_t>(k)) - 0.5) * 56;
+    cairo_line_to(cr, swing, 50 - k * 100.0 / kinks);
+  }
+  cairo_line_to(cr, 0, -50);
+  if (head) {
+    cairo_move_to(cr, 0, -30);
+    cairo_line_to(cr, -22, -48);
+    cairo_move_to(cr, 0, -30);
+    cairo_line_to(cr, 20, -46);
+  }
+}
+
+void paintBolt(cairo_t* cr, int index, bool head) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const struct {
+    double width;
+    Colour colour;
+  } strokes[] = {{22, hex(0x9FD8FF, 0.25)}, {12, hex(0xC8ECFF, 0.6)}, {5, hex(0xFFFFFF)}};
+  for (const auto& stroke : strokes) {
+    boltPath(cr, index, head);
+    strokeInk(cr, stroke.width, stroke.colour);
+  }
+  if (head) glow(cr, 0, -30, 26, hex(0xFFFFFF, 0.8));
+}
+
+void snowflake(cairo_t* cr, int index) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_rotate(cr, index * 0.4);
+  for (int arm = 0; arm < 6; ++arm) {
+    cairo_save(cr);
+    cairo_rotate(cr, arm * M_PI / 3);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, 0, -38);
+    for (double at : {-16.0, -28.0}) {
+      cairo_move_to(cr, 0, at);
+      cairo_line_to(cr, -9, at - 9);
+      cairo_move_to(cr, 0, at);
+      cairo_line_to(cr, 9, at - 9);
+    }
+    cairo_restore(cr);
+  }
+  strokeInk(cr, 6, hex(0xE8FAFF));
+}
+
+// A spark stretched along its flight (the particles turn their quad's y along the velocity).
+void streak(cairo_t* cr, Colour core) {
+  glow(cr, 0, 0, 30, withAlpha(core, 0.5));
+  ellipsePath(cr, 0, 0, 7, 40);
+  setColour(cr, core);
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  ellipsePath(cr, 0, 0, 3, 26);
+  setColour(cr, hex(0xFFFFFF));
+  cairo_fill(cr);
+}
+
+void paintTraceGlow(cairo_t* cr, int index) {
+  // 0 the star trace's warm glow, 1 the winter trace's icy one.
+  const Colour tint = index == 1 ? hex(0xA8F0FF) : hex(0xFFE08A);
+  glow(cr, 0, 0, 50, withAlpha(tint, 0.9));
+  starPath(cr, 0, 0, 30, 6, 4, 0);
+  setColour(cr, hex(0xFFFFFF, 0.9));
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+// The finger traces' parts by quad: star sparkles 0-4, bubbles 5-8, snowflakes 9-13, bolt frames
+// 14-19, bolt heads 20-23, lightning sparks 24-26, red sparks 27-29; "traces_glow" holds the
+// glows of the star and winter traces' heads.
+void paintTraces(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  const int i = quad.index;
+  if (quad.image == "traces_glow") {
+    paintTraceGlow(cr, i);
+  } else if (i <= 4) {
+    glow(cr, 0, 0, 34, hex(0xFFF3C0, 0.6));
+    starPath(cr, 0, 0, 40, i % 2 ? 9 : 14, i % 2 ? 4 : 5, i * 0.35);
+    setColour(cr, mix(hex(0xFFFFFF), hex(0xFFE27A), i / 5.0));
+    cairo_fill(cr);
+  } else if (i <= 8) {
+    const double r = 40 - (i - 5) * 4;
+    circlePath(cr, 0, 0, r);
+    setColour(cr, hex(0xCDEFFF, 0.25));
+    cairo_fill_preserve(cr);
+    strokeInk(cr, 4, hex(0xE6F8FF, 0.9));
+    ellipsePath(cr, -r * 0.4, -r * 0.45, r * 0.22, r * 0.13);
+    setColour(cr, hex(0xFFFFFF, 0.9));
+    cairo_fill(cr);
+  } else if (i <= 13) {
+    snowflake(cr, i);
+  } else if (i <= 23) {
+    paintBolt(cr, i, i >= 20);
+  } else if (i <= 26) {
+    streak(cr, hex(0xE4F4FF));
+  } else if (i <= 29) {
+    streak(cr, hex(0xFFD0A0));
+  } else {
+    glow(cr, 0, 0, 30, hex(0xFFFFFF, 0.7));
+  }
 }
 
 void paintTutorFinger(cairo_t* cr, const Quad& quad) {

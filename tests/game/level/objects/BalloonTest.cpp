@@ -9,6 +9,7 @@
 #include "game/level/objects/Grab.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/level/SceneObjectTestSupport.h"
 
@@ -56,14 +57,19 @@ TEST_F(BalloonTest, TapsAndSwipesPopWithinTheirRadius) {
   }
 }
 
-TEST_F(BalloonTest, OneSwipeCountsTheRopeAndTheBalloon) {
+TEST_F(BalloonTest, OneSwipeCountsTheRopesAndTheBalloon) {
+  // The traces take their look from the store's items.
+  Preferences* prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
   FingerTraceSystem* traces = FingerTraceSystem::create()->initWith(scene, 10);
-  b2Body* top = hook(1.0f, 1.0f);
-  makeRope(top, candyBall(1.0f, 2.0f), 200.0f);
+  makeRope(hook(1.0f, 1.0f), candyBall(1.0f, 2.0f), 200.0f);
+  makeRope(hook(1.6f, 1.0f), candyBall(1.6f, 2.0f), 200.0f);
   balloonAt(500, 300);
-  EXPECT_EQ(traces->traceSegment(0, 100, 300, 560, 300), 2);
-  EXPECT_EQ(traces->traceSegment(0, 100, 300, 560, 300), 0);  // the rope is cut, the balloon gone
+  EXPECT_EQ(traces->traceSegment(0, 100, 300, 560, 300), 3);
+  EXPECT_EQ(traces->traceSegment(0, 100, 300, 560, 300), 0);  // the ropes are cut, the balloon gone
   traces->release();
+  Preferences::sharedInstance = nullptr;
+  prefs->release();
 }
 
 TEST_F(BalloonTest, BornDeadWhenAWallCoversFiveOfItsSamplePoints) {

@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <typeinfo>
+
 #include "game/effects/FingerTrace.h"
+#include "game/effects/FingerTraceLooks.h"
+#include "game/effects/LightningFingerTrace.h"
+#include "game/effects/TraceParticles.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
 #include "tests/game/level/RopeTestSupport.h"
 
 namespace {
@@ -11,10 +21,14 @@ class FingerTraceSystemTest : public RopeTest {
  protected:
   void SetUp() override {
     RopeTest::SetUp();
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
     traces = FingerTraceSystem::create()->initWith(scene, FingerTraceSystem::kLevelTraceCount);
   }
   void TearDown() override {
     traces->release();
+    Preferences::sharedInstance = nullptr;
+    qvClear(prefs);
     RopeTest::TearDown();
   }
   // Two ropes side by side, 0.6 m apart, each holding its candy 1 m below its grab.
@@ -24,6 +38,19 @@ class FingerTraceSystemTest : public RopeTest {
     step(60);
   }
 
+  static void setTraceState(const char* key, int32_t state) {
+    PurchaseHelper::setState(makeProductId(QvString::createWithStdString(key)), state, false);
+  }
+  // Every trace of the system is of type T.
+  template <class T>
+  bool allTracesAre() const {
+    for (int32_t i = 0; i < FingerTraceSystem::kLevelTraceCount; ++i) {
+      if (typeid(*traces->getTrace(i)) != typeid(T)) return false;
+    }
+    return true;
+  }
+
+  Preferences* prefs = nullptr;
   FingerTraceSystem* traces = nullptr;
   Rope* left = nullptr;
   Rope* right = nullptr;
@@ -52,6 +79,7 @@ TEST_F(FingerTraceSystemTest, SegmentsCutOnlyWhatTheyCross) {
       {"between the ropes", 0, 230.0f, 250.0f, 290.0f, 350.0f, 0},
       {"below the candies", 1, 150.0f, 500.0f, 370.0f, 500.0f, 0},
       {"touch index 10 leaves no trace and cuts nothing", 10, 150.0f, 300.0f, 370.0f, 300.0f, 0},
+      {"touch index -1 leaves no trace and cuts nothing", -1, 150.0f, 300.0f, 370.0f, 300.0f, 0},
       // One frame's piece of a fast swipe from far left to far right still crosses the rope.
       {"fast swipe in one frame", 9, -600.0f, 260.0f, 250.0f, 280.0f, 1},
   };
@@ -75,4 +103,95 @@ TEST_F(FingerTraceSystemTest, TracePointsLiveATenthOfASecond) {
   EXPECT_EQ(trace->points[0].startX, 10.0f);
   traces->finishAllTraces();
   EXPECT_TRUE(trace->points.empty());
+}
+
+TEST_F(FingerTraceSystemTest, TheActiveItemChoosesTheLook) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> active;
+    int32_t look;
+  };
+  const Case cases[] = {
+      {"none active: classic", {}, 0},
+      {"red", {"fingertracered"}, 5},
+      {"the first in order wins", {"fingertrace3", "fingertrace2"}, 1},
+      {"lightning", {"fingertrace3"}, 2},
+  };
+  for (const Case& c : cases) {
+    for (const char* key : kFingerTraceKeys) setTraceState(key, PurchaseHelper::kOwned);
+    for (const char* key : c.active) setTraceState(key, PurchaseHelper::kActive);
+    FingerTraceSystem* made = FingerTraceSystem::create()->initWith(scene, 10);
+    // The store is read at the first swipe.
+    EXPECT_EQ(made->getLook(), 0) << c.what;
+    made->traceSegment(0, 0, 0, 5, 5);
+    EXPECT_EQ(made->getLook(), c.look) << c.what;
+    made->release();
+  }
+  // The running system followed the last activation.
+  EXPECT_TRUE(allTracesAre<LightningFingerTrace>());
+}
+
+TEST_F(FingerTraceSystemTest, ActivatingATraceInTheStoreChangesTheRunningLevel) {
+  traces->traceSegment(2, 0, 0, 10, 10);
+  setTraceState("fingertrace4", PurchaseHelper::kOwned);
+  EXPECT_TRUE(allTracesAre<ClassicFingerTrace>());
+  EXPECT_EQ(traces->getTrace(2)->points.size(), 1u);
+  setTraceState("fingertrace4", PurchaseHelper::kActive);
+  EXPECT_TRUE(allTracesAre<StarFingerTrace>());
+  EXPECT_EQ(traces->getLook(), 3);
+  // A rebuild drops what the old traces held.
+  EXPECT_TRUE(traces->getTrace(2)->points.empty());
+  setTraceState("fingertrace3", PurchaseHelper::kActive);
+  EXPECT_TRUE(allTracesAre<LightningFingerTrace>());
+  // Other items change nothing.
+  setTraceState("hat2", PurchaseHelper::kActive);
+  EXPECT_TRUE(allTracesAre<LightningFingerTrace>());
+}
+
+TEST_F(FingerTraceSystemTest, AReplayShowsTheClassicTraceAndTheFirefly) {
+  setTraceState("fingertrace5", PurchaseHelper::kActive);
+  EXPECT_TRUE(allTracesAre<WinterFingerTrace>());
+  traces->traceSegment(0, 0, 0, 5, 5);
+  EXPECT_FALSE(traces->getFirefly()->visible);
+  traces->setReplayMode(true);
+  traces->traceSegment(0, 5, 5, 10, 10);
+  EXPECT_TRUE(allTracesAre<ClassicFingerTrace>());
+  EXPECT_TRUE(traces->getFirefly()->isEnabled());
+  EXPECT_TRUE(traces->getFireflyParticles()->isEnabled());
+  traces->setReplayMode(false);
+  traces->traceSegment(0, 10, 10, 15, 15);
+  EXPECT_TRUE(allTracesAre<WinterFingerTrace>());
+  EXPECT_FALSE(traces->getFirefly()->visible);
+  EXPECT_FALSE(traces->getFireflyParticles()->updateable);
+}
+
+TEST_F(FingerTraceSystemTest, TheFireflyGrowsWhileTouchedAndShrinksAfter) {
+  traces->setReplayMode(true);
+  BaseElement* firefly = traces->getFirefly();
+  EXPECT_EQ(firefly->scaleX, 0.0f);
+  EXPECT_FALSE(traces->onTouchDown(40, 50, 0));
+  EXPECT_EQ(traces->traceSegment(0, 40, 50, 40, 80), 0);
+  EXPECT_EQ(firefly->x, 40.0f);
+  EXPECT_EQ(firefly->y, 80.0f);
+  EXPECT_FLOAT_EQ(firefly->rotation, 180.0f);
+  for (int i = 0; i < 10; ++i) traces->update(1.0f / 60);
+  EXPECT_EQ(firefly->rotation, 0.0f);
+  EXPECT_NEAR(firefly->scaleX, 1.0f, 1e-5);
+  EXPECT_NEAR(firefly->color.a, 0.8f, 1e-5);
+  EXPECT_GT(traces->getFireflyParticles()->particleCount, 0);
+  EXPECT_FALSE(traces->onTouchUp(40, 80, 0));
+  EXPECT_FALSE(traces->getFireflyParticles()->active);
+  // The shrinking stops once the scale is no longer positive, a little below 0 perhaps.
+  for (int i = 0; i < 10; ++i) traces->update(1.0f / 60);
+  EXPECT_LE(firefly->scaleX, 0.0f);
+  EXPECT_GT(firefly->scaleX, -0.2f);
+}
+
+TEST_F(FingerTraceSystemTest, AStillFingerTracesNothingBroken) {
+  twoRopes();
+  EXPECT_EQ(traces->traceSegment(0, 100, 100, 100, 100), 0);
+  EXPECT_EQ(traces->traceSegment(0, 100, 100, 100, 100), 0);
+  traces->update(1.0f / 60);
+  EXPECT_TRUE(std::isfinite(traces->getFirefly()->rotation));
+  EXPECT_FALSE(left->isCut());
 }
