@@ -13,6 +13,9 @@ void fitSquare(cairo_t* cr, const Quad& quad) {
 
 namespace {
 
+// Layout places only.
+void paintNothing(cairo_t*, const Quad&) {}
+
 struct Entry {
   const char* name;  // a base name, or a prefix when it ends with '*'
   QuadPainter painter;
@@ -49,6 +52,9 @@ const Entry kEntries[] = {
     {"hint_firefly", paintFirefly},
     {"hud", paintHud},
     {"power_up", paintHud},
+    {"counter", paintCounter},
+    {"mission_pause", paintMissionPause},
+    {"promo", paintNothing},
     {"numbers", paintDigits},
     {"traces", paintTraces},
     {"traces_glow", paintTraces},
