@@ -17,6 +17,7 @@
 #include "game/debug/ContactSheet.h"
 #include "game/debug/ElementSheet.h"
 #include "game/debug/HubSheet.h"
+#include "game/debug/HudSheet.h"
 #include "game/debug/MapSheet.h"
 #include "game/debug/DebugScreenLauncher.h"
 #include "game/debug/PopupGallery.h"
@@ -111,6 +112,7 @@ bool settingsScreenRequested = false;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 int32_t hubSheetTab = -1;
+int32_t hudSheetMode = -1;
 float mapSheetScroll = -1;
 
 Platform::FontConfig bigGeneratedFont() {
@@ -206,6 +208,7 @@ void Krel2Application::showMapSheet(float scrollX) {
 }
 
 void Krel2Application::showHubSheet(int32_t tab) { hubSheetTab = tab; }
+void Krel2Application::showHudSheet(int32_t mode) { hudSheetMode = mode; }
 
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
@@ -248,7 +251,8 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   store->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   checkLaunchToBlitz(options);
   // A debug sheet is the only thing shown: no screen starts under it.
-  if ((contactSheetResource >= 0 || elementSheetResource >= 0 || mapSheetRequested || hubSheetTab >= 0) && root()) {
+  if ((contactSheetResource >= 0 || elementSheetResource >= 0 || mapSheetRequested || hubSheetTab >= 0 || hudSheetMode >= 0) &&
+      root()) {
     root()->resetChildViews();
     root()->setTransition(ImmediateTransition::create(root()));
   }
@@ -262,6 +266,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   if (settingsScreenRequested && root()) SettingsBackdrop::showOn(root());
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
   if (hubSheetTab >= 0 && rootController) rootController->addChild(HubSheet::createWithTab(hubSheetTab));
+  if (hudSheetMode >= 0 && rootController) rootController->addChild(HudSheet::createWithMode(hudSheetMode));
 }
 
 void Krel2Application::attachContactSheet() {

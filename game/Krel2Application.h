@@ -40,6 +40,7 @@ class Krel2Application : public QvF::Application {
   // Debugging: the launch puts the whole world map over the screens, at that scroll.
   static void showMapSheet(float scrollX);
   static void showHubSheet(int32_t tab);
+  static void showHudSheet(int32_t mode);
   // Installs the game's two configurations of the glyph generator (big and small interface
   // font); the launch does it before any generator exists.
   static void defineGeneratedFonts();

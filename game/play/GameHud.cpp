@@ -80,15 +80,6 @@ void addPulse(BaseElement* element) {
   element->addTimelineAt(pulse, GameHud::kPulse);
 }
 
-Timeline* colourFade(float fromAlpha, float toAlpha, float seconds, TimelineDelegate* delegate) {
-  Timeline* fade = Timeline::createWithMaxKeyFrames(2);
-  fade->loopCount = 0;
-  fade->addKeyFrame(0, keyFrameType(TRACK_COLOR, TRANSITION_IMMEDIATE), 0, 0, 0, fromAlpha);
-  fade->addKeyFrame(seconds, keyFrameType(TRACK_COLOR, TRANSITION_LINEAR), 0, 0, 0, toAlpha);
-  fade->delegate = delegate;
-  return fade;
-}
-
 // Shows about two seconds at level start: in after 0.5 s, out after another second.
 void addCaptionFade(BaseElement* caption) {
   Timeline* fade = Timeline::createWithMaxKeyFrames(5);
@@ -244,8 +235,9 @@ void GameHud::buildFingerAndDim() {
   dimOverlay->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   dimOverlay->setSize(width, height);
   dimOverlay->color = RGBAColor{0, 0, 0, kDimAlpha};
-  dimOverlay->addTimelineAt(colourFade(0, kDimAlpha, kDimSeconds, nullptr), kFadeIn);
-  dimOverlay->addTimelineAt(colourFade(kDimAlpha, 0, kDimSeconds, this), kFadeOut);
+  const RGBAColor clear{0, 0, 0, 0}, dimmed{0, 0, 0, kDimAlpha};
+  dimOverlay->addTimelineAt(UIFactory::createColorFade(clear, dimmed, kDimSeconds, nullptr), kFadeIn);
+  dimOverlay->addTimelineAt(UIFactory::createColorFade(dimmed, clear, kDimSeconds, this), kFadeOut);
   dimOverlay->setTouchMode(BaseElement::kOwnTouchNeedsHit, true);
   dimOverlay->setTouchHandler(kTouchDown, [this](float, float, int32_t) {
     if (!dismissOnTouch || !tutorialTarget) return false;

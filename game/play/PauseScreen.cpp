@@ -54,14 +54,8 @@ int32_t missionInfo(int32_t quad) { return makeImageId(IMAGE_MISSION_INFO, quad)
 
 void placeAt(BaseElement* element, int32_t place) { setPositionToQuadCenter(element, promo(place)); }
 
-// A colour fade between two colours over kFadeSeconds.
-Timeline* fade(RGBAColor from, RGBAColor to, TimelineDelegate* delegate) {
-  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
-  timeline->loopCount = 0;
-  timeline->addKeyFrame(0, keyFrameType(TRACK_COLOR, TRANSITION_IMMEDIATE), from.r, from.g, from.b, from.a);
-  timeline->addKeyFrame(PauseScreen::kFadeSeconds, keyFrameType(TRACK_COLOR, TRANSITION_LINEAR), to.r, to.g, to.b, to.a);
-  timeline->delegate = delegate;
-  return timeline;
+Timeline* fade(const RGBAColor& from, const RGBAColor& to, TimelineDelegate* delegate) {
+  return UIFactory::createColorFade(from, to, PauseScreen::kFadeSeconds, delegate);
 }
 
 void restart(BaseElement* element, int32_t timeline) {

@@ -46,6 +46,7 @@ struct HostOptions {
   // The whole world map element at a scroll (-1: the hero's), for looking at the map.
   bool mapSheet = false;
   int32_t hubSheetTab = -1;  // -1: no hub sheet
+  int32_t hudSheetMode = -1;  // -1: no HUD sheet
   double mapScroll = -1;
   // A test popup on a debug screen, for trying popups and the back key.
   bool popupSheet = false;

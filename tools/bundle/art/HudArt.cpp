@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
 #include "tools/bundle/art/Style.h"
 
 namespace Bundle::Art {
@@ -197,7 +198,8 @@ bool paintHudCorner(cairo_t* cr, const Quad& quad) {
       buttonBase(cr, hex(0x3CB4C8));
       glyph(cr, kPause);
       return true;
-    case 11:  // only a place
+    case 11:
+      layoutMark(cr, quad);
       return true;
     default:
       return false;
@@ -247,7 +249,7 @@ void boardQuadrant(cairo_t* cr, const Quad& quad, Colour paper, double corner) {
 
 void paintCounter(cairo_t* cr, const Quad& quad) {
   if (quad.index == 1) return plate(cr, quad.width, quad.height);
-  if (quad.index != 4 && quad.index != 10) return;  // the other quads are places
+  if (quad.index != 4 && quad.index != 10) return layoutMark(cr, quad);
   fitSquare(cr, quad);
   if (quad.index == 4) {
     clock(cr);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
 
 namespace Bundle::Art {
 
@@ -12,9 +13,6 @@ void fitSquare(cairo_t* cr, const Quad& quad) {
 }
 
 namespace {
-
-// Layout places only.
-void paintNothing(cairo_t*, const Quad&) {}
 
 struct Entry {
   const char* name;  // a base name, or a prefix when it ends with '*'
@@ -54,7 +52,7 @@ const Entry kEntries[] = {
     {"power_up", paintHud},
     {"counter", paintCounter},
     {"mission_pause", paintMissionPause},
-    {"promo", paintNothing},
+    {"promo", layoutMark},
     {"numbers", paintDigits},
     {"traces", paintTraces},
     {"traces_glow", paintTraces},
