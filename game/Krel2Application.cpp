@@ -18,6 +18,7 @@
 #include "game/debug/ElementSheet.h"
 #include "game/debug/HubSheet.h"
 #include "game/debug/ResultSheet.h"
+#include "game/debug/HudSheet.h"
 #include "game/debug/MapSheet.h"
 #include "game/debug/DebugScreenLauncher.h"
 #include "game/debug/PopupGallery.h"
@@ -113,6 +114,7 @@ PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 int32_t hubSheetTab = -1;
 int32_t resultSheetStars = -1;
+int32_t hudSheetMode = -1;
 float mapSheetScroll = -1;
 
 Platform::FontConfig bigGeneratedFont() {
@@ -209,6 +211,7 @@ void Krel2Application::showMapSheet(float scrollX) {
 
 void Krel2Application::showHubSheet(int32_t tab) { hubSheetTab = tab; }
 void Krel2Application::showResultSheet(int32_t stars) { resultSheetStars = stars; }
+void Krel2Application::showHudSheet(int32_t mode) { hudSheetMode = mode; }
 
 void Krel2Application::defineGeneratedFonts() {
   Platform::FontConfig::redefine(1, bigGeneratedFont());
@@ -252,7 +255,8 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   checkLaunchToBlitz(options);
   // A debug sheet is the only thing shown: no screen starts under it.
   if ((contactSheetResource >= 0 || elementSheetResource >= 0 || mapSheetRequested || hubSheetTab >= 0 ||
-       resultSheetStars >= 0) && root()) {
+       resultSheetStars >= 0 || hudSheetMode >= 0) &&
+      root()) {
     root()->resetChildViews();
     root()->setTransition(ImmediateTransition::create(root()));
   }
@@ -267,6 +271,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
   if (hubSheetTab >= 0 && rootController) rootController->addChild(HubSheet::createWithTab(hubSheetTab));
   if (resultSheetStars >= 0 && rootController) rootController->addChild(ResultSheet::createWithStars(resultSheetStars));
+  if (hudSheetMode >= 0 && rootController) rootController->addChild(HudSheet::createWithMode(hudSheetMode));
 }
 
 void Krel2Application::attachContactSheet() {

@@ -41,6 +41,7 @@ class Krel2Application : public QvF::Application {
   static void showMapSheet(float scrollX);
   static void showHubSheet(int32_t tab);
   static void showResultSheet(int32_t stars);
+  static void showHudSheet(int32_t mode);
   // Installs the game's two configurations of the glyph generator (big and small interface
   // font); the launch does it before any generator exists.
   static void defineGeneratedFonts();

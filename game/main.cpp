@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   if (options.mapSheet) Krel2Application::showMapSheet(static_cast<float>(options.mapScroll));
   if (options.hubSheetTab >= 0) Krel2Application::showHubSheet(options.hubSheetTab);
   if (options.resultSheetStars >= 0) Krel2Application::showResultSheet(options.resultSheetStars);
+  if (options.hudSheetMode >= 0) Krel2Application::showHudSheet(options.hudSheetMode);
   Krel2AppDelegate delegate;
   setApplicationDelegate(&delegate);
   Host host(options, script);

@@ -155,6 +155,14 @@ class PromoSharePopup : public NamedSeamPopup<PromoSharePopup> {
   static constexpr const char* kName = "PromoSharePopup";
 };
 
+// The listener of a cross-promotion banner (the pause screen moves its column out of the way).
+class PromoBannerDelegate {
+ public:
+  virtual ~PromoBannerDelegate() = default;
+  virtual void onPromoBannerOpened() {}
+  virtual void onPromoBannerClosed() {}
+};
+
 // The cross-promotion banner of a location; there is never one to show (null is legal for every
 // caller).
 class PromoBanner {

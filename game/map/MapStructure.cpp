@@ -78,6 +78,10 @@ class ProgressMapOfStructure : public ProgressMap {
   bool isNextNodeUnlocked(int32_t pack, int32_t level) override {
     return MapStructure::instance().isNextNodeUnlocked(pack, level);
   }
+  int32_t currentLevelNumber() override {
+    const LevelNode* node = MapStructure::instance().getCurrentLevelNode();
+    return node ? node->getNumber() : 0;
+  }
 };
 
 }  // namespace

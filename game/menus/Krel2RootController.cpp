@@ -15,6 +15,7 @@
 #include "game/menus/StartupController.h"
 #include "game/menus/cartoons/CartoonsController.h"
 #include "game/menus/ScreenFades.h"
+#include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
@@ -126,6 +127,7 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
 }
 
 void Krel2RootController::dealloc() {
+  PauseScreen::playModeSource() = [] { return 1; };
   qvClear(storeParser);
   qvClear(screenParams);
   qvClear(loadingController);
@@ -140,6 +142,7 @@ Krel2RootController* Krel2RootController::init() {
   setTransition(LegacyImmediateTransition::createWithDelegate(this));
   touchFlags |= kSecondaryTouches;
   playMode = 1;
+  PauseScreen::playModeSource() = [this] { return playMode; };
   RoadProbe::install(&RootRoadProbe::instance());
   loadStartupResources();
   InAppHelper::instance()->initPurchases();

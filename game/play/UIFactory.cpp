@@ -331,6 +331,15 @@ Image* createTintedImage() {
   return image;
 }
 
+Timeline* createColorFade(const RGBAColor& from, const RGBAColor& to, float seconds, TimelineDelegate* delegate) {
+  Timeline* fade = Timeline::createWithMaxKeyFrames(2);
+  fade->loopCount = 0;
+  fade->addKeyFrame(0, keyFrameType(TRACK_COLOR, TRANSITION_IMMEDIATE), from.r, from.g, from.b, from.a);
+  fade->addKeyFrame(seconds, keyFrameType(TRACK_COLOR, TRANSITION_LINEAR), to.r, to.g, to.b, to.a);
+  fade->delegate = delegate;
+  return fade;
+}
+
 Timeline* createSquashBounceTimeline(BaseElement* element) {
   const Vector base = element ? element->getScale() : Vector{1, 1};
   struct Step {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "qvframework/gfx/RenderStateStack.h"
+
 class AnimatedButtonEx;
 class AnimatedToggleButton;
 class BaseElement;
@@ -12,6 +14,7 @@ class Image;
 class QvString;
 class Text;
 class Timeline;
+class TimelineDelegate;
 
 // The standard widgets every screen builds: animated buttons on the shared button animations
 // (element files 70, 72, 74, 75 and 87, press timeline 0 and release timeline 1), picker
@@ -75,6 +78,8 @@ Image* createFullScreenBackground(int32_t imageId, int32_t animationId);
 Image* createTintedImage();
 // A looping squash and stretch about the element's current scale (not added, not played).
 Timeline* createSquashBounceTimeline(BaseElement* element);
+// A single linear colour fade from one colour to another, reporting its end to the delegate.
+Timeline* createColorFade(const RGBAColor& from, const RGBAColor& to, float seconds, TimelineDelegate* delegate);
 
 }  // namespace UIFactory
 

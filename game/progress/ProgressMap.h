@@ -16,6 +16,8 @@ class ProgressMap {
   virtual bool getNextLevel(int32_t pack, int32_t level, int32_t* nextPack, int32_t* nextLevel) = 0;
   virtual bool isLastLevel(int32_t pack, int32_t level) = 0;
   virtual bool isNextNodeUnlocked(int32_t pack, int32_t level) = 0;
+  // The running number the map gives the current level node (the HUD's caption); 0 for none.
+  virtual int32_t currentLevelNumber() = 0;
 
   // The installed map, else the stand-in.
   static ProgressMap& current();
@@ -30,9 +32,11 @@ class RecordingProgressMap : public ProgressMap {
   bool getNextLevel(int32_t pack, int32_t level, int32_t* nextPack, int32_t* nextLevel) override;
   bool isLastLevel(int32_t pack, int32_t level) override;
   bool isNextNodeUnlocked(int32_t pack, int32_t level) override;
+  int32_t currentLevelNumber() override { return levelNumber; }
 
   std::vector<std::string> calls;
   int32_t nextPack = -1, nextLevel = -1;  // -1: none
   bool lastLevel = false;
   bool nextNodeUnlocked = false;
+  int32_t levelNumber = 0;
 };

@@ -264,6 +264,7 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
   if (counts["water"] > 1) problems.push_back("more than one <water> (only the last counts)");
   if (counts["gremlin"] > kMaxFileGremlins) problems.push_back("more than 10 <gremlin> (the rest are ignored)");
   if (counts["balloon"] > kMaxFileBalloons) problems.push_back("more than 10 <balloon> (the rest are ignored)");
+  if (counts["star"] > 3) problems.push_back("more than three <star> (the HUD has three slots; the rest show nowhere)");
   for (const std::string& design : designsNeeded) {
     if (!context.hasDesign(design)) problems.push_back("design \"" + design + "\" is missing from the design document");
   }

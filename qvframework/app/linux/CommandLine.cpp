@@ -180,6 +180,17 @@ const OptionSpec kOptions[] = {
        o.resultSheetStars = static_cast<int32_t>(stars);
        return true;
      }},
+    {"--hud-sheet", "MODE", "show the level HUD over a grey ground in mode MODE (0-2), or 3 the pause screen over it",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t mode = 0;
+       if (!parseInteger(v, 0, mode, e)) return false;
+       if (mode > 3) {
+         e = "expects a mode 0 to 3, not '" + v + "'";
+         return false;
+       }
+       o.hudSheetMode = static_cast<int32_t>(mode);
+       return true;
+     }},
     {"--map-scroll", "X", "with --map-sheet, scroll the map to X points from its left end",
      [](HostOptions& o, const std::string& v, std::string& e) {
        int64_t x = 0;

@@ -47,6 +47,7 @@ struct HostOptions {
   bool mapSheet = false;
   int32_t hubSheetTab = -1;  // -1: no hub sheet
   int32_t resultSheetStars = -1;  // -1: no result sheet
+  int32_t hudSheetMode = -1;  // -1: no HUD sheet
   double mapScroll = -1;
   // A test popup on a debug screen, for trying popups and the back key.
   bool popupSheet = false;

@@ -97,13 +97,8 @@ class PowerListGLTest : public PlayScreensGLTest {
     resources->load({137, 138, 139, 140, GeneralPolygon::kWoodResource, IMAGE_HUD, ELEMENT_HUD, FONT_BIG}, true);
     prefs = (new Preferences())->init();
     QvF::Random::seed(7);
-    std::ifstream file(std::string(KREL2_LEVEL_FIXTURE_DIR) + "/maps/resting_shapes.xml");
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    XMLDocument* document = XMLDocument::create();
-    ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
-    scene = qvRetain(GameScene::create());
-    scene->loadLevel(document->root);
-    for (int frame = 0; frame < 60; ++frame) scene->update(GameScene::kStepLength);
+    scene = loadFixtureScene("resting_shapes.xml");
+    ASSERT_NE(scene, nullptr);
     hud = qvRetain(BaseElement::create());
     hud->setSize(640, 960);
     PurchaseHelper::setAmount(makeProductId(U"bombs"_qs), 3);

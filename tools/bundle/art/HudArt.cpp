@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
 #include "tools/bundle/art/Style.h"
 
 namespace Bundle::Art {
@@ -179,10 +180,129 @@ bool paintPowerList(cairo_t* cr, const Quad& quad) {
   return true;
 }
 
+// The HUD's own quads (stars, pause, the places of the buttons); false for the others.
+bool paintHudCorner(cairo_t* cr, const Quad& quad) {
+  if (quad.image != "hud") return false;
+  switch (quad.index) {
+    case 2:
+    case 3:
+      fitSquare(cr, quad);
+      glyph(cr, kStarEmpty);
+      return true;
+    case 4:
+      fitSquare(cr, quad);
+      glyph(cr, kStarFull);
+      return true;
+    case 9:
+      fitSquare(cr, quad);
+      buttonBase(cr, hex(0x3CB4C8));
+      glyph(cr, kPause);
+      return true;
+    case 11:
+      layoutMark(cr, quad);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A dark glass plate with a light rim, filling the quad.
+void plate(cairo_t* cr, double w, double h) {
+  roundedRectPath(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
+  setColour(cr, hex(0x2A1B3D, 0.55));
+  cairo_fill_preserve(cr);
+  strokeInk(cr, 3, withAlpha(Palette::kWhite, 0.7));
+}
+
+void clock(cairo_t* cr) {
+  circlePath(cr, 0, 4, 34);
+  fillLit(cr, Palette::kWhite, -8, -6, 34, kOutline);
+  roundedRectPath(cr, -8, -40, 16, 10, 3);
+  fillOutlined(cr, Palette::kCandyRed, 2.5);
+  cairo_move_to(cr, 0, 4);
+  cairo_line_to(cr, 0, -20);
+  cairo_move_to(cr, 0, 4);
+  cairo_line_to(cr, 14, 12);
+  strokeInk(cr, 5);
+}
+
+void fruit(cairo_t* cr) {
+  circlePath(cr, 0, 6, 32);
+  fillLit(cr, Palette::kCandyOrange, -10, -4, 34, kOutline);
+  ellipsePath(cr, 14, -28, 14, 7);
+  fillOutlined(cr, Palette::kLeaf, 2.5);
+}
+
+// The corner of a paper board, mirrored into the whole board: rounded at the top left,
+// running out at the right and bottom edges.
+void boardQuadrant(cairo_t* cr, const Quad& quad, Colour paper, double corner) {
+  const double w = quad.width, h = quad.height;
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_clip(cr);
+  roundedRectPath(cr, 3, 3, w + corner * 2, h + corner * 2, corner);
+  fillOutlined(cr, paper, kOutline);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
+void paintCounter(cairo_t* cr, const Quad& quad) {
+  if (quad.index == 1) return plate(cr, quad.width, quad.height);
+  if (quad.index != 4 && quad.index != 10) return layoutMark(cr, quad);
+  fitSquare(cr, quad);
+  if (quad.index == 4) {
+    clock(cr);
+  } else {
+    fruit(cr);
+  }
+}
+
+void paintMissionPause(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case 0: return boardQuadrant(cr, quad, Palette::kWood, quad.height * 0.4);
+    case 1: return boardQuadrant(cr, quad, hex(0xFFF1D0), quad.height * 0.3);
+    case 2:
+      fitSquare(cr, quad);
+      ball(cr, 0, 0, 30, Palette::kCandyRed, kOutline);
+      gloss(cr, -10, -10, 8);
+      return;
+    default:
+      fitSquare(cr, quad);
+      starPath(cr, 0, 2, 40, 18, 5);
+      fillLit(cr, Palette::kGold, 0, 2, 40, kOutline);
+      return;
+  }
+}
+
+// The pause column's round button icons (button_round 3, 5-8, 16); false for the others.
+bool paintPauseIcon(cairo_t* cr, const Quad& quad) {
+  Icon icon;
+  switch (quad.index) {
+    case 3: icon = kSound; break;
+    case 5: icon = kArrow; break;  // resume: play
+    case 6: icon = kHint; break;   // the pause offer
+    case 7: icon = kRestart; break;
+    case 8: icon = kArrow; break;  // next level
+    case 16: {
+      fitSquare(cr, quad);
+      cart(cr);
+      return true;
+    }
+    default: return false;
+  }
+  fitSquare(cr, quad);
+  if (quad.index == 8) {
+    cairo_translate(cr, -8, 0);
+    glyph(cr, icon);
+    cairo_translate(cr, 18, 0);
+  }
+  glyph(cr, icon);
+  return true;
+}
+
 void paintHud(cairo_t* cr, const Quad& quad) {
-  if (paintPowerList(cr, quad)) return;
+  if (paintPowerList(cr, quad) || paintHudCorner(cr, quad)) return;
   fitSquare(cr, quad);
   Icon icon;
   if (quad.image == "power_up") {

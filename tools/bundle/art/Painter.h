@@ -66,6 +66,11 @@ void paintDecor(cairo_t* cr, const Quad& quad);
 void paintFillTexture(cairo_t* cr, const Quad& quad);
 void paintBackgroundEffects(cairo_t* cr, const Quad& quad);
 void paintHud(cairo_t* cr, const Quad& quad);
+// The challenge counter (149) and the pause screen's mission board (210).
+void paintCounter(cairo_t* cr, const Quad& quad);
+void paintMissionPause(cairo_t* cr, const Quad& quad);
+// The pause column's icons on the round button; false for quads it does not draw.
+bool paintPauseIcon(cairo_t* cr, const Quad& quad);
 void paintDigits(cairo_t* cr, const Quad& quad);
 void paintTraces(cairo_t* cr, const Quad& quad);
 void paintTutorFinger(cairo_t* cr, const Quad& quad);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
 
 namespace Bundle::Art {
 
@@ -49,6 +50,9 @@ const Entry kEntries[] = {
     {"hint_firefly", paintFirefly},
     {"hud", paintHud},
     {"power_up", paintHud},
+    {"counter", paintCounter},
+    {"mission_pause", paintMissionPause},
+    {"promo", layoutMark},
     {"numbers", paintDigits},
     {"traces", paintTraces},
     {"traces_glow", paintTraces},

@@ -181,6 +181,7 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
 
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
   if (quad.index == 1) return layoutMark(cr, quad);
+  if (paintPauseIcon(cr, quad)) return;
   centred(cr, quad, [&](cairo_t* c) {
     if (quad.index == 9) {
       backArrow(c);
