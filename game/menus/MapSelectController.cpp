@@ -1,0 +1,433 @@
+#include "game/menus/MapSelectController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/ads/AnalyticsSupervisor.h"
+#include "game/map/LevelElement.h"
+#include "game/map/MapChompel.h"
+#include "game/map/MapElement.h"
+#include "game/map/MapStructure.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MenuSounds.h"
+#include "game/menus/RootScreens.h"
+#include "game/play/StatusIndicators.h"
+#include "game/play/UIFactory.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/progress/ProgressSeams.h"
+#include "game/progress/Rewards.h"
+#include "game/resources/Krel2ResourceMgr.h"
+#include "game/social/BlitzHelper.h"
+#include "game/store/EnergyHelper.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/Button.h"
+#include "qvframework/ui/ScreenTransitions.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+namespace {
+
+constexpr int32_t kRoundButtons = 193;
+constexpr int32_t kBackQuad = 9;
+constexpr int32_t kAchievementsUpQuad = 23, kAchievementsDownQuad = 24;
+
+// The map's resource lists, each ending with -1; a list is queued whole when its first
+// resource is not loaded.
+constexpr int32_t kCommonList[] = {225, 91, 181, 183, 226, 32, 46, 48, 92, 209, 184, -1};
+constexpr int32_t kMapList[] = {56, 188, 187, 57,  58,  59,  60,  61,  62,  63,  180, 54,  45,  49,
+                                50, 51,  52,  64,  182, 47,  186, 55,  346, 345, 348, 347, -1};
+constexpr int32_t kMusicList[] = {361, -1};
+constexpr int32_t kEndgameList[] = {196, -1};
+constexpr const int32_t* kResourceLists[] = {kCommonList, kMapList, kMusicList, kEndgameList};
+
+void logEvent(const char* event) { AnalyticsSupervisor::instance()->logEventF2p(event); }
+
+void logEventWith(const char* event, const char* key, QvObject* value) {
+  AnalyticsSupervisor::instance()->logEventF2pWithParams(event, [key, value](QvDictionary* parameters) {
+    parameters->setObjectForKey(value, QvString::createWithStdString(key));
+  });
+}
+
+// The map's number of a node: its index + 1, 10000 more on a side branch.
+int32_t mapNumberOf(const GraphNode* node) { return node->index + 1 + (node->side == 1 ? 10000 : 0); }
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+bool paramIsTrue(QvDictionary* params, const char* key) {
+  if (!params) return false;
+  QvObject* value = params->objectForKey(QvString::createWithStdString(key));
+  if (auto* number = dynamic_cast<QvNumber*>(value)) return number->boolValue();
+  if (auto* flag = dynamic_cast<QvBool*>(value)) return flag->boolValue();
+  return false;
+}
+
+}  // namespace
+
+MapSelectController* MapSelectController::create() { return new MapSelectController(); }
+
+View* MapSelectController::initWithParent(View* parent) {
+  Krel2View::initWithParent(parent);
+  setTransition(AppertureTransition::createWithDelegate(this));
+
+  mapElement = MapElement::create();
+  mapElement->setSoloObjectsDelegate(this);
+  mapElement->setCartoonNodesDelegate(this);
+  mapElement->setLevelNodesDelegate(this);
+  mapElement->setGatesNodesDelegate(this);
+  mapElement->setChestNodesDelegate(this);
+  ScreenSizeMgr::instance().anchorElement(mapElement, BaseElement::LEFT);
+  addChild(mapElement);
+
+  statusBar = StatusBar::create()->initWith(StatusBar::kMap, this);
+  addChild(statusBar);
+  addButtons();
+
+  FacebookNetworkManager::instance()->addDelegate(this);
+  chompelController = new MapChompelController(mapElement->getHero());
+  return this;
+}
+
+void MapSelectController::addButtons() {
+  float statusBottom = 0;
+  for (int32_t i = 0; i < statusBar->childrenCount(); ++i) {
+    const BaseElement* child = statusBar->getChild(i);
+    statusBottom = std::max(statusBottom, child->y + child->height);
+  }
+  addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad),
+                                                                  true));
+  addChild(UIFactory::createStoreButton(kStore, this));
+  // Blitz is not available in this edition: its entry shows no button.
+  if (Krel2AchievementsConfig::entryCount() > 0) {
+    Image* up = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsUpQuad));
+    Image* down = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsDownQuad));
+    Button* achievements = Button::createWithElements(up, down, kAchievements);
+    achievements->delegate = this;
+    achievements->setAnchor(BaseElement::LEFT | BaseElement::TOP);
+    achievements->x = 0;
+    achievements->y = statusBottom;
+    ScreenSizeMgr::instance().anchorElement(achievements, BaseElement::LEFT);
+    addChild(achievements);
+  }
+}
+
+void MapSelectController::dealloc() {
+  // The nodes live on in the map structure.
+  if (mapElement) {
+    mapElement->setSoloObjectsDelegate(nullptr);
+    mapElement->setCartoonNodesDelegate(nullptr);
+    mapElement->setLevelNodesDelegate(nullptr);
+    mapElement->setGatesNodesDelegate(nullptr);
+    mapElement->setChestNodesDelegate(nullptr);
+  }
+  FacebookNetworkManager::instance()->removeDelegate(this);
+  if (ProcessingQueue::instance()->delegate == this) ProcessingQueue::instance()->setDelegate(nullptr);
+  delete chompelController;
+  chompelController = nullptr;
+  Krel2View::dealloc();
+}
+
+// ---- Resources ----
+
+void MapSelectController::addMapResources() {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (!resources) return;
+  for (const int32_t* list : kResourceLists) {
+    if (!resources->hasResource(list[0])) resources->queueResources(list);
+  }
+}
+
+void MapSelectController::removeMapResources() {
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (!resources) return;
+  for (const int32_t* list : kResourceLists) resources->unloadResources(list);
+}
+
+// ---- Life cycle ----
+
+void MapSelectController::update(float dt) {
+  Krel2View::update(std::min(dt, 0.032f));
+}
+
+void MapSelectController::onViewShown() {
+  logEvent("MAP_SCREEN_SHOWN");
+  Krel2View::onViewShown();
+}
+
+bool MapSelectController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  const bool consumed = Krel2View::processButtonDown(event);
+  if (event == QV_BASE_BUTTON_BACK && !consumed && !BlitzHelper::isTutorialPending()) onButtonPressed(kBack);
+  return true;
+}
+
+void MapSelectController::onActivated() {
+  Krel2View::onActivated();
+  chompelController->setDelegate(this);
+  MenuSounds::play(kMenuMusic);
+  ProcessingQueue* queue = ProcessingQueue::instance();
+  queue->setDelegate(this);
+  queue->start();
+  if (paramIsTrue(screenParams, "openMissions")) MissionsPopup::create()->showInCurrentView();
+}
+
+void MapSelectController::onDeactivated() {
+  ProcessingQueue* queue = ProcessingQueue::instance();
+  queue->reset();
+  queue->setDelegate(nullptr);
+  chompelController->setDelegate(nullptr);
+  removeMapResources();
+  Krel2View::onDeactivated();
+}
+
+void MapSelectController::onChildViewShown(int32_t index) {
+  chompelController->setDelegate(nullptr);
+  Krel2View::onChildViewShown(index);
+}
+
+void MapSelectController::onChildViewHidden(int32_t index) {
+  chompelController->setDelegate(this);
+  Krel2View::onChildViewHidden(index);
+  if (index == kStoreView || index == kBlitzScreen || index == kAchievementsScreen) removeChildViewAt(index);
+}
+
+void MapSelectController::onQueueFinished(ProcessingQueue* queue) {
+  queue->setDelegate(nullptr);
+  afterUnlocks();
+}
+
+void MapSelectController::afterUnlocks() {
+  if (EnergyHelper::getCurrent() == 0) {
+    showOutOfEnergyPopup("no_energy");
+    return;
+  }
+  // The map's offers come with the store and social services; until then nothing is offered.
+  chompelController->resume();
+}
+
+// ---- Interaction and walking ----
+
+bool MapSelectController::canInteract() {
+  const MapChompel* hero = chompelController->getChompel();
+  return !(hero && hero->isMoving()) && chompelController->isFinished() && !isTransitionInProgress() &&
+         !activeChildView && !getChildWithName(QvString::createWithStdString(kStartHubName)) &&
+         !getChildWithName(QvString::createWithStdString(OutOfEnergyPopup::kName));
+}
+
+void MapSelectController::onLevelChoose(LevelNode* node) {
+  if (!canInteract()) return;
+  prefs()->setInt(node->getPack(), PREFS_CHOMPEL_PLACE_PACK, false);
+  prefs()->setInt(node->getLevel(), PREFS_CHOMPEL_PLACE_LEVEL, false);
+  chompelController->moveTo(node);
+  logEventWith("MAP_LEVEL_PRESSED", "level", QvNumber::numberWithInt(mapNumberOf(node)));
+}
+
+void MapSelectController::onLevelNodeUnlocked(LevelNode* node) {
+  RoadTrace::nodeUnlocked(node->getPack(), node->getLevel());
+  if (node->getPack() != 0 || node->getLevel() > 3) return;
+  if (auto* element = dynamic_cast<LevelElement*>(node->existingElement())) element->playIdleTimeline();
+}
+
+void MapSelectController::onChompelPassNode(MapChompel*, GraphNode* node) {
+  if (auto* cartoon = dynamic_cast<CartoonNode*>(node)) {
+    if (cartoon->isRewarded() || walkInterrupted) return;
+    cartoon->onReached();
+    chompelController->setFinished();
+    walkInterrupted = true;
+  } else if (auto* chest = dynamic_cast<ChestNode*>(node)) {
+    if (chest->getState() != 2) return;
+    chest->open();
+    chompelController->setFinished();
+  }
+}
+
+void MapSelectController::onChompelFinishMovingToNode(MapChompel*, LevelNode* node) {
+  walkInterrupted = false;
+  if (!node) return;
+  prefs()->setInt(node->getPack(), PREFS_CURRENT_PACK, false);
+  prefs()->setInt(node->getLevel(), PREFS_CURRENT_LEVEL, false);
+  if (EnergyHelper::getCurrent() != 0) {
+    showStartHub(node->getPack(), node->getLevel());
+  } else {
+    showOutOfEnergyPopup("no_energy");
+  }
+}
+
+void MapSelectController::walkToFirstLevelWithoutAllMedals() {
+  using ProgressPrefs::hasMedal;
+  for (int32_t pack = 0; pack <= 5; ++pack) {
+    for (int32_t level = 0; level <= 23; ++level) {
+      const bool complete = hasMedal(pack, level, 0) && (pack == 0 || level <= 3 || (hasMedal(pack, level, 1) &&
+                                                                                     hasMedal(pack, level, 2)));
+      if (complete) continue;
+      // A level the map does not hold (after its last pack) is no place to walk to.
+      LevelNode* node = MapStructure::instance().getLevelNode(pack, level);
+      if (!node) continue;
+      prefs()->setInt(pack, PREFS_CHOMPEL_PLACE_PACK, false);
+      prefs()->setInt(level, PREFS_CHOMPEL_PLACE_LEVEL, false);
+      walkInterrupted = true;
+      chompelController->moveTo(node);
+      return;
+    }
+  }
+}
+
+// ---- The start hub and the level ----
+
+void MapSelectController::showStartHub(int32_t pack, int32_t level) {
+  BlueStartHub* hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kWorldMap);
+  hub->showWithTab(BlueStartHub::chooseMapTab(pack, level), this, false);
+  hub->setName(QvString::createWithStdString(kStartHubName));
+  addChild(hub);
+  RoadTrace::hubShown(pack, level);
+}
+
+void MapSelectController::onStartHubEvent(int32_t type) {
+  const bool play = type >= BlueStartHub::kPlayClassic && type <= BlueStartHub::kPlayClassic + 2;
+  // Only a start from the very first level leads into the intro; looking at its hub does not.
+  if (play && prefs()->getInt(PREFS_CURRENT_PACK) == 0 && prefs()->getInt(PREFS_CURRENT_LEVEL) == 0) {
+    prefs()->setBool(true, PREFS_PLAY_INTRO, false);
+  }
+  if (play) {
+    MenuSounds::stopAll();
+    startLevel(type - BlueStartHub::kPlayClassic);
+  } else if (type == BlueStartHub::kClose) {
+    if (auto* hub = dynamic_cast<BlueStartHub*>(getChildWithName(QvString::createWithStdString(kStartHubName)))) {
+      hub->playHideButtons();
+    }
+  }
+}
+
+void MapSelectController::startLevel(int32_t chType) {
+  QvDictionary* params = QvDictionary::create();
+  params->setObjectForKey(QvNumber::numberWithInt(chType), U"chType"_qs);
+  auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
+  const int32_t previousMode = root ? root->getPlayMode() : 0;
+  if (root) root->setPlayMode(1);
+  // The root refuses a switch during a transition: such a start costs nothing.
+  if (!Krel2View::showScreen(kGameScreen, params)) {
+    if (root) root->setPlayMode(previousMode);
+    return;
+  }
+  EnergyHelper::removeListener(statusBar->getEnergyIndicator());
+  EnergyHelper::spendOne();
+  RoadTrace::energySpent(EnergyHelper::getCurrent());
+}
+
+// ---- Buttons, the status bar, the store ----
+
+void MapSelectController::onButtonPressed(int32_t id) {
+  switch (id) {
+    case kBack:
+      FacebookNetworkManager::instance()->refresh();
+      Krel2View::showScreen(kMenuScreen, nullptr);
+      break;
+    case kStore:
+      if (!canInteract()) return;
+      logEvent("MAP_SHOP_PRESSED");
+      openStore("map_button_shop", StoreHelper::kCategoryMain);
+      break;
+    case kAchievements:
+      Krel2View::showScreen(kAchievementsScreen, nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+void MapSelectController::openStore(const char* from, int32_t category) {
+  StoreViewController* store = StoreViewController::create()->initWithParent(
+      this, from, static_cast<StoreHelper::CategoryType>(category), 0);
+  setChildViewAt(store, kStoreView);
+  showChildView(kStoreView);
+}
+
+void MapSelectController::onCoinsPressed(StatusBar*, CoinsIndicator*) {
+  if (!canInteract()) return;
+  openStore("map_coins_pressed", StoreHelper::kCategoryCoins);
+  logEvent("MAP_COINS_PRESSED");
+}
+
+void MapSelectController::onEnergyPressed(StatusBar*, EnergyIndicator*) {
+  if (!canInteract()) return;
+  logEvent("MAP_ENERGY_PRESSED");
+  if (!EnergyHelper::isFull()) showOutOfEnergyPopup("pressed_bt");
+}
+
+void MapSelectController::showOutOfEnergyPopup(const char* from) {
+  OutOfEnergyPopup::create()->initWith(this, this)->showInCurrentView();
+  logEventWith("MAP_ENERGYPOPUP_SHOWN", "from", QvString::createWithStdString(from));
+}
+
+void MapSelectController::popupClosed(Popup* popup) {
+  if (popup && popup->name && popup->name->isEqualToString(QvString::createWithStdString(OutOfEnergyPopup::kName))) {
+    logEvent("MAP_ENERGYPOPUP_CLOSED");
+  }
+}
+
+void MapSelectController::onEnergyVideoPressed() {}
+
+void MapSelectController::onEnergyCartoonPressed() {
+  QvDictionary* params = QvDictionary::create();
+  params->setObjectForKey(QvNumber::numberWithUnsignedInt(1), U"pendingRewardEnergyCartoon"_qs);
+  openCartoon(nullptr, params);
+}
+
+void MapSelectController::onEnergyStorePressed(int32_t category, const std::string& from) {
+  openStore(from.c_str(), category);
+}
+
+// ---- Gates, chests, cartoons, solo objects ----
+
+void MapSelectController::onGatesBuyPressed(GatesNode*) {
+  openStore("map_gates_buy_intent", StoreHelper::kCategoryCoins);
+}
+
+void MapSelectController::onGatesGetMedalsPressed(GatesNode*) { walkToFirstLevelWithoutAllMedals(); }
+
+void MapSelectController::onChestRewardRecieved(ChestNode* node, const Rewards::Result& reward) {
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("MAP_CHEST_COLLECTED", [node, reward](QvDictionary* parameters) {
+    parameters->setObjectForKey(QvNumber::numberWithInt(mapNumberOf(node)), U"chest_number"_qs);
+    parameters->setObjectForKey(QvNumber::numberWithInt(node->getSize()), U"type"_qs);
+    parameters->setObjectForKey(QvString::createWithStdString(Rewards::typeName(reward)), U"item"_qs);
+    parameters->setObjectForKey(QvNumber::numberWithInt(reward.amount), U"value"_qs);
+  });
+}
+
+void MapSelectController::onChestPopupClosed(ChestNode*) { chompelController->resume(); }
+
+void MapSelectController::onCartoonPopupShown(CartoonNode*) { logEvent("MAP_CARTOONPOPUP_SHOWN"); }
+
+void MapSelectController::onCartoonWatchPressed(CartoonNode* node) {
+  QvDictionary* params = QvDictionary::create();
+  params->setObjectForKey(QvNumber::numberWithInt(node->getNumber()), U"pendingRewardCartoonNodeId"_qs);
+  openCartoon(node, params);
+  logEvent("MAP_CARTOONPOPUP_PRESSED");
+}
+
+void MapSelectController::onCartoonDeclined(CartoonNode*) {
+  chompelController->resume();
+  logEvent("MAP_CARTOONPOPUP_EXIT");
+}
+
+void MapSelectController::openCartoon(CartoonNode* node) { openCartoon(node, nullptr); }
+
+void MapSelectController::openCartoon(CartoonNode* node, QvDictionary* params) {
+  // This edition has no platform video player: the cartoons screen plays every episode.
+  MenuSounds::stopAll();
+  if (!params) params = QvDictionary::create();
+  params->setObjectForKey(QvNumber::numberWithLongLong(node ? node->getVideoId() : 0), U"videoId"_qs);
+  params->setObjectForKey(QvNumber::numberWithInt(kMapScreen), U"prevView"_qs);
+  params->setObjectForKey(QvString::createWithStdString("mapSelect"), U"fromView"_qs);
+  Krel2View::showScreen(kCartoonsScreen, params);
+}
+
+void MapSelectController::onSoloObjectPressed(SoloObject*, int32_t kind) {
+  if (!canInteract()) return;
+  if (kind == 2) MissionsPopup::create()->showInCurrentView();
+}

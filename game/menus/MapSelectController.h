@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/map/CartoonNode.h"
+#include "game/map/ChestNode.h"
+#include "game/map/GatesNode.h"
+#include "game/map/LevelNode.h"
+#include "game/map/MapChompelController.h"
+#include "game/map/SoloObject.h"
+#include "game/menus/Krel2View.h"
+#include "game/play/BlueStartHub.h"
+#include "game/play/StatusBar.h"
+#include "game/social/SocialNetworkObservers.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/resources/ProcessingQueue.h"
+#include "qvframework/ui/ButtonDelegate.h"
+#include "qvframework/ui/Popup.h"
+
+class MapElement;
+
+// Screen 9, the world map: the map with the hero, the status bar, back and store. A tap on a
+// level walks the hero there and opens the level's start hub; the hub's play spends one energy
+// and starts the level. Built anew on every visit, so the unlocks the progress queued while the
+// map was away play when it is activated.
+class MapSelectController : public Krel2View,
+                            public ButtonDelegate,
+                            public LevelNodeDelegate,
+                            public PopupDelegate,
+                            public EnergyPopupDelegate,
+                            public SoloObjectDelegate,
+                            public GatesNodeDelegate,
+                            public ChestNodeDelegate,
+                            public CartoonNodeDelegate,
+                            public StatusBarDelegate,
+                            public BlueStartHubDelegate,
+                            public MapChompelControllerDelegate,
+                            public ProcessingQueueDelegate,
+                            public FacebookNetworkManagerDelegate {
+ public:
+  enum ButtonId : int32_t { kBack = 0, kStore = 1, kBlitz = 2, kAchievements = 3 };
+  static constexpr int32_t kStoreView = 0;
+  static constexpr int32_t kMenuMusic = 361;
+  static constexpr const char* kStartHubName = "startHub";
+
+  static MapSelectController* create();
+  View* initWithParent(View* parent) override;
+  void dealloc() override;
+
+  // Queues each of the map's resource lists whose first resource is not loaded; the loading and
+  // start-up screens call it before the map shows.
+  static void addMapResources();
+  static void removeMapResources();
+
+  void update(float dt) override;
+  void onViewShown() override;
+  bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
+  void onActivated() override;
+  void onDeactivated() override;
+  void onChildViewShown(int32_t index) override;
+  void onChildViewHidden(int32_t index) override;
+
+  // The hero stands still, no walk is going on, no switch, sub-view, hub or energy popup.
+  bool canInteract();
+  void showStartHub(int32_t pack, int32_t level);
+  // Starts the level of PREFS_CURRENT_PACK/LEVEL in that play mode; the energy is spent only
+  // when the root takes the switch.
+  void startLevel(int32_t chType);
+  void walkToFirstLevelWithoutAllMedals();
+  void showOutOfEnergyPopup(const char* from);
+  // The cartoons screen on the node's episode (none: the list), back to the map.
+  void openCartoon(CartoonNode* node, QvDictionary* params);
+
+  void onButtonPressed(int32_t id) override;
+
+  void onLevelChoose(LevelNode* node) override;
+  void onLevelNodeUnlocked(LevelNode* node) override;
+
+  void popupCustomButtonPressed(Popup*, int32_t) override {}
+  void popupClosePressed(Popup*) override {}
+  void popupClosed(Popup* popup) override;
+
+  void onEnergyVideoPressed() override;
+  void onEnergyCartoonPressed() override;
+  void onEnergyStorePressed(int32_t category, const std::string& from) override;
+
+  void onSoloObjectPressed(SoloObject* object, int32_t kind) override;
+
+  void onGatesOpened(GatesNode*) override {}
+  void onGatesBuyPressed(GatesNode* node) override;
+  void onGatesGetMedalsPressed(GatesNode* node) override;
+  bool canInteract(GatesNode*) override { return canInteract(); }
+
+  void onChestOpened(ChestNode*) override {}
+  void onChestRewardRecieved(ChestNode* node, const Rewards::Result& reward) override;
+  void onChestPopupClosed(ChestNode* node) override;
+  bool canInteract(ChestNode*) override { return canInteract(); }
+
+  void onCartoonPopupShown(CartoonNode* node) override;
+  void onCartoonWatchPressed(CartoonNode* node) override;
+  void onCartoonDeclined(CartoonNode* node) override;
+  void onCartoonRewardGranted(CartoonNode*) override {}
+  void checkCartoonRewards() override {}
+  void openCartoon(CartoonNode* node) override;
+  bool canInteract(CartoonNode*) override { return canInteract(); }
+
+  void onCoinsPressed(StatusBar* bar, CoinsIndicator* coins) override;
+  void onEnergyPressed(StatusBar* bar, EnergyIndicator* energy) override;
+
+  void onStartHubEvent(int32_t type) override;
+
+  void onChompelPassNode(MapChompel* hero, GraphNode* node) override;
+  void onChompelFinishMovingToNode(MapChompel* hero, LevelNode* node) override;
+
+  void onElementProcessed(ProcessingQueue*, ProcessingQueueElement*) override {}
+  void onQueueFinished(ProcessingQueue* queue) override;
+
+  MapElement* getMapElement() const { return mapElement; }
+  MapChompelController* getChompelController() const { return chompelController; }
+  StatusBar* getStatusBar() const { return statusBar; }
+  bool isWalkInterrupted() const { return walkInterrupted; }
+
+ private:
+  void addButtons();
+  void openStore(const char* from, int32_t category);
+  // The out-of-energy popup, else the map's offers, else the paused walk goes on.
+  void afterUnlocks();
+
+  MapElement* mapElement = nullptr;  // a child
+  MapChompelController* chompelController = nullptr;  // owned
+  StatusBar* statusBar = nullptr;  // a child
+  bool walkInterrupted = false;
+};
