@@ -1,0 +1,266 @@
+// The world map screen on the real root controller: a level tap walks to the start hub, taps
+// while the map is busy are ignored, the hub's events and the level start with its energy, the
+// return with the unlock first and the energy popup after it, chests and cartoons on the way, the
+// gates' medal walk.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/map/CartoonNode.h"
+#include "game/map/ChestNode.h"
+#include "game/map/MapChompel.h"
+#include "game/map/MapElement.h"
+#include "game/map/MapSeams.h"
+#include "game/map/MapStructure.h"
+#include "game/media/SeamLog.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MapSelectController.h"
+#include "game/menus/MenuController.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/EnergyHelper.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// 1-1, a chest, a cartoon, 1-2, a second cartoon, 1-3.
+const char kRoad[] =
+    "<map><road><level id=\"1-1\" children=\"chest_1\"/><chest id=\"chest_1\" children=\"cartoon_1\"/>"
+    "<cartoon id=\"cartoon_1\" children=\"1-2\"/><level id=\"1-2\" children=\"cartoon_2\"/>"
+    "<cartoon id=\"cartoon_2\" children=\"1-3\"/><level id=\"1-3\"/></road></map>";
+
+class MapSelectControllerTest : public GameTest {
+ protected:
+  static constexpr int kSwitchFrames = 120;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    MenuController::resetRunFlags();
+    watcher = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(watcher);
+    MapStructure::resetInstance();
+    GameTest::TearDown();
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
+  }
+  // Launched, past the menu, on the map of kRoad with the hero on 1-1 (0-based place given).
+  MapSelectController* launchOnMap(int placeLevel = 0) {
+    installMap(kRoad);
+    launch();
+    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    prefs()->setInt(placeLevel, PREFS_CHOMPEL_PLACE_LEVEL, false);
+    for (int level = 0; level <= placeLevel; ++level) ProgressPrefs::setLevelUnlocked(0, level, true);
+    frames(kSwitchFrames);
+    return showMap();
+  }
+  MapSelectController* showMap() {
+    root()->showScreen(kMapScreen, nullptr);
+    frames(kSwitchFrames);
+    trace.clear();
+    SeamLog::clear();
+    return map();
+  }
+  MapSelectController* map() const { return dynamic_cast<MapSelectController*>(root()->getChildView(kMapScreen)); }
+  LevelNode* level(int index) const { return MapStructure::instance().getLevelNode(0, index); }
+  // The map's own lines: analytics, hubs, unlocks, energy, popups, screens.
+  std::vector<std::string> road() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : trace) {
+      for (const char* head : {"analytics MAP", "hub ", "node ", "energy ", "popup ", "screen "}) {
+        if (line.rfind(head, 0) == 0) lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+  void payCartoons() const {
+    for (const char* key : {"MAP_CARTOON_NODE_STATE_1", "MAP_CARTOON_NODE_STATE_2"}) {
+      prefs()->setInt(CartoonNode::kRewarded, QvString::createWithStdString(key), false);
+    }
+  }
+  bool hubOpen() const { return map()->getChildWithName(QvString::createWithStdString("startHub")) != nullptr; }
+
+  std::vector<std::string> trace;
+  int32_t watcher = -1;
+};
+
+TEST_F(MapSelectControllerTest, ATapOnTheHerosLevelOpensTheHubAtOnce) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(0));
+  screen->onLevelChoose(level(0));
+  EXPECT_FALSE(screen->getChompelController()->getChompel()->isMoving());
+  EXPECT_TRUE(hubOpen());
+  EXPECT_THAT(road(), ElementsAre("hub shown 1-1", "analytics MAP_LEVEL_PRESSED level=1"));
+  EXPECT_EQ(prefs()->getInt(PREFS_CURRENT_LEVEL), 0);
+}
+
+// (A tap while the hero jumps is in the headless road: here the hero has no animation and lands
+// at once.)
+TEST_F(MapSelectControllerTest, TapsWhileTheHubOrTheStoreIsOpenAreIgnored) {
+  MapSelectController* screen = launchOnMap(2);
+  ASSERT_NE(screen, nullptr);
+  screen->onLevelChoose(level(2));
+  // The hub.
+  ASSERT_TRUE(hubOpen());
+  trace.clear();
+  screen->onLevelChoose(level(1));
+  screen->onButtonPressed(MapSelectController::kStore);
+  EXPECT_TRUE(road().empty());
+  // The store.
+  screen->removeChild(screen->getChildWithName(QvString::createWithStdString("startHub")));
+  screen->onButtonPressed(MapSelectController::kStore);
+  EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
+  EXPECT_TRUE(SeamLog::calls().size() > 0);
+  trace.clear();
+  screen->onLevelChoose(level(1));
+  screen->onEnergyPressed(screen->getStatusBar(), nullptr);
+  EXPECT_TRUE(road().empty());
+}
+
+// Only a start from the hub of 1-1 leads into the intro; closing the hub, turning its paper or
+// choosing a tab there does not.
+TEST_F(MapSelectControllerTest, OnlyAStartFromTheFirstLevelSetsTheIntro) {
+  struct Case {
+    int32_t event;
+    bool intro;
+  };
+  const Case cases[] = {{BlueStartHub::kPlayClassic, true}, {BlueStartHub::kClose, false},
+                        {BlueStartHub::kPaperTurned, false}, {BlueStartHub::kMedalBoardDone, false},
+                        {BlueStartHub::kTabSelected + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    screen->onLevelChoose(level(0));
+    screen->onStartHubEvent(c.event);
+    EXPECT_EQ(prefs()->getBool(PREFS_PLAY_INTRO), c.intro);
+    frames(kSwitchFrames);
+    quit();
+    MapStructure::resetInstance();
+  }
+}
+
+TEST_F(MapSelectControllerTest, PlaySpendsOneEnergyAndStartsTheLevelInItsMode) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  screen->onLevelChoose(level(0));
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic + 1);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 29);
+  EXPECT_EQ(root()->getPlayMode(), 1);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kGameScreen));
+  EXPECT_THAT(road(), ElementsAre("hub shown 1-1", "analytics MAP_LEVEL_PRESSED level=1",
+                                  "screen 9 -> 3 white music stopped", "energy spent 29 left"));
+}
+
+// A start the root refuses (a switch is running) costs nothing.
+TEST_F(MapSelectControllerTest, AStartDuringATransitionSpendsNothing) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  screen->onLevelChoose(level(0));
+  root()->showScreen(kMenuScreen, nullptr);
+  frames(1);
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 30);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "screen refused 9 -> 3"), 1);
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("energy", 0) == 0; }),
+            0);
+}
+
+// The last energy spent on 1-1; back on the map the unlock of 1-2 plays first, then the map asks
+// for energy.
+TEST_F(MapSelectControllerTest, BackWithNoEnergyTheUnlockPlaysBeforeTheEnergyPopup) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  EnergyHelper::spend(EnergyHelper::getCurrent() - 1);
+  screen->onLevelChoose(level(0));
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic);
+  frames(kSwitchFrames);
+  ASSERT_EQ(EnergyHelper::getCurrent(), 0);
+  ProgressPrefs::setLevelUnlocked(0, 1, true);
+  level(0)->unlockFromMap();
+  trace.clear();
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames * 3);
+  std::vector<std::string> lines = road();
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("analytics", 0) == 0; }),
+              lines.end());
+  EXPECT_THAT(lines, ElementsAre("node unlocked 1-2", "popup shown OutOfEnergyPopup"));
+}
+
+TEST_F(MapSelectControllerTest, AClosedChestOnTheWayOpensAndTheWalkGoesOnWhenItsPopupCloses) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto* chest = dynamic_cast<ChestNode*>(MapStructure::instance().getNode("chest_1"));
+  auto* cartoon = dynamic_cast<CartoonNode*>(MapStructure::instance().getNode("cartoon_1"));
+  ASSERT_TRUE(chest && cartoon);
+  prefs()->setInt(2, U"MAP_CHEST_STATE_1"_qs, false);
+  payCartoons();
+  screen->onLevelChoose(level(1));
+  EXPECT_EQ(chest->getState(), 3);
+  EXPECT_TRUE(screen->getChompelController()->isFinished());
+  EXPECT_FALSE(screen->getChompelController()->getChompel()->isMoving());
+  chest->popupClosed(nullptr);
+  frames(kSwitchFrames);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(1));
+  EXPECT_TRUE(hubOpen());
+}
+
+// The first cartoon not yet paid stops the walk with its question; declined, the walk goes on and
+// the second one does not stop it.
+TEST_F(MapSelectControllerTest, ACartoonStopsTheWalkOnceAndADeclineResumesIt) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto* cartoon = dynamic_cast<CartoonNode*>(MapStructure::instance().getNode("cartoon_1"));
+  ASSERT_NE(cartoon, nullptr);
+  screen->onLevelChoose(level(2));
+  EXPECT_TRUE(screen->getChompelController()->isFinished());
+  EXPECT_TRUE(screen->isWalkInterrupted());
+  ASSERT_NE(cartoon->getQuestionPopup(), nullptr);
+  cartoon->popupCustomButtonPressed(cartoon->getQuestionPopup(), 2);
+  frames(kSwitchFrames);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(2));
+  EXPECT_FALSE(screen->isWalkInterrupted());
+  EXPECT_TRUE(hubOpen());
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "analytics MAP_CARTOONPOPUP_EXIT"), 1);
+}
+
+// Every level the map holds has its medals: the medal walk has nowhere to go (the levels the scan
+// goes on to are not on this map).
+TEST_F(MapSelectControllerTest, TheMedalWalkSkipsLevelsTheMapDoesNotHold) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  // Three stars are the classic medal.
+  for (int l = 0; l < 3; ++l) ProgressPrefs::setStars(0, l, 3);
+  screen->onGatesGetMedalsPressed(nullptr);
+  EXPECT_TRUE(screen->getChompelController()->isFinished());
+  EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), 0);
+  // With 1-2 missing its medal the hero walks there.
+  ProgressPrefs::setStars(0, 1, 2);
+  screen->onGatesGetMedalsPressed(nullptr);
+  EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), 1);
+  frames(kSwitchFrames);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(1));
+}
+
+TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  screen->processButtonDown(QV_BASE_BUTTON_BACK);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kMenuScreen));
+}
+
+}  // namespace
