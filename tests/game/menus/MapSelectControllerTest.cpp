@@ -165,18 +165,21 @@ TEST_F(MapSelectControllerTest, PlaySpendsOneEnergyAndStartsTheLevelInItsMode) {
                                   "screen 9 -> 3 white music stopped", "energy spent 29 left"));
 }
 
-// A start the root refuses (a switch is running) costs nothing.
+// A second play while the root is still switching to the first start is refused and costs
+// nothing.
 TEST_F(MapSelectControllerTest, AStartDuringATransitionSpendsNothing) {
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
+  QvRef<View> keep(screen);
   screen->onLevelChoose(level(0));
-  root()->showScreen(kMenuScreen, nullptr);
-  frames(1);
   screen->onStartHubEvent(BlueStartHub::kPlayClassic);
-  EXPECT_EQ(EnergyHelper::getCurrent(), 30);
+  frames(1);
+  ASSERT_TRUE(root()->isTransitionInProgress());
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic + 1);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 29);
+  EXPECT_EQ(root()->getPlayMode(), 1);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "screen refused 9 -> 3"), 1);
-  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("energy", 0) == 0; }),
-            0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "energy spent 29 left"), 1);
 }
 
 // The last energy spent on 1-1; back on the map the unlock of 1-2 plays first, then the map asks
@@ -189,7 +192,6 @@ TEST_F(MapSelectControllerTest, BackWithNoEnergyTheUnlockPlaysBeforeTheEnergyPop
   screen->onStartHubEvent(BlueStartHub::kPlayClassic);
   frames(kSwitchFrames);
   ASSERT_EQ(EnergyHelper::getCurrent(), 0);
-  ProgressPrefs::setLevelUnlocked(0, 1, true);
   level(0)->unlockFromMap();
   trace.clear();
   root()->showScreen(kMapScreen, nullptr);
@@ -197,7 +199,7 @@ TEST_F(MapSelectControllerTest, BackWithNoEnergyTheUnlockPlaysBeforeTheEnergyPop
   std::vector<std::string> lines = road();
   lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("analytics", 0) == 0; }),
               lines.end());
-  EXPECT_THAT(lines, ElementsAre("node unlocked 1-2", "popup shown OutOfEnergyPopup"));
+  EXPECT_THAT(lines, ElementsAre("screen 3 -> 9 white music stopped", "node unlocked 1-2", "popup shown OutOfEnergyPopup"));
 }
 
 TEST_F(MapSelectControllerTest, AClosedChestOnTheWayOpensAndTheWalkGoesOnWhenItsPopupCloses) {
