@@ -403,6 +403,8 @@ Preferences* Krel2Application::createPreferences() {
   MapStructure::installForProgress();
   Krel2Preferences* store = (new Krel2Preferences())->init();
   prefsOverlay.applyTo(*store);
+  // The store's opening read the progress words before the overlay changed them.
+  ProgressPrefs::forgetReadCache();
   return store;
 }
 

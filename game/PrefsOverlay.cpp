@@ -16,6 +16,15 @@ bool isStoreItem(const std::string& key) {
   return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The progress words the game signs (a level's, a pack's, the secret levels'); written unsigned
+// they would read as tampered and be wiped.
+bool isSignedProgressWord(const std::string& key) {
+  for (const char* prefix : {"PREFS_LEVEL_STATUS", "PREFS_PACK_STATUS", "PREFS_SECRET_LEVELS_STATUS"}) {
+    if (key.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
 bool fitsInt32(double value) { return value == std::floor(value) && value >= INT32_MIN && value <= INT32_MAX; }
 
 }  // namespace
@@ -70,6 +79,8 @@ void PrefsOverlay::applyTo(Preferences& store) const {
       store.setString(QvString::createWithStdString(value.asString()), key, false);
     } else if (isStoreItem(name) && fitsInt32(value.asDouble())) {
       PurchaseHelper::setState(key, static_cast<int32_t>(value.asDouble()), false);
+    } else if (isSignedProgressWord(name) && fitsInt32(value.asDouble())) {
+      PurchaseHelper::writeSigned(key, static_cast<int32_t>(value.asDouble()));
     } else if (fitsInt32(value.asDouble())) {
       store.setInt(static_cast<int32_t>(value.asDouble()), key, false);
     } else if (value.isIntegral()) {
