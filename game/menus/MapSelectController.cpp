@@ -7,6 +7,7 @@
 #include "game/map/LevelElement.h"
 #include "game/map/MapChompel.h"
 #include "game/map/MapElement.h"
+#include "game/map/MapSeams.h"
 #include "game/map/MapStructure.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuSounds.h"
@@ -173,7 +174,43 @@ void MapSelectController::onActivated() {
   ProcessingQueue* queue = ProcessingQueue::instance();
   queue->setDelegate(this);
   queue->start();
+  if (paramIsTrue(screenParams, "isVideoWatched")) receiveCartoonRewards();
   if (paramIsTrue(screenParams, "openMissions")) MissionsPopup::create()->showInCurrentView();
+}
+
+void MapSelectController::receiveCartoonRewards() {
+  auto* nodeNumber = dynamic_cast<QvNumber*>(screenParams->objectForKey(U"pendingRewardCartoonNodeId"_qs));
+  if (nodeNumber) {
+    // A number the map does not hold marks nothing; the pass still pays what was pending.
+    if (CartoonNode* node = MapStructure::instance().getCartoonNode(nodeNumber->longLongValue())) {
+      node->setRewardPending(true);
+    }
+    checkCartoonRewards();
+  }
+  if (paramIsTrue(screenParams, "pendingRewardEnergyCartoon")) {
+    const int32_t amount = EnergyHelper::getCartoonFromPopupReward();
+    EnergyHelper::add(amount);
+    logEvent("MAP_ENERGYCARTOON_ADDED");
+    standin::Krel2Popup::createRewardReceivedPopup(amount, 0, nullptr);
+  }
+}
+
+void MapSelectController::checkCartoonRewards() {
+  for (GraphNode* node : MapStructure::instance().getAllNodes()) {
+    auto* cartoon = dynamic_cast<CartoonNode*>(node);
+    if (!cartoon) continue;
+    if (cartoon->isRewardHeld()) {
+      cartoon->setRewardHeld(false);
+      continue;
+    }
+    QvString* rewardedKey = QvString::format("%1_%2", PREFS_PLAYER_REWARDED, cartoon->getNumber());
+    if (prefs()->getBool(rewardedKey) || !cartoon->isRewardPending()) continue;
+    cartoon->grantReward();
+    prefs()->setBool(true, rewardedKey, false);
+    cartoon->setRewardPending(false);
+    logEvent("MAP_CARTOON_WATCHED");
+    return;  // one reward a pass
+  }
 }
 
 void MapSelectController::onDeactivated() {

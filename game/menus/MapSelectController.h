@@ -100,7 +100,8 @@ class MapSelectController : public Krel2View,
   void onCartoonWatchPressed(CartoonNode* node) override;
   void onCartoonDeclined(CartoonNode* node) override;
   void onCartoonRewardGranted(CartoonNode*) override {}
-  void checkCartoonRewards() override {}
+  // Pays the first cartoon node whose reward is pending (one a pass); a held node is skipped once.
+  void checkCartoonRewards() override;
   void openCartoon(CartoonNode* node) override;
   bool canInteract(CartoonNode*) override { return canInteract(); }
 
@@ -122,6 +123,8 @@ class MapSelectController : public Krel2View,
 
  private:
   void addButtons();
+  // Back from a cartoon that was watched: the node's or the energy popup's reward.
+  void receiveCartoonRewards();
   void openStore(const char* from, int32_t category);
   // The out-of-energy popup, else the map's offers, else the paused walk goes on.
   void afterUnlocks();

@@ -23,6 +23,8 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "tests/game/GameTestSupport.h"
@@ -65,8 +67,10 @@ class MapSelectControllerTest : public GameTest {
     frames(kSwitchFrames);
     return showMap();
   }
-  MapSelectController* showMap() {
-    root()->showScreen(kMapScreen, nullptr);
+  // The map shown anew with these screen parameters (as the cartoons screen hands back).
+  MapSelectController* showMap(QvDictionary* params = nullptr) {
+    QvRef<QvDictionary> keep(params);  // the frames drain the autorelease pool
+    root()->showScreen(kMapScreen, params);
     frames(kSwitchFrames);
     trace.clear();
     SeamLog::clear();
@@ -255,6 +259,49 @@ TEST_F(MapSelectControllerTest, TheMedalWalkSkipsLevelsTheMapDoesNotHold) {
   EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), 1);
   frames(kSwitchFrames);
   EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(1));
+}
+
+// Back from watched cartoons: a node's reward is paid one node a pass, a held node waits a pass,
+// the energy popup's cartoon adds energy; an episode never started pays nothing.
+TEST_F(MapSelectControllerTest, CartoonRewardsArePaidOneNodeAPass) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto* first = MapStructure::instance().getCartoonNode(1);
+  auto* second = MapStructure::instance().getCartoonNode(2);
+  ASSERT_TRUE(first && second);
+  auto back = [](bool watched, int node, bool energy) {
+    QvDictionary* params = QvDictionary::create();
+    params->setObjectForKey(QvNumber::numberWithUnsignedInt(watched ? 1 : 0), U"isVideoWatched"_qs);
+    if (node > 0) params->setObjectForKey(QvNumber::numberWithInt(node), U"pendingRewardCartoonNodeId"_qs);
+    if (energy) params->setObjectForKey(QvNumber::numberWithUnsignedInt(1), U"pendingRewardEnergyCartoon"_qs);
+    return params;
+  };
+  auto watchedEvents = [this] { return std::count(trace.begin(), trace.end(), "analytics MAP_CARTOON_WATCHED"); };
+
+  EnergyHelper::spend(10);
+  showMap(back(false, 1, true));
+  EXPECT_FALSE(first->isRewardPending());
+  EXPECT_EQ(EnergyHelper::getCurrent(), 20);
+
+  // A held node waits one pass.
+  second->setRewardPending(true);
+  second->setRewardHeld(true);
+  map()->checkCartoonRewards();
+  EXPECT_FALSE(second->isRewarded());
+  EXPECT_FALSE(second->isRewardHeld());
+
+  // Two pending: one is paid on the way back, the other at the next pass.
+  showMap(back(true, 1, false));
+  auto paid = [&] { return int(first->isRewarded()) + int(second->isRewarded()); };
+  EXPECT_EQ(paid(), 1);
+  map()->checkCartoonRewards();
+  EXPECT_EQ(paid(), 2);
+  EXPECT_TRUE(prefs()->getBool(U"PREFS_PLAYER_REWARDED__1"_qs));
+  EXPECT_FALSE(first->isRewardPending() || second->isRewardPending());
+  EXPECT_EQ(watchedEvents(), 1);
+
+  showMap(back(true, 0, true));
+  EXPECT_EQ(EnergyHelper::getCurrent(), 20 + EnergyHelper::getCartoonFromPopupReward());
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
