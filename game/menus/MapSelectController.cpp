@@ -9,19 +9,24 @@
 #include "game/map/MapElement.h"
 #include "game/map/MapSeams.h"
 #include "game/map/MapStructure.h"
+#include "game/media/SeamLog.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/RootScreens.h"
+#include "game/menus/StartupController.h"
+#include "game/menus/popups/Krel2Popup.h"
 #include "game/play/StatusIndicators.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/progress/Rewards.h"
+#include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
@@ -104,7 +109,7 @@ void MapSelectController::addButtons() {
   addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad),
                                                                   true));
   addChild(UIFactory::createStoreButton(kStore, this));
-  // Blitz is not available in this edition: its entry shows no button.
+  createBlitzButton();
   if (Krel2AchievementsConfig::entryCount() > 0) {
     Image* up = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsUpQuad));
     Image* down = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsDownQuad));
@@ -369,6 +374,9 @@ void MapSelectController::onButtonPressed(int32_t id) {
       logEvent("MAP_SHOP_PRESSED");
       openStore("map_button_shop", StoreHelper::kCategoryMain);
       break;
+    case kBlitz:
+      onBlitzPressed();
+      break;
     case kAchievements:
       Krel2View::showScreen(kAchievementsScreen, nullptr);
       break;
@@ -401,6 +409,13 @@ void MapSelectController::showOutOfEnergyPopup(const char* from) {
   logEventWith("MAP_ENERGYPOPUP_SHOWN", "from", QvString::createWithStdString(from));
 }
 
+void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t) {
+  if (popup && QvString::equal(popup->name, U"blitz_update"_qs)) {
+    StartupController::openStorePage();
+    popup->hide();
+  }
+}
+
 void MapSelectController::popupClosed(Popup* popup) {
   if (popup && popup->name && popup->name->isEqualToString(QvString::createWithStdString(OutOfEnergyPopup::kName))) {
     logEvent("MAP_ENERGYPOPUP_CLOSED");
@@ -417,6 +432,47 @@ void MapSelectController::onEnergyCartoonPressed() {
 
 void MapSelectController::onEnergyStorePressed(int32_t category, const std::string& from) {
   openStore(from.c_str(), category);
+}
+
+// ---- Blitz ----
+
+void MapSelectController::createBlitzButton() {
+  if (!BlitzHelper::isBlitzAvailable()) return;
+  // The button and its tutorial come with the Blitz screens.
+  SeamLog::record("BlitzButton", "create");
+}
+
+MapSelectController::BlitzEntry MapSelectController::blitzEntryFor(bool configReceived, int32_t minimumVersion,
+                                                                  bool tutorial, bool identityOrNetwork) {
+  if (!configReceived && !tutorial) return kBlitzNoConfig;
+  if (minimumVersion != kBlitzVersion && !tutorial) return kBlitzUpdate;
+  return identityOrNetwork ? kBlitzOpen : kBlitzNoNetwork;
+}
+
+void MapSelectController::onBlitzPressed() {
+  auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
+  if (root && !prefs()->getBool(PREFS_PUSH_SERVER_REGISTRATION_REQUESTED)) root->registerForPushIfAllowed();
+  const bool tutorial = BlitzHelper::isTutorialPending();
+  // No server configuration and no Blitz identity reach this edition yet.
+  const BlitzEntry entry = blitzEntryFor(false, 0, tutorial, QvNative::getReachabilityStatus() != 0);
+  switch (entry) {
+    case kBlitzOpen:
+      MenuSounds::stopAll();
+      Krel2View::showScreen(kBlitzScreen, nullptr);
+      break;
+    case kBlitzUpdate: {
+      Krel2Popup* popup = Krel2Popup::createMessagePopup(gameString(entry), false, true);
+      popup->setName(U"blitz_update"_qs);
+      popup->delegate = this;
+      popup->showInCurrentView();
+      break;
+    }
+    default:
+      Krel2Popup::createMessagePopup(gameString(entry), true, false)->showInCurrentView();
+      break;
+  }
+  logEventWith("MAP_BLITZBUTTON_PRESSED", "notification", QvNumber::numberWithInt(0));
+  if (tutorial) logEvent("BLITZTUTOR_BLITZ_PRESSED");
 }
 
 // ---- Gates, chests, cartoons, solo objects ----

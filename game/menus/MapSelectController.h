@@ -43,6 +43,13 @@ class MapSelectController : public Krel2View,
   static constexpr int32_t kMenuMusic = 361;
   static constexpr const char* kStartHubName = "startHub";
 
+  // Where a press on the Blitz button leads: message 291 (no server configuration), the
+  // "blitz_update" popup of message 290 (another minimum version), the Blitz screen, or message
+  // 105 (no identity and no network). The tutorial skips the first two checks.
+  enum BlitzEntry : int32_t { kBlitzNoConfig = 291, kBlitzUpdate = 290, kBlitzOpen = 10, kBlitzNoNetwork = 105 };
+  static constexpr int32_t kBlitzVersion = 2;
+  static BlitzEntry blitzEntryFor(bool configReceived, int32_t minimumVersion, bool tutorial, bool identityOrNetwork);
+
   static MapSelectController* create();
   View* initWithParent(View* parent) override;
   void dealloc() override;
@@ -76,7 +83,7 @@ class MapSelectController : public Krel2View,
   void onLevelChoose(LevelNode* node) override;
   void onLevelNodeUnlocked(LevelNode* node) override;
 
-  void popupCustomButtonPressed(Popup*, int32_t) override {}
+  void popupCustomButtonPressed(Popup* popup, int32_t buttonId) override;
   void popupClosePressed(Popup*) override {}
   void popupClosed(Popup* popup) override;
 
@@ -123,6 +130,9 @@ class MapSelectController : public Krel2View,
 
  private:
   void addButtons();
+  // Blitz is unavailable in this edition: no button is built.
+  void createBlitzButton();
+  void onBlitzPressed();
   // Back from a cartoon that was watched: the node's or the energy popup's reward.
   void receiveCartoonRewards();
   void openStore(const char* from, int32_t category);

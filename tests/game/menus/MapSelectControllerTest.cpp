@@ -22,6 +22,7 @@
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
@@ -302,6 +303,48 @@ TEST_F(MapSelectControllerTest, CartoonRewardsArePaidOneNodeAPass) {
 
   showMap(back(true, 0, true));
   EXPECT_EQ(EnergyHelper::getCurrent(), 20 + EnergyHelper::getCartoonFromPopupReward());
+}
+
+TEST_F(MapSelectControllerTest, TheBlitzButtonsDecisionTable) {
+  struct Case {
+    bool configReceived;
+    int32_t minimumVersion;
+    bool tutorial, identityOrNetwork;
+    MapSelectController::BlitzEntry entry;
+  };
+  using M = MapSelectController;
+  const Case cases[] = {
+      {false, 2, false, true, M::kBlitzNoConfig},  {true, 3, false, true, M::kBlitzUpdate},
+      {true, 1, false, true, M::kBlitzUpdate},     {true, 2, false, true, M::kBlitzOpen},
+      {true, 2, false, false, M::kBlitzNoNetwork}, {false, 3, true, true, M::kBlitzOpen},
+      {false, 3, true, false, M::kBlitzNoNetwork},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(M::blitzEntryFor(c.configReceived, c.minimumVersion, c.tutorial, c.identityOrNetwork), c.entry)
+        << c.configReceived << " " << c.minimumVersion << " " << c.tutorial << " " << c.identityOrNetwork;
+  }
+}
+
+// Unavailable, the map builds no Blitz button; available, its button is asked for, and a press
+// without the server configuration says so and stays on the map.
+TEST_F(MapSelectControllerTest, BlitzEntryFollowsItsAvailability) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto reopen = [this] {
+    SeamLog::clear();
+    root()->showScreen(kMapScreen, nullptr);
+    frames(kSwitchFrames);
+    return map();
+  };
+  BlitzHelper::setBlitzAvailable(true);
+  screen = reopen();
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("BlitzButton create"));
+  trace.clear();
+  screen->onButtonPressed(MapSelectController::kBlitz);
+  EXPECT_THAT(road(), ElementsAre("popup shown Krel2Popup", "analytics MAP_BLITZBUTTON_PRESSED notification=0"));
+  BlitzHelper::setBlitzAvailable(false);
+  reopen();
+  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("BlitzButton create")));
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
