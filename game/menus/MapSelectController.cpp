@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/map/LevelElement.h"
 #include "game/map/MapChompel.h"
@@ -37,6 +38,7 @@
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+#include "qvframework/visual/TouchElement.h"
 
 namespace {
 
@@ -109,6 +111,7 @@ void MapSelectController::addButtons() {
   addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad),
                                                                   true));
   addChild(UIFactory::createStoreButton(kStore, this));
+  addMerchandiseTooltip();
   createBlitzButton();
   if (Krel2AchievementsConfig::entryCount() > 0) {
     Image* up = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsUpQuad));
@@ -121,6 +124,28 @@ void MapSelectController::addButtons() {
     ScreenSizeMgr::instance().anchorElement(achievements, BaseElement::LEFT);
     addChild(achievements);
   }
+}
+
+void MapSelectController::addMerchandiseTooltip() {
+  constexpr int32_t kHud = 171, kTooltipQuad = 48;
+  const int8_t rightBottom = BaseElement::RIGHT | BaseElement::BOTTOM;
+  Image* tooltip = Image::createWithResIDQuad(makeImageId(kHud, kTooltipQuad));
+  tooltip->x -= 13;
+  tooltip->y -= 205;
+  tooltip->rotation = 25;
+  tooltip->setScale(0.75f, 0.75f);
+  tooltip->anchor = BaseElement::RIGHT | BaseElement::VCENTER;
+  tooltip->parentAnchor = rightBottom;
+  ScreenSizeMgr::instance().anchorElement(tooltip, rightBottom);
+  TouchElement* area = TouchElement::create();
+  area->setSize(tooltip->width, tooltip->height);
+  area->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  area->delegate = this;
+  area->id = kStore;
+  tooltip->addChild(area);
+  tooltip->setEnabled(AmazonShoppingProvider::instance()->shouldShowTooltip());
+  merchTooltip = tooltip;
+  addChild(tooltip);
 }
 
 void MapSelectController::dealloc() {

@@ -16,6 +16,7 @@
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/ui/Popup.h"
+#include "qvframework/visual/TouchElement.h"
 
 class MapElement;
 
@@ -36,7 +37,8 @@ class MapSelectController : public Krel2View,
                             public BlueStartHubDelegate,
                             public MapChompelControllerDelegate,
                             public ProcessingQueueDelegate,
-                            public FacebookNetworkManagerDelegate {
+                            public FacebookNetworkManagerDelegate,
+                            public TouchElementDelegate {
  public:
   enum ButtonId : int32_t { kBack = 0, kStore = 1, kBlitz = 2, kAchievements = 3 };
   static constexpr int32_t kStoreView = 0;
@@ -79,6 +81,8 @@ class MapSelectController : public Krel2View,
   void openCartoon(CartoonNode* node, QvDictionary* params);
 
   void onButtonPressed(int32_t id) override;
+  // The merchandise tooltip acts as the store button.
+  void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
 
   void onLevelChoose(LevelNode* node) override;
   void onLevelNodeUnlocked(LevelNode* node) override;
@@ -126,10 +130,13 @@ class MapSelectController : public Krel2View,
   MapElement* getMapElement() const { return mapElement; }
   MapChompelController* getChompelController() const { return chompelController; }
   StatusBar* getStatusBar() const { return statusBar; }
+  BaseElement* getMerchandiseTooltip() const { return merchTooltip; }
   bool isWalkInterrupted() const { return walkInterrupted; }
 
  private:
   void addButtons();
+  // Shown only when the merchandise offers want it.
+  void addMerchandiseTooltip();
   // Blitz is unavailable in this edition: no button is built.
   void createBlitzButton();
   void onBlitzPressed();
@@ -142,5 +149,6 @@ class MapSelectController : public Krel2View,
   MapElement* mapElement = nullptr;  // a child
   MapChompelController* chompelController = nullptr;  // owned
   StatusBar* statusBar = nullptr;  // a child
+  BaseElement* merchTooltip = nullptr;  // a child
   bool walkInterrupted = false;
 };

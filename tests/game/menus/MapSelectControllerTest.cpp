@@ -100,6 +100,20 @@ class MapSelectControllerTest : public GameTest {
   int32_t watcher = -1;
 };
 
+// The status bar in map mode answers to the screen; the merchandise tooltip is hidden while the
+// offers do not want it; the tooltip acts as the store button.
+TEST_F(MapSelectControllerTest, TheScreenHoldsItsStatusBarAndAHiddenTooltip) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getStatusBar()->mode, StatusBar::kMap);
+  EXPECT_EQ(screen->getStatusBar()->delegate, screen);
+  ASSERT_NE(screen->getMerchandiseTooltip(), nullptr);
+  EXPECT_FALSE(screen->getMerchandiseTooltip()->isEnabled());
+  screen->onTouchElementHit(MapSelectController::kStore);
+  EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+}
+
 TEST_F(MapSelectControllerTest, ATapOnTheHerosLevelOpensTheHubAtOnce) {
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
@@ -127,7 +141,7 @@ TEST_F(MapSelectControllerTest, TapsWhileTheHubOrTheStoreIsOpenAreIgnored) {
   screen->removeChild(screen->getChildWithName(QvString::createWithStdString("startHub")));
   screen->onButtonPressed(MapSelectController::kStore);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
-  EXPECT_TRUE(SeamLog::calls().size() > 0);
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
   trace.clear();
   screen->onLevelChoose(level(1));
   screen->onEnergyPressed(screen->getStatusBar(), nullptr);
