@@ -273,15 +273,19 @@ void MapSelectController::afterUnlocks() {
     showOutOfEnergyPopup("no_energy");
     return;
   }
-  // The map's offers come with the store and social services; until then nothing is offered.
-  chompelController->resume();
+  if (!tryToShowSomePopup()) chompelController->resume();
 }
 
 // ---- Interaction and walking ----
 
-bool MapSelectController::canInteract() {
+bool MapSelectController::isHeroJumping() const {
+  // A map without levels has no hero.
   const MapChompel* hero = chompelController->getChompel();
-  return !(hero && hero->isMoving()) && chompelController->isFinished() && !isTransitionInProgress() &&
+  return hero && hero->isMoving();
+}
+
+bool MapSelectController::canInteract() {
+  return !isHeroJumping() && chompelController->isFinished() && !isTransitionInProgress() &&
          !activeChildView && !getChildWithName(QvString::createWithStdString(kStartHubName)) &&
          !getChildWithName(QvString::createWithStdString(OutOfEnergyPopup::kName));
 }
@@ -410,9 +414,9 @@ void MapSelectController::onButtonPressed(int32_t id) {
   }
 }
 
-void MapSelectController::openStore(const char* from, int32_t category) {
+void MapSelectController::openStore(const char* from, int32_t category, int32_t subCategory) {
   StoreViewController* store = StoreViewController::create()->initWithParent(
-      this, from, static_cast<StoreHelper::CategoryType>(category), 0);
+      this, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
   setChildViewAt(store, kStoreView);
   showChildView(kStoreView);
 }
@@ -435,6 +439,7 @@ void MapSelectController::showOutOfEnergyPopup(const char* from) {
 }
 
 void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t) {
+  if (popup && popup == currentPopup) answerOffer(popup);
   if (popup && QvString::equal(popup->name, U"blitz_update"_qs)) {
     StartupController::openStorePage();
     popup->hide();
@@ -442,7 +447,11 @@ void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t) {
 }
 
 void MapSelectController::popupClosed(Popup* popup) {
-  if (popup && popup->name && popup->name->isEqualToString(QvString::createWithStdString(OutOfEnergyPopup::kName))) {
+  if (popup && popup == currentPopup) {
+    currentPopup = nullptr;
+    chompelController->resume();
+    if (QvString::equal(popup->name, U"facebook"_qs)) logEvent("CUSTOM_FACEBOOKPOPUP_CLOSED");
+  } else if (popup && QvString::equal(popup->name, QvString::createWithStdString(OutOfEnergyPopup::kName))) {
     logEvent("MAP_ENERGYPOPUP_CLOSED");
   }
 }

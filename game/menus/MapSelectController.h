@@ -29,6 +29,7 @@ class MapSelectController : public Krel2View,
                             public LevelNodeDelegate,
                             public PopupDelegate,
                             public EnergyPopupDelegate,
+                            public SalePopupDelegate,
                             public SoloObjectDelegate,
                             public GatesNodeDelegate,
                             public ChestNodeDelegate,
@@ -88,8 +89,16 @@ class MapSelectController : public Krel2View,
   void onLevelNodeUnlocked(LevelNode* node) override;
 
   void popupCustomButtonPressed(Popup* popup, int32_t buttonId) override;
-  void popupClosePressed(Popup*) override {}
+  // Logs the sale popups' closing.
+  void popupClosePressed(Popup* popup) override;
   void popupClosed(Popup* popup) override;
+
+  // The map's offers after the unlocks (MapSelectControllerOffers.cpp): the first of the chain
+  // that applies is shown; false when none.
+  bool tryToShowSomePopup();
+  void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
+                            StoreHelper::SubCategoryType subCategory) override;
+  void onLoggedIn() override;
 
   void onEnergyVideoPressed() override;
   void onEnergyCartoonPressed() override;
@@ -132,8 +141,10 @@ class MapSelectController : public Krel2View,
   StatusBar* getStatusBar() const { return statusBar; }
   BaseElement* getMerchandiseTooltip() const { return merchTooltip; }
   bool isWalkInterrupted() const { return walkInterrupted; }
+  Popup* getCurrentPopup() const { return currentPopup; }
 
  private:
+  bool isHeroJumping() const;
   void addButtons();
   // Shown only when the merchandise offers want it.
   void addMerchandiseTooltip();
@@ -142,7 +153,11 @@ class MapSelectController : public Krel2View,
   void onBlitzPressed();
   // Back from a cartoon that was watched: the node's or the energy popup's reward.
   void receiveCartoonRewards();
-  void openStore(const char* from, int32_t category);
+  void openStore(const char* from, int32_t category, int32_t subCategory = 0);
+  // The offer the chain picks, built and disarmed; null when none applies.
+  Popup* chooseOffer();
+  // The offer's button: the Facebook login or the Blitz hat's store; the offer hides.
+  void answerOffer(Popup* popup);
   // The out-of-energy popup, else the map's offers, else the paused walk goes on.
   void afterUnlocks();
 
@@ -151,4 +166,5 @@ class MapSelectController : public Krel2View,
   StatusBar* statusBar = nullptr;  // a child
   BaseElement* merchTooltip = nullptr;  // a child
   bool walkInterrupted = false;
+  Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/PurchaseHelper.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
@@ -359,6 +363,74 @@ TEST_F(MapSelectControllerTest, BlitzEntryFollowsItsAvailability) {
   BlitzHelper::setBlitzAvailable(false);
   reopen();
   EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("BlitzButton create")));
+}
+
+// The offers after the unlocks, over preference fixtures: the chain's first success is shown,
+// each offer only once (the offers shown visit after visit until none is left).
+TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Krel2Preferences*, Krel2RootController*)> fixture;
+    std::vector<std::string> offers;
+  };
+  auto won = [](int count) {
+    for (int l = 0; l < count; ++l) {
+      ProgressPrefs::setLevelStatus(l / 24, l % 24, ProgressPrefs::getLevelStatus(l / 24, l % 24) | 2);
+    }
+  };
+  const Case cases[] = {
+      {"nothing due", [](Krel2Preferences*, Krel2RootController*) {}, {}},
+      {"9 won", [&](Krel2Preferences*, Krel2RootController*) { won(9); }, {"facebook"}},
+      {"9 won, logged in once",
+       [&](Krel2Preferences* p, Krel2RootController*) {
+         won(9);
+         p->setBool(true, PREFS_FACEBOOK_FIRST_TIME_LOGIN, false);
+       },
+       {}},
+      {"energy empty at launch", [](Krel2Preferences*, Krel2RootController* r) { r->energyEmptyAtLaunch = true; },
+       {"HatSalePopup"}},
+      {"49 won", [&](Krel2Preferences*, Krel2RootController*) { won(49); },
+       {"facebook", "FingertraceSalePopup", "CoinsSalePopup"}},
+      {"gift due",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         p->setDouble(currentTimeSeconds() - 1, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
+       },
+       {"CommonGiftPopup"}},
+      {"gift not yet due",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         p->setDouble(currentTimeSeconds() + 60, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
+       },
+       {}},
+      {"balloons and bombs ran out",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         for (int kind : {2, 5}) {
+           QvString* product = PowerupSalePopup::productOfKind(kind);
+           PurchaseHelper::increment(product, 1, true);
+           PurchaseHelper::consume(product, 1);
+           p->setInt(1, QvString::format("%1_USED", product), false);
+         }
+       },
+       {"PowerupSalePopup", "PowerupSalePopup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    c.fixture(prefs(), root());
+    const int32_t teleports = PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4));
+    std::vector<std::string> offers;
+    while (offers.size() < 5 && screen->tryToShowSomePopup()) {
+      offers.push_back(screen->getCurrentPopup()->name->toStdString());
+      Popup* shown = screen->getCurrentPopup();
+      shown->parent->removeChild(shown);
+    }
+    EXPECT_EQ(offers, c.offers);
+    if (c.offers == std::vector<std::string>{"CommonGiftPopup"}) {
+      EXPECT_EQ(PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4)), teleports + 3);
+    }
+    quit();
+    MapStructure::resetInstance();
+  }
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
