@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
@@ -24,6 +25,7 @@
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
+#include "game/resources/ScreenResourceLists.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
@@ -46,14 +48,10 @@ constexpr int32_t kRoundButtons = 193;
 constexpr int32_t kBackQuad = 9;
 constexpr int32_t kAchievementsUpQuad = 23, kAchievementsDownQuad = 24;
 
-// The map's resource lists, each ending with -1; a list is queued whole when its first
-// resource is not loaded.
-constexpr int32_t kCommonList[] = {225, 91, 181, 183, 226, 32, 46, 48, 92, 209, 184, -1};
-constexpr int32_t kMapList[] = {56, 188, 187, 57,  58,  59,  60,  61,  62,  63,  180, 54,  45,  49,
-                                50, 51,  52,  64,  182, 47,  186, 55,  346, 345, 348, 347, -1};
-constexpr int32_t kMusicList[] = {361, -1};
-constexpr int32_t kEndgameList[] = {196, -1};
-constexpr const int32_t* kResourceLists[] = {kCommonList, kMapList, kMusicList, kEndgameList};
+// The map's resource lists; a list is queued whole when its first resource is not loaded.
+const std::vector<int32_t>* const kResourceLists[] = {&ScreenResourceLists::mapCommon(), &ScreenResourceLists::map(),
+                                                      &ScreenResourceLists::menuMusic(),
+                                                      &ScreenResourceLists::endgamePopup()};
 
 void logEvent(const char* event) { AnalyticsSupervisor::instance()->logEventF2p(event); }
 
@@ -169,15 +167,15 @@ void MapSelectController::dealloc() {
 void MapSelectController::addMapResources() {
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
-  for (const int32_t* list : kResourceLists) {
-    if (!resources->hasResource(list[0])) resources->queueResources(list);
+  for (const std::vector<int32_t>* list : kResourceLists) {
+    if (!resources->hasResource(list->front())) resources->queueResources(list->data());
   }
 }
 
 void MapSelectController::removeMapResources() {
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
-  for (const int32_t* list : kResourceLists) resources->unloadResources(list);
+  for (const std::vector<int32_t>* list : kResourceLists) resources->unloadResources(list->data());
 }
 
 // ---- Life cycle ----
@@ -260,7 +258,8 @@ void MapSelectController::onChildViewShown(int32_t index) {
 void MapSelectController::onChildViewHidden(int32_t index) {
   chompelController->setDelegate(this);
   Krel2View::onChildViewHidden(index);
-  if (index == kStoreView || index == kBlitzScreen || index == kAchievementsScreen) removeChildViewAt(index);
+  // The store and the sub-views 10 and 11 are made anew each time they open.
+  if (index == kStoreView || index == 10 || index == 11) removeChildViewAt(index);
 }
 
 void MapSelectController::onQueueFinished(ProcessingQueue* queue) {
