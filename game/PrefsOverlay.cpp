@@ -18,11 +18,14 @@ bool isStoreItem(const std::string& key) {
   return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The level progress words are signed: written plainly they would read as tampered and be
-// wiped.
-bool isProgressWord(const std::string& key) {
-  const std::string prefix = PREFS_LEVEL_STATUS->toStdString();
-  return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 && key.find("_HASH") == std::string::npos;
+// The progress words the game signs (a level's, a pack's, the secret levels'; not the digest
+// beside them); written unsigned they would read as tampered and be wiped.
+bool isSignedProgressWord(const std::string& key) {
+  if (key.find("_HASH") != std::string::npos) return false;
+  for (const char* prefix : {"PREFS_LEVEL_STATUS", "PREFS_PACK_STATUS", "PREFS_SECRET_LEVELS_STATUS"}) {
+    if (key.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
 }
 
 bool fitsInt32(double value) { return value == std::floor(value) && value >= INT32_MIN && value <= INT32_MAX; }
@@ -80,7 +83,7 @@ void PrefsOverlay::applyTo(Preferences& store) const {
       store.setString(QvString::createWithStdString(value.asString()), key, false);
     } else if (isStoreItem(name) && fitsInt32(value.asDouble())) {
       PurchaseHelper::setState(key, static_cast<int32_t>(value.asDouble()), false);
-    } else if (isProgressWord(name) && fitsInt32(value.asDouble())) {
+    } else if (isSignedProgressWord(name) && fitsInt32(value.asDouble())) {
       PurchaseHelper::writeSigned(key, static_cast<int32_t>(value.asDouble()));
       progress = true;
     } else if (fitsInt32(value.asDouble())) {

@@ -9,8 +9,8 @@ class Preferences;
 // Preference values laid over the saved store for a test run (--with-prefs FILE.json), so that
 // a run can start "with 1-1 won" or "with one hint in stock" without playing there: a flat JSON
 // object, key to number, string or boolean. Items of the store (keys that are full product
-// identifiers) go through the store's own setter, so what hangs on them follows; the level
-// progress words are written signed; every other key is written as it is.
+// identifiers) go through the store's own setter, so what hangs on them follows; the signed
+// progress words are written with their signatures; every other key is written as it is.
 class PrefsOverlay {
  public:
   // False with a message naming the file for one that cannot be read, is not a JSON object, or

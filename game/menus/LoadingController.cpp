@@ -1,6 +1,6 @@
 #include "game/menus/LoadingController.h"
 
-#include "game/map/MapSelectControllerResources.h"
+#include "game/menus/MapSelectController.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/LoadingPace.h"

@@ -1,6 +1,7 @@
 #include "game/menus/RootScreens.h"
 
 #include "game/menus/CompassLoadingController.h"
+#include "game/menus/MapSelectController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/StandInScreens.h"
 #include "game/menus/StartupController.h"
@@ -24,6 +25,8 @@ View* ageGate(View* root) {
 }
 
 View* menu(View* root) { return MenuController::create()->initWithParent(root); }
+
+View* map(View* root) { return MapSelectController::create()->initWithParent(root); }
 
 View* cartoons(View* root) { return CartoonsController::create()->initWithParent(root); }
 
@@ -50,7 +53,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[6], true, plain<kMapPickerScreen>},
     {kNames[7], false, cartoons},
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
-    {kNames[9], false, plain<kMapScreen, kMenuScreen>},
+    {kNames[9], false, map},
     {kNames[10], false, plain<kBlitzScreen, kMapScreen>},
     {kNames[11], false, plain<kAchievementsScreen, kMapScreen>},
 };

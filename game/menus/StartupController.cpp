@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/ads/AdSeams.h"
-#include "game/map/MapSelectControllerResources.h"
+#include "game/menus/MapSelectController.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/LoadingPace.h"

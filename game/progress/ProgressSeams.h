@@ -40,6 +40,12 @@ class Krel2AchievementsNotificationFabric : public AchievementNotificationFabric
   BaseElement* createNotification(const std::string& achievement) override;
 };
 
+// The achievements the game's configuration lists; this edition lists none.
+class Krel2AchievementsConfig {
+ public:
+  static int32_t entryCount() { return 0; }
+};
+
 // The achievements kept on the device.
 class Krel2LocalAchievements {
  public:

@@ -46,8 +46,15 @@ const std::vector<int32_t>& mainMenu() {
 }
 
 const std::vector<int32_t>& map() {
-  static const std::vector<int32_t> ids = listOf({one(56), {57, 63}, one(54), one(45), {49, 52}, one(64), one(47),
-                                                  one(55), one(180), one(183), {345, 348}});
+  static const std::vector<int32_t> ids =
+      listOf({one(56), one(188), one(187), {57, 63}, one(180), one(54), one(45), {49, 52}, one(64), one(182), one(47),
+              one(186), one(55), one(346), one(345), one(348), one(347)});
+  return ids;
+}
+
+const std::vector<int32_t>& mapCommon() {
+  static const std::vector<int32_t> ids = listOf({one(225), one(91), one(181), one(183), one(226), one(32), one(46),
+                                                  one(48), one(92), one(209), one(184)});
   return ids;
 }
 

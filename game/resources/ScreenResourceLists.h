@@ -9,7 +9,11 @@ namespace ScreenResourceLists {
 // Loaded by the start-up screen after the fonts: what almost every screen needs.
 const std::vector<int32_t>& commonStartup();
 const std::vector<int32_t>& mainMenu();
+// The map's pictures, animations and sounds.
 const std::vector<int32_t>& map();
+// What the map shares with the result screen and the start hub: leaderboard, chests, gates,
+// missions.
+const std::vector<int32_t>& mapCommon();
 // The level screen's own pieces, effects and sounds.
 const std::vector<int32_t>& level();
 // The level objects; queued only where the current level needs them.

@@ -52,6 +52,11 @@ void BlitzHelper::removeTimesWonDelegate(TimesWonChangedDelegate* delegate) {
 
 bool BlitzHelper::isBlitzReady() { return isBlitzAvailable() && isTutorialShown(); }
 
+Popup* BlitzHelper::createHatPopup() {
+  SeamLog::record("BlitzHelper", "createHatPopup");
+  return nullptr;
+}
+
 void BlitzHelper::showLoginRequiredPopup() { SeamLog::record("BlitzHelper", "showLoginRequiredPopup"); }
 
 void BlitzHelper::handleBlitzPush() {

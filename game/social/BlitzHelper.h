@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+class Popup;
+
 // What the rest of the game asks about the Blitz mode. (A first cut: whether it can be played,
 // which the server configuration and the social login decide once they exist; until then it
 // cannot, and its tutorial is never due.)
@@ -17,6 +19,9 @@ class BlitzHelper {
   static bool isTutorialPending() { return false; }
   // Coins one match costs.
   static int32_t getGameCost() { return 45; }
+  // The "blitzHat" popup of the first Blitz hat earned and not announced yet; null when none.
+  // (No hat is earned before the Blitz games exist: recorded, null.)
+  static Popup* createHatPopup();
   // Nobody can log in here: recorded, nothing shown.
   static void showLoginRequiredPopup();
 

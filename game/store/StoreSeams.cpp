@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/media/SeamLog.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/store/ProductIds.h"
 #include "game/resources/ConfigPasswordGenerator.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -140,4 +142,31 @@ void RoyalBundleElement::grant(bool restoring) {
   Preferences* prefs = Preferences::sharedInstance;
   if (!prefs || isBought()) return;
   prefs->setBool(true, U"royalbundle"_qs, false);
+}
+
+namespace {
+
+void setShown(QvString* key) {
+  if (Preferences::sharedInstance) Preferences::sharedInstance->setBool(true, key, false);
+}
+
+}  // namespace
+
+void FingertraceSalePopup::disarm(int32_t) { setShown(PREFS_TARGETSALE_FINGERTRACE_POPUP); }
+
+void CoinsSalePopup::disarm(int32_t) { setShown(PREFS_TARGETSALE_COINS_POPUP); }
+
+void HatSalePopup::disarm(int32_t) { setShown(PREFS_TARGETSALE_HAT_POPUP); }
+
+QvString* PowerupSalePopup::productOfKind(int32_t kind) {
+  constexpr const char* kProducts[] = {"balloons", "hints", "teleports", "bombs"};
+  if (kind < 2 || kind > 5) return nullptr;
+  return makeProductId(QvString::createWithStdString(kProducts[kind - 2]));
+}
+
+void PowerupSalePopup::disarm(int32_t kind) {
+  QvString* product = productOfKind(kind);
+  if (product && Preferences::sharedInstance) {
+    Preferences::sharedInstance->setBool(false, QvString::format(PREFS_TARGETSALE_POWERUP_POPUP, product), false);
+  }
 }

@@ -148,35 +148,48 @@ class StorePopup : public NamedSeamPopup<StorePopup> {
 };
 
 // The sale popups of the store's offers, opened from a source (0: the debug screen); the power-up
-// sale names its power-up kind.
+// sale names its power-up kind. Built, each disarms its own offer (Self::disarm), so the map
+// makes every offer once.
 template <class Self>
 class SaleOfferPopup : public NamedSeamPopup<Self> {
  public:
   // Recorded as "initWith SOURCE" (and " KIND" when one is given).
   Self* initWith(int32_t source, int32_t kind = -1) {
     SeamLog::record(Self::kName, "initWith " + std::to_string(source) + (kind >= 0 ? " " + std::to_string(kind) : ""));
+    Self::disarm(kind);
     return static_cast<Self*>(this);
   }
 };
 
+// Sets "PREFS_TARGETSALE_FINGERTRACE_POPUP".
 class FingertraceSalePopup : public SaleOfferPopup<FingertraceSalePopup> {
  public:
   static constexpr const char* kName = "FingertraceSalePopup";
+  static void disarm(int32_t kind);
 };
 
+// Sets "PREFS_TARGETSALE_COINS_POPUP".
 class CoinsSalePopup : public SaleOfferPopup<CoinsSalePopup> {
  public:
   static constexpr const char* kName = "CoinsSalePopup";
+  static void disarm(int32_t kind);
 };
 
+// Clears the power-up's "PREFS_TARGETSALE_POWERUP_POPUP_%1" (kinds 2 balloons, 3 hints,
+// 4 teleports, 5 bombs).
 class PowerupSalePopup : public SaleOfferPopup<PowerupSalePopup> {
  public:
   static constexpr const char* kName = "PowerupSalePopup";
+  static void disarm(int32_t kind);
+  // The full product id of a power-up kind; null for another kind.
+  static QvString* productOfKind(int32_t kind);
 };
 
+// Sets "PREFS_TARGETSALE_HAT_POPUP".
 class HatSalePopup : public SaleOfferPopup<HatSalePopup> {
  public:
   static constexpr const char* kName = "HatSalePopup";
+  static void disarm(int32_t kind);
 };
 
 // The thank-you popup after a purchase.

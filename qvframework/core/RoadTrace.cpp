@@ -94,6 +94,18 @@ void startupState(int32_t state) {
   if (isOn()) line("startup state " + std::to_string(state));
 }
 
+void hubShown(int32_t pack, int32_t level) {
+  if (isOn()) line("hub shown " + levelName(pack, level));
+}
+
+void nodeUnlocked(int32_t pack, int32_t level) {
+  if (isOn()) line("node unlocked " + levelName(pack, level));
+}
+
+void energySpent(int32_t left) {
+  if (isOn()) line("energy spent " + std::to_string(left) + " left");
+}
+
 void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }

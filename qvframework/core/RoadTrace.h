@@ -38,6 +38,12 @@ void popupClosed(const std::string& name, int32_t button);
 void levelStart(int32_t pack, int32_t level, int32_t mode, int32_t reason);
 void levelWon(int32_t pack, int32_t level, int32_t stars, int32_t score);
 void levelLost(int32_t pack, int32_t level);
+// "hub shown P-L": the map opened the level's start hub
+void hubShown(int32_t pack, int32_t level);
+// "node unlocked P-L": the map played a level's unlock
+void nodeUnlocked(int32_t pack, int32_t level);
+// "energy spent N left"
+void energySpent(int32_t left);
 // "analytics EVENT key=value..." (parameters in the order given)
 void analytics(const std::string& event, const std::vector<std::pair<std::string, std::string>>& parameters = {});
 // "ad event N"

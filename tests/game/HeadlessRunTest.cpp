@@ -873,6 +873,48 @@ TEST_F(HeadlessRunTest, ThePlayButtonLeadsFromTheMenuToTheMap) {
 }
 
 // The popup gallery shows the four most used popups first, each long enough to be seen at rest.
+// With 1-1 won, Play leads to the map; a tap on 1-2 walks the hero there (a tap on 1-1 while it
+// jumps is ignored), the hub opens, and its play button spends one energy and starts 1-2 through
+// the loading screen.
+TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
+  const std::string won = dir.file("won-1-1.json");
+  Platform::writeFileAtomically(won, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
+                                     " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1}");
+  const RunResult run =
+      krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
+            quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 60\n"
+                          "tap 263 520\nwait 3\ntap 140 600\nuntil trace \"hub shown\" within 300\nwait 90\n"
+                          "tap 320 765\nuntil screen 3 within 600\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    for (const char* head : {"screen", "analytics MAP", "hub", "energy", "seam GameController"}) {
+      if (line.rfind(head, 0) == 0) road.push_back(line);
+    }
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "screen 0 -> 2 white music kept",
+                                            "screen 2 -> 9 aperture music kept", "analytics MAP_SCREEN_SHOWN",
+                                            "analytics MAP_LEVEL_PRESSED level=2", "hub shown 1-2",
+                                            "screen 9 -> 3 white music stopped", "energy spent 29 left",
+                                            "seam GameController shown"}));
+}
+
+// The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
+TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
+  const std::string won = dir.file("won-1-1.json");
+  Platform::writeFileAtomically(won, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
+                                     " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1,"
+                                     " \"PREFS_CHOMPEL_PLACE_LEVEL\": 1}");
+  const std::string png = dir.file("map_screen.png");
+  const RunResult run =
+      krel2("--headless --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
+                quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 90\n"
+                              "screenshot " + png + "\nwait 2\nquit\n")),
+            "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_screen.png"));
+}
+
 TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
   struct Case {
     const char* language;

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/map/CartoonNode.h"
+#include "game/map/ChestNode.h"
+#include "game/map/GatesNode.h"
+#include "game/map/LevelNode.h"
+#include "game/map/MapChompelController.h"
+#include "game/map/SoloObject.h"
+#include "game/menus/Krel2View.h"
+#include "game/play/BlueStartHub.h"
+#include "game/play/StatusBar.h"
+#include "game/social/SocialNetworkObservers.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/resources/ProcessingQueue.h"
+#include "qvframework/ui/ButtonDelegate.h"
+#include "qvframework/ui/Popup.h"
+#include "qvframework/visual/TouchElement.h"
+
+class MapElement;
+
+// Screen 9, the world map: the map with the hero, the status bar, back and store. A tap on a
+// level walks the hero there and opens the level's start hub; the hub's play spends one energy
+// and starts the level. Built anew on every visit, so the unlocks the progress queued while the
+// map was away play when it is activated.
+class MapSelectController : public Krel2View,
+                            public ButtonDelegate,
+                            public LevelNodeDelegate,
+                            public PopupDelegate,
+                            public EnergyPopupDelegate,
+                            public SalePopupDelegate,
+                            public SoloObjectDelegate,
+                            public GatesNodeDelegate,
+                            public ChestNodeDelegate,
+                            public CartoonNodeDelegate,
+                            public StatusBarDelegate,
+                            public BlueStartHubDelegate,
+                            public MapChompelControllerDelegate,
+                            public ProcessingQueueDelegate,
+                            public FacebookNetworkManagerDelegate,
+                            public TouchElementDelegate {
+ public:
+  enum ButtonId : int32_t { kBack = 0, kStore = 1, kBlitz = 2, kAchievements = 3 };
+  static constexpr int32_t kStoreView = 0;
+  static constexpr int32_t kMenuMusic = 361;
+  static constexpr const char* kStartHubName = "startHub";
+
+  // Where a press on the Blitz button leads: message 291 (no server configuration), the
+  // "blitz_update" popup of message 290 (another minimum version), the Blitz screen, or message
+  // 105 (no identity and no network). The tutorial skips the first two checks.
+  enum BlitzEntry : int32_t { kBlitzNoConfig = 291, kBlitzUpdate = 290, kBlitzOpen = 10, kBlitzNoNetwork = 105 };
+  static constexpr int32_t kBlitzVersion = 2;
+  static BlitzEntry blitzEntryFor(bool configReceived, int32_t minimumVersion, bool tutorial, bool identityOrNetwork);
+
+  static MapSelectController* create();
+  View* initWithParent(View* parent) override;
+  void dealloc() override;
+
+  // Queues each of the map's resource lists whose first resource is not loaded; the loading and
+  // start-up screens call it before the map shows.
+  static void addMapResources();
+  static void removeMapResources();
+
+  void update(float dt) override;
+  void onViewShown() override;
+  bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
+  void onActivated() override;
+  void onDeactivated() override;
+  void onChildViewShown(int32_t index) override;
+  void onChildViewHidden(int32_t index) override;
+
+  // The hero stands still, no walk is going on, no switch, sub-view, hub or energy popup.
+  bool canInteract();
+  void showStartHub(int32_t pack, int32_t level);
+  // Starts the level of PREFS_CURRENT_PACK/LEVEL in that play mode; the energy is spent only
+  // when the root takes the switch.
+  void startLevel(int32_t chType);
+  void walkToFirstLevelWithoutAllMedals();
+  void showOutOfEnergyPopup(const char* from);
+  // The cartoons screen on the node's episode (none: the list), back to the map.
+  void openCartoon(CartoonNode* node, QvDictionary* params);
+
+  void onButtonPressed(int32_t id) override;
+  // The merchandise tooltip acts as the store button.
+  void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
+
+  void onLevelChoose(LevelNode* node) override;
+  void onLevelNodeUnlocked(LevelNode* node) override;
+
+  void popupCustomButtonPressed(Popup* popup, int32_t buttonId) override;
+  // Logs the sale popups' closing.
+  void popupClosePressed(Popup* popup) override;
+  void popupClosed(Popup* popup) override;
+
+  // The map's offers after the unlocks (MapSelectControllerOffers.cpp): the first of the chain
+  // that applies is shown; false when none.
+  bool tryToShowSomePopup();
+  void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
+                            StoreHelper::SubCategoryType subCategory) override;
+  void onLoggedIn() override;
+
+  void onEnergyVideoPressed() override;
+  void onEnergyCartoonPressed() override;
+  void onEnergyStorePressed(int32_t category, const std::string& from) override;
+
+  void onSoloObjectPressed(SoloObject* object, int32_t kind) override;
+
+  void onGatesOpened(GatesNode*) override {}
+  void onGatesBuyPressed(GatesNode* node) override;
+  void onGatesGetMedalsPressed(GatesNode* node) override;
+  bool canInteract(GatesNode*) override { return canInteract(); }
+
+  void onChestOpened(ChestNode*) override {}
+  void onChestRewardRecieved(ChestNode* node, const Rewards::Result& reward) override;
+  void onChestPopupClosed(ChestNode* node) override;
+  bool canInteract(ChestNode*) override { return canInteract(); }
+
+  void onCartoonPopupShown(CartoonNode* node) override;
+  void onCartoonWatchPressed(CartoonNode* node) override;
+  void onCartoonDeclined(CartoonNode* node) override;
+  void onCartoonRewardGranted(CartoonNode*) override {}
+  // Pays the first cartoon node whose reward is pending (one a pass); a held node is skipped once.
+  void checkCartoonRewards() override;
+  void openCartoon(CartoonNode* node) override;
+  bool canInteract(CartoonNode*) override { return canInteract(); }
+
+  void onCoinsPressed(StatusBar* bar, CoinsIndicator* coins) override;
+  void onEnergyPressed(StatusBar* bar, EnergyIndicator* energy) override;
+
+  void onStartHubEvent(int32_t type) override;
+
+  void onChompelPassNode(MapChompel* hero, GraphNode* node) override;
+  void onChompelFinishMovingToNode(MapChompel* hero, LevelNode* node) override;
+
+  void onElementProcessed(ProcessingQueue*, ProcessingQueueElement*) override {}
+  void onQueueFinished(ProcessingQueue* queue) override;
+
+  MapElement* getMapElement() const { return mapElement; }
+  MapChompelController* getChompelController() const { return chompelController; }
+  StatusBar* getStatusBar() const { return statusBar; }
+  BaseElement* getMerchandiseTooltip() const { return merchTooltip; }
+  bool isWalkInterrupted() const { return walkInterrupted; }
+  Popup* getCurrentPopup() const { return currentPopup; }
+
+ private:
+  bool isHeroJumping() const;
+  void addButtons();
+  // Shown only when the merchandise offers want it.
+  void addMerchandiseTooltip();
+  // Blitz is unavailable in this edition: no button is built.
+  void createBlitzButton();
+  void onBlitzPressed();
+  // Back from a cartoon that was watched: the node's or the energy popup's reward.
+  void receiveCartoonRewards();
+  void openStore(const char* from, int32_t category, int32_t subCategory = 0);
+  // The offer the chain picks, built and disarmed; null when none applies.
+  Popup* chooseOffer();
+  // The offer's button: the Facebook login or the Blitz hat's store; the offer hides.
+  void answerOffer(Popup* popup);
+  // The out-of-energy popup, else the map's offers, else the paused walk goes on.
+  void afterUnlocks();
+
+  MapElement* mapElement = nullptr;  // a child
+  MapChompelController* chompelController = nullptr;  // owned
+  StatusBar* statusBar = nullptr;  // a child
+  BaseElement* merchTooltip = nullptr;  // a child
+  bool walkInterrupted = false;
+  Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
+};

@@ -1,0 +1,444 @@
+// The world map screen on the real root controller: a level tap walks to the start hub, taps
+// while the map is busy are ignored, the hub's events and the level start with its energy, the
+// return with the unlock first and the energy popup after it, chests and cartoons on the way, the
+// gates' medal walk.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/map/CartoonNode.h"
+#include "game/map/ChestNode.h"
+#include "game/map/MapChompel.h"
+#include "game/map/MapElement.h"
+#include "game/map/MapSeams.h"
+#include "game/map/MapStructure.h"
+#include "game/media/SeamLog.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MapSelectController.h"
+#include "game/menus/MenuController.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/social/BlitzHelper.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/PurchaseHelper.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// 1-1, a chest, a cartoon, 1-2, a second cartoon, 1-3.
+const char kRoad[] =
+    "<map><road><level id=\"1-1\" children=\"chest_1\"/><chest id=\"chest_1\" children=\"cartoon_1\"/>"
+    "<cartoon id=\"cartoon_1\" children=\"1-2\"/><level id=\"1-2\" children=\"cartoon_2\"/>"
+    "<cartoon id=\"cartoon_2\" children=\"1-3\"/><level id=\"1-3\"/></road></map>";
+
+class MapSelectControllerTest : public GameTest {
+ protected:
+  static constexpr int kSwitchFrames = 120;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    MenuController::resetRunFlags();
+    watcher = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(watcher);
+    MapStructure::resetInstance();
+    GameTest::TearDown();
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
+  }
+  // Launched, past the menu, on the map of kRoad with the hero on 1-1 (0-based place given).
+  MapSelectController* launchOnMap(int placeLevel = 0) {
+    installMap(kRoad);
+    launch();
+    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    prefs()->setInt(placeLevel, PREFS_CHOMPEL_PLACE_LEVEL, false);
+    for (int level = 0; level <= placeLevel; ++level) ProgressPrefs::setLevelUnlocked(0, level, true);
+    frames(kSwitchFrames);
+    return showMap();
+  }
+  // The map shown anew with these screen parameters (as the cartoons screen hands back).
+  MapSelectController* showMap(QvDictionary* params = nullptr) {
+    QvRef<QvDictionary> keep(params);  // the frames drain the autorelease pool
+    root()->showScreen(kMapScreen, params);
+    frames(kSwitchFrames);
+    trace.clear();
+    SeamLog::clear();
+    return map();
+  }
+  MapSelectController* map() const { return dynamic_cast<MapSelectController*>(root()->getChildView(kMapScreen)); }
+  LevelNode* level(int index) const { return MapStructure::instance().getLevelNode(0, index); }
+  // The map's own lines: analytics, hubs, unlocks, energy, popups, screens.
+  std::vector<std::string> road() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : trace) {
+      for (const char* head : {"analytics MAP", "hub ", "node ", "energy ", "popup ", "screen "}) {
+        if (line.rfind(head, 0) == 0) lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+  void payCartoons() const {
+    for (const char* key : {"MAP_CARTOON_NODE_STATE_1", "MAP_CARTOON_NODE_STATE_2"}) {
+      prefs()->setInt(CartoonNode::kRewarded, QvString::createWithStdString(key), false);
+    }
+  }
+  bool hubOpen() const { return map()->getChildWithName(QvString::createWithStdString("startHub")) != nullptr; }
+
+  std::vector<std::string> trace;
+  int32_t watcher = -1;
+};
+
+// The status bar in map mode answers to the screen; the merchandise tooltip is hidden while the
+// offers do not want it; the tooltip acts as the store button.
+TEST_F(MapSelectControllerTest, TheScreenHoldsItsStatusBarAndAHiddenTooltip) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getStatusBar()->mode, StatusBar::kMap);
+  EXPECT_EQ(screen->getStatusBar()->delegate, screen);
+  ASSERT_NE(screen->getMerchandiseTooltip(), nullptr);
+  EXPECT_FALSE(screen->getMerchandiseTooltip()->isEnabled());
+  screen->onTouchElementHit(MapSelectController::kStore);
+  EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+}
+
+TEST_F(MapSelectControllerTest, ATapOnTheHerosLevelOpensTheHubAtOnce) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(0));
+  screen->onLevelChoose(level(0));
+  EXPECT_FALSE(screen->getChompelController()->getChompel()->isMoving());
+  EXPECT_TRUE(hubOpen());
+  EXPECT_THAT(road(), ElementsAre("hub shown 1-1", "analytics MAP_LEVEL_PRESSED level=1"));
+  EXPECT_EQ(prefs()->getInt(PREFS_CURRENT_LEVEL), 0);
+}
+
+// (A tap while the hero jumps is in the headless road: here the hero has no animation and lands
+// at once.)
+TEST_F(MapSelectControllerTest, TapsWhileTheHubOrTheStoreIsOpenAreIgnored) {
+  MapSelectController* screen = launchOnMap(2);
+  ASSERT_NE(screen, nullptr);
+  screen->onLevelChoose(level(2));
+  // The hub.
+  ASSERT_TRUE(hubOpen());
+  trace.clear();
+  screen->onLevelChoose(level(1));
+  screen->onButtonPressed(MapSelectController::kStore);
+  EXPECT_TRUE(road().empty());
+  // The store.
+  screen->removeChild(screen->getChildWithName(QvString::createWithStdString("startHub")));
+  screen->onButtonPressed(MapSelectController::kStore);
+  EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+  trace.clear();
+  screen->onLevelChoose(level(1));
+  screen->onEnergyPressed(screen->getStatusBar(), nullptr);
+  EXPECT_TRUE(road().empty());
+}
+
+// Only a start from the hub of 1-1 leads into the intro; closing the hub, turning its paper or
+// choosing a tab there does not.
+TEST_F(MapSelectControllerTest, OnlyAStartFromTheFirstLevelSetsTheIntro) {
+  struct Case {
+    int32_t event;
+    bool intro;
+  };
+  const Case cases[] = {{BlueStartHub::kPlayClassic, true}, {BlueStartHub::kClose, false},
+                        {BlueStartHub::kPaperTurned, false}, {BlueStartHub::kMedalBoardDone, false},
+                        {BlueStartHub::kTabSelected + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    screen->onLevelChoose(level(0));
+    screen->onStartHubEvent(c.event);
+    EXPECT_EQ(prefs()->getBool(PREFS_PLAY_INTRO), c.intro);
+    frames(kSwitchFrames);
+    quit();
+    MapStructure::resetInstance();
+  }
+}
+
+TEST_F(MapSelectControllerTest, PlaySpendsOneEnergyAndStartsTheLevelInItsMode) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  screen->onLevelChoose(level(0));
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic + 1);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 29);
+  EXPECT_EQ(root()->getPlayMode(), 1);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kGameScreen));
+  EXPECT_THAT(road(), ElementsAre("hub shown 1-1", "analytics MAP_LEVEL_PRESSED level=1",
+                                  "screen 9 -> 3 white music stopped", "energy spent 29 left"));
+}
+
+// A second play while the root is still switching to the first start is refused and costs
+// nothing.
+TEST_F(MapSelectControllerTest, AStartDuringATransitionSpendsNothing) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  QvRef<View> keep(screen);
+  screen->onLevelChoose(level(0));
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic);
+  frames(1);
+  ASSERT_TRUE(root()->isTransitionInProgress());
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic + 1);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 29);
+  EXPECT_EQ(root()->getPlayMode(), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "screen refused 9 -> 3"), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "energy spent 29 left"), 1);
+}
+
+// The last energy spent on 1-1; back on the map the unlock of 1-2 plays first, then the map asks
+// for energy.
+TEST_F(MapSelectControllerTest, BackWithNoEnergyTheUnlockPlaysBeforeTheEnergyPopup) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  EnergyHelper::spend(EnergyHelper::getCurrent() - 1);
+  screen->onLevelChoose(level(0));
+  screen->onStartHubEvent(BlueStartHub::kPlayClassic);
+  frames(kSwitchFrames);
+  ASSERT_EQ(EnergyHelper::getCurrent(), 0);
+  level(0)->unlockFromMap();
+  trace.clear();
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames * 3);
+  std::vector<std::string> lines = road();
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("analytics", 0) == 0; }),
+              lines.end());
+  EXPECT_THAT(lines, ElementsAre("screen 3 -> 9 white music stopped", "node unlocked 1-2", "popup shown OutOfEnergyPopup"));
+}
+
+TEST_F(MapSelectControllerTest, AClosedChestOnTheWayOpensAndTheWalkGoesOnWhenItsPopupCloses) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto* chest = dynamic_cast<ChestNode*>(MapStructure::instance().getNode("chest_1"));
+  auto* cartoon = dynamic_cast<CartoonNode*>(MapStructure::instance().getNode("cartoon_1"));
+  ASSERT_TRUE(chest && cartoon);
+  prefs()->setInt(2, U"MAP_CHEST_STATE_1"_qs, false);
+  payCartoons();
+  screen->onLevelChoose(level(1));
+  EXPECT_EQ(chest->getState(), 3);
+  EXPECT_TRUE(screen->getChompelController()->isFinished());
+  EXPECT_FALSE(screen->getChompelController()->getChompel()->isMoving());
+  chest->popupClosed(nullptr);
+  frames(kSwitchFrames);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(1));
+  EXPECT_TRUE(hubOpen());
+}
+
+// The first cartoon not yet paid stops the walk with its question; declined, the walk goes on and
+// the second one does not stop it.
+TEST_F(MapSelectControllerTest, ACartoonStopsTheWalkOnceAndADeclineResumesIt) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto* cartoon = dynamic_cast<CartoonNode*>(MapStructure::instance().getNode("cartoon_1"));
+  ASSERT_NE(cartoon, nullptr);
+  screen->onLevelChoose(level(2));
+  EXPECT_TRUE(screen->getChompelController()->isFinished());
+  EXPECT_TRUE(screen->isWalkInterrupted());
+  ASSERT_NE(cartoon->getQuestionPopup(), nullptr);
+  cartoon->popupCustomButtonPressed(cartoon->getQuestionPopup(), 2);
+  frames(kSwitchFrames);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(2));
+  EXPECT_FALSE(screen->isWalkInterrupted());
+  EXPECT_TRUE(hubOpen());
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "analytics MAP_CARTOONPOPUP_EXIT"), 1);
+}
+
+// Every level the map holds has its medals: the medal walk has nowhere to go (the levels the scan
+// goes on to are not on this map).
+TEST_F(MapSelectControllerTest, TheMedalWalkSkipsLevelsTheMapDoesNotHold) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  // Three stars are the classic medal.
+  for (int l = 0; l < 3; ++l) ProgressPrefs::setStars(0, l, 3);
+  screen->onGatesGetMedalsPressed(nullptr);
+  EXPECT_TRUE(screen->getChompelController()->isFinished());
+  EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), 0);
+  // With 1-2 missing its medal the hero walks there.
+  ProgressPrefs::setStars(0, 1, 2);
+  screen->onGatesGetMedalsPressed(nullptr);
+  EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), 1);
+  frames(kSwitchFrames);
+  EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(1));
+}
+
+// Back from watched cartoons: a node's reward is paid one node a pass, a held node waits a pass,
+// the energy popup's cartoon adds energy; an episode never started pays nothing.
+TEST_F(MapSelectControllerTest, CartoonRewardsArePaidOneNodeAPass) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto* first = MapStructure::instance().getCartoonNode(1);
+  auto* second = MapStructure::instance().getCartoonNode(2);
+  ASSERT_TRUE(first && second);
+  auto back = [](bool watched, int node, bool energy) {
+    QvDictionary* params = QvDictionary::create();
+    params->setObjectForKey(QvNumber::numberWithUnsignedInt(watched ? 1 : 0), U"isVideoWatched"_qs);
+    if (node > 0) params->setObjectForKey(QvNumber::numberWithInt(node), U"pendingRewardCartoonNodeId"_qs);
+    if (energy) params->setObjectForKey(QvNumber::numberWithUnsignedInt(1), U"pendingRewardEnergyCartoon"_qs);
+    return params;
+  };
+  auto watchedEvents = [this] { return std::count(trace.begin(), trace.end(), "analytics MAP_CARTOON_WATCHED"); };
+
+  EnergyHelper::spend(10);
+  showMap(back(false, 1, true));
+  EXPECT_FALSE(first->isRewardPending());
+  EXPECT_EQ(EnergyHelper::getCurrent(), 20);
+
+  // A held node waits one pass.
+  second->setRewardPending(true);
+  second->setRewardHeld(true);
+  map()->checkCartoonRewards();
+  EXPECT_FALSE(second->isRewarded());
+  EXPECT_FALSE(second->isRewardHeld());
+
+  // Two pending: one is paid on the way back, the other at the next pass.
+  showMap(back(true, 1, false));
+  auto paid = [&] { return int(first->isRewarded()) + int(second->isRewarded()); };
+  EXPECT_EQ(paid(), 1);
+  map()->checkCartoonRewards();
+  EXPECT_EQ(paid(), 2);
+  EXPECT_TRUE(prefs()->getBool(U"PREFS_PLAYER_REWARDED__1"_qs));
+  EXPECT_FALSE(first->isRewardPending() || second->isRewardPending());
+  EXPECT_EQ(watchedEvents(), 1);
+
+  showMap(back(true, 0, true));
+  EXPECT_EQ(EnergyHelper::getCurrent(), 20 + EnergyHelper::getCartoonFromPopupReward());
+}
+
+TEST_F(MapSelectControllerTest, TheBlitzButtonsDecisionTable) {
+  struct Case {
+    bool configReceived;
+    int32_t minimumVersion;
+    bool tutorial, identityOrNetwork;
+    MapSelectController::BlitzEntry entry;
+  };
+  using M = MapSelectController;
+  const Case cases[] = {
+      {false, 2, false, true, M::kBlitzNoConfig},  {true, 3, false, true, M::kBlitzUpdate},
+      {true, 1, false, true, M::kBlitzUpdate},     {true, 2, false, true, M::kBlitzOpen},
+      {true, 2, false, false, M::kBlitzNoNetwork}, {false, 3, true, true, M::kBlitzOpen},
+      {false, 3, true, false, M::kBlitzNoNetwork},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(M::blitzEntryFor(c.configReceived, c.minimumVersion, c.tutorial, c.identityOrNetwork), c.entry)
+        << c.configReceived << " " << c.minimumVersion << " " << c.tutorial << " " << c.identityOrNetwork;
+  }
+}
+
+// Unavailable, the map builds no Blitz button; available, its button is asked for, and a press
+// without the server configuration says so and stays on the map.
+TEST_F(MapSelectControllerTest, BlitzEntryFollowsItsAvailability) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  auto reopen = [this] {
+    SeamLog::clear();
+    root()->showScreen(kMapScreen, nullptr);
+    frames(kSwitchFrames);
+    return map();
+  };
+  BlitzHelper::setBlitzAvailable(true);
+  screen = reopen();
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("BlitzButton create"));
+  trace.clear();
+  screen->onButtonPressed(MapSelectController::kBlitz);
+  EXPECT_THAT(road(), ElementsAre("popup shown Krel2Popup", "analytics MAP_BLITZBUTTON_PRESSED notification=0"));
+  BlitzHelper::setBlitzAvailable(false);
+  reopen();
+  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("BlitzButton create")));
+}
+
+// The offers after the unlocks, over preference fixtures: the chain's first success is shown,
+// each offer only once (the offers shown visit after visit until none is left).
+TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Krel2Preferences*, Krel2RootController*)> fixture;
+    std::vector<std::string> offers;
+  };
+  auto won = [](int count) {
+    for (int l = 0; l < count; ++l) {
+      ProgressPrefs::setLevelStatus(l / 24, l % 24, ProgressPrefs::getLevelStatus(l / 24, l % 24) | 2);
+    }
+  };
+  const Case cases[] = {
+      {"nothing due", [](Krel2Preferences*, Krel2RootController*) {}, {}},
+      {"9 won", [&](Krel2Preferences*, Krel2RootController*) { won(9); }, {"facebook"}},
+      {"9 won, logged in once",
+       [&](Krel2Preferences* p, Krel2RootController*) {
+         won(9);
+         p->setBool(true, PREFS_FACEBOOK_FIRST_TIME_LOGIN, false);
+       },
+       {}},
+      {"energy empty at launch", [](Krel2Preferences*, Krel2RootController* r) { r->energyEmptyAtLaunch = true; },
+       {"HatSalePopup"}},
+      {"49 won", [&](Krel2Preferences*, Krel2RootController*) { won(49); },
+       {"facebook", "FingertraceSalePopup", "CoinsSalePopup"}},
+      {"gift due",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         p->setDouble(currentTimeSeconds() - 1, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
+       },
+       {"CommonGiftPopup"}},
+      {"gift not yet due",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         p->setDouble(currentTimeSeconds() + 60, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
+       },
+       {}},
+      {"balloons and bombs ran out",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         for (int kind : {2, 5}) {
+           QvString* product = PowerupSalePopup::productOfKind(kind);
+           PurchaseHelper::increment(product, 1, true);
+           PurchaseHelper::consume(product, 1);
+           p->setInt(1, QvString::format("%1_USED", product), false);
+         }
+       },
+       {"PowerupSalePopup", "PowerupSalePopup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    c.fixture(prefs(), root());
+    const int32_t teleports = PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4));
+    std::vector<std::string> offers;
+    while (offers.size() < 5 && screen->tryToShowSomePopup()) {
+      offers.push_back(screen->getCurrentPopup()->name->toStdString());
+      Popup* shown = screen->getCurrentPopup();
+      shown->parent->removeChild(shown);
+    }
+    EXPECT_EQ(offers, c.offers);
+    if (c.offers == std::vector<std::string>{"CommonGiftPopup"}) {
+      EXPECT_EQ(PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4)), teleports + 3);
+    }
+    quit();
+    MapStructure::resetInstance();
+  }
+}
+
+TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  screen->processButtonDown(QV_BASE_BUTTON_BACK);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kMenuScreen));
+}
+
+}  // namespace
