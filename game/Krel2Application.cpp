@@ -413,6 +413,8 @@ Preferences* Krel2Application::createPreferences() {
   MapStructure::installForProgress();
   Krel2Preferences* store = (new Krel2Preferences())->init();
   prefsOverlay.applyTo(*store);
+  // The progress read cache may hold another store's words (an earlier run in this process).
+  ProgressPrefs::forgetReadCache();
   return store;
 }
 
