@@ -131,6 +131,10 @@ BaseElement* createMissionDescription(const Challenge* challenge) {
       box->addChild(between);
     }
   }
+  // Many conditions make a column taller than the paper: the whole box shrinks into it.
+  const float paperHeight = getQuadSize(makeImageId(kHubAtlas, kPaperQuad)).y;
+  const float room = paperHeight - 2 * kPaperMarginY;
+  if (paperHeight > 0 && box->height > room) box->setScale(room / box->height);
   return box;
 }
 

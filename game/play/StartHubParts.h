@@ -51,8 +51,8 @@ bool hubSoundLoaded(int32_t id);
 bool hubSoundFailed(int32_t id);
 
 // The mission of a challenge as rows of icon and fitted text, centred on the paper part and
-// kept inside it with this margin each side.
-constexpr float kPaperMargin = 30;
+// kept inside it with these margins each side.
+constexpr float kPaperMargin = 30, kPaperMarginY = 20;
 BaseElement* createMissionDescription(const Challenge* challenge);
 
 }  // namespace StartHubParts
