@@ -11,6 +11,7 @@
 #include "qvframework/app/Application.h"
 #include "qvframework/core/ResourceLookup.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/text/BidiOrder.h"
 #include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/FilteredElement.h"
@@ -108,15 +109,18 @@ BaseElement* createMissionDescription(const Challenge* challenge) {
     // A word wider than the line even at the smallest fitting scale still shrinks into it.
     const float scale = text->width > 0 ? std::min(kTextScale, textSpace / text->width) : kTextScale;
     const float left = (width - iconWidth - text->width * scale) / 2;
+    // A caption read right to left has its icon on its right, where reading starts.
+    const QvString* caption = item.caption ? item.caption : U""_qs;
+    const bool rightToLeft = BidiOrder::isRightToLeftParagraph(caption->units(), caption->length());
     if (item.icon) {
       item.icon->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
-      item.icon->x = left;
+      item.icon->x = rightToLeft ? width - left - item.icon->width : left;
       row->addChild(item.icon);
     }
     text->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
     text->setRotationCenterByAnchor(BaseElement::LEFT);
     text->setScale(scale);
-    text->x = left + iconWidth;
+    text->x = rightToLeft ? left : left + iconWidth;
     text->color = startHubTextColor();
     row->addChild(text);
     box->addChild(row);

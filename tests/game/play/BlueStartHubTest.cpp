@@ -295,7 +295,15 @@ TEST_F(BlueStartHubTest, MissionTextsStayInsideThePaperInEveryLanguage) {
         BaseElement* row = description->getChild(r);
         for (int32_t c = 0; c < row->childrenCount(); ++c) {
           BaseElement* text = row->getChild(c);
-          if (!dynamic_cast<RichText*>(text) && !dynamic_cast<Text*>(text)) continue;
+          if (!dynamic_cast<RichText*>(text)) continue;
+          if (c > 0) {  // the icon comes first where reading starts: left, or right in Hebrew
+            const Rect icon = drawnRect(row->getChild(0));
+            if (std::string(language) == "he") {
+              EXPECT_GE(icon.left, drawnRect(text).right) << "row " << r;
+            } else {
+              EXPECT_LE(icon.right, drawnRect(text).left) << "row " << r;
+            }
+          }
           ++texts;
           const Rect drawn = drawnRect(text);
           SCOPED_TRACE(std::string(language) + " row " + std::to_string(r));
