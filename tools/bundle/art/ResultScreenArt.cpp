@@ -178,6 +178,11 @@ void paintHubQuad(cairo_t* cr, const Quad& quad) {
       board(cr, quad, kRibbonBlue, quad.height * 0.4, 3);
       if (quad.index == 25) centred(cr, quad, tabLock);
       break;
+    case 26:  // the shade over a tab not chosen, the ribbon's shape
+      roundedRectPath(cr, 3, 3, quad.width - 6, quad.height - 6, quad.height * 0.4);
+      setColour(cr, withAlpha(Palette::kInk, 0.4));
+      cairo_fill(cr);
+      break;
     case 16:  // the badge of a mission done before: a small check
       centred(cr, quad, [](cairo_t* c) {
         cairo_scale(c, 0.7, 0.7);
