@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "game/resources/Krel2ResourceMgr.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/resources/ResourceMgr.h"
@@ -16,7 +17,9 @@ template <std::size_t N>
 void loadResources(const int32_t (&ids)[N]) {
   ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
   for (int32_t id : ids) {
-    if (manager && !manager->hasResource(id)) manager->loadResource(id, true);
+    // The fonts of the language spoken (the game's screens queue them so).
+    const int32_t localized = Krel2ResourceMgr::localizedFontId(id, Krel2ResourceMgr::currentLanguage());
+    if (manager && !manager->hasResource(localized)) manager->loadResource(localized, true);
   }
 }
 

@@ -306,11 +306,14 @@ void BlueStartHub::showLeaderboard() {
 void BlueStartHub::buildDescriptions() {
   Challenge* const challenges[kTabCount] = {&Challenge::starsChallenge, &Challenge::fruitChallenge,
                                             &Challenge::levelChallenge};
+  // On the sheet itself, so the texts sit on it and turn with it.
+  BaseElement* sheet = paper->getChildWithName(U"paper"_qs);
+  if (!sheet) sheet = paper;
   for (int32_t i = 0; i < kTabCount; ++i) {
-    if (descriptions[i]) paper->removeChild(descriptions[i]);
+    if (descriptions[i] && descriptions[i]->parent) descriptions[i]->parent->removeChild(descriptions[i]);
     descriptions[i] = createMissionDescription(challenges[i]);
     descriptions[i]->visible = false;
-    paper->addChild(descriptions[i]);
+    sheet->addChild(descriptions[i]);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "game/play/StartHubParts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/level/model/Challenge.h"
@@ -10,6 +11,7 @@
 #include "qvframework/app/Application.h"
 #include "qvframework/core/ResourceLookup.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/text/BidiOrder.h"
 #include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/FilteredElement.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int32_t kStringsTable = 376;
 constexpr int32_t kSmallFont = 110;
 constexpr int32_t kMissionInfo = 209;
+constexpr int32_t kHubAtlas = 226, kPaperQuad = 2;  // "result_screen_ftp_2"'s paper
+constexpr float kIconGap = 15, kTextScale = 0.7f;
 
 std::function<QvString*()>& levelLabelSource() {
   static std::function<QvString*()> source;
@@ -86,30 +90,37 @@ bool hubSoundFailed(int32_t id) {
 }
 
 BaseElement* createMissionDescription(const Challenge* challenge) {
+  // The box fills the paper less a margin each side; each row's icon and text sit centred in it.
+  const float paperWidth = getQuadSize(makeImageId(kHubAtlas, kPaperQuad)).x;
+  const float width = paperWidth > 0 ? paperWidth - 2 * kPaperMargin : 450;
   VBox* box = VBox::create();
-  box->initWithOffsetAlignWidth(-18, BaseElement::HCENTER, 450);
+  box->initWithOffsetAlignWidth(-18, BaseElement::HCENTER, width);
   box->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  box->setPosition(50, 105);
   const ChallengeDescription items = Challenge::createDescriptionFtp(challenge);
   const float rowHeight = getQuadSize(makeImageId(kMissionInfo, 18)).y + 30;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ChallengeDescriptionItem& item = items[i];
     BaseElement* row = BaseElement::create();
-    row->setSize(450, rowHeight);
-    float textX = 25;
+    row->setSize(width, rowHeight);
+    const float iconWidth = item.icon ? item.icon->width + kIconGap : 0;
+    const float textSpace = width - iconWidth;
+    RichText* text = RichText::createFittingWithImages(item.caption ? item.caption : U""_qs, kSmallFont, kSmallFont,
+                                                       textSpace * 1.3f, 100, 0.5f, 1.0f, {});
+    // A word wider than the line even at the smallest fitting scale still shrinks into it.
+    const float scale = text->width > 0 ? std::min(kTextScale, textSpace / text->width) : kTextScale;
+    const float left = (width - iconWidth - text->width * scale) / 2;
+    // A caption read right to left has its icon on its right, where reading starts.
+    const QvString* caption = item.caption ? item.caption : U""_qs;
+    const bool rightToLeft = BidiOrder::isRightToLeftParagraph(caption->units(), caption->length());
     if (item.icon) {
       item.icon->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
-      item.icon->x = 25;
+      item.icon->x = rightToLeft ? width - left - item.icon->width : left;
       row->addChild(item.icon);
-      textX = 25 + item.icon->width + 15;
     }
-    const float maxWidth = (row->width - 25 - (item.icon ? item.icon->width : 0) - 15) * 1.3f;
-    RichText* text = RichText::createFittingWithImages(item.caption ? item.caption : U""_qs, kSmallFont, kSmallFont,
-                                                       maxWidth, 100, 0.5f, 1.0f, {});
     text->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
     text->setRotationCenterByAnchor(BaseElement::LEFT);
-    text->setScale(0.7f);
-    text->x = textX;
+    text->setScale(scale);
+    text->x = rightToLeft ? left : left + iconWidth;
     text->color = startHubTextColor();
     row->addChild(text);
     box->addChild(row);
@@ -118,12 +129,16 @@ BaseElement* createMissionDescription(const Challenge* challenge) {
       plus->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
       plus->color = startHubTextColor();
       BaseElement* between = BaseElement::create();
-      between->setSize(450, 0);
+      between->setSize(width, 0);
       plus->y = -25;
       between->addChild(plus);
       box->addChild(between);
     }
   }
+  // Many conditions make a column taller than the paper: the whole box shrinks into it.
+  const float paperHeight = getQuadSize(makeImageId(kHubAtlas, kPaperQuad)).y;
+  const float room = paperHeight - 2 * kPaperMarginY;
+  if (paperHeight > 0 && box->height > room) box->setScale(room / box->height);
   return box;
 }
 

@@ -50,7 +50,9 @@ bool hubSoundLoaded(int32_t id);
 // The sound's file could not be loaded (the resource manager named it): nothing to wait for.
 bool hubSoundFailed(int32_t id);
 
-// The mission of a challenge as rows of icon and fitted text on the paper.
+// The mission of a challenge as rows of icon and fitted text, centred on the paper part and
+// kept inside it with these margins each side.
+constexpr float kPaperMargin = 30, kPaperMarginY = 20;
 BaseElement* createMissionDescription(const Challenge* challenge);
 
 }  // namespace StartHubParts

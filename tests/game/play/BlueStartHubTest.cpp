@@ -3,6 +3,7 @@
 // score lines' queue and counting, and the missions of a level file that cannot be read.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/resources/Krel2ResourceMgr.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
@@ -241,6 +243,79 @@ TEST_F(BlueStartHubTest, ALevelFileThatCannotBeReadLeavesNoMissionsOfThePrevious
   EXPECT_FALSE(Challenge::levelChallenge.hasConditions());
   EXPECT_FALSE(Challenge::fruitChallenge.hasConditions());
   EXPECT_EQ(Challenge::starsChallenge.desiredStars, 3);
+}
+
+// Where an element is drawn on the screen: its place from the anchors, then its own scale and
+// every parent's about their pivots, innermost first.
+struct Rect {
+  float left, top, right, bottom;
+};
+Rect drawnRect(BaseElement* e) {
+  e->calculateDrawPosition(true);
+  Rect r{e->drawX, e->drawY, e->drawX + e->width, e->drawY + e->height};
+  for (BaseElement* a = e; a; a = a->parent) {
+    const float px = a->drawX + a->width / 2 + a->rotationCenterX, py = a->drawY + a->height / 2 + a->rotationCenterY;
+    r = {px + (r.left - px) * a->scaleX, py + (r.top - py) * a->scaleY, px + (r.right - px) * a->scaleX,
+         py + (r.bottom - py) * a->scaleY};
+  }
+  return r;
+}
+
+// Every mission row, with the longest conditions a level can ask, in every language: each text
+// lies inside the paper with the margin to spare on both sides, above and below.
+TEST_F(BlueStartHubTest, MissionTextsStayInsideThePaperInEveryLanguage) {
+  for (const char* language : {"en", "de", "he", "ru"}) {
+    QvAutoreleasePool::drainAndRelease();
+    resources.reset();
+    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+    resources->speak(language);
+    resources->load({STRINGS_TABLE, FONT_SMALL, IMAGE_MISSION_INFO, IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND,
+                     IMAGE_MAP_COMMON, FONT_BIG, ELEMENT_RESULT_SCREEN_FTP_2, ELEMENT_BUTTON_ROUND, ELEMENT_POPUP,
+                     ELEMENT_TUTOR});
+    Challenge::starsChallenge.resetToThreeStars();
+    Challenge::fruitChallenge.reset();
+    Challenge::fruitChallenge.minFruits = 125;
+    Challenge::fruitChallenge.timer = 3599;
+    Challenge::levelChallenge.reset();
+    Challenge::levelChallenge.minScore = 6000;
+    Challenge::levelChallenge.maxRopes = 99;
+    Challenge::levelChallenge.desiredStars = 3;
+    Challenge::levelChallenge.forbiddenElements = ~0u;
+    BlueStartHub* hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kResultScreen);
+    hub->showWithTab(2, &recorder, false);
+    run(hub, 3);
+    BaseElement* sheet = hub->paper->getChildWithName(U"paper"_qs);
+    ASSERT_NE(sheet, nullptr);
+    const Rect paper = drawnRect(sheet->getChild(0));
+    ASSERT_GT(paper.right - paper.left, 300);
+    const float margin = StartHubParts::kPaperMargin - 0.5f;
+    int32_t texts = 0;
+    for (BaseElement* description : hub->descriptions) {
+      for (int32_t r = 0; r < description->childrenCount(); ++r) {
+        BaseElement* row = description->getChild(r);
+        for (int32_t c = 0; c < row->childrenCount(); ++c) {
+          BaseElement* text = row->getChild(c);
+          if (!dynamic_cast<RichText*>(text)) continue;
+          if (c > 0) {  // the icon comes first where reading starts: left, or right in Hebrew
+            const Rect icon = drawnRect(row->getChild(0));
+            if (std::string(language) == "he") {
+              EXPECT_GE(icon.left, drawnRect(text).right) << "row " << r;
+            } else {
+              EXPECT_LE(icon.right, drawnRect(text).left) << "row " << r;
+            }
+          }
+          ++texts;
+          const Rect drawn = drawnRect(text);
+          SCOPED_TRACE(std::string(language) + " row " + std::to_string(r));
+          EXPECT_GE(drawn.left, paper.left + margin);
+          EXPECT_LE(drawn.right, paper.right - margin);
+          EXPECT_GE(drawn.top, paper.top + StartHubParts::kPaperMarginY - 0.5f);
+          EXPECT_LE(drawn.bottom, paper.bottom - StartHubParts::kPaperMarginY + 0.5f);
+        }
+      }
+    }
+    EXPECT_GE(texts, 7) << language;  // every condition was measured
+  }
 }
 
 }  // namespace

@@ -127,4 +127,19 @@ TEST_F(StatusBarGLTest, TheStartHubOnTheMapForTheFirstLevel) {
   EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_PLAY_GOLDEN_DIR, "start_hub_map_first_level.png"));
 }
 
+// Past the first levels, with the fruit medal won: the classic and challenge medals' empty slots
+// show their missions' signs beside the won medal, and no tab is locked.
+TEST_F(StatusBarGLTest, TheStartHubOnTheMapWithTheFruitMedalWon) {
+  KREL2_REQUIRE_GL(gl);
+  ProgressPrefs::setCurrentPack(0);
+  ProgressPrefs::setCurrentLevel(5);
+  ProgressPrefs::setMedal(0, 5, 1, true);
+  Preferences::sharedInstance->setBool(true, PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED, false);
+  BlueStartHub* hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kWorldMap);
+  hub->showWithTab(BlueStartHub::chooseMapTab(0, 5), nullptr, false);
+  for (int32_t i = 0; i < 60; ++i) hub->update(1.0f / 30);
+  drawAlone(hub);
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_PLAY_GOLDEN_DIR, "start_hub_map_fruit_medal_won.png"));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The level start hub and the result screen ("result_screen_ftp_2"): a wooden panel with a
 // parchment paper, the medal slots and the three medals (classic gold star, fruit red, mission
 // blue), planks, stars and the check mark; and the status bar's ribbons ("store_f2p_ribbons").
+#include <array>
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
@@ -37,28 +38,71 @@ void grain(cairo_t* cr, const Quad& quad, Colour base) {
   }
 }
 
-void medalDisc(cairo_t* c, Colour colour, int kind) {
-  ball(c, 0, 0, 42, colour, kOutline);
-  circlePath(c, 0, 0, 32);
-  strokeInk(c, 3, lighter(colour, 0.45));
+// The sign of a medal's mission: the classic star, the fruit bowl, the challenge flag. A ghost
+// sign is one flat pale colour, engraved in an empty slot.
+void medalSign(cairo_t* c, Colour colour, int kind, bool ghost) {
+  const Colour pale = withAlpha(Palette::kWhite, 0.4);
+  const double outline = ghost ? 0 : 2;
   if (kind == 0) {
     starPath(c, 0, 1, 22, 10, 5);
-    fillOutlined(c, lighter(colour, 0.6), 2);
+    fillOutlined(c, ghost ? pale : lighter(colour, 0.6), outline);
   } else if (kind == 1) {
-    ball(c, -7, 5, 12, Palette::kCandyOrange, 2);
-    ball(c, 8, 3, 11, Palette::kLeaf, 2);
-    ball(c, 0, -9, 10, Palette::kPurple, 2);
+    const double fruits[3][3] = {{-7, 5, 12}, {8, 3, 11}, {0, -9, 10}};
+    const Colour colours[3] = {Palette::kCandyOrange, Palette::kLeaf, Palette::kPurple};
+    for (int i = 0; i < 3; ++i) {
+      if (ghost) {
+        circlePath(c, fruits[i][0], fruits[i][1], fruits[i][2]);
+        fillOutlined(c, pale, 0);
+      } else {
+        ball(c, fruits[i][0], fruits[i][1], fruits[i][2], colours[i], outline);
+      }
+    }
   } else {
     cairo_move_to(c, -10, 22);
     cairo_line_to(c, -10, -22);
-    strokeInk(c, 4);
+    strokeInk(c, 4, ghost ? pale : Palette::kInk);
     cairo_move_to(c, -10, -22);
     cairo_line_to(c, 18, -12);
     cairo_line_to(c, -10, -2);
     cairo_close_path(c);
-    fillOutlined(c, Palette::kWhite, 2);
+    fillOutlined(c, ghost ? pale : Palette::kWhite, outline);
   }
+}
+
+void medalDisc(cairo_t* c, Colour colour, int kind) {
+  ball(c, 0, 0, 42, colour, kOutline);
+  circlePath(c, 0, 0, 32);
+  strokeInk(c, 3, lighter(colour, 0.45));
+  medalSign(c, colour, kind, false);
   gloss(c, -16, -20, 8);
+}
+
+// The place of a medal not won yet: a sunken navy socket with its mission's sign engraved, opaque
+// so that it hides the lock of the ribbon under it.
+void medalSlot(cairo_t* c, int kind) {
+  const Colour socket = darker(kRibbonBlue, 0.45);
+  circlePath(c, 0, 0, 40);
+  fillOutlined(c, socket, kOutline);
+  circlePath(c, 0, 0, 31);
+  cairo_set_dash(c, std::array<double, 2>{6, 5}.data(), 2, 0);
+  strokeInk(c, 2.5, withAlpha(Palette::kWhite, 0.45));
+  cairo_set_dash(c, nullptr, 0, 0);
+  medalSign(c, medalColour(kind), kind, true);
+}
+
+// A small padlock on a tab whose medal is still to come.
+void tabLock(cairo_t* c) {
+  cairo_scale(c, 1.5, 1.5);
+  cairo_new_path(c);
+  cairo_arc(c, 0, -6, 9, M_PI, 2 * M_PI);
+  strokeInk(c, 7);
+  cairo_arc(c, 0, -6, 9, M_PI, 2 * M_PI);
+  strokeInk(c, 3.5, Palette::kMetal);
+  roundedRectPath(c, -13, -6, 26, 20, 4);
+  fillOutlined(c, Palette::kGold, 2.5);
+  circlePath(c, 0, 3, 3);
+  setColour(c, Palette::kInk);
+  cairo_fill(c);
 }
 
 void checkMark(cairo_t* c) {
@@ -102,13 +146,10 @@ void paintHubQuad(cairo_t* cr, const Quad& quad) {
       cairo_close_path(cr);
       fillLit(cr, darker(kParchment, 0.12), quad.width, quad.height, quad.width, kOutline);
       break;
-    case 4:  // an empty medal slot
-      centred(cr, quad, [](cairo_t* c) {
-        circlePath(c, 0, 0, 42);
-        fillOutlined(c, withAlpha(darker(Palette::kWood, 0.45), 0.75), kOutline);
-        circlePath(c, 0, 0, 30);
-        strokeInk(c, 3, withAlpha(Palette::kWhite, 0.35));
-      });
+    case 4:  // the empty slots of the classic, fruit and challenge medals
+    case 23:
+    case 24:
+      centred(cr, quad, [&](cairo_t* c) { medalSlot(c, quad.index == 4 ? 0 : quad.index - 22); });
       break;
     case 5:
     case 6:
@@ -132,8 +173,15 @@ void paintHubQuad(cairo_t* cr, const Quad& quad) {
     case 14:
       centred(cr, quad, [&](cairo_t* c) { star(c, quad.index == 13); });
       break;
-    case 15:  // the ribbon under a medal tab
+    case 15:  // the ribbon under a medal tab; 25 with the lock of a medal still to come
+    case 25:
       board(cr, quad, kRibbonBlue, quad.height * 0.4, 3);
+      if (quad.index == 25) centred(cr, quad, tabLock);
+      break;
+    case 26:  // the shade over a tab not chosen, the ribbon's shape
+      roundedRectPath(cr, 3, 3, quad.width - 6, quad.height - 6, quad.height * 0.4);
+      setColour(cr, withAlpha(Palette::kInk, 0.4));
+      cairo_fill(cr);
       break;
     case 16:  // the badge of a mission done before: a small check
       centred(cr, quad, [](cairo_t* c) {
