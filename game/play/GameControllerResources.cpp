@@ -5,7 +5,7 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/Preferences.h"
 
-void GameController::addLevelResources() {
+void GameControllerResources::addLevelResources() {
   auto* resources = dynamic_cast<Krel2ResourceMgr*>(Krel2ResourceMgr::running());
   if (!resources) return;
   resources->queueResources(ScreenResourceLists::level().data());

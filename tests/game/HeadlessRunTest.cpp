@@ -884,11 +884,11 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
       krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
             quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 60\n"
                           "tap 263 520\nwait 3\ntap 140 600\nuntil trace \"hub shown\" within 300\nwait 90\n"
-                          "tap 320 765\nuntil screen 3 within 600\nquit\n")));
+                          "tap 320 765\nuntil trace \"level start\" within 600\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> road;
   for (const std::string& line : run.lines) {
-    for (const char* head : {"screen", "analytics MAP", "hub", "energy", "seam GameController"}) {
+    for (const char* head : {"screen", "analytics MAP", "hub", "energy", "level start"}) {
       if (line.rfind(head, 0) == 0) road.push_back(line);
     }
   }
@@ -896,7 +896,7 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
                                             "screen 2 -> 9 aperture music kept", "analytics MAP_SCREEN_SHOWN",
                                             "analytics MAP_LEVEL_PRESSED level=2", "hub shown 1-2",
                                             "screen 9 -> 3 white music stopped", "energy spent 29 left",
-                                            "seam GameController shown"}));
+                                            "level start 1-2 mode 0 reason 2"}));
 }
 
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
@@ -995,11 +995,12 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
                                       "popup shown iap_warning", "touch up 0 " + tap, "startup state 3",
                                       "screen 0 -> 3 white music kept"}));
 
+  // The level screen took the intro as seen: the next launch lands on the menu.
   const RunResult second = krel2("--headless --country GB --trace --script " + quoted(script("until trace screen 0 ->\nquit\n")));
   EXPECT_EQ(second.exitCode, 0) << stderrText();
   EXPECT_EQ(startupRoadOf(second),
             (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
-                                      "startup state 3", "screen 0 -> 3 white music kept"}));
+                                      "startup state 3", "screen 0 -> 2 white music kept"}));
 }
 
 // The debug screen's list: a tap on the first row shows the message popup, the back key closes
