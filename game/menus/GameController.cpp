@@ -48,7 +48,10 @@ int32_t GameController::timeBonus(float seconds) {
 
 GameController* GameController::create() { return new GameController(); }
 
-void GameController::addLevelResources() { GameControllerResources::addLevelResources(); }
+void GameController::addLevelResources() {
+  Krel2RootController* rootController = ::root();
+  GameControllerResources::addLevelResources(rootController ? rootController->getPlayMode() : 1);
+}
 
 View* GameController::initWithParent(View* parent) {
   Krel2View::initWithParent(parent);
