@@ -899,6 +899,43 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
                                             "level start 1-2 mode 0 reason 2"}));
 }
 
+// `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
+// assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
+// next button leads through the compass to the map. A later swipe loses it and the level restarts
+// for one energy.
+TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const struct {
+    int swipeFrame;
+    const char* end;
+    std::vector<std::string> road;
+  } cases[] = {
+      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 880\nuntil screen 9 within 600\n",
+       {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
+        "screen 3 -> 9 immediate music stopped"}},
+      {45, "until trace \"level start\" within 900\n",
+       {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
+        "level start 1-1 mode 0 reason 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.swipeFrame);
+    Platform::removePath(dir.file("data"));
+    const RunResult run =
+        krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
+              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) +
+                            "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+    EXPECT_EQ(run.exitCode, 0) << stderrText();
+    std::vector<std::string> road;
+    for (const std::string& line : run.lines) {
+      for (const char* head : {"screen 3", "level", "result", "restart", "energy"}) {
+        if (line.rfind(head, 0) == 0) road.push_back(line);
+      }
+    }
+    EXPECT_EQ(road, c.road);
+  }
+}
+
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
 TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
   const std::string won = dir.file("won-1-1.json");
