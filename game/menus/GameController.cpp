@@ -1,7 +1,5 @@
 #include "game/menus/GameController.h"
 
-#include <cmath>
-
 #include "game/level/model/Challenge.h"
 #include "game/level/model/MapLoader.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -40,11 +38,6 @@ std::string levelName() {
 }
 
 }  // namespace
-
-int32_t GameController::timeBonus(float seconds) {
-  if (seconds > 30.0f) return 0;
-  return static_cast<int32_t>(std::ceil((30.0f - seconds) * 100.0f / 10.0f)) * 10;
-}
 
 GameController* GameController::create() { return new GameController(); }
 
@@ -269,15 +262,29 @@ void GameController::onStart(int32_t reason) {
 void GameController::onWin() {
   GameState& state = GameState::instance();
   const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
-  const int32_t stars = state.getStarsCollected();
-  const int32_t bonus = timeBonus(scene->playTime);
-  const int32_t score = stars * 1000 + bonus;
-  state.getCurrentChallenge().setResult(stars, score, false, -1);
-  state.setScore(score);
-  RoadTrace::levelWon(pack, level, stars, score);
+  const int32_t mode = state.getMode(), stars = state.getStarsCollected();
+  Challenge& challenge = state.getCurrentChallenge();
+  const float seconds = scene->playTime;
+  if (mode == 1) {
+    challenge.setResult(0, 0, false, state.getFruitsCollected());
+  } else {
+    challenge.setResult(stars, mode == 0 ? stars * 1000 + timeBonus(seconds) : 0, false, -1);
+  }
+  const WinScore won =
+      scoreFor(mode, stars, state.getFruitsCollected(), seconds, challenge.hasConditions() && challenge.isCompleted());
+  state.setScore(won.score);
+  WinRecord record;
+  record.newHighScore = true;
+  Krel2RootController* rootController = ::root();
+  if ((!rootController || rootController->getPlayMode() == 1) && pack >= 0 && level >= 0) {
+    record = recordWin(pack, level, mode, stars, won.score, challenge, state.isBlitzGame());
+  }
+  state.setResultStars(record.coins);
+  RoadTrace::levelWon(pack, level, stars, won.score);
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
   showModalScreen(kResultModal);
-  resultScreen->onShowWith(false, false, scene->playTime, bonus, stars * 1000, !scene->isReplayAvailable());
+  resultScreen->onShowWith(record.newHighScore, record.starsImproved, seconds, won.shownTimeBonus, won.shownStarPoints,
+                           !scene->isReplayAvailable());
   traceLine("result shown " + levelName());
 }
 

@@ -10,6 +10,7 @@
 #include "game/play/ResultScreen.h"
 #include "qvframework/resources/XmlDomLoader.h"
 
+class Challenge;
 class IgnoringRectangleElement;
 class QvMapLoader;
 class ResultScreenFtp;
@@ -34,6 +35,21 @@ class GameController : public LevelScreen,
   static bool restartCostsEnergy(int32_t reason) { return reason >= 1 && reason <= 4; }
   // The time bonus of a win after this many seconds of play: none from 30 s on.
   static int32_t timeBonus(float seconds);
+  // A win's score by mode (0 stars and time, 1 fruits, 2 time and the challenge bonus), and the
+  // time bonus and star points the result screen counts up (-1: no time shown).
+  struct WinScore {
+    int32_t score, shownTimeBonus, shownStarPoints;
+  };
+  static WinScore scoreFor(int32_t mode, int32_t stars, int32_t fruits, float seconds, bool challengeBonus);
+  // What the progress kept of a win on the map: stars and medals always; the score only when it
+  // is better, the level file unchanged and the stored scores untouched, paying coins for the gain.
+  struct WinRecord {
+    bool starsImproved = false;
+    bool newHighScore = false;
+    int32_t coins = 0;
+  };
+  static WinRecord recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars, int32_t score,
+                             Challenge& challenge, bool blitz);
 
   static GameController* create();
   View* initWithParent(View* parent) override;

@@ -9,7 +9,10 @@
 #include "game/play/ResultScreenFtp.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/level/model/Challenge.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/RoadTrace.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -64,10 +67,61 @@ TEST(GameControllerScore, TheTimeBonusShrinksToNothingAtThirtySeconds) {
   }
 }
 
+TEST(GameControllerScore, AWinScoresByItsMode) {
+  const struct {
+    int32_t mode, stars, fruits;
+    float seconds;
+    bool challengeBonus;
+    GameController::WinScore score;
+  } cases[] = {
+      {0, 3, 0, 12.5f, false, {4750, 1750, 3000}}, {0, 3, 0, 30.0f, false, {3000, 0, 3000}},
+      {0, 1, 0, 45.0f, false, {1000, 0, 1000}},    {1, 3, 7, 5.0f, false, {700, -1, 0}},
+      {2, 2, 0, 20.0f, true, {3000, 1000, 0}},      {2, 2, 0, 20.0f, false, {1000, 1000, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.seconds));
+    const GameController::WinScore score = GameController::scoreFor(c.mode, c.stars, c.fruits, c.seconds, c.challengeBonus);
+    EXPECT_EQ(score.score, c.score.score);
+    EXPECT_EQ(score.shownTimeBonus, c.score.shownTimeBonus);
+    EXPECT_EQ(score.shownStarPoints, c.score.shownStarPoints);
+  }
+}
+
 TEST(GameControllerScore, OnlyThePlayersOwnRestartsCostEnergy) {
   for (int32_t reason = -1; reason <= 9; ++reason) {
     SCOPED_TRACE(reason);
     EXPECT_EQ(GameController::restartCostsEnergy(reason), reason >= 1 && reason <= 4);
+  }
+}
+
+// The score gate: a better score from untouched stored scores is kept and paid (a coin per
+// whole hundred gained); a tampered store keeps nothing and pays nothing, stars still count; a
+// Blitz win pays nothing.
+TEST_F(GameControllerTest, AWinKeepsStarsAlwaysAndABetterScoreOnlyThroughTheGate) {
+  const struct {
+    const char* name;
+    int32_t oldScore, score;
+    bool tampered, blitz;
+    int32_t stored, coins;
+  } cases[] = {
+      {"250 better", 1000, 1250, false, false, 1250, 2}, {"99 better", 1000, 1099, false, false, 1099, 0},
+      {"worse", 1000, 900, false, false, 1000, 0},       {"tampered", 1000, 3000, true, false, 1000, 0},
+      {"blitz", 1000, 3000, false, true, 3000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressPrefs::setStars(0, 2, 1);
+    ProgressPrefs::setScore(0, 2, 0, c.oldScore);
+    ProgressPrefs::updateScoresHash(false);
+    if (c.tampered) prefs()->setString(U"tampered"_qs, PREFS_SCORES_HASH, false);
+    const int32_t coins = QvCoinsHelper::getCoins();
+    Challenge challenge;
+    const GameController::WinRecord record = GameController::recordWin(0, 2, 0, 3, c.score, challenge, c.blitz);
+    EXPECT_EQ(ProgressPrefs::getScore(0, 2, 0), c.stored);
+    EXPECT_EQ(record.coins, c.coins);
+    EXPECT_EQ(QvCoinsHelper::getCoins() - coins, c.coins);
+    EXPECT_TRUE(record.starsImproved);
+    EXPECT_EQ(ProgressPrefs::getStars(0, 2), 3);
   }
 }
 
@@ -97,8 +151,8 @@ TEST_F(GameControllerTest, AWinShowsTheResultAndFreezesTheLevel) {
   GameState::instance().win();
   EXPECT_TRUE(level->isModalShown());
   EXPECT_TRUE(level->getResultScreen()->isEnabled());
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines.front().rfind("level won 1-1 stars 2 score ", 0), 0u) << lines.front();
+  // Two stars, the time bonus of a level decided at once.
+  EXPECT_TRUE(traced("level won 1-1 stars 2 score 5000"));
   EXPECT_TRUE(traced("result shown 1-1"));
   const int32_t frame = level->getScene()->getFrameCounter();
   frames(10);
