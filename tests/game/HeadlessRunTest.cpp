@@ -936,6 +936,22 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   }
 }
 
+// Level 1-1 in the game with its HUD a second after its start, then the pause screen over it.
+TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const std::string level = dir.file("level_1_1.png"), pause = dir.file("level_1_1_pause.png");
+  const RunResult run =
+      krel2("--headless --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
+                quoted(script("until trace \"level start\"\nwait 60\nscreenshot " + level +
+                              "\nwait 2\ntap 583 53\nuntil trace pause within 30\nwait 30\nscreenshot " + pause +
+                              "\nwait 2\nquit\n")),
+            "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_1_1.png"));
+  EXPECT_TRUE(matchesGoldenPng(pause, KREL2_GAME_GOLDEN_DIR, "level_1_1_pause.png"));
+}
+
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
 TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
   const std::string won = dir.file("won-1-1.json");
