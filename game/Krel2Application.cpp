@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -15,6 +16,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
+#include "game/menus/Krel2RootController.h"
 #include "game/debug/ElementSheet.h"
 #include "game/debug/HubSheet.h"
 #include "game/debug/ResultSheet.h"
@@ -110,6 +112,7 @@ bool popupSheetRequested = false;
 bool popupGalleryRequested = false;
 bool debugScreenRequested = false;
 bool settingsScreenRequested = false;
+std::optional<Krel2RootController::DeveloperLevel> developerLevel;
 PrefsOverlay prefsOverlay;
 bool mapSheetRequested = false;
 int32_t hubSheetTab = -1;
@@ -202,6 +205,10 @@ void Krel2Application::showDebugScreen() { debugScreenRequested = true; }
 
 void Krel2Application::showSettingsScreen() { settingsScreenRequested = true; }
 
+void Krel2Application::playLevel(int32_t pack, int32_t level, int32_t mode) {
+  developerLevel = Krel2RootController::DeveloperLevel{pack, level, mode};
+}
+
 void Krel2Application::layPrefsOver(const PrefsOverlay& overlay) { prefsOverlay = overlay; }
 
 void Krel2Application::showMapSheet(float scrollX) {
@@ -268,6 +275,7 @@ void Krel2Application::onApplicationDidFinishLaunching(float width, float height
   if (popupGalleryRequested && root()) PopupGallery::showOn(root());
   if (debugScreenRequested && root()) DebugScreenLauncher::showOn(root());
   if (settingsScreenRequested && root()) SettingsBackdrop::showOn(root());
+  if (developerLevel && root()) root()->developerLevel = developerLevel;
   if (mapSheetRequested && rootController) rootController->addChild(MapSheet::createWithScroll(mapSheetScroll));
   if (hubSheetTab >= 0 && rootController) rootController->addChild(HubSheet::createWithTab(hubSheetTab));
   if (resultSheetStars >= 0 && rootController) rootController->addChild(ResultSheet::createWithStars(resultSheetStars));

@@ -34,6 +34,8 @@ class Krel2Application : public QvF::Application {
   static void showDebugScreen();
   // The settings page over a plain ground, without the menu.
   static void showSettingsScreen();
+  // krel2 --play: the level (from 0) shown after start-up in that mode, as the map starts it.
+  static void playLevel(int32_t pack, int32_t level, int32_t mode);
   // Values laid over the saved store once it is ready (after the first launch's values or the
   // migration), before the root controller is made.
   static void layPrefsOver(const PrefsOverlay& overlay);

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   if (options.hubSheetTab >= 0) Krel2Application::showHubSheet(options.hubSheetTab);
   if (options.resultSheetStars >= 0) Krel2Application::showResultSheet(options.resultSheetStars);
   if (options.hudSheetMode >= 0) Krel2Application::showHudSheet(options.hudSheetMode);
+  if (options.playPack > 0) Krel2Application::playLevel(options.playPack - 1, options.playLevel - 1, options.playMode);
   Krel2AppDelegate delegate;
   setApplicationDelegate(&delegate);
   Host host(options, script);

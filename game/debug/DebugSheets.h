@@ -23,6 +23,14 @@ void loadResources(const int32_t (&ids)[N]) {
   }
 }
 
+// The same for a -1 ended list.
+inline void loadResourceList(const int32_t* ids) {
+  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+  for (; manager && *ids != -1; ++ids) {
+    if (!manager->hasResource(*ids)) manager->loadResource(*ids, true);
+  }
+}
+
 // Autoreleased.
 template <class Sheet>
 Sheet* createScreenSized() {

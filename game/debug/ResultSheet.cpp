@@ -15,17 +15,12 @@
 
 namespace {
 
-// What the screen draws and plays (the level controller loads them with the level). Images
-// before the element files that draw them, which take their textures when they are built.
-constexpr int32_t kResultResources[] = {226, 183, 236, 193, 209, 211, 124, 225, 180, 215, 166, 213, 214,
-                                        106, 110, 376, 92, 48, 84, 72, 87, 104, 91, 35, 36, 32,
-                                        349, 353, 354, 355, 356};
 constexpr int32_t kTimePoints = 1530, kStarPoints = 1000;
 
 }  // namespace
 
 ResultSheet* ResultSheet::createWithStars(int32_t stars) {
-  DebugSheets::loadResources(kResultResources);
+  DebugSheets::loadResourceList(ResultScreenFtp::kResources);
   auto* sheet = DebugSheets::createScreenSized<ResultSheet>();
 
   GameState& state = GameState::instance();

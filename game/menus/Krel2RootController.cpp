@@ -353,7 +353,9 @@ void Krel2RootController::onAfterStart() {
   if (ProgressPrefs::isUnrestrictedUser()) FreeSuperpowersChecker::check();
 
   const int32_t notified = Functionality::getPendingLocalNotification(false);
-  if (prefBool(PREFS_LAUNCH_TO_BLITZ)) {
+  if (developerLevel) {
+    startDeveloperLevel();
+  } else if (prefBool(PREFS_LAUNCH_TO_BLITZ)) {
     showChildView(kBlitzScreen);
     prefs()->setBool(false, PREFS_LAUNCH_TO_BLITZ, false);
   } else {
@@ -372,6 +374,19 @@ void Krel2RootController::onAfterStart() {
   }
   if (!prefBool(PREFS_COPPA_SHOWN) || !prefBool(PREFS_COPPA_RESTRICTED)) trackInstall();
   UuidRequester::instance()->requestSecureId([](bool) {});
+}
+
+// As the map starts a level, through the loading screen, without energy or hub.
+void Krel2RootController::startDeveloperLevel() {
+  playMode = 1;
+  prefs()->setInt(developerLevel->pack, PREFS_CURRENT_PACK, false);
+  prefs()->setInt(developerLevel->level, PREFS_CURRENT_LEVEL, false);
+  prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+  QvDictionary* params = dictionaryWith(U"chType"_qs, developerLevel->mode);
+  developerLevel.reset();
+  setScreenParams(params);
+  loadingController->setTarget(kGameScreen);
+  showChildView(kLoadingScreen);
 }
 
 // ---- Switching --------------------------------------------------------------------------

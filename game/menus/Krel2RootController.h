@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/ads/Krel2BannerSystemListener.h"
@@ -86,9 +87,15 @@ class Krel2RootController : public View, public LoaderDelegate {
   void registerForPushIfAllowed();
   // True when the screens restarted towards the target.
   bool requestLaunchTarget(int32_t target, bool fromNotification);
+  void startDeveloperLevel();
   // Lands on the pending target (or the notification's); always true.
   bool processLaunchTarget(int32_t notificationTarget);
 
+  // krel2 --play: a level (from 0) and its mode, shown right after start-up instead of the landing.
+  struct DeveloperLevel {
+    int32_t pack, level, mode;
+  };
+  std::optional<DeveloperLevel> developerLevel;
   bool energyEmptyAtLaunch = false;
   int32_t pendingLaunchTarget = kNoTarget;
   // Set from the application's resign-active step until its become-active step.

@@ -7,7 +7,7 @@
 #include "game/menus/LoadingView.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/cartoons/CartoonsController.h"
-#include "game/play/GameControllerResources.h"
+#include "game/menus/GameController.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/BlitzDataProvider.h"
 

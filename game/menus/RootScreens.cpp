@@ -1,6 +1,7 @@
 #include "game/menus/RootScreens.h"
 
 #include "game/menus/CompassLoadingController.h"
+#include "game/menus/GameController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/StandInScreens.h"
@@ -30,7 +31,7 @@ View* map(View* root) { return MapSelectController::create()->initWithParent(roo
 
 View* cartoons(View* root) { return CartoonsController::create()->initWithParent(root); }
 
-View* level(View* root) { return (new StandInLevelScreen())->initWithParent(root); }
+View* level(View* root) { return GameController::create()->initWithParent(root); }
 
 View* loading(View* root) { return LoadingController::create()->initWithParent(root); }
 

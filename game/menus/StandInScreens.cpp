@@ -58,8 +58,3 @@ bool StandInScreen::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (backTarget >= 0) return Krel2View::showScreen(backTarget, nullptr) || true;
   return Krel2View::processButtonDown(event);
 }
-
-void StandInLevelScreen::onActivated() {
-  LevelScreen::onActivated();
-  SeamLog::record("GameController", "shown");
-}

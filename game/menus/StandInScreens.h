@@ -22,8 +22,3 @@ class StandInScreen : public Krel2View {
   // Back shows this screen; -1 leaves back to the screen's children.
   int32_t backTarget = -1;
 };
-
-class StandInLevelScreen : public LevelScreen {
- public:
-  void onActivated() override;
-};

@@ -10,7 +10,7 @@
 #include "game/menus/LoadingPace.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/popups/Krel2Popup.h"
-#include "game/play/GameControllerResources.h"
+#include "game/menus/GameController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"

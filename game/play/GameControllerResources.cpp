@@ -1,19 +1,28 @@
 #include "game/play/GameControllerResources.h"
 
+#include "game/level/scene/GameScene.h"
+#include "game/level/scene/LevelPlayResources.h"
+#include "game/play/ResultScreenFtp.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/Preferences.h"
 
-void GameController::addLevelResources() {
+void GameControllerResources::addLevelResources(int32_t playMode) {
   auto* resources = dynamic_cast<Krel2ResourceMgr*>(Krel2ResourceMgr::running());
   if (!resources) return;
+  Preferences* prefs = Preferences::sharedInstance;
+  const int32_t pack = prefs ? prefs->getInt(PREFS_CURRENT_PACK) : 0;
+  const int32_t level = prefs ? prefs->getInt(PREFS_CURRENT_LEVEL) : 0;
+  // Images first: an element file takes its images' textures when it is read. From the map the
+  // level shows its pack's theme.
+  resources->queueResources(ResultScreenFtp::kResources);
+  std::vector<int32_t> play = levelPlayResources(playMode == 1 ? pack + 1 : GameScene::kDefaultThemeId, pack, level);
+  play.push_back(-1);
+  resources->queueResources(play.data());
   resources->queueResources(ScreenResourceLists::level().data());
   resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
   resources->queueGameMusic(ScreenResourceLists::gameMusic().data());
-  Preferences* prefs = Preferences::sharedInstance;
   if (prefs && prefs->getBool(PREFS_PLAY_INTRO)) resources->queueResources(ScreenResourceLists::intro().data());
-  const int32_t pack = prefs ? prefs->getInt(PREFS_CURRENT_PACK) : 0;
-  const int32_t level = prefs ? prefs->getInt(PREFS_CURRENT_LEVEL) : 0;
   resources->queueLevelResources(ScreenResourceLists::levelObjects().data(), pack, level);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// What the level screen queues before it shows. (The level screen's own issue makes these
-// static members of its controller.)
-namespace GameController {
+#include <cstdint>
 
-// The level list, the shared free-to-play pieces, the chosen game music, the intro's
-// animations when the intro is to play, and the level objects the current level needs.
-void addLevelResources();
+// What the level screen queues before it shows (GameController::addLevelResources).
+namespace GameControllerResources {
 
-}  // namespace GameController
+// The result screen's and the level's own art (in play mode 1 with its pack's theme), the level
+// list, the shared free-to-play pieces, the chosen game music, the intro's animations when the
+// intro is to play, and the level objects the current level needs.
+void addLevelResources(int32_t playMode);
+
+}  // namespace GameControllerResources

@@ -37,6 +37,9 @@
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/Timeline.h"
 
+const int32_t ResultScreenFtp::kResources[] = {226, 183, 236, 193, 209, 211, 124, 225, 180, 215, 166, 213, 214, 106, 110, 376,
+                                               92,  48,  84,  72,  87,  104, 91,  35,  36,  32,  349, 353, 354, 355, 356, -1};
+
 using namespace StartHubParts;
 
 namespace {

@@ -41,6 +41,8 @@ class ResultScreenFtp : public ResultScreen, public BlueStartHubDelegate {
     kNoStar = 7,
     kNoStarLoop = 8,
   };
+  // What the screen draws and plays, images before the element files that draw them; -1 ended.
+  static const int32_t kResources[];
   static constexpr int32_t kHintFile = 32;  // "btn_hint_ftp.pb"
   static constexpr int32_t kShowSound = 349, kFirstStarSound = 353;
   static constexpr float kShowSoundDelay = 0.4f;

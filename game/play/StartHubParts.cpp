@@ -44,8 +44,14 @@ FlashAnimation* scenePart(const std::vector<int32_t>& scenes) {
 }
 
 void putInto(BaseElement* element, const QvString* partName, BaseElement* child) {
-  BaseElement* part = element ? element->getChildWithName(partName) : nullptr;
-  if (!part) return;
+  if (!element) return;
+  // Without the part (art missing) the child joins the element itself: it stays owned, as the
+  // screens keep using it after the pool let go of it.
+  BaseElement* part = element->getChildWithName(partName);
+  if (!part) {
+    element->addChild(child);
+    return;
+  }
   part->removeAllChildren();
   part->addChild(child);
 }

@@ -31,7 +31,7 @@ constexpr int32_t kTapSound = 356, kTapSound2 = 357;
 
 // The file's parts taking part in the scenes (an empty element when the file is not loaded).
 FlashAnimation* scenePart(const std::vector<int32_t>& scenes);
-// Empties the named part and puts the element into it.
+// Empties the named part and puts the child into it; without the part, into the element.
 void putInto(BaseElement* element, const QvString* partName, BaseElement* child);
 // "tab_1".."tab_3" and "medal_light_2_2" / "medal_light_3_2".
 QvString* tabAreaName(int32_t tab);

@@ -80,7 +80,10 @@ const std::vector<int32_t>& intro() {
 }
 
 const std::vector<int32_t>& freeToPlayCommon() {
-  static const std::vector<int32_t> ids = listOf({one(91), one(32), one(46), one(48), one(92)});
+  // The images (leaderboard, chest and gate unlocks, map common, result screen, mission information)
+  // before the element files that take their textures when they are read.
+  static const std::vector<int32_t> ids = listOf({one(225), one(181), one(184), one(183), one(226), one(209), one(91),
+                                                  one(32), one(46), one(48), one(92)});
   return ids;
 }
 

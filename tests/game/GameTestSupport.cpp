@@ -37,6 +37,16 @@ double isoSeconds(const std::string& isoTime) {
   return seconds;
 }
 
+// Every level of the first pack an empty map, so the level screen has a level to load.
+void GameTest::installEmptyLevels() const {
+  Platform::makeDirectories(bundleDir.file("maps"));
+  std::string list = "<sortedlist><pack id=\"1\">";
+  for (int level = 0; level < 5; ++level) list += "<map short=\"empty.xml\"/>";
+  Platform::writeFileAtomically(bundleDir.file("maps/sortedlist.xml"), list + "</pack></sortedlist>");
+  Platform::writeFileAtomically(bundleDir.file("maps/allmaps.xml"), "<allmaps><map short=\"empty.xml\"/></allmaps>");
+  Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), "<map><layer/></map>");
+}
+
 void GameTest::SetUp() {
   EngineTest::SetUp();
   if (const char* zone = std::getenv("TZ")) {
@@ -47,6 +57,7 @@ void GameTest::SetUp() {
   tzset();
   setClock("2024-05-01T12:00:00Z");
   Platform::writeFileAtomically(bundleDir.file("strings.xml"), smallStringsTable());
+  installEmptyLevels();
   Platform::setBundleDirectory(bundleDir.path());
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   QvF::Application::setFactory(&Krel2Application::create);

@@ -25,6 +25,8 @@ class GameTest : public EngineTest {
   Krel2Application* launch();
   // Ends the game without the host's life-cycle calls.
   void quit();
+  // A first pack of empty levels in the bundle's maps (SetUp installs it).
+  void installEmptyLevels() const;
   // Copies a stored-preferences fixture of tests/game/fixtures into the data directory.
   void installStore(const std::string& fixtureName) const;
   // A signed world map document with this body in the caches folder, read at the map's next use.

@@ -884,11 +884,11 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
       krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
             quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 60\n"
                           "tap 263 520\nwait 3\ntap 140 600\nuntil trace \"hub shown\" within 300\nwait 90\n"
-                          "tap 320 765\nuntil screen 3 within 600\nquit\n")));
+                          "tap 320 765\nuntil trace \"level start\" within 600\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> road;
   for (const std::string& line : run.lines) {
-    for (const char* head : {"screen", "analytics MAP", "hub", "energy", "seam GameController"}) {
+    for (const char* head : {"screen", "analytics MAP", "hub", "energy", "level start"}) {
       if (line.rfind(head, 0) == 0) road.push_back(line);
     }
   }
@@ -896,7 +896,60 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
                                             "screen 2 -> 9 aperture music kept", "analytics MAP_SCREEN_SHOWN",
                                             "analytics MAP_LEVEL_PRESSED level=2", "hub shown 1-2",
                                             "screen 9 -> 3 white music stopped", "energy spent 29 left",
-                                            "seam GameController shown"}));
+                                            "level start 1-2 mode 0 reason 2"}));
+}
+
+// `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
+// assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
+// next button leads through the compass to the map. A later swipe loses it and the level restarts
+// for one energy.
+TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const struct {
+    int swipeFrame;
+    const char* end;
+    std::vector<std::string> road;
+  } cases[] = {
+      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 880\nuntil screen 9 within 600\n",
+       {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
+        "screen 3 -> 9 immediate music stopped"}},
+      {45, "until trace \"level start\" within 900\n",
+       {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
+        "level start 1-1 mode 0 reason 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.swipeFrame);
+    Platform::removePath(dir.file("data"));
+    const RunResult run =
+        krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
+              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) +
+                            "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+    EXPECT_EQ(run.exitCode, 0) << stderrText();
+    std::vector<std::string> road;
+    for (const std::string& line : run.lines) {
+      for (const char* head : {"screen 3", "level", "result", "restart", "energy"}) {
+        if (line.rfind(head, 0) == 0) road.push_back(line);
+      }
+    }
+    EXPECT_EQ(road, c.road);
+  }
+}
+
+// Level 1-1 in the game with its HUD a second after its start, then the pause screen over it.
+TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const std::string level = dir.file("level_1_1.png"), pause = dir.file("level_1_1_pause.png");
+  const RunResult run =
+      krel2("--headless --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
+                quoted(script("until trace \"level start\"\nwait 60\nscreenshot " + level +
+                              "\nwait 2\ntap 583 53\nuntil trace pause within 30\nwait 30\nscreenshot " + pause +
+                              "\nwait 2\nquit\n")),
+            "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_1_1.png"));
+  EXPECT_TRUE(matchesGoldenPng(pause, KREL2_GAME_GOLDEN_DIR, "level_1_1_pause.png"));
 }
 
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
@@ -995,11 +1048,12 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
                                       "popup shown iap_warning", "touch up 0 " + tap, "startup state 3",
                                       "screen 0 -> 3 white music kept"}));
 
+  // The level screen took the intro as seen: the next launch lands on the menu.
   const RunResult second = krel2("--headless --country GB --trace --script " + quoted(script("until trace screen 0 ->\nquit\n")));
   EXPECT_EQ(second.exitCode, 0) << stderrText();
   EXPECT_EQ(startupRoadOf(second),
             (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
-                                      "startup state 3", "screen 0 -> 3 white music kept"}));
+                                      "startup state 3", "screen 0 -> 2 white music kept"}));
 }
 
 // The debug screen's list: a tap on the first row shows the message popup, the back key closes

@@ -206,6 +206,30 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.popupGallery = true; }},
     {"--settings-screen", nullptr, "show the settings page over a plain ground; back leaves it, a tap on the ground opens it again",
      [](HostOptions& o, const std::string&, std::string&) { return o.settingsScreen = true; }},
+    {"--play", "P-L", "after start-up, play level L of pack P (from 1) as the map starts it, without spending energy",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       const std::size_t dash = v.find('-');
+       int64_t pack = 0, level = 0;
+       if (dash == std::string::npos || !parseInteger(v.substr(0, dash), 1, pack, e) ||
+           !parseInteger(v.substr(dash + 1), 1, level, e) || pack > 99 || level > 999) {
+         e = "expects a level P-L such as 1-1, not '" + v + "'";
+         return false;
+       }
+       o.playPack = static_cast<int32_t>(pack);
+       o.playLevel = static_cast<int32_t>(level);
+       return true;
+     }},
+    {"--mode", "M", "with --play, the level's mode: 0 classic, 1 fruit challenge, 2 challenge",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       int64_t mode = 0;
+       if (!parseInteger(v, 0, mode, e)) return false;
+       if (mode > 2) {
+         e = "expects a mode 0, 1 or 2, not '" + v + "'";
+         return false;
+       }
+       o.playMode = static_cast<int32_t>(mode);
+       return true;
+     }},
     {"--dump-prefs", nullptr, "after the run, print every preference: key, kind and value",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpPrefs = true; }},
     {"--dump-map", nullptr, "print the world map's nodes, ropes and solo items as read, and quit",

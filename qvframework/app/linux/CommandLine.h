@@ -56,6 +56,8 @@ struct HostOptions {
   bool debugScreen = false;
   // The settings page over a plain ground, for trying the settings without the menu.
   bool settingsScreen = false;
+  // A level played straight after start-up, pack and level from 1, and its mode (0-2).
+  int32_t playPack = 0, playLevel = 0, playMode = 0;
   bool dumpPrefs = false;
   // Print the world map as read and quit; with mapPath, also the hero's path between two nodes.
   bool dumpMap = false;

@@ -18,6 +18,7 @@
 #include "game/map/MapStructure.h"
 #include "game/progress/Missions.h"
 #include "game/store/StoreSeams.h"
+#include "game/menus/GameController.h"
 #include "game/menus/Krel2RootController.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvDictionary.h"
@@ -242,12 +243,14 @@ TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsM
   EXPECT_TRUE(root()->pauseGameWhenCreated);
   root()->onApplicationResume();
   frames(kSwitchFrames);
-  auto* level = dynamic_cast<LevelScreen*>(root()->getChildView(3));
+  auto* level = dynamic_cast<GameController*>(root()->getChildView(3));
   ASSERT_NE(level, nullptr);
-  EXPECT_TRUE(level->pauseRequested);
+  EXPECT_TRUE(level->isPaused());
   EXPECT_FALSE(root()->pauseGameWhenCreated);
+  GameState::instance().resume();
+  ASSERT_FALSE(level->isPaused());
   root()->onApplicationPause();
-  EXPECT_TRUE(level->levelPaused);
+  EXPECT_TRUE(level->isPaused());
 }
 
 // The first launch counts a session, writes its cohort and leaves Game Center; the second

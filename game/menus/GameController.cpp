@@ -1,0 +1,344 @@
+#include "game/menus/GameController.h"
+
+#include "game/level/model/Challenge.h"
+#include "game/level/model/MapLoader.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MenuSounds.h"
+#include "game/menus/ScreenFades.h"
+#include "game/play/GameControllerResources.h"
+#include "game/play/ResultScreenFtp.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/EnergyHelper.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+#include "qvframework/visual/PrimitiveElements.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
+
+namespace {
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+Krel2RootController* root() { return dynamic_cast<Krel2RootController*>(View::rootView()); }
+
+// The "chType" screen parameter; missing parameters or key start mode 0.
+int32_t modeOf(QvDictionary* params) {
+  auto* number = params ? dynamic_cast<QvNumber*>(params->objectForKey(U"chType"_qs)) : nullptr;
+  return number ? number->intValue() : 0;
+}
+
+void traceLine(const std::string& text) { RoadTrace::line(text); }
+
+std::string levelName() {
+  return std::to_string(ProgressPrefs::getCurrentPack() + 1) + "-" + std::to_string(ProgressPrefs::getCurrentLevel() + 1);
+}
+
+}  // namespace
+
+GameController* GameController::create() { return new GameController(); }
+
+void GameController::addLevelResources() {
+  Krel2RootController* rootController = ::root();
+  GameControllerResources::addLevelResources(rootController ? rootController->getPlayMode() : 1);
+}
+
+View* GameController::initWithParent(View* parent) {
+  Krel2View::initWithParent(parent);
+  setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kLevelScreen));
+  touchFlags |= kSecondaryTouches;
+  GameState& state = GameState::instance();
+  state.addDelegate(this);
+  state.setMode(modeOf(screenParams));
+  mapLoader = qvRetain(QvMapLoader::create(U"krel2"_qs, this));
+  createGameView();
+  if (!prefs() || !prefs()->getBool(PREFS_PLAY_INTRO)) startGameMusic();
+  if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  return this;
+}
+
+void GameController::dealloc() {
+  GameState::instance().removeDelegate(this);
+  qvClear(hud);
+  qvClear(mapLoader);
+  LevelScreen::dealloc();
+}
+
+void GameController::startGameMusic() {
+  const int32_t track = prefs() ? prefs()->getInt(PREFS_GAME_MUSIC) : 0;
+  MenuSounds::play(kGameMusic + track);
+}
+
+void GameController::createGameView() {
+  scene = GameScene::create();
+  scene->delegate = this;
+  addChild(scene);
+
+  // Swallows every touch while enabled.
+  blackout = IgnoringRectangleElement::create();
+  blackout->setName(U"blackout"_qs);
+  blackout->ownColor = RGBAColor{0, 0, 0, 0.33f};
+  blackout->setSize(width, height);
+  blackout->touchFlags |= kTouchable | kOwnTouchNeedsHit | kSecondaryTouches | kHitEverywhere;
+  blackout->setEnabled(false);
+  addChild(blackout);
+
+  hud = qvRetain(GameHud::create()->initWith(this, scene));
+  addChild(hud);
+
+  pauseScreen = PauseScreen::create()->initWith(this, nullptr, [](int32_t) { return true; });
+  addChild(pauseScreen);
+  pauseScreen->hide(true);
+
+  resultScreen = ResultScreenFtp::create()->initWith(this);
+  addChild(resultScreen);
+  resultScreen->setEnabled(false);
+
+  popupLayer = BaseElement::create();
+  popupLayer->setSize(width, height);
+  addChild(popupLayer);
+}
+
+// ---- Activation and loading ------------------------------------------------------------
+
+void GameController::onActivated() {
+  LevelScreen::onActivated();
+  leaving = false;
+  // The intro plays in child view 0 when its screen exists; until then it is over at once.
+  if (prefs() && prefs()->getBool(PREFS_PLAY_INTRO) && !GameState::instance().isBlitzGame()) {
+    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+  }
+  GameState::instance().notifyStart();
+}
+
+void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool success) {
+  if (!root || !success) {
+    const std::string name = url ? url->toStdString() : std::string("level ") + levelName();
+    traceLine("level map failed " + name + ": back to the menu");
+    // The root refuses a switch while the one that brought the level runs: the next frame asks.
+    menuPending = true;
+    return;
+  }
+  scene->setEnabled(true);
+  MasterGameDesign::instance().loadThrough(*mapLoader);
+  Krel2RootController* rootController = ::root();
+  scene->playMode = rootController ? rootController->getPlayMode() : 1;
+  scene->currentPack = ProgressPrefs::getCurrentPack();
+  scene->currentLevel = ProgressPrefs::getCurrentLevel();
+  scene->loadLevel(root);
+  if (hud->powerList) hud->powerList->setHintAvailable(scene->isReplayAvailable());
+}
+
+// ---- The frame --------------------------------------------------------------------------
+
+void GameController::update(float dt) {
+  if (menuPending && !(::root() && ::root()->isTransitionInProgress())) {
+    menuPending = false;
+    leaveTo(kMenuScreen, false);
+  }
+  if (pendingRestartReason >= 0 && !activeChildView) restartNow();
+  scene->updateable = !modalShown;
+  hud->updateable = !modalShown;
+  LevelScreen::update(dt);
+  levelJustStarted = false;
+}
+
+void GameController::restartNow() {
+  pendingRestartReason = -1;
+  GameState::instance().notifyStart();
+}
+
+bool GameController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  if (event != QV_BASE_BUTTON_BACK || isTransitionInProgress() || activeChildView) {
+    return LevelScreen::processButtonDown(event);
+  }
+  if (resultScreen->isEnabled()) {
+    leaveTo(kMapScreen, false);
+  } else if (paused) {
+    GameState::instance().resume();
+  } else {
+    GameState::instance().pause();
+  }
+  return true;
+}
+
+void GameController::requestPause() { pauseRequested = true; }
+
+bool GameController::isResultScreenVisible() const { return resultScreen && resultScreen->visible; }
+
+void GameController::pauseLevel() {
+  if (!paused && !modalShown) GameState::instance().pause();
+}
+
+void GameController::regenerateSceneBuffers() { scene->regenerateBuffers(); }
+
+void GameController::showModalScreen(int32_t kind) {
+  if (kind == kPauseModal) pauseScreen->show(&GameState::instance().getCurrentChallenge());
+  if (kind == kResultModal) resultScreen->setEnabled(true);
+  modalShown = true;
+}
+
+void GameController::hideModalScreens(bool immediately) {
+  if (pauseScreen->isShown()) pauseScreen->hide(immediately);
+  resultScreen->setEnabled(false);
+  modalShown = false;
+  scene->setEnabled(true);
+  hud->setEnabled(true);
+}
+
+void GameController::leaveTo(int32_t screen, bool throughCompass) {
+  if (leaving) return;
+  Krel2RootController* rootController = ::root();
+  const bool taken = throughCompass && rootController ? rootController->showScreenThroughCompass(screen, nullptr)
+                                                       : Krel2View::showScreen(screen, nullptr);
+  leaving = taken;
+}
+
+// ---- Screen events ----------------------------------------------------------------------
+
+void GameController::onGameHudEvent(int32_t event) {
+  if (resultScreen->isEnabled()) return;
+  switch (event) {
+    case GameHud::kPause: GameState::instance().pause(); break;
+    case GameHud::kRestart: GameState::instance().restart(3); break;
+    default: traceLine("hud event " + std::to_string(event) + " ignored"); break;
+  }
+}
+
+void GameController::onPauseScreenEvent(int32_t event) {
+  switch (event) {
+    case PauseScreen::kResume: GameState::instance().resume(); break;
+    case PauseScreen::kRestart: GameState::instance().restart(1); break;
+    case PauseScreen::kNext: GameState::instance().goToNextLevel(); break;
+    default: traceLine("pause event " + std::to_string(event) + " ignored"); break;
+  }
+}
+
+void GameController::onResultScreenEvent(int32_t event) {
+  switch (event) {
+    case ResultScreen::kPlayClassic:
+    case ResultScreen::kPlayFruit:
+    case ResultScreen::kPlayChallenge:
+      // Another mode of the same level: a new start, no energy.
+      GameState::instance().setMode(event - ResultScreen::kPlayClassic);
+      GameState::instance().setStartReason(GameState::kRestart);
+      pendingRestartReason = 0;
+      break;
+    case ResultScreen::kReplayClassic:
+    case ResultScreen::kReplayFruit:
+    case ResultScreen::kReplayChallenge:
+      GameState::instance().setMode(event - ResultScreen::kReplayClassic);
+      GameState::instance().restart(2);
+      break;
+    case ResultScreen::kNext: GameState::instance().goToNextLevel(); break;
+    case ResultScreen::kMap: GameState::instance().leave(2); break;
+    case ResultScreen::kBackgroundShown:
+    case ResultScreen::kHintOffered:
+    case ResultScreen::kChallengeFilled: break;
+    default: traceLine("result event " + std::to_string(event) + " ignored"); break;
+  }
+}
+
+// ---- The play state ---------------------------------------------------------------------
+
+void GameController::onStart(int32_t reason) {
+  GameState& state = GameState::instance();
+  state.resetCounters();
+  mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());
+  hideModalScreens(true);
+  paused = false;
+  if (pauseRequested) {
+    pauseRequested = false;
+    state.pause();
+  }
+  levelJustStarted = true;
+  hud->reset();
+  RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
+}
+
+void GameController::onWin() {
+  GameState& state = GameState::instance();
+  const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
+  const int32_t mode = state.getMode(), stars = state.getStarsCollected();
+  Challenge& challenge = state.getCurrentChallenge();
+  const float seconds = scene->playTime;
+  if (mode == 1) {
+    challenge.setResult(0, 0, false, state.getFruitsCollected());
+  } else {
+    challenge.setResult(stars, mode == 0 ? stars * 1000 + timeBonus(seconds) : 0, false, -1);
+  }
+  const WinScore won =
+      scoreFor(mode, stars, state.getFruitsCollected(), seconds, challenge.hasConditions() && challenge.isCompleted());
+  state.setScore(won.score);
+  WinRecord record;
+  record.newHighScore = true;
+  Krel2RootController* rootController = ::root();
+  if ((!rootController || rootController->getPlayMode() == 1) && pack >= 0 && level >= 0) {
+    record = recordWin(pack, level, mode, stars, won.score, challenge, state.isBlitzGame());
+  }
+  state.setResultStars(record.coins);
+  RoadTrace::levelWon(pack, level, stars, won.score);
+  if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  showModalScreen(kResultModal);
+  resultScreen->onShowWith(record.newHighScore, record.starsImproved, seconds, won.shownTimeBonus, won.shownStarPoints,
+                           !scene->isReplayAvailable());
+  traceLine("result shown " + levelName());
+}
+
+void GameController::onLose() {
+  RoadTrace::levelLost(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel());
+  if (activeChildView) {
+    pendingRestartReason = 4;
+  } else {
+    GameState::instance().restart(4);
+  }
+}
+
+void GameController::onPause() {
+  if (paused) return;
+  paused = true;
+  showModalScreen(kPauseModal);
+  traceLine("pause");
+}
+
+void GameController::onResume() {
+  if (!paused) return;
+  paused = false;
+  hideModalScreens(false);
+  traceLine("resume");
+}
+
+void GameController::onNextLevel() {
+  if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  GameState::instance().leave(3);
+}
+
+void GameController::onLeave(int32_t reason) {
+  if (reason == 3) {
+    leaveTo(kMapScreen, true);
+  } else if (reason <= 5) {
+    leaveTo(kMapScreen, false);
+  }
+}
+
+void GameController::onRestart(int32_t reason) {
+  Krel2RootController* rootController = ::root();
+  if (rootController && rootController->isTransitionInProgress()) {
+    traceLine("restart " + levelName() + " reason " + std::to_string(reason) + " ignored: a transition runs");
+    return;
+  }
+  if (restartCostsEnergy(reason)) {
+    EnergyHelper::spendOne();
+    RoadTrace::energySpent(EnergyHelper::getCurrent());
+    if (prefs()) prefs()->setInt(prefs()->getInt(PREFS_LOSE_SEQUENCE_COUNTER) + 1, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  }
+  traceLine("restart " + levelName() + " reason " + std::to_string(reason));
+  if (reason >= 0 && reason <= 8) pendingRestartReason = reason;
+}
+
+void GameController::onRestartRefused(int32_t value) {
+  if (value == 0) GameState::instance().leave(2);
+}

@@ -1,0 +1,57 @@
+// The win's bookkeeping: the score per mode and what the progress keeps of it.
+#include <cmath>
+
+#include "game/level/model/Challenge.h"
+#include "game/menus/GameController.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/progress/TraceRewards.h"
+#include "game/social/SocialSeams.h"
+#include "game/store/QvCoinsHelper.h"
+
+namespace {
+
+constexpr int32_t kStarPoints = 1000, kFruitPoints = 100, kChallengeBonus = 2000;
+constexpr int32_t kScoredPacks = 6;
+
+}  // namespace
+
+int32_t GameController::timeBonus(float seconds) {
+  if (seconds > 30.0f) return 0;
+  return static_cast<int32_t>(std::ceil((30.0f - seconds) * 100.0f / 10.0f)) * 10;
+}
+
+GameController::WinScore GameController::scoreFor(int32_t mode, int32_t stars, int32_t fruits, float seconds,
+                                                  bool challengeBonus) {
+  const int32_t bonus = timeBonus(seconds);
+  if (mode == 2) return {bonus + (challengeBonus ? kChallengeBonus : 0), bonus, 0};
+  if (mode == 1) return {fruits * kFruitPoints, -1, 0};
+  return {stars * kStarPoints + bonus, bonus, stars * kStarPoints};
+}
+
+GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars,
+                                                    int32_t score, Challenge& challenge, bool blitz) {
+  WinRecord record;
+  const bool wasWon = ProgressPrefs::isLevelWon(pack, level);
+  record.starsImproved = stars > ProgressPrefs::getStars(pack, level);
+  if (record.starsImproved) ProgressPrefs::setStars(pack, level, stars);
+  if (challenge.hasConditions() && !blitz) {
+    challenge.setAlreadyCompleted(ProgressPrefs::hasMedal(pack, level, mode) && (!record.starsImproved || mode != 0));
+    if (challenge.isCompleted() && mode != 0) ProgressPrefs::setMedal(pack, level, mode, true);
+  }
+  // A score counts only from an unchanged level file and untouched stored scores.
+  const int32_t old = ProgressPrefs::getScore(pack, level, mode);
+  bool improved = false;
+  if (score > old && LevelDigestChecker::instance()->isLevelValid(pack, level) &&
+      ProgressPrefs::isScoresHashValid(kScoredPacks)) {
+    ProgressPrefs::setScore(pack, level, mode, score);
+    ProgressPrefs::updateScoresHash(false);
+    improved = true;
+    if (!blitz) {
+      record.coins = TraceRewards::coinsForScore(score - old);
+      if (record.coins > 0) QvCoinsHelper::increment(record.coins, false, "level");
+    }
+  }
+  record.newHighScore = wasWon && improved;
+  if (!blitz) ProgressPrefs::onLevelWon(pack, level);
+  return record;
+}

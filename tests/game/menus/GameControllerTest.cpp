@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/level/model/GameState.h"
+#include "game/menus/GameController.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/play/ResultScreenFtp.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/level/model/Challenge.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/QvCoinsHelper.h"
+#include "qvframework/core/RoadTrace.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+// The level screen on the root, an empty level of the first pack loaded, and the trace's lines.
+class GameControllerTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    watcher = RoadTrace::watch([this](const std::string& line) { lines.push_back(line); });
+    launch();
+    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    frames(kSwitchFrames);
+    root()->setPlayMode(1);
+    ASSERT_TRUE(root()->showScreen(kGameScreen, nullptr));
+    frames(kSwitchFrames);
+    level = dynamic_cast<GameController*>(root()->getChildView(kGameScreen));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(root()->activeChildView, level);
+    lines.clear();
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(watcher);
+    GameTest::TearDown();
+  }
+  static constexpr int kSwitchFrames = 120;
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
+  }
+  bool traced(const std::string& line) const {
+    for (const std::string& each : lines) {
+      if (each == line) return true;
+    }
+    return false;
+  }
+
+  GameController* level = nullptr;
+  std::vector<std::string> lines;
+  int32_t watcher = 0;
+};
+
+TEST(GameControllerScore, TheTimeBonusShrinksToNothingAtThirtySeconds) {
+  const struct {
+    float seconds;
+    int32_t bonus;
+  } cases[] = {{0.0f, 3000}, {12.5f, 1750}, {29.99f, 10}, {30.0f, 0}, {45.0f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(GameController::timeBonus(c.seconds), c.bonus);
+  }
+}
+
+TEST(GameControllerScore, AWinScoresByItsMode) {
+  const struct {
+    int32_t mode, stars, fruits;
+    float seconds;
+    bool challengeBonus;
+    GameController::WinScore score;
+  } cases[] = {
+      {0, 3, 0, 12.5f, false, {4750, 1750, 3000}}, {0, 3, 0, 30.0f, false, {3000, 0, 3000}},
+      {0, 1, 0, 45.0f, false, {1000, 0, 1000}},    {1, 3, 7, 5.0f, false, {700, -1, 0}},
+      {2, 2, 0, 20.0f, true, {3000, 1000, 0}},      {2, 2, 0, 20.0f, false, {1000, 1000, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.seconds));
+    const GameController::WinScore score = GameController::scoreFor(c.mode, c.stars, c.fruits, c.seconds, c.challengeBonus);
+    EXPECT_EQ(score.score, c.score.score);
+    EXPECT_EQ(score.shownTimeBonus, c.score.shownTimeBonus);
+    EXPECT_EQ(score.shownStarPoints, c.score.shownStarPoints);
+  }
+}
+
+TEST(GameControllerScore, OnlyThePlayersOwnRestartsCostEnergy) {
+  for (int32_t reason = -1; reason <= 9; ++reason) {
+    SCOPED_TRACE(reason);
+    EXPECT_EQ(GameController::restartCostsEnergy(reason), reason >= 1 && reason <= 4);
+  }
+}
+
+// The score gate: a better score from untouched stored scores is kept and paid (a coin per
+// whole hundred gained); a tampered store keeps nothing and pays nothing, stars still count; a
+// Blitz win pays nothing.
+TEST_F(GameControllerTest, AWinKeepsStarsAlwaysAndABetterScoreOnlyThroughTheGate) {
+  const struct {
+    const char* name;
+    int32_t oldScore, score;
+    bool tampered, blitz;
+    int32_t stored, coins;
+  } cases[] = {
+      {"250 better", 1000, 1250, false, false, 1250, 2}, {"99 better", 1000, 1099, false, false, 1099, 0},
+      {"worse", 1000, 900, false, false, 1000, 0},       {"tampered", 1000, 3000, true, false, 1000, 0},
+      {"blitz", 1000, 3000, false, true, 3000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressPrefs::setStars(0, 2, 1);
+    ProgressPrefs::setScore(0, 2, 0, c.oldScore);
+    ProgressPrefs::updateScoresHash(false);
+    if (c.tampered) prefs()->setString(U"tampered"_qs, PREFS_SCORES_HASH, false);
+    const int32_t coins = QvCoinsHelper::getCoins();
+    Challenge challenge;
+    const GameController::WinRecord record = GameController::recordWin(0, 2, 0, 3, c.score, challenge, c.blitz);
+    EXPECT_EQ(ProgressPrefs::getScore(0, 2, 0), c.stored);
+    EXPECT_EQ(record.coins, c.coins);
+    EXPECT_EQ(QvCoinsHelper::getCoins() - coins, c.coins);
+    EXPECT_TRUE(record.starsImproved);
+    EXPECT_EQ(ProgressPrefs::getStars(0, 2), 3);
+  }
+}
+
+TEST_F(GameControllerTest, TheBackKeyPausesAndResumesAndLeavesTheResult) {
+  ASSERT_TRUE(level->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_TRUE(level->isPaused());
+  EXPECT_TRUE(level->getPauseScreen()->isShown());
+  ASSERT_TRUE(level->processButtonDown(QV_BASE_BUTTON_BACK));
+  EXPECT_FALSE(level->isPaused());
+  std::vector<std::string> road;
+  for (const std::string& line : lines) {
+    if (line == "pause" || line == "resume") road.push_back(line);
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"pause", "resume"}));
+
+  GameState::instance().win();
+  EXPECT_TRUE(level->isResultScreenVisible());
+  lines.clear();
+  ASSERT_TRUE(level->processButtonDown(QV_BASE_BUTTON_BACK));
+  frames(kSwitchFrames);
+  EXPECT_TRUE(traced("screen 3 -> 9 white music stopped"));
+}
+
+TEST_F(GameControllerTest, AWinShowsTheResultAndFreezesTheLevel) {
+  GameState::instance().addStar();
+  GameState::instance().addStar();
+  GameState::instance().win();
+  EXPECT_TRUE(level->isModalShown());
+  EXPECT_TRUE(level->getResultScreen()->isEnabled());
+  // Two stars, the time bonus of a level decided at once.
+  EXPECT_TRUE(traced("level won 1-1 stars 2 score 5000"));
+  EXPECT_TRUE(traced("result shown 1-1"));
+  const int32_t frame = level->getScene()->getFrameCounter();
+  frames(10);
+  EXPECT_EQ(level->getScene()->getFrameCounter(), frame);
+  // HUD presses under the result are ignored.
+  level->onGameHudEvent(GameHud::kPause);
+  EXPECT_FALSE(level->isPaused());
+}
+
+TEST_F(GameControllerTest, ALossRestartsTheLevelForOneEnergy) {
+  const int32_t energy = EnergyHelper::getCurrent();
+  GameState::instance().lose();
+  frames(2);
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy - 1);
+  EXPECT_TRUE(traced("level lost 1-1"));
+  EXPECT_TRUE(traced("restart 1-1 reason 4"));
+  EXPECT_TRUE(traced("level start 1-1 mode 0 reason 0"));
+}
+
+TEST_F(GameControllerTest, TheResultsModeButtonsCostNothingAndItsReplayButtonsOneEnergy) {
+  const struct {
+    int32_t event;
+    int32_t spent;
+    int32_t mode;
+  } cases[] = {{ResultScreen::kPlayFruit, 0, 1}, {ResultScreen::kPlayChallenge, 0, 2}, {ResultScreen::kReplayClassic, 1, 0},
+               {ResultScreen::kReplayFruit, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.event);
+    GameState::instance().win();
+    const int32_t energy = EnergyHelper::getCurrent();
+    lines.clear();
+    level->onResultScreenEvent(c.event);
+    frames(2);
+    EXPECT_EQ(energy - EnergyHelper::getCurrent(), c.spent);
+    EXPECT_FALSE(level->isResultScreenVisible());
+    EXPECT_TRUE(traced("level start 1-1 mode " + std::to_string(c.mode) + " reason 0"));
+  }
+}
+
+TEST_F(GameControllerTest, EventsOutsideTheTablesAreIgnoredWithATraceLine) {
+  level->onGameHudEvent(99);
+  level->onPauseScreenEvent(-1);
+  level->onResultScreenEvent(42);
+  EXPECT_EQ(lines, (std::vector<std::string>{"hud event 99 ignored", "pause event -1 ignored", "result event 42 ignored"}));
+  EXPECT_FALSE(level->isPaused());
+}
+
+TEST_F(GameControllerTest, ARestartDuringTheRootsTransitionIsIgnoredAndSaysSo) {
+  ASSERT_TRUE(Krel2View::showScreen(kMapScreen, nullptr));
+  ASSERT_TRUE(root()->isTransitionInProgress());
+  lines.clear();
+  const int32_t energy = EnergyHelper::getCurrent();
+  level->onRestart(3);
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy);
+  EXPECT_EQ(level->getPendingRestartReason(), -1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"restart 1-1 reason 3 ignored: a transition runs"}));
+}
+
+// A level map that does not load sends the player to the menu, said once with its name.
+TEST_F(GameControllerTest, ALevelThatFailsToLoadLeavesForTheMenu) {
+  level->xmlLoaderFinished(nullptr, U"broken.xml"_qs, false);
+  frames(kSwitchFrames);
+  EXPECT_TRUE(traced("level map failed broken.xml: back to the menu"));
+  EXPECT_EQ(root()->activeChildView, root()->getChildView(kMenuScreen));
+}
+
+}  // namespace
