@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/prefs/PreferenceKeys.h"
+#include "game/play/HeroHats.h"
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupWidgets.h"
@@ -177,15 +178,26 @@ Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString*) {
   return finish(popup, popup);
 }
 
-Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t) {
-  Krel2Popup* popup = createWithHeight(350, true);
+// The hero preview is the store's; until it draws the hero, the popup shows the hat itself
+// standing on the plate.
+Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
+  constexpr float kHeight = 350, kTextTop = 20, kTextHeight = 110, kPlateY = 70, kHatScale = 1;
+  Krel2Popup* popup = createWithHeight(kHeight, true);
   Image* plate = Image::createWithResIDQuad(makeImageId(kStore, 115));
   plate->setAnchor(CENTER);
-  plate->setScale(1.6f);
+  plate->y = kPlateY;
   popup->addChild(plate);
-  RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), 200, 0.5f, 1);
+  if (BaseElement* hat = HeroHats::createHatImage(HeroHats::hatOfNumber(hatNumber))) {
+    // Its brim on the plate.
+    hat->setRotationCenterByAnchor(BOTTOM | HCENTER);
+    hat->setAnchors(BOTTOM | HCENTER, CENTER);
+    hat->setScale(kHatScale);
+    hat->y = kPlateY + plate->height / 4;
+    popup->addChild(hat);
+  }
+  RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), kTextHeight, 0.5f, 1);
   text->setAnchors(TOP | HCENTER, TOP | HCENTER);
-  text->y = 20;
+  text->y = kTextTop;
   popup->addChild(text);
   BaseElement* button = longButton(279, 1);
   button->setScale(0.75f);
@@ -241,8 +253,8 @@ Krel2Popup* Krel2Popup::createLevelPopup7(PopupDelegate* delegate) {
 
 Krel2Popup* Krel2Popup::createBuyMoreCoinsPopup(BaseElement* element) {
   VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, usableWidth());
-  box->addChild(Text::createWithFontAlignWidth(kBigFont, gameString(386), Text::kCenter,
-                                               getQuadSize(makeImageId(kFrameResource, 4)).x));
+  // The popup's width: the frame's quad 4 is too narrow for the title in one or two lines.
+  box->addChild(Text::createWithFontAlignWidth(kBigFont, gameString(386), Text::kCenter, usableWidth()));
   if (element) box->addChild(element);
   Krel2Popup* popup = createWithContent(box, longButton(387, 1), true, -1, -1, true);
   popup->setName(U"buy_more_coins"_qs);
