@@ -115,38 +115,45 @@ Krel2Popup* Krel2Popup::createPurchasesWarningPopup() {
   return finish(popup, button);
 }
 
+namespace {
+
+// A row of scaled pieces, as high as the tallest and as wide as they are drawn, so that the
+// popup's box stacks and centres the rows by what shows.
+HBox* scaledRow(std::initializer_list<BaseElement*> pieces) {
+  float height = 0;
+  for (BaseElement* piece : pieces) {
+    if (piece) height = std::max(height, piece->height * piece->scaleY);
+  }
+  HBox* row = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, height);
+  for (BaseElement* piece : pieces) {
+    if (piece) row->addChild(piece);
+  }
+  row->layout();
+  return row;
+}
+
+Text* scaledText(const QvString* string, float scale) {
+  Text* text = Text::createWithFont(kBigFont, string);
+  text->setScale(scale);
+  return text;
+}
+
+}  // namespace
+
 // This edition's challenge icons are in the mission_info atlas (the paid description's atlas
 // 167 is absent), so the lines come from the free edition's description.
 Krel2Popup* Krel2Popup::createChallengePopup(const Challenge* challenge) {
   VBox* box = VBox::create()->initWithOffsetAlignWidth(6, BaseElement::HCENTER, usableWidth());
-  HBox* header = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
-  if (Image* icon = imageIfPresent(makeImageId(167, 61))) {
-    header->addChild(icon);
-    Text* title = Text::createWithFont(kBigFont, gameString(119));
-    title->setScale(0.7f);
-    header->addChild(title);
-    header->addChild(mirrored(Image::createWithResIDQuad(makeImageId(167, 61))));
-  } else {
-    Text* title = Text::createWithFont(kBigFont, gameString(119));
-    title->setScale(0.7f);
-    header->addChild(title);
-  }
-  box->addChild(header);
+  Image* icon = imageIfPresent(makeImageId(167, 61));
+  box->addChild(scaledRow({icon, scaledText(gameString(119), 0.7f),
+                           icon ? mirrored(Image::createWithResIDQuad(makeImageId(167, 61))) : nullptr}));
   bool first = true;
   for (const ChallengeDescriptionItem& item : Challenge::createDescriptionFtp(challenge)) {
-    if (!first) {
-      Text* plus = Text::createWithFont(kBigFont, U"+"_qs);
-      plus->setScale(0.8f);
-      box->addChild(plus);
-    }
+    if (!first) box->addChild(scaledRow({scaledText(U"+"_qs, 0.8f)}));
     first = false;
-    HBox* row = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
-    if (item.icon) row->addChild(item.icon);
-    Text* caption = Text::createWithFont(kBigFont, item.caption);
+    Text* caption = scaledText(item.caption, 0.6f);
     caption->setAlign(Text::kLeft);
-    caption->setScale(0.6f);
-    row->addChild(caption);
-    box->addChild(row);
+    box->addChild(scaledRow({item.icon, caption}));
   }
   return createWithContent(box, nullptr, true, 40, 50, false);
 }
