@@ -8,6 +8,7 @@
 #include "game/menus/ScreenFades.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/resources/GameStrings.h"
+#include "game/store/ProductIds.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvDictionary.h"
@@ -73,7 +74,7 @@ const std::vector<GalleryEntry>& galleryEntries() {
       {"purchases warning", [] { return Krel2Popup::createPurchasesWarningPopup(); }},
       {"challenge", [] { return Krel2Popup::createChallengePopup(&sampleChallenge()); }},
       {"game completed", [] { return Krel2Popup::createGameCompletedPopup(); }},
-      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, U"hat6"_qs); }},
+      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, makeProductId(QvString::createWithStdString("hat6"))); }},
       {"blitz hat", [] { return Krel2Popup::createBlitzHatPopup(9); }},
       {"pause offer", [] { return Krel2Popup::createPauseOfferPopup(); }},
       {"blitz result", [] { return Krel2Popup::createBlitzResultPopup(3, 20, nullptr); }},

@@ -33,6 +33,8 @@ constexpr int32_t kLongFrame = makeImageId(192, 1);
 constexpr int32_t kLongTextBox = makeImageId(192, 2);
 constexpr int32_t kShortFrame = makeImageId(194, 1);
 constexpr int32_t kShortTextBox = makeImageId(194, 9);
+constexpr int32_t kSquareFace = makeImageId(195, 0);
+constexpr int32_t kSquareIcon = makeImageId(195, 3);
 
 BaseElement* spacer(float width, float height) {
   BaseElement* gap = BaseElement::create();
@@ -45,8 +47,18 @@ Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
   return popup;
 }
 
-// The light rays behind the plate, the store's offer look.
-BaseElement* raysAndPlate() {
+// A hat standing with its brim on the plate.
+void putHatOn(BaseElement* plate, const HeroHats::Hat* hat) {
+  BaseElement* image = HeroHats::createHatImage(hat);
+  if (!image) return;
+  image->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
+  image->x = plate->x;
+  image->y = plate->y + plate->height / 4;
+  plate->parent->addChild(image);
+}
+
+// The light rays behind the plate, the store's offer look; the hat, if any, on the plate.
+BaseElement* raysAndPlate(const HeroHats::Hat* hat = nullptr) {
   BaseElement* stage = BaseElement::create();
   const Vector plate = getQuadSize(kPlate);
   stage->setSize(plate.x, plate.y + 65);
@@ -59,7 +71,20 @@ BaseElement* raysAndPlate() {
   plateImage->y = 65 / 2.0f;
   stage->addChild(rays);
   stage->addChild(plateImage);
+  putHatOn(plateImage, hat);
   return stage;
+}
+
+// The content centred on the square button's face, shrunk to fit inside it.
+BaseElement* onSquareFace(BaseElement* content) {
+  constexpr float kRoom = 0.85f;
+  const Vector face = getQuadSize(kSquareFace);
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(face.x, face.y);
+  content->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  if (content->width > face.x * kRoom && content->width > 0) content->setScale(face.x * kRoom / content->width);
+  holder->addChild(content);
+  return holder;
 }
 
 // The pay button's face: the coin and the price label side by side, centred on the short
@@ -168,9 +193,9 @@ Krel2Popup* Krel2Popup::createGameCompletedPopup() {
   return createWithContent(box, nullptr, true, 35, 45, false);
 }
 
-Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString*) {
+Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString* hatProductId) {
   Krel2Popup* popup = createWithHeight(330, true);
-  BaseElement* stage = raysAndPlate();
+  BaseElement* stage = raysAndPlate(HeroHats::hatOf(hatProductId));
   stage->setAnchor(CENTER);
   popup->addChild(stage);
   Text* title = Text::createWithFont(kBigFont, gameString(276));
@@ -188,20 +213,13 @@ Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString*) {
 // The hero preview is the store's; until it draws the hero, the popup shows the hat itself
 // standing on the plate.
 Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
-  constexpr float kHeight = 350, kTextTop = 20, kTextHeight = 110, kPlateY = 70, kHatScale = 1;
+  constexpr float kHeight = 350, kTextTop = 20, kTextHeight = 110, kPlateY = 70;
   Krel2Popup* popup = createWithHeight(kHeight, true);
   Image* plate = Image::createWithResIDQuad(makeImageId(kStore, 115));
   plate->setAnchor(CENTER);
   plate->y = kPlateY;
   popup->addChild(plate);
-  if (BaseElement* hat = HeroHats::createHatImage(HeroHats::hatOfNumber(hatNumber))) {
-    // Its brim on the plate.
-    hat->setRotationCenterByAnchor(BOTTOM | HCENTER);
-    hat->setAnchors(BOTTOM | HCENTER, CENTER);
-    hat->setScale(kHatScale);
-    hat->y = kPlateY + plate->height / 4;
-    popup->addChild(hat);
-  }
+  putHatOn(plate, HeroHats::hatOfNumber(hatNumber));
   RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), kTextHeight, 0.5f, 1);
   text->setAnchors(TOP | HCENTER, TOP | HCENTER);
   text->y = kTextTop;
@@ -230,9 +248,8 @@ Krel2Popup* Krel2Popup::createBlitzResultPopup(int32_t count, int32_t price, Bas
   wins->addChild(Image::createWithResIDQuad(makeImageId(124, 59)));
   wins->addChild(Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(count))));
   box->addChild(wins);
-  BaseElement* retry = UIFactory::createAnimatedButton75(
-      UIFactory::createLabelWithIcon(QvString::createWithStdString(""), makeImageId(195, 3)), 2, nullptr);
-  BaseElement* pay = UIFactory::createAnimatedButton75(coinPriceLabel(price), 1, nullptr);
+  BaseElement* retry = UIFactory::createAnimatedButton75(onSquareFace(Image::createWithResIDQuad(kSquareIcon)), 2, nullptr);
+  BaseElement* pay = UIFactory::createAnimatedButton75(onSquareFace(coinPriceLabel(price)), 1, nullptr);
   if (payButton) *payButton = pay;
   box->addChild(buttonPair(retry, pay));
   Krel2Popup* popup = createWithContent(box, nullptr, false, -1, defaultBottomMargin() - 30, true);
