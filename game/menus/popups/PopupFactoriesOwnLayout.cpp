@@ -154,6 +154,8 @@ HBox* scaledRow(std::initializer_list<BaseElement*> pieces) {
     if (piece) row->addChild(piece);
   }
   row->layout();
+  // Never wider than the popup's room, whatever the language.
+  if (row->width > Krel2Popup::usableWidth()) row->setScale(Krel2Popup::usableWidth() / row->width);
   return row;
 }
 
@@ -267,6 +269,8 @@ Krel2Popup* Krel2Popup::createLevelPopup7(PopupDelegate* delegate) {
     count->setAnchors(CENTER, BOTTOM | RIGHT);
     icon->addChild(count);
     badges->addChild(icon);
+    // The row holds the icons and the counts hanging below their corners.
+    badges->height = std::max(badges->height, icon->height * icon->scaleY + count->height * count->scaleY);
   }
   box->addChild(badges);
   box->addChild(fittingText(gameString(299), kBigFont, kSmallFont, 500, 300, 0.5f, 1));
