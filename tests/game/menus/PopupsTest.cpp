@@ -338,6 +338,29 @@ TEST_F(PopupsTest, TheRewardQuestionShowsCoinsWheneverThereAreAny) {
   }
 }
 
+// The Blitz hat popup shows the hat of its number (9 and 10 are the Blitz hats), front piece
+// over back piece; a number without a hat shows the plate alone.
+TEST_F(PopupsTest, TheBlitzHatPopupShowsItsHat) {
+  resources->load({IMAGE_STORE_F2P, IMAGE_CHOMPEL_HATS});
+  const struct {
+    int32_t number;
+    std::vector<int32_t> quads;  // of "chompel_hats", in drawing order
+  } cases[] = {{9, {8}}, {10, {10}}, {5, {0, 1}}, {8, {4, 5}}, {11, {}}, {0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    std::vector<int32_t> quads;
+    std::function<void(const BaseElement*)> walk = [&](const BaseElement* e) {
+      if (const auto* image = dynamic_cast<const Image*>(e)) {
+        if (imageResourceId(Image::getImageIdOf(image)) == IMAGE_CHOMPEL_HATS) quads.push_back(Image::getImageIdOf(image) & 0xFFFF);
+      }
+      for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i));
+    };
+    walk(Krel2Popup::createBlitzHatPopup(c.number));
+    EXPECT_EQ(quads, c.quads);
+    QvAutoreleasePool::drainAndRelease();
+  }
+}
+
 TEST_F(PopupsTest, TheGatesCountdownRunsItsCallbackOnce) {
   int runs = 0;
   TimerElementEx* timer = TimerElementEx::create();
