@@ -8,6 +8,7 @@
 #include "game/menus/ScreenFades.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/resources/GameStrings.h"
+#include "game/store/ProductIds.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/QvDictionary.h"
@@ -22,8 +23,8 @@ constexpr int32_t kGalleryResources[] = {
     STRINGS_TABLE,       FONT_SMALL,       FONT_BIG,          IMAGE_POPUP,          IMAGE_MAP_COMMON,
     IMAGE_BUTTON_LONG,   IMAGE_BUTTON_ROUND, IMAGE_BUTTON_SHORT, IMAGE_BUTTON_SQUARE, IMAGE_CHARACTER_INTRO,
     IMAGE_GATES_UNLOCK,  IMAGE_ENDGAME_POPUP, IMAGE_POPUP_FACEBOOK_PICTURE, IMAGE_BLITZ_COMMON, IMAGE_STORE_F2P,
-    ELEMENT_CHARACTER_INTRO, ELEMENT_BUTTON_LONG, ELEMENT_BUTTON_SHORT, ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP,
-    356, 357};
+    IMAGE_MISSION_INFO, 171, ELEMENT_CHARACTER_INTRO, ELEMENT_BUTTON_LONG, ELEMENT_BUTTON_SHORT, ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP,
+    IMAGE_CHOMPEL_HATS, 356, 357};
 
 struct GalleryEntry {
   const char* name;
@@ -73,8 +74,8 @@ const std::vector<GalleryEntry>& galleryEntries() {
       {"purchases warning", [] { return Krel2Popup::createPurchasesWarningPopup(); }},
       {"challenge", [] { return Krel2Popup::createChallengePopup(&sampleChallenge()); }},
       {"game completed", [] { return Krel2Popup::createGameCompletedPopup(); }},
-      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, U"hat6"_qs); }},
-      {"blitz hat", [] { return Krel2Popup::createBlitzHatPopup(5); }},
+      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, makeProductId(QvString::createWithStdString("hat6"))); }},
+      {"blitz hat", [] { return Krel2Popup::createBlitzHatPopup(9); }},
       {"pause offer", [] { return Krel2Popup::createPauseOfferPopup(); }},
       {"blitz result", [] { return Krel2Popup::createBlitzResultPopup(3, 20, nullptr); }},
       {"buy more coins", [] { return Krel2Popup::createBuyMoreCoinsPopup(nullptr); }},

@@ -18,7 +18,8 @@ class VideoWebView : public RectangleElement {
     episode_ = episode;
     bar_ = RectangleElement::create();
     bar_->setSize(0, 6);
-    bar_->y = height - 6;
+    // Along the panel's bottom, wherever the panel stands.
+    bar_->setAnchors(BOTTOM | LEFT, BOTTOM | LEFT);
     bar_->ownColor = RGBAColor{0.9f, 0.15f, 0.15f, 1};
     addChild(bar_);
     return this;
@@ -100,6 +101,8 @@ void YouTubeProxy::playVideo(float x, float y, float width, float height, const 
   screen->getTopmostView()->addChild(view);
   webView_ = view;
 }
+
+BaseElement* YouTubeProxy::shownView() const { return webView_; }
 
 void YouTubeProxy::close() {
   SeamLog::record("YouTubeProxy", "close");

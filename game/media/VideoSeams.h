@@ -38,6 +38,7 @@ class YouTubeProxyDelegate {
   virtual void onVideoEnded() {}
 };
 
+class BaseElement;
 class VideoWebView;
 
 // The web video page over the game. No web view exists here: a black panel stands at the
@@ -55,6 +56,8 @@ class YouTubeProxy {
   // Recorded as "close"; the panel goes and reports nothing more.
   void close();
   bool isShowing() const { return webView_ != nullptr; }
+  // The panel while shown, else null.
+  BaseElement* shownView() const;
 
   YouTubeProxyDelegate* delegate = nullptr;  // not retained
 

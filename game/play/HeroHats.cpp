@@ -1,5 +1,8 @@
 #include "game/play/HeroHats.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "game/store/PurchaseHelper.h"
 #include "game/store/ProductIds.h"
 #include "qvframework/core/QvString.h"
@@ -18,17 +21,21 @@ constexpr int32_t kFrontReference = 1, kBackReference = 0;
 
 QvString* productOf(const Hat& hat) { return makeProductId(QvString::createWithStdString(hat.key)); }
 
-void putOn(BaseElement* hero, int32_t quad, int32_t reference, QvString* holderName, BaseElement** piece) {
-  BaseElement* holder = hero->getChildWithName(holderName);
-  if (!holder) return;
-  holder->passColorToChildren = false;
-  if (quad < 0) return;
+// The piece in the holder, placed by its quad's centre against the reference piece's.
+Image* placePiece(BaseElement* holder, int32_t quad, int32_t reference) {
   Image* image = Image::createWithResIDQuad(makeImageId(kImage, quad));
   image->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   const Vector at = getQuadCenter(makeImageId(kImage, quad)), ref = getQuadCenter(makeImageId(kImage, reference));
   image->setPosition(at.x - ref.x, at.y - ref.y);
   holder->addChild(image);
-  *piece = image;
+  return image;
+}
+
+void putOn(BaseElement* hero, int32_t quad, int32_t reference, QvString* holderName, BaseElement** piece) {
+  BaseElement* holder = hero->getChildWithName(holderName);
+  if (!holder) return;
+  holder->passColorToChildren = false;
+  if (quad >= 0) *piece = placePiece(holder, quad, reference);
 }
 
 }  // namespace
@@ -37,6 +44,16 @@ const Hat* hatOf(const QvString* productId) {
   if (!productId) return nullptr;
   for (const Hat& hat : kHats) {
     if (QvString::equal(productOf(hat), productId)) return &hat;
+  }
+  return nullptr;
+}
+
+const Hat* hatOfNumber(int32_t number) {
+  static constexpr const char* kByNumber[] = {"hat2", "hat3", "hat4", "hat5", "hat6", "hat7"};
+  constexpr int32_t kFirst = 5;
+  if (number < kFirst || number >= kFirst + static_cast<int32_t>(std::size(kByNumber))) return nullptr;
+  for (const Hat& hat : kHats) {
+    if (std::string_view(hat.key) == kByNumber[number - kFirst]) return &hat;
   }
   return nullptr;
 }
@@ -59,6 +76,16 @@ void dress(BaseElement* hero, const Hat* hat, BaseElement** front, BaseElement**
   if (!hero) return;
   putOn(hero, hat ? hat->front : -1, kFrontReference, U"hat_front"_qs, front);
   putOn(hero, hat ? hat->back : -1, kBackReference, U"hat_back"_qs, back);
+}
+
+BaseElement* createHatImage(const Hat* hat) {
+  if (!hat || hat->front < 0) return nullptr;
+  BaseElement* stack = BaseElement::create();
+  const Vector size = getQuadSize(makeImageId(kImage, kFrontReference));
+  stack->setSize(size.x, size.y);
+  if (hat->back >= 0) placePiece(stack, hat->back, kBackReference);
+  placePiece(stack, hat->front, kFrontReference);
+  return stack;
 }
 
 }  // namespace HeroHats

@@ -47,6 +47,7 @@ constexpr int8_t kLeftTop = BaseElement::LEFT | BaseElement::TOP;
 constexpr int8_t kLeftMiddle = BaseElement::LEFT | BaseElement::VCENTER;
 constexpr int8_t kRightMiddle = BaseElement::RIGHT | BaseElement::VCENTER;
 constexpr float kUnscaledTolerance = 0.000001f;
+constexpr float kCaptionGap = 12;
 // The background covers at least this much of the design space.
 constexpr float kBackgroundWidth = 1024, kBackgroundHeight = 1136;
 
@@ -158,7 +159,8 @@ AnimatedButtonEx* createAnimatedButton70WithTextAndElement(const QvString* text,
   // Placed from the button's top left, as the element is.
   caption->setAnchors(kLeftMiddle, kLeftTop);
   const float boxX = getQuadOffset(kLongTextBox).x - getQuadOffset(kLongFrame).x;
-  const float freeWidth = element->x - boxX;
+  // A gap keeps the caption off the element.
+  const float freeWidth = element->x - boxX - kCaptionGap;
   caption->fitToWidth(freeWidth);
   caption->setAlign(Text::kCenter);
   caption->y = getQuadCenter(kLongTextBox).y - getQuadOffset(kLongFrame).y;

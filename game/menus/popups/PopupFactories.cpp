@@ -84,7 +84,8 @@ Krel2Popup* Krel2Popup::createQuestionPopup(const QvString* text) {
 }
 
 Krel2Popup* Krel2Popup::createCloudChoicePopup() {
-  VBox* box = VBox::create()->initWithOffsetAlignWidth(-30, BaseElement::HCENTER, usableWidth());
+  // No negative spacing: with our fonts the title's line would cover the body's first line.
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(0, BaseElement::HCENTER, usableWidth());
   RichText* title = fittingText(gameString(39), kSmallFont, kSmallFont, usableWidth() * 1.2f, 200, 0.5f, 1);
   title->color = kBlueText;
   title->setScale(0.8f);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/prefs/PreferenceKeys.h"
+#include "game/play/HeroHats.h"
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupWidgets.h"
@@ -32,6 +33,8 @@ constexpr int32_t kLongFrame = makeImageId(192, 1);
 constexpr int32_t kLongTextBox = makeImageId(192, 2);
 constexpr int32_t kShortFrame = makeImageId(194, 1);
 constexpr int32_t kShortTextBox = makeImageId(194, 9);
+constexpr int32_t kSquareFace = makeImageId(195, 0);
+constexpr int32_t kSquareIcon = makeImageId(195, 3);
 
 BaseElement* spacer(float width, float height) {
   BaseElement* gap = BaseElement::create();
@@ -44,8 +47,18 @@ Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
   return popup;
 }
 
-// The light rays behind the plate, the store's offer look.
-BaseElement* raysAndPlate() {
+// A hat standing with its brim on the plate.
+void putHatOn(BaseElement* plate, const HeroHats::Hat* hat) {
+  BaseElement* image = HeroHats::createHatImage(hat);
+  if (!image) return;
+  image->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
+  image->x = plate->x;
+  image->y = plate->y + plate->height / 4;
+  plate->parent->addChild(image);
+}
+
+// The light rays behind the plate, the store's offer look; the hat, if any, on the plate.
+BaseElement* raysAndPlate(const HeroHats::Hat* hat = nullptr) {
   BaseElement* stage = BaseElement::create();
   const Vector plate = getQuadSize(kPlate);
   stage->setSize(plate.x, plate.y + 65);
@@ -58,7 +71,20 @@ BaseElement* raysAndPlate() {
   plateImage->y = 65 / 2.0f;
   stage->addChild(rays);
   stage->addChild(plateImage);
+  putHatOn(plateImage, hat);
   return stage;
+}
+
+// The content centred on the square button's face, shrunk to fit inside it.
+BaseElement* onSquareFace(BaseElement* content) {
+  constexpr float kRoom = 0.85f;
+  const Vector face = getQuadSize(kSquareFace);
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(face.x, face.y);
+  content->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  if (content->width > face.x * kRoom && content->width > 0) content->setScale(face.x * kRoom / content->width);
+  holder->addChild(content);
+  return holder;
 }
 
 // The pay button's face: the coin and the price label side by side, centred on the short
@@ -114,38 +140,47 @@ Krel2Popup* Krel2Popup::createPurchasesWarningPopup() {
   return finish(popup, button);
 }
 
+namespace {
+
+// A row of scaled pieces, as high as the tallest and as wide as they are drawn, so that the
+// popup's box stacks and centres the rows by what shows.
+HBox* scaledRow(std::initializer_list<BaseElement*> pieces) {
+  float height = 0;
+  for (BaseElement* piece : pieces) {
+    if (piece) height = std::max(height, piece->height * piece->scaleY);
+  }
+  HBox* row = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, height);
+  for (BaseElement* piece : pieces) {
+    if (piece) row->addChild(piece);
+  }
+  row->layout();
+  // Never wider than the popup's room, whatever the language.
+  if (row->width > Krel2Popup::usableWidth()) row->setScale(Krel2Popup::usableWidth() / row->width);
+  return row;
+}
+
+Text* scaledText(const QvString* string, float scale) {
+  Text* text = Text::createWithFont(kBigFont, string);
+  text->setScale(scale);
+  return text;
+}
+
+}  // namespace
+
 // This edition's challenge icons are in the mission_info atlas (the paid description's atlas
 // 167 is absent), so the lines come from the free edition's description.
 Krel2Popup* Krel2Popup::createChallengePopup(const Challenge* challenge) {
   VBox* box = VBox::create()->initWithOffsetAlignWidth(6, BaseElement::HCENTER, usableWidth());
-  HBox* header = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
-  if (Image* icon = imageIfPresent(makeImageId(167, 61))) {
-    header->addChild(icon);
-    Text* title = Text::createWithFont(kBigFont, gameString(119));
-    title->setScale(0.7f);
-    header->addChild(title);
-    header->addChild(mirrored(Image::createWithResIDQuad(makeImageId(167, 61))));
-  } else {
-    Text* title = Text::createWithFont(kBigFont, gameString(119));
-    title->setScale(0.7f);
-    header->addChild(title);
-  }
-  box->addChild(header);
+  Image* icon = imageIfPresent(makeImageId(167, 61));
+  box->addChild(scaledRow({icon, scaledText(gameString(119), 0.7f),
+                           icon ? mirrored(Image::createWithResIDQuad(makeImageId(167, 61))) : nullptr}));
   bool first = true;
   for (const ChallengeDescriptionItem& item : Challenge::createDescriptionFtp(challenge)) {
-    if (!first) {
-      Text* plus = Text::createWithFont(kBigFont, U"+"_qs);
-      plus->setScale(0.8f);
-      box->addChild(plus);
-    }
+    if (!first) box->addChild(scaledRow({scaledText(U"+"_qs, 0.8f)}));
     first = false;
-    HBox* row = HBox::create()->initWithOffsetAlignHeight(10, BaseElement::VCENTER, 0);
-    if (item.icon) row->addChild(item.icon);
-    Text* caption = Text::createWithFont(kBigFont, item.caption);
+    Text* caption = scaledText(item.caption, 0.6f);
     caption->setAlign(Text::kLeft);
-    caption->setScale(0.6f);
-    row->addChild(caption);
-    box->addChild(row);
+    box->addChild(scaledRow({item.icon, caption}));
   }
   return createWithContent(box, nullptr, true, 40, 50, false);
 }
@@ -160,9 +195,9 @@ Krel2Popup* Krel2Popup::createGameCompletedPopup() {
   return createWithContent(box, nullptr, true, 35, 45, false);
 }
 
-Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString*) {
+Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString* hatProductId) {
   Krel2Popup* popup = createWithHeight(330, true);
-  BaseElement* stage = raysAndPlate();
+  BaseElement* stage = raysAndPlate(HeroHats::hatOf(hatProductId));
   stage->setAnchor(CENTER);
   popup->addChild(stage);
   Text* title = Text::createWithFont(kBigFont, gameString(276));
@@ -177,15 +212,19 @@ Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString*) {
   return finish(popup, popup);
 }
 
-Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t) {
-  Krel2Popup* popup = createWithHeight(350, true);
+// The hero preview is the store's; until it draws the hero, the popup shows the hat itself
+// standing on the plate.
+Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
+  constexpr float kHeight = 350, kTextTop = 20, kTextHeight = 110, kPlateY = 70;
+  Krel2Popup* popup = createWithHeight(kHeight, true);
   Image* plate = Image::createWithResIDQuad(makeImageId(kStore, 115));
   plate->setAnchor(CENTER);
-  plate->setScale(1.6f);
+  plate->y = kPlateY;
   popup->addChild(plate);
-  RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), 200, 0.5f, 1);
+  putHatOn(plate, HeroHats::hatOfNumber(hatNumber));
+  RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), kTextHeight, 0.5f, 1);
   text->setAnchors(TOP | HCENTER, TOP | HCENTER);
-  text->y = 20;
+  text->y = kTextTop;
   popup->addChild(text);
   BaseElement* button = longButton(279, 1);
   button->setScale(0.75f);
@@ -211,9 +250,8 @@ Krel2Popup* Krel2Popup::createBlitzResultPopup(int32_t count, int32_t price, Bas
   wins->addChild(Image::createWithResIDQuad(makeImageId(124, 59)));
   wins->addChild(Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(count))));
   box->addChild(wins);
-  BaseElement* retry = UIFactory::createAnimatedButton75(
-      UIFactory::createLabelWithIcon(QvString::createWithStdString(""), makeImageId(195, 3)), 2, nullptr);
-  BaseElement* pay = UIFactory::createAnimatedButton75(coinPriceLabel(price), 1, nullptr);
+  BaseElement* retry = UIFactory::createAnimatedButton75(onSquareFace(Image::createWithResIDQuad(kSquareIcon)), 2, nullptr);
+  BaseElement* pay = UIFactory::createAnimatedButton75(onSquareFace(coinPriceLabel(price)), 1, nullptr);
   if (payButton) *payButton = pay;
   box->addChild(buttonPair(retry, pay));
   Krel2Popup* popup = createWithContent(box, nullptr, false, -1, defaultBottomMargin() - 30, true);
@@ -231,6 +269,8 @@ Krel2Popup* Krel2Popup::createLevelPopup7(PopupDelegate* delegate) {
     count->setAnchors(CENTER, BOTTOM | RIGHT);
     icon->addChild(count);
     badges->addChild(icon);
+    // The row holds the icons and the counts hanging below their corners.
+    badges->height = std::max(badges->height, icon->height * icon->scaleY + count->height * count->scaleY);
   }
   box->addChild(badges);
   box->addChild(fittingText(gameString(299), kBigFont, kSmallFont, 500, 300, 0.5f, 1));
@@ -241,8 +281,8 @@ Krel2Popup* Krel2Popup::createLevelPopup7(PopupDelegate* delegate) {
 
 Krel2Popup* Krel2Popup::createBuyMoreCoinsPopup(BaseElement* element) {
   VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, usableWidth());
-  box->addChild(Text::createWithFontAlignWidth(kBigFont, gameString(386), Text::kCenter,
-                                               getQuadSize(makeImageId(kFrameResource, 4)).x));
+  // The popup's width: the frame's quad 4 is too narrow for the title in one or two lines.
+  box->addChild(Text::createWithFontAlignWidth(kBigFont, gameString(386), Text::kCenter, usableWidth()));
   if (element) box->addChild(element);
   Krel2Popup* popup = createWithContent(box, longButton(387, 1), true, -1, -1, true);
   popup->setName(U"buy_more_coins"_qs);

@@ -213,6 +213,25 @@ TEST_F(CartoonsControllerTest, ThePageReportsLoadedPlayingEndedUntilClosed) {
   EXPECT_FALSE(ProgressPrefs::isEpisodeWatched(2)) << "closed before its page loaded";
 }
 
+// The playing bar runs along the bottom of the video's panel, not at the screen's edge. (The
+// test bundle has no player atlas: the panel gets a rectangle of its own.)
+TEST_F(CartoonsControllerTest, ThePlayingBarStaysOnTheVideosPanel) {
+  ASSERT_NE(open(), nullptr);
+  frames(40);  // past the screen's own selection
+  YouTubeProxy::instance()->playVideo(100, 300, 240, 120, "krel2://2", 1);
+  frames(static_cast<int>(YouTubeProxy::kPlayingAfter * 60) + 60);
+  BaseElement* panel = YouTubeProxy::instance()->shownView();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->childrenCount(), 1);
+  BaseElement* bar = panel->getChild(0);
+  bar->calculateDrawPosition(true);
+  EXPECT_GT(bar->width, 0);
+  EXPECT_GT(panel->drawX, 0);
+  EXPECT_GE(bar->drawX, panel->drawX);
+  EXPECT_LE(bar->drawX + bar->width, panel->drawX + panel->width);
+  EXPECT_FLOAT_EQ(bar->drawY + bar->height, panel->drawY + panel->height);
+}
+
 // The "AN" badge shows on episodes not yet watched and goes when the episode's page loads.
 TEST_F(CartoonsControllerTest, TheNewBadgeGoesWhenThePageLoads) {
   ProgressPrefs::setEpisodeWatched(1, true);  // episode 2

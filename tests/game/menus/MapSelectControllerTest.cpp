@@ -16,10 +16,13 @@
 #include "game/map/MapElement.h"
 #include "game/map/MapSeams.h"
 #include "game/map/MapStructure.h"
+#include "game/media/EpisodeList.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/MenuController.h"
+#include "game/menus/RootScreens.h"
+#include "game/menus/cartoons/CartoonsController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -321,6 +324,62 @@ TEST_F(MapSelectControllerTest, CartoonRewardsArePaidOneNodeAPass) {
 
   showMap(back(true, 0, true));
   EXPECT_EQ(EnergyHelper::getCurrent(), 20 + EnergyHelper::getCartoonFromPopupReward());
+}
+
+// The whole round trip: the map opens the cartoons screen with its pending reward, a video plays,
+// back hands the reward to the map, whose pass pays it once; showing the map again pays nothing.
+TEST_F(MapSelectControllerTest, ACartoonWatchedFromTheMapIsPaidOnceOnTheWayBack) {
+  // The test bundle lists no episodes: one to play.
+  constexpr char kEpisodes[] = R"(<root update="true"><hash value="1"/><list>
+    <episode id="episode_1" number="1" url="krel2://1" image_id=""><text><en>One</en></text></episode></list></root>)";
+  ASSERT_TRUE(EpisodeListManager::instance()->parseBytes(kEpisodes, sizeof kEpisodes - 1));
+  struct BundledListBack {
+    ~BundledListBack() { EpisodeListManager::instance()->loadBundledList(); }
+  } bundledListBack;
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  CartoonNode* node = MapStructure::instance().getCartoonNode(1);
+  ASSERT_NE(node, nullptr);
+  EnergyHelper::spend(10);
+  const int32_t energyBefore = EnergyHelper::getCurrent();
+  auto count = [this](const std::string& line) { return std::count(trace.begin(), trace.end(), line); };
+  auto activeScreen = [this] {
+    return root()->activeChildView ? root()->getChildViewIndex(root()->activeChildView) : -1;
+  };
+  // Watch a cartoon from its node, or from the energy popup (no node), and come back; false when
+  // a screen is not reached or no video plays.
+  auto watchAndComeBack = [&](CartoonNode* from) {
+    if (from) map()->onCartoonWatchPressed(from);
+    else map()->onEnergyCartoonPressed();
+    for (int i = 0; i < 600 && activeScreen() != kCartoonsScreen; ++i) frames(1);
+    auto* cartoons = dynamic_cast<CartoonsController*>(root()->getChildView(kCartoonsScreen));
+    if (activeScreen() != kCartoonsScreen || !cartoons) return false;
+    frames(110);  // the selection, the page's load, playing
+    if (!cartoons->isPlayingVideo()) return false;
+    cartoons->onButtonPressed(CartoonsController::kBackButtonId);
+    for (int i = 0; i < 600 && activeScreen() != kMapScreen; ++i) frames(1);
+    frames(30);
+    return activeScreen() == kMapScreen;
+  };
+
+  ASSERT_TRUE(watchAndComeBack(node));
+  EXPECT_TRUE(node->isRewarded());
+  EXPECT_FALSE(node->isRewardPending());
+  EXPECT_TRUE(prefs()->getBool(U"PREFS_PLAYER_REWARDED__1"_qs));
+  EXPECT_EQ(count("analytics MAP_CARTOON_WATCHED"), 1);
+  EXPECT_EQ(EnergyHelper::getCurrent(), energyBefore) << "a node's cartoon adds no energy";
+
+  ASSERT_TRUE(watchAndComeBack(nullptr));
+  const int32_t energyReward = EnergyHelper::getCartoonFromPopupReward();
+  EXPECT_EQ(EnergyHelper::getCurrent(), energyBefore + energyReward);
+  EXPECT_EQ(count("analytics MAP_ENERGYCARTOON_ADDED"), 1);
+
+  // The next visit and the next pass find nothing more to pay.
+  showMap();
+  map()->checkCartoonRewards();
+  EXPECT_EQ(count("analytics MAP_CARTOON_WATCHED"), 0);
+  EXPECT_EQ(count("analytics MAP_ENERGYCARTOON_ADDED"), 0);
+  EXPECT_EQ(EnergyHelper::getCurrent(), energyBefore + energyReward);
 }
 
 TEST_F(MapSelectControllerTest, TheBlitzButtonsDecisionTable) {

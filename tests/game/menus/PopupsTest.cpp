@@ -26,6 +26,7 @@
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/PopupCloser.h"
+#include "qvframework/ui/TimerElement.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/View.h"
 #include "tests/support/TestSupport.h"
@@ -84,12 +85,10 @@ struct FactoryCase {
   const char* name;
 };
 
-TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
-  Challenge challenge;
-  challenge.desiredStars = 3;
-  challenge.maxRopes = 2;
-  BaseElement* payButton = nullptr;
-  const std::vector<FactoryCase> cases = {
+// Every ready-made factory with what it is expected to hold. The challenge and the pay button
+// out-parameter must outlive the calls.
+std::vector<FactoryCase> readyMadeCases(const Challenge& challenge, BaseElement*& payButton) {
+  return {
       {"message, closing", [] { return Krel2Popup::createMessagePopup(U"Hello"_qs, true, false); }, {0}, false,
        "Krel2Popup"},
       {"message, custom", [] { return Krel2Popup::createMessagePopup(U"Hello"_qs, false, true); }, {1}, true,
@@ -118,12 +117,12 @@ TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
       {"blitz unavailable", [] { return Krel2Popup::createBlitzUnavailablePopup(); }, {0}, false, "Krel2Popup"},
       {"facebook", [] { return Krel2Popup::createFacebookConnectPopup(nullptr); }, {1}, true, "facebook"},
       {"purchases warning", [] { return Krel2Popup::createPurchasesWarningPopup(); }, {1}, false, "Krel2Popup"},
-      {"challenge", [&] { return Krel2Popup::createChallengePopup(&challenge); }, {}, true, "Krel2Popup"},
+      {"challenge", [&challenge, &payButton] { return Krel2Popup::createChallengePopup(&challenge); }, {}, true, "Krel2Popup"},
       {"game completed", [] { return Krel2Popup::createGameCompletedPopup(); }, {}, true, "Krel2Popup"},
       {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, U"hat6"_qs); }, {}, true, "Krel2Popup"},
       {"blitz hat", [] { return Krel2Popup::createBlitzHatPopup(5); }, {1}, true, "blitzHat"},
       {"pause offer", [] { return Krel2Popup::createPauseOfferPopup(); }, {1, 2}, false, "Krel2Popup"},
-      {"blitz result", [&] { return Krel2Popup::createBlitzResultPopup(3, 20, &payButton); }, {1, 2}, false,
+      {"blitz result", [&challenge, &payButton] { return Krel2Popup::createBlitzResultPopup(3, 20, &payButton); }, {1, 2}, false,
        "Krel2Popup"},
       {"buy more coins", [] { return Krel2Popup::createBuyMoreCoinsPopup(nullptr); }, {1}, true, "buy_more_coins"},
       {"gates unlock", [] { return Krel2Popup::createGatesUnlockPopup({5, 3600, 40}, nullptr); }, {1, 2}, true,
@@ -132,6 +131,19 @@ TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
        true, "Krel2Popup"},
       {"side gates", [] { return Krel2Popup::createSideGatesPopup({2, 0, 30}); }, {1}, true, "Krel2Popup"},
   };
+}
+
+Challenge sampleChallenge() {
+  Challenge challenge;
+  challenge.desiredStars = 3;
+  challenge.maxRopes = 2;
+  return challenge;
+}
+
+TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
+  const Challenge challenge = sampleChallenge();
+  BaseElement* payButton = nullptr;
+  const std::vector<FactoryCase> cases = readyMadeCases(challenge, payButton);
   for (const FactoryCase& c : cases) {
     SCOPED_TRACE(c.factory);
     Krel2Popup* popup = c.make();
@@ -178,6 +190,24 @@ void collectDrawn(BaseElement* element, std::vector<BaseElement*>& drawn) {
   for (int32_t i = 0; i < element->childrenCount(); ++i) collectDrawn(element->getChild(i), drawn);
 }
 
+bool overlap(const ElementRect& a, const ElementRect& b) {
+  constexpr float kTouch = 0.5f;  // pieces that only meet do not overlap
+  return a.x + kTouch < b.x + b.width && b.x + kTouch < a.x + a.width && a.y + kTouch < b.y + b.height &&
+         b.y + kTouch < a.y + a.height;
+}
+
+Button* buttonAround(BaseElement* element) {
+  for (BaseElement* e = element->parent; e; e = e->parent) {
+    if (auto* button = dynamic_cast<Button*>(e)) return button;
+  }
+  return nullptr;
+}
+
+std::string textOf(BaseElement* element) {
+  const auto* text = dynamic_cast<Text*>(element);
+  return text && text->getString() ? text->getString()->toStdString() : "";
+}
+
 // The gates' pay buttons show the coin and the price inside the button, however long the price.
 TEST_F(PopupsTest, ThePriceStaysInsideThePayButton) {
   resources->load({IMAGE_BUTTON_ROUND, IMAGE_GATES_UNLOCK, IMAGE_STORE_F2P});
@@ -206,9 +236,68 @@ TEST_F(PopupsTest, ThePriceStaysInsideThePayButton) {
         EXPECT_LE(r.y + r.height, frame.y + frame.height + 0.5f);
       }
       EXPECT_TRUE(sawPrice);
+      // A caption beside the price keeps clear of the price's coin.
+      for (BaseElement* caption : drawn) {
+        if (!dynamic_cast<Text*>(caption) || textOf(caption) == std::to_string(cost)) continue;
+        for (BaseElement* coin : drawn) {
+          const auto* image = dynamic_cast<Image*>(coin);
+          if (image && Image::getImageIdOf(image) == makeImageId(235, 113)) {
+            EXPECT_FALSE(overlap(drawnRect(caption), drawnRect(coin))) << textOf(caption);
+          }
+        }
+      }
       QvAutoreleasePool::drainAndRelease();
     }
   }
+}
+
+// In English and German, every text of every ready-made popup stays inside the popup, clear of
+// every other text; a text broken into lines uses at least half the popup's room, not a narrow
+// column.
+TEST_F(PopupsTest, EveryTextStaysInsideItsPopupAndClearOfTheOthers) {
+  const Challenge challenge = sampleChallenge();
+  BaseElement* payButton = nullptr;
+  for (const char* language : {"en", "de"}) {
+    resources->speak(language);
+    prefs->setString(QvString::createWithStdString(language), PREFS_LOCALE, false);
+    for (int32_t font : {FONT_SMALL, FONT_BIG}) resources->manager->unloadResource(font);
+    resources->load({FONT_SMALL, FONT_BIG, 171, IMAGE_BUTTON_ROUND, IMAGE_BUTTON_SQUARE, IMAGE_GATES_UNLOCK,
+                     IMAGE_STORE_F2P, IMAGE_BLITZ_COMMON, IMAGE_CHOMPEL_HATS, IMAGE_MISSION_INFO, IMAGE_ENDGAME_POPUP,
+                     IMAGE_POPUP_FACEBOOK_PICTURE, 75});
+    for (const FactoryCase& c : readyMadeCases(challenge, payButton)) {
+      SCOPED_TRACE(std::string(language) + " " + c.factory);
+      Krel2Popup* popup = c.make();
+      const ElementRect frame = drawnRect(popup);
+      std::vector<BaseElement*> drawn;
+      collectDrawn(popup, drawn);
+      std::vector<std::pair<BaseElement*, ElementRect>> texts;
+      for (BaseElement* element : drawn) {
+        auto* text = dynamic_cast<Text*>(element);
+        if (!text || textOf(text).empty()) continue;
+        const ElementRect r = drawnRect(text);
+        texts.emplace_back(text, r);
+        SCOPED_TRACE(textOf(text));
+        // A caption's box is its button (buttons may sit across the frame's edge).
+        const ElementRect box = buttonAround(text) ? drawnRect(buttonAround(text)) : frame;
+        constexpr float kSlack = 1.5f;  // a line's box may pass its button's by a pixel
+        EXPECT_GE(r.x, box.x - kSlack);
+        EXPECT_GE(r.y, box.y - kSlack);
+        EXPECT_LE(r.x + r.width, box.x + box.width + kSlack);
+        EXPECT_LE(r.y + r.height, box.y + box.height + kSlack);
+        // (A countdown keeps the width of its widest count, as every timer does.)
+        const bool wrapped = text->lineCount() > 1 && !dynamic_cast<TimerElement*>(text);
+        if (wrapped) EXPECT_GE(r.width, Krel2Popup::usableWidth() * 0.5f);
+      }
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          EXPECT_FALSE(overlap(texts[i].second, texts[j].second))
+              << "\"" << textOf(texts[i].first) << "\" and \"" << textOf(texts[j].first) << "\"";
+        }
+      }
+      QvAutoreleasePool::drainAndRelease();
+    }
+  }
+  resources->speak("en");
 }
 
 TEST_F(PopupsTest, TheFrameIsAsHighAsTheContentAndBothMarginsAndOnlyShrinksTheContent) {
@@ -246,6 +335,29 @@ TEST_F(PopupsTest, TheRewardQuestionShowsCoinsWheneverThereAreAny) {
     walk(popup);
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(Image::getImageIdOf(icons[0]), c.icon);
+  }
+}
+
+// The Blitz hat popup shows the hat of its number (9 and 10 are the Blitz hats), front piece
+// over back piece; a number without a hat shows the plate alone.
+TEST_F(PopupsTest, TheBlitzHatPopupShowsItsHat) {
+  resources->load({IMAGE_STORE_F2P, IMAGE_CHOMPEL_HATS});
+  const struct {
+    int32_t number;
+    std::vector<int32_t> quads;  // of "chompel_hats", in drawing order
+  } cases[] = {{9, {8}}, {10, {10}}, {5, {0, 1}}, {8, {4, 5}}, {11, {}}, {0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    std::vector<int32_t> quads;
+    std::function<void(const BaseElement*)> walk = [&](const BaseElement* e) {
+      if (const auto* image = dynamic_cast<const Image*>(e)) {
+        if (imageResourceId(Image::getImageIdOf(image)) == IMAGE_CHOMPEL_HATS) quads.push_back(Image::getImageIdOf(image) & 0xFFFF);
+      }
+      for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i));
+    };
+    walk(Krel2Popup::createBlitzHatPopup(c.number));
+    EXPECT_EQ(quads, c.quads);
+    QvAutoreleasePool::drainAndRelease();
   }
 }
 
