@@ -6,35 +6,10 @@
 #include <vector>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/ResourceLookup.h"
 #include "qvframework/ui/FilteredElement.h"
-#include "qvframework/visual/FlashAnimation.h"
-#include "qvframework/visual/Timeline.h"
-#include "tests/qvframework/visual/VisualTestSupport.h"
+#include "tests/qvframework/visual/OneTreeTestSupport.h"
 
 namespace {
-
-constexpr int32_t kTreeId = 91;
-
-class OneTreeSource : public ResourceSource {
- public:
-  QvObject* resourceById(int32_t id) const override { return id == kTreeId ? tree : nullptr; }
-  QvString* stringById(int32_t) const override { return nullptr; }
-  BaseElement* tree = nullptr;
-};
-
-Timeline* moveTimeline(float x) {
-  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
-  timeline->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 0);
-  timeline->addKeyFrame(0.5f, keyFrameType(TRACK_POSITION), x, 0);
-  return timeline;
-}
-
-BaseElement* named(const char* name) {
-  BaseElement* element = BaseElement::create();
-  element->setName(QvString::createWithStdString(name));
-  return element;
-}
 
 std::vector<std::string> childNames(const BaseElement* element) {
   std::vector<std::string> names;
@@ -42,34 +17,7 @@ std::vector<std::string> childNames(const BaseElement* element) {
   return names;
 }
 
-class FilteredElementTest : public VisualTest {
- protected:
-  void SetUp() override {
-    VisualTest::SetUp();
-    // Root: timelines 0 and 2. "door": 0 and 2 with a child; "lamp": 1; "ground": none.
-    tree = FlashAnimation::create();
-    tree->addTimelineAt(moveTimeline(10), 0);
-    tree->addTimelineAt(moveTimeline(20), 2);
-    BaseElement* door = named("door");
-    door->addTimelineAt(moveTimeline(30), 0);
-    door->addTimelineAt(moveTimeline(40), 2);
-    door->addChild(named("handle"));
-    BaseElement* lamp = named("lamp");
-    lamp->addTimelineAt(moveTimeline(50), 1);
-    tree->addChild(door);
-    tree->addChild(lamp);
-    tree->addChild(named("ground"));
-    source.tree = tree;
-    installResourceSource(&source);
-  }
-  void TearDown() override {
-    installResourceSource(nullptr);
-    VisualTest::TearDown();
-  }
-
-  OneTreeSource source;
-  FlashAnimation* tree = nullptr;
-};
+using FilteredElementTest = OneTreeTest;
 
 TEST_F(FilteredElementTest, KeepsOnlyThePartsOwningAListedTimeline) {
   struct Case {

@@ -3,39 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/ResourceLookup.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
-#include "tests/qvframework/visual/VisualTestSupport.h"
+#include "tests/qvframework/visual/OneTreeTestSupport.h"
 
 namespace {
-
-constexpr int32_t kTreeId = 77;
-
-class OneTreeSource : public ResourceSource {
- public:
-  QvObject* resourceById(int32_t id) const override { return id == kTreeId ? tree : nullptr; }
-  QvString* stringById(int32_t) const override { return nullptr; }
-  BaseElement* tree = nullptr;
-};
 
 struct CountingDelegate : TimelineDelegate {
   void timelineFinished(Timeline*) override { ++finished; }
   int finished = 0;
 };
-
-Timeline* moveTimeline(float x) {
-  Timeline* timeline = Timeline::createWithMaxKeyFrames(2);
-  timeline->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 0);
-  timeline->addKeyFrame(0.5f, keyFrameType(TRACK_POSITION), x, 0);
-  return timeline;
-}
-
-BaseElement* named(const char* name) {
-  BaseElement* element = BaseElement::create();
-  element->setName(QvString::createWithStdString(name));
-  return element;
-}
 
 // Every timeline slot filled in the tree: the number of timeline copies made.
 int32_t timelineCount(const BaseElement* element) {
@@ -45,35 +22,7 @@ int32_t timelineCount(const BaseElement* element) {
   return count;
 }
 
-class LazyFlashAnimationTest : public VisualTest {
- protected:
-  void SetUp() override {
-    VisualTest::SetUp();
-    // Root: timelines 0 and 2. "door": 0 and 2, with a child of its own; "lamp": 1 only;
-    // "ground": none.
-    tree = FlashAnimation::create();
-    tree->addTimelineAt(moveTimeline(10), 0);
-    tree->addTimelineAt(moveTimeline(20), 2);
-    BaseElement* door = named("door");
-    door->addTimelineAt(moveTimeline(30), 0);
-    door->addTimelineAt(moveTimeline(40), 2);
-    door->addChild(named("handle"));
-    BaseElement* lamp = named("lamp");
-    lamp->addTimelineAt(moveTimeline(50), 1);
-    tree->addChild(door);
-    tree->addChild(lamp);
-    tree->addChild(named("ground"));
-    source.tree = tree;
-    installResourceSource(&source);
-  }
-  void TearDown() override {
-    installResourceSource(nullptr);
-    VisualTest::TearDown();
-  }
-
-  OneTreeSource source;
-  FlashAnimation* tree = nullptr;
-};
+using LazyFlashAnimationTest = OneTreeTest;
 
 TEST_F(LazyFlashAnimationTest, CopiesOnlyTheChildrenOfTheListedTimelinesWithoutTheirSubtrees) {
   LazyFlashAnimation* lazy = LazyFlashAnimation::createFromResourceWithTimelines(kTreeId, {2});
