@@ -3,44 +3,26 @@
 // Regenerate the golden with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "game/Krel2Application.h"
 #include "game/media/EpisodeList.h"
 #include "game/menus/cartoons/CartoonsController.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
 #include "platform/Paths.h"
-#include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/text/FontTexture2D.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/game/BundleGLTestSupport.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
 
-class CartoonsGLTest : public GLEngineTest {
+class CartoonsGLTest : public BundleGLTest {
  protected:
   void SetUp() override {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
+    // The episode list is read from the bundle before the screen asks for it.
     Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
     EpisodeListManager::instance()->loadBundledList();
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
-    resources->load({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_PLAYER, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE,
-                     IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_PROCESSING_ASSETS},
-                    true);
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_PLAYER, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE,
+                IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_PROCESSING_ASSETS});
   }
-  void TearDown() override {
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    Platform::setBundleDirectory("");
-    GLEngineTest::TearDown();
-  }
-
-  std::unique_ptr<GameResourcesOnBundle> resources;
 };
 
 TEST_F(CartoonsGLTest, ThreeEpisodeCellsTheFirstSelected) {

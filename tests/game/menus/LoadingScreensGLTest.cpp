@@ -3,40 +3,23 @@
 // frozen screen. Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
-#include <memory>
 
-#include "game/Krel2Application.h"
 #include "game/menus/CompassLoadingController.h"
 #include "game/menus/LoadingView.h"
 #include "game/menus/StartupController.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
-#include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/text/FontTexture2D.h"
 #include "qvframework/visual/PrimitiveElements.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/game/BundleGLTestSupport.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
 
-class LoadingScreensGLTest : public GLEngineTest {
+class LoadingScreensGLTest : public BundleGLTest {
  protected:
   void SetUp() override {
     GLEngineTest::SetUp();
-    if (!gl.valid()) return;
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
-    resources->load({STRINGS_TABLE, FONT_BIG, FONT_SMALL, 176, 247, 141, 42, 53, 185, 230, 232}, true);
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, 176, 247, 141, 42, 53, 185, 230, 232});
   }
-  void TearDown() override {
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    GLEngineTest::TearDown();
-  }
-
-  std::unique_ptr<GameResourcesOnBundle> resources;
 };
 
 TEST_F(LoadingScreensGLTest, TheStartUpBarHalfFull) {

@@ -2,46 +2,29 @@
 // wearing a hat. Regenerate the golden with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "game/Krel2Application.h"
 #include "game/menus/MenuController.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
 #include "game/resources/ScreenResourceLists.h"
 #include "game/store/ProductIds.h"
-#include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/text/FontTexture2D.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/game/BundleGLTestSupport.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
 
-class MenuControllerGLTest : public GLEngineTest {
+class MenuControllerGLTest : public BundleGLTest {
  protected:
   void SetUp() override {
     GLEngineTest::SetUp();
-    if (!gl.valid()) return;
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
     std::vector<int32_t> ids = {STRINGS_TABLE, FONT_BIG, FONT_SMALL, 213, 241};
     for (int32_t id : ScreenResourceLists::mainMenu()) {
       if (id >= 0) ids.push_back(id);
     }
-    resources->load(ids, true);
+    openBundle(ids);
   }
-  void TearDown() override {
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    GLEngineTest::TearDown();
-  }
-
-  std::unique_ptr<GameResourcesOnBundle> resources;
 };
 
 TEST_F(MenuControllerGLTest, TheMenuWithTheHeroInItsHat) {

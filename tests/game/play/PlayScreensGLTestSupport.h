@@ -2,35 +2,20 @@
 
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
-#include "game/Krel2Application.h"
 #include "game/level/scene/GameScene.h"
-#include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
-#include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"
-#include "qvframework/text/FontTexture2D.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/game/BundleGLTestSupport.h"
 
 // A GL test of the level screens' widgets on the generated bundle: the English strings table,
 // the generated fonts, the small font and the "mission_info" atlas uploaded to the context.
-class PlayScreensGLTest : public GLEngineTest {
+class PlayScreensGLTest : public BundleGLTest {
  protected:
   void SetUp() override {
     GLEngineTest::SetUp();
-    if (!gl.valid()) return;
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
-    resources->load({STRINGS_TABLE, FONT_SMALL, IMAGE_MISSION_INFO}, true);
-  }
-  void TearDown() override {
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    GLEngineTest::TearDown();
+    openBundle({STRINGS_TABLE, FONT_SMALL, IMAGE_MISSION_INFO});
   }
 
   // A fixture level of tests/game/level/fixtures/maps, loaded and run for a second (retained).
@@ -44,6 +29,4 @@ class PlayScreensGLTest : public GLEngineTest {
     for (int frame = 0; frame < 60; ++frame) scene->update(GameScene::kStepLength);
     return scene;
   }
-
-  std::unique_ptr<GameResourcesOnBundle> resources;
 };
