@@ -25,6 +25,12 @@ class GameTest : public EngineTest {
   Krel2Application* launch();
   // Ends the game without the host's life-cycle calls.
   void quit();
+  // Runs count frames of 1/60 s through the application.
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
+  }
+  // Long enough for any screen switch: both transitions and the loading screen's half-second wait.
+  static constexpr int kSwitchFrames = 120;
   // A first pack of empty levels in the bundle's maps (SetUp installs it).
   void installEmptyLevels() const;
   // Copies a stored-preferences fixture of tests/game/fixtures into the data directory.

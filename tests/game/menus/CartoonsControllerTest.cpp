@@ -53,9 +53,6 @@ class CartoonsControllerTest : public GameTest {
     EpisodeListManager::instance()->loadBundledList();
     GameTest::TearDown();
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
-  }
   int32_t active() const { return root()->activeChildView ? root()->getChildViewIndex(root()->activeChildView) : -1; }
   // Opens the screen (through the loading screen) until it is the active one.
   // The parameters are made once the menu shows: each frame drains the autoreleased objects.

@@ -60,9 +60,6 @@ class DebugControllerTest : public GameTest {
     screen->release();
     GameTest::TearDown();
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
-  }
 
   DebugController* screen = nullptr;
   std::vector<std::string> popups;

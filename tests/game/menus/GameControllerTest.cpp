@@ -40,10 +40,6 @@ class GameControllerTest : public GameTest {
     RoadTrace::unwatch(watcher);
     GameTest::TearDown();
   }
-  static constexpr int kSwitchFrames = 120;
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
-  }
   bool traced(const std::string& line) const {
     for (const std::string& each : lines) {
       if (each == line) return true;

@@ -48,11 +48,6 @@ class Krel2RootControllerTest : public GameTest {
     RoadTrace::unwatch(watcher);
     GameTest::TearDown();
   }
-  // Long enough for any switch: both transitions and the loading screen's half-second wait.
-  static constexpr int kSwitchFrames = 120;
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
-  }
   // Launched and landed (on the menu unless the intro is wanted), past the start-up screen's
   // wait and without its first-launch popup.
   void launchAndLand(bool intro = false) {

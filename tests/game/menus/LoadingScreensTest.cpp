@@ -34,9 +34,6 @@ class LoadingScreensTest : public GameTest {
     RoadTrace::unwatch(watcher);
     GameTest::TearDown();
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
-  }
   StartupController* startup() const { return dynamic_cast<StartupController*>(root()->getChildView(0)); }
   // The popup shown over the start-up screen, or null.
   Popup* popupOver(View* screen) const {

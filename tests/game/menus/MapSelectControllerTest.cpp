@@ -49,8 +49,6 @@ const char kRoad[] =
 
 class MapSelectControllerTest : public GameTest {
  protected:
-  static constexpr int kSwitchFrames = 120;
-
   void SetUp() override {
     GameTest::SetUp();
     MenuController::resetRunFlags();
@@ -60,9 +58,6 @@ class MapSelectControllerTest : public GameTest {
     RoadTrace::unwatch(watcher);
     MapStructure::resetInstance();
     GameTest::TearDown();
-  }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
   }
   // Launched, past the menu, on the map of kRoad with the hero on 1-1 (0-based place given).
   MapSelectController* launchOnMap(int placeLevel = 0) {

@@ -40,10 +40,6 @@ class MenuControllerTest : public GameTest {
     RoadTrace::unwatch(watcher);
     GameTest::TearDown();
   }
-  static constexpr int kSwitchFrames = 120;
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) app->update(1.0f / 60);
-  }
   // Launched and landed on the menu, past the start-up screen.
   MenuController* launchOnMenu() {
     launch();
