@@ -227,6 +227,8 @@ const char* Krel2RootController::transitionName() const {
 }
 
 void Krel2RootController::traceSwitch(int32_t from, int32_t to, bool musicKept) {
+  // A switch through a loading screen was traced when it began; its end says which one it took.
+  if (isLoadingScreen(from) && !isLoadingScreen(to)) RoadTrace::loaded(from, to);
   if (isLoadingScreen(from) || isLoadingScreen(to)) return;
   RoadTrace::screen(from, to, transitionName(), musicKept);
 }

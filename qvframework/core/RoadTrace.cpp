@@ -90,6 +90,10 @@ void sound(int32_t resourceId) {
   if (isOn()) line("sound " + std::to_string(resourceId));
 }
 
+void loaded(int32_t loadingScreen, int32_t to) {
+  if (isOn()) line("loaded " + std::to_string(loadingScreen) + " -> " + std::to_string(to));
+}
+
 void startupState(int32_t state) {
   if (isOn()) line("startup state " + std::to_string(state));
 }

@@ -26,6 +26,8 @@ void unwatch(int32_t id);
 // "screen FROM -> TO TRANSITION music kept|stopped"; screens by number, -1 none; the
 // transition by name ("white", "aperture", "immediate").
 void screen(int32_t from, int32_t to, const std::string& transition, bool musicKept);
+// "loaded LOADING -> TO": the loading screen LOADING (4 or 5) handed over to screen TO
+void loaded(int32_t loadingScreen, int32_t to);
 // "screen refused FROM -> TO"
 void screenRefused(int32_t from, int32_t to);
 // "subview SCREEN PATH"
