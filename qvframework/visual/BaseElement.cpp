@@ -430,9 +430,10 @@ void BaseElement::popOwnColor() { RenderStateStack::popColor(); }
 // ---- Update -----------------------------------------------------------------------------
 
 void BaseElement::update(float dt) {
-  runDeferredCommands(dt);
+  // Most elements of an animated tree are leaves with nothing queued: test before calling.
+  if (!deferredCommands.empty()) runDeferredCommands(dt);
   updateChildren(dt);
-  updateTimelines(dt);
+  if (activeTimelines && activeTimelines->count() > 0) updateTimelines(dt);
 }
 
 void BaseElement::addDeferredCommand(float interval, bool repeat, std::function<void()> callback) {
@@ -458,9 +459,11 @@ void BaseElement::runDeferredCommands(float dt) {
 }
 
 void BaseElement::updateChildren(float dt) {
-  const int32_t count = childrenCount();
+  // An element updates the children it holds itself (a scroll container shows its content's as
+  // its own, and lets the content update them), without a virtual call per child.
+  const int32_t count = BaseElement::childrenCount();
   for (int32_t i = 0; i < count; ++i) {
-    BaseElement* child = getChild(i);
+    BaseElement* child = BaseElement::getChild(i);
     if (!child) continue;
     if (child->markedForRemoval) {
       removeChild(child);

@@ -40,6 +40,7 @@
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunCareless.h"
 #include "tools/levelrun/LevelRunDisplay.h"
+#include "tools/levelrun/LevelRunFrameCost.h"
 #include "tools/levelrun/LevelRunReplay.h"
 #include "tools/levelrun/LevelRunScript.h"
 
@@ -69,6 +70,7 @@ struct Options {
   int32_t screenshotFrame = 0;
   bool window = false;
   std::optional<LevelRunCareless::Play> careless;
+  int32_t frameCostFrom = 0;  // 0: no timing
 };
 
 const char* kUsage =
@@ -91,7 +93,9 @@ const char* kUsage =
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
     "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n"
-    "  --with-prefs FILE  lay the JSON object FILE over the player's preferences, as krel2 does\n";
+    "  --with-prefs FILE  lay the JSON object FILE over the player's preferences, as krel2 does\n"
+    "  --frame-cost F     from frame F on, time each frame on the thread's CPU clock beside a step of a\n"
+    "                     plain Box2D copy of the world taken at frame F, and print both per frame\n";
 
 // "FILE@FRAME" with a frame of at least 1.
 bool readScreenshot(const std::string& text, Options& options) {
@@ -151,6 +155,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.hintPath = text;
     } else if (LevelRunCareless::Play play; option == "--careless" && LevelRunCareless::playOf(text, play)) {
       options.careless = play;
+    } else if (option == "--frame-cost" && readCount(text, 1, 10000000, number)) {
+      options.frameCostFrom = number;
     } else if (option == "--with-prefs") {
       options.withPrefs = text;
     } else if (option == "--screenshot" && readScreenshot(text, options)) {
@@ -396,7 +402,7 @@ void traceWater(const GameScene& scene, int32_t frame) {
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display,
-          const OutcomeWatch& outcome) {
+          const OutcomeWatch& outcome, std::optional<LevelRunFrameCost>& frameCost) {
   std::optional<LevelRunCareless> careless;
   if (options.careless) careless.emplace(*options.careless);
   std::map<const GeneralPolygon*, RestWatch> watches;
@@ -421,7 +427,11 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
       applyTouch(scene, script.touches[nextTouch]);
     }
     if (careless) careless->act(*scene, frame);
-    scene->update(GameScene::kStepLength);
+    if (frameCost && frameCost->timed(frame) && scene->getWorld()) {
+      frameCost->frame(*scene->getWorld(), [scene] { scene->update(GameScene::kStepLength); });
+    } else {
+      scene->update(GameScene::kStepLength);
+    }
     if (options.trace) {
       traceRests(*scene, frame, watches);
       traceCandies(*scene, frame);
@@ -603,7 +613,10 @@ int main(int argc, char** argv) {
     std::printf("validate %s\n", problems.empty() ? "OK" : "FAILED");
     exitCode = problems.empty() ? 0 : 1;
   } else if (exitCode == 0) {
-    if (!play(scene, options, script, display.get(), outcome)) exitCode = 1;
+    std::optional<LevelRunFrameCost> frameCost;
+    if (options.frameCostFrom > 0) frameCost.emplace(options.frameCostFrom);
+    if (!play(scene, options, script, display.get(), outcome, frameCost)) exitCode = 1;
+    if (frameCost) std::printf("%s\n", frameCost->report().c_str());
     // Winning and losing are the hero's: without one no level ends.
     if (outcome.decided) {
       std::printf("outcome %s frame=%d stars=%d\n", outcome.won ? "WON" : "LOST", outcome.frame, outcome.stars);
