@@ -3,6 +3,7 @@
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/play/HeroHats.h"
+#include "game/play/PreviewChompel.h"
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupWidgets.h"
@@ -35,6 +36,7 @@ constexpr int32_t kShortFrame = makeImageId(194, 1);
 constexpr int32_t kShortTextBox = makeImageId(194, 9);
 constexpr int32_t kSquareFace = makeImageId(195, 0);
 constexpr int32_t kSquareIcon = makeImageId(195, 3);
+constexpr float kHeroOnPlate = 0.55f;
 
 BaseElement* spacer(float width, float height) {
   BaseElement* gap = BaseElement::create();
@@ -47,14 +49,18 @@ Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
   return popup;
 }
 
-// A hat standing with its brim on the plate.
-void putHatOn(BaseElement* plate, const HeroHats::Hat* hat) {
-  BaseElement* image = HeroHats::createHatImage(hat);
-  if (!image) return;
-  image->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
-  image->x = plate->x;
-  image->y = plate->y + plate->height / 4;
-  plate->parent->addChild(image);
+// The hero wearing the hat, standing on the plate; the hat alone when the hero's file is not
+// loaded.
+void putHeroOn(BaseElement* plate, const HeroHats::Hat* hat, float scale) {
+  BaseElement* standing = PreviewChompel::create()->initWithHat(hat);
+  if (!static_cast<PreviewChompel*>(standing)->hero) standing = HeroHats::createHatImage(hat);
+  if (!standing) return;
+  standing->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
+  standing->setScale(scale);
+  standing->x = plate->x;
+  // Scaled about its centre: the feet come down to the plate again.
+  standing->y = plate->y + plate->height * plate->scaleY / 4 + standing->height * (1 - scale) / 2;
+  plate->parent->addChild(standing);
 }
 
 // The light rays behind the plate, the store's offer look; the hat, if any, on the plate.
@@ -71,7 +77,7 @@ BaseElement* raysAndPlate(const HeroHats::Hat* hat = nullptr) {
   plateImage->y = 65 / 2.0f;
   stage->addChild(rays);
   stage->addChild(plateImage);
-  putHatOn(plateImage, hat);
+  if (hat) putHeroOn(plateImage, hat, kHeroOnPlate);
   return stage;
 }
 
@@ -212,8 +218,6 @@ Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString* hatPr
   return finish(popup, popup);
 }
 
-// The hero preview is the store's; until it draws the hero, the popup shows the hat itself
-// standing on the plate.
 Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
   constexpr float kHeight = 350, kTextTop = 20, kTextHeight = 110, kPlateY = 70;
   Krel2Popup* popup = createWithHeight(kHeight, true);
@@ -221,7 +225,7 @@ Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
   plate->setAnchor(CENTER);
   plate->y = kPlateY;
   popup->addChild(plate);
-  putHatOn(plate, HeroHats::hatOfNumber(hatNumber));
+  putHeroOn(plate, HeroHats::hatOfNumber(hatNumber), kHeroOnPlate);
   RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), kTextHeight, 0.5f, 1);
   text->setAnchors(TOP | HCENTER, TOP | HCENTER);
   text->y = kTextTop;

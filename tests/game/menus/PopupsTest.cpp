@@ -14,6 +14,8 @@
 #include "game/menus/Processing.h"
 #include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/play/PreviewChompel.h"
+#include "game/store/ProductIds.h"
 #include "qvframework/core/RoadTrace.h"
 #include "game/level/model/Challenge.h"
 #include "game/resources/GameResourcesOnBundle.h"
@@ -358,6 +360,53 @@ TEST_F(PopupsTest, TheBlitzHatPopupShowsItsHat) {
     walk(Krel2Popup::createBlitzHatPopup(c.number));
     EXPECT_EQ(quads, c.quads);
     QvAutoreleasePool::drainAndRelease();
+  }
+}
+
+// With the hero's file loaded, the hat popups stand the hero on the plate wearing the hat: the
+// hero's body is drawn between the hat's back and front pieces. Without it, the hat alone.
+TEST_F(PopupsTest, HatPopupsShowTheHeroUnderItsHat) {
+  resources->load({IMAGE_STORE_F2P, IMAGE_CHOMPEL_HATS});
+  const struct {
+    const char* name;
+    std::function<Krel2Popup*()> make;
+    std::vector<int32_t> hatQuads;  // of "chompel_hats", in drawing order
+  } cases[] = {
+      {"blitz hat 5", [] { return Krel2Popup::createBlitzHatPopup(5); }, {0, 1}},
+      {"blitz hat 9", [] { return Krel2Popup::createBlitzHatPopup(9); }, {8}},
+      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, makeProductId(U"hat3"_qs)); }, {2, 3}},
+  };
+  for (bool heroLoaded : {false, true}) {
+    if (heroLoaded) resources->load({IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (heroLoaded ? " with the hero" : " without the hero"));
+      // "b" the hero's body, "h" a hat piece; hat pieces inside a preview count only there.
+      std::string order;
+      std::vector<int32_t> quads;
+      const PreviewChompel* preview = nullptr;
+      std::function<void(const BaseElement*)> walk = [&](const BaseElement* e) {
+        if (const auto* p = dynamic_cast<const PreviewChompel*>(e)) preview = p;
+        if (const auto* image = dynamic_cast<const Image*>(e)) {
+          const int32_t id = Image::getImageIdOf(image);
+          if (imageResourceId(id) == IMAGE_CHOMPEL_RESULT) order += "b";
+          if (imageResourceId(id) == IMAGE_CHOMPEL_HATS) {
+            order += "h";
+            quads.push_back(id & 0xFFFF);
+          }
+        }
+        for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i));
+      };
+      walk(c.make());
+      EXPECT_EQ(quads, c.hatQuads);
+      if (heroLoaded) {
+        ASSERT_NE(preview, nullptr);
+        EXPECT_NE(preview->hero, nullptr);
+        EXPECT_EQ(order, c.hatQuads.size() == 2 ? "hbh" : "bh");
+      } else {
+        EXPECT_EQ(order, std::string(c.hatQuads.size(), 'h'));
+      }
+      QvAutoreleasePool::drainAndRelease();
+    }
   }
 }
 
