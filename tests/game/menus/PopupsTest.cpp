@@ -410,6 +410,46 @@ TEST_F(PopupsTest, HatPopupsShowTheHeroUnderItsHat) {
   }
 }
 
+// Long messages wrap inside the frame at their full size instead of shrinking into one line.
+TEST_F(PopupsTest, LongMessagesWrapBeforeTheyShrink) {
+  const struct {
+    const char* name;
+    std::function<Krel2Popup*()> make;
+  } cases[] = {
+      {"force update", [] { return Krel2Popup::createForceUpdatePopup(); }},
+      {"cloud result, done", [] { return Krel2Popup::createCloudResultPopup(true); }},
+      {"cloud result, failed", [] { return Krel2Popup::createCloudResultPopup(false); }},
+      {"pack locked", [] { return Krel2Popup::createPackLockedPopup(3); }},
+      {"bonus levels locked", [] { return Krel2Popup::createBonusLevelsLockedPopup(3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Krel2Popup* popup = c.make();
+    const RichText* message = nullptr;
+    std::function<void(const BaseElement*)> find = [&](const BaseElement* e) {
+      if (!message) message = dynamic_cast<const RichText*>(e);
+      for (int32_t i = 0; i < e->childrenCount() && !message; ++i) find(e->getChild(i));
+    };
+    find(popup);
+    ASSERT_NE(message, nullptr);
+    // Every piece as it is drawn: its own scale times those of the text and the frame's fitting.
+    float smallest = 2;
+    std::function<void(const BaseElement*)> measure = [&](const BaseElement* e) {
+      if (dynamic_cast<const Text*>(e)) {
+        float scale = 1;
+        for (const BaseElement* a = e; a && a != popup; a = a->parent) scale *= a->scaleX;
+        smallest = std::min(smallest, scale);
+      }
+      for (int32_t i = 0; i < e->childrenCount(); ++i) measure(e->getChild(i));
+    };
+    measure(message);
+    EXPECT_GT(message->childrenCount(), 1) << "one line";
+    EXPECT_GE(smallest, 0.95f);
+    EXPECT_LE(message->width * message->scaleX, Krel2Popup::usableWidth() + 0.5f);
+    QvAutoreleasePool::drainAndRelease();
+  }
+}
+
 TEST_F(PopupsTest, TheGatesCountdownRunsItsCallbackOnce) {
   int runs = 0;
   TimerElementEx* timer = TimerElementEx::create();
