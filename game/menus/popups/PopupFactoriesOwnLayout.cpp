@@ -35,7 +35,8 @@ constexpr int32_t kLongTextBox = makeImageId(192, 2);
 constexpr int32_t kShortFrame = makeImageId(194, 1);
 constexpr int32_t kShortTextBox = makeImageId(194, 9);
 constexpr int32_t kSquareFace = makeImageId(195, 0);
-constexpr int32_t kSquareIcon = makeImageId(195, 3);
+constexpr int32_t kRetryFace = makeImageId(195, 3), kRetryArrow = makeImageId(195, 5);
+constexpr int32_t kPayFace = makeImageId(195, 4);
 constexpr float kHeroOnPlate = 0.55f;
 
 BaseElement* spacer(float width, float height) {
@@ -81,12 +82,15 @@ BaseElement* raysAndPlate(const HeroHats::Hat* hat = nullptr) {
   return stage;
 }
 
-// The content centred on the square button's face, shrunk to fit inside it.
-BaseElement* onSquareFace(BaseElement* content) {
+// The content centred on one of the square button's faces, shrunk to fit inside it.
+BaseElement* onSquareFace(int32_t faceQuad, BaseElement* content) {
   constexpr float kRoom = 0.85f;
   const Vector face = getQuadSize(kSquareFace);
   BaseElement* holder = BaseElement::create();
   holder->setSize(face.x, face.y);
+  Image* faceImage = Image::createWithResIDQuad(faceQuad);
+  faceImage->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  holder->addChild(faceImage);
   content->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   if (content->width > face.x * kRoom && content->width > 0) content->setScale(face.x * kRoom / content->width);
   holder->addChild(content);
@@ -254,8 +258,9 @@ Krel2Popup* Krel2Popup::createBlitzResultPopup(int32_t count, int32_t price, Bas
   wins->addChild(Image::createWithResIDQuad(makeImageId(124, 59)));
   wins->addChild(Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(count))));
   box->addChild(wins);
-  BaseElement* retry = UIFactory::createAnimatedButton75(onSquareFace(Image::createWithResIDQuad(kSquareIcon)), 2, nullptr);
-  BaseElement* pay = UIFactory::createAnimatedButton75(onSquareFace(coinPriceLabel(price)), 1, nullptr);
+  BaseElement* retry =
+      UIFactory::createAnimatedButton75(onSquareFace(kRetryFace, Image::createWithResIDQuad(kRetryArrow)), 2, nullptr);
+  BaseElement* pay = UIFactory::createAnimatedButton75(onSquareFace(kPayFace, coinPriceLabel(price)), 1, nullptr);
   if (payButton) *payButton = pay;
   box->addChild(buttonPair(retry, pay));
   Krel2Popup* popup = createWithContent(box, nullptr, false, -1, defaultBottomMargin() - 30, true);

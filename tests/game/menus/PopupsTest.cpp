@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -448,6 +449,25 @@ TEST_F(PopupsTest, LongMessagesWrapBeforeTheyShrink) {
     EXPECT_LE(message->width * message->scaleX, Krel2Popup::usableWidth() + 0.5f);
     QvAutoreleasePool::drainAndRelease();
   }
+}
+
+// The Blitz result's retry button wears its own face and arrow, the pay button its face under
+// the price.
+TEST_F(PopupsTest, TheBlitzResultsButtonsShowRetryAndPrice) {
+  resources->load({IMAGE_STORE_F2P, IMAGE_BUTTON_SQUARE, 124});
+  Krel2Popup* popup = Krel2Popup::createBlitzResultPopup(3, 20, nullptr);
+  std::map<int32_t, std::vector<int32_t>> imagesByButton;
+  std::function<void(const BaseElement*, int32_t)> walk = [&](const BaseElement* e, int32_t button) {
+    if (const auto* b = dynamic_cast<const Button*>(e)) button = b->buttonID;
+    if (const auto* image = dynamic_cast<const Image*>(e)) {
+      const int32_t id = Image::getImageIdOf(image);
+      if (button >= 0 && imageResourceId(id) == IMAGE_BUTTON_SQUARE) imagesByButton[button].push_back(id);
+    }
+    for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i), button);
+  };
+  walk(popup, -1);
+  EXPECT_THAT(imagesByButton[2], ElementsAre(makeImageId(IMAGE_BUTTON_SQUARE, 3), makeImageId(IMAGE_BUTTON_SQUARE, 5)));
+  EXPECT_THAT(imagesByButton[1], ElementsAre(makeImageId(IMAGE_BUTTON_SQUARE, 4)));
 }
 
 TEST_F(PopupsTest, TheGatesCountdownRunsItsCallbackOnce) {

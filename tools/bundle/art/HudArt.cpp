@@ -275,13 +275,32 @@ void paintMissionPause(cairo_t* cr, const Quad& quad) {
   }
 }
 
+// A house: the way back to the map.
+static void homeGlyph(cairo_t* cr) {
+  cairo_move_to(cr, 0, -26);
+  cairo_line_to(cr, 26, -2);
+  cairo_line_to(cr, 18, -2);
+  cairo_line_to(cr, 18, 22);
+  cairo_line_to(cr, -18, 22);
+  cairo_line_to(cr, -18, -2);
+  cairo_line_to(cr, -26, -2);
+  cairo_close_path(cr);
+  fillOutlined(cr, Palette::kWhite, 2.5);
+  roundedRectPath(cr, -6, 6, 12, 16, 2);
+  fillOutlined(cr, Palette::kPurple, 2);
+}
+
 // The pause column's round button icons (button_round 3, 5-8, 16); false for the others.
 bool paintPauseIcon(cairo_t* cr, const Quad& quad) {
   Icon icon;
   switch (quad.index) {
     case 3: icon = kSound; break;
     case 5: icon = kArrow; break;  // resume: play
-    case 6: icon = kHint; break;   // the pause offer
+    case 6: {                      // leave for the map: the hub's back, the pause's leave
+      fitSquare(cr, quad);
+      homeGlyph(cr);
+      return true;
+    }
     case 7: icon = kRestart; break;
     case 8: icon = kArrow; break;  // next level
     case 16: {
@@ -299,6 +318,11 @@ bool paintPauseIcon(cairo_t* cr, const Quad& quad) {
   }
   glyph(cr, icon);
   return true;
+}
+
+void paintRestartIcon(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  glyph(cr, kRestart);
 }
 
 void paintHud(cairo_t* cr, const Quad& quad) {
