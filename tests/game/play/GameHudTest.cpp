@@ -10,14 +10,17 @@
 #include "game/level/model/GameState.h"
 #include "game/level/scene/GameScene.h"
 #include "game/play/GameHud.h"
+#include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressMap.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/Timeline.h"
@@ -105,6 +108,30 @@ TEST_F(GameHudTest, ABlitzMatchHasTheGiveUpButtonAndALevelCounter) {
   EXPECT_EQ(text(counterText), "3/5");
   hud->setLocked(false);
   EXPECT_EQ(hud->restartButton->color.a, 0) << "unlocking leaves the hidden restart button hidden";
+}
+
+// Each HUD atlas quad has one look: the animations of hud.pb (the HUD's buttons and the power
+// list) never draw the Blitz counter's plate or the pause screen's merchandise tooltip.
+TEST_F(GameHudTest, TheBlitzCounterAndTheMerchTooltipShareNoQuadWithTheHudAnimations) {
+  Blitz::Game game;
+  game.state = 1;
+  game.levels.resize(5);
+  GameState::instance().setBlitzGame(game);
+  build();
+  ASSERT_NE(hud->blitzLevelCounter, nullptr);
+  std::set<int32_t> animationQuads, counterQuads;
+  // Every image of both is a quad of the HUD atlas (the file's images are not bound to it here).
+  std::function<void(const BaseElement*, std::set<int32_t>&)> collect = [&](const BaseElement* e, std::set<int32_t>& into) {
+    if (const auto* image = dynamic_cast<const Image*>(e)) into.insert(Image::getImageIdOf(image) & 0xFFFF);
+    for (int32_t i = 0; i < e->childrenCount(); ++i) collect(e->getChild(i), into);
+  };
+  collect(hud->blitzLevelCounter, counterQuads);
+  BaseElement* animations = createElementFromResource(ELEMENT_HUD, 1);
+  ASSERT_NE(animations, nullptr);
+  collect(animations, animationQuads);
+  ASSERT_FALSE(counterQuads.empty());
+  for (int32_t quad : counterQuads) EXPECT_EQ(animationQuads.count(quad), 0u) << "Blitz counter quad " << quad;
+  EXPECT_EQ(animationQuads.count(PauseScreen::kMerchTooltipQuad), 0u);
 }
 
 TEST_F(GameHudTest, TheCaptionNamesTheMapsLevelNumberAndFades) {

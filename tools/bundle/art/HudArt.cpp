@@ -152,7 +152,9 @@ void tooltip(cairo_t* cr) {
 
 // The power-up list's own quads; false for the other quads of the atlas.
 bool paintPowerList(cairo_t* cr, const Quad& quad) {
-  if (quad.image != "hud" || quad.index < 15 || (quad.index > 15 && quad.index < 34) || quad.index > 48) return false;
+  const bool listQuad = quad.index == 15 || (quad.index >= 22 && quad.index <= 24) ||
+                        (quad.index >= 34 && quad.index <= 44) || quad.index == 48;
+  if (quad.image != "hud" || !listQuad) return false;
   if (quad.index == 15) {
     tray(cr, quad);
     return true;
@@ -164,13 +166,13 @@ bool paintPowerList(cairo_t* cr, const Quad& quad) {
     case 36: glyph(cr, kBomb); break;
     case 37: glyph(cr, kTeleport); break;
     case 38: buttonBase(cr, hex(0xF29A3A)); break;
-    case 45: buttonBase(cr, hex(0x6CC04A)); cart(cr); break;
-    case 46:
+    case 22: buttonBase(cr, hex(0x6CC04A)); cart(cr); break;
+    case 23:
       buttonBase(cr, hex(0x3CB4C8));
       cairo_scale(cr, -1, 1);  // points the way the list opens
       glyph(cr, kArrow);
       break;
-    case 47: buttonBase(cr, hex(0xE0524A)); cross(cr); break;
+    case 24: buttonBase(cr, hex(0xE0524A)); cross(cr); break;
     case 48: tooltip(cr); break;
     default:  // the slots the buttons are placed by
       circlePath(cr, 0, 0, 42);
@@ -327,6 +329,13 @@ void paintRestartIcon(cairo_t* cr, const Quad& quad) {
 
 void paintHud(cairo_t* cr, const Quad& quad) {
   if (paintPowerList(cr, quad) || paintHudCorner(cr, quad)) return;
+  if (quad.image == "hud" && quad.index == 45) return plate(cr, quad.width, quad.height);  // the Blitz counter
+  if (quad.image == "hud" && quad.index == 46) return layoutMark(cr, quad);                // its text's place
+  if (quad.image == "hud" && quad.index == 47) {  // the pause screen's merchandise tooltip
+    fitSquare(cr, quad);
+    tooltip(cr);
+    return;
+  }
   fitSquare(cr, quad);
   Icon icon;
   if (quad.image == "power_up") {
