@@ -13,6 +13,7 @@
 #include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressMap.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
@@ -56,6 +57,10 @@ class GameHudTest : public PlayScreensTest {
   }
   GameHud* build() {
     hud = qvRetain(GameHud::create()->initWith(&controller, scene));
+    return hud;
+  }
+  GameHud* buildForEdition(bool paid) {
+    hud = qvRetain(GameHud::create()->initForEdition(&controller, scene, paid));
     return hud;
   }
   void run(float seconds) {
@@ -152,6 +157,48 @@ TEST_F(GameHudTest, TheCaptionNamesTheMapsLevelNumberAndFades) {
   map.levelNumber = 28;
   hud->reset();
   EXPECT_EQ(text(dynamic_cast<Text*>(hud->levelCaption)), "Level 28") << "rebuilt on every reset";
+}
+
+// The paid edition's HUD: a clover slot after the star slots that pops on a clover, a caption of
+// the pack and level, and no counter group or clock in any mode; this build's is the free one.
+TEST_F(GameHudTest, ThePaidEditionAddsTheCloverAndCaptionsThePackAndLevel) {
+  map.levelNumber = 27;
+  ProgressPrefs::setCurrentPack(1);
+  ProgressPrefs::setCurrentLevel(4);
+  Challenge::levelChallenge.timer = 90;
+  struct Case {
+    bool paid;
+    std::vector<std::string> caption;
+    bool clover;
+  };
+  for (const Case& c : {Case{false, {"Level 27"}, false}, Case{true, {"Level", "2 - 5"}, true}}) {
+    SCOPED_TRACE(c.paid);
+    qvClear(hud);
+    buildForEdition(c.paid);
+    std::vector<std::string> lines;
+    if (auto* single = dynamic_cast<Text*>(hud->levelCaption)) lines.push_back(text(single));
+    for (int32_t i = 0; !dynamic_cast<Text*>(hud->levelCaption) && i < hud->levelCaption->childrenCount(); ++i) {
+      if (auto* line = dynamic_cast<Text*>(hud->levelCaption->getChild(i))) lines.push_back(text(line));
+    }
+    EXPECT_EQ(lines, c.caption);
+    ASSERT_EQ(hud->cloverSlot != nullptr, c.clover);
+    if (c.clover) {
+      const Vector place = getQuadCenter(makeImageId(IMAGE_HUD, 5));
+      EXPECT_FLOAT_EQ(hud->cloverSlot->x, place.x);
+      EXPECT_FLOAT_EQ(hud->cloverSlot->y, place.y);
+      EXPECT_GT(hud->cloverSlot->childrenCount(), 0) << "the clover parts of hud.pb";
+      hud->onCloversCollectedChanged(1);
+      ASSERT_NE(hud->cloverSlot->getTimeline(19), nullptr);
+      EXPECT_EQ(hud->cloverSlot->getTimeline(19)->state, TIMELINE_PLAYING);
+    }
+    for (int32_t mode : {1, 2}) {
+      Challenge::levelChallenge.timer = 90;
+      GameState::instance().setMode(mode);
+      hud->onModeChanged(mode);
+      EXPECT_EQ(hud->counterGroup->isEnabled(), !c.paid) << "mode " << mode;
+    }
+    EXPECT_EQ(hud->updateTimer(), !c.paid);
+  }
 }
 
 // Which event each press sends, under the locks, stock and selection.

@@ -195,6 +195,16 @@ bool paintHudCorner(cairo_t* cr, const Quad& quad) {
       fitSquare(cr, quad);
       glyph(cr, kStarFull);
       return true;
+    case 5:  // the clover beside the star slots
+      fitSquare(cr, quad);
+      for (int leaf = 0; leaf < 4; ++leaf) {
+        const double a = leaf * M_PI / 2 + M_PI / 4;
+        circlePath(cr, 14 * std::cos(a), 14 * std::sin(a), 14);
+        fillOutlined(cr, Palette::kLeaf, 2.5);
+      }
+      circlePath(cr, 0, 0, 5);
+      fillOutlined(cr, darker(Palette::kLeaf, 0.3), 2);
+      return true;
     case 9:
       fitSquare(cr, quad);
       buttonBase(cr, hex(0x3CB4C8));
