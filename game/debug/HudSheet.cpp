@@ -48,7 +48,14 @@ HudSheet* HudSheet::createWithMode(int32_t mode) {
   GameState& state = GameState::instance();
   Challenge::fruitChallenge.minFruits = 5;
   Challenge::levelChallenge.timer = 90;
-  state.setMode(mode == kPauseSheet ? 0 : mode);
+  state.setMode(mode == kPauseSheet || mode == kBlitzSheet ? 0 : mode);
+  if (mode == kBlitzSheet) {
+    Blitz::Game match;
+    match.state = 1;
+    match.levels.resize(5);
+    match.currentLevel = 2;
+    state.setBlitzGame(match);
+  }
   GameHud* hud = GameHud::create()->initWith(&controller(), nullptr);
   sheet->addChild(hud);
   if (mode == 0 || mode == kPauseSheet) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/ads/AdSeams.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/scene/GameScene.h"
 #include "game/progress/ProgressMap.h"
@@ -110,15 +111,21 @@ void forgetTimelines(BaseElement* element, TimelineDelegate* delegate) {
 GameHud* GameHud::create() { return qvAutorelease(new GameHud()); }
 
 GameHud* GameHud::initWith(GameHudDelegate* hudDelegate, GameScene* levelScene) {
+  return initForEdition(hudDelegate, levelScene, isPaidBuild());
+}
+
+GameHud* GameHud::initForEdition(GameHudDelegate* hudDelegate, GameScene* levelScene, bool paidEdition) {
   if (!hudDelegate || !BaseElement::init()) return nullptr;
   delegate = hudDelegate;
   scene = levelScene;
+  paid = paidEdition;
   const Vector design = ScreenSizeMgr::instance().designSize;
   setSize(design.x, design.y);
   const bool blitz = GameState::instance().isBlitzGame();
   powerList = qvRetain(PowerList::create());
   powerList->createButtons(this, this, blitz);
   buildStarSlots();
+  if (paid) buildCloverSlot();
   rebuildCaption();
   buildCounterGroup();
   buildButtons(blitz);
@@ -272,7 +279,7 @@ void GameHud::rebuildCaption() {
   if (GameState::instance().isBlitzGame()) {
     caption = blitzLevelCounter = createBlitzLevelCounter();
   } else {
-    caption = levelCaption = createLevelCaption();
+    caption = levelCaption = paid ? createPaidLevelCaption() : createLevelCaption();
   }
   caption->setTouchMode(BaseElement::kTouchable, false);
   addCaptionFade(caption);
@@ -283,12 +290,16 @@ void GameHud::rebuildCaption() {
 BaseElement* GameHud::createLevelCaption() {
   const int32_t number = ProgressMap::current().currentLevelNumber();
   Text* caption = Text::createWithFont(FONT_BIG, QvString::format(U"%1 %2", gameString(kCaptionString), number));
+  placeCaption(caption);
+  return caption;
+}
+
+void GameHud::placeCaption(BaseElement* caption) {
   caption->setScale(kCaptionScale);
   caption->setAnchors(kRightBottom, kRightBottom);
   float y = 0.2f * caption->height - 5;
   if (powerList->state == PowerList::kExpanded) y += kCaptionOverOpenList;
   caption->setPosition(0.2f * caption->width - 15, y);
-  return caption;
 }
 
 BaseElement* GameHud::createBlitzLevelCounter() {
@@ -315,7 +326,9 @@ void GameHud::onModeChanged(int32_t newMode) {
   powerList->mode = newMode;
   const Challenge& challenge = GameState::instance().getCurrentChallenge();
   ScreenSizeMgr& screen = ScreenSizeMgr::instance();
-  if (newMode == 2 && challenge.getTimer() != -1) {
+  if (paid) {
+    counterGroup->setEnabled(false);  // the paid edition has no counter group
+  } else if (newMode == 2 && challenge.getTimer() != -1) {
     counterGroup->setEnabled(true);
     clockIcon->setEnabled(true);
     timeText->parent->setEnabled(true);
@@ -388,7 +401,7 @@ void GameHud::fitFruitHolder(int32_t total) {
 // ---- Clock ---------------------------------------------------------------------------------
 
 bool GameHud::updateTimer() {
-  if (!timeText->updateable) return false;
+  if (paid || !timeText->updateable) return false;
   const int32_t timer = GameState::instance().getCurrentChallenge().getTimer();
   if (timer == -1) return false;
   const float elapsed = scene ? scene->getLevelTime() : 0;

@@ -73,8 +73,11 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   enum Highlight : int32_t { kNoHighlight = 0, kStoreHighlight = 1, kBalloonsHighlight = 3, kHintsHighlight = 4 };
 
   static GameHud* create();
-  // Null when no delegate is given.
+  // Null when no delegate is given. Laid out for this build's edition (isPaidBuild).
   GameHud* initWith(GameHudDelegate* hudDelegate, GameScene* levelScene);
+  // The same for the given edition: the paid one adds the clover slot, captions the level by its
+  // pack and number and has no counter group.
+  GameHud* initForEdition(GameHudDelegate* hudDelegate, GameScene* levelScene, bool paidEdition);
   void dealloc() override;
 
   void reset();
@@ -119,7 +122,8 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   bool locked = false;
   bool storeHint = false;
   BaseElement* starSlots[3] = {};
-  BaseElement* cloverSlot = nullptr;  // paid edition only: never made here
+  BaseElement* cloverSlot = nullptr;  // paid edition only
+  bool paid = false;
   bool timeUpPulsed = false;
   Image* fruitIcon = nullptr;
   Image* clockIcon = nullptr;
@@ -145,6 +149,11 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   void buildStarSlots();
   void buildCounterGroup();
   void buildButtons(bool blitz);
+  // Paid edition (GameHudPaid.cpp).
+  void buildCloverSlot();
+  BaseElement* createPaidLevelCaption();
+  // Shrunk into the bottom-right corner, above the power list when it is open.
+  void placeCaption(BaseElement* caption);
   void buildFingerAndDim();
   void rebuildCaption();
   BaseElement* createLevelCaption();

@@ -40,7 +40,6 @@ enum Place : int32_t {
 // Images of the round buttons.
 enum RoundImage : int32_t { kSoundImage = 3, kResumeImage = 5, kOfferImage = 6, kRestartImage = 7, kNextImage = 8,
                             kStoreImage = 16 };
-constexpr int32_t kTooltipQuad = 47;
 constexpr float kSmallButtonScale = 0.8f;
 constexpr float kTooltipScale = 0.85f;
 constexpr float kTooltipShiftX = 20, kTooltipShiftY = -5;
@@ -165,7 +164,7 @@ void PauseScreen::addColumnTimelines() {
 void PauseScreen::buildMerchTooltip() {
   // No merchandise offers in this edition: no tooltip.
   if (!AmazonShoppingProvider::instance()->shouldShowTooltip()) return;
-  Image* tooltip = Image::createWithResIDQuad(makeImageId(IMAGE_HUD, kTooltipQuad));
+  Image* tooltip = Image::createWithResIDQuad(makeImageId(IMAGE_HUD, kMerchTooltipQuad));
   tooltip->setAnchors(BaseElement::CENTER, kLeftTop);
   tooltip->setScale(kTooltipScale);
   TouchElement* area = TouchElement::create();

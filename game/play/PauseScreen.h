@@ -43,6 +43,8 @@ class PauseScreen : public BaseElement, public ButtonDelegate, public TimelineDe
   static constexpr int32_t kFadeIn = 0, kFadeOut = 1;
   static constexpr int32_t kColumnBannerOpened = 2, kColumnBannerClosed = 3;
   static constexpr float kFadeSeconds = 0.2f;
+  // The merchandise tooltip's image in the HUD atlas.
+  static constexpr int32_t kMerchTooltipQuad = 47;
   static constexpr int32_t kMaxMissionItems = 2;
 
   // The root controller's play mode (1 the world map; 2 ...), which sits above this layer: the

@@ -19,6 +19,7 @@
 #include "game/progress/Achievement.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/SocialNetworkObservers.h"
+#include "game/social/SocialSeams.h"
 #include "platform/Device.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
@@ -228,6 +229,8 @@ void ResultScreenFtp::onShowWith(bool, bool second, float, int32_t a, int32_t b,
 }
 
 void ResultScreenFtp::offerHint() {
+  // The offer takes the band under the hub's buttons that the leaderboard's invitation uses.
+  hub->leaderboard->disable();
   hintLayer->setEnabled(true);
   hintLayer->stopAllTimelines();
   hintLayer->playTimeline(kHintScene);

@@ -58,11 +58,20 @@ constexpr int32_t kConnectString = 169;  // "Connect"
 
 FBLevelLeaderboard* FBLevelLeaderboard::create() { return qvAutorelease(new FBLevelLeaderboard()); }
 
-FBLevelLeaderboard* FBLevelLeaderboard::initWithFlag(bool) {
+FBLevelLeaderboard* FBLevelLeaderboard::initWithFlag(bool flag) {
   BaseElement::init();
-  setSize(600, 120);
+  underHub = flag;
   setAnchors(HCENTER | BOTTOM, HCENTER | BOTTOM);
-  y = -10;
+  if (underHub) {
+    // The map's hub stands high enough for the whole strip under its plank.
+    setSize(600, 120);
+    y = -10;
+  } else {
+    // The result screen keeps only the band under its button plank.
+    setSize(600 * kResultScale, 120 * kResultScale);
+    setScale(kResultScale);
+    y = -2;
+  }
   return this;
 }
 

@@ -73,13 +73,17 @@ class Player {
 class FBLevelLeaderboard : public BaseElement {
  public:
   static constexpr int32_t kElementFile = 91;
+  // The result screen's invitation, shrunk into the band under the hub's buttons.
+  static constexpr float kResultScale = 0.8f;
   static FBLevelLeaderboard* create();
+  // flag: under the map's start hub (the whole strip); clear, on the result screen.
   FBLevelLeaderboard* initWithFlag(bool flag);
   void enable();
   void disable();
   void setLevel(int32_t pack, int32_t level);
 
   BaseElement* invitation = nullptr;  // a child once built
+  bool underHub = true;
 };
 
 // The cloud copy of the progress: off here.

@@ -116,14 +116,6 @@ void StorePopup::onButtonPressed(int32_t buttonId) {
   NamedSeamPopup::onButtonPressed(buttonId);
 }
 
-PreviewChompel* PreviewChompel::create() { return qvAutorelease(new PreviewChompel()); }
-
-PreviewChompel* PreviewChompel::initWithHat(int32_t hat) {
-  BaseElement::init();
-  SeamLog::record("PreviewChompel", "initWithHat " + std::to_string(hat));
-  return this;
-}
-
 RoyalBundleElement* RoyalBundleElement::create() { return qvAutorelease(new RoyalBundleElement()); }
 
 RoyalBundleElement* RoyalBundleElement::initWithMode(int32_t mode) {

@@ -204,13 +204,6 @@ class SuperiorBundlePopup : public NamedSeamPopup<SuperiorBundlePopup> {
   static constexpr const char* kName = "SuperiorBundlePopup";
 };
 
-// The hero preview wearing a hat; draws nothing yet.
-class PreviewChompel : public BaseElement {
- public:
-  static PreviewChompel* create();
-  PreviewChompel* initWithHat(int32_t hat);
-};
-
 // The royal bundle offer; bought means the preference "royalbundle" is set.
 class RoyalBundleElement : public BaseElement {
  public:

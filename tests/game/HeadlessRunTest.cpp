@@ -911,7 +911,7 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
     const char* end;
     std::vector<std::string> road;
   } cases[] = {
-      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 880\nuntil screen 9 within 600\n",
+      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 800\nuntil screen 9 within 600\n",
        {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
         "screen 3 -> 9 immediate music stopped"}},
       {45, "until trace \"level start\" within 900\n",

@@ -37,8 +37,11 @@ Krel2Popup* framed(BaseElement* content, BaseElement* buttons, bool withClose, f
 }
 
 // A message in the big and small fonts, fitted to the usable width.
-RichText* messageText(const QvString* text) {
-  return fittingText(text, kBigFont, kSmallFont, Krel2Popup::usableWidth(), screenHeight(), 0, 1);
+// Wrapped at the popup's usable width first; shrunk only when the lines still do not fit.
+RichText* messageText(const QvString* text, const std::vector<int32_t>& imageIds = {}) {
+  std::vector<BaseElement*> images;
+  for (int32_t id : imageIds) images.push_back(Image::createWithResIDQuad(id));
+  return fittingText(text, kBigFont, kSmallFont, Krel2Popup::usableWidth(), screenHeight(), 0, 1, images);
 }
 
 Krel2Popup* okPopup(int32_t entry, int32_t buttonId) {
@@ -97,24 +100,24 @@ Krel2Popup* Krel2Popup::createCloudChoicePopup() {
 }
 
 Krel2Popup* Krel2Popup::createCloudResultPopup(bool succeeded) {
-  return longOkPopup(imageText(gameString(succeeded ? 42 : 44), kBigFont, kSmallFont), kOk, 1, true);
+  return longOkPopup(messageText(gameString(succeeded ? 42 : 44)), kOk, 1, true);
 }
 
 Krel2Popup* Krel2Popup::createForceUpdatePopup() {
-  return longOkPopup(imageText(gameString(83), kBigFont, kSmallFont), kOk, 1, false);
+  return longOkPopup(messageText(gameString(83)), kOk, 1, false);
 }
 
 Krel2Popup* Krel2Popup::createPackLockedPopup(int32_t missing) {
   // The lock picture lives in an atlas of the paid edition only.
   std::vector<int32_t> images;
   if (imageIfPresent(makeImageId(202, 4))) images.push_back(makeImageId(202, 4));
-  return longOkPopup(imageText(stringWithAmount(94, missing), kBigFont, kSmallFont, images), kContinue, 1, true);
+  return longOkPopup(messageText(stringWithAmount(94, missing), images), kContinue, 1, true);
 }
 
 Krel2Popup* Krel2Popup::createBonusLevelsLockedPopup(int32_t missing) {
   std::vector<int32_t> images;
   if (imageIfPresent(makeImageId(202, 5))) images = {makeImageId(202, 5), makeImageId(202, 6)};
-  return longOkPopup(imageText(stringWithAmount(95, missing), kBigFont, kSmallFont, images), kContinue, 1, true);
+  return longOkPopup(messageText(stringWithAmount(95, missing), images), kContinue, 1, true);
 }
 
 Krel2Popup* Krel2Popup::createLogoutDonePopup(PopupDelegate* delegate) {

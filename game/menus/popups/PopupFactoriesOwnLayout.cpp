@@ -3,6 +3,7 @@
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/play/HeroHats.h"
+#include "game/play/PreviewChompel.h"
 #include "game/play/UIFactory.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupWidgets.h"
@@ -34,7 +35,9 @@ constexpr int32_t kLongTextBox = makeImageId(192, 2);
 constexpr int32_t kShortFrame = makeImageId(194, 1);
 constexpr int32_t kShortTextBox = makeImageId(194, 9);
 constexpr int32_t kSquareFace = makeImageId(195, 0);
-constexpr int32_t kSquareIcon = makeImageId(195, 3);
+constexpr int32_t kRetryFace = makeImageId(195, 3), kRetryArrow = makeImageId(195, 5);
+constexpr int32_t kPayFace = makeImageId(195, 4);
+constexpr float kHeroOnPlate = 0.55f;
 
 BaseElement* spacer(float width, float height) {
   BaseElement* gap = BaseElement::create();
@@ -47,14 +50,18 @@ Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
   return popup;
 }
 
-// A hat standing with its brim on the plate.
-void putHatOn(BaseElement* plate, const HeroHats::Hat* hat) {
-  BaseElement* image = HeroHats::createHatImage(hat);
-  if (!image) return;
-  image->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
-  image->x = plate->x;
-  image->y = plate->y + plate->height / 4;
-  plate->parent->addChild(image);
+// The hero wearing the hat, standing on the plate; the hat alone when the hero's file is not
+// loaded.
+void putHeroOn(BaseElement* plate, const HeroHats::Hat* hat, float scale) {
+  BaseElement* standing = PreviewChompel::create()->initWithHat(hat);
+  if (!static_cast<PreviewChompel*>(standing)->hero) standing = HeroHats::createHatImage(hat);
+  if (!standing) return;
+  standing->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
+  standing->setScale(scale);
+  standing->x = plate->x;
+  // Scaled about its centre: the feet come down to the plate again.
+  standing->y = plate->y + plate->height * plate->scaleY / 4 + standing->height * (1 - scale) / 2;
+  plate->parent->addChild(standing);
 }
 
 // The light rays behind the plate, the store's offer look; the hat, if any, on the plate.
@@ -71,16 +78,19 @@ BaseElement* raysAndPlate(const HeroHats::Hat* hat = nullptr) {
   plateImage->y = 65 / 2.0f;
   stage->addChild(rays);
   stage->addChild(plateImage);
-  putHatOn(plateImage, hat);
+  if (hat) putHeroOn(plateImage, hat, kHeroOnPlate);
   return stage;
 }
 
-// The content centred on the square button's face, shrunk to fit inside it.
-BaseElement* onSquareFace(BaseElement* content) {
+// The content centred on one of the square button's faces, shrunk to fit inside it.
+BaseElement* onSquareFace(int32_t faceQuad, BaseElement* content) {
   constexpr float kRoom = 0.85f;
   const Vector face = getQuadSize(kSquareFace);
   BaseElement* holder = BaseElement::create();
   holder->setSize(face.x, face.y);
+  Image* faceImage = Image::createWithResIDQuad(faceQuad);
+  faceImage->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  holder->addChild(faceImage);
   content->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   if (content->width > face.x * kRoom && content->width > 0) content->setScale(face.x * kRoom / content->width);
   holder->addChild(content);
@@ -212,8 +222,6 @@ Krel2Popup* Krel2Popup::createHatOfferPopup(int32_t price, const QvString* hatPr
   return finish(popup, popup);
 }
 
-// The hero preview is the store's; until it draws the hero, the popup shows the hat itself
-// standing on the plate.
 Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
   constexpr float kHeight = 350, kTextTop = 20, kTextHeight = 110, kPlateY = 70;
   Krel2Popup* popup = createWithHeight(kHeight, true);
@@ -221,7 +229,7 @@ Krel2Popup* Krel2Popup::createBlitzHatPopup(int32_t hatNumber) {
   plate->setAnchor(CENTER);
   plate->y = kPlateY;
   popup->addChild(plate);
-  putHatOn(plate, HeroHats::hatOfNumber(hatNumber));
+  putHeroOn(plate, HeroHats::hatOfNumber(hatNumber), kHeroOnPlate);
   RichText* text = fittingText(gameString(278), kBigFont, kSmallFont, usableWidth(), kTextHeight, 0.5f, 1);
   text->setAnchors(TOP | HCENTER, TOP | HCENTER);
   text->y = kTextTop;
@@ -250,8 +258,9 @@ Krel2Popup* Krel2Popup::createBlitzResultPopup(int32_t count, int32_t price, Bas
   wins->addChild(Image::createWithResIDQuad(makeImageId(124, 59)));
   wins->addChild(Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(count))));
   box->addChild(wins);
-  BaseElement* retry = UIFactory::createAnimatedButton75(onSquareFace(Image::createWithResIDQuad(kSquareIcon)), 2, nullptr);
-  BaseElement* pay = UIFactory::createAnimatedButton75(onSquareFace(coinPriceLabel(price)), 1, nullptr);
+  BaseElement* retry =
+      UIFactory::createAnimatedButton75(onSquareFace(kRetryFace, Image::createWithResIDQuad(kRetryArrow)), 2, nullptr);
+  BaseElement* pay = UIFactory::createAnimatedButton75(onSquareFace(kPayFace, coinPriceLabel(price)), 1, nullptr);
   if (payButton) *payButton = pay;
   box->addChild(buttonPair(retry, pay));
   Krel2Popup* popup = createWithContent(box, nullptr, false, -1, defaultBottomMargin() - 30, true);

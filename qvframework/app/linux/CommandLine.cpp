@@ -180,12 +180,13 @@ const OptionSpec kOptions[] = {
        o.resultSheetStars = static_cast<int32_t>(stars);
        return true;
      }},
-    {"--hud-sheet", "MODE", "show the level HUD over a grey ground in mode MODE (0-2), or 3 the pause screen over it",
+    {"--hud-sheet", "MODE",
+     "show the level HUD over a grey ground in mode MODE (0-2), 3 the pause screen over it, 4 a Blitz match's HUD",
      [](HostOptions& o, const std::string& v, std::string& e) {
        int64_t mode = 0;
        if (!parseInteger(v, 0, mode, e)) return false;
-       if (mode > 3) {
-         e = "expects a mode 0 to 3, not '" + v + "'";
+       if (mode > 4) {
+         e = "expects a mode 0 to 4, not '" + v + "'";
          return false;
        }
        o.hudSheetMode = static_cast<int32_t>(mode);

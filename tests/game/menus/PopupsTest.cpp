@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "game/menus/Processing.h"
 #include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/play/PreviewChompel.h"
+#include "game/store/ProductIds.h"
 #include "qvframework/core/RoadTrace.h"
 #include "game/level/model/Challenge.h"
 #include "game/resources/GameResourcesOnBundle.h"
@@ -359,6 +362,112 @@ TEST_F(PopupsTest, TheBlitzHatPopupShowsItsHat) {
     EXPECT_EQ(quads, c.quads);
     QvAutoreleasePool::drainAndRelease();
   }
+}
+
+// With the hero's file loaded, the hat popups stand the hero on the plate wearing the hat: the
+// hero's body is drawn between the hat's back and front pieces. Without it, the hat alone.
+TEST_F(PopupsTest, HatPopupsShowTheHeroUnderItsHat) {
+  resources->load({IMAGE_STORE_F2P, IMAGE_CHOMPEL_HATS});
+  const struct {
+    const char* name;
+    std::function<Krel2Popup*()> make;
+    std::vector<int32_t> hatQuads;  // of "chompel_hats", in drawing order
+  } cases[] = {
+      {"blitz hat 5", [] { return Krel2Popup::createBlitzHatPopup(5); }, {0, 1}},
+      {"blitz hat 9", [] { return Krel2Popup::createBlitzHatPopup(9); }, {8}},
+      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, makeProductId(U"hat3"_qs)); }, {2, 3}},
+  };
+  for (bool heroLoaded : {false, true}) {
+    if (heroLoaded) resources->load({IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (heroLoaded ? " with the hero" : " without the hero"));
+      // "b" the hero's body, "h" a hat piece; hat pieces inside a preview count only there.
+      std::string order;
+      std::vector<int32_t> quads;
+      const PreviewChompel* preview = nullptr;
+      std::function<void(const BaseElement*)> walk = [&](const BaseElement* e) {
+        if (const auto* p = dynamic_cast<const PreviewChompel*>(e)) preview = p;
+        if (const auto* image = dynamic_cast<const Image*>(e)) {
+          const int32_t id = Image::getImageIdOf(image);
+          if (imageResourceId(id) == IMAGE_CHOMPEL_RESULT) order += "b";
+          if (imageResourceId(id) == IMAGE_CHOMPEL_HATS) {
+            order += "h";
+            quads.push_back(id & 0xFFFF);
+          }
+        }
+        for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i));
+      };
+      walk(c.make());
+      EXPECT_EQ(quads, c.hatQuads);
+      if (heroLoaded) {
+        ASSERT_NE(preview, nullptr);
+        EXPECT_NE(preview->hero, nullptr);
+        EXPECT_EQ(order, c.hatQuads.size() == 2 ? "hbh" : "bh");
+      } else {
+        EXPECT_EQ(order, std::string(c.hatQuads.size(), 'h'));
+      }
+      QvAutoreleasePool::drainAndRelease();
+    }
+  }
+}
+
+// Long messages wrap inside the frame at their full size instead of shrinking into one line.
+TEST_F(PopupsTest, LongMessagesWrapBeforeTheyShrink) {
+  const struct {
+    const char* name;
+    std::function<Krel2Popup*()> make;
+  } cases[] = {
+      {"force update", [] { return Krel2Popup::createForceUpdatePopup(); }},
+      {"cloud result, done", [] { return Krel2Popup::createCloudResultPopup(true); }},
+      {"cloud result, failed", [] { return Krel2Popup::createCloudResultPopup(false); }},
+      {"pack locked", [] { return Krel2Popup::createPackLockedPopup(3); }},
+      {"bonus levels locked", [] { return Krel2Popup::createBonusLevelsLockedPopup(3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Krel2Popup* popup = c.make();
+    const RichText* message = nullptr;
+    std::function<void(const BaseElement*)> find = [&](const BaseElement* e) {
+      if (!message) message = dynamic_cast<const RichText*>(e);
+      for (int32_t i = 0; i < e->childrenCount() && !message; ++i) find(e->getChild(i));
+    };
+    find(popup);
+    ASSERT_NE(message, nullptr);
+    // Every piece as it is drawn: its own scale times those of the text and the frame's fitting.
+    float smallest = 2;
+    std::function<void(const BaseElement*)> measure = [&](const BaseElement* e) {
+      if (dynamic_cast<const Text*>(e)) {
+        float scale = 1;
+        for (const BaseElement* a = e; a && a != popup; a = a->parent) scale *= a->scaleX;
+        smallest = std::min(smallest, scale);
+      }
+      for (int32_t i = 0; i < e->childrenCount(); ++i) measure(e->getChild(i));
+    };
+    measure(message);
+    EXPECT_GT(message->childrenCount(), 1) << "one line";
+    EXPECT_GE(smallest, 0.95f);
+    EXPECT_LE(message->width * message->scaleX, Krel2Popup::usableWidth() + 0.5f);
+    QvAutoreleasePool::drainAndRelease();
+  }
+}
+
+// The Blitz result's retry button wears its own face and arrow, the pay button its face under
+// the price.
+TEST_F(PopupsTest, TheBlitzResultsButtonsShowRetryAndPrice) {
+  resources->load({IMAGE_STORE_F2P, IMAGE_BUTTON_SQUARE, 124});
+  Krel2Popup* popup = Krel2Popup::createBlitzResultPopup(3, 20, nullptr);
+  std::map<int32_t, std::vector<int32_t>> imagesByButton;
+  std::function<void(const BaseElement*, int32_t)> walk = [&](const BaseElement* e, int32_t button) {
+    if (const auto* b = dynamic_cast<const Button*>(e)) button = b->buttonID;
+    if (const auto* image = dynamic_cast<const Image*>(e)) {
+      const int32_t id = Image::getImageIdOf(image);
+      if (button >= 0 && imageResourceId(id) == IMAGE_BUTTON_SQUARE) imagesByButton[button].push_back(id);
+    }
+    for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i), button);
+  };
+  walk(popup, -1);
+  EXPECT_THAT(imagesByButton[2], ElementsAre(makeImageId(IMAGE_BUTTON_SQUARE, 3), makeImageId(IMAGE_BUTTON_SQUARE, 5)));
+  EXPECT_THAT(imagesByButton[1], ElementsAre(makeImageId(IMAGE_BUTTON_SQUARE, 4)));
 }
 
 TEST_F(PopupsTest, TheGatesCountdownRunsItsCallbackOnce) {

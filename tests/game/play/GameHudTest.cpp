@@ -10,14 +10,18 @@
 #include "game/level/model/GameState.h"
 #include "game/level/scene/GameScene.h"
 #include "game/play/GameHud.h"
+#include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressMap.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/Timeline.h"
@@ -53,6 +57,10 @@ class GameHudTest : public PlayScreensTest {
   }
   GameHud* build() {
     hud = qvRetain(GameHud::create()->initWith(&controller, scene));
+    return hud;
+  }
+  GameHud* buildForEdition(bool paid) {
+    hud = qvRetain(GameHud::create()->initForEdition(&controller, scene, paid));
     return hud;
   }
   void run(float seconds) {
@@ -107,6 +115,30 @@ TEST_F(GameHudTest, ABlitzMatchHasTheGiveUpButtonAndALevelCounter) {
   EXPECT_EQ(hud->restartButton->color.a, 0) << "unlocking leaves the hidden restart button hidden";
 }
 
+// Each HUD atlas quad has one look: the animations of hud.pb (the HUD's buttons and the power
+// list) never draw the Blitz counter's plate or the pause screen's merchandise tooltip.
+TEST_F(GameHudTest, TheBlitzCounterAndTheMerchTooltipShareNoQuadWithTheHudAnimations) {
+  Blitz::Game game;
+  game.state = 1;
+  game.levels.resize(5);
+  GameState::instance().setBlitzGame(game);
+  build();
+  ASSERT_NE(hud->blitzLevelCounter, nullptr);
+  std::set<int32_t> animationQuads, counterQuads;
+  // Every image of both is a quad of the HUD atlas (the file's images are not bound to it here).
+  std::function<void(const BaseElement*, std::set<int32_t>&)> collect = [&](const BaseElement* e, std::set<int32_t>& into) {
+    if (const auto* image = dynamic_cast<const Image*>(e)) into.insert(Image::getImageIdOf(image) & 0xFFFF);
+    for (int32_t i = 0; i < e->childrenCount(); ++i) collect(e->getChild(i), into);
+  };
+  collect(hud->blitzLevelCounter, counterQuads);
+  BaseElement* animations = createElementFromResource(ELEMENT_HUD, 1);
+  ASSERT_NE(animations, nullptr);
+  collect(animations, animationQuads);
+  ASSERT_FALSE(counterQuads.empty());
+  for (int32_t quad : counterQuads) EXPECT_EQ(animationQuads.count(quad), 0u) << "Blitz counter quad " << quad;
+  EXPECT_EQ(animationQuads.count(PauseScreen::kMerchTooltipQuad), 0u);
+}
+
 TEST_F(GameHudTest, TheCaptionNamesTheMapsLevelNumberAndFades) {
   map.levelNumber = 27;
   build();
@@ -125,6 +157,48 @@ TEST_F(GameHudTest, TheCaptionNamesTheMapsLevelNumberAndFades) {
   map.levelNumber = 28;
   hud->reset();
   EXPECT_EQ(text(dynamic_cast<Text*>(hud->levelCaption)), "Level 28") << "rebuilt on every reset";
+}
+
+// The paid edition's HUD: a clover slot after the star slots that pops on a clover, a caption of
+// the pack and level, and no counter group or clock in any mode; this build's is the free one.
+TEST_F(GameHudTest, ThePaidEditionAddsTheCloverAndCaptionsThePackAndLevel) {
+  map.levelNumber = 27;
+  ProgressPrefs::setCurrentPack(1);
+  ProgressPrefs::setCurrentLevel(4);
+  Challenge::levelChallenge.timer = 90;
+  struct Case {
+    bool paid;
+    std::vector<std::string> caption;
+    bool clover;
+  };
+  for (const Case& c : {Case{false, {"Level 27"}, false}, Case{true, {"Level", "2 - 5"}, true}}) {
+    SCOPED_TRACE(c.paid);
+    qvClear(hud);
+    buildForEdition(c.paid);
+    std::vector<std::string> lines;
+    if (auto* single = dynamic_cast<Text*>(hud->levelCaption)) lines.push_back(text(single));
+    for (int32_t i = 0; !dynamic_cast<Text*>(hud->levelCaption) && i < hud->levelCaption->childrenCount(); ++i) {
+      if (auto* line = dynamic_cast<Text*>(hud->levelCaption->getChild(i))) lines.push_back(text(line));
+    }
+    EXPECT_EQ(lines, c.caption);
+    ASSERT_EQ(hud->cloverSlot != nullptr, c.clover);
+    if (c.clover) {
+      const Vector place = getQuadCenter(makeImageId(IMAGE_HUD, 5));
+      EXPECT_FLOAT_EQ(hud->cloverSlot->x, place.x);
+      EXPECT_FLOAT_EQ(hud->cloverSlot->y, place.y);
+      EXPECT_GT(hud->cloverSlot->childrenCount(), 0) << "the clover parts of hud.pb";
+      hud->onCloversCollectedChanged(1);
+      ASSERT_NE(hud->cloverSlot->getTimeline(19), nullptr);
+      EXPECT_EQ(hud->cloverSlot->getTimeline(19)->state, TIMELINE_PLAYING);
+    }
+    for (int32_t mode : {1, 2}) {
+      Challenge::levelChallenge.timer = 90;
+      GameState::instance().setMode(mode);
+      hud->onModeChanged(mode);
+      EXPECT_EQ(hud->counterGroup->isEnabled(), !c.paid) << "mode " << mode;
+    }
+    EXPECT_EQ(hud->updateTimer(), !c.paid);
+  }
 }
 
 // Which event each press sends, under the locks, stock and selection.

@@ -8,11 +8,16 @@
 #include "game/level/model/GameState.h"
 #include "game/play/ResultScreenFtp.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/play/BlueStartHub.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialSeams.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/visual/BaseElementHelper.h"
 #include "tests/game/play/PlayScreensGLTestSupport.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
@@ -41,7 +46,7 @@ class ResultScreenGLTest : public PlayScreensGLTest, public ResultScreenDelegate
   }
   void onResultScreenEvent(int32_t) override {}
   // A classic win with these stars, drawn after seconds at 30 frames a second.
-  void drawClassicWin(int32_t stars, float seconds) {
+  ResultScreenFtp* drawClassicWin(int32_t stars, float seconds) {
     QvF::Random::seed(7);
     GameState& state = GameState::instance();
     state.setMode(0);
@@ -64,8 +69,57 @@ class ResultScreenGLTest : public PlayScreensGLTest, public ResultScreenDelegate
     }
     gl.beginFrame();
     view->draw();
+    return screen;
   }
 };
+
+// Shown: the element and every ancestor drawn.
+bool drawn(const BaseElement* element) {
+  for (const BaseElement* e = element; e; e = e->parent) {
+    if (!e->visible || !e->isEnabled()) return false;
+  }
+  return true;
+}
+
+bool overlap(const ElementRect& a, const ElementRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(ResultScreenGLTest, NeitherTheInvitationNorTheHintOfferCoversTheHubsButtons) {
+  KREL2_REQUIRE_GL(gl);
+  struct Case {
+    int32_t stars;
+    bool hintOffered;
+  };
+  for (const Case& c : {Case{1, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.stars);
+    ResultScreenFtp* screen = drawClassicWin(c.stars, 3.2f);
+    BlueStartHub* hub = screen->hub;
+    BaseElement* hint = screen->hintLayer->getChildWithName(U"hint"_qs);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(hub->leaderboard->invitation, nullptr);
+    BaseElement* invitation = hub->leaderboard->invitation->getChildWithName(U"fb_frame"_qs);
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_EQ(drawn(hint), c.hintOffered);
+    EXPECT_NE(drawn(invitation), c.hintOffered);
+
+    std::vector<const BaseElement*> covers = {invitation};
+    for (int32_t i = 0; i < hint->childrenCount(); ++i) covers.push_back(hint->getChild(i));
+    const ElementRect screenRect{0, 0, ResultScreen::kDesignWidth, ResultScreen::kDesignHeight};
+    for (const BaseElement* cover : covers) {
+      if (!drawn(cover)) continue;
+      const ElementRect r = BaseElementHelper::getScaledRect(cover);
+      EXPECT_GE(r.y + 1, 0.0f);
+      EXPECT_LE(r.y + r.height, screenRect.height + 1);
+      for (const BaseElement* button : {static_cast<BaseElement*>(hub->backButton), static_cast<BaseElement*>(hub->missionButton),
+                                        static_cast<BaseElement*>(hub->nextButton)}) {
+        const ElementRect b = BaseElementHelper::getScaledRect(button);
+        EXPECT_FALSE(overlap(r, b)) << "cover at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                    << " over a button at " << b.x << "," << b.y << " " << b.width << "x" << b.height;
+      }
+    }
+  }
+}
 
 TEST_F(ResultScreenGLTest, AThreeStarClassicWinWithConfetti) {
   KREL2_REQUIRE_GL(gl);

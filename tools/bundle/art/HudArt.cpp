@@ -152,7 +152,9 @@ void tooltip(cairo_t* cr) {
 
 // The power-up list's own quads; false for the other quads of the atlas.
 bool paintPowerList(cairo_t* cr, const Quad& quad) {
-  if (quad.image != "hud" || quad.index < 15 || (quad.index > 15 && quad.index < 34) || quad.index > 48) return false;
+  const bool listQuad = quad.index == 15 || (quad.index >= 22 && quad.index <= 24) ||
+                        (quad.index >= 34 && quad.index <= 44) || quad.index == 48;
+  if (quad.image != "hud" || !listQuad) return false;
   if (quad.index == 15) {
     tray(cr, quad);
     return true;
@@ -164,13 +166,13 @@ bool paintPowerList(cairo_t* cr, const Quad& quad) {
     case 36: glyph(cr, kBomb); break;
     case 37: glyph(cr, kTeleport); break;
     case 38: buttonBase(cr, hex(0xF29A3A)); break;
-    case 45: buttonBase(cr, hex(0x6CC04A)); cart(cr); break;
-    case 46:
+    case 22: buttonBase(cr, hex(0x6CC04A)); cart(cr); break;
+    case 23:
       buttonBase(cr, hex(0x3CB4C8));
       cairo_scale(cr, -1, 1);  // points the way the list opens
       glyph(cr, kArrow);
       break;
-    case 47: buttonBase(cr, hex(0xE0524A)); cross(cr); break;
+    case 24: buttonBase(cr, hex(0xE0524A)); cross(cr); break;
     case 48: tooltip(cr); break;
     default:  // the slots the buttons are placed by
       circlePath(cr, 0, 0, 42);
@@ -192,6 +194,16 @@ bool paintHudCorner(cairo_t* cr, const Quad& quad) {
     case 4:
       fitSquare(cr, quad);
       glyph(cr, kStarFull);
+      return true;
+    case 5:  // the clover beside the star slots
+      fitSquare(cr, quad);
+      for (int leaf = 0; leaf < 4; ++leaf) {
+        const double a = leaf * M_PI / 2 + M_PI / 4;
+        circlePath(cr, 14 * std::cos(a), 14 * std::sin(a), 14);
+        fillOutlined(cr, Palette::kLeaf, 2.5);
+      }
+      circlePath(cr, 0, 0, 5);
+      fillOutlined(cr, darker(Palette::kLeaf, 0.3), 2);
       return true;
     case 9:
       fitSquare(cr, quad);
@@ -275,13 +287,32 @@ void paintMissionPause(cairo_t* cr, const Quad& quad) {
   }
 }
 
+// A house: the way back to the map.
+static void homeGlyph(cairo_t* cr) {
+  cairo_move_to(cr, 0, -26);
+  cairo_line_to(cr, 26, -2);
+  cairo_line_to(cr, 18, -2);
+  cairo_line_to(cr, 18, 22);
+  cairo_line_to(cr, -18, 22);
+  cairo_line_to(cr, -18, -2);
+  cairo_line_to(cr, -26, -2);
+  cairo_close_path(cr);
+  fillOutlined(cr, Palette::kWhite, 2.5);
+  roundedRectPath(cr, -6, 6, 12, 16, 2);
+  fillOutlined(cr, Palette::kPurple, 2);
+}
+
 // The pause column's round button icons (button_round 3, 5-8, 16); false for the others.
 bool paintPauseIcon(cairo_t* cr, const Quad& quad) {
   Icon icon;
   switch (quad.index) {
     case 3: icon = kSound; break;
     case 5: icon = kArrow; break;  // resume: play
-    case 6: icon = kHint; break;   // the pause offer
+    case 6: {                      // leave for the map: the hub's back, the pause's leave
+      fitSquare(cr, quad);
+      homeGlyph(cr);
+      return true;
+    }
     case 7: icon = kRestart; break;
     case 8: icon = kArrow; break;  // next level
     case 16: {
@@ -301,8 +332,20 @@ bool paintPauseIcon(cairo_t* cr, const Quad& quad) {
   return true;
 }
 
+void paintRestartIcon(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  glyph(cr, kRestart);
+}
+
 void paintHud(cairo_t* cr, const Quad& quad) {
   if (paintPowerList(cr, quad) || paintHudCorner(cr, quad)) return;
+  if (quad.image == "hud" && quad.index == 45) return plate(cr, quad.width, quad.height);  // the Blitz counter
+  if (quad.image == "hud" && quad.index == 46) return layoutMark(cr, quad);                // its text's place
+  if (quad.image == "hud" && quad.index == 47) {  // the pause screen's merchandise tooltip
+    fitSquare(cr, quad);
+    tooltip(cr);
+    return;
+  }
   fitSquare(cr, quad);
   Icon icon;
   if (quad.image == "power_up") {

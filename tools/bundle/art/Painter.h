@@ -71,6 +71,8 @@ void paintCounter(cairo_t* cr, const Quad& quad);
 void paintMissionPause(cairo_t* cr, const Quad& quad);
 // The pause column's icons on the round button; false for quads it does not draw.
 bool paintPauseIcon(cairo_t* cr, const Quad& quad);
+// The circling arrow of a restart or retry, filling the quad.
+void paintRestartIcon(cairo_t* cr, const Quad& quad);
 void paintDigits(cairo_t* cr, const Quad& quad);
 void paintTraces(cairo_t* cr, const Quad& quad);
 void paintTutorFinger(cairo_t* cr, const Quad& quad);

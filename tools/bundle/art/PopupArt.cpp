@@ -4,6 +4,7 @@
 // frames, margins) get only a faint tint: the layouts read their sizes and offsets, nobody
 // draws them. Quads no screen names yet are plain round icons.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "tools/bundle/art/Painter.h"
@@ -173,17 +174,31 @@ void paintShortButton(cairo_t* cr, const Quad& quad) {
   if (quad.index >= 2 && quad.index <= 7) paintSettingsIcon(cr, quad);
 }
 
+// 0 the face the square button's file draws, 3 the retry button's face and 5 its arrow, 4 the
+// pay button's face.
 void paintSquareButton(cairo_t* cr, const Quad& quad) {
   if (quad.index == 0) buttonFace(cr, quad, Palette::kSky, quad.height * 0.25);
-  if (quad.index == 3) centred(cr, quad, coin);
-  if (quad.index != 0 && quad.index != 3) plainIcon(cr, quad);
+  if (quad.index == 3) buttonFace(cr, quad, Palette::kHeroGreen, quad.height * 0.25);
+  if (quad.index == 4) buttonFace(cr, quad, Palette::kCandyOrange, quad.height * 0.25);
+  if (quad.index == 5) paintRestartIcon(cr, quad);
+  if (quad.index < 0 || quad.index > 5 || quad.index == 1 || quad.index == 2) plainIcon(cr, quad);
 }
 
+// Besides the pause column's icons: 0 the face, 1 and 22 layout marks (the frame; the badge
+// text's height), 9 the back arrow, 13 the check mark, 18 the coin, 19 the count badge, 23 and 24
+// the achievements button up and pressed.
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
-  if (quad.index == 1) return layoutMark(cr, quad);
+  if (quad.index == 1 || quad.index == 22) return layoutMark(cr, quad);
   if (paintPauseIcon(cr, quad)) return;
   centred(cr, quad, [&](cairo_t* c) {
-    if (quad.index == 9) {
+    if (quad.index == 19) {
+      ball(c, 0, 0, 40, Palette::kCandyRed, kOutline);
+      gloss(c, -14, -18, 8);
+    } else if (quad.index == 23 || quad.index == 24) {
+      ball(c, 0, 0, 46, quad.index == 23 ? Palette::kPurple : darker(Palette::kPurple, 0.3), kOutline);
+      cairo_scale(c, 0.9, 0.9);
+      trophyIcon(c);
+    } else if (quad.index == 9) {
       backArrow(c);
     } else if (quad.index == 0) {
       ball(c, 0, 0, 46, Palette::kPurple, kOutline);
@@ -194,7 +209,8 @@ void paintRoundButton(cairo_t* cr, const Quad& quad) {
       coin(c);
     }
   });
-  if (quad.index != 0 && quad.index != 9 && quad.index != 13 && quad.index != 18) plainIcon(cr, quad);
+  static const std::set<int> kDrawn = {0, 9, 13, 18, 19, 23, 24};
+  if (!kDrawn.count(quad.index)) plainIcon(cr, quad);
 }
 
 // ---- 218 "processing_assets": a wheel of eight dots and its hub -----------------------------

@@ -11,5 +11,7 @@ constexpr double kPopupOutline = 3;
 void coin(cairo_t* cr);
 void layoutMark(cairo_t* cr, const Quad& quad);
 void plainIcon(cairo_t* cr, const Quad& quad);
+// A gold cup, centred on the origin, about 60 across.
+void trophyIcon(cairo_t* cr);
 
 }  // namespace Bundle::Art

@@ -338,6 +338,8 @@ void trophy(cairo_t* c) {
 
 }  // namespace
 
+void trophyIcon(cairo_t* cr) { trophy(cr); }
+
 void paintSettingsArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "menu_assets") paintMenuAssets(cr, quad);
 }
