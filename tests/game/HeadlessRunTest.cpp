@@ -936,6 +936,25 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   }
 }
 
+// A win of a shipped level keeps its better score (the level file is the one the build took the
+// digest of) and pays a coin for every whole hundred points.
+TEST_F(HeadlessRunTest, AWinOfAShippedLevelInTheGameKeepsItsScoreAndPaysCoins) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const RunResult run = krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) +
+                              " --script " +
+                              quoted(script("until trace \"level start\"\nwait 67\nswipe 180 200 400 200 6\n"
+                                            "until trace \"result shown\" within 600\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> won;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("analytics LEVSCR_LEVEL_WON", 0) == 0 || line.rfind("score not kept", 0) == 0) won.push_back(line);
+  }
+  ASSERT_EQ(won.size(), 1u) << ::testing::PrintToString(won);
+  EXPECT_NE(won.front().find(" money_earned=56 "), std::string::npos) << won.front();
+  EXPECT_NE(won.front().find(" score=5650"), std::string::npos) << won.front();
+}
+
 // Level 1-1 in the game with its HUD a second after its start, then the pause screen over it.
 TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
   const std::string prefs = dir.file("seen.json");
