@@ -70,6 +70,8 @@ void GameController::dealloc() {
   // An ad still up must not hand its continuation to a controller that is gone.
   if (awaitingAd && ExtInterstitial::AdSystem::adLogic()) ExtInterstitial::AdSystem::adLogic()->setGameAdDelegate(nullptr);
   qvClear(hud);
+  // The level picker may keep the loader: it must not report to this screen any more.
+  if (mapLoader) mapLoader->delegate = nullptr;
   qvClear(mapLoader);
   LevelScreen::dealloc();
 }
@@ -422,15 +424,20 @@ void GameController::onResume() {
 
 void GameController::onNextLevel() {
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
-  GameState::instance().leave(3);
+  GameState::instance().leave(isLastBlitzLevel() ? 5 : 3);
 }
 
 void GameController::onLeave(int32_t reason) {
-  if (reason == 3) {
+  if (prefs()) prefs()->setBool(false, ANLTCS_TUTORIAL_PENDING_RS, true);
+  const bool blitzNext = GameState::instance().isBlitzGame() && reason == 3;
+  if (GameState::instance().isBlitzGame() && reason >= 3 && reason <= 5) {
+    leaveBlitzLevel(reason);
+  } else if (reason == 3) {
     leaveTo(kMapScreen, true);
   } else if (reason <= 5) {
     leaveTo(kMapScreen, false);
   }
+  if (reason <= 5 && !blitzNext) syncCloudSilently();
 }
 
 void GameController::onRestart(int32_t reason) {

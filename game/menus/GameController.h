@@ -203,6 +203,13 @@ class GameController : public LevelScreen,
   void leaveFromPause();
   void logPowerListToggled();
   void logResultRestart();
+  // In a Blitz match on its last level.
+  bool isLastBlitzLevel() const;
+  // Leaving a level of a Blitz match: 3 plays its next level on this screen, 4 and 5 end the
+  // match on the Blitz screen (5 on its opponent page).
+  void leaveBlitzLevel(int32_t reason);
+  // The cloud save is synchronised without its first-time notice.
+  static void syncCloudSilently();
   // Mission 4 and the start of the mode; the level start's analytics event.
   void sendStartEvents();
   void logStartEvent();

@@ -4,6 +4,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/GameController.h"
+#include "game/menus/MenuSounds.h"
 #include "game/menus/Processing.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -13,6 +14,7 @@
 #include "qvframework/core/NumberedFormat.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/RoadTrace.h"
 
 using namespace AnalyticsParams;
@@ -100,6 +102,34 @@ void GameController::leaveFromPause() {
   } else {
     GameState::instance().leave(0);
   }
+}
+
+bool GameController::isLastBlitzLevel() const {
+  const GameState& state = GameState::instance();
+  const Blitz::Game& game = state.getBlitzGame();
+  return state.isBlitzGame() && game.currentLevel >= static_cast<int32_t>(game.levels.size()) - 1;
+}
+
+void GameController::leaveBlitzLevel(int32_t reason) {
+  GameState& state = GameState::instance();
+  if (reason == 3) {
+    Blitz::Game game = state.getBlitzGame();
+    ++game.currentLevel;
+    state.setBlitzGame(game);
+    // The next level of the match starts on this screen on the next frame.
+    modalShown = true;
+    pendingRestartReason = GameState::kNextLevel;
+    return;
+  }
+  MenuSounds::stopAll();
+  state.clearBlitzGame();
+  QvDictionary* params = nullptr;
+  if (reason == 5) {
+    params = QvDictionary::create();
+    params->setObjectForKey(U"blitzOpponent"_qs, U"subView"_qs);
+  }
+  RoadTrace::line("blitz match left " + std::to_string(reason));
+  Krel2View::showScreen(kBlitzScreen, params);
 }
 
 void GameController::showBlitzGameEnd() {

@@ -11,7 +11,10 @@
 #include "game/play/PowerList.h"
 #include "game/play/ResultScreenFtp.h"
 #include "game/progress/Missions.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialSeams.h"
+#include "qvframework/core/Preferences.h"
 #include "game/store/PurchaseHelper.h"
 
 using namespace AnalyticsParams;
@@ -143,4 +146,13 @@ void GameController::logResultRestart() {
   AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_RESTART_PRESSED", [this](QvDictionary* params) {
     resultScreen->fillAnalyticsParamsF2p(params, "LEVWONSCR_RESTART_PRESSED");
   });
+}
+
+void GameController::syncCloudSilently() {
+  Preferences* preferences = Preferences::sharedInstance;
+  if (!preferences) return;
+  const bool noticeShown = preferences->getBool(PREFS_CLOUD_NOTIFICATION_SHOWED);
+  preferences->setBool(true, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
+  CloudAccessor::synchronize(false);
+  preferences->setBool(noticeShown, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
 }

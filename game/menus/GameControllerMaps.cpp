@@ -32,9 +32,14 @@ void GameController::loadMapFor(int32_t reason) {
         picker->loadNextMap();
         return;
       }
-      if (picker && state.isBlitzGame()) {
+      if (state.isBlitzGame()) {
         const std::string name = state.getBlitzGame().getCurrentLevelName();
-        picker->loadMapByName(QvString::createWithUtf8(name.c_str(), -1));
+        QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
+        if (picker) {
+          picker->loadMapByName(mapName);
+        } else {
+          mapLoader->loadMapByName(mapName);
+        }
         return;
       }
       break;

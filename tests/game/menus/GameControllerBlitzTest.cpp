@@ -11,6 +11,8 @@
 #include "game/social/BlitzGame.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/menus/Krel2MapPickerController.h"
+#include "qvframework/core/QvDictionary.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
 
 namespace {
@@ -39,7 +41,7 @@ class GameControllerBlitzTest : public GameControllerTest {
     Blitz::Game game;
     game.identifier = identifier;
     game.state = 0;
-    game.levels = {{"1_01.xml", "0"}, {"1_02.xml", "1"}, {"1_03.xml", "2"}};
+    game.levels = {{"empty.xml", "0"}, {"empty.xml", "1"}, {"empty.xml", "2"}};
     game.currentLevel = currentLevel;
     game.score = score;
     GameState::instance().setBlitzGame(game);
@@ -179,6 +181,34 @@ TEST_F(GameControllerBlitzTest, AWinInAMatchEndsTheBlitzLevelAndPaysNothing) {
   EXPECT_TRUE(traced("blitz level 1 won"));
   EXPECT_EQ(nextLevels.count, 1);
   EXPECT_EQ(QvCoinsHelper::getCoins(), coins);
+}
+
+// The levels of a match follow each other on this screen, each loaded by its name; leaving after
+// the last opens the Blitz screen on the opponent's page and the match is over.
+TEST_F(GameControllerBlitzTest, TheMatchPlaysItsLevelsOnThisScreenAndEndsOnTheBlitzScreen) {
+  startMatch(kMatch, 0, 0);
+  level->onBlitzLevelFinished(true);
+  frames(2);
+  EXPECT_TRUE(traced("level start 1-1 mode 0 reason 1"));
+  EXPECT_EQ(GameState::instance().getBlitzGame().currentLevel, 1);
+  EXPECT_EQ(root()->activeChildView, level);
+  // Loaded by its name through the level picker, which notes it.
+  QvString* loaded = prefs()->getString(Krel2MapPickerController::lastLoadedMapKey());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->toStdString(), "empty.xml");
+  EXPECT_FALSE(level->isModalShown());
+
+  GameState::instance().leave(5);
+  frames(kSwitchFrames);
+  EXPECT_TRUE(traced("blitz match left 5"));
+  EXPECT_FALSE(GameState::instance().isBlitzGame());
+  auto* blitz = dynamic_cast<Krel2View*>(root()->getChildView(kBlitzScreen));
+  ASSERT_NE(blitz, nullptr);
+  EXPECT_EQ(root()->activeChildView, blitz);
+  ASSERT_NE(blitz->screenParams, nullptr);
+  auto* page = dynamic_cast<QvString*>(blitz->screenParams->objectForKey(U"subView"_qs));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->toStdString(), "blitzOpponent");
 }
 
 }  // namespace

@@ -91,11 +91,14 @@ TEST_F(GameControllerEventsTest, AStartAndAWinTellTheMissionsInOrder) {
     SeamLog::clear();
     lines.clear();
     level->onStart(GameState::kRestart);
+    // The reloaded level's old objects go with this frame's pool.
+    frames(1);
     EXPECT_EQ(missionEvents(), c.start);
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"LEVSCR_LEVEL_STARTED"}));
   }
   GameState::instance().setMode(0);
   level->onStart(GameState::kRestart);
+  frames(1);
   SeamLog::clear();
   lines.clear();
   GameState::instance().addStar();
@@ -255,6 +258,37 @@ TEST_F(GameControllerEventsTest, TheFaderSetsTheMusicVolumeAlongItsSecond) {
   }
   QvF::installSoundService(installed);
   EXPECT_TRUE(loaded) << "the game music is not loaded in this bundle";
+}
+
+// Leaving the level synchronises the cloud save without its first-time notice, which stays as
+// it was; the next level of a Blitz match stays on this screen and does not.
+TEST_F(GameControllerEventsTest, LeavingSynchronisesTheCloudSaveSilently) {
+  const struct {
+    const char* name;
+    bool blitz;
+    int32_t reason;
+    bool noticeShown;
+    bool synced;
+  } cases[] = {{"to the map", false, 2, false, true},
+               {"to the map, notice seen", false, 0, true, true},
+               {"next level of a match", true, 3, false, false},
+               {"no leave", false, 6, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Blitz::Game match;
+    match.state = c.blitz ? 0 : -1;
+    match.levels = {{"empty.xml", "0"}, {"empty.xml", "0"}};
+    GameState::instance().setBlitzGame(match);
+    prefs()->setBool(c.noticeShown, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
+    prefs()->setBool(true, ANLTCS_TUTORIAL_PENDING_RS, false);
+    SeamLog::clear();
+    level->onLeave(c.reason);
+    const auto& calls = SeamLog::calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloudAccessor synchronize"), c.synced ? 1 : 0);
+    EXPECT_EQ(prefs()->getBool(PREFS_CLOUD_NOTIFICATION_SHOWED), c.noticeShown);
+    EXPECT_FALSE(prefs()->getBool(ANLTCS_TUTORIAL_PENDING_RS));
+    GameState::instance().clearBlitzGame();
+  }
 }
 
 }  // namespace
