@@ -10,9 +10,35 @@ bool isPaidBuild() { return false; }
 
 bool isFreeToPlayBuild() { return true; }
 
-void ExtInterstitial::AdSystem::processEvent(int32_t event) {
+bool ExtInterstitial::AdSystem::processEvent(int32_t event) {
   RoadTrace::adEvent(event);
   SeamLog::record("ExtInterstitial::AdSystem", "processEvent " + std::to_string(event));
+  return adLogic()->takeEvent(event);
+}
+
+MainAdLogic* ExtInterstitial::AdSystem::adLogic() {
+  static MainAdLogic logic;
+  return &logic;
+}
+
+bool MainAdLogic::takeEvent(int32_t) {
+  if (!adOnNextEvent_) return false;
+  adOnNextEvent_ = false;
+  adShown_ = true;
+  return true;
+}
+
+void MainAdLogic::endAd(bool video) {
+  if (!adShown_) return;
+  adShown_ = false;
+  // The delegate may set another one while it is told: it is released afterwards.
+  std::unique_ptr<AdDelegate> delegate = std::move(gameAdDelegate_);
+  if (!delegate) return;
+  if (video) {
+    delegate->onVideoShown();
+  } else {
+    delegate->onInterstitialShown();
+  }
 }
 
 ExternalAdsPresenter* ExternalAdsPresenter::instance() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,46 @@
 bool isPaidBuild();
 bool isFreeToPlayBuild();
 
+// Told by the ad logic that the ad it showed has ended; answers whether it took the news.
+class AdDelegate {
+ public:
+  virtual ~AdDelegate() = default;
+  virtual bool onVideoShown() = 0;
+  virtual bool onInterstitialShown() = 0;
+};
+
+// The logic that decides whether an event shows an ad. No ad network exists: it shows one only
+// when a test asked for it, and that ad lasts until the test ends it.
+class MainAdLogic {
+ public:
+  // The delegate of the game's ad, owned from here on; null clears it.
+  void setGameAdDelegate(std::unique_ptr<AdDelegate> delegate) { gameAdDelegate_ = std::move(delegate); }
+  bool hasGameAdDelegate() const { return gameAdDelegate_ != nullptr; }
+
+  // Tests: the next event shows an ad; the ad shown ends (a video or an interstitial), telling
+  // the game's ad delegate.
+  void showAdOnNextEvent() { adOnNextEvent_ = true; }
+  bool isAdShown() const { return adShown_; }
+  void endAd(bool video);
+  // Tests: back to no ad, none asked for, no delegate.
+  void reset() { *this = MainAdLogic(); }
+
+  // Whether this event shows an ad.
+  bool takeEvent(int32_t event);
+
+ private:
+  std::unique_ptr<AdDelegate> gameAdDelegate_;
+  bool adOnNextEvent_ = false;
+  bool adShown_ = false;
+};
+
 namespace ExtInterstitial {
 class AdSystem {
  public:
-  // "ad event N"; the logic that would choose an ad is not there.
-  static void processEvent(int32_t event);
+  // "ad event N"; whether an ad was shown for it.
+  static bool processEvent(int32_t event);
+  // The ad logic; null when there is none.
+  static MainAdLogic* adLogic();
 };
 }  // namespace ExtInterstitial
 
@@ -100,6 +136,10 @@ class InterstitialBanner {
  public:
   explicit InterstitialBanner(InterstitialBannerDelegate* delegate) : delegate_(delegate) {}
   void show();
+
+  std::string identifier;
+  // Where a press leads: "lk:..." inside the game, else an address.
+  std::string link;
 
  private:
   InterstitialBannerDelegate* delegate_;  // not retained

@@ -5,11 +5,14 @@
 #include "game/level/model/MasterGameDesign.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuSounds.h"
+#include "game/ads/MainAdSystem.h"
 #include "game/menus/ScreenFades.h"
 #include "game/play/GameControllerResources.h"
+#include "game/play/MusicFader.h"
 #include "game/play/ResultScreenFtp.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/BlitzDataProvider.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
@@ -52,6 +55,7 @@ View* GameController::initWithParent(View* parent) {
   touchFlags |= kSecondaryTouches;
   GameState& state = GameState::instance();
   state.addDelegate(this);
+  BlitzDataProvider::instance()->addDelegate(this);
   state.setMode(modeOf(screenParams));
   mapLoader = qvRetain(QvMapLoader::create(U"krel2"_qs, this));
   createGameView();
@@ -62,7 +66,12 @@ View* GameController::initWithParent(View* parent) {
 
 void GameController::dealloc() {
   GameState::instance().removeDelegate(this);
+  BlitzDataProvider::instance()->removeDelegate(this);
+  // An ad still up must not hand its continuation to a controller that is gone.
+  if (awaitingAd && ExtInterstitial::AdSystem::adLogic()) ExtInterstitial::AdSystem::adLogic()->setGameAdDelegate(nullptr);
   qvClear(hud);
+  // The level picker may keep the loader: it must not report to this screen any more.
+  if (mapLoader) mapLoader->delegate = nullptr;
   qvClear(mapLoader);
   LevelScreen::dealloc();
 }
@@ -97,9 +106,16 @@ void GameController::createGameView() {
   addChild(resultScreen);
   resultScreen->setEnabled(false);
 
+  debugMenu = DebugMenu::create(this);
+  debugMenu->setEnabled(false);
+  addChild(debugMenu);
+
   popupLayer = BaseElement::create();
   popupLayer->setSize(width, height);
   addChild(popupLayer);
+
+  musicFader = MusicFader::create(kGameMusic);
+  addChild(musicFader);
 }
 
 // ---- Activation and loading ------------------------------------------------------------
@@ -123,6 +139,7 @@ void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool succes
     return;
   }
   scene->setEnabled(true);
+  debugMenu->setLabel(url);
   MasterGameDesign::instance().loadThrough(*mapLoader);
   Krel2RootController* rootController = ::root();
   scene->playMode = rootController ? rootController->getPlayMode() : 1;
@@ -143,6 +160,12 @@ void GameController::update(float dt) {
   scene->updateable = !modalShown;
   hud->updateable = !modalShown;
   LevelScreen::update(dt);
+  if (continuation) {
+    const std::function<void()> run = std::move(continuation);
+    continuation = nullptr;
+    run();
+    return;
+  }
   levelJustStarted = false;
 }
 
@@ -176,6 +199,10 @@ void GameController::pauseLevel() {
 void GameController::regenerateSceneBuffers() { scene->regenerateBuffers(); }
 
 void GameController::showModalScreen(int32_t kind) {
+  if (kind == kDebugModal) {
+    MenuSounds::pauseAll();
+    debugMenu->setEnabled(true);
+  }
   if (kind == kPauseModal) pauseScreen->show(&GameState::instance().getCurrentChallenge());
   if (kind == kResultModal) resultScreen->setEnabled(true);
   modalShown = true;
@@ -184,6 +211,7 @@ void GameController::showModalScreen(int32_t kind) {
 void GameController::hideModalScreens(bool immediately) {
   if (pauseScreen->isShown()) pauseScreen->hide(immediately);
   resultScreen->setEnabled(false);
+  debugMenu->setEnabled(false);
   modalShown = false;
   scene->setEnabled(true);
   hud->setEnabled(true);
@@ -202,17 +230,54 @@ void GameController::leaveTo(int32_t screen, bool throughCompass) {
 void GameController::onGameHudEvent(int32_t event) {
   if (resultScreen->isEnabled()) return;
   switch (event) {
-    case GameHud::kPause: GameState::instance().pause(); break;
-    case GameHud::kRestart: GameState::instance().restart(3); break;
+    case GameHud::kPowerListToggled: logPowerListToggled(); break;
+    case GameHud::kGiveUp:
+      logBlitzLevelEvent("BLITZLEVSCR_NEXT_PRESSED", false);
+      GameState::instance().lose();
+      break;
+    case GameHud::kPause:
+      logLevelEvent("LEVSCR_MENUBT_PRESSED");
+      GameState::instance().pause();
+      break;
+    case GameHud::kRestart:
+      logLevelEvent("LEVSCR_RESTARTBT_PRESSED");
+      processAdEventAndContinue(kLevelFlowAdEvent, [] { GameState::instance().restart(3); });
+      break;
+    // The HUD names 16 and 17 after the Blitz screen's events; here they skip the level and open
+    // the debug menu.
+    case GameHud::kBlitzLevelFinished: skipLevel(); break;
+    case GameHud::kNextLevel:
+      if (debugMenu->isEnabled()) {
+        hideModalScreens(false);
+      } else {
+        showModalScreen(kDebugModal);
+      }
+      break;
     default: traceLine("hud event " + std::to_string(event) + " ignored"); break;
   }
 }
 
 void GameController::onPauseScreenEvent(int32_t event) {
   switch (event) {
-    case PauseScreen::kResume: GameState::instance().resume(); break;
-    case PauseScreen::kRestart: GameState::instance().restart(1); break;
-    case PauseScreen::kNext: GameState::instance().goToNextLevel(); break;
+    case PauseScreen::kResume:
+      logLevelEvent("PAUSEMENU_CONTBT_PRESSED");
+      GameState::instance().resume();
+      MainAdSystem::processEvent(kPauseButtonAdEvent);
+      break;
+    case PauseScreen::kOffer:
+      logLevelEvent("PAUSEMENU_MENUBT_PRESSED");
+      leaveFromPause();
+      MainAdSystem::processEvent(kPauseButtonAdEvent);
+      break;
+    case PauseScreen::kRestart:
+      logLevelEvent("PAUSEMENU_RESTARTBT_PRESSED");
+      MainAdSystem::processEvent(kPauseButtonAdEvent);
+      processAdEventAndContinue(kLevelFlowAdEvent, [] { GameState::instance().restart(1); });
+      break;
+    case PauseScreen::kNext:
+      skipLevel();
+      MainAdSystem::processEvent(kPauseButtonAdEvent);
+      break;
     default: traceLine("pause event " + std::to_string(event) + " ignored"); break;
   }
 }
@@ -222,18 +287,39 @@ void GameController::onResultScreenEvent(int32_t event) {
     case ResultScreen::kPlayClassic:
     case ResultScreen::kPlayFruit:
     case ResultScreen::kPlayChallenge:
+      musicFader->fadeBack();
       // Another mode of the same level: a new start, no energy.
       GameState::instance().setMode(event - ResultScreen::kPlayClassic);
       GameState::instance().setStartReason(GameState::kRestart);
       pendingRestartReason = 0;
+      ExtInterstitial::AdSystem::processEvent(kModeChosenAdEvent);
       break;
     case ResultScreen::kReplayClassic:
+      logResultRestart();
+      musicFader->fadeBack();
+      processAdEventAndContinue(kLevelFlowAdEvent, [] {
+        GameState::instance().setMode(0);
+        GameState::instance().restart(2);
+      });
+      break;
     case ResultScreen::kReplayFruit:
     case ResultScreen::kReplayChallenge:
+      logResultRestart();
+      musicFader->fadeBack();
       GameState::instance().setMode(event - ResultScreen::kReplayClassic);
       GameState::instance().restart(2);
+      ExtInterstitial::AdSystem::processEvent(kReplayModeAdEvent);
       break;
-    case ResultScreen::kNext: GameState::instance().goToNextLevel(); break;
+    case ResultScreen::kNext:
+      musicFader->fadeBack();
+      processAdEventAndContinue(kLevelFlowAdEvent, [this] {
+        if (ownBannerRequested) {
+          nextLevelAfterBanner = true;
+        } else {
+          GameState::instance().goToNextLevel();
+        }
+      });
+      break;
     case ResultScreen::kMap: GameState::instance().leave(2); break;
     case ResultScreen::kBackgroundShown:
     case ResultScreen::kHintOffered:
@@ -247,7 +333,8 @@ void GameController::onResultScreenEvent(int32_t event) {
 void GameController::onStart(int32_t reason) {
   GameState& state = GameState::instance();
   state.resetCounters();
-  mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());
+  sendStartEvents();
+  loadMapFor(reason);
   hideModalScreens(true);
   paused = false;
   if (pauseRequested) {
@@ -256,6 +343,7 @@ void GameController::onStart(int32_t reason) {
   }
   levelJustStarted = true;
   hud->reset();
+  logStartEvent();
   RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
 }
 
@@ -272,6 +360,7 @@ void GameController::onWin() {
   }
   const WinScore won =
       scoreFor(mode, stars, state.getFruitsCollected(), seconds, challenge.hasConditions() && challenge.isCompleted());
+  sendWinMissionEvents(mode, stars, seconds);
   state.setScore(won.score);
   WinRecord record;
   record.newHighScore = true;
@@ -280,8 +369,18 @@ void GameController::onWin() {
     record = recordWin(pack, level, mode, stars, won.score, challenge, state.isBlitzGame());
   }
   state.setResultStars(record.coins);
+  if (state.isBlitzGame()) {
+    logBlitzLevelEvent("BLITZLEVSCR_LEVEL_WON", true);
+  } else {
+    logLevelEvent("LEVSCR_LEVEL_WON");
+  }
   RoadTrace::levelWon(pack, level, stars, won.score);
+  if (state.isBlitzGame()) {
+    onBlitzLevelFinished(true);
+    return;
+  }
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  musicFader->fadeOut();
   showModalScreen(kResultModal);
   resultScreen->onShowWith(record.newHighScore, record.starsImproved, seconds, won.shownTimeBonus, won.shownStarPoints,
                            !scene->isReplayAvailable());
@@ -290,10 +389,22 @@ void GameController::onWin() {
 
 void GameController::onLose() {
   RoadTrace::levelLost(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel());
-  if (activeChildView) {
-    pendingRestartReason = 4;
+  processAdEventAndContinue(kLevelFlowAdEvent, [this] {
+    if (GameState::instance().isBlitzGame()) {
+      onBlitzLevelFinished(false);
+      return;
+    }
+    missionEvent(27, 0, 0, 1);
+    if (activeChildView) {
+      pendingRestartReason = 4;
+    } else {
+      GameState::instance().restart(4);
+    }
+  });
+  if (GameState::instance().isBlitzGame()) {
+    logBlitzLevelEvent("BLITZLEVSCR_LEVEL_LOST", false);
   } else {
-    GameState::instance().restart(4);
+    logLevelEvent("LEVSCR_LEVEL_LOST");
   }
 }
 
@@ -313,15 +424,20 @@ void GameController::onResume() {
 
 void GameController::onNextLevel() {
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
-  GameState::instance().leave(3);
+  GameState::instance().leave(isLastBlitzLevel() ? 5 : 3);
 }
 
 void GameController::onLeave(int32_t reason) {
-  if (reason == 3) {
+  if (prefs()) prefs()->setBool(false, ANLTCS_TUTORIAL_PENDING_RS, true);
+  const bool blitzNext = GameState::instance().isBlitzGame() && reason == 3;
+  if (GameState::instance().isBlitzGame() && reason >= 3 && reason <= 5) {
+    leaveBlitzLevel(reason);
+  } else if (reason == 3) {
     leaveTo(kMapScreen, true);
   } else if (reason <= 5) {
     leaveTo(kMapScreen, false);
   }
+  if (reason <= 5 && !blitzNext) syncCloudSilently();
 }
 
 void GameController::onRestart(int32_t reason) {
@@ -337,6 +453,14 @@ void GameController::onRestart(int32_t reason) {
   }
   traceLine("restart " + levelName() + " reason " + std::to_string(reason));
   if (reason >= 0 && reason <= 8) pendingRestartReason = reason;
+}
+
+void GameController::skipLevel() {
+  if (GameState::instance().isBlitzGame()) {
+    onBlitzLevelFinished(false);
+  } else {
+    GameState::instance().goToNextLevel();
+  }
 }
 
 void GameController::onRestartRefused(int32_t value) {

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "game/ads/AdSeams.h"
 #include "game/level/model/GameState.h"
 #include "game/level/scene/GameScene.h"
 #include "game/menus/RootScreens.h"
+#include "game/play/DebugMenu.h"
 #include "game/play/GameHud.h"
 #include "game/play/PauseScreen.h"
 #include "game/play/ResultScreen.h"
 #include "qvframework/resources/XmlDomLoader.h"
 
 class Challenge;
+class Krel2MapPickerController;
+class MusicFader;
+class QvDictionary;
 class IgnoringRectangleElement;
 class QvMapLoader;
 class ResultScreenFtp;
@@ -26,7 +33,12 @@ class GameController : public LevelScreen,
                        public ResultScreenDelegate,
                        public GameHudDelegate,
                        public XMLDomLoaderDelegate,
-                       public GameStateDelegate {
+                       public GameStateDelegate,
+                       public DebugMenuDelegate,
+                       public BlitzDataProviderDelegate,
+                       public InterstitialBannerDelegate,
+                       public PromoBannerDelegate,
+                       public ExternalAdsPresenterDelegate {
  public:
   static constexpr int32_t kGameMusic = 358;  // the three tracks are 358..360
   // What showModalScreen freezes the level behind.
@@ -87,6 +99,65 @@ class GameController : public LevelScreen,
   void onRestart(int32_t reason) override;
   void onRestartRefused(int32_t value) override;
 
+  // ---- Blitz level end, the Blitz answers (GameControllerBlitz.cpp) ----
+  // A level of the match ended: the next one, or after the last the match's end.
+  void onBlitzLevelFinished(bool won);
+  void showBlitzGameEnd();
+  void onInvitationResult(const Blitz::Game& game, bool ok) override;
+  void onTurnResult(const Blitz::Game& game, bool ok) override;
+  void onRewardResult(const Blitz::Game& game, bool ok) override;
+  // The opponent of the tutorial match scores 70 % of the player, truncated.
+  static int32_t tutorialOpponentShare(int32_t playerValue);
+
+  // ---- Ad steps, banners, rewarded energy (GameControllerAds.cpp) ----
+  // Always asks the ads with the level-flow event; the continuation runs at once when no ad
+  // shows, else on the frame after the ad ended (the level frozen and the sounds paused meanwhile).
+  void processAdEventAndContinue(int32_t event, std::function<void()> continuation);
+  static constexpr int32_t kLevelFlowAdEvent = 34;
+  // The ads hear a result's mode chosen (31) or replayed in another mode (30); the native banners
+  // any pause button (3).
+  static constexpr int32_t kModeChosenAdEvent = 31, kReplayModeAdEvent = 30, kPauseButtonAdEvent = 3;
+  void setAdShown() { ownBannerRequested = true; }
+  void onInterstitialBannerShown(InterstitialBanner* banner) override;
+  void onInterstitialBannerClosed(InterstitialBanner* banner) override;
+  void onInterstitialBannerPressed(InterstitialBanner* banner) override;
+  void onPromoBannerLink(const std::string& link);
+  void onPromoBannerOpened() override;
+  void onPromoBannerClosed() override;
+  void onWatchAdForEnergy();
+  void onExternalAdsPreShow(const Params& params) override;
+  void onExternalAdsPostShow(const Params& params) override;
+  // A video watched to less than this pays nothing.
+  static constexpr float kWatchedToPay = 0.95f;
+
+  // ---- Analytics and mission events (GameControllerEvents.cpp) ----
+  void fillAnalyticsParamsF2p(QvDictionary* params, const std::string& event);
+  // The event with the controller's parameters.
+  void logLevelEvent(const char* event);
+  void logBlitzLevelEvent(const char* event, bool won);
+  void logBlitzTutorPopupEvent(const char* event, bool withCost);
+  // The level number of the analytics: the current level node's running index + 1 (+10000 on a
+  // side path), 0 without a node; the path number leaves the side path's addition out.
+  static int32_t analyticsLevelNumber(bool pathNumber);
+  // Mission event id with (level, pack, value); the pack reads -1 when the level is below 0.
+  static void missionEvent(int32_t id, int32_t level, int32_t pack, double value);
+
+  // The debug menu's buttons do nothing in this build.
+  void onDebugMenuButton(int32_t) override {}
+  DebugMenu* getDebugMenu() const { return debugMenu; }
+  MusicFader* getMusicFader() const { return musicFader; }
+  BaseElement* getPopupLayer() const { return popupLayer; }
+  bool hasContinuation() const { return static_cast<bool>(continuation); }
+  // The ended ad hands its continuation to the next frame.
+  void queueContinuation(std::function<void()> next) {
+    continuation = std::move(next);
+    awaitingAd = false;
+  }
+
+  QvMapLoader* getMapLoader() const { return mapLoader; }
+  // The root's level picker on this screen's map loader; null outside play mode 1.
+  Krel2MapPickerController* mapPicker() const;
+
   GameScene* getScene() const { return scene; }
   GameHud* getHud() const { return hud; }
   PauseScreen* getPauseScreen() const { return pauseScreen; }
@@ -114,6 +185,39 @@ class GameController : public LevelScreen,
   bool levelJustStarted = false;
   int32_t pendingRestartReason = -1;
   bool leaving = false;
+  DebugMenu* debugMenu = nullptr;    // a child
+  MusicFader* musicFader = nullptr;  // a child
+  // Run at the start of the next frame (filled when an ad has ended).
+  std::function<void()> continuation;
+  bool awaitingAd = false;
+  bool ownBannerRequested = false;
+  bool nextLevelAfterBanner = false;
+  bool blitzRewardClosed = false;
+  // The map a start with this reason loads: a restart reloads the one loaded, the next level of
+  // play mode 2 or a Blitz match goes on by the list or the match, any other start loads the
+  // level the progress names.
+  void loadMapFor(int32_t reason);
+  // The HUD's and the pause screen's skip: the Blitz level ends lost, else the next level.
+  void skipLevel();
+  // The pause screen's menu: in a Blitz match the offer to give up, else back to the map.
+  void leaveFromPause();
+  void logPowerListToggled();
+  void logResultRestart();
+  // In a Blitz match on its last level.
+  bool isLastBlitzLevel() const;
+  // Leaving a level of a Blitz match: 3 plays its next level on this screen, 4 and 5 end the
+  // match on the Blitz screen (5 on its opponent page).
+  void leaveBlitzLevel(int32_t reason);
+  // The cloud save is synchronised without its first-time notice.
+  static void syncCloudSilently();
+  // Mission 4 and the start of the mode; the level start's analytics event.
+  void sendStartEvents();
+  void logStartEvent();
+  // The missions a win tells before the progress records it.
+  void sendWinMissionEvents(int32_t mode, int32_t stars, float seconds);
+  // Sets the popup into its slot of the popup layer, this controller its delegate.
+  void placePopup(int32_t slot, Popup* popup);
+
   // The level map failed to load: the menu is asked for once the root can switch.
   bool menuPending = false;
 };

@@ -2,11 +2,12 @@
 #include <cmath>
 
 #include "game/level/model/Challenge.h"
+#include "game/level/model/LevelDigestChecker.h"
 #include "game/menus/GameController.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/TraceRewards.h"
-#include "game/social/SocialSeams.h"
 #include "game/store/QvCoinsHelper.h"
+#include "qvframework/core/RoadTrace.h"
 
 namespace {
 
@@ -36,19 +37,32 @@ GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level,
   if (record.starsImproved) ProgressPrefs::setStars(pack, level, stars);
   if (challenge.hasConditions() && !blitz) {
     challenge.setAlreadyCompleted(ProgressPrefs::hasMedal(pack, level, mode) && (!record.starsImproved || mode != 0));
-    if (challenge.isCompleted() && mode != 0) ProgressPrefs::setMedal(pack, level, mode, true);
+    if (challenge.isCompleted()) {
+      if (mode != 0) ProgressPrefs::setMedal(pack, level, mode, true);
+      missionEvent(26, level, pack, 1);
+      if (mode == 2) missionEvent(29, level, pack, 1);
+      if (mode == 1) missionEvent(28, level, pack, 1);
+    } else {
+      missionEvent(27, 0, 0, 1);
+    }
   }
   // A score counts only from an unchanged level file and untouched stored scores.
   const int32_t old = ProgressPrefs::getScore(pack, level, mode);
   bool improved = false;
-  if (score > old && LevelDigestChecker::instance()->isLevelValid(pack, level) &&
-      ProgressPrefs::isScoresHashValid(kScoredPacks)) {
+  const bool better = score > old;
+  const bool levelValid = better && LevelDigestChecker::instance()->isLevelValid(pack, level);
+  if (better && !levelValid) {
+    RoadTrace::line("score not kept " + std::to_string(pack + 1) + "-" + std::to_string(level + 1) +
+                    ": the level file is not the shipped one");
+  }
+  if (levelValid && ProgressPrefs::isScoresHashValid(kScoredPacks)) {
     ProgressPrefs::setScore(pack, level, mode, score);
     ProgressPrefs::updateScoresHash(false);
     improved = true;
     if (!blitz) {
       record.coins = TraceRewards::coinsForScore(score - old);
       if (record.coins > 0) QvCoinsHelper::increment(record.coins, false, "level");
+      missionEvent(40, 0, 0, score - old);
     }
   }
   record.newHighScore = wasWon && improved;

@@ -17,4 +17,13 @@ void stopAll() {
   if (auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) manager->stopAll();
 }
 
+void pauseAll() {
+  if (auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) manager->pauseAll();
+}
+
+void resumePaused() {
+  auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
+  if (manager && manager->paused) manager->resumeAll();
+}
+
 }  // namespace MenuSounds

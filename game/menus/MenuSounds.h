@@ -8,5 +8,8 @@ namespace MenuSounds {
 void play(int32_t soundId);
 void stop(int32_t soundId);
 void stopAll();
+// Every sound holds still; the held sounds go on (nothing when none is held).
+void pauseAll();
+void resumePaused();
 
 }  // namespace MenuSounds

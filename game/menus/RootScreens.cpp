@@ -2,10 +2,13 @@
 
 #include "game/menus/CompassLoadingController.h"
 #include "game/menus/GameController.h"
+#include "game/menus/Krel2MapPickerController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/StandInScreens.h"
 #include "game/menus/StartupController.h"
+#include "game/level/model/MapLoader.h"
+#include "qvframework/core/QvString.h"
 #include "game/menus/cartoons/CartoonsController.h"
 
 namespace {
@@ -33,6 +36,13 @@ View* cartoons(View* root) { return CartoonsController::create()->initWithParent
 
 View* level(View* root) { return GameController::create()->initWithParent(root); }
 
+// On the level screen's map loader, created just before it.
+View* mapPicker(View* root) {
+  auto* level = dynamic_cast<GameController*>(root->getChildView(kGameScreen));
+  QvMapLoader* loader = level ? level->getMapLoader() : QvMapLoader::create(U"krel2"_qs, nullptr);
+  return Krel2MapPickerController::create()->initWith(root, loader, Krel2MapPickerController::kListFont);
+}
+
 View* loading(View* root) { return LoadingController::create()->initWithParent(root); }
 
 View* compassLoading(View* root) { return CompassLoadingController::create()->initWithParent(root); }
@@ -51,7 +61,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[3], true, level},
     {kNames[4], true, loading},
     {kNames[5], true, compassLoading},
-    {kNames[6], true, plain<kMapPickerScreen>},
+    {kNames[6], true, mapPicker},
     {kNames[7], false, cartoons},
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
     {kNames[9], false, map},

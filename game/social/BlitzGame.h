@@ -23,6 +23,10 @@ struct Game {
   int32_t opponentScore = 0;
   int32_t opponentFruits = 0;
   int32_t stars = 0;
+  // The two players' turn states (this player first): 1 once a player's turn is done.
+  int32_t playerStates[2] = {-1, -1};
+  // The tutorial match carries the smallest identifier.
+  bool isTutorial() const { return identifier == INT64_MIN; }
 
   std::string getCurrentLevelName() const;
   std::string getCurrentLevelChallenge() const;

@@ -112,13 +112,3 @@ void FBLevelLeaderboard::setLevel(int32_t pack, int32_t level) {
 void CloudAccessor::synchronize(bool) { SeamLog::record("CloudAccessor", "synchronize"); }
 
 void Krel2CloudAccessor::checkCloudConflicts() { SeamLog::record("Krel2CloudAccessor", "checkCloudConflicts"); }
-
-LevelDigestChecker* LevelDigestChecker::instance() {
-  static LevelDigestChecker checker;
-  return &checker;
-}
-
-bool LevelDigestChecker::isLevelValid(int32_t pack, int32_t level) {
-  SeamLog::record("LevelDigestChecker", "isLevelValid " + std::to_string(pack) + " " + std::to_string(level));
-  return true;
-}

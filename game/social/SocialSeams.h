@@ -115,11 +115,3 @@ class Krel2CloudAccessor : public CloudAccessor {
   // Nothing to compare without a cloud copy: recorded only.
   static void checkCloudConflicts();
 };
-
-// The check of the level files against the digests built into the game. (The level controller
-// makes it real; until then every level passes.)
-class LevelDigestChecker {
- public:
-  static LevelDigestChecker* instance();
-  bool isLevelValid(int32_t pack, int32_t level);
-};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/GamePreferenceSteps.h"
+#include "game/level/model/LevelDigestChecker.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/map/MapStructure.h"
 #include "game/prefs/Krel2Preferences.h"
@@ -15,6 +16,7 @@
 #include "platform/Paths.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/app/linux/CommandLine.h"
+#include "qvframework/core/Md5.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
@@ -44,7 +46,12 @@ void GameTest::installEmptyLevels() const {
   for (int level = 0; level < 5; ++level) list += "<map short=\"empty.xml\"/>";
   Platform::writeFileAtomically(bundleDir.file("maps/sortedlist.xml"), list + "</pack></sortedlist>");
   Platform::writeFileAtomically(bundleDir.file("maps/allmaps.xml"), "<allmaps><map short=\"empty.xml\"/></allmaps>");
-  Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), "<map><layer/></map>");
+  const std::string empty = "<map><layer/></map>";
+  Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), empty);
+  // These levels are the ones this bundle ships.
+  std::vector<LevelDigestChecker::Entry> digests;
+  for (int32_t level = 0; level < 5; ++level) digests.push_back({0, level, "empty.xml", md5Hex(empty.data(), empty.size())});
+  LevelDigestChecker::instance()->useDigests(digests);
 }
 
 void GameTest::SetUp() {
@@ -76,6 +83,7 @@ void GameTest::TearDown() {
   quit();
   QvF::Application::setFactory(nullptr);
   MapStructure::resetInstance();
+  LevelDigestChecker::instance()->useDigests({});
   forgetRunState();
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();

@@ -936,6 +936,52 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   }
 }
 
+// A win of a shipped level keeps its better score (the level file is the one the build took the
+// digest of) and pays a coin for every whole hundred points; a loss passes the level-flow ad
+// step before its restart. The analytics hear both.
+TEST_F(HeadlessRunTest, AWinKeepsItsScoreAndALossRestartsAfterTheAdStep) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const struct {
+    int swipeFrame;
+    const char* end;
+    std::vector<std::string> road;
+    const char* detail;
+  } cases[] = {
+      {68, "until trace \"result shown\" within 600\n",
+       {"analytics LEVSCR_LEVEL_STARTED", "level start 1-1 mode 0 reason 2", "analytics LEVSCR_LEVEL_WON",
+        "level won 1-1 stars 3 score 5650", "result shown 1-1"},
+       " money_earned=56 "},
+      {45, "until trace \"level start\" within 900\n",
+       {"analytics LEVSCR_LEVEL_STARTED", "level start 1-1 mode 0 reason 2", "level lost 1-1", "ad event 34",
+        "restart 1-1 reason 4", "analytics LEVSCR_LEVEL_LOST", "analytics LEVSCR_LEVEL_STARTED",
+        "level start 1-1 mode 0 reason 0"},
+       " hint=0 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.swipeFrame);
+    Platform::removePath(dir.file("data"));
+    const RunResult run =
+        krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
+              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) +
+                            "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+    EXPECT_EQ(run.exitCode, 0) << stderrText();
+    std::vector<std::string> road;
+    bool detailSeen = false;
+    for (const std::string& line : run.lines) {
+      if (line.rfind("analytics LEVSCR_LEVEL_", 0) == 0) {
+        road.push_back(line.substr(0, line.find(' ', 10)));
+        detailSeen = detailSeen || line.find(c.detail) != std::string::npos;
+      }
+      for (const char* head : {"level ", "result", "restart", "ad event 34", "score not kept"}) {
+        if (line.rfind(head, 0) == 0) road.push_back(line);
+      }
+    }
+    EXPECT_EQ(road, c.road);
+    EXPECT_TRUE(detailSeen) << c.detail;
+  }
+}
+
 // Level 1-1 in the game with its HUD a second after its start, then the pause screen over it.
 TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
   const std::string prefs = dir.file("seen.json");

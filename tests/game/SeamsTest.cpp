@@ -255,11 +255,10 @@ TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {
   EXPECT_EQ(CloudAccessor::current(), nullptr);
   EXPECT_FALSE(CloudAccessor::isCloudEnabled());
   Krel2CloudAccessor::checkCloudConflicts();
-  EXPECT_TRUE(LevelDigestChecker::instance()->isLevelValid(0, 3));
   EXPECT_THAT(SeamLog::calls(),
               ElementsAre("BlitzDataProvider startGame 99", "BlitzDataProvider finishTurn 12", "BlitzDataProvider requestReward 12",
                           "BlitzDataProvider notifyChanged 2", "BlitzDataProvider notifyChanged 2", "FacebookNetworkManager login",
-                          "Krel2CloudAccessor checkCloudConflicts", "LevelDigestChecker isLevelValid 0 3"));
+                          "Krel2CloudAccessor checkCloudConflicts"));
 }
 
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {

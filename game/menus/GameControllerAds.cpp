@@ -1,0 +1,185 @@
+// The level's ad steps: the interstitial between a level event and what follows, the game's own
+// banner, the pause screen's promo links and the rewarded ad that refills energy.
+#include <memory>
+
+#include "game/media/SoundMgr.h"
+#include "game/ads/AnalyticsSupervisor.h"
+#include "game/menus/AnalyticsParams.h"
+#include "game/menus/GameController.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MenuSounds.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "game/play/PauseScreen.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/app/ApplicationFunctionality.h"
+#include "qvframework/core/MediaServices.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+
+namespace {
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+SoundMgr* sounds() { return dynamic_cast<SoundMgr*>(QvF::installedSoundService()); }
+
+void raise(QvString* key) {
+  if (prefs()) prefs()->setInt(prefs()->getInt(key) + 1, key, false);
+}
+
+// Holds the continuation of an ad step until the ad logic says the ad has ended; then the
+// controller runs it on its next frame.
+class GameAdDelegate : public AdDelegate {
+ public:
+  GameAdDelegate(GameController* controller, std::function<void()> next) : controller_(controller), next_(std::move(next)) {}
+  bool onVideoShown() override { return handOver(); }
+  bool onInterstitialShown() override { return handOver(); }
+
+ private:
+  bool handOver() {
+    controller_->queueContinuation(std::move(next_));
+    return true;
+  }
+  GameController* controller_;
+  std::function<void()> next_;
+};
+
+// The rewarded ad's kind: video when a video is there (both counting as video), else banner.
+constexpr int32_t kVideo = 2;
+
+int32_t energyRewardFor(int32_t kind) {
+  return kind == kVideo ? EnergyHelper::getVideoAdReward() : EnergyHelper::getBannerAdReward();
+}
+
+}  // namespace
+
+void GameController::processAdEventAndContinue(int32_t, std::function<void()> next) {
+  // Play goes on: the level thaws, paused sounds come back, the continuation runs.
+  auto goOn = [this](const std::function<void()>& then) {
+    modalShown = false;
+    MenuSounds::resumePaused();
+    if (then) then();
+  };
+  if (ProgressPrefs::isAdDisabled()) {
+    goOn(next);
+    ExtInterstitial::AdSystem::processEvent(kLevelFlowAdEvent);
+    return;
+  }
+  MainAdLogic* logic = ExtInterstitial::AdSystem::adLogic();
+  if (logic) logic->setGameAdDelegate(nullptr);
+  const bool shown = ExtInterstitial::AdSystem::processEvent(kLevelFlowAdEvent);
+  if (!shown || !logic) {
+    goOn(next);
+    return;
+  }
+  MenuSounds::pauseAll();
+  modalShown = true;
+  awaitingAd = true;
+  logic->setGameAdDelegate(std::make_unique<GameAdDelegate>(this, [goOn, next]() { goOn(next); }));
+}
+
+// ---- The game's own banner between levels ----
+
+void GameController::onInterstitialBannerShown(InterstitialBanner* banner) {
+  modalShown = true;
+  scene->touchFlags &= ~kTouchable;
+  MenuSounds::pauseAll();
+  raise(ANLTCS_AD_INTERSTITIAL_times_shown);
+  raise(INTERSTITIAL_TIMES_SHOWN);
+  const std::string identifier = banner ? banner->identifier : std::string();
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_INTERSTITIAL_SHOWN", [&](QvDictionary* params) {
+    fillAnalyticsParamsF2p(params, "LEVWONSCR_INTERSTITIAL_SHOWN");
+    AnalyticsParams::putText(params, "banner_id", identifier);
+  });
+}
+
+void GameController::onInterstitialBannerClosed(InterstitialBanner*) {
+  scene->touchFlags |= kTouchable;
+  if (nextLevelAfterBanner) {
+    nextLevelAfterBanner = false;
+    GameState::instance().goToNextLevel();
+  } else if (!pauseScreen->isShown()) {
+    modalShown = false;
+    MenuSounds::resumePaused();
+  }
+}
+
+void GameController::onInterstitialBannerPressed(InterstitialBanner* banner) {
+  if (!banner) return;
+  const std::string& link = banner->link;
+  if (link.rfind("lk:", 0) == 0 && link.rfind("lk:app:", 0) != 0) {
+    onPromoBannerLink(link);
+  } else {
+    QvNative::ApplicationFunctionality::openUrl(QvString::createWithUtf8(link.c_str(), -1));
+  }
+  raise(INTERSTITIAL_TIMES_CLICKED);
+  const std::string identifier = banner->identifier;
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_INTERSTITIAL_PRESSED", [&](QvDictionary* params) {
+    fillAnalyticsParamsF2p(params, "LEVWONSCR_INTERSTITIAL_PRESSED");
+    AnalyticsParams::putText(params, "banner_id", identifier);
+  });
+}
+
+// ---- The pause screen's promo banner ----
+
+void GameController::onPromoBannerLink(const std::string& link) {
+  if (link == "lk:hints") {
+    // As the HUD's hint button: the hint, paid once per level and mode.
+    onGameHudEvent(GameHud::kHint);
+    return;
+  }
+  if (prefs()) {
+    prefs()->setString(U"levmenu"_qs, ANLTCS_SHOP_EVENTS_from, false);
+    prefs()->setInt(ProgressPrefs::getCurrentPack() + 1, ANLTCS_SHOP_EVENTS_box, false);
+    prefs()->setInt(ProgressPrefs::getCurrentLevel() + 1, ANLTCS_SHOP_EVENTS_level, false);
+  }
+  if (InAppStore* store = InAppStore::createForLink(link)) setOverlay(store);
+}
+
+void GameController::onPromoBannerOpened() {
+  if (prefs()) prefs()->setBool(true, PREFS_OPEN_PROMOBANNER, false);
+}
+
+void GameController::onPromoBannerClosed() {
+  if (prefs()) prefs()->setBool(false, PREFS_OPEN_PROMOBANNER, false);
+}
+
+// ---- The rewarded ad for energy ----
+
+void GameController::onWatchAdForEnergy() {
+  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
+  if (!presenter->isAnyAdAvailable()) return;
+  const int32_t kinds = presenter->availableAdKinds();
+  const int32_t kind = kinds == 3 ? kVideo : kinds;
+  presenter->show(this, kind, energyRewardFor(kind));
+}
+
+void GameController::onExternalAdsPreShow(const Params&) {
+  MenuSounds::pauseAll();
+  raise(PREFS_ADS_VIDEO_WATCHED);
+}
+
+void GameController::onExternalAdsPostShow(const Params& params) {
+  Krel2RootController* rootController = dynamic_cast<Krel2RootController*>(View::rootView());
+  if (rootController && rootController->suspended) {
+    rootController->soundResumePending = true;
+  } else if (SoundMgr* manager = sounds()) {
+    manager->resume();
+    manager->resumeAll();
+  }
+  Popup* popup = nullptr;
+  // Nothing was shown, or a video was left before its end: no energy.
+  if (params.kind == 0 || (params.kind == kVideo && params.watched < kWatchedToPay)) {
+    popup = Krel2Popup::createAdNotCompletedPopup(nullptr);
+    RoadTrace::line("ad energy refused: watched " + std::to_string(static_cast<int>(params.watched * 100)) + " %");
+  } else {
+    const int32_t reward = energyRewardFor(params.kind);
+    EnergyHelper::add(reward);
+    popup = Krel2Popup::createAdsGiftPopup(reward, 0, nullptr);
+    RoadTrace::line("ad energy paid " + std::to_string(reward));
+  }
+  popup->showInCurrentView();
+}

@@ -1,0 +1,213 @@
+// The end of a level inside a Blitz match, the end of the match and the Blitz server's answers.
+#include <cmath>
+
+#include "game/ads/AnalyticsSupervisor.h"
+#include "game/menus/AnalyticsParams.h"
+#include "game/menus/GameController.h"
+#include "game/menus/MenuSounds.h"
+#include "game/menus/Processing.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/social/BlitzDataProvider.h"
+#include "game/social/BlitzHelper.h"
+#include "game/social/SocialSeams.h"
+#include "qvframework/core/NumberedFormat.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/RoadTrace.h"
+
+using namespace AnalyticsParams;
+
+namespace {
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+// The popup layer's slots of the Blitz popups.
+constexpr int32_t kResultSlot = 8, kTutorialRewardSlot = 9, kRewardSlot = 10, kGiveUpSlot = 11;
+constexpr int32_t kTutorialLevelEvents = 5;
+constexpr const char* kTutorialLevelFinished[kTutorialLevelEvents] = {
+    "BLITZTUTOR_LEVEL1_FINISHED", "BLITZTUTOR_LEVEL2_FINISHED", "BLITZTUTOR_LEVEL3_FINISHED",
+    "BLITZTUTOR_LEVEL4_FINISHED", "BLITZTUTOR_LEVEL5_FINISHED"};
+
+QvString* levelsWonKey(const Blitz::Game& game) {
+  const std::string key = formatNumbered(PREFS_ANLTCS_BLITZ_GAME_LVLSWON->toStdString(), std::to_string(game.identifier));
+  return QvString::createWithUtf8(key.c_str(), -1);
+}
+
+int32_t levelsWon(const Blitz::Game& game) { return prefs() ? prefs()->getInt(levelsWonKey(game)) : 0; }
+
+}  // namespace
+
+int32_t GameController::tutorialOpponentShare(int32_t playerValue) {
+  return static_cast<int32_t>(static_cast<float>(playerValue) * 0.7f);
+}
+
+void GameController::placePopup(int32_t slot, Popup* popup) {
+  if (!popup) return;
+  popupLayer->addChildAt(popup, slot);
+  popup->playTimeline(0);
+  RoadTrace::popupShown(popup->name ? popup->name->toStdString() : std::string("popup"));
+}
+
+void GameController::onBlitzLevelFinished(bool won) {
+  GameState& state = GameState::instance();
+  Blitz::Game game = state.getBlitzGame();
+  if (won) {
+    game.score += state.getScore();
+    game.fruits += state.getFruitsCollected();
+    state.setBlitzGame(game);
+  }
+  RoadTrace::line("blitz level " + std::to_string(game.currentLevel + 1) + (won ? " won" : " lost"));
+  if (BlitzHelper::isTutorialPending()) {
+    const int32_t index = game.currentLevel >= 0 && game.currentLevel < kTutorialLevelEvents - 1 ? game.currentLevel
+                                                                                                 : kTutorialLevelEvents - 1;
+    const int32_t fruits = state.getFruitsCollected();
+    const bool scored = state.getScore() > 0;
+    AnalyticsSupervisor::instance()->logEventF2pWithParams(kTutorialLevelFinished[index], [&](QvDictionary* params) {
+      putInt(params, "fruits", fruits);
+      putBool(params, "won", scored);
+    });
+  }
+  if (game.currentLevel < static_cast<int32_t>(game.levels.size()) - 1) {
+    state.goToNextLevel();
+    return;
+  }
+  modalShown = true;
+  if (game.isTutorial()) {
+    game.opponentScore = tutorialOpponentShare(game.score);
+    game.opponentFruits = tutorialOpponentShare(game.fruits);
+    state.setBlitzGame(game);
+    showBlitzGameEnd();
+    if (prefs()) {
+      prefs()->setInt(game.score, PREFS_BLITZ_TUTORIAL_MY_SCORE, false);
+      prefs()->setInt(game.opponentScore, PREFS_BLITZ_TUTORIAL_OPP_SCORE, false);
+    }
+    return;
+  }
+  Krel2Popup* result = Krel2Popup::createBlitzResultPopup(game.fruits, BlitzHelper::getGameCost(), nullptr);
+  placePopup(kResultSlot, result);
+  // The replay button is explained once per installation.
+  if (prefs() && !prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED)) prefs()->setBool(true, PREFS_BLITZ_REPLAY_EXPLAINED, false);
+  const int32_t levels = levelsWon(game), score = game.score;
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("BLITZRESULTSCR_SCREEN_SHOWN", [&](QvDictionary* params) {
+    putInt(params, "levels_won", levels);
+    putInt(params, "score", score);
+  });
+}
+
+void GameController::leaveFromPause() {
+  if (GameState::instance().isBlitzGame()) {
+    placePopup(kGiveUpSlot, Krel2Popup::createPauseOfferPopup());
+  } else {
+    GameState::instance().leave(0);
+  }
+}
+
+bool GameController::isLastBlitzLevel() const {
+  const GameState& state = GameState::instance();
+  const Blitz::Game& game = state.getBlitzGame();
+  return state.isBlitzGame() && game.currentLevel >= static_cast<int32_t>(game.levels.size()) - 1;
+}
+
+void GameController::leaveBlitzLevel(int32_t reason) {
+  GameState& state = GameState::instance();
+  if (reason == 3) {
+    Blitz::Game game = state.getBlitzGame();
+    ++game.currentLevel;
+    state.setBlitzGame(game);
+    // The next level of the match starts on this screen on the next frame.
+    modalShown = true;
+    pendingRestartReason = GameState::kNextLevel;
+    return;
+  }
+  MenuSounds::stopAll();
+  state.clearBlitzGame();
+  QvDictionary* params = nullptr;
+  if (reason == 5) {
+    params = QvDictionary::create();
+    params->setObjectForKey(U"blitzOpponent"_qs, U"subView"_qs);
+  }
+  RoadTrace::line("blitz match left " + std::to_string(reason));
+  Krel2View::showScreen(kBlitzScreen, params);
+}
+
+void GameController::showBlitzGameEnd() {
+  const Blitz::Game& game = GameState::instance().getBlitzGame();
+  RoadTrace::line("blitz match end " + std::to_string(game.score) + " : " + std::to_string(game.opponentScore));
+  if (game.isTutorial()) {
+    blitzRewardClosed = false;
+    BlitzRewardPopup* reward = BlitzRewardPopup::create();
+    reward->initWith(game, nullptr, 1);
+    placePopup(kTutorialRewardSlot, reward);
+    return;
+  }
+  Krel2ProcessingSupervisor::instance().show();
+  BlitzDataProvider::instance()->finishTurn(game);
+}
+
+void GameController::onInvitationResult(const Blitz::Game& game, bool ok) {
+  Krel2ProcessingSupervisor::instance().hide();
+  if (!ok) {
+    BlitzHelper::showLoginRequiredPopup();
+    return;
+  }
+  GameState::instance().setBlitzGame(game);
+  Krel2View::showScreen(kGameScreen, nullptr);
+}
+
+void GameController::onTurnResult(const Blitz::Game& game, bool ok) {
+  GameState& state = GameState::instance();
+  if (ok) {
+    // An answer about another match is not ours.
+    if (game.identifier != state.getBlitzGame().identifier) return;
+    state.setBlitzGame(game);
+    if (game.playerStates[0] == 1 && game.playerStates[1] == 1) {
+      Krel2ProcessingSupervisor::instance().show();
+      BlitzDataProvider::instance()->requestReward(game);
+    } else {
+      BlitzRewardPopup* reward = BlitzRewardPopup::create();
+      reward->initWith(game, nullptr, 0);
+      placePopup(kRewardSlot, reward);
+    }
+  } else {
+    BlitzRewardPopup* reward = BlitzRewardPopup::create();
+    reward->initWith(state.getBlitzGame(), nullptr, 0);
+    placePopup(kRewardSlot, reward);
+  }
+  Krel2ProcessingSupervisor::instance().hide();
+}
+
+void GameController::onRewardResult(const Blitz::Game& game, bool ok) {
+  BlitzRewardPopup* reward = BlitzRewardPopup::create();
+  reward->initWith(ok ? game : GameState::instance().getBlitzGame(), nullptr, ok ? 1 : 0);
+  placePopup(ok ? kTutorialRewardSlot : kRewardSlot, reward);
+  Krel2ProcessingSupervisor::instance().hide();
+}
+
+void GameController::logBlitzLevelEvent(const char* event, bool won) {
+  const GameState& state = GameState::instance();
+  const Blitz::Game& game = state.getBlitzGame();
+  AnalyticsSupervisor::instance()->logEventF2pWithParams(event, [&](QvDictionary* params) {
+    putInt(params, "balloons", state.getBalloonsUsed());
+    putInt(params, "teleport", state.getTeleportsUsed());
+    putInt(params, "bombs", state.getBombsUsed());
+    putText(params, "level_id", game.getCurrentLevelName());
+    putInt(params, "blitz_number", game.currentLevel + 1);
+    putInt(params, "powerups", state.getPowerUpsUsed());
+    putInt(params, "score", state.getScore());
+    if (won) putInt(params, "fruits", state.getFruitsCollected());
+  });
+}
+
+void GameController::logBlitzTutorPopupEvent(const char* event, bool withCost) {
+  const Blitz::Game& game = GameState::instance().getBlitzGame();
+  const int32_t won = levelsWon(game), score = game.score;
+  AnalyticsSupervisor::instance()->logEventF2pWithParams(event, [&](QvDictionary* params) {
+    putInt(params, "levels_won", won);
+    putInt(params, "score", score);
+    if (withCost) putInt(params, "cost", BlitzHelper::getGameCost());
+    // Nobody is a friend without a social login.
+    putBool(params, "with_friend", false);
+  });
+}

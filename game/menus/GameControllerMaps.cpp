@@ -1,0 +1,50 @@
+// Which level map a start loads, through the root's level picker.
+#include "game/level/model/MapLoader.h"
+#include "game/menus/GameController.h"
+#include "game/menus/Krel2MapPickerController.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/progress/ProgressPrefs.h"
+#include "qvframework/core/QvString.h"
+
+Krel2MapPickerController* GameController::mapPicker() const {
+  View* rootView = View::rootView();
+  auto* picker = rootView ? dynamic_cast<Krel2MapPickerController*>(rootView->getChildView(kMapPickerScreen)) : nullptr;
+  return picker && picker->getLoader() == mapLoader ? picker : nullptr;
+}
+
+void GameController::loadMapFor(int32_t reason) {
+  Krel2MapPickerController* picker = mapPicker();
+  auto* rootController = dynamic_cast<Krel2RootController*>(View::rootView());
+  const int32_t playMode = rootController ? rootController->getPlayMode() : 1;
+  const GameState& state = GameState::instance();
+  const bool mapLoaded = !(mapLoader->getCurrentMapName()->isEqualToString(U"none"_qs));
+  switch (reason) {
+    case GameState::kRestart:
+    case GameState::kRecordReplay:
+    case GameState::kHintReplay:
+      if (picker && mapLoaded) {
+        picker->reloadMap();
+        return;
+      }
+      break;
+    case GameState::kNextLevel:
+      if (picker && playMode == 2) {
+        picker->loadNextMap();
+        return;
+      }
+      if (state.isBlitzGame()) {
+        const std::string name = state.getBlitzGame().getCurrentLevelName();
+        QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
+        if (picker) {
+          picker->loadMapByName(mapName);
+        } else {
+          mapLoader->loadMapByName(mapName);
+        }
+        return;
+      }
+      break;
+    default: break;
+  }
+  // Entered from the map (or no picker): the level the progress names.
+  mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());
+}

@@ -1,0 +1,192 @@
+// The level's ad steps: the continuation after the level-flow ad, the game's own banner between
+// levels and the rewarded ad that refills energy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/ads/AdSeams.h"
+#include "game/media/SoundMgr.h"
+#include "game/play/ResultScreen.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/core/MediaServices.h"
+#include "tests/game/menus/GameControllerTestSupport.h"
+
+namespace {
+
+class GameControllerAdsTest : public GameControllerTest {
+ protected:
+  void TearDown() override {
+    logic().reset();
+    GameControllerTest::TearDown();
+  }
+  static MainAdLogic& logic() { return *ExtInterstitial::AdSystem::adLogic(); }
+  std::vector<std::string> linesOf(std::initializer_list<const char*> heads) const {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+      for (const char* head : heads) {
+        if (line.rfind(head, 0) == 0) found.push_back(line);
+      }
+    }
+    return found;
+  }
+};
+
+// Ads off: the continuation first, then the ads hear the event; no ad: the event, then the
+// continuation; an ad: the level waits, frozen, until the frame after the ad ended. Whatever
+// event the caller names, the ads hear the level-flow event 34.
+TEST_F(GameControllerAdsTest, TheContinuationRunsAtOnceWithoutAnAdAndOnTheFrameAfterAnAdEnded) {
+  const struct {
+    const char* name;
+    bool adsOff, adShows;
+    std::vector<std::string> atOnce;
+  } cases[] = {
+      {"ads off", true, false, {"continued", "ad event 34"}},
+      {"no ad", false, false, {"ad event 34", "continued"}},
+      {"an ad", false, true, {"ad event 34"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs()->setBool(c.adsOff, PREFS_AD_DISABLED, false);
+    if (c.adShows) logic().showAdOnNextEvent();
+    lines.clear();
+    level->processAdEventAndContinue(7, [] { RoadTrace::line("continued"); });
+    EXPECT_EQ(linesOf({"ad event", "continued"}), c.atOnce);
+    if (!c.adShows) continue;
+    EXPECT_TRUE(level->isModalShown());
+    const int32_t frame = level->getScene()->getFrameCounter();
+    frames(5);
+    EXPECT_EQ(level->getScene()->getFrameCounter(), frame);
+    logic().endAd(true);
+    // Never inside the ad logic's call.
+    EXPECT_EQ(linesOf({"continued"}).size(), 0u);
+    EXPECT_TRUE(level->hasContinuation());
+    frames(1);
+    EXPECT_EQ(linesOf({"continued"}).size(), 1u);
+    EXPECT_FALSE(level->hasContinuation());
+    EXPECT_FALSE(level->isModalShown());
+  }
+}
+
+TEST_F(GameControllerAdsTest, TheSoundsHoldStillWhileAnAdIsUp) {
+  auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
+  ASSERT_NE(sounds, nullptr);
+  logic().showAdOnNextEvent();
+  level->processAdEventAndContinue(GameController::kLevelFlowAdEvent, nullptr);
+  EXPECT_TRUE(sounds->paused);
+  logic().endAd(false);
+  frames(1);
+  EXPECT_FALSE(sounds->paused);
+}
+
+TEST_F(GameControllerAdsTest, ALossDuringAnAdRestartsOnlyOnTheFrameAfterTheAdClosed) {
+  logic().showAdOnNextEvent();
+  GameState::instance().lose();
+  frames(3);
+  EXPECT_TRUE(traced("level lost 1-1"));
+  EXPECT_FALSE(traced("restart 1-1 reason 4"));
+  EXPECT_TRUE(logic().isAdShown());
+  logic().endAd(true);
+  frames(3);
+  EXPECT_EQ(linesOf({"level", "restart"}),
+            (std::vector<std::string>{"level lost 1-1", "restart 1-1 reason 4", "level start 1-1 mode 0 reason 0"}));
+}
+
+// The ad logic that outlives the level screen hands nothing to it.
+TEST_F(GameControllerAdsTest, AnAdThatEndsAfterTheLevelScreenIsGoneRunsNothing) {
+  logic().showAdOnNextEvent();
+  level->processAdEventAndContinue(GameController::kLevelFlowAdEvent, [] { RoadTrace::line("continued"); });
+  ASSERT_TRUE(logic().hasGameAdDelegate());
+  quit();
+  EXPECT_FALSE(logic().hasGameAdDelegate());
+  logic().endAd(true);
+  EXPECT_FALSE(traced("continued"));
+}
+
+// A video watched to less than 95 % pays nothing and says so; a full video pays the video
+// reward, a banner the banner reward; an ad that never showed pays nothing.
+TEST_F(GameControllerAdsTest, TheRewardedAdPaysEnergyOnlyForAFinishedVideoOrABanner) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    float watched;
+    int32_t paid;
+  } cases[] = {
+      {"94 % of a video", 2, 0.94f, 0},
+      {"95 % of a video", 2, 0.95f, EnergyHelper::getVideoAdReward()},
+      {"a whole video", 2, 1.0f, EnergyHelper::getVideoAdReward()},
+      {"a banner", 1, 0.0f, EnergyHelper::getBannerAdReward()},
+      {"nothing shown", 0, 0.0f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Room in the pool for any reward.
+    ASSERT_TRUE(EnergyHelper::spend(EnergyHelper::getCurrent() - 5));
+    const int32_t energy = EnergyHelper::getCurrent();
+    ExternalAdsPresenterDelegate::Params params;
+    params.kind = c.kind;
+    params.watched = c.watched;
+    level->onExternalAdsPreShow(params);
+    level->onExternalAdsPostShow(params);
+    EXPECT_EQ(EnergyHelper::getCurrent() - energy, c.paid);
+    EXPECT_EQ(linesOf({"ad energy"}).back(),
+              c.paid > 0 ? "ad energy paid " + std::to_string(c.paid)
+                         : "ad energy refused: watched " + std::to_string(static_cast<int>(c.watched * 100)) + " %");
+  }
+  // The stand-in presenter has no ad: the button does nothing.
+  lines.clear();
+  level->onWatchAdForEnergy();
+  EXPECT_TRUE(linesOf({"ad energy"}).empty());
+}
+
+// The own banner closed after the result's next goes on to the next level; closed over the
+// pause screen it leaves the level frozen; closed in play it lets the level go on.
+TEST_F(GameControllerAdsTest, TheOwnBannerClosingGoesOnAsTheLevelWas) {
+  InterstitialBanner banner(level);
+  banner.identifier = "b7";
+
+  level->setAdShown();
+  GameState::instance().win();
+  level->onResultScreenEvent(ResultScreen::kNext);
+  EXPECT_FALSE(traced("screen 3 -> 5 immediate"));
+  level->onInterstitialBannerShown(&banner);
+  EXPECT_EQ(prefs()->getInt(INTERSTITIAL_TIMES_SHOWN), 1);
+  EXPECT_EQ(linesOf({"analytics LEVWONSCR_INTERSTITIAL_SHOWN"}).size(), 1u);
+  EXPECT_NE(linesOf({"analytics LEVWONSCR_INTERSTITIAL_SHOWN"}).front().find("banner_id=b7"), std::string::npos);
+  level->onInterstitialBannerClosed(&banner);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->activeChildView, root()->getChildView(kMapScreen));
+}
+
+TEST_F(GameControllerAdsTest, TheOwnBannerClosedOverThePauseScreenLeavesTheLevelFrozen) {
+  InterstitialBanner banner(level);
+  const struct {
+    const char* name;
+    bool paused;
+  } cases[] = {{"in play", false}, {"over the pause screen", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.paused) GameState::instance().pause();
+    level->onInterstitialBannerShown(&banner);
+    EXPECT_TRUE(level->isModalShown());
+    EXPECT_FALSE(level->getScene()->touchFlags & BaseElement::kTouchable);
+    level->onInterstitialBannerClosed(&banner);
+    EXPECT_TRUE(level->getScene()->touchFlags & BaseElement::kTouchable);
+    EXPECT_EQ(level->isModalShown(), c.paused);
+  }
+}
+
+// A banner's shop link opens the store overlay and notes where the shopping started.
+TEST_F(GameControllerAdsTest, ABannersShopLinkOpensTheStoreOverlay) {
+  InterstitialBanner banner(level);
+  banner.link = "lk:greenshop";
+  level->onInterstitialBannerPressed(&banner);
+  EXPECT_NE(dynamic_cast<InAppStore*>(level->overlay), nullptr);
+  EXPECT_EQ(prefs()->getInt(INTERSTITIAL_TIMES_CLICKED), 1);
+  EXPECT_EQ(prefs()->getString(ANLTCS_SHOP_EVENTS_from)->toStdString(), "levmenu");
+  EXPECT_EQ(prefs()->getInt(ANLTCS_SHOP_EVENTS_box), 1);
+  EXPECT_EQ(prefs()->getInt(ANLTCS_SHOP_EVENTS_level), 1);
+}
+
+}  // namespace

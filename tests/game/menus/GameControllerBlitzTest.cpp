@@ -1,0 +1,214 @@
+// The end of a level inside a Blitz match and the end of the match, against the stand-in Blitz
+// server (which answers every request at once, failed).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/media/SeamLog.h"
+#include "game/menus/Processing.h"
+#include "game/social/BlitzGame.h"
+#include "game/social/SocialSeams.h"
+#include "game/store/QvCoinsHelper.h"
+#include "game/menus/Krel2MapPickerController.h"
+#include "qvframework/core/QvDictionary.h"
+#include "tests/game/menus/GameControllerTestSupport.h"
+
+namespace {
+
+// Counts the next levels the play state hands out.
+class NextLevelCounter : public GameStateDelegate {
+ public:
+  void onNextLevel() override { ++count; }
+  int count = 0;
+};
+
+class GameControllerBlitzTest : public GameControllerTest {
+ protected:
+  void SetUp() override {
+    GameControllerTest::SetUp();
+    GameState::instance().addDelegate(&nextLevels);
+    SeamLog::clear();
+  }
+  void TearDown() override {
+    GameState::instance().removeDelegate(&nextLevels);
+    GameState::instance().clearBlitzGame();
+    GameControllerTest::TearDown();
+  }
+  // A match of three levels at the given level, with the score the turn has so far.
+  static void startMatch(int64_t identifier, int32_t currentLevel, int32_t score) {
+    Blitz::Game game;
+    game.identifier = identifier;
+    game.state = 0;
+    game.levels = {{"empty.xml", "0"}, {"empty.xml", "1"}, {"empty.xml", "2"}};
+    game.currentLevel = currentLevel;
+    game.score = score;
+    GameState::instance().setBlitzGame(game);
+  }
+  std::string popupIn(int32_t slot) const {
+    auto* popup = dynamic_cast<SeamPopup*>(level->getPopupLayer()->getChild(slot));
+    if (popup) return popup->seamName();
+    return level->getPopupLayer()->getChild(slot) ? "popup" : "";
+  }
+
+  NextLevelCounter nextLevels;
+  static constexpr int64_t kTutorialMatch = INT64_MIN;
+  static constexpr int64_t kMatch = 12;
+};
+
+TEST(GameControllerBlitzShare, TheTutorialOpponentScoresSeventyPercentTruncated) {
+  const struct {
+    int32_t player, opponent;
+  } cases[] = {{1001, 700}, {0, 0}, {1, 0}, {10, 7}, {3, 2}, {4750, 3325}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    EXPECT_EQ(GameController::tutorialOpponentShare(c.player), c.opponent);
+  }
+}
+
+// Every level but the last leads to the next, won or lost; a won level adds its score and fruits.
+TEST_F(GameControllerBlitzTest, EveryLevelButTheLastGoesOnToTheNextWhateverItsOutcome) {
+  const struct {
+    const char* name;
+    int32_t current;
+    bool won;
+    int32_t score;
+  } cases[] = {{"first won", 0, true, 1250}, {"first lost", 0, false, 0}, {"second won", 1, true, 1250}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startMatch(kMatch, c.current, 0);
+    nextLevels.count = 0;
+    GameState::instance().setScore(1250);
+    level->onBlitzLevelFinished(c.won);
+    EXPECT_EQ(nextLevels.count, 1);
+    EXPECT_EQ(GameState::instance().getBlitzGame().score, c.score);
+    EXPECT_EQ(popupIn(8), "");
+  }
+}
+
+// The last level of the tutorial match: the opponent gets 70 % of the player, the reward popup
+// of the tutorial comes up in its slot and the scores are kept for the Blitz screen.
+TEST_F(GameControllerBlitzTest, TheTutorialMatchEndsWithTheOpponentAtSeventyPercent) {
+  startMatch(kTutorialMatch, 2, 1000);
+  GameState::instance().setScore(1);
+  level->onBlitzLevelFinished(true);
+  EXPECT_EQ(nextLevels.count, 0);
+  EXPECT_TRUE(level->isModalShown());
+  EXPECT_EQ(GameState::instance().getBlitzGame().score, 1001);
+  EXPECT_EQ(GameState::instance().getBlitzGame().opponentScore, 700);
+  EXPECT_EQ(prefs()->getInt(PREFS_BLITZ_TUTORIAL_MY_SCORE), 1001);
+  EXPECT_EQ(prefs()->getInt(PREFS_BLITZ_TUTORIAL_OPP_SCORE), 700);
+  EXPECT_EQ(popupIn(9), "BlitzRewardPopup");
+  EXPECT_TRUE(traced("blitz match end 1001 : 700"));
+}
+
+// The last level of a real match: the result popup, its replay explained once per installation.
+TEST_F(GameControllerBlitzTest, ARealMatchEndsWithItsResultPopupAndExplainsTheReplayOnce) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    startMatch(kMatch, 2, 300);
+    lines.clear();
+    level->onBlitzLevelFinished(false);
+    EXPECT_NE(popupIn(8), "");
+    EXPECT_TRUE(prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED));
+    std::vector<std::string> shown;
+    for (const std::string& line : lines) {
+      if (line.rfind("analytics BLITZRESULTSCR_SCREEN_SHOWN", 0) == 0) shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"analytics BLITZRESULTSCR_SCREEN_SHOWN levels_won=0 score=300"}));
+  }
+}
+
+// The played turn goes to the server; its failure still shows a reward popup for the match, and
+// the busy overlay is gone again.
+TEST_F(GameControllerBlitzTest, TheTurnOfARealMatchGoesToTheServerAndAFailureStillShowsTheReward) {
+  startMatch(kMatch, 2, 300);
+  const int32_t busy = Krel2ProcessingSupervisor::instance().count();
+  level->showBlitzGameEnd();
+  EXPECT_EQ(SeamLog::calls().front(), "BlitzDataProvider finishTurn 12");
+  EXPECT_EQ(popupIn(10), "BlitzRewardPopup");
+  EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), busy);
+}
+
+TEST_F(GameControllerBlitzTest, TheServersAnswersAboutTheTurn) {
+  const struct {
+    const char* name;
+    int64_t identifier;
+    bool ok, bothDone;
+    const char* slot9;
+    const char* slot10;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"another match", 99, true, false, "", "", {}},
+      {"one turn left", kMatch, true, false, "", "BlitzRewardPopup", {"BlitzRewardPopup create"}},
+      // The stand-in server refuses the reward request: its popup for the stored match.
+      {"both turns done", kMatch, true, true, "", "BlitzRewardPopup",
+       {"BlitzDataProvider requestReward 12", "BlitzRewardPopup create"}},
+      {"failed", kMatch, false, false, "", "BlitzRewardPopup", {"BlitzRewardPopup create"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startMatch(kMatch, 2, 300);
+    for (int32_t slot : {9, 10}) level->getPopupLayer()->removeChildAt(slot);
+    SeamLog::clear();
+    // As after the turn was sent.
+    Krel2ProcessingSupervisor::instance().show();
+    const int32_t busy = Krel2ProcessingSupervisor::instance().count();
+    Blitz::Game answer = GameState::instance().getBlitzGame();
+    answer.identifier = c.identifier;
+    if (c.bothDone) answer.playerStates[0] = answer.playerStates[1] = 1;
+    level->onTurnResult(answer, c.ok);
+    EXPECT_EQ(popupIn(9), c.slot9);
+    EXPECT_EQ(popupIn(10), c.slot10);
+    std::vector<std::string> calls;
+    for (const std::string& call : SeamLog::calls()) {
+      if (call.find("create") != std::string::npos || call.rfind("BlitzDataProvider", 0) == 0) calls.push_back(call);
+    }
+    EXPECT_EQ(calls, c.calls);
+    // An answer about another match changes nothing, the busy overlay included.
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), c.identifier == kMatch ? busy - 1 : busy);
+    while (Krel2ProcessingSupervisor::instance().count() > 0) Krel2ProcessingSupervisor::instance().hide();
+  }
+}
+
+// A win inside a match: no result screen, nothing paid, the Blitz level end instead.
+TEST_F(GameControllerBlitzTest, AWinInAMatchEndsTheBlitzLevelAndPaysNothing) {
+  startMatch(kMatch, 0, 0);
+  const int32_t coins = QvCoinsHelper::getCoins();
+  GameState::instance().win();
+  EXPECT_FALSE(level->isResultScreenVisible());
+  EXPECT_TRUE(traced("blitz level 1 won"));
+  EXPECT_EQ(nextLevels.count, 1);
+  EXPECT_EQ(QvCoinsHelper::getCoins(), coins);
+}
+
+// The levels of a match follow each other on this screen, each loaded by its name; leaving after
+// the last opens the Blitz screen on the opponent's page and the match is over.
+TEST_F(GameControllerBlitzTest, TheMatchPlaysItsLevelsOnThisScreenAndEndsOnTheBlitzScreen) {
+  startMatch(kMatch, 0, 0);
+  level->onBlitzLevelFinished(true);
+  frames(2);
+  EXPECT_TRUE(traced("level start 1-1 mode 0 reason 1"));
+  EXPECT_EQ(GameState::instance().getBlitzGame().currentLevel, 1);
+  EXPECT_EQ(root()->activeChildView, level);
+  // Loaded by its name through the level picker, which notes it.
+  QvString* loaded = prefs()->getString(Krel2MapPickerController::lastLoadedMapKey());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->toStdString(), "empty.xml");
+  EXPECT_FALSE(level->isModalShown());
+
+  GameState::instance().leave(5);
+  frames(kSwitchFrames);
+  EXPECT_TRUE(traced("blitz match left 5"));
+  EXPECT_FALSE(GameState::instance().isBlitzGame());
+  auto* blitz = dynamic_cast<Krel2View*>(root()->getChildView(kBlitzScreen));
+  ASSERT_NE(blitz, nullptr);
+  EXPECT_EQ(root()->activeChildView, blitz);
+  ASSERT_NE(blitz->screenParams, nullptr);
+  auto* page = dynamic_cast<QvString*>(blitz->screenParams->objectForKey(U"subView"_qs));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->toStdString(), "blitzOpponent");
+}
+
+}  // namespace
