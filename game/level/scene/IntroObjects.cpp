@@ -48,6 +48,13 @@ BaseElement* loopingAnimation(int32_t elements) {
   return animation;
 }
 
+// A piece of the balloon where the atlas's frame puts it, relative to the balloon's view.
+Image* piece(int32_t quad) {
+  Image* image = quadAtItsPlace(Aerostat::kBalloonAtlas, quad, false);
+  image->setAnchors(kTopLeft, kTopLeft);
+  return image;
+}
+
 float attribute(QvDictionary* attributes, const char32_t* key) {
   auto* value = attributes ? attributes->objectForKeyAs<QvString>(QvString::createWithUtf32(key, -1)) : nullptr;
   return value ? value->floatValue() : 0;
@@ -68,18 +75,16 @@ Aerostat* Aerostat::initWith(b2World* physics, float screenMarginY) {
 
   // The balloon's pieces, each where the atlas's frame puts it, then the basket's.
   BaseElement* container = BaseElement::create();
-  for (int32_t quad : {1, 2, 4, 0, 3}) container->addChild(quadAtItsPlace(kBalloonAtlas, quad, false));
+  for (int32_t quad : {1, 2, 4, 0, 3}) container->addChild(piece(quad));
   BaseElement* spiders = loopingAnimation(kSpiders);
   spiders->setAnchors(kTopLeft, kTopLeft);
-  Image* basketFront = quadAtItsPlace(kBalloonAtlas, 20, false);
+  Image* basketFront = piece(20);
   spiders->setPosition(basketFront->x + basketFront->width / 2 + 47, basketFront->y + basketFront->height / 2 + 95);
   container->addChild(spiders);
-  for (int32_t quad : {18, 19}) container->addChild(quadAtItsPlace(kBalloonAtlas, quad, false));
+  for (int32_t quad : {18, 19}) container->addChild(piece(quad));
   container->addChild(basketFront);
   container->setPosition(-600, -100);
   setView(container);
-  // The view follows the element, whatever its own anchor says.
-  container->parentAnchor = kNoParentAnchor;
 
   const b2Vec2 position = body->GetPosition();
   x0 = position.x;

@@ -256,6 +256,8 @@ void sky(cairo_t* cr, const Quad& quad) { verticalGradient(cr, quad.width, quad.
 
 }  // namespace
 
+void paintCloud(cairo_t* cr, const Quad& quad) { cloud(cr, quad); }
+
 void paintMenuArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "main_assets") return mainAssets(cr, quad);
   if (quad.image == "general_bgr") {

@@ -40,6 +40,10 @@ void paintCandy(cairo_t* cr, const Quad& quad);
 // square around the origin.
 void paintWholeCandy(cairo_t* cr, int skin);
 void paintMenuArt(cairo_t* cr, const Quad& quad);
+// A white, puffy cloud filling the quad.
+void paintCloud(cairo_t* cr, const Quad& quad);
+// The intro's balloon scene: its scenery ("balloon_scene_bgr"), balloon, basket, spider and title.
+void paintIntroArt(cairo_t* cr, const Quad& quad);
 // The game's name in round, outlined letters, filling the quad's width.
 void paintGameName(cairo_t* cr, const Quad& quad);
 void paintHero(cairo_t* cr, const Quad& quad);
