@@ -91,8 +91,10 @@ void meadow(cairo_t* cr, const Quad& quad) {
   const uint32_t seed = static_cast<uint32_t>(quad.index) * 7;
   cairo_move_to(cr, 0, h);
   cairo_line_to(cr, 0, h * 0.5);
-  cairo_curve_to(cr, w * 0.3, h * (0.5 - 0.3 * unitNoise(seed, 1)), w * 0.7, h * (0.5 - 0.3 * unitNoise(seed, 2)), w,
-                 h * 0.5);
+  // Flat where the halves meet, one rise in between.
+  const double crest = h * (0.5 - 0.12 - 0.18 * unitNoise(seed, 1)), middle = w * (0.4 + 0.2 * unitNoise(seed, 2));
+  cairo_curve_to(cr, w * 0.15, h * 0.5, middle - w * 0.2, crest, middle, crest);
+  cairo_curve_to(cr, middle + w * 0.2, crest, w * 0.85, h * 0.5, w, h * 0.5);
   cairo_line_to(cr, w, h);
   cairo_close_path(cr);
   cairo_path_t* outline = cairo_copy_path(cr);
