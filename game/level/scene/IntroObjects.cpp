@@ -31,6 +31,14 @@ b2Joint* pinAtCentreOf(b2World* world, b2Body* a, b2Body* b) {
   return world->CreateJoint(&definition);
 }
 
+// The joint, then the body it pinned; both forgotten.
+void destroyPinned(b2World* world, b2Joint*& joint, b2Body*& body) {
+  if (joint) world->DestroyJoint(joint);
+  joint = nullptr;
+  if (body) world->DestroyBody(body);
+  body = nullptr;
+}
+
 void giveHeroMass(b2Body* body) {
   b2MassData mass;
   mass.mass = IntroChompel::kMass;
@@ -101,10 +109,7 @@ void Aerostat::update(float dt) {
 }
 
 void Aerostat::destroyBody() {
-  if (basketJoint) world->DestroyJoint(basketJoint);
-  basketJoint = nullptr;
-  if (basketBody) world->DestroyBody(basketBody);
-  basketBody = nullptr;
+  destroyPinned(world, basketJoint, basketBody);
   SingleBodyObject::destroyBody();
 }
 
@@ -148,9 +153,6 @@ void IntroChompel::update(float dt) {
 }
 
 void IntroChompel::destroyBody() {
-  if (ropeJoint) world->DestroyJoint(ropeJoint);
-  ropeJoint = nullptr;
-  if (ropeBody) world->DestroyBody(ropeBody);
-  ropeBody = nullptr;
+  destroyPinned(world, ropeJoint, ropeBody);
   SingleBodyObject::destroyBody();
 }

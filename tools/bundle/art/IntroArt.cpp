@@ -42,19 +42,6 @@ void outlineTop(cairo_t* cr, double w, double h, double width) {
   cairo_path_destroy(path);
 }
 
-// A line of soft round hills whose ends come down to the same height, so that tiles join.
-void hillLine(cairo_t* cr, double w, double h, double base, double rise, int bumps, uint32_t seed) {
-  cairo_move_to(cr, 0, h);
-  cairo_line_to(cr, 0, base);
-  for (int i = 0; i < bumps; ++i) {
-    const double x0 = w * i / bumps, x1 = w * (i + 1) / bumps;
-    const double top = base - rise * (0.55 + 0.45 * unitNoise(seed, i));
-    cairo_curve_to(cr, x0 + (x1 - x0) * 0.25, top, x0 + (x1 - x0) * 0.75, top, x1, base);
-  }
-  cairo_line_to(cr, w, h);
-  cairo_close_path(cr);
-}
-
 void roundTree(cairo_t* cr, double x, double base, double r, Colour leaves) {
   roundedRectPath(cr, x - r * 0.14, base - r * 1.2, r * 0.28, r * 1.2, r * 0.1);
   fillOutlined(cr, Palette::kWood, 2);
@@ -64,25 +51,15 @@ void roundTree(cairo_t* cr, double x, double base, double r, Colour leaves) {
 
 void farHills(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height;
-  hillLine(cr, w, h, h * 0.75, h * 0.55, 3, 11);
+  // Valleys at both ends, so that tiles join; only the skyline is outlined.
+  hillsPath(cr, w, h, h * 0.75, h * 0.55, 3, 11);
   setColour(cr, kFarHill);
-  cairo_fill(cr);
-  // Only the skyline is outlined: the sides meet the next tile.
-  hillLine(cr, w, h, h * 0.75, h * 0.55, 3, 11);
+  cairo_fill_preserve(cr);
   outlineTop(cr, w, h, 2);
   for (int i = 0; i < 5; ++i) {
     const double x = w * (0.12 + 0.19 * i);
     roundTree(cr, x, h * (0.72 - 0.25 * unitNoise(12, i)), h * 0.1, mix(kFarHill, kMeadow, 0.5));
   }
-}
-
-void flower(cairo_t* cr, double x, double y, double r, Colour c) {
-  for (int i = 0; i < 5; ++i) {
-    const double a = i * 2 * M_PI / 5;
-    circlePath(cr, x + r * std::cos(a), y + r * std::sin(a), r * 0.7);
-    fillOutlined(cr, c, 1.5);
-  }
-  ball(cr, x, y, r * 0.55, Palette::kGold, 1.5);
 }
 
 // One half of the meadow: a gentle rise with trees and flowers, flat where the halves meet.
