@@ -1,6 +1,7 @@
 #include "game/menus/IntroController.h"
 
 #include "game/ads/AdSeams.h"
+#include "game/menus/GameController.h"
 #include "game/menus/MenuSounds.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -10,10 +11,6 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-
-namespace {
-constexpr int32_t kGameMusic = 358;  // the three tracks are 358..360
-}
 
 IntroController* IntroController::create() { return qvAutorelease(new IntroController()); }
 
@@ -59,7 +56,7 @@ void IntroController::onMovieFinished() {
   // A second report of the same movie must not build a second scene.
   if (scene) return;
   Preferences* prefs = Preferences::sharedInstance;
-  MenuSounds::play(kGameMusic + (prefs ? prefs->getInt(PREFS_GAME_MUSIC) : 0));
+  MenuSounds::play(GameController::kGameMusic + (prefs ? prefs->getInt(PREFS_GAME_MUSIC) : 0));
   scene = IntroScene::create();
   scene->setAnchors(LEFT | TOP, LEFT | TOP);
   scene->passTouchEventsToAllChildren = false;
