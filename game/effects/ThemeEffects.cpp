@@ -52,7 +52,15 @@ BaseElement* sizedContainer(float width, float height) {
   return container;
 }
 
-// An image of a quad placed where its atlas puts it, centred or by its top-left corner.
+
+void drawBatched(BaseElement* element) {
+  beginQuadBatch();
+  element->BaseElement::draw();
+  endQuadBatch();
+}
+
+}  // namespace
+
 Image* quadAtItsPlace(int32_t resource, int32_t quad, bool centred) {
   Image* image = Image::createWithResIDQuad(makeImageId(resource, quad));
   Vector offset;
@@ -67,14 +75,6 @@ Image* quadAtItsPlace(int32_t resource, int32_t quad, bool centred) {
   }
   return image;
 }
-
-void drawBatched(BaseElement* element) {
-  beginQuadBatch();
-  element->BaseElement::draw();
-  endQuadBatch();
-}
-
-}  // namespace
 
 ForestEffects* ForestEffects::createFor(float w, float h) {
   auto* forest = new ForestEffects();

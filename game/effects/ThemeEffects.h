@@ -8,6 +8,10 @@
 class CycleAkimaSpline;
 class Image;
 
+// An image of a quad placed where its atlas puts it (its offset in the atlas's frame), centred or
+// by its top-left corner, with no parent anchor.
+Image* quadAtItsPlace(int32_t resource, int32_t quad, bool centred);
+
 // The animated and fixed scenery of the level themes, each built once when a level loads and
 // drawn by the level behind or in front of its objects. Sizes are the level's (design) size.
 

@@ -123,11 +123,7 @@ void GameController::createGameView() {
 void GameController::onActivated() {
   LevelScreen::onActivated();
   leaving = false;
-  // The intro plays in child view 0 when its screen exists; until then it is over at once.
-  if (prefs() && prefs()->getBool(PREFS_PLAY_INTRO) && !GameState::instance().isBlitzGame()) {
-    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
-  }
-  GameState::instance().notifyStart();
+  if (!openIntroIfDue()) GameState::instance().notifyStart();
 }
 
 void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool success) {

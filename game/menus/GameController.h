@@ -71,6 +71,10 @@ class GameController : public LevelScreen,
 
   void update(float dt) override;
   void onActivated() override;
+  // Child view 0, the intro (GameControllerIntro.cpp): made fresh before it shows; its end
+  // starts the level.
+  void onBeforeChildViewShow(int32_t index) override;
+  void onChildViewHidden(int32_t index) override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
 
   void requestPause() override;
@@ -172,6 +176,9 @@ class GameController : public LevelScreen,
   // Asks the root for the screen, through the compass when it is the next level.
   void leaveTo(int32_t screen, bool throughCompass);
   void restartNow();
+  // The intro plays instead of the start when its flag is up (not in a Blitz game); the flag
+  // goes at once, so a second activation starts the level.
+  bool openIntroIfDue();
 
   GameScene* scene = nullptr;                  // a child
   IgnoringRectangleElement* blackout = nullptr;  // a child

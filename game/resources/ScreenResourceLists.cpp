@@ -75,7 +75,7 @@ const std::vector<int32_t>& levelObjects() {
 }
 
 const std::vector<int32_t>& intro() {
-  static const std::vector<int32_t> ids = listOf({one(33), one(34)});
+  static const std::vector<int32_t> ids = listOf({one(164), one(165), one(33), one(34)});
   return ids;
 }
 

@@ -18,7 +18,8 @@ const std::vector<int32_t>& mapCommon();
 const std::vector<int32_t>& level();
 // The level objects; queued only where the current level needs them.
 const std::vector<int32_t>& levelObjects();
-// The intro level's extra animations.
+// The intro: its scene images first (its animations take their images as they load), then the
+// hero and the spider.
 const std::vector<int32_t>& intro();
 // The leaderboard, result and start hub shared by the menu, the map and the level screen.
 const std::vector<int32_t>& freeToPlayCommon();

@@ -110,6 +110,18 @@ void energySpent(int32_t left) {
   if (isOn()) line("energy spent " + std::to_string(left) + " left");
 }
 
+void introScene() {
+  if (isOn()) line("intro scene");
+}
+
+void introRopeCut() {
+  if (isOn()) line("intro rope cut");
+}
+
+void introFinished() {
+  if (isOn()) line("intro finished");
+}
+
 void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }

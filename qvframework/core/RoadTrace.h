@@ -54,6 +54,11 @@ void adEvent(int32_t event);
 void sound(int32_t resourceId);
 // "startup state N": the start-up screen's state changed (0 loading, 1 logo, 3 finished)
 void startupState(int32_t state);
+// "intro scene": the intro's scene is built; "intro rope cut": a swipe cut its rope;
+// "intro finished": the hero has fallen out of it and the intro ends
+void introScene();
+void introRopeCut();
+void introFinished();
 // "seam NAME CALL"
 void seam(const std::string& name, const std::string& call);
 

@@ -5,6 +5,7 @@
 
 #include "game/level/model/GameState.h"
 #include "game/menus/GameController.h"
+#include "game/menus/IntroController.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/play/ResultScreenFtp.h"
 #include "game/prefs/Krel2Preferences.h"
@@ -180,6 +181,46 @@ TEST_F(GameControllerTest, ALevelThatFailsToLoadLeavesForTheMenu) {
   frames(kSwitchFrames);
   EXPECT_TRUE(traced("level map failed broken.xml: back to the menu"));
   EXPECT_EQ(root()->activeChildView, root()->getChildView(kMenuScreen));
+}
+
+}  // namespace
+
+namespace {
+
+// With the intro's flag up the level screen plays the intro in its child view 0 first: the movie
+// (a seam), the chosen track of the level's music, the scene; the scene's end brings the level's
+// start. The flag goes with the first activation, so the next one starts the level at once.
+// This bundle has no game design, so the rope cannot be made: the hero falls at once and the
+// intro ends by itself instead of waiting for a swipe that could cut nothing.
+TEST_F(GameControllerTest, TheIntroPlaysOnceBeforeTheLevelStarts) {
+  prefs()->setBool(true, PREFS_PLAY_INTRO, false);
+  prefs()->setInt(2, PREFS_GAME_MUSIC, false);
+  level->onActivated();
+  frames(2);
+  auto* intro = dynamic_cast<IntroController*>(level->getChildView(0));
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(level->activeChildView, intro);
+  ASSERT_NE(intro->getScene(), nullptr);
+  EXPECT_FALSE(prefs()->getBool(PREFS_PLAY_INTRO));
+  EXPECT_EQ(lines, (std::vector<std::string>{"ad event 23", "seam ExtInterstitial::AdSystem processEvent 23",
+                                             "seam MovieMgr playURL intro_640_960.mp4",
+                                             "seam MovieMgr finished", "sound 360", "intro scene"}));
+  lines.clear();
+
+  EXPECT_EQ(intro->getScene()->getRope(), nullptr);
+  frames(kSwitchFrames);
+  EXPECT_EQ(level->getChildView(0), nullptr);
+  EXPECT_EQ(level->activeChildView, nullptr);
+  EXPECT_TRUE(traced("intro finished"));
+  EXPECT_TRUE(traced("ad event 21"));
+  EXPECT_TRUE(traced("level start 1-1 mode 0 reason 0"));
+
+  lines.clear();
+  level->onActivated();
+  frames(kSwitchFrames);
+  EXPECT_EQ(level->getChildView(0), nullptr);
+  EXPECT_FALSE(traced("intro scene"));
+  EXPECT_TRUE(traced("level start 1-1 mode 0 reason 0"));
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {26, 2, "firefly tap (looped by the hint)", true},
       {26, 3, "firefly approach (then the tap loop)", true},
       {26, 6, "firefly passive hover", true},
+      {33, 0, "intro hero hanging on the rope (looped by the intro)", true},
+      {34, 0, "intro spider bobbing under the basket (looped by the balloon)", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

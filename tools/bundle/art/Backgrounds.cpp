@@ -18,15 +18,7 @@ void verticalGradient(cairo_t* cr, double h, Colour top, Colour bottom) {
 
 // A band of rolling hills whose top lies around y.
 void hills(cairo_t* cr, double w, double h, double y, double height, int bumps, uint32_t seed, Colour c) {
-  cairo_move_to(cr, 0, h);
-  cairo_line_to(cr, 0, y);
-  for (int i = 0; i < bumps; ++i) {
-    const double x0 = w * i / bumps, x1 = w * (i + 1) / bumps;
-    const double top = y - height * (0.4 + 0.6 * unitNoise(seed, i));
-    cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, top, x0 + (x1 - x0) * 0.7, top, x1, y);
-  }
-  cairo_line_to(cr, w, h);
-  cairo_close_path(cr);
+  hillsPath(cr, w, h, y, height, bumps, seed);
   setColour(cr, c);
   cairo_fill(cr);
 }
@@ -260,6 +252,18 @@ void blitz(cairo_t* cr, double w, double h, const ThemeLook& look) {
 }
 
 }  // namespace
+
+void hillsPath(cairo_t* cr, double w, double h, double y, double height, int bumps, uint32_t seed) {
+  cairo_move_to(cr, 0, h);
+  cairo_line_to(cr, 0, y);
+  for (int i = 0; i < bumps; ++i) {
+    const double x0 = w * i / bumps, x1 = w * (i + 1) / bumps;
+    const double top = y - height * (0.4 + 0.6 * unitNoise(seed, i));
+    cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, top, x0 + (x1 - x0) * 0.7, top, x1, y);
+  }
+  cairo_line_to(cr, w, h);
+  cairo_close_path(cr);
+}
 
 void paintBackground(cairo_t* cr, const Quad& quad) {
   const Theme theme = themeOf(quad.image);

@@ -57,15 +57,6 @@ void lollipop(cairo_t* cr, double x, double y, double r, Colour c) {
   gloss(cr, x - r * 0.35, y - r * 0.4, r * 0.25);
 }
 
-void flower(cairo_t* cr, double x, double y, double r, Colour c) {
-  for (int i = 0; i < 5; ++i) {
-    const double a = i * 2 * M_PI / 5;
-    circlePath(cr, x + r * std::cos(a), y + r * std::sin(a), r * 0.7);
-    fillOutlined(cr, c, 2);
-  }
-  ball(cr, x, y, r * 0.6, Palette::kGold, 2);
-}
-
 void grassTuft(cairo_t* cr, double x, double y, double size) {
   cairo_move_to(cr, x - size, y);
   for (int i = 0; i < 5; ++i) {
@@ -255,6 +246,8 @@ void mainAssets(cairo_t* cr, const Quad& quad) {
 void sky(cairo_t* cr, const Quad& quad) { verticalGradient(cr, quad.width, quad.height, kSkyTop, kSkyBottom); }
 
 }  // namespace
+
+void paintCloud(cairo_t* cr, const Quad& quad) { cloud(cr, quad); }
 
 void paintMenuArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "main_assets") return mainAssets(cr, quad);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 
 // A drawing of one quad of an atlas. The painter draws into the quad's own pixels: (0, 0) is the
@@ -40,6 +41,13 @@ void paintCandy(cairo_t* cr, const Quad& quad);
 // square around the origin.
 void paintWholeCandy(cairo_t* cr, int skin);
 void paintMenuArt(cairo_t* cr, const Quad& quad);
+// A band of bumps hills across the width (w x h), their feet at y and tops up to height above
+// it, filled down to the bottom; only the path is made.
+void hillsPath(cairo_t* cr, double w, double h, double y, double height, int bumps, uint32_t seed);
+// A white, puffy cloud filling the quad.
+void paintCloud(cairo_t* cr, const Quad& quad);
+// The intro's balloon scene: its scenery ("balloon_scene_bgr"), balloon, basket, spider and title.
+void paintIntroArt(cairo_t* cr, const Quad& quad);
 // The game's name in round, outlined letters, filling the quad's width.
 void paintGameName(cairo_t* cr, const Quad& quad);
 void paintHero(cairo_t* cr, const Quad& quad);

@@ -88,6 +88,8 @@ const Entry kEntries[] = {
     {"loaderbar_empty", paintLoadingArt},
     {"vantorq_logo", paintLoadingArt},
     {"confetti", paintConfetti},
+    {"balloon_scene_bgr", paintIntroArt},
+    {"balloon_scene", paintIntroArt},
     {"player", paintCartoonsArt},
     {"episodeimage_*", paintCartoonsArt},
     {"menu_assets", paintSettingsArt},

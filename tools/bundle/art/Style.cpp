@@ -171,4 +171,13 @@ uint32_t mixHash(uint32_t a, uint32_t b) {
 
 double unitNoise(uint32_t seed, uint32_t n) { return (mixHash(seed, n) >> 8) / static_cast<double>(1u << 24); }
 
+void flower(cairo_t* cr, double x, double y, double r, Colour c) {
+  for (int i = 0; i < 5; ++i) {
+    const double a = i * 2 * M_PI / 5;
+    circlePath(cr, x + r * std::cos(a), y + r * std::sin(a), r * 0.7);
+    fillOutlined(cr, c, 2);
+  }
+  ball(cr, x, y, r * 0.6, Palette::kGold, 2);
+}
+
 }  // namespace Bundle::Art

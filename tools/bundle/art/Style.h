@@ -71,6 +71,9 @@ void glow(cairo_t* cr, double x, double y, double r, Colour c);
 // A cartoon eye: white, pupil looking along (dx, dy) (each -1 .. 1), with a catch light.
 void eye(cairo_t* cr, double x, double y, double r, double dx, double dy, double outline);
 
+// A five-petal flower with a golden heart, petals at distance r.
+void flower(cairo_t* cr, double x, double y, double r, Colour c);
+
 // Deterministic noise for scattered details.
 uint32_t mixHash(uint32_t a, uint32_t b);
 double unitNoise(uint32_t seed, uint32_t n);  // [0, 1)
