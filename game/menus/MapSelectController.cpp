@@ -18,6 +18,7 @@
 #include "game/menus/StartupController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/play/StatusIndicators.h"
+#include "game/play/StoreButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -108,7 +109,8 @@ void MapSelectController::addButtons() {
   }
   addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad),
                                                                   true));
-  addChild(UIFactory::createStoreButton(kStore, this));
+  storeButton = UIFactory::createStoreButton(kStore, this);
+  addChild(storeButton);
   addMerchandiseTooltip();
   createBlitzButton();
   if (Krel2AchievementsConfig::entryCount() > 0) {

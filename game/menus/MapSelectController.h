@@ -19,6 +19,7 @@
 #include "qvframework/visual/TouchElement.h"
 
 class MapElement;
+class StoreButton;
 
 // Screen 9, the world map: the map with the hero, the status bar, back and store. A tap on a
 // level walks the hero there and opens the level's start hub; the hub's play spends one energy
@@ -140,6 +141,7 @@ class MapSelectController : public Krel2View,
   MapChompelController* getChompelController() const { return chompelController; }
   StatusBar* getStatusBar() const { return statusBar; }
   BaseElement* getMerchandiseTooltip() const { return merchTooltip; }
+  StoreButton* getStoreButton() const { return storeButton; }
   bool isWalkInterrupted() const { return walkInterrupted; }
   Popup* getCurrentPopup() const { return currentPopup; }
 
@@ -165,6 +167,7 @@ class MapSelectController : public Krel2View,
   MapChompelController* chompelController = nullptr;  // owned
   StatusBar* statusBar = nullptr;  // a child
   BaseElement* merchTooltip = nullptr;  // a child
+  StoreButton* storeButton = nullptr;   // a child
   bool walkInterrupted = false;
   Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
 };

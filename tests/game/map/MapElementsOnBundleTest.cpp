@@ -3,6 +3,7 @@
 // looks; the hero wears the hat of the store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
 #include "tests/game/map/MapTestSupport.h"
 
@@ -59,7 +61,7 @@ class MapElementsOnBundleTest : public MapTest {
     Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
     ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
     for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile,
-                       MapChompel::kAnimationFile, 212}) {
+                       212, MapChompel::kAnimationFile}) {
       ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
     }
     for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
@@ -238,6 +240,43 @@ TEST_F(MapElementsOnBundleTest, TheHeroWearsTheHatOfTheStoreAndChangesIt) {
   EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{61})) << "a hat merely owned is not put on";
   hero->setHat(makeProductId(U"hat1"_qs));
   EXPECT_TRUE(piecesOf(hero).empty()) << "the first hat is the bare head";
+}
+
+// The hero stands on the rim of its level's button, clear of the number, and its frames are drawn
+// one texel a point at a size that reads beside the button (a frame stretched from a small quad
+// shows blurred).
+TEST_F(MapElementsOnBundleTest, TheHeroStandsBesideItsLevelsNumberDrawnAtItsOwnSize) {
+  LevelElement* level = element("1-2");
+  MapChompel* hero = MapChompel::createOn(map->getNode("1-2"));
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(1000, 400);
+  holder->addChild(level);
+  holder->addChild(hero);
+  BaseElement* body = hero->getAnimation()->getChildWithName(U"body"_qs);
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(level->getNumber(), nullptr);
+  for (BaseElement* e = body; e; e = e->parent) {
+    EXPECT_FLOAT_EQ(e->scaleX, 1) << "no stretching between the frame and the map";
+    EXPECT_FLOAT_EQ(e->scaleY, 1) << "no stretching between the frame and the map";
+  }
+  auto* frame = dynamic_cast<Image*>(body);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FLOAT_EQ(frame->width, getQuadSize(makeImageId(212, frame->quad)).x);
+  EXPECT_GE(frame->width, 0.6f * level->width) << "the hero reads beside its button";
+
+  body->calculateDrawPosition(true);
+  BaseElement* number = level->getNumber();
+  number->calculateDrawPosition(true);
+  const bool apart = body->drawX >= number->drawX + number->width || body->drawX + body->width <= number->drawX ||
+                     body->drawY >= number->drawY + number->height || body->drawY + body->height <= number->drawY;
+  EXPECT_TRUE(apart) << "body " << body->drawX << "," << body->drawY << " " << body->width << "x" << body->height
+                     << ", number " << number->drawX << "," << number->drawY << " " << number->width << "x"
+                     << number->height;
+  // Still beside its own node: the body's centre lies within a button's width of the button's.
+  level->calculateDrawPosition(true);
+  EXPECT_LT(std::abs(body->drawX + body->width / 2 - (level->drawX + level->width / 2)), level->width);
+  EXPECT_LT(std::abs(body->drawY + body->height / 2 - (level->drawY + level->height / 2)), level->height);
+  holder->removeAllChildren();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/menus/MenuController.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/play/StoreButton.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -35,6 +36,7 @@
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -114,6 +116,22 @@ TEST_F(MapSelectControllerTest, TheScreenHoldsItsStatusBarAndAHiddenTooltip) {
   screen->onTouchElementHit(MapSelectController::kStore);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
   EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+}
+
+// The store button (its look is in the factory's tests, on the real art) opens the store.
+TEST_F(MapSelectControllerTest, TheStoreButtonIsDrawnAndOpensTheStore) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  StoreButton* store = screen->getStoreButton();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->parent, screen);
+  ASSERT_NE(store->getButton(), nullptr);
+  EXPECT_TRUE(store->getButton()->isEnabled());
+  store->getButton()->delegate->onButtonPressed(store->getButton()->buttonID);
+  EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+  EXPECT_EQ(store->getBadgeText(), nullptr) << "a press hides the badge";
+  StoreButton::resetBadgeDismissed();
 }
 
 TEST_F(MapSelectControllerTest, ATapOnTheHerosLevelOpensTheHubAtOnce) {

@@ -180,7 +180,7 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
 }
 
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
-  if (quad.index == 1) return layoutMark(cr, quad);
+  if (quad.index == 1 || quad.index == 22) return layoutMark(cr, quad);  // the frame; the badge's text height
   if (paintPauseIcon(cr, quad)) return;
   centred(cr, quad, [&](cairo_t* c) {
     if (quad.index == 9) {
@@ -192,9 +192,12 @@ void paintRoundButton(cairo_t* cr, const Quad& quad) {
       checkMark(c);
     } else if (quad.index == 18) {
       coin(c);
+    } else if (quad.index == 19) {
+      // The store button's badge: a red disc the count is written on.
+      ball(c, 0, 0, 44, Palette::kCandyRed, kOutline * 2);
     }
   });
-  if (quad.index != 0 && quad.index != 9 && quad.index != 13 && quad.index != 18) plainIcon(cr, quad);
+  if (quad.index != 0 && quad.index != 9 && quad.index != 13 && quad.index != 18 && quad.index != 19) plainIcon(cr, quad);
 }
 
 // ---- 218 "processing_assets": a wheel of eight dots and its hub -----------------------------
