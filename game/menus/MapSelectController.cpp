@@ -22,6 +22,7 @@
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
@@ -184,6 +185,10 @@ void MapSelectController::removeMapResources() {
 
 void MapSelectController::update(float dt) {
   Krel2View::update(std::min(dt, 0.032f));
+  if (missionRewardsPending) {
+    missionRewardsPending = false;
+    showNextMissionReward();
+  }
 }
 
 void MapSelectController::onViewShown() {
@@ -454,6 +459,10 @@ void MapSelectController::popupClosed(Popup* popup) {
     if (QvString::equal(popup->name, U"facebook"_qs)) logEvent("CUSTOM_FACEBOOKPOPUP_CLOSED");
   } else if (popup && QvString::equal(popup->name, QvString::createWithStdString(OutOfEnergyPopup::kName))) {
     logEvent("MAP_ENERGYPOPUP_CLOSED");
+  } else if (popup && popup == missionGiftPopup) {
+    afterMissionReward();
+  } else if (popup && QvString::equal(popup->name, U"MissionPopup"_qs)) {
+    Missions::Manager::instance().markRewardedReviewed();
   }
 }
 

@@ -97,6 +97,9 @@ class MapSelectController : public Krel2View,
   // The map's offers after the unlocks (MapSelectControllerOffers.cpp): the first of the chain
   // that applies is shown; false when none.
   bool tryToShowSomePopup();
+  // Pays the reward of the earliest started mission that is completed and not yet rewarded and
+  // shows it (MapSelectControllerMissions.cpp); false when none is left.
+  bool showNextMissionReward();
   void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
                             StoreHelper::SubCategoryType subCategory) override;
   void onLoggedIn() override;
@@ -162,6 +165,8 @@ class MapSelectController : public Krel2View,
   void answerOffer(Popup* popup);
   // The out-of-energy popup, else the map's offers, else the paused walk goes on.
   void afterUnlocks();
+  // A mission reward closed: the next one, else the missions list.
+  void afterMissionReward();
 
   MapElement* mapElement = nullptr;  // a child
   MapChompelController* chompelController = nullptr;  // owned
@@ -170,4 +175,6 @@ class MapSelectController : public Krel2View,
   StoreButton* storeButton = nullptr;   // a child
   bool walkInterrupted = false;
   Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
+  Popup* missionGiftPopup = nullptr;  // the mission reward shown; forgotten when it closes
+  bool missionRewardsPending = true;  // the first frame shows them
 };

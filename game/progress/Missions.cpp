@@ -56,4 +56,17 @@ void Manager::deliver(const Event& event) {
 
 void Manager::update() { ++updates; }
 
+Rewards::Result Manager::collectReward(MissionInstance& mission) {
+  SeamLog::record("Missions::Manager", "collectReward " + mission.getDescription());
+  mission.rewarded = true;
+  return Rewards::Result{};
+}
+
+void Manager::markRewardedReviewed() {
+  SeamLog::record("Missions::Manager", "markRewardedReviewed");
+  for (MissionInstance& mission : activeMissions) {
+    if (mission.completed && mission.rewarded) mission.reviewed = true;
+  }
+}
+
 }  // namespace Missions

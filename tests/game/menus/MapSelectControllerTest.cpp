@@ -26,6 +26,7 @@
 #include "game/play/StoreButton.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
@@ -503,6 +504,56 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     quit();
     MapStructure::resetInstance();
   }
+}
+
+// Completed missions pay their rewards on the map's first frame, one gift popup at a time in the
+// order the missions started (not the list's order); closing the last gift opens the missions
+// list, and closing that marks the paid missions as seen. Unfinished and already paid missions
+// pay nothing.
+TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissionsList) {
+  auto& missions = Missions::Manager::instance().activeMissions;
+  const struct {
+    int64_t start;
+    bool completed, rewarded;
+    const char* text;
+  } list[] = {{300, true, false, "third"}, {100, true, false, "first"}, {50, false, false, "open"},
+              {200, true, true, "paid"}, {100, true, false, "second"}};
+  for (const auto& m : list) {
+    Missions::Mission mission;
+    mission.startTime = m.start;
+    missions.emplace_back(mission);
+    missions.back().completed = m.completed;
+    missions.back().rewarded = m.rewarded;
+    missions.back().description = m.text;
+  }
+  installMap(kRoad);
+  launch();
+  prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+  prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+  frames(kSwitchFrames);
+  root()->showScreen(kMapScreen, nullptr);
+  std::vector<std::string> gifts;
+  for (int shown = 0; shown < 4; ++shown) {
+    frames(kSwitchFrames);
+    Popup* popup = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionGiftPopup"_qs));
+    if (!popup) break;
+    popup->setName(U"MissionGiftPopup shown"_qs);
+    gifts.push_back(SeamLog::calls().empty() ? "" : SeamLog::calls().back());
+    popup->hide();
+  }
+  EXPECT_THAT(gifts, ElementsAre("MissionGiftPopup initWithReward 0 0 first", "MissionGiftPopup initWithReward 0 0 second",
+                                 "MissionGiftPopup initWithReward 0 0 third"));
+  auto* list2 = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionPopup"_qs));
+  ASSERT_NE(list2, nullptr) << "the missions list follows the last gift";
+  list2->hide();
+  frames(kSwitchFrames);
+  for (const auto& mission : missions) {
+    SCOPED_TRACE(mission.getDescription());
+    const bool paid = mission.getDescription() != "open";
+    EXPECT_EQ(mission.rewarded, paid);
+    EXPECT_EQ(mission.reviewed, paid);
+  }
+  missions.clear();
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {

@@ -1,0 +1,36 @@
+// The mission rewards the map pays when it is built: one gift popup a completed mission, in the
+// order the missions started, then the missions list.
+#include <algorithm>
+
+#include "game/menus/MapSelectController.h"
+#include "game/progress/Missions.h"
+#include "game/progress/ProgressSeams.h"
+#include "game/store/GiftPopups.h"
+#include "qvframework/core/QvString.h"
+
+bool MapSelectController::showNextMissionReward() {
+  std::vector<Missions::MissionInstance>& missions = Missions::Manager::instance().activeMissions;
+  std::stable_sort(missions.begin(), missions.end(), [](const Missions::MissionInstance& a, const Missions::MissionInstance& b) {
+    return a.getMission().startTime < b.getMission().startTime;
+  });
+  for (Missions::MissionInstance& mission : missions) {
+    if (!mission.completed || mission.rewarded) continue;
+    const Rewards::Result reward = Missions::Manager::instance().collectReward(mission);
+    MissionGiftPopup* popup = MissionGiftPopup::create()->initWithReward(reward.type, reward.amount, mission.getDescription());
+    popup->delegate = this;
+    popup->showInCurrentView();
+    missionGiftPopup = popup;
+    return true;
+  }
+  return false;
+}
+
+void MapSelectController::afterMissionReward() {
+  missionGiftPopup = nullptr;
+  if (showNextMissionReward()) return;
+  MissionsPopup* list = MissionsPopup::create();
+  if (!list) return;
+  list->setName(U"MissionPopup"_qs);
+  list->delegate = this;
+  list->showInCurrentView();
+}
