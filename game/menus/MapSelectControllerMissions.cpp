@@ -1,7 +1,5 @@
 // The mission rewards the map pays when it is built: one gift popup a completed mission, in the
 // order the missions started, then the missions list.
-#include <algorithm>
-
 #include "game/menus/MapSelectController.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressSeams.h"
@@ -9,11 +7,8 @@
 #include "qvframework/core/QvString.h"
 
 bool MapSelectController::showNextMissionReward() {
-  std::vector<Missions::MissionInstance>& missions = Missions::Manager::instance().activeMissions;
-  std::stable_sort(missions.begin(), missions.end(), [](const Missions::MissionInstance& a, const Missions::MissionInstance& b) {
-    return a.getMission().startTime < b.getMission().startTime;
-  });
-  for (Missions::MissionInstance& mission : missions) {
+  Missions::Manager::instance().sortByStart();
+  for (Missions::MissionInstance& mission : Missions::Manager::instance().activeMissions) {
     if (!mission.completed || mission.rewarded) continue;
     const Rewards::Result reward = Missions::Manager::instance().collectReward(mission);
     MissionGiftPopup* popup = MissionGiftPopup::create()->initWithReward(reward.type, reward.amount, mission.getDescription());

@@ -72,6 +72,14 @@ struct Event {
   bool isFloat = false;
 };
 
+// Told when the set of missions changes and when a mission is completed.
+class ManagerDelegate {
+ public:
+  virtual ~ManagerDelegate() = default;
+  virtual void onMissionsChanged() = 0;
+  virtual void onMissionCompleted() = 0;
+};
+
 class Manager {
  public:
   static Manager& instance();
@@ -80,6 +88,14 @@ class Manager {
   // recorded, "processEvent ID VALUE"; the missions' goals come with the progression.)
   void processEvent(int32_t eventId, const EventArgInt& argument);
   void processEvent(int32_t eventId, const EventArgFloat& argument);
+  // The fewest seconds any mission has left (-1 for one past its deadline); the largest number
+  // when there is no mission.
+  int64_t getMinSecondsLeft() const;
+  // Sorts the missions by start time, keeping the order of equal starts.
+  void sortByStart();
+  void addDelegate(ManagerDelegate* delegate) { delegates.push_back(delegate); }
+  void removeDelegate(ManagerDelegate* delegate);
+
   // Pays the mission's reward and marks it rewarded. (The reward tables come with the
   // progression: the call is recorded and pays nothing yet.)
   Rewards::Result collectReward(MissionInstance& mission);
@@ -92,6 +108,7 @@ class Manager {
   // Hears every event after the missions did (tests and traces); null for none.
   std::function<void(const Event&)> listener;
   std::vector<MissionInstance> activeMissions;
+  std::vector<ManagerDelegate*> delegates;  // not retained
   int64_t updates = 0;
 
  private:

@@ -14,12 +14,15 @@
 #include "game/map/LevelElement.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapChompel.h"
+#include "game/map/SoloElement.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"
+#include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/resources/ResourceMgr.h"
@@ -277,6 +280,42 @@ TEST_F(MapElementsOnBundleTest, TheHeroStandsBesideItsLevelsNumberDrawnAtItsOwnS
   EXPECT_LT(std::abs(body->drawX + body->width / 2 - (level->drawX + level->width / 2)), level->width);
   EXPECT_LT(std::abs(body->drawY + body->height / 2 - (level->drawY + level->height / 2)), level->height);
   holder->removeAllChildren();
+}
+
+// The missions board shows while a mission is open, with one countdown to the nearest deadline
+// in its marker; with no mission, or every mission completed, it is hidden.
+TEST_F(MapElementsOnBundleTest, TheMissionsBoardCountsDownToTheNearestDeadlineWhileAMissionIsOpen) {
+  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+  for (int32_t id : {110, MissionsElement::kElementFile}) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+  auto& missions = Missions::Manager::instance().activeMissions;
+  const auto now = static_cast<int64_t>(currentTimeSeconds());
+  auto add = [&](int64_t deadline, bool completed) {
+    Missions::Mission mission;
+    mission.startTime = now - 10;
+    mission.deadline = deadline;
+    missions.emplace_back(mission);
+    missions.back().completed = completed;
+  };
+  MissionsElement* board = MissionsElement::create({100, 100}, nullptr);
+  EXPECT_FALSE(board->isEnabled()) << "no mission";
+
+  add(now + 5 * 3600 + 30 * 60, false);
+  add(now + 2 * 86400, false);
+  add(now + 90 * 60 + 30, true);
+  board->onMissionsChanged();
+  EXPECT_TRUE(board->isEnabled());
+  ASSERT_NE(board->getTimer(), nullptr);
+  EXPECT_EQ(textOf(board->getTimer()), "1h:30m") << "the nearest deadline, a completed mission's too";
+  BaseElement* marker = board->getTimer()->parent;
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->name->toStdString(), "marker_time_01");
+  board->refresh();
+  EXPECT_EQ(marker->childrenCount(), 1) << "one countdown after a second refresh";
+
+  for (auto& mission : missions) mission.completed = true;
+  board->onMissionCompleted();
+  EXPECT_FALSE(board->isEnabled()) << "every mission completed";
+  missions.clear();
 }
 
 }  // namespace
