@@ -15,6 +15,16 @@ void ExtInterstitial::AdSystem::processEvent(int32_t event) {
   SeamLog::record("ExtInterstitial::AdSystem", "processEvent " + std::to_string(event));
 }
 
+namespace {
+
+MainAdLogic* installedAdLogic = nullptr;
+
+}  // namespace
+
+MainAdLogic* ExtInterstitial::AdSystem::adLogic() { return installedAdLogic; }
+
+void ExtInterstitial::AdSystem::setAdLogic(MainAdLogic* logic) { installedAdLogic = logic; }
+
 ExternalAdsPresenter* ExternalAdsPresenter::instance() {
   static ExternalAdsPresenter presenter;
   return &presenter;

@@ -14,11 +14,22 @@
 bool isPaidBuild();
 bool isFreeToPlayBuild();
 
+// The logic that chooses the automatic ads; none is installed in this edition.
+class MainAdLogic {
+ public:
+  // An automatic ad was watched in this run.
+  bool getFlag() const { return autoAdShown; }
+  bool autoAdShown = false;
+};
+
 namespace ExtInterstitial {
 class AdSystem {
  public:
   // "ad event N"; the logic that would choose an ad is not there.
   static void processEvent(int32_t event);
+  // The installed ad logic, not owned; null while none is.
+  static MainAdLogic* adLogic();
+  static void setAdLogic(MainAdLogic* logic);
 };
 }  // namespace ExtInterstitial
 

@@ -97,6 +97,8 @@ class MapSelectController : public Krel2View,
   // The map's offers after the unlocks (MapSelectControllerOffers.cpp): the first of the chain
   // that applies is shown; false when none.
   bool tryToShowSomePopup();
+  // The bundle offer is made once a run; a new run in the same process starts over (tests).
+  static void resetRunFlags() { bundleOfferedThisSession = false; }
   // Pays the reward of the earliest started mission that is completed and not yet rewarded and
   // shows it (MapSelectControllerMissions.cpp); false when none is left.
   bool showNextMissionReward();
@@ -177,4 +179,5 @@ class MapSelectController : public Krel2View,
   Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
   Popup* missionGiftPopup = nullptr;  // the mission reward shown; forgotten when it closes
   bool missionRewardsPending = true;  // the first frame shows them
+  static bool bundleOfferedThisSession;
 };

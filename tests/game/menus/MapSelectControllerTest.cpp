@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
 #include "game/map/MapChompel.h"
@@ -439,7 +440,8 @@ TEST_F(MapSelectControllerTest, BlitzEntryFollowsItsAvailability) {
 }
 
 // The offers after the unlocks, over preference fixtures: the chain's first success is shown,
-// each offer only once (the offers shown visit after visit until none is left).
+// each offer only once (the offers shown visit after visit until none is left); the bundle offer
+// follows an automatic ad watched in this run while ads are on.
 TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
   struct Case {
     const char* name;
@@ -451,8 +453,28 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
       ProgressPrefs::setLevelStatus(l / 24, l % 24, ProgressPrefs::getLevelStatus(l / 24, l % 24) | 2);
     }
   };
+  static MainAdLogic adLogic;
+  auto adWatched = [](bool watched) {
+    adLogic.autoAdShown = watched;
+    ExtInterstitial::AdSystem::setAdLogic(&adLogic);
+  };
   const Case cases[] = {
       {"nothing due", [](Krel2Preferences*, Krel2RootController*) {}, {}},
+      {"an automatic ad watched", [&](Krel2Preferences*, Krel2RootController*) { adWatched(true); },
+       {"SuperiorBundlePopup"}},
+      {"an automatic ad watched, 9 won",
+       [&](Krel2Preferences*, Krel2RootController*) {
+         adWatched(true);
+         won(9);
+       },
+       {"SuperiorBundlePopup", "facebook"}},
+      {"no automatic ad watched", [&](Krel2Preferences*, Krel2RootController*) { adWatched(false); }, {}},
+      {"an automatic ad watched, ads off",
+       [&](Krel2Preferences* p, Krel2RootController*) {
+         adWatched(true);
+         p->setBool(true, PREFS_AD_DISABLED, false);
+       },
+       {}},
       {"9 won", [&](Krel2Preferences*, Krel2RootController*) { won(9); }, {"facebook"}},
       {"9 won, logged in once",
        [&](Krel2Preferences* p, Krel2RootController*) {
@@ -489,6 +511,8 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     SCOPED_TRACE(c.name);
     MapSelectController* screen = launchOnMap();
     ASSERT_NE(screen, nullptr);
+    MapSelectController::resetRunFlags();
+    ExtInterstitial::AdSystem::setAdLogic(nullptr);
     c.fixture(prefs(), root());
     const int32_t teleports = PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4));
     std::vector<std::string> offers;
@@ -504,6 +528,8 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     quit();
     MapStructure::resetInstance();
   }
+  ExtInterstitial::AdSystem::setAdLogic(nullptr);
+  MapSelectController::resetRunFlags();
 }
 
 // Completed missions pay their rewards on the map's first frame, one gift popup at a time in the
