@@ -564,7 +564,11 @@ void MapSelectController::openCartoon(CartoonNode* node, QvDictionary* params) {
   Krel2View::showScreen(kCartoonsScreen, params);
 }
 
-void MapSelectController::onSoloObjectPressed(SoloObject*, int32_t kind) {
+void MapSelectController::onSoloObjectPressed(SoloObject* object, int32_t kind) {
   if (!canInteract()) return;
-  if (kind == 2) MissionsPopup::create()->showInCurrentView();
+  if (kind == 2) {
+    MissionsPopup::create()->showInCurrentView();
+  } else if (kind == 1 && object) {
+    if (Popup* popup = object->createMoreGamesPopup()) popup->showInCurrentView();
+  }
 }

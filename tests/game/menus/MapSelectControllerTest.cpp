@@ -582,6 +582,48 @@ TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissions
   missions.clear();
 }
 
+// The missions board opens the missions list; the application spot asks its object for the
+// promotion popup, which no banner configuration offers here; both wait while the hub is open.
+TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  const std::string withSolos = std::string(kRoad).insert(std::string(kRoad).find("</road>"),
+                                                          "<soloApps x=\"10\" y=\"10\"/><missions x=\"20\" y=\"10\"/>");
+  installMap(withSolos);
+  MapStructure::resetInstance();
+  screen = showMap();
+  const auto& solos = MapStructure::instance().getSoloObjects();
+  ASSERT_EQ(solos.size(), 2u);
+  const struct {
+    std::size_t solo;
+    int32_t kind;
+    std::vector<std::string> popups;
+    std::vector<std::string> seams;
+  } cases[] = {{1, 2, {"popup shown MissionsPopup"}, {}},
+               {0, 1, {}, {"SoloAppObject createMoreGamesPopup"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    trace.clear();
+    SeamLog::clear();
+    screen->onSoloObjectPressed(solos[c.solo].get(), c.kind);
+    EXPECT_EQ(road(), c.popups);
+    std::vector<std::string> seams;
+    for (const std::string& call : SeamLog::calls()) {
+      if (call.rfind("SoloAppObject", 0) == 0) seams.push_back(call);
+    }
+    EXPECT_EQ(seams, c.seams);
+    if (auto* shown = dynamic_cast<Popup*>(screen->getChildWithName(U"MissionsPopup"_qs))) screen->removeChild(shown);
+  }
+  screen->onLevelChoose(level(0));
+  ASSERT_TRUE(hubOpen());
+  trace.clear();
+  SeamLog::clear();
+  screen->onSoloObjectPressed(solos[1].get(), 2);
+  screen->onSoloObjectPressed(solos[0].get(), 1);
+  EXPECT_TRUE(road().empty());
+  EXPECT_TRUE(SeamLog::calls().empty());
+}
+
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
