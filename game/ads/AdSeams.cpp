@@ -35,6 +35,10 @@ void ExternalAdsPresenter::show(ExternalAdsPresenterDelegate* delegate, int32_t 
   if (!delegate) return;
   ExternalAdsPresenterDelegate::Params params;
   params.context = context;
+  if (isAnyAdAvailable()) {
+    params.kind = kind;
+    params.watched = kind == 2 ? watchedFraction : 0;
+  }
   delegate->onExternalAdsPreShow(params);
   delegate->onExternalAdsPostShow(params);
 }

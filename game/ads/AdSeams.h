@@ -48,10 +48,16 @@ class ExternalAdsPresenterDelegate {
 class ExternalAdsPresenter {
  public:
   static ExternalAdsPresenter* instance();
-  bool isAnyAdAvailable() const { return false; }
-  int32_t availableAdKinds() const { return 0; }
-  // Ends at once: the delegate hears the pre- and post-show with nothing shown.
+  bool isAnyAdAvailable() const { return adKinds != 0; }
+  // Bit 2 a video, bit 1 an interstitial.
+  int32_t availableAdKinds() const { return adKinds; }
+  // Ends at once: the delegate hears the pre- and post-show, with the kind asked for and the
+  // watched fraction when an ad is available, else with nothing shown.
   void show(ExternalAdsPresenterDelegate* delegate, int32_t kind, int64_t context);
+
+  // What the stand-in offers: no ad in this edition (tests set other answers).
+  int32_t adKinds = 0;
+  float watchedFraction = 1.0f;
 };
 
 class PromoBanner;

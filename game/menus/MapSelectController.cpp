@@ -444,7 +444,11 @@ void MapSelectController::showOutOfEnergyPopup(const char* from) {
   logEventWith("MAP_ENERGYPOPUP_SHOWN", "from", QvString::createWithStdString(from));
 }
 
-void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t) {
+void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t button) {
+  if (popup && popup == videoOfferPopup) {
+    answerVideoOffer(button);
+    return;
+  }
   if (popup && popup == currentPopup) answerOffer(popup);
   if (popup && QvString::equal(popup->name, U"blitz_update"_qs)) {
     StartupController::openStorePage();
@@ -466,7 +470,6 @@ void MapSelectController::popupClosed(Popup* popup) {
   }
 }
 
-void MapSelectController::onEnergyVideoPressed() {}
 
 void MapSelectController::onEnergyCartoonPressed() {
   QvDictionary* params = QvDictionary::create();
@@ -568,6 +571,8 @@ void MapSelectController::onSoloObjectPressed(SoloObject* object, int32_t kind) 
   if (!canInteract()) return;
   if (kind == 2) {
     MissionsPopup::create()->showInCurrentView();
+  } else if (kind == 0) {
+    onAdSpotPressed();
   } else if (kind == 1 && object) {
     if (Popup* popup = object->createMoreGamesPopup()) popup->showInCurrentView();
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
 #include "game/map/GatesNode.h"
@@ -40,6 +41,7 @@ class MapSelectController : public Krel2View,
                             public MapChompelControllerDelegate,
                             public ProcessingQueueDelegate,
                             public FacebookNetworkManagerDelegate,
+                            public ExternalAdsPresenterDelegate,
                             public TouchElementDelegate {
  public:
   enum ButtonId : int32_t { kBack = 0, kStore = 1, kBlitz = 2, kAchievements = 3 };
@@ -106,6 +108,16 @@ class MapSelectController : public Krel2View,
                             StoreHelper::SubCategoryType subCategory) override;
   void onLoggedIn() override;
 
+  // The ad spot's offer of coins for an ad (MapSelectControllerAds.cpp); the no-video popup
+  // when no ad is there.
+  void showVideoOfferPopup();
+  void onExternalAdsPreShow(const Params& params) override;
+  // Pays what the ad's context names: a video only when watched to 95 %.
+  void onExternalAdsPostShow(const Params& params) override;
+  // The ad context: the reward type (1 coins, 2 energy) and its amount in 8 bytes.
+  static int64_t adContext(int32_t type, int32_t amount);
+  Popup* getVideoOfferPopup() const { return videoOfferPopup; }
+
   void onEnergyVideoPressed() override;
   void onEnergyCartoonPressed() override;
   void onEnergyStorePressed(int32_t category, const std::string& from) override;
@@ -158,6 +170,10 @@ class MapSelectController : public Krel2View,
   // Blitz is unavailable in this edition: no button is built.
   void createBlitzButton();
   void onBlitzPressed();
+  // The ad spot: the cartoons for a player who bought the royal bundle, else the video offer.
+  void onAdSpotPressed();
+  // The offer's button: the ad of the offer's kind for its coins (2) or energy (1); it hides.
+  void answerVideoOffer(int32_t button);
   // Back from a cartoon that was watched: the node's or the energy popup's reward.
   void receiveCartoonRewards();
   void openStore(const char* from, int32_t category, int32_t subCategory = 0);
@@ -178,6 +194,10 @@ class MapSelectController : public Krel2View,
   bool walkInterrupted = false;
   Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
   Popup* missionGiftPopup = nullptr;  // the mission reward shown; forgotten when it closes
+  Popup* videoOfferPopup = nullptr;  // the ad spot's offer; forgotten when answered
+  int32_t videoOfferKind = 0;  // 1 interstitial, 2 video
+  int32_t videoOfferEnergy = 0;
+  int32_t videoOfferCoins = 0;
   bool missionRewardsPending = true;  // the first frame shows them
   static bool bundleOfferedThisSession;
 };

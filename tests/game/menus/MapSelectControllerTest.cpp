@@ -32,6 +32,7 @@
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
@@ -622,6 +623,90 @@ TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
   screen->onSoloObjectPressed(solos[0].get(), 1);
   EXPECT_TRUE(road().empty());
   EXPECT_TRUE(SeamLog::calls().empty());
+}
+
+// The ad spot's offer with the presenter's answers as fakes: a video pays the video amount only
+// when watched to 95 %, an interstitial pays the banner amount without that check, no ad leaves
+// the no-video popup; every ad shown is counted and logged with the coins it was for.
+TEST_F(MapSelectControllerTest, TheAdSpotsOfferPaysWhatTheAdEarned) {
+  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
+  const struct {
+    const char* name;
+    int32_t kinds;
+    float watched;
+    const char* shownKind;  // the presenter's call; "" none
+    int32_t coinsPaid;
+    int32_t counted;
+    std::vector<std::string> analytics;
+  } cases[] = {
+      {"video left at 94 %", 2, 0.94f, "ExternalAdsPresenter show 2", 0, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
+      {"video watched to 95 %", 2, 0.95f, "ExternalAdsPresenter show 2", 70, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
+      {"both ready: the video", 3, 1.0f, "ExternalAdsPresenter show 2", 70, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
+      {"interstitial", 1, 0.0f, "ExternalAdsPresenter show 1", 25, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=25"}},
+      {"no ad", 0, 1.0f, "", 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    presenter->adKinds = c.kinds;
+    presenter->watchedFraction = c.watched;
+    const int32_t coins = QvCoinsHelper::getCoins();
+    screen->onSoloObjectPressed(nullptr, 0);
+    if (c.kinds != 0) {
+      ASSERT_NE(screen->getVideoOfferPopup(), nullptr);
+      screen->popupCustomButtonPressed(screen->getVideoOfferPopup(), 2);
+      EXPECT_EQ(screen->getVideoOfferPopup(), nullptr) << "an answered offer is gone";
+    }
+    EXPECT_EQ(QvCoinsHelper::getCoins() - coins, c.coinsPaid);
+    EXPECT_EQ(prefs()->getInt(PREFS_ADS_VIDEO_WATCHED), c.counted);
+    std::vector<std::string> shows;
+    for (const std::string& call : SeamLog::calls()) {
+      if (call.rfind("ExternalAdsPresenter", 0) == 0) shows.push_back(call);
+    }
+    EXPECT_EQ(shows, c.shownKind[0] ? std::vector<std::string>{c.shownKind} : std::vector<std::string>{});
+    std::vector<std::string> analytics;
+    for (const std::string& line : road()) {
+      if (line.rfind("analytics", 0) == 0) analytics.push_back(line);
+    }
+    EXPECT_EQ(analytics, c.analytics);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("popup shown", 0) == 0; }),
+              c.kinds != 0 ? 2 : 1)
+        << "the offer and the gift or the not-completed popup; the no-video popup";
+    quit();
+    MapStructure::resetInstance();
+  }
+  presenter->adKinds = 0;
+  presenter->watchedFraction = 1.0f;
+}
+
+// With the royal bundle bought the ad spot opens the cartoons instead of an ad; the energy
+// popup's ad pays energy.
+TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEnergyAdPaysEnergy) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
+  presenter->adKinds = 2;
+  EnergyHelper::spend(10);
+  const int32_t energy = EnergyHelper::getCurrent();
+  screen->onEnergyVideoPressed();
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5);
+  presenter->adKinds = 0;
+  screen->onEnergyVideoPressed();
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5) << "no ad, no energy";
+
+  prefs()->setBool(true, U"royalbundle"_qs, false);
+  trace.clear();
+  screen->onSoloObjectPressed(nullptr, 0);
+  EXPECT_EQ(screen->getVideoOfferPopup(), nullptr);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kCartoonsScreen));
+  auto* cartoons = root()->getChildView(kCartoonsScreen);
+  ASSERT_NE(cartoons, nullptr);
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
