@@ -209,6 +209,8 @@ void MapSelectController::onActivated() {
   ProcessingQueue* queue = ProcessingQueue::instance();
   queue->setDelegate(this);
   queue->start();
+  // (The older analytics table's final-screen event logs nothing in this product.)
+  if (ProgressPrefs::isGameFinished()) playOutro();
   if (paramIsTrue(screenParams, "isVideoWatched")) receiveCartoonRewards();
   if (paramIsTrue(screenParams, "openMissions")) MissionsPopup::create()->showInCurrentView();
 }

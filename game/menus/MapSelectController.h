@@ -4,6 +4,7 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
+#include "game/media/MovieMgr.h"
 #include "game/map/ChestNode.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
@@ -42,6 +43,7 @@ class MapSelectController : public Krel2View,
                             public ProcessingQueueDelegate,
                             public FacebookNetworkManagerDelegate,
                             public ExternalAdsPresenterDelegate,
+                            public MovieMgrDelegate,
                             public TouchElementDelegate {
  public:
   enum ButtonId : int32_t { kBack = 0, kStore = 1, kBlitz = 2, kAchievements = 3 };
@@ -117,6 +119,9 @@ class MapSelectController : public Krel2View,
   // The ad context: the reward type (1 coins, 2 energy) and its amount in 8 bytes.
   static int64_t adContext(int32_t type, int32_t amount);
   Popup* getVideoOfferPopup() const { return videoOfferPopup; }
+  // The game was finished: the outro movie, then the game-completed popup.
+  void playOutro();
+  void onMovieFinished() override;
 
   void onEnergyVideoPressed() override;
   void onEnergyCartoonPressed() override;

@@ -1,16 +1,19 @@
 // The map's ads: the ad spot's offer of coins, the out-of-energy popup's ad for energy, and what
-// an ad pays when it ends.
+// an ad pays when it ends; and the outro movie of a finished game.
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapSelectController.h"
+#include "game/menus/MenuSounds.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSeams.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/core/MediaServices.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
@@ -33,6 +36,13 @@ int32_t chosenKind(int32_t kinds) { return kinds == 3 ? kVideo : kinds; }
 bool videoReady(int32_t kinds) { return kinds == 2 || kinds == 3; }
 
 SoundMgr* soundMgr() { return dynamic_cast<SoundMgr*>(QvF::installedSoundService()); }
+
+constexpr int32_t kOutroMovie = 4;
+
+MovieMgr* movieMgr() {
+  QvF::Application* app = QvF::Application::instance();
+  return app ? dynamic_cast<MovieMgr*>(app->movieMgr) : nullptr;
+}
 
 }  // namespace
 
@@ -131,4 +141,19 @@ void MapSelectController::onExternalAdsPostShow(const Params& params) {
   } else {
     log("MAP_AD_WATCHED");
   }
+}
+
+void MapSelectController::playOutro() {
+  MovieMgr* movies = movieMgr();
+  ResourceMgr* resources = QvF::Application::instance() ? QvF::Application::instance()->resourceMgr : nullptr;
+  if (!movies || !resources) return;
+  movies->delegate = this;
+  movies->playURL(resources->getResourceFileName(kOutroMovie));
+}
+
+void MapSelectController::onMovieFinished() {
+  if (MovieMgr* movies = movieMgr()) movies->delegate = nullptr;
+  ProgressPrefs::setShouldPlayOutro(false);
+  MenuSounds::play(kMenuMusic);
+  Krel2Popup::createGameCompletedPopup()->showInCurrentView();
 }

@@ -709,6 +709,32 @@ TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEn
   ASSERT_NE(cartoons, nullptr);
 }
 
+// A finished game plays the outro when the map opens, then the game-completed popup with the
+// menu music; the next visit plays nothing.
+TEST_F(MapSelectControllerTest, AFinishedGamePlaysTheOutroOnce) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  trace.clear();
+  SeamLog::clear();
+  ProgressPrefs::setShouldPlayOutro(true);
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames * 2);
+  std::vector<std::string> movies;
+  for (const std::string& call : SeamLog::calls()) {
+    if (call.rfind("MovieMgr", 0) == 0) movies.push_back(call);
+  }
+  EXPECT_THAT(movies, ElementsAre("MovieMgr playURL outro_640_960.mp4", "MovieMgr finished"));
+  EXPECT_FALSE(ProgressPrefs::isGameFinished());
+  EXPECT_THAT(trace, ::testing::Contains("popup shown Krel2Popup"));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "sound 361"), 2) << "the map's music, again after the movie";
+
+  trace.clear();
+  SeamLog::clear();
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames * 2);
+  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("MovieMgr playURL outro_640_960.mp4")));
+}
+
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
