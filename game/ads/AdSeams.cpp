@@ -16,10 +16,6 @@ bool ExtInterstitial::AdSystem::processEvent(int32_t event) {
   return adLogic()->takeEvent(event);
 }
 
-MainAdLogic* ExtInterstitial::AdSystem::adLogic() {
-  static MainAdLogic logic;
-  return &logic;
-}
 
 bool MainAdLogic::takeEvent(int32_t) {
   if (!adOnNextEvent_) return false;
@@ -41,6 +37,19 @@ void MainAdLogic::endAd(bool video) {
   }
 }
 
+namespace {
+
+MainAdLogic* installedAdLogic = nullptr;
+
+}  // namespace
+
+MainAdLogic* ExtInterstitial::AdSystem::adLogic() {
+  static MainAdLogic builtIn;
+  return installedAdLogic ? installedAdLogic : &builtIn;
+}
+
+void ExtInterstitial::AdSystem::setAdLogic(MainAdLogic* logic) { installedAdLogic = logic; }
+
 ExternalAdsPresenter* ExternalAdsPresenter::instance() {
   static ExternalAdsPresenter presenter;
   return &presenter;
@@ -51,6 +60,10 @@ void ExternalAdsPresenter::show(ExternalAdsPresenterDelegate* delegate, int32_t 
   if (!delegate) return;
   ExternalAdsPresenterDelegate::Params params;
   params.context = context;
+  if (isAnyAdAvailable()) {
+    params.kind = kind;
+    params.watched = kind == 2 ? watchedFraction : 0;
+  }
   delegate->onExternalAdsPreShow(params);
   delegate->onExternalAdsPostShow(params);
 }

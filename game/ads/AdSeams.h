@@ -42,6 +42,10 @@ class MainAdLogic {
   // Whether this event shows an ad.
   bool takeEvent(int32_t event);
 
+  // An automatic ad was watched in this run.
+  bool getFlag() const { return autoAdShown; }
+  bool autoAdShown = false;
+
  private:
   std::unique_ptr<AdDelegate> gameAdDelegate_;
   bool adOnNextEvent_ = false;
@@ -53,8 +57,9 @@ class AdSystem {
  public:
   // "ad event N"; whether an ad was shown for it.
   static bool processEvent(int32_t event);
-  // The ad logic; null when there is none.
+  // The installed ad logic (not owned), else the built-in one that shows no ad unless a test asks.
   static MainAdLogic* adLogic();
+  static void setAdLogic(MainAdLogic* logic);
 };
 }  // namespace ExtInterstitial
 
@@ -73,10 +78,16 @@ class ExternalAdsPresenterDelegate {
 class ExternalAdsPresenter {
  public:
   static ExternalAdsPresenter* instance();
-  bool isAnyAdAvailable() const { return false; }
-  int32_t availableAdKinds() const { return 0; }
-  // Ends at once: the delegate hears the pre- and post-show with nothing shown.
+  bool isAnyAdAvailable() const { return adKinds != 0; }
+  // Bit 2 a video, bit 1 an interstitial.
+  int32_t availableAdKinds() const { return adKinds; }
+  // Ends at once: the delegate hears the pre- and post-show, with the kind asked for and the
+  // watched fraction when an ad is available, else with nothing shown.
   void show(ExternalAdsPresenterDelegate* delegate, int32_t kind, int64_t context);
+
+  // What the stand-in offers: no ad in this edition (tests set other answers).
+  int32_t adKinds = 0;
+  float watchedFraction = 1.0f;
 };
 
 class PromoBanner;

@@ -1,8 +1,22 @@
 #include "game/map/SoloElement.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "game/map/SoloObject.h"
+#include "game/progress/TimerElementExt.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
+
+namespace {
+
+constexpr int32_t kCountdownFont = 110;  // the small font
+constexpr int32_t kMapAssets = 180, kTimerAreaQuad = 101;
+
+}  // namespace
 
 SoloElement* SoloElement::create(Vector position, SoloObject* owner) {
   auto* element = new SoloElement();
@@ -47,7 +61,40 @@ SoloElement* MissionsElement::initWithPos(Vector position, SoloObject* owner) {
     onPressed();
     return true;
   });
+  refresh();
+  Missions::Manager::instance().addDelegate(this);
   return this;
+}
+
+void MissionsElement::dealloc() {
+  Missions::Manager::instance().removeDelegate(this);
+  SoloElement::dealloc();
+}
+
+void MissionsElement::refresh() {
+  Missions::Manager& manager = Missions::Manager::instance();
+  manager.sortByStart();
+  const auto& missions = manager.activeMissions;
+  const bool open = std::any_of(missions.begin(), missions.end(), [](const auto& m) { return !m.completed; });
+  setEnabled(open);
+  if (!open) return;
+  BaseElement* marker = animation_ ? animation_->getChildWithName(U"marker_time_01"_qs) : nullptr;
+  if (!marker) return;
+  // The marker shows one countdown.
+  if (timer_) marker->removeChild(timer_);
+  const int64_t left = std::clamp<int64_t>(manager.getMinSecondsLeft(), -1, std::numeric_limits<int32_t>::max());
+  auto* timer = TimerElementExt::create();
+  timer->initWithDuration(nullptr, kCountdownFont, static_cast<int32_t>(left));
+  timer->setStringWithWidth(timer->getFormattedString(), timer->width);
+  const Vector area = getQuadSize(makeImageId(kMapAssets, kTimerAreaQuad));
+  if (timer->width > 0 && timer->height > 0) {
+    const float scale = std::min(area.x / timer->width, area.y / timer->height);
+    timer->setScale(scale, scale);
+  }
+  timer->setAnchors(CENTER, CENTER);
+  timer->color = RGBAColor{212 / 255.0f, 54 / 255.0f, 0, 1};
+  marker->addChild(timer);
+  timer_ = timer;
 }
 
 void MissionsElement::drawOnlySelected(bool secondPass) { drawSelectedChild(this, animation_, selectedIndex_, secondPass); }

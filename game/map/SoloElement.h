@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/map/GraphElement.h"
+#include "game/progress/Missions.h"
 #include "qvframework/ui/ButtonDelegate.h"
 
 class LazyFlashAnimation;
@@ -19,15 +20,25 @@ class SoloElement : public BaseElement, public ButtonDelegate {
 };
 
 // The missions board (element file 54 "challenge_icon.pb"): its picture in the first pass, its
-// part "marker_time_01" (the countdown to the nearest deadline) in the second.
-class MissionsElement : public SoloElement, public TwoPassDrawing {
+// part "marker_time_01" with the countdown to the nearest deadline in the second. Hidden while no
+// mission is open.
+class MissionsElement : public SoloElement, public TwoPassDrawing, public Missions::ManagerDelegate {
  public:
   static constexpr int32_t kElementFile = 54;
   static MissionsElement* create(Vector position, SoloObject* owner);
   SoloElement* initWithPos(Vector position, SoloObject* owner) override;
+  void dealloc() override;
   void drawOnlySelected(bool secondPass) override;
+  // Shown with a fresh countdown while a mission is open, else disabled.
+  void refresh();
+  void onMissionsChanged() override { refresh(); }
+  void onMissionCompleted() override { refresh(); }
+
+  // The countdown in the marker; null while none shows.
+  BaseElement* getTimer() const { return timer_; }
 
  private:
   LazyFlashAnimation* animation_ = nullptr;  // a child
   int32_t selectedIndex_ = -1;
+  BaseElement* timer_ = nullptr;  // a child of the marker
 };

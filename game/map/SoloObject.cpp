@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/map/SoloElement.h"
+#include "game/media/SeamLog.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/BaseElement.h"
@@ -26,6 +27,13 @@ SoloObject::~SoloObject() { releaseElement(); }
 
 void SoloObject::onPressed() {
   if (delegate_) delegate_->onSoloObjectPressed(this, kind_ - 1);
+}
+
+Popup* SoloObject::createMoreGamesPopup() {
+  if (kind_ != kApps) return nullptr;
+  // The promotion comes with the banner systems, none of which is registered here.
+  SeamLog::record("SoloAppObject", "createMoreGamesPopup");
+  return nullptr;
 }
 
 BaseElement* SoloObject::getElement() {

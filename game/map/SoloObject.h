@@ -4,6 +4,7 @@
 #include <memory>
 
 class BaseElement;
+class Popup;
 class SoloObject;
 class XMLNode;
 
@@ -26,6 +27,9 @@ class SoloObject {
   ~SoloObject();
 
   void onPressed();
+  // The application spot's promotion popup; null for the other kinds and while the map's
+  // more-games banners are not configured (always, in this edition).
+  Popup* createMoreGamesPopup();
   // The item's map element, made once at its place.
   BaseElement* getElement();
   // Drops the map element (made by the map screen).

@@ -18,9 +18,11 @@
 #include "game/menus/StartupController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/play/StatusIndicators.h"
+#include "game/play/StoreButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
@@ -108,7 +110,8 @@ void MapSelectController::addButtons() {
   }
   addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad),
                                                                   true));
-  addChild(UIFactory::createStoreButton(kStore, this));
+  storeButton = UIFactory::createStoreButton(kStore, this);
+  addChild(storeButton);
   addMerchandiseTooltip();
   createBlitzButton();
   if (Krel2AchievementsConfig::entryCount() > 0) {
@@ -182,6 +185,10 @@ void MapSelectController::removeMapResources() {
 
 void MapSelectController::update(float dt) {
   Krel2View::update(std::min(dt, 0.032f));
+  if (missionRewardsPending) {
+    missionRewardsPending = false;
+    showNextMissionReward();
+  }
 }
 
 void MapSelectController::onViewShown() {
@@ -202,6 +209,8 @@ void MapSelectController::onActivated() {
   ProcessingQueue* queue = ProcessingQueue::instance();
   queue->setDelegate(this);
   queue->start();
+  // (The older analytics table's final-screen event logs nothing in this product.)
+  if (ProgressPrefs::isGameFinished()) playOutro();
   if (paramIsTrue(screenParams, "isVideoWatched")) receiveCartoonRewards();
   if (paramIsTrue(screenParams, "openMissions")) MissionsPopup::create()->showInCurrentView();
 }
@@ -437,7 +446,11 @@ void MapSelectController::showOutOfEnergyPopup(const char* from) {
   logEventWith("MAP_ENERGYPOPUP_SHOWN", "from", QvString::createWithStdString(from));
 }
 
-void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t) {
+void MapSelectController::popupCustomButtonPressed(Popup* popup, int32_t button) {
+  if (popup && popup == videoOfferPopup) {
+    answerVideoOffer(button);
+    return;
+  }
   if (popup && popup == currentPopup) answerOffer(popup);
   if (popup && QvString::equal(popup->name, U"blitz_update"_qs)) {
     StartupController::openStorePage();
@@ -452,10 +465,13 @@ void MapSelectController::popupClosed(Popup* popup) {
     if (QvString::equal(popup->name, U"facebook"_qs)) logEvent("CUSTOM_FACEBOOKPOPUP_CLOSED");
   } else if (popup && QvString::equal(popup->name, QvString::createWithStdString(OutOfEnergyPopup::kName))) {
     logEvent("MAP_ENERGYPOPUP_CLOSED");
+  } else if (popup && popup == missionGiftPopup) {
+    afterMissionReward();
+  } else if (popup && QvString::equal(popup->name, U"MissionPopup"_qs)) {
+    Missions::Manager::instance().markRewardedReviewed();
   }
 }
 
-void MapSelectController::onEnergyVideoPressed() {}
 
 void MapSelectController::onEnergyCartoonPressed() {
   QvDictionary* params = QvDictionary::create();
@@ -553,7 +569,13 @@ void MapSelectController::openCartoon(CartoonNode* node, QvDictionary* params) {
   Krel2View::showScreen(kCartoonsScreen, params);
 }
 
-void MapSelectController::onSoloObjectPressed(SoloObject*, int32_t kind) {
+void MapSelectController::onSoloObjectPressed(SoloObject* object, int32_t kind) {
   if (!canInteract()) return;
-  if (kind == 2) MissionsPopup::create()->showInCurrentView();
+  if (kind == 2) {
+    MissionsPopup::create()->showInCurrentView();
+  } else if (kind == 0) {
+    onAdSpotPressed();
+  } else if (kind == 1 && object) {
+    if (Popup* popup = object->createMoreGamesPopup()) popup->showInCurrentView();
+  }
 }

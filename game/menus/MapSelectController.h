@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
+#include "game/media/MovieMgr.h"
 #include "game/map/ChestNode.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelNode.h"
@@ -19,6 +21,7 @@
 #include "qvframework/visual/TouchElement.h"
 
 class MapElement;
+class StoreButton;
 
 // Screen 9, the world map: the map with the hero, the status bar, back and store. A tap on a
 // level walks the hero there and opens the level's start hub; the hub's play spends one energy
@@ -39,6 +42,8 @@ class MapSelectController : public Krel2View,
                             public MapChompelControllerDelegate,
                             public ProcessingQueueDelegate,
                             public FacebookNetworkManagerDelegate,
+                            public ExternalAdsPresenterDelegate,
+                            public MovieMgrDelegate,
                             public TouchElementDelegate {
  public:
   enum ButtonId : int32_t { kBack = 0, kStore = 1, kBlitz = 2, kAchievements = 3 };
@@ -96,9 +101,27 @@ class MapSelectController : public Krel2View,
   // The map's offers after the unlocks (MapSelectControllerOffers.cpp): the first of the chain
   // that applies is shown; false when none.
   bool tryToShowSomePopup();
+  // The bundle offer is made once a run; a new run in the same process starts over (tests).
+  static void resetRunFlags() { bundleOfferedThisSession = false; }
+  // Pays the reward of the earliest started mission that is completed and not yet rewarded and
+  // shows it (MapSelectControllerMissions.cpp); false when none is left.
+  bool showNextMissionReward();
   void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
                             StoreHelper::SubCategoryType subCategory) override;
   void onLoggedIn() override;
+
+  // The ad spot's offer of coins for an ad (MapSelectControllerAds.cpp); the no-video popup
+  // when no ad is there.
+  void showVideoOfferPopup();
+  void onExternalAdsPreShow(const Params& params) override;
+  // Pays what the ad's context names: a video only when watched to 95 %.
+  void onExternalAdsPostShow(const Params& params) override;
+  // The ad context: the reward type (1 coins, 2 energy) and its amount in 8 bytes.
+  static int64_t adContext(int32_t type, int32_t amount);
+  Popup* getVideoOfferPopup() const { return videoOfferPopup; }
+  // The game was finished: the outro movie, then the game-completed popup.
+  void playOutro();
+  void onMovieFinished() override;
 
   void onEnergyVideoPressed() override;
   void onEnergyCartoonPressed() override;
@@ -140,6 +163,7 @@ class MapSelectController : public Krel2View,
   MapChompelController* getChompelController() const { return chompelController; }
   StatusBar* getStatusBar() const { return statusBar; }
   BaseElement* getMerchandiseTooltip() const { return merchTooltip; }
+  StoreButton* getStoreButton() const { return storeButton; }
   bool isWalkInterrupted() const { return walkInterrupted; }
   Popup* getCurrentPopup() const { return currentPopup; }
 
@@ -151,6 +175,10 @@ class MapSelectController : public Krel2View,
   // Blitz is unavailable in this edition: no button is built.
   void createBlitzButton();
   void onBlitzPressed();
+  // The ad spot: the cartoons for a player who bought the royal bundle, else the video offer.
+  void onAdSpotPressed();
+  // The offer's button: the ad of the offer's kind for its coins (2) or energy (1); it hides.
+  void answerVideoOffer(int32_t button);
   // Back from a cartoon that was watched: the node's or the energy popup's reward.
   void receiveCartoonRewards();
   void openStore(const char* from, int32_t category, int32_t subCategory = 0);
@@ -160,11 +188,21 @@ class MapSelectController : public Krel2View,
   void answerOffer(Popup* popup);
   // The out-of-energy popup, else the map's offers, else the paused walk goes on.
   void afterUnlocks();
+  // A mission reward closed: the next one, else the missions list.
+  void afterMissionReward();
 
   MapElement* mapElement = nullptr;  // a child
   MapChompelController* chompelController = nullptr;  // owned
   StatusBar* statusBar = nullptr;  // a child
   BaseElement* merchTooltip = nullptr;  // a child
+  StoreButton* storeButton = nullptr;   // a child
   bool walkInterrupted = false;
   Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
+  Popup* missionGiftPopup = nullptr;  // the mission reward shown; forgotten when it closes
+  Popup* videoOfferPopup = nullptr;  // the ad spot's offer; forgotten when answered
+  int32_t videoOfferKind = 0;  // 1 interstitial, 2 video
+  int32_t videoOfferEnergy = 0;
+  int32_t videoOfferCoins = 0;
+  bool missionRewardsPending = true;  // the first frame shows them
+  static bool bundleOfferedThisSession;
 };

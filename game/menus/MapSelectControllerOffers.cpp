@@ -1,5 +1,6 @@
 // The map's offers after its unlocks: one popup at most, the first test of the chain that
 // succeeds; each offer disarms itself when built, so it is made once.
+#include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapSelectController.h"
@@ -12,6 +13,7 @@
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/StoreSeams.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
@@ -63,8 +65,16 @@ void logSaleAnswer(const Popup* popup, bool closed) {
 
 }  // namespace
 
+bool MapSelectController::bundleOfferedThisSession = false;
+
 Popup* MapSelectController::chooseOffer() {
   const int32_t won = ProgressPrefs::getLevelsWonCount();
+  MainAdLogic* adLogic = ExtInterstitial::AdSystem::adLogic();
+  if (isFreeToPlayBuild() && adLogic && !bundleOfferedThisSession && adLogic->getFlag() &&
+      !prefs()->getBool(PREFS_AD_DISABLED)) {
+    bundleOfferedThisSession = true;
+    return SuperiorBundlePopup::create();
+  }
   if (won >= 9 && !prefs()->getBool(PREFS_TARGETSALE_FACEBOOK_POPUP) && !prefs()->getBool(PREFS_FACEBOOK_FIRST_TIME_LOGIN) &&
       ProgressPrefs::isUnrestrictedUser() && isNotIOS5()) {
     log("CUSTOM_FACEBOOKPOPUP_SHOWN");

@@ -6,7 +6,7 @@
 
 #include "game/play/AnimatedToggleButton.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/store/StoreButton.h"
+#include "game/play/StoreButton.h"
 #include "qvframework/core/NumberedFormat.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
@@ -270,7 +270,7 @@ BaseElement* createLabelWithIcon(const QvString* text, int32_t iconImageId) {
   return label;
 }
 
-Button* createStoreButton(int32_t id, ButtonDelegate* delegate) {
+StoreButton* createStoreButton(int32_t id, ButtonDelegate* delegate) {
   StoreButton* button = qvAutorelease(new StoreButton())->initWith(delegate, id);
   const int8_t rightBottom = BaseElement::RIGHT | BaseElement::BOTTOM;
   button->setAnchor(rightBottom);

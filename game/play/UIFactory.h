@@ -9,6 +9,7 @@ class AnimatedToggleButton;
 class BaseElement;
 class BouncingButton;
 class Button;
+class StoreButton;
 class ButtonDelegate;
 class Image;
 class QvString;
@@ -60,7 +61,7 @@ Button* createPickerButton(int32_t upImageId, int32_t downImageId, int32_t id, B
                            bool placeAtQuad, float pressedScale);
 BaseElement* createLabelWithIcon(const QvString* text, int32_t iconImageId);
 // Anchored to the screen's bottom-right corner.
-Button* createStoreButton(int32_t id, ButtonDelegate* delegate);
+StoreButton* createStoreButton(int32_t id, ButtonDelegate* delegate);
 // Off shows the image, on the image half transparent with the check mark.
 AnimatedToggleButton* createToggleButton74(int32_t imageId, int32_t id, ButtonDelegate* delegate);
 AnimatedToggleButton* createToggleButton72(int32_t imageId, int32_t id, ButtonDelegate* delegate);

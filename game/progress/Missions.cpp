@@ -1,5 +1,7 @@
 #include "game/progress/Missions.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/media/SeamLog.h"
@@ -55,5 +57,34 @@ void Manager::deliver(const Event& event) {
 }
 
 void Manager::update() { ++updates; }
+
+int64_t Manager::getMinSecondsLeft() const {
+  int64_t least = std::numeric_limits<int64_t>::max();
+  for (const MissionInstance& mission : activeMissions) least = std::min(least, mission.getSecondsLeft());
+  return least;
+}
+
+void Manager::sortByStart() {
+  std::stable_sort(activeMissions.begin(), activeMissions.end(), [](const MissionInstance& a, const MissionInstance& b) {
+    return a.getMission().startTime < b.getMission().startTime;
+  });
+}
+
+void Manager::removeDelegate(ManagerDelegate* delegate) {
+  delegates.erase(std::remove(delegates.begin(), delegates.end(), delegate), delegates.end());
+}
+
+Rewards::Result Manager::collectReward(MissionInstance& mission) {
+  SeamLog::record("Missions::Manager", "collectReward " + mission.getDescription());
+  mission.rewarded = true;
+  return Rewards::Result{};
+}
+
+void Manager::markRewardedReviewed() {
+  SeamLog::record("Missions::Manager", "markRewardedReviewed");
+  for (MissionInstance& mission : activeMissions) {
+    if (mission.completed && mission.rewarded) mission.reviewed = true;
+  }
+}
 
 }  // namespace Missions

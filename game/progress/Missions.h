@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "game/progress/Rewards.h"
 
 // The missions: the configuration's mission records and the player's active missions. (A
 // first cut: the times the reminders are scheduled from; the missions themselves come with
@@ -25,6 +28,14 @@ class MissionInstance {
   // Seconds until the deadline; -1 once it is past.
   int64_t getSecondsLeft() const;
   bool isInTimeWindow() const;
+  // The text the player reads. (The goals' texts come with the progression.)
+  const std::string& getDescription() const { return description; }
+
+  // Its goal was reached; its reward was paid; the player saw it paid in the missions list.
+  bool completed = false;
+  bool rewarded = false;
+  bool reviewed = false;
+  std::string description;
 
  private:
   Mission mission_;
@@ -61,6 +72,14 @@ struct Event {
   bool isFloat = false;
 };
 
+// Told when the set of missions changes and when a mission is completed.
+class ManagerDelegate {
+ public:
+  virtual ~ManagerDelegate() = default;
+  virtual void onMissionsChanged() = 0;
+  virtual void onMissionCompleted() = 0;
+};
+
 class Manager {
  public:
   static Manager& instance();
@@ -69,6 +88,19 @@ class Manager {
   // recorded, "processEvent ID VALUE"; the missions' goals come with the progression.)
   void processEvent(int32_t eventId, const EventArgInt& argument);
   void processEvent(int32_t eventId, const EventArgFloat& argument);
+  // The fewest seconds any mission has left (-1 for one past its deadline); the largest number
+  // when there is no mission.
+  int64_t getMinSecondsLeft() const;
+  // Sorts the missions by start time, keeping the order of equal starts.
+  void sortByStart();
+  void addDelegate(ManagerDelegate* delegate) { delegates.push_back(delegate); }
+  void removeDelegate(ManagerDelegate* delegate);
+
+  // Pays the mission's reward and marks it rewarded. (The reward tables come with the
+  // progression: the call is recorded and pays nothing yet.)
+  Rewards::Result collectReward(MissionInstance& mission);
+  // Every completed mission whose reward was paid counts as seen by the player.
+  void markRewardedReviewed();
   // Expires and replaces missions (none exists yet, so nothing expires). It runs every frame, so
   // it is counted rather than recorded.
   void update();
@@ -76,6 +108,7 @@ class Manager {
   // Hears every event after the missions did (tests and traces); null for none.
   std::function<void(const Event&)> listener;
   std::vector<MissionInstance> activeMissions;
+  std::vector<ManagerDelegate*> delegates;  // not retained
   int64_t updates = 0;
 
  private:

@@ -899,6 +899,23 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
                                             "level start 1-2 mode 0 reason 2"}));
 }
 
+// A tap on the map's store button (bottom right) opens the store.
+TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
+  const std::string won = dir.file("won-1-1.json");
+  Platform::writeFileAtomically(won, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
+                                     " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1}");
+  const RunResult run =
+      krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
+            quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 60\n"
+                          "tap 590 910\nuntil trace StoreViewController within 120\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> store;
+  for (const std::string& line : run.lines) {
+    if (line == "analytics MAP_SHOP_PRESSED" || line.rfind("seam StoreViewController", 0) == 0) store.push_back(line);
+  }
+  EXPECT_EQ(store, (std::vector<std::string>{"analytics MAP_SHOP_PRESSED", "seam StoreViewController open map_button_shop 5 0"}));
+}
+
 // `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
 // assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
 // next button leads through the compass to the map. A later swipe loses it and the level restarts

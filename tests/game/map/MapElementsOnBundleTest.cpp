@@ -3,6 +3,7 @@
 // looks; the hero wears the hat of the store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,22 @@
 #include "game/map/LevelElement.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapChompel.h"
+#include "game/map/SoloElement.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"
+#include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
 #include "tests/game/map/MapTestSupport.h"
 
@@ -59,7 +64,7 @@ class MapElementsOnBundleTest : public MapTest {
     Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
     ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
     for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile,
-                       MapChompel::kAnimationFile, 212}) {
+                       212, MapChompel::kAnimationFile}) {
       ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
     }
     for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
@@ -238,6 +243,79 @@ TEST_F(MapElementsOnBundleTest, TheHeroWearsTheHatOfTheStoreAndChangesIt) {
   EXPECT_EQ(piecesOf(hero), (std::vector<int32_t>{61})) << "a hat merely owned is not put on";
   hero->setHat(makeProductId(U"hat1"_qs));
   EXPECT_TRUE(piecesOf(hero).empty()) << "the first hat is the bare head";
+}
+
+// The hero stands on the rim of its level's button, clear of the number, and its frames are drawn
+// one texel a point at a size that reads beside the button (a frame stretched from a small quad
+// shows blurred).
+TEST_F(MapElementsOnBundleTest, TheHeroStandsBesideItsLevelsNumberDrawnAtItsOwnSize) {
+  LevelElement* level = element("1-2");
+  MapChompel* hero = MapChompel::createOn(map->getNode("1-2"));
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(1000, 400);
+  holder->addChild(level);
+  holder->addChild(hero);
+  BaseElement* body = hero->getAnimation()->getChildWithName(U"body"_qs);
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(level->getNumber(), nullptr);
+  for (BaseElement* e = body; e; e = e->parent) {
+    EXPECT_FLOAT_EQ(e->scaleX, 1) << "no stretching between the frame and the map";
+    EXPECT_FLOAT_EQ(e->scaleY, 1) << "no stretching between the frame and the map";
+  }
+  auto* frame = dynamic_cast<Image*>(body);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FLOAT_EQ(frame->width, getQuadSize(makeImageId(212, frame->quad)).x);
+  EXPECT_GE(frame->width, 0.6f * level->width) << "the hero reads beside its button";
+
+  body->calculateDrawPosition(true);
+  BaseElement* number = level->getNumber();
+  number->calculateDrawPosition(true);
+  const bool apart = body->drawX >= number->drawX + number->width || body->drawX + body->width <= number->drawX ||
+                     body->drawY >= number->drawY + number->height || body->drawY + body->height <= number->drawY;
+  EXPECT_TRUE(apart) << "body " << body->drawX << "," << body->drawY << " " << body->width << "x" << body->height
+                     << ", number " << number->drawX << "," << number->drawY << " " << number->width << "x"
+                     << number->height;
+  // Still beside its own node: the body's centre lies within a button's width of the button's.
+  level->calculateDrawPosition(true);
+  EXPECT_LT(std::abs(body->drawX + body->width / 2 - (level->drawX + level->width / 2)), level->width);
+  EXPECT_LT(std::abs(body->drawY + body->height / 2 - (level->drawY + level->height / 2)), level->height);
+  holder->removeAllChildren();
+}
+
+// The missions board shows while a mission is open, with one countdown to the nearest deadline
+// in its marker; with no mission, or every mission completed, it is hidden.
+TEST_F(MapElementsOnBundleTest, TheMissionsBoardCountsDownToTheNearestDeadlineWhileAMissionIsOpen) {
+  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+  for (int32_t id : {110, MissionsElement::kElementFile}) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+  auto& missions = Missions::Manager::instance().activeMissions;
+  const auto now = static_cast<int64_t>(currentTimeSeconds());
+  auto add = [&](int64_t deadline, bool completed) {
+    Missions::Mission mission;
+    mission.startTime = now - 10;
+    mission.deadline = deadline;
+    missions.emplace_back(mission);
+    missions.back().completed = completed;
+  };
+  MissionsElement* board = MissionsElement::create({100, 100}, nullptr);
+  EXPECT_FALSE(board->isEnabled()) << "no mission";
+
+  add(now + 5 * 3600 + 30 * 60, false);
+  add(now + 2 * 86400, false);
+  add(now + 90 * 60 + 30, true);
+  board->onMissionsChanged();
+  EXPECT_TRUE(board->isEnabled());
+  ASSERT_NE(board->getTimer(), nullptr);
+  EXPECT_EQ(textOf(board->getTimer()), "1h:30m") << "the nearest deadline, a completed mission's too";
+  BaseElement* marker = board->getTimer()->parent;
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->name->toStdString(), "marker_time_01");
+  board->refresh();
+  EXPECT_EQ(marker->childrenCount(), 1) << "one countdown after a second refresh";
+
+  for (auto& mission : missions) mission.completed = true;
+  board->onMissionCompleted();
+  EXPECT_FALSE(board->isEnabled()) << "every mission completed";
+  missions.clear();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
 #include "game/map/MapChompel.h"
@@ -23,18 +24,22 @@
 #include "game/menus/MenuController.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/play/StoreButton.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -114,6 +119,22 @@ TEST_F(MapSelectControllerTest, TheScreenHoldsItsStatusBarAndAHiddenTooltip) {
   screen->onTouchElementHit(MapSelectController::kStore);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
   EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+}
+
+// The store button (its look is in the factory's tests, on the real art) opens the store.
+TEST_F(MapSelectControllerTest, TheStoreButtonIsDrawnAndOpensTheStore) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  StoreButton* store = screen->getStoreButton();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->parent, screen);
+  ASSERT_NE(store->getButton(), nullptr);
+  EXPECT_TRUE(store->getButton()->isEnabled());
+  store->getButton()->delegate->onButtonPressed(store->getButton()->buttonID);
+  EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+  EXPECT_EQ(store->getBadgeText(), nullptr) << "a press hides the badge";
+  StoreButton::resetBadgeDismissed();
 }
 
 TEST_F(MapSelectControllerTest, ATapOnTheHerosLevelOpensTheHubAtOnce) {
@@ -420,7 +441,8 @@ TEST_F(MapSelectControllerTest, BlitzEntryFollowsItsAvailability) {
 }
 
 // The offers after the unlocks, over preference fixtures: the chain's first success is shown,
-// each offer only once (the offers shown visit after visit until none is left).
+// each offer only once (the offers shown visit after visit until none is left); the bundle offer
+// follows an automatic ad watched in this run while ads are on.
 TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
   struct Case {
     const char* name;
@@ -432,8 +454,28 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
       ProgressPrefs::setLevelStatus(l / 24, l % 24, ProgressPrefs::getLevelStatus(l / 24, l % 24) | 2);
     }
   };
+  static MainAdLogic adLogic;
+  auto adWatched = [](bool watched) {
+    adLogic.autoAdShown = watched;
+    ExtInterstitial::AdSystem::setAdLogic(&adLogic);
+  };
   const Case cases[] = {
       {"nothing due", [](Krel2Preferences*, Krel2RootController*) {}, {}},
+      {"an automatic ad watched", [&](Krel2Preferences*, Krel2RootController*) { adWatched(true); },
+       {"SuperiorBundlePopup"}},
+      {"an automatic ad watched, 9 won",
+       [&](Krel2Preferences*, Krel2RootController*) {
+         adWatched(true);
+         won(9);
+       },
+       {"SuperiorBundlePopup", "facebook"}},
+      {"no automatic ad watched", [&](Krel2Preferences*, Krel2RootController*) { adWatched(false); }, {}},
+      {"an automatic ad watched, ads off",
+       [&](Krel2Preferences* p, Krel2RootController*) {
+         adWatched(true);
+         p->setBool(true, PREFS_AD_DISABLED, false);
+       },
+       {}},
       {"9 won", [&](Krel2Preferences*, Krel2RootController*) { won(9); }, {"facebook"}},
       {"9 won, logged in once",
        [&](Krel2Preferences* p, Krel2RootController*) {
@@ -470,6 +512,8 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     SCOPED_TRACE(c.name);
     MapSelectController* screen = launchOnMap();
     ASSERT_NE(screen, nullptr);
+    MapSelectController::resetRunFlags();
+    ExtInterstitial::AdSystem::setAdLogic(nullptr);
     c.fixture(prefs(), root());
     const int32_t teleports = PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4));
     std::vector<std::string> offers;
@@ -485,6 +529,210 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     quit();
     MapStructure::resetInstance();
   }
+  ExtInterstitial::AdSystem::setAdLogic(nullptr);
+  MapSelectController::resetRunFlags();
+}
+
+// Completed missions pay their rewards on the map's first frame, one gift popup at a time in the
+// order the missions started (not the list's order); closing the last gift opens the missions
+// list, and closing that marks the paid missions as seen. Unfinished and already paid missions
+// pay nothing.
+TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissionsList) {
+  auto& missions = Missions::Manager::instance().activeMissions;
+  const struct {
+    int64_t start;
+    bool completed, rewarded;
+    const char* text;
+  } list[] = {{300, true, false, "third"}, {100, true, false, "first"}, {50, false, false, "open"},
+              {200, true, true, "paid"}, {100, true, false, "second"}};
+  for (const auto& m : list) {
+    Missions::Mission mission;
+    mission.startTime = m.start;
+    missions.emplace_back(mission);
+    missions.back().completed = m.completed;
+    missions.back().rewarded = m.rewarded;
+    missions.back().description = m.text;
+  }
+  installMap(kRoad);
+  launch();
+  prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+  prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+  frames(kSwitchFrames);
+  root()->showScreen(kMapScreen, nullptr);
+  std::vector<std::string> gifts;
+  for (int shown = 0; shown < 4; ++shown) {
+    frames(kSwitchFrames);
+    Popup* popup = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionGiftPopup"_qs));
+    if (!popup) break;
+    popup->setName(U"MissionGiftPopup shown"_qs);
+    gifts.push_back(SeamLog::calls().empty() ? "" : SeamLog::calls().back());
+    popup->hide();
+  }
+  EXPECT_THAT(gifts, ElementsAre("MissionGiftPopup initWithReward 0 0 first", "MissionGiftPopup initWithReward 0 0 second",
+                                 "MissionGiftPopup initWithReward 0 0 third"));
+  auto* list2 = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionPopup"_qs));
+  ASSERT_NE(list2, nullptr) << "the missions list follows the last gift";
+  list2->hide();
+  frames(kSwitchFrames);
+  for (const auto& mission : missions) {
+    SCOPED_TRACE(mission.getDescription());
+    const bool paid = mission.getDescription() != "open";
+    EXPECT_EQ(mission.rewarded, paid);
+    EXPECT_EQ(mission.reviewed, paid);
+  }
+  missions.clear();
+}
+
+// The missions board opens the missions list; the application spot asks its object for the
+// promotion popup, which no banner configuration offers here; both wait while the hub is open.
+TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  const std::string withSolos = std::string(kRoad).insert(std::string(kRoad).find("</road>"),
+                                                          "<soloApps x=\"10\" y=\"10\"/><missions x=\"20\" y=\"10\"/>");
+  installMap(withSolos);
+  MapStructure::resetInstance();
+  screen = showMap();
+  const auto& solos = MapStructure::instance().getSoloObjects();
+  ASSERT_EQ(solos.size(), 2u);
+  const struct {
+    std::size_t solo;
+    int32_t kind;
+    std::vector<std::string> popups;
+    std::vector<std::string> seams;
+  } cases[] = {{1, 2, {"popup shown MissionsPopup"}, {}},
+               {0, 1, {}, {"SoloAppObject createMoreGamesPopup"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    trace.clear();
+    SeamLog::clear();
+    screen->onSoloObjectPressed(solos[c.solo].get(), c.kind);
+    EXPECT_EQ(road(), c.popups);
+    std::vector<std::string> seams;
+    for (const std::string& call : SeamLog::calls()) {
+      if (call.rfind("SoloAppObject", 0) == 0) seams.push_back(call);
+    }
+    EXPECT_EQ(seams, c.seams);
+    if (auto* shown = dynamic_cast<Popup*>(screen->getChildWithName(U"MissionsPopup"_qs))) screen->removeChild(shown);
+  }
+  screen->onLevelChoose(level(0));
+  ASSERT_TRUE(hubOpen());
+  trace.clear();
+  SeamLog::clear();
+  screen->onSoloObjectPressed(solos[1].get(), 2);
+  screen->onSoloObjectPressed(solos[0].get(), 1);
+  EXPECT_TRUE(road().empty());
+  EXPECT_TRUE(SeamLog::calls().empty());
+}
+
+// The ad spot's offer with the presenter's answers as fakes: a video pays the video amount only
+// when watched to 95 %, an interstitial pays the banner amount without that check, no ad leaves
+// the no-video popup; every ad shown is counted and logged with the coins it was for.
+TEST_F(MapSelectControllerTest, TheAdSpotsOfferPaysWhatTheAdEarned) {
+  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
+  const struct {
+    const char* name;
+    int32_t kinds;
+    float watched;
+    const char* shownKind;  // the presenter's call; "" none
+    int32_t coinsPaid;
+    int32_t counted;
+    std::vector<std::string> analytics;
+  } cases[] = {
+      {"video left at 94 %", 2, 0.94f, "ExternalAdsPresenter show 2", 0, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
+      {"video watched to 95 %", 2, 0.95f, "ExternalAdsPresenter show 2", 70, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
+      {"both ready: the video", 3, 1.0f, "ExternalAdsPresenter show 2", 70, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
+      {"interstitial", 1, 0.0f, "ExternalAdsPresenter show 1", 25, 1,
+       {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=25"}},
+      {"no ad", 0, 1.0f, "", 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    presenter->adKinds = c.kinds;
+    presenter->watchedFraction = c.watched;
+    const int32_t coins = QvCoinsHelper::getCoins();
+    screen->onSoloObjectPressed(nullptr, 0);
+    if (c.kinds != 0) {
+      ASSERT_NE(screen->getVideoOfferPopup(), nullptr);
+      screen->popupCustomButtonPressed(screen->getVideoOfferPopup(), 2);
+      EXPECT_EQ(screen->getVideoOfferPopup(), nullptr) << "an answered offer is gone";
+    }
+    EXPECT_EQ(QvCoinsHelper::getCoins() - coins, c.coinsPaid);
+    EXPECT_EQ(prefs()->getInt(PREFS_ADS_VIDEO_WATCHED), c.counted);
+    std::vector<std::string> shows;
+    for (const std::string& call : SeamLog::calls()) {
+      if (call.rfind("ExternalAdsPresenter", 0) == 0) shows.push_back(call);
+    }
+    EXPECT_EQ(shows, c.shownKind[0] ? std::vector<std::string>{c.shownKind} : std::vector<std::string>{});
+    std::vector<std::string> analytics;
+    for (const std::string& line : road()) {
+      if (line.rfind("analytics", 0) == 0) analytics.push_back(line);
+    }
+    EXPECT_EQ(analytics, c.analytics);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("popup shown", 0) == 0; }),
+              c.kinds != 0 ? 2 : 1)
+        << "the offer and the gift or the not-completed popup; the no-video popup";
+    quit();
+    MapStructure::resetInstance();
+  }
+  presenter->adKinds = 0;
+  presenter->watchedFraction = 1.0f;
+}
+
+// With the royal bundle bought the ad spot opens the cartoons instead of an ad; the energy
+// popup's ad pays energy.
+TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEnergyAdPaysEnergy) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
+  presenter->adKinds = 2;
+  EnergyHelper::spend(10);
+  const int32_t energy = EnergyHelper::getCurrent();
+  screen->onEnergyVideoPressed();
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5);
+  presenter->adKinds = 0;
+  screen->onEnergyVideoPressed();
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5) << "no ad, no energy";
+
+  prefs()->setBool(true, U"royalbundle"_qs, false);
+  trace.clear();
+  screen->onSoloObjectPressed(nullptr, 0);
+  EXPECT_EQ(screen->getVideoOfferPopup(), nullptr);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kCartoonsScreen));
+  auto* cartoons = root()->getChildView(kCartoonsScreen);
+  ASSERT_NE(cartoons, nullptr);
+}
+
+// A finished game plays the outro when the map opens, then the game-completed popup with the
+// menu music; the next visit plays nothing.
+TEST_F(MapSelectControllerTest, AFinishedGamePlaysTheOutroOnce) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  trace.clear();
+  SeamLog::clear();
+  ProgressPrefs::setShouldPlayOutro(true);
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames * 2);
+  std::vector<std::string> movies;
+  for (const std::string& call : SeamLog::calls()) {
+    if (call.rfind("MovieMgr", 0) == 0) movies.push_back(call);
+  }
+  EXPECT_THAT(movies, ElementsAre("MovieMgr playURL outro_640_960.mp4", "MovieMgr finished"));
+  EXPECT_FALSE(ProgressPrefs::isGameFinished());
+  EXPECT_THAT(trace, ::testing::Contains("popup shown Krel2Popup"));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "sound 361"), 2) << "the map's music, again after the movie";
+
+  trace.clear();
+  SeamLog::clear();
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames * 2);
+  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("MovieMgr playURL outro_640_960.mp4")));
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game/play/UIFactory.h"
-#include "game/store/StoreButton.h"
+#include "game/play/StoreButton.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/visual/Image.h"
@@ -27,7 +31,7 @@ class UIFactoryTest : public PlayScreensTest {
  protected:
   void SetUp() override {
     PlayScreensTest::SetUp();
-    resources->load({IMAGE_BUTTON_LONG, IMAGE_BUTTON_ROUND, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_OBJ_BALLOON});
+    resources->load({FONT_BIG, ELEMENT_BUTTON_ROUND, IMAGE_BUTTON_LONG, IMAGE_BUTTON_ROUND, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_OBJ_BALLOON});
     ScreenSizeMgr::instance().setDesignSize(640, 960);
     ScreenSizeMgr::instance().setScreenSize(640, 960);
   }
@@ -98,19 +102,59 @@ TEST_F(UIFactoryTest, TheCaptionedLabelFitsItsTextIntoTheCaptionBox) {
 }
 
 TEST_F(UIFactoryTest, TheStoreButtonSitsInTheScreensBottomRightCorner) {
-  struct NoClicks : ButtonDelegate {
-    void onButtonPressed(int32_t) override {}
+  struct Presses : ButtonDelegate {
+    std::vector<int32_t> ids;
+    void onButtonPressed(int32_t id) override { ids.push_back(id); }
   } delegate;
-  Button* button = UIFactory::createStoreButton(9, &delegate);
-  ASSERT_NE(dynamic_cast<StoreButton*>(button), nullptr);
-  EXPECT_EQ(button->buttonID, 9);
-  EXPECT_EQ(button->delegate, &delegate);
+  StoreButton* button = UIFactory::createStoreButton(9, &delegate);
+  EXPECT_EQ(button->getButtonId(), 9);
   EXPECT_EQ(button->anchor, kRightBottom);
+  ASSERT_NE(button->getButton(), nullptr);
+  EXPECT_GT(button->width, 0) << "the button takes its round button's size";
+  EXPECT_FLOAT_EQ(button->width, button->getButton()->width);
   const float rightBefore = button->x;
   ScreenSizeMgr::instance().setScreenSize(640, 1136);
   EXPECT_FLOAT_EQ(button->x, rightBefore) << "a taller screen keeps the right edge";
   EXPECT_GT(button->y, 0) << "and moves the button down to the real bottom edge";
   ScreenSizeMgr::instance().removeElement(button);
+  button->getButton()->delegate->onButtonPressed(9);
+  EXPECT_EQ(delegate.ids, std::vector<int32_t>{9}) << "the screen hears the press";
+}
+
+// The badge counts the royal bundle while it is not bought; the first press of any store button
+// hides the badges of this run, also on store buttons made later; a bundle bought while a button
+// shows takes its badge away when the sales change.
+TEST_F(UIFactoryTest, TheStoreButtonsBadgeCountsTheBundleUntilAStoreButtonIsPressed) {
+  struct NoClicks : ButtonDelegate {
+    void onButtonPressed(int32_t) override {}
+  } delegate;
+  auto badge = [](const StoreButton* button) {
+    const QvString* text = button->getBadgeText();
+    return text ? text->toStdString() : std::string("none");
+  };
+  const struct {
+    bool bundleBought, dismissed;
+    const char* badge;
+  } cases[] = {{false, false, "1"}, {true, false, "none"}, {false, true, "none"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.badge);
+    StoreButton::resetBadgeDismissed();
+    Preferences::sharedInstance->setBool(c.bundleBought, U"royalbundle"_qs, false);
+    if (c.dismissed) UIFactory::createStoreButton(1, &delegate)->getButton()->delegate->onButtonPressed(1);
+    StoreButton* button = UIFactory::createStoreButton(1, &delegate);
+    EXPECT_EQ(badge(button), c.badge);
+    ScreenSizeMgr::instance().removeElement(button);
+  }
+
+  StoreButton::resetBadgeDismissed();
+  Preferences::sharedInstance->setBool(false, U"royalbundle"_qs, false);
+  StoreButton* shown = UIFactory::createStoreButton(1, &delegate);
+  ASSERT_EQ(badge(shown), "1");
+  Preferences::sharedInstance->setBool(true, U"royalbundle"_qs, false);
+  StoreSales::instance()->notifySalesChanged();
+  EXPECT_EQ(badge(shown), "none");
+  ScreenSizeMgr::instance().removeElement(shown);
+  StoreButton::resetBadgeDismissed();
 }
 
 TEST_F(UIFactoryTest, OverlayTintAndBackgroundImages) {

@@ -199,6 +199,8 @@ void paintHero(cairo_t* cr, const Quad& quad) {
   int index = quad.index;
   if (quad.image == "chompel_menu" && quad.index < static_cast<int>(std::size(kMenuPoses))) index = kMenuPoses[quad.index];
   if (quad.image == "chompel_result") index = quad.index < static_cast<int>(std::size(kResultPoses)) ? kResultPoses[quad.index] : 0;
+  // The map hero's two frames at the end of the level hero's sheet: standing, then blinking.
+  if (quad.image == "chompel" && quad.index >= 72) index = quad.index == 72 ? 0 : 9;
   const Pose pose = poseOf(index);
   body(cr, pose);
   eyes(cr, pose);

@@ -188,10 +188,11 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
 // text's height), 9 the back arrow, 13 the check mark, 18 the coin, 19 the count badge, 23 and 24
 // the achievements button up and pressed.
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
-  if (quad.index == 1 || quad.index == 22) return layoutMark(cr, quad);
+  if (quad.index == 1 || quad.index == 22) return layoutMark(cr, quad);  // the frame; the badge's text height
   if (paintPauseIcon(cr, quad)) return;
   centred(cr, quad, [&](cairo_t* c) {
     if (quad.index == 19) {
+      // The count badge (the store button's): a red disc the count is written on.
       ball(c, 0, 0, 40, Palette::kCandyRed, kOutline);
       gloss(c, -14, -18, 8);
     } else if (quad.index == 23 || quad.index == 24) {

@@ -1,0 +1,31 @@
+// The mission rewards the map pays when it is built: one gift popup a completed mission, in the
+// order the missions started, then the missions list.
+#include "game/menus/MapSelectController.h"
+#include "game/progress/Missions.h"
+#include "game/progress/ProgressSeams.h"
+#include "game/store/GiftPopups.h"
+#include "qvframework/core/QvString.h"
+
+bool MapSelectController::showNextMissionReward() {
+  Missions::Manager::instance().sortByStart();
+  for (Missions::MissionInstance& mission : Missions::Manager::instance().activeMissions) {
+    if (!mission.completed || mission.rewarded) continue;
+    const Rewards::Result reward = Missions::Manager::instance().collectReward(mission);
+    MissionGiftPopup* popup = MissionGiftPopup::create()->initWithReward(reward.type, reward.amount, mission.getDescription());
+    popup->delegate = this;
+    popup->showInCurrentView();
+    missionGiftPopup = popup;
+    return true;
+  }
+  return false;
+}
+
+void MapSelectController::afterMissionReward() {
+  missionGiftPopup = nullptr;
+  if (showNextMissionReward()) return;
+  MissionsPopup* list = MissionsPopup::create();
+  if (!list) return;
+  list->setName(U"MissionPopup"_qs);
+  list->delegate = this;
+  list->showInCurrentView();
+}
