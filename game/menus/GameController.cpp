@@ -64,6 +64,7 @@ void GameController::dealloc() {
   GameState::instance().removeDelegate(this);
   qvClear(hud);
   qvClear(mapLoader);
+  qvClear(characterPreview);
   LevelScreen::dealloc();
 }
 
@@ -129,6 +130,11 @@ void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool succes
   scene->currentPack = ProgressPrefs::getCurrentPack();
   scene->currentLevel = ProgressPrefs::getCurrentLevel();
   scene->loadLevel(root);
+  // The level's stored solution is named after the map: the scene's recorder needs its host.
+  if (LwRecorder* recorder = scene->getRecorder()) {
+    recorder->host = this;
+    recorder->loadReplay();
+  }
   if (hud->powerList) hud->powerList->setHintAvailable(scene->isReplayAvailable());
 }
 
@@ -139,15 +145,15 @@ void GameController::update(float dt) {
     menuPending = false;
     leaveTo(kMenuScreen, false);
   }
-  if (pendingRestartReason >= 0 && !activeChildView) restartNow();
+  if (startPending && !activeChildView) restartNow();
   scene->updateable = !modalShown;
   hud->updateable = !modalShown;
   LevelScreen::update(dt);
-  levelJustStarted = false;
+  runFrameRequests();
 }
 
 void GameController::restartNow() {
-  pendingRestartReason = -1;
+  startPending = false;
   GameState::instance().notifyStart();
 }
 
@@ -155,6 +161,7 @@ bool GameController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (event != QV_BASE_BUTTON_BACK || isTransitionInProgress() || activeChildView) {
     return LevelScreen::processButtonDown(event);
   }
+  if (popupInSlot(kCharacterIntroSlot)) return true;
   if (resultScreen->isEnabled()) {
     leaveTo(kMapScreen, false);
   } else if (paused) {
@@ -200,20 +207,23 @@ void GameController::leaveTo(int32_t screen, bool throughCompass) {
 // ---- Screen events ----------------------------------------------------------------------
 
 void GameController::onGameHudEvent(int32_t event) {
-  if (resultScreen->isEnabled()) return;
+  if (resultScreen->isEnabled() || !hudEventAllowed(event)) return;
   switch (event) {
     case GameHud::kPause: GameState::instance().pause(); break;
-    case GameHud::kRestart: GameState::instance().restart(3); break;
-    default: traceLine("hud event " + std::to_string(event) + " ignored"); break;
+    case GameHud::kRestart: restartWithCount(3); break;
+    default: onHudPowerEvent(event); break;
   }
 }
 
 void GameController::onPauseScreenEvent(int32_t event) {
   switch (event) {
-    case PauseScreen::kResume: GameState::instance().resume(); break;
-    case PauseScreen::kRestart: GameState::instance().restart(1); break;
+    case PauseScreen::kResume:
+      if (BaseElement* challengePopup = popupInSlot(kChallengeSlot)) challengePopup->markedForRemoval = true;
+      GameState::instance().resume();
+      break;
+    case PauseScreen::kRestart: restartWithCount(1); break;
     case PauseScreen::kNext: GameState::instance().goToNextLevel(); break;
-    default: traceLine("pause event " + std::to_string(event) + " ignored"); break;
+    default: onMorePauseEvent(event); break;
   }
 }
 
@@ -225,9 +235,12 @@ void GameController::onResultScreenEvent(int32_t event) {
       // Another mode of the same level: a new start, no energy.
       GameState::instance().setMode(event - ResultScreen::kPlayClassic);
       GameState::instance().setStartReason(GameState::kRestart);
-      pendingRestartReason = 0;
+      startPending = true;
       break;
     case ResultScreen::kReplayClassic:
+      // A replay short of three stars suggests the hint on the next attempt.
+      if (GameState::instance().getStarsCollected() < 3) hintSuggestionPending = true;
+      [[fallthrough]];
     case ResultScreen::kReplayFruit:
     case ResultScreen::kReplayChallenge:
       GameState::instance().setMode(event - ResultScreen::kReplayClassic);
@@ -238,7 +251,7 @@ void GameController::onResultScreenEvent(int32_t event) {
     case ResultScreen::kBackgroundShown:
     case ResultScreen::kHintOffered:
     case ResultScreen::kChallengeFilled: break;
-    default: traceLine("result event " + std::to_string(event) + " ignored"); break;
+    default: onMoreResultEvent(event); break;
   }
 }
 
@@ -247,7 +260,7 @@ void GameController::onResultScreenEvent(int32_t event) {
 void GameController::onStart(int32_t reason) {
   GameState& state = GameState::instance();
   state.resetCounters();
-  mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());
+  loadMapFor(reason);
   hideModalScreens(true);
   paused = false;
   if (pauseRequested) {
@@ -256,10 +269,12 @@ void GameController::onStart(int32_t reason) {
   }
   levelJustStarted = true;
   hud->reset();
+  planStartRequests(reason);
   RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
 }
 
 void GameController::onWin() {
+  if (autoReplayWin()) return;
   GameState& state = GameState::instance();
   const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
   const int32_t mode = state.getMode(), stars = state.getStarsCollected();
@@ -293,12 +308,17 @@ void GameController::onLose() {
   if (activeChildView) {
     pendingRestartReason = 4;
   } else {
-    GameState::instance().restart(4);
+    restartWithCount(4);
   }
 }
 
 void GameController::onPause() {
-  if (paused) return;
+  if (paused || modalShown) return;
+  // A character introduction up or about to show: the pause waits for its close.
+  if (popupInSlot(kCharacterIntroSlot) || characterIntroPending) {
+    pauseWhilePopup = true;
+    return;
+  }
   paused = true;
   showModalScreen(kPauseModal);
   traceLine("pause");
@@ -313,6 +333,9 @@ void GameController::onResume() {
 
 void GameController::onNextLevel() {
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  restartCount = 0;
+  hintSuggestionPending = false;
+  characterIntroShown = false;
   GameState::instance().leave(3);
 }
 
@@ -336,7 +359,9 @@ void GameController::onRestart(int32_t reason) {
     if (prefs()) prefs()->setInt(prefs()->getInt(PREFS_LOSE_SEQUENCE_COUNTER) + 1, PREFS_LOSE_SEQUENCE_COUNTER, false);
   }
   traceLine("restart " + levelName() + " reason " + std::to_string(reason));
-  if (reason >= 0 && reason <= 8) pendingRestartReason = reason;
+  if (reason == 7) autoReplay = 0;
+  if (reason == 8) autoReplay = 1;
+  if (reason >= 0 && reason <= 8) startPending = true;
 }
 
 void GameController::onRestartRefused(int32_t value) {

@@ -72,6 +72,7 @@ void PowerList::dealloc() {
     if (auto* area = dynamic_cast<TouchElement*>(tooltip->getChild(0))) area->delegate = nullptr;
   }
   for (BaseElement* part : parts) qvRelease(part);
+  qvClear(hintIcon);
   QvObject::dealloc();
 }
 
@@ -103,7 +104,9 @@ void PowerList::createButtons(BaseElement* parent, PowerListDelegate* delegate, 
   for (Button* button : {teleportButton, bombButton, balloonButton}) bounceTimelines[button] = addBounceTimeline(button);
 
   if (!blitzGame) {
-    hintIcon = createHintIcon();
+    // Held: without the button's icon slot (an art file that did not load) nothing else holds it.
+    qvRelease(hintIcon);
+    hintIcon = qvRetain(createHintIcon());
     hintButton = createPowerButton(delegate, hintIcon, kFirstSlot, kHintsId, this, &buttons, isCompact);
     parent->addChild(hintButton);
     naLabel = Text::createWithFont(FONT_SMALL, U"NA"_qs);

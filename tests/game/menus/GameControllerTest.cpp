@@ -14,43 +14,9 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/RoadTrace.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/game/menus/GameControllerTestSupport.h"
 
 namespace {
-
-// The level screen on the root, an empty level of the first pack loaded, and the trace's lines.
-class GameControllerTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    watcher = RoadTrace::watch([this](const std::string& line) { lines.push_back(line); });
-    launch();
-    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
-    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
-    frames(kSwitchFrames);
-    root()->setPlayMode(1);
-    ASSERT_TRUE(root()->showScreen(kGameScreen, nullptr));
-    frames(kSwitchFrames);
-    level = dynamic_cast<GameController*>(root()->getChildView(kGameScreen));
-    ASSERT_NE(level, nullptr);
-    ASSERT_EQ(root()->activeChildView, level);
-    lines.clear();
-  }
-  void TearDown() override {
-    RoadTrace::unwatch(watcher);
-    GameTest::TearDown();
-  }
-  bool traced(const std::string& line) const {
-    for (const std::string& each : lines) {
-      if (each == line) return true;
-    }
-    return false;
-  }
-
-  GameController* level = nullptr;
-  std::vector<std::string> lines;
-  int32_t watcher = 0;
-};
 
 TEST(GameControllerScore, TheTimeBonusShrinksToNothingAtThirtySeconds) {
   const struct {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/menus/GameController.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "qvframework/core/RoadTrace.h"
+#include "tests/game/GameTestSupport.h"
+
+// The level screen on the root, an empty level of the first pack loaded, and the trace's lines.
+class GameControllerTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    watcher = RoadTrace::watch([this](const std::string& line) { lines.push_back(line); });
+    launch();
+    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    frames(kSwitchFrames);
+    root()->setPlayMode(1);
+    ASSERT_TRUE(root()->showScreen(kGameScreen, nullptr));
+    frames(kSwitchFrames);
+    level = dynamic_cast<GameController*>(root()->getChildView(kGameScreen));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(root()->activeChildView, level);
+    lines.clear();
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(watcher);
+    GameTest::TearDown();
+  }
+  bool traced(const std::string& line) const {
+    for (const std::string& each : lines) {
+      if (each == line) return true;
+    }
+    return false;
+  }
+
+  GameController* level = nullptr;
+  std::vector<std::string> lines;
+  int32_t watcher = 0;
+};
