@@ -50,6 +50,8 @@ View* GameController::initWithParent(View* parent) {
   Krel2View::initWithParent(parent);
   setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kLevelScreen));
   touchFlags |= kSecondaryTouches;
+  // The scene's own lines (the hint replay's cuts and waits) join the road's trace.
+  LevelWorld::setTraceSink([](const std::string& line) { RoadTrace::line(line); });
   GameState& state = GameState::instance();
   state.addDelegate(this);
   state.setMode(modeOf(screenParams));
@@ -162,6 +164,8 @@ bool GameController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
     return LevelScreen::processButtonDown(event);
   }
   if (popupInSlot(kCharacterIntroSlot)) return true;
+  // A popup of the level closes first.
+  if (popupLayer->processButtonDown(event)) return true;
   if (resultScreen->isEnabled()) {
     leaveTo(kMapScreen, false);
   } else if (paused) {
