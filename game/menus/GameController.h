@@ -184,6 +184,7 @@ class GameController : public LevelScreen,
   // The start's part of the requests: the unattended loop's map, tutorials, the reason's action.
   void loadMapFor(int32_t reason);
   void planStartRequests(int32_t reason);
+  void planFruitTutorials();
   // The unattended loop's turn of a win; true when nothing else of the win happens.
   bool autoReplayWin();
   void placePopup(Popup* popup, int32_t slot);

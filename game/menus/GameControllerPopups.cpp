@@ -9,6 +9,7 @@
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/store/PurchaseHelper.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
@@ -64,7 +65,14 @@ void GameController::popupClosed(Popup* popup) {
       // The power-up list opens with the three power-ups the tutorial gave bouncing.
       hud->expandPowerList();
       if (hud->powerList) hud->powerList->setBouncing(true);
+      // Outside a Blitz match the level darkens: only the power-ups answer until one is chosen.
+      if (!GameState::instance().isBlitzGame()) blackout->setEnabled(true);
       unfreezeAfterPopup();
+      RoadTrace::analytics("POWERTUTOR_POWERUPS_PRESENTED",
+                           {{"mission", std::to_string(GameState::instance().getMode() + 1)},
+                            {"balloons", std::to_string(PurchaseHelper::getPowerupGiftAmount(GameState::kBalloons))},
+                            {"bombs", std::to_string(PurchaseHelper::getPowerupGiftAmount(GameState::kBomb))},
+                            {"teleport", std::to_string(PurchaseHelper::getPowerupGiftAmount(GameState::kTeleport))}});
       break;
     default: break;
   }

@@ -7,6 +7,7 @@
 #include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressMap.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -95,7 +96,7 @@ void GameController::runFrameRequests() {
 bool GameController::runFirstFrameTutorials() {
   const int32_t mode = GameState::instance().getMode();
   if (mode == 1 && fruitTutorialPending && !scene->isPowerMode(GameScene::kPowerHint)) {
-    fruitTutorialPending = false;
+    // The tutorial stays pending for the attempt: it gates the HUD while the blackout is up.
     missionPopupPending = false;
     prefs()->setBool(true, PREFS_FRUIT_MISSION_TUTORIAL_SHOWN, false);
     if (!preference(PREFS_INITIAL_POWERUPS_INCREASE)) {
@@ -161,9 +162,36 @@ void GameController::loadMapFor(int32_t reason) {
   mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());
 }
 
+// The fruit challenge's tutorials: the tutorial on the second attempt of a fruit level, the
+// power-up suggestion on the third, that at most once in every three fruit levels.
+void GameController::planFruitTutorials() {
+  fruitTutorialPending = false;
+  const int32_t node = ProgressMap::current().currentLevelNumber();
+  if (GameState::instance().getMode() != 1 || node <= 0 || !prefs()) return;
+  Preferences& p = *prefs();
+  if (p.getInt(PREFS_LAST_FRUIT_MISSION) - 1 == node) {
+    p.setInt(p.getInt(PREFS_USE_POWERUP_COUNTER) + 1, PREFS_USE_POWERUP_COUNTER, false);
+  } else {
+    p.setInt(node + 1, PREFS_LAST_FRUIT_MISSION, false);
+    p.setInt(0, PREFS_USE_POWERUP_COUNTER, false);
+    p.setBool(false, PREFS_FRUIT_MISSION_COMPLETED_OR_POWERUPS, false);
+    p.setInt(p.getInt(PREFS_FRUIT_MISSION_BEFORE_POPUP) - 1, PREFS_FRUIT_MISSION_BEFORE_POPUP, false);
+  }
+  const int32_t attempts = p.getInt(PREFS_USE_POWERUP_COUNTER);
+  const bool medal = ProgressPrefs::hasMedal(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), 1);
+  if (p.getInt(PREFS_FRUIT_MISSION_BEFORE_POPUP) < 1 && attempts == 2 &&
+      !p.getBool(PREFS_FRUIT_MISSION_COMPLETED_OR_POWERUPS) && !medal) {
+    missionPopupPending = true;
+    p.setInt(3, PREFS_FRUIT_MISSION_BEFORE_POPUP, false);
+  }
+  if (!p.getBool(PREFS_FRUIT_MISSION_TUTORIAL_SHOWN) && attempts == 1 && !medal) fruitTutorialPending = true;
+  p.save();
+}
+
 void GameController::planStartRequests(int32_t reason) {
   if (popupInSlot(kChallengeSlot)) popupInSlot(kChallengeSlot)->markedForRemoval = true;
   nextLevelRequested = false;
+  planFruitTutorials();
   // The shop tutorial: a player who used power-ups, has none left and lost twice.
   const int32_t loseSequence = prefs() ? prefs()->getInt(PREFS_LOSE_SEQUENCE_COUNTER) : 0;
   int32_t used = 0, owned = 0;

@@ -9,6 +9,7 @@
 #include "game/level/model/GameState.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/popups/CharacterIntroPopup.h"
+#include "game/progress/ProgressMap.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/ProductIds.h"
@@ -418,6 +419,54 @@ TEST_F(GameControllerRequestsTest, AReplayAfterATwoStarWinSuggestsTheHint) {
     frames(2);
     EXPECT_FALSE(level->isHintSuggestionPending()) << "spent on the first frame of the attempt";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a fruit level the second attempt brings the fruit tutorial (the power-up gift, its popup,
+// then only the power-ups answer), the third the power-up suggestion.
+TEST_F(GameControllerRequestsTest, TheFruitTutorialComesOnTheSecondAttemptAndTheSuggestionOnTheThird) {
+  ProgressMap& installed = ProgressMap::current();
+  RecordingProgressMap map;
+  map.levelNumber = 4;
+  ProgressMap::install(&map);
+  GameState::instance().setMode(1);
+  const struct {
+    bool tutorial, suggestion;
+  } attempts[] = {{false, false}, {true, false}, {false, true}, {false, false}};
+  for (const auto& attempt : attempts) {
+    SCOPED_TRACE(&attempt - attempts);
+    SeamLog::clear();
+    lines.clear();
+    level->onGameHudEvent(GameHud::kRestart);
+    frames(2);
+    auto* tutorial = inSlot<Popup>(GameController::kFruitTutorialSlot);
+    EXPECT_EQ(tutorial != nullptr, attempt.tutorial);
+    EXPECT_EQ(inSlot<Popup>(GameController::kMissionSuggestionSlot) != nullptr, attempt.suggestion);
+    if (attempt.tutorial && tutorial) {
+      EXPECT_TRUE(level->isModalShown());
+      EXPECT_EQ(PurchaseHelper::getCount(product(U"bombs")), PurchaseHelper::getPowerupGiftAmount(GameState::kBomb));
+      tutorial->hide();
+      frames(60);
+      ASSERT_TRUE(level->getBlackout()->isEnabled());
+      EXPECT_FALSE(level->isModalShown());
+      lines.clear();
+      level->onGameHudEvent(GameHud::kRestart);
+      level->onGameHudEvent(GameHud::kHint);
+      EXPECT_TRUE(linesStartingWith("restart").empty()) << "only the power-ups answer";
+      level->onGameHudEvent(GameHud::kBomb);
+      EXPECT_TRUE(level->getScene()->isPowerMode(GameState::kBomb));
+      EXPECT_FALSE(level->getBlackout()->isEnabled());
+    }
+    for (int32_t slot = 0; slot < 16; ++slot) {
+      if (auto* popup = inSlot<Popup>(slot)) popup->markedForRemoval = true;
+    }
+    level->hideModalScreens(true);
+    frames(2);
+  }
+  ProgressMap::install(&installed);
 }
 
 }  // namespace
