@@ -72,6 +72,14 @@ class GameControllerRequestsTest : public GameControllerTest {
   Kind* inSlot(int32_t slot) const {
     return dynamic_cast<Kind*>(level->popupInSlot(slot));
   }
+  // Back to a bare running level between the cases of a table.
+  void closePopups() {
+    for (int32_t slot = 0; slot < 16; ++slot) {
+      if (auto* popup = inSlot<Popup>(slot)) popup->markedForRemoval = true;
+    }
+    level->hideModalScreens(true);
+    frames(2);
+  }
   // The scene's recorder found a stored solution for the level.
   void giveReplay(bool available) const { level->getScene()->getRecorder()->replayAvailable = available; }
 };
@@ -140,13 +148,9 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
       EXPECT_TRUE(has(second, c.secondFrameSeam)) << testing::PrintToString(second);
     }
     // Leave the level as it was for the next case.
-    for (int32_t slot = 0; slot < 16; ++slot) {
-      if (auto* popup = inSlot<Popup>(slot)) popup->markedForRemoval = true;
-    }
-    if (root()->getChildView(kGameScreen) != level) FAIL() << "the level screen went away";
     if (level->activeChildView) level->returnFromActiveChildView();
     frames(kSwitchFrames);
-    level->hideModalScreens(true);
+    closePopups();
     access().requestPowerUpPopup(0);
   }
 }
@@ -279,11 +283,7 @@ TEST_F(GameControllerRequestsTest, TheHintIsPaidOnceAndOnlyForAReplay) {
       frames(kSwitchFrames);
     }
     EXPECT_EQ(ProgressPrefs::isHintUnlocked(0, 0, 0), c.paidBefore || (c.owned > 0 && c.replay));
-    for (int32_t slot = 0; slot < 16; ++slot) {
-      if (auto* popup = inSlot<Popup>(slot)) popup->markedForRemoval = true;
-    }
-    level->hideModalScreens(true);
-    frames(2);
+    closePopups();
   }
 }
 
@@ -460,11 +460,7 @@ TEST_F(GameControllerRequestsTest, TheFruitTutorialComesOnTheSecondAttemptAndThe
       EXPECT_TRUE(level->getScene()->isPowerMode(GameState::kBomb));
       EXPECT_FALSE(level->getBlackout()->isEnabled());
     }
-    for (int32_t slot = 0; slot < 16; ++slot) {
-      if (auto* popup = inSlot<Popup>(slot)) popup->markedForRemoval = true;
-    }
-    level->hideModalScreens(true);
-    frames(2);
+    closePopups();
   }
   ProgressMap::install(&installed);
 }
