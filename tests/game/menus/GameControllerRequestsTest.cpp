@@ -466,3 +466,33 @@ TEST_F(GameControllerRequestsTest, TheFruitTutorialComesOnTheSecondAttemptAndThe
 }
 
 }  // namespace
+
+namespace {
+
+// The result's more-stars button counts as a long losing streak: a player who never had a hint
+// gets the gift (a restart, then two hints and the gift popup) instead of the store.
+TEST_F(GameControllerRequestsTest, TheResultsHintOfferGivesTheGiftToAPlayerWithoutHints) {
+  setHints(0);
+  GameState::instance().win();
+  ASSERT_TRUE(level->isResultScreenVisible());
+  level->onResultScreenEvent(ResultScreen::kHint);
+  EXPECT_EQ(prefs()->getInt(PREFS_LOSE_SEQUENCE_COUNTER), 5);
+  frames(3);
+  EXPECT_EQ(linesStartingWith("restart"), (std::vector<std::string>{"restart 1-1 reason 0"}));
+  EXPECT_EQ(hints(), GameController::kHintGift);
+  EXPECT_NE(inSlot<PowerGiftPopup>(GameController::kPowerGiftSlot), nullptr);
+  EXPECT_FALSE(seam("StoreViewController open game_replay_hint 3 0"));
+}
+
+// The result's challenge button shows the challenge in its slot; the next start takes it away.
+TEST_F(GameControllerRequestsTest, TheChallengePopupLeavesWithTheNextStart) {
+  GameState::instance().win();
+  level->onResultScreenEvent(ResultScreen::kChallengeInfo);
+  ASSERT_NE(inSlot<Popup>(GameController::kChallengeSlot), nullptr);
+  level->onResultScreenEvent(ResultScreen::kReplayClassic);
+  frames(2);
+  EXPECT_EQ(inSlot<Popup>(GameController::kChallengeSlot), nullptr);
+  EXPECT_FALSE(level->isResultScreenVisible());
+}
+
+}  // namespace
