@@ -496,3 +496,36 @@ TEST_F(GameControllerRequestsTest, TheChallengePopupLeavesWithTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Candy rain is paid as its button is pressed; balloons, teleports and bombs when the player
+// applies them in the level; the last one used leaves the power mode.
+TEST_F(GameControllerRequestsTest, APowerUpIsPaidWhenItIsUsed) {
+  const struct {
+    int32_t event, type;
+    const char32_t* key;
+    bool paidByThePress;
+  } cases[] = {
+      {GameHud::kCandyRain, GameState::kCandyRain, U"candyrain", true},
+      {GameHud::kBalloons, GameState::kBalloons, U"balloons", false},
+      {GameHud::kTeleport, GameState::kTeleport, U"teleports", false},
+      {GameHud::kBomb, GameState::kBomb, U"bombs", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    PurchaseHelper::setAmount(product(c.key), 1);
+    level->onGameHudEvent(c.event);
+    EXPECT_EQ(level->getPowerUpPopupKind(), c.type);
+    if (!c.paidByThePress) {
+      EXPECT_EQ(PurchaseHelper::getCount(product(c.key)), 1);
+      EXPECT_TRUE(level->getScene()->isPowerMode(c.type));
+      GameState::instance().usePowerUp(c.type);
+    }
+    EXPECT_EQ(PurchaseHelper::getCount(product(c.key)), 0);
+    EXPECT_TRUE(level->getScene()->isPowerMode(GameScene::kPowerNone)) << "none left";
+    closePopups();
+  }
+}
+
+}  // namespace
