@@ -529,3 +529,26 @@ TEST_F(GameControllerRequestsTest, APowerUpIsPaidWhenItIsUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loss while the store is open restarts on the next frame, paid as any loss, and the level
+// starts again once the store has closed.
+TEST_F(GameControllerRequestsTest, ALossUnderTheStoreRestartsWhenTheStoreCloses) {
+  level->onGameHudEvent(GameHud::kStore);
+  frames(kSwitchFrames);
+  ASSERT_EQ(level->activeChildView, level->getChildView(1));
+  const int32_t energy = EnergyHelper::getCurrent();
+  lines.clear();
+  GameState::instance().lose();
+  EXPECT_EQ(level->getPendingRestartReason(), 4);
+  frames(2);
+  EXPECT_EQ(EnergyHelper::getCurrent(), energy - 1);
+  EXPECT_EQ(linesStartingWith("restart"), (std::vector<std::string>{"restart 1-1 reason 4"}));
+  EXPECT_TRUE(linesStartingWith("level start").empty());
+  ASSERT_TRUE(level->getChildView(1)->processButtonDown(QV_BASE_BUTTON_BACK));
+  frames(kSwitchFrames);
+  EXPECT_EQ(linesStartingWith("level start"), (std::vector<std::string>{"level start 1-1 mode 0 reason 0"}));
+}
+
+}  // namespace
