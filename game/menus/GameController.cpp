@@ -198,6 +198,7 @@ void GameController::hideModalScreens(bool immediately) {
   modalShown = false;
   scene->setEnabled(true);
   hud->setEnabled(true);
+  restoreSoundsAfterPause();
 }
 
 void GameController::leaveTo(int32_t screen, bool throughCompass) {

@@ -195,6 +195,8 @@ class GameController : public LevelScreen,
   void onMoreResultEvent(int32_t event);
   void giveHintGift();
   void unfreezeAfterPopup();
+  // The sound switch was used on the pause screen: the game music starts again as it closes.
+  void restoreSoundsAfterPause();
 
   GameScene* scene = nullptr;                  // a child
   IgnoringRectangleElement* blackout = nullptr;  // a child
@@ -229,4 +231,5 @@ class GameController : public LevelScreen,
   bool missionPopupPending = false;
   bool fruitTutorialPending = false;
   bool shopTutorialPending = false;
+  bool soundSettingsChanged = false;
 };

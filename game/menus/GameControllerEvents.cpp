@@ -108,6 +108,7 @@ void GameController::onMorePauseEvent(int32_t event) {
     case PauseScreen::kStore: openStore("pause_button_shop", StoreHelper::kCategoryMain, 0); break;
     case PauseScreen::kSound:
       if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->toggleState(SoundMgr::kMaster);
+      soundSettingsChanged = true;
       break;
     case 3:
     case 4:
@@ -129,4 +130,11 @@ void GameController::onMoreResultEvent(int32_t event) {
     case ResultScreen::kShowAgain: break;
     default: RoadTrace::line("result event " + std::to_string(event) + " ignored"); break;
   }
+}
+
+void GameController::restoreSoundsAfterPause() {
+  if (!soundSettingsChanged) return;
+  soundSettingsChanged = false;
+  auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
+  if (sounds && sounds->isOn(SoundMgr::kMusic)) startGameMusic();
 }

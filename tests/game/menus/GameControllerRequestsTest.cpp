@@ -552,3 +552,24 @@ TEST_F(GameControllerRequestsTest, ALossUnderTheStoreRestartsWhenTheStoreCloses)
 }
 
 }  // namespace
+
+namespace {
+
+// The sound switch used on the pause screen: the game music starts again as the pause closes
+// when the sounds are on, and stays silent when they were switched off.
+TEST_F(GameControllerRequestsTest, TheSoundSwitchOnThePauseRestartsTheMusicAsItCloses) {
+  const std::string music = "sound " + std::to_string(GameController::kGameMusic + prefs()->getInt(PREFS_GAME_MUSIC));
+  for (const int32_t presses : {1, 2}) {
+    SCOPED_TRACE(presses);
+    GameState::instance().pause();
+    ASSERT_TRUE(level->isPaused());
+    for (int32_t i = 0; i < presses; ++i) level->onPauseScreenEvent(PauseScreen::kSound);
+    lines.clear();
+    level->onPauseScreenEvent(PauseScreen::kResume);
+    EXPECT_EQ(linesStartingWith(music).size(), presses == 2 ? 1u : 0u);
+    if (presses == 1) level->onPauseScreenEvent(PauseScreen::kSound);  // back on for the next case
+    frames(30);
+  }
+}
+
+}  // namespace
