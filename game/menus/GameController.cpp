@@ -53,6 +53,8 @@ View* GameController::initWithParent(View* parent) {
   Krel2View::initWithParent(parent);
   setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kLevelScreen));
   touchFlags |= kSecondaryTouches;
+  // The scene's own lines (the hint replay's cuts and waits) join the road's trace.
+  LevelWorld::setTraceSink([](const std::string& line) { RoadTrace::line(line); });
   GameState& state = GameState::instance();
   state.addDelegate(this);
   BlitzDataProvider::instance()->addDelegate(this);
@@ -73,6 +75,7 @@ void GameController::dealloc() {
   // The level picker may keep the loader: it must not report to this screen any more.
   if (mapLoader) mapLoader->delegate = nullptr;
   qvClear(mapLoader);
+  qvClear(characterPreview);
   LevelScreen::dealloc();
 }
 
@@ -142,6 +145,11 @@ void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool succes
   scene->currentPack = ProgressPrefs::getCurrentPack();
   scene->currentLevel = ProgressPrefs::getCurrentLevel();
   scene->loadLevel(root);
+  // The level's stored solution is named after the map: the scene's recorder needs its host.
+  if (LwRecorder* recorder = scene->getRecorder()) {
+    recorder->host = this;
+    recorder->loadReplay();
+  }
   if (hud->powerList) hud->powerList->setHintAvailable(scene->isReplayAvailable());
 }
 
@@ -152,21 +160,15 @@ void GameController::update(float dt) {
     menuPending = false;
     leaveTo(kMenuScreen, false);
   }
-  if (pendingRestartReason >= 0 && !activeChildView) restartNow();
+  if (startPending && !activeChildView) restartNow();
   scene->updateable = !modalShown;
   hud->updateable = !modalShown;
   LevelScreen::update(dt);
-  if (continuation) {
-    const std::function<void()> run = std::move(continuation);
-    continuation = nullptr;
-    run();
-    return;
-  }
-  levelJustStarted = false;
+  runFrameRequests();
 }
 
 void GameController::restartNow() {
-  pendingRestartReason = -1;
+  startPending = false;
   GameState::instance().notifyStart();
 }
 
@@ -174,6 +176,9 @@ bool GameController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (event != QV_BASE_BUTTON_BACK || isTransitionInProgress() || activeChildView) {
     return LevelScreen::processButtonDown(event);
   }
+  if (popupInSlot(kCharacterIntroSlot)) return true;
+  // A popup of the level closes first.
+  if (popupLayer->processButtonDown(event)) return true;
   if (resultScreen->isEnabled()) {
     leaveTo(kMapScreen, false);
   } else if (paused) {
@@ -211,6 +216,13 @@ void GameController::hideModalScreens(bool immediately) {
   modalShown = false;
   scene->setEnabled(true);
   hud->setEnabled(true);
+  restoreSoundsAfterPause();
+}
+
+void GameController::onChildViewHidden(int32_t index) {
+  LevelScreen::onChildViewHidden(index);
+  if (index == kIntroView) onIntroHidden();
+  if (index == kStoreView) onStoreHidden();
 }
 
 void GameController::leaveTo(int32_t screen, bool throughCompass) {
@@ -224,7 +236,7 @@ void GameController::leaveTo(int32_t screen, bool throughCompass) {
 // ---- Screen events ----------------------------------------------------------------------
 
 void GameController::onGameHudEvent(int32_t event) {
-  if (resultScreen->isEnabled()) return;
+  if (resultScreen->isEnabled() || !hudEventAllowed(event)) return;
   switch (event) {
     case GameHud::kPowerListToggled: logPowerListToggled(); break;
     case GameHud::kGiveUp:
@@ -237,7 +249,7 @@ void GameController::onGameHudEvent(int32_t event) {
       break;
     case GameHud::kRestart:
       logLevelEvent("LEVSCR_RESTARTBT_PRESSED");
-      processAdEventAndContinue(kLevelFlowAdEvent, [] { GameState::instance().restart(3); });
+      processAdEventAndContinue(kLevelFlowAdEvent, [this] { restartWithCount(3); });
       break;
     // The HUD names 16 and 17 after the Blitz screen's events; here they skip the level and open
     // the debug menu.
@@ -249,7 +261,7 @@ void GameController::onGameHudEvent(int32_t event) {
         showModalScreen(kDebugModal);
       }
       break;
-    default: traceLine("hud event " + std::to_string(event) + " ignored"); break;
+    default: onHudPowerEvent(event); break;
   }
 }
 
@@ -257,6 +269,7 @@ void GameController::onPauseScreenEvent(int32_t event) {
   switch (event) {
     case PauseScreen::kResume:
       logLevelEvent("PAUSEMENU_CONTBT_PRESSED");
+      if (BaseElement* challengePopup = popupInSlot(kChallengeSlot)) challengePopup->markedForRemoval = true;
       GameState::instance().resume();
       MainAdSystem::processEvent(kPauseButtonAdEvent);
       break;
@@ -268,13 +281,13 @@ void GameController::onPauseScreenEvent(int32_t event) {
     case PauseScreen::kRestart:
       logLevelEvent("PAUSEMENU_RESTARTBT_PRESSED");
       MainAdSystem::processEvent(kPauseButtonAdEvent);
-      processAdEventAndContinue(kLevelFlowAdEvent, [] { GameState::instance().restart(1); });
+      processAdEventAndContinue(kLevelFlowAdEvent, [this] { restartWithCount(1); });
       break;
     case PauseScreen::kNext:
       skipLevel();
       MainAdSystem::processEvent(kPauseButtonAdEvent);
       break;
-    default: traceLine("pause event " + std::to_string(event) + " ignored"); break;
+    default: onMorePauseEvent(event); break;
   }
 }
 
@@ -287,10 +300,12 @@ void GameController::onResultScreenEvent(int32_t event) {
       // Another mode of the same level: a new start, no energy.
       GameState::instance().setMode(event - ResultScreen::kPlayClassic);
       GameState::instance().setStartReason(GameState::kRestart);
-      pendingRestartReason = 0;
+      startPending = true;
       ExtInterstitial::AdSystem::processEvent(kModeChosenAdEvent);
       break;
     case ResultScreen::kReplayClassic:
+      // A replay short of three stars suggests the hint on the next attempt.
+      if (GameState::instance().getStarsCollected() < 3) hintSuggestionPending = true;
       logResultRestart();
       musicFader->fadeBack();
       processAdEventAndContinue(kLevelFlowAdEvent, [] {
@@ -320,7 +335,7 @@ void GameController::onResultScreenEvent(int32_t event) {
     case ResultScreen::kBackgroundShown:
     case ResultScreen::kHintOffered:
     case ResultScreen::kChallengeFilled: break;
-    default: traceLine("result event " + std::to_string(event) + " ignored"); break;
+    default: onMoreResultEvent(event); break;
   }
 }
 
@@ -340,10 +355,12 @@ void GameController::onStart(int32_t reason) {
   levelJustStarted = true;
   hud->reset();
   logStartEvent();
+  planStartRequests(reason);
   RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
 }
 
 void GameController::onWin() {
+  if (autoReplayWin()) return;
   GameState& state = GameState::instance();
   const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
   const int32_t mode = state.getMode(), stars = state.getStarsCollected();
@@ -394,7 +411,7 @@ void GameController::onLose() {
     if (activeChildView) {
       pendingRestartReason = 4;
     } else {
-      GameState::instance().restart(4);
+      restartWithCount(4);
     }
   });
   if (GameState::instance().isBlitzGame()) {
@@ -405,7 +422,12 @@ void GameController::onLose() {
 }
 
 void GameController::onPause() {
-  if (paused) return;
+  if (paused || modalShown) return;
+  // A character introduction up or about to show: the pause waits for its close.
+  if (popupInSlot(kCharacterIntroSlot) || characterIntroPending) {
+    pauseWhilePopup = true;
+    return;
+  }
   paused = true;
   showModalScreen(kPauseModal);
   traceLine("pause");
@@ -420,6 +442,9 @@ void GameController::onResume() {
 
 void GameController::onNextLevel() {
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  restartCount = 0;
+  hintSuggestionPending = false;
+  characterIntroShown = false;
   GameState::instance().leave(isLastBlitzLevel() ? 5 : 3);
 }
 
@@ -448,7 +473,9 @@ void GameController::onRestart(int32_t reason) {
     if (prefs()) prefs()->setInt(prefs()->getInt(PREFS_LOSE_SEQUENCE_COUNTER) + 1, PREFS_LOSE_SEQUENCE_COUNTER, false);
   }
   traceLine("restart " + levelName() + " reason " + std::to_string(reason));
-  if (reason >= 0 && reason <= 8) pendingRestartReason = reason;
+  if (reason == 7) autoReplay = 0;
+  if (reason == 8) autoReplay = 1;
+  if (reason >= 0 && reason <= 8) startPending = true;
 }
 
 void GameController::skipLevel() {

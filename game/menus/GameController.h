@@ -6,12 +6,15 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/level/model/GameState.h"
+#include "game/level/objects/LwRecorder.h"
 #include "game/level/scene/GameScene.h"
 #include "game/menus/RootScreens.h"
 #include "game/play/DebugMenu.h"
+#include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/play/GameHud.h"
 #include "game/play/PauseScreen.h"
 #include "game/play/ResultScreen.h"
+#include "game/store/StoreSeams.h"
 #include "qvframework/resources/XmlDomLoader.h"
 
 class Challenge;
@@ -38,7 +41,13 @@ class GameController : public LevelScreen,
                        public BlitzDataProviderDelegate,
                        public InterstitialBannerDelegate,
                        public PromoBannerDelegate,
-                       public ExternalAdsPresenterDelegate {
+                       public ExternalAdsPresenterDelegate,
+                       public CharacterIntroPopupDelegate,
+                       public LwRecorderHost,
+                       public StorePopupDelegate,
+                       public SalePopupDelegate,
+                       public EnergyPopupDelegate,
+                       public InAppStoreDelegate {
  public:
   static constexpr int32_t kGameMusic = 358;  // the three tracks are 358..360
   // What showModalScreen freezes the level behind.
@@ -134,7 +143,7 @@ class GameController : public LevelScreen,
   // A video watched to less than this pays nothing.
   static constexpr float kWatchedToPay = 0.95f;
 
-  // ---- Analytics and mission events (GameControllerEvents.cpp) ----
+  // ---- Analytics and mission events (GameControllerAnalytics.cpp) ----
   void fillAnalyticsParamsF2p(QvDictionary* params, const std::string& event);
   // The event with the controller's parameters.
   void logLevelEvent(const char* event);
@@ -162,6 +171,69 @@ class GameController : public LevelScreen,
   // The root's level picker on this screen's map loader; null outside play mode 1.
   Krel2MapPickerController* mapPicker() const;
 
+  // ---- Frame requests, hints, popups and store doors (GameControllerRequests.cpp,
+  // GameControllerHints.cpp, GameControllerPopups.cpp, GameControllerEvents.cpp) ----
+  // The popup layer's slots: a popup's slot says which one reports.
+  enum PopupSlot : int32_t {
+    kCharacterIntroSlot = 0,
+    kPowerupSlot = 2,
+    kPowerGiftSlot = 3,
+    kChallengeSlot = 4,
+    kMissionSuggestionSlot = 6,
+    kFruitTutorialSlot = 7,
+    kBlitzResultSlot = 8,
+    kBlitzTutorialRewardSlot = 9,
+    kBlitzRewardSlot = 10,
+    kBlitzGiveUpSlot = 11,
+    kOverrideReplaySlot = 12,
+  };
+  // The free hints a player who keeps losing is given.
+  static constexpr int32_t kHintGift = 2;
+  // A restart count reaching this many restarts in a row suggests the hint.
+  static constexpr int32_t kRestartsBeforeHintSuggestion = 3;
+
+  void onReplayHints(bool fromHud);
+  bool shouldOfferHintGift() const;
+  void showPowerGiftPopup(int32_t kind);
+  void openStore(const char* from, int32_t category, int32_t subCategory);
+  // The popup in a slot of the popup layer, null when empty or leaving.
+  BaseElement* popupInSlot(int32_t slot) const;
+
+  void onFirstTouch() override;
+  void onCandyEaten() override;
+  void onReplayStopped() override;
+  void onCharacterPreview(QvDictionary* preview) override;
+  int32_t getAutoReplayMode() override { return autoReplay; }
+
+  void popupClosed(Popup* popup) override;
+  void popupClosePressed(Popup* popup) override;
+  void popupCustomButtonPressed(Popup* popup, int32_t button) override;
+  void characterIntroStarted(CharacterIntroPopup* popup) override;
+
+  void onStorePopupOpenStore() override;
+  void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
+                            StoreHelper::SubCategoryType subCategory) override;
+  void onEnergyVideoPressed() override {}
+  void onEnergyCartoonPressed() override {}
+  void onEnergyStorePressed(int32_t category, const std::string& from) override;
+  void onInAppStoreClosed(InAppStore* store) override;
+
+  std::string currentMapName() override;
+  int32_t autoReplayMode() override { return autoReplay; }
+  void askToOverrideReplay(LwRecorder* recorder) override;
+  void hidePopup(BaseElement* popup) override;
+
+  void onPowerUpUsed(int32_t type) override;
+
+  int32_t getRestartCount() const { return restartCount; }
+  bool isHintSuggestionPending() const { return hintSuggestionPending; }
+  bool isHintGiftPending() const { return hintGiftPending; }
+  bool isCharacterIntroPending() const { return characterIntroPending; }
+  int32_t getPowerUpPopupKind() const { return powerUpPopupKind; }
+  bool isShopTutorialPending() const { return shopTutorialPending; }
+  bool isFruitTutorialPending() const { return fruitTutorialPending; }
+  IgnoringRectangleElement* getBlackout() const { return blackout; }
+
   GameScene* getScene() const { return scene; }
   GameHud* getHud() const { return hud; }
   PauseScreen* getPauseScreen() const { return pauseScreen; }
@@ -171,6 +243,8 @@ class GameController : public LevelScreen,
   int32_t getPendingRestartReason() const { return pendingRestartReason; }
 
  private:
+  // Tests set the frame's requests directly.
+  friend class GameControllerRequestsAccess;
   void createGameView();
   void startGameMusic();
   // Asks the root for the screen, through the compass when it is the next level.
@@ -179,6 +253,36 @@ class GameController : public LevelScreen,
   // The intro plays instead of the start when its flag is up (not in a Blitz game); the flag
   // goes at once, so a second activation starts the level.
   bool openIntroIfDue();
+  // The child views: the intro (GameControllerIntro.cpp) and the store (GameControllerPopups.cpp).
+  static constexpr int32_t kIntroView = 0, kStoreView = 1;
+  void onIntroHidden();
+  void onStoreHidden();
+  // Steps 2 on of the frame: at most one deferred request is carried out.
+  void runFrameRequests();
+  bool runFirstFrameTutorials();
+  // GameState::restart, then the restart count step.
+  void restartWithCount(int32_t reason);
+  void countRestart();
+  // The map a start with this reason loads (GameControllerMaps.cpp): the solution loop's mode
+  // and level first; a restart reloads the one loaded, the next level of play mode 2 or a Blitz
+  // match goes on by the list or the match, any other start loads the level the progress names.
+  void loadMapFor(int32_t reason);
+  // The start's part of the requests: tutorials, the reason's action.
+  void planStartRequests(int32_t reason);
+  void planFruitTutorials();
+  // The unattended loop's turn of a win; true when nothing else of the win happens.
+  bool autoReplayWin();
+  // Sets the popup into its slot of the popup layer, this controller its delegate, and shows it.
+  void placePopup(Popup* popup, int32_t slot);
+  void freezeScene(bool frozen);
+  bool hudEventAllowed(int32_t event) const;
+  void onHudPowerEvent(int32_t event);
+  void onMorePauseEvent(int32_t event);
+  void onMoreResultEvent(int32_t event);
+  void giveHintGift();
+  void unfreezeAfterPopup();
+  // The sound switch was used on the pause screen: the game music starts again as it closes.
+  void restoreSoundsAfterPause();
 
   GameScene* scene = nullptr;                  // a child
   IgnoringRectangleElement* blackout = nullptr;  // a child
@@ -200,10 +304,6 @@ class GameController : public LevelScreen,
   bool ownBannerRequested = false;
   bool nextLevelAfterBanner = false;
   bool blitzRewardClosed = false;
-  // The map a start with this reason loads: a restart reloads the one loaded, the next level of
-  // play mode 2 or a Blitz match goes on by the list or the match, any other start loads the
-  // level the progress names.
-  void loadMapFor(int32_t reason);
   // The HUD's and the pause screen's skip: the Blitz level ends lost, else the next level.
   void skipLevel();
   // The pause screen's menu: in a Blitz match the offer to give up, else back to the map.
@@ -222,9 +322,26 @@ class GameController : public LevelScreen,
   void logStartEvent();
   // The missions a win tells before the progress records it.
   void sendWinMissionEvents(int32_t mode, int32_t stars, float seconds);
-  // Sets the popup into its slot of the popup layer, this controller its delegate.
-  void placePopup(int32_t slot, Popup* popup);
 
   // The level map failed to load: the menu is asked for once the root can switch.
   bool menuPending = false;
+  // A restart was accepted: the next frame starts the level again.
+  bool startPending = false;
+  // Requests carried out by the frame update.
+  int32_t autoReplay = -1;
+  int32_t autoReplayChallengeMode = -1;
+  bool hintGiftPending = false;
+  bool nextLevelRequested = false;
+  bool characterIntroPending = false;
+  bool characterIntroShown = false;
+  bool hintSuggestionPending = false;
+  bool storeRequested = false;
+  bool pauseWhilePopup = false;
+  int32_t powerUpPopupKind = 0;
+  int32_t restartCount = 0;
+  QvDictionary* characterPreview = nullptr;  // retained
+  bool missionPopupPending = false;
+  bool fruitTutorialPending = false;
+  bool shopTutorialPending = false;
+  bool soundSettingsChanged = false;
 };

@@ -23,8 +23,6 @@ namespace {
 
 Preferences* prefs() { return Preferences::sharedInstance; }
 
-// The popup layer's slots of the Blitz popups.
-constexpr int32_t kResultSlot = 8, kTutorialRewardSlot = 9, kRewardSlot = 10, kGiveUpSlot = 11;
 constexpr int32_t kTutorialLevelEvents = 5;
 constexpr const char* kTutorialLevelFinished[kTutorialLevelEvents] = {
     "BLITZTUTOR_LEVEL1_FINISHED", "BLITZTUTOR_LEVEL2_FINISHED", "BLITZTUTOR_LEVEL3_FINISHED",
@@ -41,13 +39,6 @@ int32_t levelsWon(const Blitz::Game& game) { return prefs() ? prefs()->getInt(le
 
 int32_t GameController::tutorialOpponentShare(int32_t playerValue) {
   return static_cast<int32_t>(static_cast<float>(playerValue) * 0.7f);
-}
-
-void GameController::placePopup(int32_t slot, Popup* popup) {
-  if (!popup) return;
-  popupLayer->addChildAt(popup, slot);
-  popup->playTimeline(0);
-  RoadTrace::popupShown(popup->name ? popup->name->toStdString() : std::string("popup"));
 }
 
 void GameController::onBlitzLevelFinished(bool won) {
@@ -86,7 +77,7 @@ void GameController::onBlitzLevelFinished(bool won) {
     return;
   }
   Krel2Popup* result = Krel2Popup::createBlitzResultPopup(game.fruits, BlitzHelper::getGameCost(), nullptr);
-  placePopup(kResultSlot, result);
+  placePopup(result, kBlitzResultSlot);
   // The replay button is explained once per installation.
   if (prefs() && !prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED)) prefs()->setBool(true, PREFS_BLITZ_REPLAY_EXPLAINED, false);
   const int32_t levels = levelsWon(game), score = game.score;
@@ -98,7 +89,7 @@ void GameController::onBlitzLevelFinished(bool won) {
 
 void GameController::leaveFromPause() {
   if (GameState::instance().isBlitzGame()) {
-    placePopup(kGiveUpSlot, Krel2Popup::createPauseOfferPopup());
+    placePopup(Krel2Popup::createPauseOfferPopup(), kBlitzGiveUpSlot);
   } else {
     GameState::instance().leave(0);
   }
@@ -139,7 +130,7 @@ void GameController::showBlitzGameEnd() {
     blitzRewardClosed = false;
     BlitzRewardPopup* reward = BlitzRewardPopup::create();
     reward->initWith(game, nullptr, 1);
-    placePopup(kTutorialRewardSlot, reward);
+    placePopup(reward, kBlitzTutorialRewardSlot);
     return;
   }
   Krel2ProcessingSupervisor::instance().show();
@@ -168,12 +159,12 @@ void GameController::onTurnResult(const Blitz::Game& game, bool ok) {
     } else {
       BlitzRewardPopup* reward = BlitzRewardPopup::create();
       reward->initWith(game, nullptr, 0);
-      placePopup(kRewardSlot, reward);
+      placePopup(reward, kBlitzRewardSlot);
     }
   } else {
     BlitzRewardPopup* reward = BlitzRewardPopup::create();
     reward->initWith(state.getBlitzGame(), nullptr, 0);
-    placePopup(kRewardSlot, reward);
+    placePopup(reward, kBlitzRewardSlot);
   }
   Krel2ProcessingSupervisor::instance().hide();
 }
@@ -181,7 +172,7 @@ void GameController::onTurnResult(const Blitz::Game& game, bool ok) {
 void GameController::onRewardResult(const Blitz::Game& game, bool ok) {
   BlitzRewardPopup* reward = BlitzRewardPopup::create();
   reward->initWith(ok ? game : GameState::instance().getBlitzGame(), nullptr, ok ? 1 : 0);
-  placePopup(ok ? kTutorialRewardSlot : kRewardSlot, reward);
+  placePopup(reward, ok ? kBlitzTutorialRewardSlot : kBlitzRewardSlot);
   Krel2ProcessingSupervisor::instance().hide();
 }
 

@@ -1,158 +1,140 @@
-// What the level controller tells the missions and the analytics about a level attempt.
-#include <set>
-#include <string>
-
-#include "game/ads/AnalyticsSupervisor.h"
-#include "game/level/model/Challenge.h"
-#include "game/map/LevelNode.h"
-#include "game/map/MapStructure.h"
-#include "game/menus/AnalyticsParams.h"
+// The HUD's power-up and store buttons, the pause screen's store and sound buttons, the result
+// screen's hint offer and challenge information, and which HUD buttons a tutorial lets through.
+#include "game/level/model/GameState.h"
 #include "game/menus/GameController.h"
-#include "game/play/PowerList.h"
-#include "game/play/ResultScreenFtp.h"
-#include "game/progress/Missions.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "game/media/SoundMgr.h"
 #include "game/prefs/PreferenceKeys.h"
-#include "game/progress/ProgressPrefs.h"
-#include "game/social/SocialSeams.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/Preferences.h"
-#include "game/store/PurchaseHelper.h"
-
-using namespace AnalyticsParams;
+#include "qvframework/core/RoadTrace.h"
+#include "qvframework/visual/PrimitiveElements.h"
 
 namespace {
 
-constexpr int32_t kSidePathOffset = 10000;
+Preferences* prefs() { return Preferences::sharedInstance; }
 
-bool among(const std::string& event, std::initializer_list<const char*> events) {
-  for (const char* each : events) {
-    if (event == each) return true;
-  }
-  return false;
-}
+// The HUD's store buttons of the items without stock, with the store's "from" name and place.
+struct StoreDoor {
+  int32_t event;
+  const char* from;
+  int32_t category, subCategory;
+};
+constexpr StoreDoor kHudStoreDoors[] = {
+    {GameHud::kCandyRainNoStock, "game_hud_candyrain", StoreHelper::kCategoryMain, 0},
+    {GameHud::kBalloonsNoStock, "game_hud_balloons", StoreHelper::kCategoryPowerups, 1},
+    {GameHud::kHintsNoStock, "game_hud_hints", StoreHelper::kCategoryHints, 0},
+    {GameHud::kTeleportsNoStock, "game_hud_teleport", StoreHelper::kCategoryPowerups, 2},
+    {GameHud::kBombsNoStock, "game_hud_bomb", StoreHelper::kCategoryPowerups, 3},
+};
 
-// The hats in the order the first one worn is looked for, with the number the mission hears.
-const struct {
-  const char* product;
-  int32_t number;
-} kHats[] = {{"hat2", 2}, {"hat3", 3}, {"hat4", 4}, {"hat5", 5}, {"hatred", 6}, {"hat6", 7}, {"hat7", 8}};
-constexpr int32_t kWornHat = 2;
+// The power-up buttons with the explanation popup's kind, the scene's power mode and the name the
+// fruit tutorial's analytics use.
+struct PowerButton {
+  int32_t event, kind;
+  const char* tutorialName;
+};
+constexpr PowerButton kPowerButtons[] = {
+    {GameHud::kCandyRain, GameState::kCandyRain, nullptr},
+    {GameHud::kBalloons, GameState::kBalloons, "balloons"},
+    {GameHud::kTeleport, GameState::kTeleport, "teleport"},
+    {GameHud::kBomb, GameState::kBomb, "bombs"},
+};
 
 }  // namespace
 
-void GameController::missionEvent(int32_t id, int32_t level, int32_t pack, double value) {
-  Missions::report(id, static_cast<int32_t>(value), static_cast<uint32_t>(level),
-                   static_cast<uint32_t>(level < 0 ? -1 : pack));
+bool GameController::hudEventAllowed(int32_t event) const {
+  if (!blackout->isEnabled()) return true;
+  // Under the blackout a tutorial lets only its own buttons through.
+  if (fruitTutorialPending && shopTutorialPending) return false;
+  if (fruitTutorialPending) return event >= GameHud::kCandyRain && event <= GameHud::kBomb;
+  if (shopTutorialPending) return event == GameHud::kStore;
+  return true;
 }
 
-int32_t GameController::analyticsLevelNumber(bool pathNumber) {
-  const LevelNode* node = MapStructure::instance().getCurrentLevelNode();
-  if (!node) return 0;
-  return node->index + 1 + (!pathNumber && node->side == 1 ? kSidePathOffset : 0);
-}
-
-void GameController::fillAnalyticsParamsF2p(QvDictionary* params, const std::string& event) {
-  const GameState& state = GameState::instance();
-  const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
-  const int32_t mode = state.getMode();
-  const bool medal = ProgressPrefs::hasMedal(pack, level, mode);
-  if (among(event, {"LEVSCR_LEVEL_WON", "LEVSCR_LEVEL_LOST", "LEVSCR_RESTARTBT_PRESSED"})) {
-    putInt(params, "balloons", state.getBalloonsUsed());
-    putInt(params, "teleport", state.getTeleportsUsed());
-    putInt(params, "bombs", state.getBombsUsed());
-  }
-  if (event == "LEVSCR_LEVEL_WON") {
-    putInt(params, "score", state.getScore());
-    putInt(params, "money_earned", state.getResultStars());
-    putBool(params, "medal", const_cast<GameState&>(state).getCurrentChallenge().isCompleted());
-  }
-  if (among(event, {"LEVSCR_LEVEL_STARTED", "LEVSCR_LEVEL_WON", "LEVSCR_LEVEL_LOST", "LEVSCR_RESTARTBT_PRESSED"})) {
-    putBool(params, "already_won", mode == 0 ? ProgressPrefs::isLevelWon(pack, level) : medal);
-    putBool(params, "already_got_medal", medal);
-  }
-  if (among(event, {"LEVSCR_LEVEL_STARTED", "LEVSCR_LEVEL_WON", "LEVSCR_LEVEL_LOST", "LEVSCR_RESTARTBT_PRESSED",
-                    "LEVSCR_SHOP_PRESSED", "LEVSCR_POWERUPLINE_OPEN", "LEVSCR_POWERUPLINE_CLOSE"})) {
-    putInt(params, "mission", mode + 1);
-  }
-  if (among(event, {"LEVSCR_LEVEL_WON", "LEVSCR_LEVEL_LOST", "LEVSCR_RESTARTBT_PRESSED", "PAUSEMENU_RESTARTBT_PRESSED"})) {
-    putBool(params, "hint", state.getHintsUsed() != 0);
-    putInt(params, "powerups", state.getPowerUpsUsed() - state.getHintsUsed());
-  }
-  putText(params, "level_mission", std::to_string(analyticsLevelNumber(false)) + "_" + std::to_string(mode + 1));
-}
-
-void GameController::logLevelEvent(const char* event) {
-  AnalyticsSupervisor::instance()->logEventF2pWithParams(event, [this, event](QvDictionary* params) {
-    fillAnalyticsParamsF2p(params, event);
-  });
-}
-
-void GameController::sendStartEvents() {
-  const GameState& state = GameState::instance();
-  const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
-  missionEvent(4, level, pack, 1);
-  if (state.isBlitzGame()) return;
-  // Classic, fruit and challenge starts are told apart.
-  missionEvent(35 + state.getMode(), level, pack, 1);
-}
-
-void GameController::logStartEvent() {
-  const GameState& state = GameState::instance();
-  if (!state.isBlitzGame()) {
-    logLevelEvent("LEVSCR_LEVEL_STARTED");
-    return;
-  }
-  const Blitz::Game& game = state.getBlitzGame();
-  AnalyticsSupervisor::instance()->logEventF2pWithParams("BLITZLEVSCR_LEVEL_STARTED", [&](QvDictionary* params) {
-    putText(params, "level_id", game.getCurrentLevelName());
-    putInt(params, "blitz_number", game.currentLevel + 1);
-    putBool(params, "with_friend", false);
-    putBool(params, "tutor_blitz", game.isTutorial());
-  });
-}
-
-void GameController::sendWinMissionEvents(int32_t mode, int32_t stars, float seconds) {
-  const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
-  if (seconds <= 5.0f) missionEvent(24, level, pack, 1);
-  if (mode != 1) missionEvent(10 + stars, level, pack, 1);
-  if (scene->getRopesCutTotal() == 0) missionEvent(14, level, pack, 1);
-  for (const auto& hat : kHats) {
-    if (PurchaseHelper::getAmount(QvString::createWithUtf8(hat.product, -1)) == kWornHat) {
-      missionEvent(15, level, pack, hat.number);
-      break;
+void GameController::onHudPowerEvent(int32_t event) {
+  for (const StoreDoor& door : kHudStoreDoors) {
+    if (door.event == event) {
+      openStore(door.from, door.category, door.subCategory);
+      return;
     }
   }
-  // The pack goes in the level's place here.
-  missionEvent(5, pack, 0, 1);
-  missionEvent(3, level, pack, 1);
-}
-
-void GameController::logPowerListToggled() {
-  const bool open = hud->powerList && (hud->powerList->state == PowerList::kExpanding ||
-                                       hud->powerList->state == PowerList::kExpanded);
-  if (!GameState::instance().isBlitzGame()) {
-    logLevelEvent(open ? "LEVSCR_POWERUPLINE_OPEN" : "LEVSCR_POWERUPLINE_CLOSE");
+  for (const PowerButton& button : kPowerButtons) {
+    if (button.event != event) continue;
+    const bool underTutorial = blackout->isEnabled();
+    blackout->setEnabled(false);
+    if (prefs()) prefs()->setBool(true, PREFS_HUD_POWERLIST_FORCE_EXPAND, false);
+    powerUpPopupKind = button.kind;
+    scene->setPowerMode(button.kind, fruitTutorialPending ? 1 : 0);
+    scene->objectTouchesBlocked = underTutorial;
+    if (button.tutorialName && fruitTutorialPending) {
+      RoadTrace::analytics("POWERTUTOR_POWERUP_PRESSED", {{"powerup", button.tutorialName}});
+    }
+    if (button.kind == GameState::kCandyRain) GameState::instance().usePowerUp(GameState::kCandyRain);
     return;
   }
-  const Blitz::Game& game = GameState::instance().getBlitzGame();
-  AnalyticsSupervisor::instance()->logEventF2pWithParams(
-      open ? "BLITZLEVSCR_POWERUPLINE_OPEN" : "BLITZLEVSCR_POWERUPLINE_CLOSE", [&](QvDictionary* params) {
-        putText(params, "level_id", game.getCurrentLevelName());
-        putInt(params, "blitz_number", game.currentLevel + 1);
-      });
+  switch (event) {
+    case GameHud::kPowerListToggled: break;
+    case GameHud::kHint:
+      if (hud->isPowerListOpen() && prefs()) prefs()->setBool(true, PREFS_HUD_POWERLIST_FORCE_EXPAND, false);
+      onReplayHints(true);
+      powerUpPopupKind = GameState::kHint;
+      break;
+    case GameHud::kStore: {
+      int32_t category = StoreHelper::kCategoryMain;
+      if (shopTutorialPending) {
+        // The tutorial's one press: it is never shown again.
+        blackout->setEnabled(false);
+        hud->setStoreHint(false);
+        shopTutorialPending = false;
+        if (prefs()) prefs()->setBool(true, PREFS_TUTORIAL_SHOP_SHOWN_FTP, false);
+        RoadTrace::analytics("SHOPTUTOR_SHOP_PRESSED");
+        category = StoreHelper::kCategoryPowerups;
+      }
+      openStore("game_hud_shop", category, 0);
+      break;
+    }
+    case GameHud::kCancelPower: scene->setPowerMode(GameScene::kPowerNone, 0); break;
+    default: RoadTrace::line("hud event " + std::to_string(event) + " ignored"); break;
+  }
 }
 
-// The result screen fills the parameters of its own events.
-void GameController::logResultRestart() {
-  AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_RESTART_PRESSED", [this](QvDictionary* params) {
-    resultScreen->fillAnalyticsParamsF2p(params, "LEVWONSCR_RESTART_PRESSED");
-  });
+void GameController::onMorePauseEvent(int32_t event) {
+  switch (event) {
+    case PauseScreen::kOffer:
+      // A Blitz match offers giving up instead (the Blitz level end's part).
+      if (!GameState::instance().isBlitzGame()) GameState::instance().leave(0);
+      break;
+    case PauseScreen::kStore: openStore("pause_button_shop", StoreHelper::kCategoryMain, 0); break;
+    case PauseScreen::kSound:
+      if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->toggleState(SoundMgr::kMaster);
+      soundSettingsChanged = true;
+      break;
+    case 3:
+    case 4:
+    case PauseScreen::kMission: break;
+    default: RoadTrace::line("pause event " + std::to_string(event) + " ignored"); break;
+  }
 }
 
-void GameController::syncCloudSilently() {
-  Preferences* preferences = Preferences::sharedInstance;
-  if (!preferences) return;
-  const bool noticeShown = preferences->getBool(PREFS_CLOUD_NOTIFICATION_SHOWED);
-  preferences->setBool(true, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
-  CloudAccessor::synchronize(false);
-  preferences->setBool(noticeShown, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
+void GameController::onMoreResultEvent(int32_t event) {
+  switch (event) {
+    case ResultScreen::kHint:
+      // The offer counts as a long losing streak: a player without hints is given the gift.
+      if (prefs()) prefs()->setInt(5, PREFS_LOSE_SEQUENCE_COUNTER, false);
+      onReplayHints(true);
+      break;
+    case ResultScreen::kChallengeInfo:
+      placePopup(Krel2Popup::createChallengePopup(&GameState::instance().getCurrentChallenge()), kChallengeSlot);
+      break;
+    case ResultScreen::kShowAgain: break;
+    default: RoadTrace::line("result event " + std::to_string(event) + " ignored"); break;
+  }
+}
+
+void GameController::restoreSoundsAfterPause() {
+  if (!soundSettingsChanged) return;
+  soundSettingsChanged = false;
+  auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
+  if (sounds && sounds->isOn(SoundMgr::kMusic)) startGameMusic();
 }

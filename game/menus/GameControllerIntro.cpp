@@ -8,10 +8,6 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/Preferences.h"
 
-namespace {
-constexpr int32_t kIntroView = 0;
-}
-
 bool GameController::openIntroIfDue() {
   Preferences* prefs = Preferences::sharedInstance;
   if (!prefs || !prefs->getBool(PREFS_PLAY_INTRO) || GameState::instance().isBlitzGame()) return false;
@@ -28,9 +24,7 @@ void GameController::onBeforeChildViewShow(int32_t index) {
   setChildViewAt(IntroController::create()->initWithParent(this), kIntroView);
 }
 
-void GameController::onChildViewHidden(int32_t index) {
-  LevelScreen::onChildViewHidden(index);
-  if (index != kIntroView) return;
+void GameController::onIntroHidden() {
   removeChildViewAt(kIntroView);
   if (ResourceMgr* resources = Krel2ResourceMgr::running()) resources->unloadResources(ScreenResourceLists::intro().data());
   GameState::instance().notifyStart();

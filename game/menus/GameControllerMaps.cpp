@@ -13,6 +13,17 @@ Krel2MapPickerController* GameController::mapPicker() const {
 }
 
 void GameController::loadMapFor(int32_t reason) {
+  if (reason == GameState::kSolutionLoop || reason == GameState::kSolutionLoopWithHint) {
+    // The loop plays each level in the three modes, then goes on to the next.
+    if (autoReplayChallengeMode == 3) {
+      autoReplayChallengeMode = 0;
+      GameState::instance().setMode(0);
+      const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
+      if (level + 1 < mapLoader->getMapCountOfPack(pack + 1)) ProgressPrefs::setCurrentLevel(level + 1);
+    } else {
+      GameState::instance().setMode(autoReplayChallengeMode < 0 ? 0 : autoReplayChallengeMode);
+    }
+  }
   Krel2MapPickerController* picker = mapPicker();
   auto* rootController = dynamic_cast<Krel2RootController*>(View::rootView());
   const int32_t playMode = rootController ? rootController->getPlayMode() : 1;

@@ -57,7 +57,7 @@ constexpr float kFruitGroupScaleX = 1.15f;
 constexpr float kButtonTouchBottom = -12;
 constexpr float kFingerRotation = 230;
 constexpr float kDimAlpha = 0.5f, kDimSeconds = 0.3f;
-constexpr float kCaptionScale = 0.6f, kCaptionOverOpenList = -85;
+constexpr float kCaptionScale = 0.6f, kCaptionOverList = -100;
 
 int32_t hud(int32_t quad) { return makeImageId(IMAGE_HUD, quad); }
 int32_t counter(int32_t quad) { return makeImageId(IMAGE_COUNTER, quad); }
@@ -297,9 +297,9 @@ BaseElement* GameHud::createLevelCaption() {
 void GameHud::placeCaption(BaseElement* caption) {
   caption->setScale(kCaptionScale);
   caption->setAnchors(kRightBottom, kRightBottom);
-  float y = 0.2f * caption->height - 5;
-  if (powerList->state == PowerList::kExpanded) y += kCaptionOverOpenList;
-  caption->setPosition(0.2f * caption->width - 15, y);
+  // Above the list's bottom row, where the hint button (and its "NA") stays even while the list
+  // is closed: at the bottom edge the two would overlap.
+  caption->setPosition(0.2f * caption->width - 15, 0.2f * caption->height - 5 + kCaptionOverList);
 }
 
 BaseElement* GameHud::createBlitzLevelCounter() {

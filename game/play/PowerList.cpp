@@ -72,6 +72,8 @@ void PowerList::dealloc() {
     if (auto* area = dynamic_cast<TouchElement*>(tooltip->getChild(0))) area->delegate = nullptr;
   }
   for (BaseElement* part : parts) qvRelease(part);
+  qvClear(hintIcon);
+  qvClear(naLabel);
   QvObject::dealloc();
 }
 
@@ -103,10 +105,14 @@ void PowerList::createButtons(BaseElement* parent, PowerListDelegate* delegate, 
   for (Button* button : {teleportButton, bombButton, balloonButton}) bounceTimelines[button] = addBounceTimeline(button);
 
   if (!blitzGame) {
-    hintIcon = createHintIcon();
+    // Held, as the label below: without the button's icon slot (an art file that did not load)
+    // nothing else holds them.
+    qvRelease(hintIcon);
+    hintIcon = qvRetain(createHintIcon());
     hintButton = createPowerButton(delegate, hintIcon, kFirstSlot, kHintsId, this, &buttons, isCompact);
     parent->addChild(hintButton);
-    naLabel = Text::createWithFont(FONT_SMALL, U"NA"_qs);
+    qvRelease(naLabel);
+    naLabel = qvRetain(Text::createWithFont(FONT_SMALL, U"NA"_qs));
     naLabel->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     naLabel->color = RGBAColor{1, 0, 0, 1};
     naLabel->visible = !hintAvailable;

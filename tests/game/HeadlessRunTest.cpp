@@ -918,8 +918,9 @@ TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
 
 // `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
 // assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
-// next button leads through the compass to the map. A later swipe loses it and the level restarts
-// for one energy.
+// next button leads through the compass to the map. An earlier swipe loses it and the level
+// restarts for one energy. The hero's introduction holds the level from its frame 33 until the
+// introduction closes.
 TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   const std::string prefs = dir.file("seen.json");
   Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
@@ -940,12 +941,12 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
     Platform::removePath(dir.file("data"));
     const RunResult run =
         krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
-              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) +
-                            "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+              quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait " +
+                            std::to_string(c.swipeFrame - 33) + "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
     EXPECT_EQ(run.exitCode, 0) << stderrText();
     std::vector<std::string> road;
     for (const std::string& line : run.lines) {
-      for (const char* head : {"screen 3", "level", "result", "restart", "energy"}) {
+      for (const char* head : {"screen 3", "level ", "result", "restart", "energy"}) {
         if (line.rfind(head, 0) == 0) road.push_back(line);
       }
     }
@@ -980,8 +981,8 @@ TEST_F(HeadlessRunTest, AWinKeepsItsScoreAndALossRestartsAfterTheAdStep) {
     Platform::removePath(dir.file("data"));
     const RunResult run =
         krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
-              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) +
-                            "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+              quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait " +
+                            std::to_string(c.swipeFrame - 33) + "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
     EXPECT_EQ(run.exitCode, 0) << stderrText();
     std::vector<std::string> road;
     bool detailSeen = false;
@@ -999,14 +1000,43 @@ TEST_F(HeadlessRunTest, AWinKeepsItsScoreAndALossRestartsAfterTheAdStep) {
   }
 }
 
-// Level 1-1 in the game with its HUD a second after its start, then the pause screen over it.
+
+// With one hint in stock the HUD's hint button on 1-2 pays it, restarts the level into the
+// replay of its stored solution, whose cuts wait for the player's swipes through them, and wins.
+TEST_F(HeadlessRunTest, TheHintButtonPlaysTheLevelsSolution) {
+  const std::string prefs = dir.file("one-hint.json");
+  Platform::writeFileAtomically(
+      prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, \"com.qvstudio.krel2.hints\": 1}");
+  const RunResult run = krel2(
+      "--headless --trace --country GB --seed 3 --play 1-2 --with-prefs " + quoted(prefs) + " --script " +
+      quoted(script("until trace \"level start\"\nwait 30\ntap 588 905\n"
+                    "until trace \"popup shown PowerupPopup\" within 60\nwait 40\nback\n"
+                    "until trace \"replay waits for a swipe through\" within 300\nswipe 400 200 500 200 6\n"
+                    "until trace \"replay waits for a swipe through\" within 600\nswipe 150 170 250 170 6\n"
+                    "until trace \"result shown\" within 900\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    for (const char* head : {"level ", "hint", "restart", "result"}) {
+      if (line.rfind(head, 0) == 0) road.push_back(line);
+    }
+    if (line.find("replay cuts a rope") != std::string::npos) road.push_back(line.substr(line.find("replay")));
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"level start 1-2 mode 0 reason 2", "hint paid 1-2 mode 0",
+                                            "restart 1-2 reason 6", "level start 1-2 mode 0 reason 4",
+                                            "replay cuts a rope at (444.7, 200.1), link 4",
+                                            "replay cuts a rope at (199.3, 170.0), link 2",
+                                            "level won 1-2 stars 3 score 5460", "result shown 1-2"}));
+}
+
+// Level 1-1 in the game with its HUD a second after the hero's introduction, then the pause screen over it.
 TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
   const std::string prefs = dir.file("seen.json");
   Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
   const std::string level = dir.file("level_1_1.png"), pause = dir.file("level_1_1_pause.png");
   const RunResult run =
       krel2("--headless --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
-                quoted(script("until trace \"level start\"\nwait 60\nscreenshot " + level +
+                quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 60\nscreenshot " + level +
                               "\nwait 2\ntap 583 53\nuntil trace pause within 30\nwait 30\nscreenshot " + pause +
                               "\nwait 2\nquit\n")),
             "LSAN_OPTIONS=detect_leaks=0 ");

@@ -138,6 +138,9 @@ void CharacterIntroPopup::start() {
   if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(kSound, 0, 1.0f);
   started = true;
   RoadTrace::popupShown(roadName());
+  // Without its animation (an art file that did not load) nothing would ever close it, and it
+  // swallows every touch: it closes at once.
+  if (animation->timelinesCount() == 0) finish();
 }
 
 void CharacterIntroPopup::update(float) {
@@ -150,7 +153,12 @@ void CharacterIntroPopup::update(float) {
 }
 
 void CharacterIntroPopup::timelineFinished(Timeline* timeline) {
-  if (finished || !timeline || timeline->owner != animation) return;
+  if (!timeline || timeline->owner != animation) return;
+  finish();
+}
+
+void CharacterIntroPopup::finish() {
+  if (finished) return;
   finished = true;
   markedForRemoval = true;
   RoadTrace::popupClosed(roadName(), -1);

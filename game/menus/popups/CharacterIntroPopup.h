@@ -51,4 +51,5 @@ class CharacterIntroPopup : public Popup {
 
  private:
   void start();
+  void finish();
 };

@@ -15,7 +15,6 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/RoadTrace.h"
-#include "tests/game/GameTestSupport.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/level/model/Challenge.h"
@@ -12,12 +13,14 @@
 #include "game/level/scene/GameScene.h"
 #include "game/play/GameHud.h"
 #include "game/play/PauseScreen.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressMap.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/gfx/DrawStats.h"
 #include "tests/game/play/PlayScreensGLTestSupport.h"
 #include "tests/support/GLTestContext.h"
@@ -110,6 +113,44 @@ TEST_F(GameHudGLTest, TimedChallengeOverALevel) {
   scene->draw();
   hud->draw();
   EXPECT_TRUE(matchesGolden(gl, GoldenRegion{0, 0, 640, 960}, KREL2_PLAY_GOLDEN_DIR, "hud_mode2.png"));
+}
+
+// Where an element's drawing lands: its drawn box scaled about its centre, as drawing does.
+ElementRect onScreen(const BaseElement* element) {
+  const float w = element->width * std::abs(element->scaleX), h = element->height * std::abs(element->scaleY);
+  const float cx = element->drawX + element->width / 2, cy = element->drawY + element->height / 2;
+  return {cx - w / 2, cy - h / 2, w, h};
+}
+
+bool overlap(const ElementRect& a, const ElementRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The level caption stands clear of the hint button and its "NA" in the bottom-right corner,
+// with the power-up list closed and open, as drawn.
+TEST_F(GameHudGLTest, TheLevelCaptionNeverCoversTheHintButton) {
+  KREL2_REQUIRE_GL(gl);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    prefs->setBool(open, PREFS_HUD_POWERLIST_EXPANDED, false);
+    qvClear(hud);
+    buildHud();
+    hud->reset();
+    runHud(0);
+    ASSERT_EQ(hud->powerList->state, open ? PowerList::kExpanded : PowerList::kCollapsed);
+    gl.beginFrame();
+    hud->draw();
+    const ElementRect caption = onScreen(hud->levelCaption);
+    ASSERT_GT(caption.width, 0);
+    for (const BaseElement* part : std::initializer_list<const BaseElement*>{hud->powerList->naLabel,
+                                    hud->powerList->hintIcon}) {
+      const ElementRect drawn = onScreen(part);
+      ASSERT_GT(drawn.width, 0);
+      EXPECT_FALSE(overlap(caption, drawn)) << "caption " << caption.x << "," << caption.y << " " << caption.width << "x"
+                                            << caption.height << " part " << drawn.x << "," << drawn.y << " "
+                                            << drawn.width << "x" << drawn.height;
+    }
+  }
 }
 
 TEST_F(GameHudGLTest, TheHudDrawsInItsBatches) {
