@@ -109,7 +109,7 @@ void GameController::leaveBlitzLevel(int32_t reason) {
     state.setBlitzGame(game);
     // The next level of the match starts on this screen on the next frame.
     modalShown = true;
-    pendingRestartReason = GameState::kNextLevel;
+    startPending = true;
     return;
   }
   MenuSounds::stopAll();

@@ -89,7 +89,7 @@ TEST_F(GameControllerAdsTest, ALossDuringAnAdRestartsOnlyOnTheFrameAfterTheAdClo
   EXPECT_TRUE(logic().isAdShown());
   logic().endAd(true);
   frames(3);
-  EXPECT_EQ(linesOf({"level", "restart"}),
+  EXPECT_EQ(linesOf({"level ", "restart"}),
             (std::vector<std::string>{"level lost 1-1", "restart 1-1 reason 4", "level start 1-1 mode 0 reason 0"}));
 }
 
