@@ -200,7 +200,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 5000, 43 nodes, 5 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 6200, 59 nodes, 9 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -490,7 +490,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 5800, 51 nodes, 7 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 6200, 59 nodes, 9 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -499,13 +499,17 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
     ASSERT_NE(line, run.lines.end()) << prefix;
     EXPECT_THAT(*line, HasSubstr(" number " + std::to_string(number) + " ")) << *line;
   };
-  // Every level of the first pack, numbered as its id; the secret ones on a side branch.
-  for (int level = 1; level <= 24; ++level) expectLevel("1-" + std::to_string(level), level > 20 ? 1 : 0, level);
-  // The second pack's levels follow on the main road behind gates_2, numbered after the first's.
-  for (int level = 1; level <= 18; ++level) expectLevel("2-" + std::to_string(level), 0, 24 + level);
+  // Every level of the first two packs, numbered from the start; the last four of each are the
+  // secret ones on a side branch. The second pack follows on the main road behind gates_2.
+  for (int pack = 1; pack <= 2; ++pack) {
+    for (int level = 1; level <= 24; ++level) {
+      expectLevel(std::to_string(pack) + "-" + std::to_string(level), level > 20 ? 1 : 0, (pack - 1) * 24 + level);
+    }
+  }
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
                            "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
-                           "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "solo missions"}) {
+                           "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
+                           "node gates_6 gates side 1", "solo missions"}) {
     EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
   }
   EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
