@@ -909,27 +909,40 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
 // next button leads through the compass to the map. A later swipe loses it and the level restarts
 // for one energy.
 TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
+  // The missions tutorial of the result screen, shown once a level earns coins, is taken as seen.
   const std::string prefs = dir.file("seen.json");
-  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  Platform::writeFileAtomically(prefs,
+                                "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED\": true, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_3ND_MEDAL_PLAYED\": true}");
+  const char* const toTheMap =
+      "until trace \"result shown\" within 900\nwait 120\ntap 480 880\nuntil screen 9 within 600\n";
   const struct {
+    const char* level;
     int swipeFrame;
+    const char* swipe;
     const char* end;
     std::vector<std::string> road;
   } cases[] = {
-      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 880\nuntil screen 9 within 600\n",
+      {"1-1", 68, "swipe 180 200 400 200 6", toTheMap,
        {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
         "screen 3 -> 9 immediate music stopped"}},
-      {45, "until trace \"level start\" within 900\n",
+      {"1-1", 45, "swipe 180 200 400 200 6", "until trace \"level start\" within 900\n",
        {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
         "level start 1-1 mode 0 reason 0"}},
+      // The second pack's first water level, won in the game as its solution wins it.
+      {"2-14", 104, "swipe 280 170 360 170 6", toTheMap,
+       {"level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5710", "result shown 2-14",
+        "screen 3 -> 9 immediate music stopped"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.swipeFrame);
+    SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.swipeFrame));
     Platform::removePath(dir.file("data"));
     const RunResult run =
-        krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
-              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) +
-                            "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+        krel2("--headless --trace --country GB --seed 3 --play " + std::string(c.level) + " --with-prefs " +
+              quoted(prefs) + " --script " +
+              quoted(script("until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1) + "\n" +
+                            c.swipe + "\n" + c.end + "quit\n")));
     EXPECT_EQ(run.exitCode, 0) << stderrText();
     std::vector<std::string> road;
     for (const std::string& line : run.lines) {
