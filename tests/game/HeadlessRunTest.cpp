@@ -200,7 +200,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 5000, 43 nodes, 5 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 6200, 59 nodes, 9 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -490,7 +490,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 5000, 43 nodes, 5 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 6200, 59 nodes, 9 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -499,12 +499,17 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
     ASSERT_NE(line, run.lines.end()) << prefix;
     EXPECT_THAT(*line, HasSubstr(" number " + std::to_string(number) + " ")) << *line;
   };
-  // Every level of the first pack, numbered as its id; the secret ones on a side branch.
-  for (int level = 1; level <= 24; ++level) expectLevel("1-" + std::to_string(level), level > 20 ? 1 : 0, level);
-  // The second pack's levels follow on the main road behind gates_2, numbered after the first's.
-  for (int level = 1; level <= 13; ++level) expectLevel("2-" + std::to_string(level), 0, 24 + level);
+  // Every level of the first two packs, numbered from the start; the last four of each are the
+  // secret ones on a side branch. The second pack follows on the main road behind gates_2.
+  for (int pack = 1; pack <= 2; ++pack) {
+    for (int level = 1; level <= 24; ++level) {
+      expectLevel(std::to_string(pack) + "-" + std::to_string(level), level > 20 ? 1 : 0, (pack - 1) * 24 + level);
+    }
+  }
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
-                           "node gates_1 gates side 0", "node gates_3 gates side 1", "solo missions"}) {
+                           "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
+                           "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
+                           "node gates_6 gates side 1", "solo missions"}) {
     EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
   }
   EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
@@ -922,27 +927,45 @@ TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
 // restarts for one energy. The hero's introduction holds the level from its frame 33 until the
 // introduction closes.
 TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
+  // The missions tutorial of the result screen, shown once a level earns coins, is taken as seen.
   const std::string prefs = dir.file("seen.json");
-  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  Platform::writeFileAtomically(prefs,
+                                "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED\": true, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_3ND_MEDAL_PLAYED\": true}");
+  const char* const toTheMap =
+      "until trace \"result shown\" within 900\nwait 120\ntap 480 800\nuntil screen 9 within 600\n";
+  // The level's frame at which the hero's introduction stops it.
+  constexpr int kIntroductionFrame = 33;
   const struct {
+    const char* level;
+    bool introduction;  // the level opens with the hero's introduction
     int swipeFrame;
+    const char* swipe;
     const char* end;
     std::vector<std::string> road;
   } cases[] = {
-      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 800\nuntil screen 9 within 600\n",
+      {"1-1", true, 68, "swipe 180 200 400 200 6", toTheMap,
        {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
         "screen 3 -> 9 immediate music stopped"}},
-      {45, "until trace \"level start\" within 900\n",
+      {"1-1", true, 45, "swipe 180 200 400 200 6", "until trace \"level start\" within 900\n",
        {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
         "level start 1-1 mode 0 reason 0"}},
+      // The second pack's first water level, won in the game as its solution wins it.
+      {"2-14", false, 104, "swipe 280 170 360 170 6", toTheMap,
+       {"level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5710", "result shown 2-14",
+        "screen 3 -> 9 immediate music stopped"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.swipeFrame);
+    SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.swipeFrame));
     Platform::removePath(dir.file("data"));
     const RunResult run =
-        krel2("--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
-              quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait " +
-                            std::to_string(c.swipeFrame - 33) + "\nswipe 180 200 400 200 6\n" + c.end + "quit\n")));
+        krel2("--headless --trace --country GB --seed 3 --play " + std::string(c.level) + " --with-prefs " +
+              quoted(prefs) + " --script " +
+              quoted(script((c.introduction ? "until trace \"popup closed CharacterIntroPopup\" within 600\nwait " +
+                                                  std::to_string(c.swipeFrame - kIntroductionFrame)
+                                            : "until trace \"level start\"\nwait " + std::to_string(c.swipeFrame - 1)) +
+                            "\n" + c.swipe + "\n" + c.end + "quit\n")));
     EXPECT_EQ(run.exitCode, 0) << stderrText();
     std::vector<std::string> road;
     for (const std::string& line : run.lines) {

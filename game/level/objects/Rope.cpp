@@ -32,6 +32,9 @@ constexpr int32_t kSpeedWindow = 60;
 constexpr float kInverseStep = 59.880239f;
 constexpr float kStretchInverseStep = 60.0f;
 constexpr int32_t kCutSteps = 20;
+// Pixels each piece of a swipe reaches past its ends: the pieces meet at the finger's samples,
+// and a sample right on a link must not slip between the two pieces by rounding.
+constexpr float kSwipeOverlap = 0.01f;
 constexpr float kSwipeImpulse = 0.001f;
 
 constexpr int32_t kSoundCutLong = 306, kSoundCutShort = 308, kSoundPull = 310, kSoundStretch = 312,
@@ -425,9 +428,11 @@ bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
   if (pieces > 1 || bodies.size() < 2) return false;
   if (scene && scene->isReplayingHints()) return false;
   const Vector from{x1, y1}, to{x2, y2};
+  const float length = std::hypot(x2 - x1, y2 - y1);
+  const Vector reach = length > 0.0f ? (to - from) * (kSwipeOverlap / length) : Vector{0.0f, 0.0f};
   for (int32_t i = 0; i + 1 < static_cast<int32_t>(bodies.size()); ++i) {
     const Vector a = getAnchor(i), b = getAnchor(i + 1);
-    if (!segmentsIntersect(a, b, from, to) || !getLink(i)) continue;
+    if (!segmentsIntersect(a, b, from - reach, to + reach) || !getLink(i)) continue;
     float la, lb, lc;
     PhysicsUnits::lineEquation(x1, y1, x2, y2, la, lb, lc);
     // Walk the link in twentieths until the swipe's line is crossed or no longer approached.

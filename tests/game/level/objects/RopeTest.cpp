@@ -274,3 +274,24 @@ TEST_F(RopeTest, PiecesFadeForTwoSecondsThenTheRopeLeaves) {
   }
   EXPECT_TRUE(scene->getRopes().empty());
 }
+
+// A swipe is cut into pieces between the finger's samples; a sample landing right on a still rope
+// must not let the rope slip between the two pieces that meet there.
+TEST_F(RopeTest, ASwipeSampleRightOnTheRopeCutsIt) {
+  b2Body* grab = hook(2.0f, 4.0f);
+  b2Body* candy = candyBall(2.0f, 4.2f);
+  Rope* rope = makeRope(grab, candy, 40.0f);
+  ASSERT_NE(rope, nullptr);
+  step(60);
+  const float y = (rope->getAnchor(0).y + rope->getAnchor(1).y) * 0.5f;
+  // A swipe of 80 pixels over six frames from 40 pixels left of the rope: its middle sample is
+  // on the rope's pixel.
+  const float x1 = 360.0f, x2 = 440.0f;
+  bool cut = false;
+  for (int32_t i = 0; i < 6 && !cut; ++i) {
+    const float from = x1 + (x2 - x1) * (static_cast<float>(i) / 6.0f);
+    const float to = x1 + (x2 - x1) * (static_cast<float>(i + 1) / 6.0f);
+    cut = rope->cutBySegment(from, y, to, y);
+  }
+  EXPECT_TRUE(cut) << "rope at x " << rope->getAnchor(0).x << " .. " << rope->getAnchor(1).x;
+}
