@@ -90,6 +90,9 @@ class HeadlessRunTest : public ::testing::Test {
   }
 
   std::string stderrText() { return Platform::readFile(dir.file("stderr.txt")).value_or(""); }
+  // "X Y" of the purchases warning's button, found on a first start that is then forgotten (its
+  // data folder removed); empty, with a failure, when no button shows.
+  std::string warningButtonTap();
 
   std::string script(const std::string& text) {
     const std::string path = dir.file("script.txt");
@@ -1141,22 +1144,27 @@ std::pair<int, int> greenButtonCentre(const std::string& png) {
   return {(left + right) / 2, (top + bottom) / 2};
 }
 
+std::string HeadlessRunTest::warningButtonTap() {
+  const std::string shot = dir.file("warning.png");
+  const RunResult run = krel2("--headless --country GB --script " +
+                              quoted(script("until popup iap_warning\nwait 40\nscreenshot " + shot + "\nwait 2\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  const auto [x, y] = greenButtonCentre(shot);
+  Platform::removePath(dir.file("data"));
+  if (x < 0) {
+    ADD_FAILURE() << "no button in " << shot;
+    return "";
+  }
+  return std::to_string(x) + " " + std::to_string(y);
+}
+
 }  // namespace
 
 // A first launch: the bar fills, the logo plays with its sound, the purchases warning waits for
 // its button, and the screen leaves for the landing screen; the next launch goes past without it.
 TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
-  const std::string shot = dir.file("warning.png");
-  ASSERT_EQ(krel2("--headless --country GB --script " +
-                  quoted(script("until popup iap_warning\nwait 40\nscreenshot " + shot + "\nwait 2\nquit\n")))
-                .exitCode,
-            0)
-      << stderrText();
-  const auto [x, y] = greenButtonCentre(shot);
-  ASSERT_GE(x, 0) << "no button in " << shot;
-  Platform::removePath(dir.file("data"));
-
-  const std::string tap = std::to_string(x) + " " + std::to_string(y);
+  const std::string tap = warningButtonTap();
+  ASSERT_FALSE(tap.empty());
   const RunResult first = krel2("--headless --country GB --trace --script " +
                                 quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
                                               "\nuntil trace screen 0 ->\nquit\n")));
@@ -1178,19 +1186,12 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
 // scene, here 4 s after it was built with the title and its text down (the golden); a swipe across
 // the rope lets the hero fall, the intro ends and level 1-1 starts.
 TEST_F(HeadlessRunTest, TheFirstLaunchPlaysTheIntroAndASwipeAcrossItsRopeStartsTheFirstLevel) {
-  const std::string warning = dir.file("warning.png"), scene = dir.file("intro_scene.png");
-  ASSERT_EQ(krel2("--headless --country GB --script " +
-                  quoted(script("until popup iap_warning\nwait 40\nscreenshot " + warning + "\nwait 2\nquit\n")))
-                .exitCode,
-            0)
-      << stderrText();
-  const auto [x, y] = greenButtonCentre(warning);
-  ASSERT_GE(x, 0) << "no button in " << warning;
-  Platform::removePath(dir.file("data"));
+  const std::string scene = dir.file("intro_scene.png"), tap = warningButtonTap();
+  ASSERT_FALSE(tap.empty());
 
   const RunResult run =
       krel2("--headless --country GB --seed 3 --trace --script " +
-                quoted(script("until popup iap_warning\nwait 40\ntap " + std::to_string(x) + " " + std::to_string(y) +
+                quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
                               "\nuntil trace \"intro scene\" within 900\nwait 239\nscreenshot " + scene +
                               "\nwait 60\nswipe 60 640 560 640 10\nuntil trace \"level start\" within 900\nquit\n")),
             "LSAN_OPTIONS=detect_leaks=0 ");
