@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/CartoonNode.h"
@@ -135,11 +136,11 @@ MapElement* MapElement::initMap() {
   height = screen.y;
   content_->height = screen.y;
 
-  addBackgrounds();
-  addComingSoonSign();
   MapStructure& map = MapStructure::instance();
   width = map.getWidth();
   content_->width = width;
+  addBackgrounds();
+  addComingSoonSign();
   for (const MapRope& rope : map.getPathPoints()) scroller_->addToLayer(CustomScrollableContainer::kRopes, MapBungee::create(rope));
   for (GraphNode* node : map.getAllNodes()) {
     const int32_t type = node->getType();
@@ -170,24 +171,37 @@ void MapElement::addBackgrounds() {
   for (int32_t set = 0; set < 2; ++set) {
     // The first set is child 1 at timeline 1, the second child 0 at timeline 0.
     const int32_t child = set == 0 ? 1 : 0;
+    const int32_t layer = set == 0 ? CustomScrollableContainer::kBackgrounds1 : CustomScrollableContainer::kBackgrounds2;
+    // Each stretch is laid as often as the map's width needs, in order, so that the stretches
+    // reach the map's end however long the road grows.
+    int32_t repeats = 0;
     float x = 0;
     for (int32_t file = kFirstPackFile; file <= kLastPackFile; ++file) {
-      BaseElement* piece = packPiece(file, child, child);
-      if (!piece) continue;
-      piece->setAnchors(CENTER, CENTER);
-      // A holder half as wide again, so the piece is drawn a quarter width before it shows.
-      BaseElement* holder = BaseElement::create();
-      holder->setSize(piece->width * 1.5f, piece->height);
-      holder->setAnchors(LEFT | VCENTER, LEFT | VCENTER);
-      holder->addChild(piece);
-      holder->updateable = false;
-      holder->setTouchMode(kTouchable, false);
-      holder->x = x - 0.25f * piece->width;
-      scroller_->addToLayer(set == 0 ? CustomScrollableContainer::kBackgrounds1 : CustomScrollableContainer::kBackgrounds2,
-                            holder);
-      x += piece->width;
+      for (int32_t copy = 0; copy < std::max(repeats, 1); ++copy) {
+        BaseElement* piece = packPiece(file, child, child);
+        if (!piece) break;
+        if (repeats == 0 && piece->width > 0) {
+          const float stretches = static_cast<float>(kLastPackFile - kFirstPackFile + 1) * piece->width;
+          repeats = std::max(1, static_cast<int32_t>(std::ceil(width / stretches)));
+        }
+        addBackgroundPiece(layer, piece, x);
+        x += piece->width;
+      }
     }
   }
+}
+
+void MapElement::addBackgroundPiece(int32_t layer, BaseElement* piece, float x) {
+  piece->setAnchors(CENTER, CENTER);
+  // A holder half as wide again, so the piece is drawn a quarter width before it shows.
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(piece->width * 1.5f, piece->height);
+  holder->setAnchors(LEFT | VCENTER, LEFT | VCENTER);
+  holder->addChild(piece);
+  holder->updateable = false;
+  holder->setTouchMode(kTouchable, false);
+  holder->x = x - 0.25f * piece->width;
+  scroller_->addToLayer(layer, holder);
 }
 
 void MapElement::addComingSoonSign() {

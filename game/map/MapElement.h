@@ -70,7 +70,9 @@ class MapElement : public BaseElement {
 
  private:
   MapElement* initMap();
+  // The pack stretches behind the whole map, after its width is known.
   void addBackgrounds();
+  void addBackgroundPiece(int32_t layer, BaseElement* piece, float x);
   void addComingSoonSign();
 
   BaseElement* content_ = nullptr;  // children
