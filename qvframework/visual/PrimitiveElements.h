@@ -38,3 +38,11 @@ class IgnoringRectangleElement : public RectangleElement {
   bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
 };
+
+// A box whose children are drawn clipped to it on screen (rotation and skew ignored); inside
+// another clip it draws only where both boxes overlap.
+class ClippingElement : public BaseElement {
+ public:
+  static ClippingElement* create();
+  void draw() override;
+};
