@@ -1041,11 +1041,13 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
   const std::string tap = std::to_string(x) + " " + std::to_string(y);
   const RunResult first = krel2("--headless --country GB --trace --script " +
                                 quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
-                                              "\nuntil trace screen 0 ->\nquit\n")));
+                                              "\nuntil trace screen 0 ->\nwait 60\nquit\n")));
   EXPECT_EQ(first.exitCode, 0) << stderrText();
+  // The popup's closing is told once, before the screen leaves with it.
   EXPECT_EQ(startupRoadOf(first),
             (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
-                                      "popup shown iap_warning", "touch up 0 " + tap, "startup state 3",
+                                      "popup shown iap_warning", "touch up 0 " + tap,
+                                      "popup closed iap_warning button 1", "startup state 3",
                                       "screen 0 -> 3 white music kept"}));
 
   // The level screen took the intro as seen: the next launch lands on the menu.
