@@ -107,11 +107,19 @@ void GameController::createGameView() {
 void GameController::onActivated() {
   LevelScreen::onActivated();
   leaving = false;
+  releaseOnDeactivation = false;
   // The intro plays in child view 0 when its screen exists; until then it is over at once.
   if (prefs() && prefs()->getBool(PREFS_PLAY_INTRO) && !GameState::instance().isBlitzGame()) {
     prefs()->setBool(false, PREFS_PLAY_INTRO, false);
   }
   GameState::instance().notifyStart();
+}
+
+void GameController::onDeactivated() {
+  LevelScreen::onDeactivated();
+  if (!releaseOnDeactivation) return;
+  releaseOnDeactivation = false;
+  if (Krel2RootController* rootController = ::root()) rootController->releaseLevelScreen();
 }
 
 void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool success) {
@@ -317,9 +325,12 @@ void GameController::onNextLevel() {
 }
 
 void GameController::onLeave(int32_t reason) {
+  Krel2RootController* rootController = ::root();
   if (reason == 3) {
+    if (rootController && rootController->getPlayMode() == 1) releaseOnDeactivation = true;
     leaveTo(kMapScreen, true);
   } else if (reason <= 5) {
+    releaseOnDeactivation = true;
     leaveTo(kMapScreen, false);
   }
 }

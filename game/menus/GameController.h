@@ -59,6 +59,7 @@ class GameController : public LevelScreen,
 
   void update(float dt) override;
   void onActivated() override;
+  void onDeactivated() override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
 
   void requestPause() override;
@@ -114,6 +115,8 @@ class GameController : public LevelScreen,
   bool levelJustStarted = false;
   int32_t pendingRestartReason = -1;
   bool leaving = false;
+  // Set when the level is left for the map: the root drops this screen once it is deactivated.
+  bool releaseOnDeactivation = false;
   // The level map failed to load: the menu is asked for once the root can switch.
   bool menuPending = false;
 };

@@ -901,8 +901,8 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
 
 // `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
 // assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
-// next button leads through the compass to the map. A later swipe loses it and the level restarts
-// for one energy.
+// next button leads through the compass to the map, where the hub of 1-2 starts it. A later swipe
+// loses it and the level restarts for one energy.
 TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   const std::string prefs = dir.file("seen.json");
   Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
@@ -911,9 +911,14 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
     const char* end;
     std::vector<std::string> road;
   } cases[] = {
-      {68, "until trace \"result shown\" within 600\nwait 120\ntap 480 880\nuntil screen 9 within 600\n",
+      // From the map the hub of 1-2 enters the next level afresh (a new game screen), not as
+      // the "next level" the result's button left pending.
+      {68,
+       "until trace \"result shown\" within 600\nwait 120\ntap 480 880\nuntil screen 9 within 600\nwait 120\n"
+       "tap 263 520\nuntil trace \"hub shown\" within 300\nwait 90\ntap 320 765\n"
+       "until trace \"level start 1-2\" within 600\n",
        {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
-        "screen 3 -> 9 immediate music stopped"}},
+        "screen 3 -> 9 immediate music stopped", "energy spent 29 left", "level start 1-2 mode 0 reason 2"}},
       {45, "until trace \"level start\" within 900\n",
        {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
         "level start 1-1 mode 0 reason 0"}},
