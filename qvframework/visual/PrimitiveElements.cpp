@@ -95,22 +95,26 @@ ClippingElement* ClippingElement::create() {
   return qvAutorelease(element);
 }
 
-void ClippingElement::draw() {
-  preDraw();
+ElementRect onScreenBox(const BaseElement* element) {
   float sx = 1, sy = 1;
-  for (const BaseElement* e = this; e; e = e->parent) {
+  for (const BaseElement* e = element; e; e = e->parent) {
     sx *= e->scaleX;
     sy *= e->scaleY;
   }
   const Matrix3x3 m = RenderStateStack::getTopMatrix();
-  const float left = m.m[6] + drawX * m.m[0] + drawY * m.m[3];
-  const float top = m.m[7] + drawX * m.m[1] + drawY * m.m[4];
+  const float x = element->drawX, y = element->drawY;
+  return {m.m[6] + x * m.m[0] + y * m.m[3], m.m[7] + x * m.m[1] + y * m.m[4], element->width * sx, element->height * sy};
+}
+
+void ClippingElement::draw() {
+  preDraw();
+  const ElementRect box = onScreenBox(this);
   flushQuadBatch();
   const GLboolean wasClipping = glIsEnabled(GL_SCISSOR_TEST);
   GLint outer[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_SCISSOR_BOX, outer);
   glEnable(GL_SCISSOR_TEST);
-  setScissorRect(left, top, width * sx, height * sy);
+  setScissorRect(box.x, box.y, box.width, box.height);
   if (wasClipping) {
     GLint own[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, own);

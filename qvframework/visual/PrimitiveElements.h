@@ -39,6 +39,9 @@ class IgnoringRectangleElement : public RectangleElement {
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
 };
 
+// The element's box on screen while it draws (after its preDraw), rotation and skew ignored.
+ElementRect onScreenBox(const BaseElement* element);
+
 // A box whose children are drawn clipped to it on screen (rotation and skew ignored); inside
 // another clip it draws only where both boxes overlap.
 class ClippingElement : public BaseElement {
