@@ -126,7 +126,15 @@ void GameController::createGameView() {
 void GameController::onActivated() {
   LevelScreen::onActivated();
   leaving = false;
+  releaseOnDeactivation = false;
   if (!openIntroIfDue()) GameState::instance().notifyStart();
+}
+
+void GameController::onDeactivated() {
+  LevelScreen::onDeactivated();
+  if (!releaseOnDeactivation) return;
+  releaseOnDeactivation = false;
+  if (Krel2RootController* rootController = ::root()) rootController->releaseLevelScreen();
 }
 
 void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool success) {
@@ -451,11 +459,14 @@ void GameController::onNextLevel() {
 void GameController::onLeave(int32_t reason) {
   if (prefs()) prefs()->setBool(false, ANLTCS_TUTORIAL_PENDING_RS, true);
   const bool blitzNext = GameState::instance().isBlitzGame() && reason == 3;
+  Krel2RootController* rootController = ::root();
   if (GameState::instance().isBlitzGame() && reason >= 3 && reason <= 5) {
     leaveBlitzLevel(reason);
   } else if (reason == 3) {
+    if (rootController && rootController->getPlayMode() == 1) releaseOnDeactivation = true;
     leaveTo(kMapScreen, true);
   } else if (reason <= 5) {
+    releaseOnDeactivation = true;
     leaveTo(kMapScreen, false);
   }
   if (reason <= 5 && !blitzNext) syncCloudSilently();

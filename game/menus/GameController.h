@@ -84,6 +84,7 @@ class GameController : public LevelScreen,
   // starts the level.
   void onBeforeChildViewShow(int32_t index) override;
   void onChildViewHidden(int32_t index) override;
+  void onDeactivated() override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
 
   void requestPause() override;
@@ -322,6 +323,8 @@ class GameController : public LevelScreen,
   void logStartEvent();
   // The missions a win tells before the progress records it.
   void sendWinMissionEvents(int32_t mode, int32_t stars, float seconds);
+  // Set when the level is left for the map: the root drops this screen once it is deactivated.
+  bool releaseOnDeactivation = false;
 
   // The level map failed to load: the menu is asked for once the root can switch.
   bool menuPending = false;

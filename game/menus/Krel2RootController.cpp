@@ -6,6 +6,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/Krel2BannerSystemListener.h"
 #include "game/ads/MainAdSystem.h"
+#include "game/level/model/GameState.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "game/map/MapStructure.h"
@@ -269,11 +270,18 @@ void Krel2RootController::removeScreen(int32_t index) {
   removeChildViewAt(index);
 }
 
+void Krel2RootController::releaseLevelScreen() {
+  removeScreen(kMapPickerScreen);
+  removeScreen(kGameScreen);
+}
+
 void Krel2RootController::createLevelScreen() {
   if (getChildView(kGameScreen)) return;
   createScreen(kGameScreen);
   if (playMode == 1) {
     createScreen(kMapPickerScreen);
+    // A fresh game screen enters its level, whatever the last one left pending.
+    GameState::instance().setStartReason(GameState::kEntered);
     // The level loader of the level screen's issue loads this level.
     const int32_t pack = prefs() ? prefs()->getInt(PREFS_CURRENT_PACK) : 0;
     const int32_t level = prefs() ? prefs()->getInt(PREFS_CURRENT_LEVEL) : 0;

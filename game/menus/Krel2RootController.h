@@ -62,6 +62,9 @@ class Krel2RootController : public View, public LoaderDelegate {
   void setScreenParams(QvDictionary* params);
   QvDictionary* getScreenParams() const { return screenParams; }
   int32_t getPlayMode() const { return playMode; }
+  // Drops the level loader and the game screen (after the game screen left for good): the next
+  // visit makes a fresh game screen.
+  void releaseLevelScreen();
   void setPlayMode(int32_t mode) { playMode = mode; }
   CompassLoadingController* getCompassLoadingController() const { return compassLoadingController; }
   // A new loading screen at 4 (its texts change with the language).

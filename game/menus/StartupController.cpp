@@ -251,8 +251,8 @@ void StartupController::popupCustomButtonPressed(Popup* popup, int32_t) {
   const std::string name = popup->roadName();
   if (name == "iap_warning") {
     if (prefs()) prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
-    // It closes while the screen fades out.
-    popup->hide();
+    // The screen leaves at once: the popup goes with it, not after its hide animation.
+    popup->closeAtOnce();
     finish();
   } else if (name == "force_update") {
     openStorePage();

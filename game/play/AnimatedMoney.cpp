@@ -8,6 +8,7 @@
 #include "qvframework/text/FontGeneric.h"
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
@@ -70,13 +71,14 @@ void AnimatedMoney::setPlain(const std::u32string& text, float textWidth) {
 
 void AnimatedMoney::dropRollingElement() {
   if (!rolling_) return;
-  if (auto* animation = dynamic_cast<FlashAnimation*>(rolling_)) animation->setTimelinesDelegate(nullptr);
-  for (int32_t i = 0; i < rolling_->timelinesCount(); ++i) {
-    if (Timeline* timeline = rolling_->getTimeline(i)) timeline->delegate = nullptr;
+  if (auto* animation = dynamic_cast<FlashAnimation*>(rollingDigit_)) animation->setTimelinesDelegate(nullptr);
+  for (int32_t i = 0; i < rollingDigit_->timelinesCount(); ++i) {
+    if (Timeline* timeline = rollingDigit_->getTimeline(i)) timeline->delegate = nullptr;
   }
   rolling_->markedForRemoval = true;
   rolling_->setEnabled(false);
   rolling_ = nullptr;
+  rollingDigit_ = nullptr;
 }
 
 void AnimatedMoney::setStringWithWidth(const QvString* string, float textWidth) {
@@ -116,9 +118,15 @@ void AnimatedMoney::rollNext() {
   const char32_t g = p < len(b) ? b[static_cast<std::size_t>(p)] : U'0';
   BaseElement* digit = createElementKeepingChildren(kDigitElementFile, {0});
   if (!digit) digit = FlashAnimation::create();
-  rolling_ = digit;
-  digit->setAnchors(CENTER, LEFT | VCENTER);
-  digit->setPosition(widthOf(head(a, p)) + charWidth(g) / 2, 0);
+  // The roll passes more than one digit: only the one in the place shows.
+  ClippingElement* window = ClippingElement::create();
+  window->setSize(charWidth(g), height);
+  window->setAnchors(CENTER, LEFT | VCENTER);
+  window->setPosition(widthOf(head(a, p)) + charWidth(g) / 2, 0);
+  window->addChild(digit);
+  rolling_ = window;
+  rollingDigit_ = digit;
+  digit->setAnchors(CENTER, CENTER);
   const float zeroWidth = charWidth(U'0');
   digit->scaleX = zeroWidth > 0 ? charWidth(g) / zeroWidth : 1;
   bool rolls = false;
@@ -129,7 +137,7 @@ void AnimatedMoney::rollNext() {
       rolls = true;
     }
   }
-  addChild(digit);
+  addChild(window);
   std::u32string shown = head(a, p);
   if (p < len(b)) shown += kHiddenMarker + b[static_cast<std::size_t>(p)] + kShownMarker;
   shown += tail(b, p + 1);
@@ -139,7 +147,7 @@ void AnimatedMoney::rollNext() {
 }
 
 void AnimatedMoney::timelineFinished(Timeline* timeline) {
-  if (!rolling_ || (timeline && timeline->owner != rolling_) || !target_) return;
+  if (!rolling_ || (timeline && timeline->owner != rollingDigit_) || !target_) return;
   dropRollingElement();
   const int32_t p = position_;
   current_ = up_ ? head(*target_, p + 1) + tail(current_, p + 1) : head(current_, p) + tail(*target_, p);

@@ -34,6 +34,7 @@ class AnimatedMoney : public ColoredText, public TimelineDelegate {
   // Positions still to roll and the one rolling now (-1 when none).
   const std::vector<int32_t>& pendingPositions() const { return positions_; }
   int32_t rollingPosition() const { return rolling_ ? position_ : -1; }
+  // The window the digit rolls in: the place's width and the text's height; it clips the roll.
   BaseElement* rollingElement() const { return rolling_; }
 
   // Run in this order when a count ends (the coins indicator lays itself out).
@@ -53,6 +54,7 @@ class AnimatedMoney : public ColoredText, public TimelineDelegate {
   int32_t position_ = -1;
   bool up_ = true;
   BaseElement* rolling_ = nullptr;  // a child while it rolls
+  BaseElement* rollingDigit_ = nullptr;  // the digit animation inside it
 };
 
 // The integer a counter text stands for (digits only; anything else reads 0).

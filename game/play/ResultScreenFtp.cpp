@@ -12,6 +12,7 @@
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/play/HeroHats.h"
+#include "game/play/ResultRibbonCaption.h"
 #include "game/play/StartHubParts.h"
 #include "game/play/StatusBar.h"
 #include "game/play/StatusIndicators.h"
@@ -199,6 +200,7 @@ void ResultScreenFtp::onShowWith(bool, bool second, float, int32_t a, int32_t b,
 
   tutorialMode = missionsTutorialDue();
   const bool completed = challenge->isCompleted();
+  ResultRibbonCaption::caption(ribbon, mode, completed);
   hub->setResult(scoreB, scoreA, ProgressPrefs::getScore(pack, level, 1), completed ? kChallengeBonus : 0, challenge,
                  second);
   hub->showWithTab(mode, this, tutorialMode);

@@ -103,7 +103,7 @@ void Popup::timelineFinished(Timeline* timeline) {
   }
   // The delegate may release the popup; it stays whole until the flag is set.
   QvRef<Popup> keepAlive(this);
-  RoadTrace::popupClosed(roadName(), lastButtonId);
+  traceClosed();
   if (delegate) {
     delegate->popupClosed(this);
     delegate = nullptr;
@@ -124,6 +124,17 @@ void Popup::hide() {
   if (timelineExistsAndPlays(hideTimelineIndex)) return;
   inTransition = true;
   playHideTimeline();
+}
+
+void Popup::closeAtOnce() {
+  setEnabled(false);
+  traceClosed();
+}
+
+void Popup::traceClosed() {
+  if (closeTraced) return;
+  closeTraced = true;
+  RoadTrace::popupClosed(roadName(), lastButtonId);
 }
 
 void Popup::showInCurrentView() {

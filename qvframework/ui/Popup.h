@@ -47,6 +47,9 @@ class Popup : public BaseElement, public TimelineDelegate, public ButtonDelegate
   void onButtonPressed(int32_t buttonId) override;
   virtual void show();
   virtual void hide();
+  // Leaves without the hide animation, for an owner that goes away at once: disabled (hidden and
+  // no longer updated) and its closing traced.
+  void closeAtOnce();
 
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
   bool onTouchDown(float x, float y, int32_t touchIndex) override;
@@ -76,4 +79,7 @@ class Popup : public BaseElement, public TimelineDelegate, public ButtonDelegate
 
   // The last button pressed, which the trace names when the popup closes.
   int32_t lastButtonId = 0;
+  // The closing is traced once, however the popup leaves.
+  bool closeTraced = false;
+  void traceClosed();
 };

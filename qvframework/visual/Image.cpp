@@ -8,6 +8,7 @@
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ActionData.h"
+#include "qvframework/visual/PrimitiveElements.h"
 
 Texture2D* textureOfResource(int32_t resourceId) { return dynamic_cast<Texture2D*>(getResource(resourceId)); }
 
@@ -125,16 +126,9 @@ void CroppedImage::draw() {
   preDraw();
   flushQuadBatch();
   glEnable(GL_SCISSOR_TEST);
-  float sx = 1, sy = 1;
-  for (const BaseElement* e = this; e; e = e->parent) {
-    sx *= e->scaleX;
-    sy *= e->scaleY;
-  }
-  // The bottom visibleFraction of the element's box on screen, ignoring rotation and skew.
-  const Matrix3x3 m = RenderStateStack::getTopMatrix();
-  const float left = m.m[6] + drawX * m.m[0] + drawY * m.m[3];
-  const float top = m.m[7] + drawX * m.m[1] + drawY * m.m[4];
-  setScissorRect(left, top + sy * height * (1 - visibleFraction), sx * width, sy * height * visibleFraction);
+  // The bottom visibleFraction of the element's box on screen.
+  const ElementRect box = onScreenBox(this);
+  setScissorRect(box.x, box.y + box.height * (1 - visibleFraction), box.width, box.height * visibleFraction);
   if (texture) {
     if (quad == -1) texture->drawAt(drawX, drawY, masked);
     else drawQuad(quad);

@@ -1,8 +1,11 @@
 #include "qvframework/visual/PrimitiveElements.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 
 #include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 // ---- RectangleElement ----
@@ -85,3 +88,45 @@ IgnoringRectangleElement* IgnoringRectangleElement::init() {
 bool IgnoringRectangleElement::onTouchDown(float, float, int32_t) { return true; }
 bool IgnoringRectangleElement::onTouchUp(float, float, int32_t) { return true; }
 bool IgnoringRectangleElement::onTouchMove(float, float, int32_t) { return true; }
+
+ClippingElement* ClippingElement::create() {
+  auto* element = new ClippingElement();
+  element->init();
+  return qvAutorelease(element);
+}
+
+ElementRect onScreenBox(const BaseElement* element) {
+  float sx = 1, sy = 1;
+  for (const BaseElement* e = element; e; e = e->parent) {
+    sx *= e->scaleX;
+    sy *= e->scaleY;
+  }
+  const Matrix3x3 m = RenderStateStack::getTopMatrix();
+  const float x = element->drawX, y = element->drawY;
+  return {m.m[6] + x * m.m[0] + y * m.m[3], m.m[7] + x * m.m[1] + y * m.m[4], element->width * sx, element->height * sy};
+}
+
+void ClippingElement::draw() {
+  preDraw();
+  const ElementRect box = onScreenBox(this);
+  flushQuadBatch();
+  const GLboolean wasClipping = glIsEnabled(GL_SCISSOR_TEST);
+  GLint outer[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_SCISSOR_BOX, outer);
+  glEnable(GL_SCISSOR_TEST);
+  setScissorRect(box.x, box.y, box.width, box.height);
+  if (wasClipping) {
+    GLint own[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, own);
+    const GLint x0 = std::max(own[0], outer[0]), y0 = std::max(own[1], outer[1]);
+    const GLint x1 = std::min(own[0] + own[2], outer[0] + outer[2]), y1 = std::min(own[1] + own[3], outer[1] + outer[3]);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  }
+  postDraw();
+  flushQuadBatch();
+  if (wasClipping) {
+    glScissor(outer[0], outer[1], outer[2], outer[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}

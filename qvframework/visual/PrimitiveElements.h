@@ -38,3 +38,14 @@ class IgnoringRectangleElement : public RectangleElement {
   bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
 };
+
+// The element's box on screen while it draws (after its preDraw), rotation and skew ignored.
+ElementRect onScreenBox(const BaseElement* element);
+
+// A box whose children are drawn clipped to it on screen (rotation and skew ignored); inside
+// another clip it draws only where both boxes overlap.
+class ClippingElement : public BaseElement {
+ public:
+  static ClippingElement* create();
+  void draw() override;
+};

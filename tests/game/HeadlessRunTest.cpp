@@ -928,9 +928,9 @@ TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
 
 // `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
 // assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
-// next button leads through the compass to the map. An earlier swipe loses it and the level
-// restarts for one energy. The hero's introduction holds the level from its frame 33 until the
-// introduction closes.
+// next button leads through the compass to the map, where the hub of 1-2 starts it. An earlier
+// swipe loses it and the level restarts for one energy. The hero's introduction holds the level
+// from its frame 33 until the introduction closes.
 TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   // The missions tutorial of the result screen, shown once a level earns coins, is taken as seen.
   const std::string prefs = dir.file("seen.json");
@@ -950,9 +950,14 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
     const char* end;
     std::vector<std::string> road;
   } cases[] = {
-      {"1-1", true, 68, "swipe 180 200 400 200 6", toTheMap,
+      // From the map the hub of 1-2 enters the next level afresh (a new game screen), not as
+      // the "next level" the result's button left pending.
+      {"1-1", true, 68, "swipe 180 200 400 200 6",
+       "until trace \"result shown\" within 600\nwait 120\ntap 480 800\nuntil screen 9 within 600\nwait 120\n"
+       "tap 263 520\nuntil trace \"hub shown\" within 300\nwait 90\ntap 320 765\n"
+       "until trace \"level start 1-2\" within 600\n",
        {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
-        "screen 3 -> 9 immediate music stopped"}},
+        "screen 3 -> 9 immediate music stopped", "energy spent 29 left", "level start 1-2 mode 0 reason 2"}},
       {"1-1", true, 45, "swipe 180 200 400 200 6", "until trace \"level start\" within 900\n",
        {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
         "level start 1-1 mode 0 reason 0"}},
@@ -1167,11 +1172,13 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
   ASSERT_FALSE(tap.empty());
   const RunResult first = krel2("--headless --country GB --trace --script " +
                                 quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
-                                              "\nuntil trace screen 0 ->\nquit\n")));
+                                              "\nuntil trace screen 0 ->\nwait 60\nquit\n")));
   EXPECT_EQ(first.exitCode, 0) << stderrText();
+  // The popup's closing is told once, before the screen leaves with it.
   EXPECT_EQ(startupRoadOf(first),
             (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
-                                      "popup shown iap_warning", "touch up 0 " + tap, "startup state 3",
+                                      "popup shown iap_warning", "touch up 0 " + tap,
+                                      "popup closed iap_warning button 1", "startup state 3",
                                       "screen 0 -> 3 white music kept"}));
 
   // The level screen took the intro as seen: the next launch lands on the menu.

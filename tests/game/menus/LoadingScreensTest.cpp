@@ -113,6 +113,8 @@ TEST_F(LoadingScreensTest, TheFirstLaunchShowsThePurchasesWarningOnce) {
   EXPECT_TRUE(traced("startup state 3"));
   frames(120);
   EXPECT_EQ(root()->getChildView(0), nullptr);
+  // Its closing is told once, though the screen took it away before any hide animation ended.
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup closed iap_warning button 0"), 1);
   prefs()->save();
   quit();
 

@@ -20,6 +20,8 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/ResourceLookup.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
@@ -173,6 +175,35 @@ TEST_F(ResultScreenTest, ZeroCoinsAreShownAtOnceAndOthersFlyIn) {
   some->onStartHubEvent(6);
   EXPECT_TRUE(some->coinsLayer->isEnabled());
   EXPECT_TRUE(some->coinsBanner->isEnabled());
+}
+
+// The ribbon names the win in every language the game speaks, and the name fits the ribbon.
+TEST_F(ResultScreenTest, TheRibbonCarriesItsCaptionFittedInEveryLanguage) {
+  struct Case {
+    int32_t mode;
+    bool completed;
+    int32_t entry;
+  };
+  const Case cases[] = {{0, false, 35}, {0, true, 35}, {1, false, 35}, {1, true, 36}, {2, true, 36}};
+  for (const char* language : {"en", "de", "he", "ru"}) {
+    resources->speak(language);
+    resources->load({FONT_BIG});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language) + " mode " + std::to_string(c.mode));
+      ResultScreenFtp* screen = show(c.mode, 3, c.completed);
+      BaseElement* place = screen->ribbon->getChildWithName(U"_ribbon_caption"_qs);
+      ASSERT_NE(place, nullptr);
+      ASSERT_EQ(place->childrenCount(), 1);
+      auto* caption = dynamic_cast<Text*>(place->getChild(0));
+      ASSERT_NE(caption, nullptr);
+      const std::string expected = getResourceString((STRINGS_TABLE << 16) | c.entry)->toStdString();
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(caption->getString()->toStdString(), expected);
+      EXPECT_GT(caption->width, 0);
+      EXPECT_LE(caption->width * caption->scaleX, place->width + 0.5f);
+      EXPECT_LE(caption->height * caption->scaleY, place->height + 0.5f);
+    }
+  }
 }
 
 TEST_F(ResultScreenTest, TheHintIsOfferedOnlyWhileTheMissionIsOpen) {

@@ -30,7 +30,7 @@ class StatusBarGLTest : public PlayScreensGLTest {
     PlayScreensGLTest::SetUp();
     if (!gl.valid()) return;
     // Images before the element files that draw them.
-    resources->load({FONT_BIG, IMAGE_MAP_COMMON, IMAGE_STORE_F2P_RIBBONS, IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND,
+    resources->load({FONT_BIG, IMAGE_NUMBERS, IMAGE_MAP_COMMON, IMAGE_STORE_F2P_RIBBONS, IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND,
                      IMAGE_POPUP, IMAGE_FB_LEADERBOARD, ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_NUMBERS_F2P,
                      ELEMENT_RESULT_SCREEN_FTP_2, ELEMENT_FB_LEADERBOARD,
                      ELEMENT_BUTTON_ROUND, ELEMENT_POPUP},
@@ -94,6 +94,50 @@ TEST_F(StatusBarGLTest, TheGaugeFillsClockwiseFromTwelve) {
   gauge->glow->visible = false;
   drawAlone(page);
   EXPECT_GT(countDifferingPixels(withGlow, gl.readFrame(), 8), 50);
+}
+
+// While a digit rolls, what the counter draws stays inside the place that rolls: the digits
+// passing through it are clipped to it, never a column above and below the number.
+TEST_F(StatusBarGLTest, ARollingDigitStaysInsideItsPlace) {
+  KREL2_REQUIRE_GL(gl);
+  BaseElement* page = BaseElement::create();
+  page->setSize(640, 960);
+  AnimatedMoney* money = AnimatedMoney::create();
+  money->initWithFontId(FONT_BIG, U"0"_qs);
+  AnimatedMoney* firstDigit = AnimatedMoney::create();
+  firstDigit->initWithFontId(FONT_BIG, U"5"_qs);
+  money->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::TOP);
+  money->setPosition(200, 300);
+  page->addChild(money);
+  // From "0" to "56" the first place rolls first, over the hidden "0": all that shows is the roll.
+  money->setText(U"56"_qs, -1);
+  ASSERT_EQ(money->rollingPosition(), 0);
+  int32_t frames = 0, inside = 0;
+  for (; frames < 12 && money->rollingPosition() == 0; ++frames) {
+    SCOPED_TRACE(frames);
+    drawAlone(page);
+    const int32_t left = static_cast<int32_t>(money->drawX), top = static_cast<int32_t>(money->drawY);
+    const int32_t right = left + static_cast<int32_t>(std::ceil(firstDigit->width));
+    const int32_t bottom = top + static_cast<int32_t>(std::ceil(money->height));
+    const std::vector<GLTestContext::Pixel> pixels = gl.readFrame();
+    int32_t outside = 0, glyphs = 0, lastLitRow = -100;
+    for (int32_t y = 0; y < gl.height(); ++y) {
+      for (int32_t x = 0; x < gl.width(); ++x) {
+        const GLTestContext::Pixel& p = pixels[static_cast<std::size_t>(y * gl.width() + x)];
+        if (p.r + p.g + p.b < 30) continue;
+        const bool in = x >= left - 1 && x <= right + 1 && y >= top - 1 && y <= bottom + 1;
+        (in ? inside : outside) += 1;
+        // One digit at a time: lit rows make a single run (a gap of a few rows starts another).
+        if (y - lastLitRow > 4) ++glyphs;
+        lastLitRow = y;
+      }
+    }
+    EXPECT_LE(glyphs, 1);
+    EXPECT_EQ(outside, 0) << "place " << left << "," << top << " - " << right << "," << bottom;
+    money->update(1.0f / 60);
+  }
+  EXPECT_GT(frames, 3);
+  EXPECT_GT(inside, 0);
 }
 
 TEST_F(StatusBarGLTest, UnlimitedEnergyShowsTheGlowAndNoBase) {
