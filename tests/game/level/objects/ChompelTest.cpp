@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,17 @@
 #include "game/level/objects/Balloon.h"
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/CandyElement.h"
+#include "game/level/objects/ElementFiles.h"
 #include "game/level/objects/Rope.h"
 #include "game/level/objects/Star.h"
 #include "game/level/objects/Thrower.h"
+#include "game/level/scene/IntroObjects.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
 
@@ -542,3 +547,38 @@ TEST_F(ChompelTest, TeleportTakesTheHeroOutOfAThrower) {
 }
 
 }  // namespace
+
+// Every pose of the hero, in a level and hanging in the intro, is drawn one texel a point, give
+// or take its squash: a pose cut small and stretched up shows blurred. Every pose has one size,
+// which fills most of the hero's frame (a hat piece or the lone eye shown as a pose would jump).
+TEST_F(ChompelTest, EveryPoseIsDrawnAtItsOwnSizeFillingTheFrame) {
+  resources->load({Chompel::kHeroImage, IntroChompel::kElements});
+  for (int32_t file : {Chompel::kAnimationResource, IntroChompel::kElements}) {
+    auto* animation = dynamic_cast<FlashAnimation*>(ElementFiles::tree(file, 1));
+    ASSERT_NE(animation, nullptr) << file;
+    auto* body = dynamic_cast<Image*>(animation->getChildWithName(U"body"_qs));
+    ASSERT_NE(body, nullptr) << file;
+    const Vector poseSize = getQuadSize(makeImageId(Chompel::kHeroImage, body->quad));
+    EXPECT_GE(poseSize.x, 0.6f * animation->width) << file;
+    EXPECT_LE(poseSize.x, animation->width) << file;
+    for (int32_t index = 0; index < animation->timelinesCount(); ++index) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", animation " + std::to_string(index));
+      animation->stopAllTimelines();
+      animation->playTimeline(index);
+      const float length = animation->getTimeline(index)->calculateLength();
+      for (float t = 0; t <= length; t += GameScene::kStepLength) {
+        float scaleX = 1, scaleY = 1;
+        for (BaseElement* e = body; e; e = e->parent) {
+          scaleX *= e->scaleX;
+          scaleY *= e->scaleY;
+        }
+        ASSERT_NEAR(std::fabs(scaleX), 1.0f, 0.1f) << "at " << t << " s, pose " << body->quad;
+        ASSERT_NEAR(std::fabs(scaleY), 1.0f, 0.1f) << "at " << t << " s, pose " << body->quad;
+        const Vector size = getQuadSize(makeImageId(Chompel::kHeroImage, body->quad));
+        ASSERT_EQ(size.x, poseSize.x) << "at " << t << " s, pose " << body->quad;
+        ASSERT_EQ(size.y, poseSize.y) << "at " << t << " s, pose " << body->quad;
+        animation->update(GameScene::kStepLength);
+      }
+    }
+  }
+}
