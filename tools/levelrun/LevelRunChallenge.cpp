@@ -4,7 +4,6 @@
 
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
-#include "game/level/scene/GameScene.h"
 
 std::string LevelRunChallengeVerdict::line() const {
   if (!conditions) return "challenge none";
@@ -12,7 +11,7 @@ std::string LevelRunChallengeVerdict::line() const {
          " ropes=" + std::to_string(ropesCut) + " seconds=" + std::to_string(seconds);
 }
 
-LevelRunChallengeVerdict judgeChallenge(const GameScene& scene, int32_t mode, bool won, int32_t stars) {
+LevelRunChallengeVerdict judgeChallenge(int32_t mode, bool won, int32_t stars, float playTime) {
   LevelRunChallengeVerdict verdict;
   if (mode != 1 && mode != 2) return verdict;
   GameState& state = GameState::instance();
@@ -20,7 +19,7 @@ LevelRunChallengeVerdict judgeChallenge(const GameScene& scene, int32_t mode, bo
   verdict.conditions = challenge.hasConditions();
   verdict.fruits = state.getFruitsCollected();
   verdict.ropesCut = challenge.getRopesCut();
-  verdict.seconds = static_cast<int32_t>(std::ceil(scene.playTime));
+  verdict.seconds = static_cast<int32_t>(std::ceil(playTime));
   // The results the level controller stores for these modes at a win.
   if (mode == 1) {
     challenge.setResult(0, 0, false, verdict.fruits);

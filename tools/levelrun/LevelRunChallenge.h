@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class GameScene;
-
 // How a finished run of mode 1 (fruit challenge) or 2 (challenge) stands against the mode's
 // challenge, judged as the game judges it when the hero eats the candy.
 struct LevelRunChallengeVerdict {
@@ -19,5 +17,6 @@ struct LevelRunChallengeVerdict {
   std::string line() const;
 };
 
-// The verdict of the run that just ended; mode 0 has no challenge of its own here.
-LevelRunChallengeVerdict judgeChallenge(const GameScene& scene, int32_t mode, bool won, int32_t stars);
+// The verdict of the run that just ended, played for playTime seconds from the first touch until
+// the hero ate the candy (or the run stopped); mode 0 has no challenge of its own here.
+LevelRunChallengeVerdict judgeChallenge(int32_t mode, bool won, int32_t stars, float playTime);

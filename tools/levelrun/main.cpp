@@ -320,8 +320,13 @@ struct OutcomeWatch : GameSceneDelegate {
     frame = scene->getFrameCounter();
     stars = GameState::instance().getStarsCollected();
   }
+  // The game stops its clock when the hero eats the candy: a challenge's time is taken there.
+  void onCandyEaten() override {
+    if (eatenAt < 0) eatenAt = scene->playTime;
+  }
   int32_t getAutoReplayMode() override { return replay ? replay->autoReplayMode() : -1; }
   GameScene* scene = nullptr;
+  float eatenAt = -1;
   LevelRunReplay* replay = nullptr;
   bool decided = false;
   bool won = false;
@@ -627,8 +632,8 @@ int main(int argc, char** argv) {
       std::printf("outcome NONE frame=%d stars=%d\n", scene->getFrameCounter(),
                   GameState::instance().getStarsCollected());
     }
-    const LevelRunChallengeVerdict challenge = judgeChallenge(*scene, options.mode, outcome.won && outcome.decided,
-                                                              outcome.stars);
+    const LevelRunChallengeVerdict challenge = judgeChallenge(
+        options.mode, outcome.won && outcome.decided, outcome.stars, outcome.eatenAt < 0 ? scene->playTime : outcome.eatenAt);
     if (options.mode != 0) std::printf("%s\n", challenge.line().c_str());
     std::string recorded;
     if (!replay.end(*scene, recorded)) {
