@@ -75,6 +75,8 @@ bool LevelRunScript::parse(const std::string& text, std::string& error) {
           if (!readInt(in, expectation.byFrame, 0, kMaxFrame)) return fail("a frame after \"by\"");
         } else if (word == "stars") {
           if (!readInt(in, expectation.stars, 0, 3)) return fail("0 to 3 after \"stars\"");
+        } else if (word == "challenge") {
+          expectation.challenge = true;
         } else {
           return fail("unknown word \"" + word + "\"");
         }

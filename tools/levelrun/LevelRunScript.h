@@ -7,7 +7,7 @@
 // The lines of a levelrun script, each stamped with the frame it acts at; positions in scene
 // pixels. "F down|move|up X Y [FINGER]", "F swipe X1 Y1 X2 Y2 [FRAMES]", "F tap X Y",
 // "F power MODE", "F sleep SECONDS" (real time, at most 60: the level stands still while its
-// sounds go on playing), "expect won|lost [by FRAME] [stars K]". Blank lines and lines starting
+// sounds go on playing), "expect won|lost [by FRAME] [stars K] [challenge]". Blank lines and lines starting
 // with # are skipped.
 struct LevelRunTouch {
   enum Kind { kDown, kMove, kUp } kind = kDown;
@@ -31,6 +31,7 @@ struct LevelRunExpectation {
   bool won = false;
   int32_t byFrame = -1;  // -1: any frame
   int32_t stars = -1;    // -1: any count
+  bool challenge = false;  // the mode's challenge is met ("challenge")
 };
 
 struct LevelRunScript {

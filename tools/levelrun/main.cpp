@@ -39,6 +39,7 @@
 #include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunCareless.h"
+#include "tools/levelrun/LevelRunChallenge.h"
 #include "tools/levelrun/LevelRunDisplay.h"
 #include "tools/levelrun/LevelRunFrameCost.h"
 #include "tools/levelrun/LevelRunReplay.h"
@@ -319,8 +320,13 @@ struct OutcomeWatch : GameSceneDelegate {
     frame = scene->getFrameCounter();
     stars = GameState::instance().getStarsCollected();
   }
+  // The game stops its clock when the hero eats the candy: a challenge's time is taken there.
+  void onCandyEaten() override {
+    if (eatenAt < 0) eatenAt = scene->playTime;
+  }
   int32_t getAutoReplayMode() override { return replay ? replay->autoReplayMode() : -1; }
   GameScene* scene = nullptr;
+  float eatenAt = -1;
   LevelRunReplay* replay = nullptr;
   bool decided = false;
   bool won = false;
@@ -329,7 +335,8 @@ struct OutcomeWatch : GameSceneDelegate {
 };
 
 // The script's "expect" line against the outcome; empty when it holds.
-std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeWatch& outcome) {
+std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeWatch& outcome,
+                             const LevelRunChallengeVerdict& challenge) {
   if (!expected.present) return "";
   const std::string wanted = expected.won ? "won" : "lost";
   if (!outcome.decided || outcome.won != expected.won) return "expected " + wanted;
@@ -337,6 +344,7 @@ std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeW
     return "expected " + wanted + " by frame " + std::to_string(expected.byFrame);
   }
   if (expected.stars >= 0 && outcome.stars != expected.stars) return "expected stars " + std::to_string(expected.stars);
+  if (expected.challenge && !challenge.met) return "expected the challenge met";
   return "";
 }
 
@@ -624,6 +632,9 @@ int main(int argc, char** argv) {
       std::printf("outcome NONE frame=%d stars=%d\n", scene->getFrameCounter(),
                   GameState::instance().getStarsCollected());
     }
+    const LevelRunChallengeVerdict challenge = judgeChallenge(
+        options.mode, outcome.won && outcome.decided, outcome.stars, outcome.eatenAt < 0 ? scene->playTime : outcome.eatenAt);
+    if (options.mode != 0) std::printf("%s\n", challenge.line().c_str());
     std::string recorded;
     if (!replay.end(*scene, recorded)) {
       std::fprintf(stderr, "levelrun: %s\n", recorded.c_str());
@@ -631,7 +642,7 @@ int main(int argc, char** argv) {
     } else if (!recorded.empty()) {
       std::printf("%s\n", recorded.c_str());
     }
-    const std::string unmet = unmetExpectation(script.expectation, outcome);
+    const std::string unmet = unmetExpectation(script.expectation, outcome, challenge);
     if (!unmet.empty()) {
       std::printf("expectation not met: %s\n", unmet.c_str());
       exitCode = 1;

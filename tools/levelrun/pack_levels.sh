@@ -4,11 +4,14 @@
 #       "PACK INDEX NAME" for every level of every pack (from pack 0 until a pack has no level),
 #       in play order, one a line
 #   pack_levels.sh LEVELRUN record SOLUTIONS JOURNALS
-#       plays each level's solution script (SOLUTIONS/NAME.txt, NAME without ".xml") and keeps the
-#       journal as the game's hint looks for it (JOURNALS/NAME.xml.rep.lw) when the script's
-#       expectation holds; a solution that fails leaves no journal, and says so
+#       plays each level's solution script in each mode (SOLUTIONS/NAME.txt in mode 0,
+#       NAME.fruit_challenge.txt in mode 1, NAME.challenge.txt in mode 2, NAME without ".xml"; a
+#       mode without its script is left out) and keeps the journal as the game's hint looks for it
+#       (JOURNALS/NAME.xml.rep.lw, NAME.xml.fruit_challenge.rep.lw, NAME.xml.challenge.rep.lw)
+#       when the script's expectation holds; a solution that fails leaves no journal, and says so
 #   pack_levels.sh LEVELRUN frames SOLUTIONS TABLE
-#       writes TABLE anew: the frame each solution wins at
+#       writes TABLE anew: the frame each solution wins at, one row a level and mode ("NAME.xml",
+#       "NAME.xml.fruit_challenge", "NAME.xml.challenge")
 #   pack_levels.sh LEVELRUN screenshots DIR CONTACT_SHEET
 #       frame 1 of every level as DIR/NAME.png, and all of them in DIR/contact_sheet.png
 # Every run lasts FRAMES frames (60 s of level time): long enough for every solution.
@@ -37,6 +40,16 @@ names() {
   done
 }
 
+# What a mode adds to a level's names: its solution "NAME$suffix.txt", its journal
+# "NAME.xml$suffix.rep.lw", its row "NAME.xml$suffix" in the winning frames.
+MODES="0 1 2"
+mode_suffix() {
+  case "$1" in
+    1) echo .fruit_challenge ;;
+    2) echo .challenge ;;
+  esac
+}
+
 # The frame of "outcome WON frame=F stars=S" in a run's output, or nothing.
 won_frame() {
   sed -n 's/^outcome WON frame=\([0-9]*\).*/\1/p'
@@ -54,15 +67,20 @@ case "$command" in
     trap 'rm -rf "$scratch"' EXIT
     list=$(names) || exit 1
     printf '%s\n' "$list" | while read -r pack index name; do
-      stem=${name%.xml}
-      rm -f "$journals/$name.rep.lw"
-      if "$levelrun" --pack "$pack" --level "$index" --frames $FRAMES --script "$solutions/$stem.txt" \
-           --record "$scratch/" >"$scratch/output" 2>&1; then
-        mv "$scratch/$name.rep.lw" "$journals/$name.rep.lw"
-      else
-        printf 'pack_levels: the solution of %s does not hold, so it has no journal:\n' "$name" >&2
-        cat "$scratch/output" >&2
-      fi
+      for mode in $MODES; do
+        suffix=$(mode_suffix $mode)
+        script="$solutions/${name%.xml}$suffix.txt"
+        journal="$name$suffix.rep.lw"
+        rm -f "$journals/$journal"
+        [ $mode -ne 0 ] && [ ! -f "$script" ] && continue
+        if "$levelrun" --pack "$pack" --level "$index" --mode $mode --frames $FRAMES --script "$script" \
+             --record "$scratch/" >"$scratch/output" 2>&1; then
+          mv "$scratch/$journal" "$journals/$journal"
+        else
+          printf 'pack_levels: the solution of %s in mode %d does not hold, so it has no journal:\n' "$name" $mode >&2
+          cat "$scratch/output" >&2
+        fi
+      done
     done
     ;;
   frames)
@@ -73,8 +91,13 @@ case "$command" in
       echo "# The frame each level's solution script wins at (map name, frame); written by"
       echo "# cmake --build build --target level_winning_frames"
       printf '%s\n' "$list" | while read -r pack index name; do
-        frame=$("$levelrun" --pack "$pack" --level "$index" --frames $FRAMES --script "$solutions/${name%.xml}.txt" | won_frame)
-        echo "$name ${frame:-not-won}"
+        for mode in $MODES; do
+          suffix=$(mode_suffix $mode)
+          script="$solutions/${name%.xml}$suffix.txt"
+          [ $mode -ne 0 ] && [ ! -f "$script" ] && continue
+          frame=$("$levelrun" --pack "$pack" --level "$index" --mode $mode --frames $FRAMES --script "$script" | won_frame)
+          echo "$name$suffix ${frame:-not-won}"
+        done
       done
     } >"$table.new" && mv "$table.new" "$table"
     if grep -q ' not-won$' "$table"; then
@@ -96,7 +119,7 @@ case "$command" in
     "$sheet" --out "$dir/contact_sheet.png" --columns 6 --width 200 $shots
     ;;
   *)
-    sed -n '2,13p' "$0" >&2
+    sed -n '2,17p' "$0" >&2
     exit 2
     ;;
 esac

@@ -35,12 +35,15 @@ TEST(LevelRunScriptTest, Expectations) {
     const char* line;
     bool won;
     int32_t byFrame, stars;
+    bool challenge;
   };
   const Case cases[] = {
-      {"expect won", true, -1, -1},
-      {"expect lost by 300", false, 300, -1},
-      {"expect won by 90 stars 3", true, 90, 3},
-      {"expect won stars 0", true, -1, 0},
+      {"expect won", true, -1, -1, false},
+      {"expect lost by 300", false, 300, -1, false},
+      {"expect won by 90 stars 3", true, 90, 3, false},
+      {"expect won stars 0", true, -1, 0, false},
+      {"expect won challenge", true, -1, -1, true},
+      {"expect won by 500 stars 2 challenge", true, 500, 2, true},
   };
   for (const Case& c : cases) {
     LevelRunScript script;
@@ -50,6 +53,7 @@ TEST(LevelRunScriptTest, Expectations) {
     EXPECT_EQ(script.expectation.won, c.won) << c.line;
     EXPECT_EQ(script.expectation.byFrame, c.byFrame) << c.line;
     EXPECT_EQ(script.expectation.stars, c.stars) << c.line;
+    EXPECT_EQ(script.expectation.challenge, c.challenge) << c.line;
   }
 }
 
