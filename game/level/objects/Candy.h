@@ -29,8 +29,8 @@ class Candy : public SingleBodyObject,
   // How far beyond the screen a candy is lost, in pixels.
   static constexpr float kLostMargin = 40.0f;
   static const char* const kSkinKeys[kSkinCount];
-  // Our candies atlas draws the ball across half of each quad, and its quads are smaller than
-  // the candy: the skin is enlarged so that its ball covers the body.
+  // Our candies atlas draws the ball across half of each quad, cut at the candy's size: the
+  // skin is scaled (about 1) so that its ball covers the body.
   static constexpr float kArtBallShare = 0.5f;
   // The skin index of a product key ("candyskin1" 0 ... "candyskinred" 5), or -1.
   static int32_t skinIndexOf(const QvString* productKey);

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/level/objects/CandyElement.h"
+#include "game/level/objects/StencilCandySkins.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
+#include "tests/game/level/HeroTestSupport.h"
 #include "tests/game/level/RopeTestSupport.h"
 
 namespace {
@@ -159,3 +168,60 @@ TEST_F(CandyTest, FixedPartsKeepTheirOrientation) {
   cane->skin->update(0.0f);
   for (BaseElement* part : cane->skin->fixedParts) EXPECT_FLOAT_EQ(part->rotation, -cane->rotation);
 }
+
+namespace {
+
+using CandyLookTest = HeroTest;
+
+// Every image under the element, with the scale it is drawn at in the scene.
+void collectImages(BaseElement* element, float scale, std::vector<std::pair<Image*, float>>& found) {
+  if (!element) return;
+  if (auto* image = dynamic_cast<Image*>(element)) found.emplace_back(image, scale);
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    BaseElement* child = element->getChild(i);
+    if (child) collectImages(child, scale * std::fabs(child->scaleX), found);
+  }
+}
+
+// Every picture of a candy, in every skin, is drawn about one texel a point, give or take the
+// skins' own squash: a part cut small and stretched up to the candy shows blurred.
+TEST_F(CandyLookTest, EveryPartIsDrawnAtItsOwnSize) {
+  resources->load({CandyElement::kCandiesImage, ClassicCandyElement::kCandyEffects});
+  load("");
+  for (const char* key : Candy::kSkinKeys) {
+    SCOPED_TRACE(key);
+    for (const char* other : Candy::kSkinKeys) {
+      PurchaseHelper::setState(makeProductId(QvString::createWithStdString(other)),
+                               other == key ? PurchaseHelper::kActive : PurchaseHelper::kOwned, false);
+    }
+    Candy* made = candy(320.0f, 300.0f);
+    ASSERT_NE(made, nullptr);
+    made->update(0.0f);
+    std::vector<std::pair<Image*, float>> images;
+    collectImages(made->skin, std::fabs(made->getView()->scaleX * made->skin->scaleX), images);
+    ASSERT_GE(images.size(), 2u);
+    for (const auto& [image, scale] : images) {
+      const int32_t id = Image::getImageIdOf(image);
+      SCOPED_TRACE("quad " + std::to_string(id & 0xFFFF));
+      EXPECT_EQ(id >> 16, CandyElement::kCandiesImage);
+      EXPECT_GE(scale, 0.75f);
+      EXPECT_LE(scale, 1.1f);
+    }
+    // The ball still covers the body: half of the reference quad, drawn, is the candy's diameter.
+    const float diameter = 2.0f * made->getBody()->GetFixtureList()->GetShape()->m_radius * PhysicsUnits::kPixelsPerMeter;
+    const Vector quad = getQuadSize(makeImageId(CandyElement::kCandiesImage, 0));
+    EXPECT_NEAR(Candy::kArtBallShare * quad.x * made->skin->scaleX, diameter, 0.5f);
+  }
+  // The magnet's glow around the candy, through its whole pulse.
+  Candy* made = candy(320.0f, 300.0f);
+  ASSERT_NE(made, nullptr);
+  BaseElement* glow = made->overlayElement() ? made->overlayElement()->getChildWithName(U"magnet_fx_glow"_qs) : nullptr;
+  ASSERT_NE(glow, nullptr);
+  for (int step = 0; step < 60; ++step) {
+    EXPECT_GE(glow->scaleX, 0.75f) << "step " << step;
+    EXPECT_LE(glow->scaleX, 1.1f) << "step " << step;
+    made->update(GameScene::kStepLength);
+  }
+}
+
+}  // namespace
