@@ -93,6 +93,17 @@ class HeadlessRunTest : public ::testing::Test {
   // "X Y" of the purchases warning's button, found on a first start that is then forgotten (its
   // data folder removed); empty, with a failure, when no button shows.
   std::string warningButtonTap();
+  // A --with-prefs file with 1-1 won and 1-2 open (and any further "KEY": value pairs).
+  std::string firstLevelWonPrefs(const std::string& more = "") {
+    const std::string path = dir.file("won-1-1.json");
+    Platform::writeFileAtomically(path, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
+                                        " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1" +
+                                            more + "}");
+    return path;
+  }
+  // The script's way from the start-up screen through the menu's Play to the map.
+  static constexpr const char* kToTheMap =
+      "until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\n";
 
   std::string script(const std::string& text) {
     const std::string path = dir.file("script.txt");
@@ -887,13 +898,11 @@ TEST_F(HeadlessRunTest, ThePlayButtonLeadsFromTheMenuToTheMap) {
 // jumps is ignored), the hub opens, and its play button spends one energy and starts 1-2 through
 // the loading screen.
 TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
-  const std::string won = dir.file("won-1-1.json");
-  Platform::writeFileAtomically(won, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
-                                     " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1}");
+  const std::string won = firstLevelWonPrefs();
   const RunResult run =
       krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
-            quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 60\n"
-                          "tap 263 520\nwait 3\ntap 140 600\nuntil trace \"hub shown\" within 300\nwait 90\n"
+            quoted(script(std::string(kToTheMap) +
+                          "wait 60\ntap 263 520\nwait 3\ntap 140 600\nuntil trace \"hub shown\" within 300\nwait 90\n"
                           "tap 320 765\nuntil trace \"level start\" within 600\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> road;
@@ -911,13 +920,11 @@ TEST_F(HeadlessRunTest, TheMapWalksToALevelAndItsHubStartsIt) {
 
 // A tap on the map's store button (bottom right) opens the store.
 TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
-  const std::string won = dir.file("won-1-1.json");
-  Platform::writeFileAtomically(won, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
-                                     " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1}");
+  const std::string won = firstLevelWonPrefs();
   const RunResult run =
       krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
-            quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 60\n"
-                          "tap 590 910\nuntil trace StoreViewController within 120\nquit\n")));
+            quoted(script(std::string(kToTheMap) +
+                          "wait 60\ntap 590 910\nuntil trace StoreViewController within 120\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> store;
   for (const std::string& line : run.lines) {
@@ -1080,15 +1087,11 @@ TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
 
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
 TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
-  const std::string won = dir.file("won-1-1.json");
-  Platform::writeFileAtomically(won, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
-                                     " \"PREFS_LEVEL_STATUS__0_0\": 3, \"PREFS_LEVEL_STATUS__0_1\": 1,"
-                                     " \"PREFS_CHOMPEL_PLACE_LEVEL\": 1}");
+  const std::string won = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1");
   const std::string png = dir.file("map_screen.png");
   const RunResult run =
       krel2("--headless --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
-                quoted(script("until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\nwait 90\n"
-                              "screenshot " + png + "\nwait 2\nquit\n")),
+                quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png + "\nwait 2\nquit\n")),
             "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_screen.png"));
