@@ -214,7 +214,8 @@ class GameController : public LevelScreen,
   void onStorePopupOpenStore() override;
   void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
                             StoreHelper::SubCategoryType subCategory) override;
-  void onEnergyVideoPressed() override {}
+  void onEnergyVideoPressed() override { onWatchAdForEnergy(); }
+  // The cartoons are not offered during a level.
   void onEnergyCartoonPressed() override {}
   void onEnergyStorePressed(int32_t category, const std::string& from) override;
   void onInAppStoreClosed(InAppStore* store) override;

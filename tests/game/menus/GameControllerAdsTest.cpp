@@ -140,6 +140,41 @@ TEST_F(GameControllerAdsTest, TheRewardedAdPaysEnergyOnlyForAFinishedVideoOrABan
   EXPECT_TRUE(linesOf({"ad energy"}).empty());
 }
 
+// The out-of-energy popup's ad button shows an available ad and pays for it; without an ad, or
+// from its cartoon button (no cartoons during a level), nothing happens.
+TEST_F(GameControllerAdsTest, TheEnergyPopupsAdButtonPaysEnergyForAnAvailableAd) {
+  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
+  const struct {
+    const char* name;
+    int32_t adKinds;
+    bool cartoon;
+    int32_t paid;
+  } cases[] = {
+      {"a video", 2, false, EnergyHelper::getVideoAdReward()},
+      {"a video or a banner", 3, false, EnergyHelper::getVideoAdReward()},
+      {"a banner", 1, false, EnergyHelper::getBannerAdReward()},
+      {"no ad", 0, false, 0},
+      {"the cartoon button", 2, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(EnergyHelper::spend(EnergyHelper::getCurrent() - 5));
+    const int32_t energy = EnergyHelper::getCurrent();
+    presenter->adKinds = c.adKinds;
+    lines.clear();
+    EnergyPopupDelegate* asked = level;
+    if (c.cartoon) {
+      asked->onEnergyCartoonPressed();
+    } else {
+      asked->onEnergyVideoPressed();
+    }
+    EXPECT_EQ(EnergyHelper::getCurrent() - energy, c.paid);
+    EXPECT_EQ(linesOf({"ad energy"}).size(), c.paid > 0 ? 1u : 0u);
+    EXPECT_EQ(root()->activeChildView, level);
+  }
+  presenter->adKinds = 0;
+}
+
 // The own banner closed after the result's next goes on to the next level; closed over the
 // pause screen it leaves the level frozen; closed in play it lets the level go on.
 TEST_F(GameControllerAdsTest, TheOwnBannerClosingGoesOnAsTheLevelWas) {
