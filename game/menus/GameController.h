@@ -122,6 +122,18 @@ class GameController : public LevelScreen,
   void onRewardResult(const Blitz::Game& game, bool ok) override;
   // The opponent of the tutorial match scores 70 % of the player, truncated.
   static int32_t tutorialOpponentShare(int32_t playerValue);
+  // The buttons of the Blitz popups (slots 8 to 11); the reward popups' closing.
+  void onBlitzPopupButton(Popup* popup, int32_t slot, int32_t button);
+  enum BlitzPopupButton : int32_t {
+    kBlitzReplayButton = 1,     // the result popup
+    kBlitzResultButton = 2,
+    kBlitzRealMatchButton = 1,  // the tutorial match's reward popup
+    kBlitzContinueButton = 2,
+    kGiveUpButton = 1,          // the give-up offer
+  };
+  void onBlitzRewardClosed();
+  // The energy a match costs to play (again).
+  static constexpr int32_t kBlitzMatchEnergy = 2;
 
   // ---- Ad steps, banners, rewarded energy (GameControllerAds.cpp) ----
   // Always asks the ads with the level-flow event; the continuation runs at once when no ad
@@ -187,6 +199,7 @@ class GameController : public LevelScreen,
     kBlitzRewardSlot = 10,
     kBlitzGiveUpSlot = 11,
     kOverrideReplaySlot = 12,
+    kBlitzStorePopupSlot = 13,
   };
   // The free hints a player who keeps losing is given.
   static constexpr int32_t kHintGift = 2;
@@ -199,6 +212,8 @@ class GameController : public LevelScreen,
   void openStore(const char* from, int32_t category, int32_t subCategory);
   // The popup in a slot of the popup layer, null when empty or leaving.
   BaseElement* popupInSlot(int32_t slot) const;
+  // The slot a popup of the layer sits in; -1 for any other popup.
+  int32_t slotOf(Popup* popup) const;
 
   void onFirstTouch() override;
   void onCandyEaten() override;
@@ -317,6 +332,10 @@ class GameController : public LevelScreen,
   // Leaving a level of a Blitz match: 3 plays its next level on this screen, 4 and 5 end the
   // match on the Blitz screen (5 on its opponent page).
   void leaveBlitzLevel(int32_t reason);
+  // The Blitz result's replay: the match again from its first level when coins and energy suffice.
+  // False, spending nothing, when it asked for energy or coins instead.
+  bool replayBlitzMatch();
+  void showOutOfEnergyPopup();
   // The cloud save is synchronised without its first-time notice.
   static void syncCloudSilently();
   // Mission 4 and the start of the mode; the level start's analytics event.

@@ -11,6 +11,9 @@
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialSeams.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/QvCoinsHelper.h"
+#include "game/store/StoreSeams.h"
 #include "qvframework/core/NumberedFormat.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -174,6 +177,82 @@ void GameController::onRewardResult(const Blitz::Game& game, bool ok) {
   reward->initWith(ok ? game : GameState::instance().getBlitzGame(), nullptr, ok ? 1 : 0);
   placePopup(reward, ok ? kBlitzTutorialRewardSlot : kBlitzRewardSlot);
   Krel2ProcessingSupervisor::instance().hide();
+}
+
+// ---- The Blitz popups' buttons ----
+
+void GameController::onBlitzPopupButton(Popup* popup, int32_t slot, int32_t button) {
+  GameState& state = GameState::instance();
+  switch (slot) {
+    case kBlitzResultSlot:
+      // The first-time explanation of the replay goes with the first press.
+      if (BaseElement* hint = popup->getChildWithName(U"hint"_qs)) hint->markedForRemoval = true;
+      if (button == kBlitzResultButton) {
+        popup->hide();
+        showBlitzGameEnd();
+        logBlitzTutorPopupEvent("BLITZRESULTSCR_RESULT_PRESSED", false);
+      } else if (button == kBlitzReplayButton) {
+        logBlitzTutorPopupEvent("BLITZRESULTSCR_RESTART_PRESSED", true);
+        if (replayBlitzMatch()) popup->hide();
+      }
+      break;
+    case kBlitzTutorialRewardSlot:
+      if (button == kBlitzContinueButton) {
+        if (state.isBlitzGame() && state.getBlitzGame().isTutorial()) {
+          logBlitzTutorPopupEvent("BLITZTUTOR_CONTINUE_PRESSED", false);
+        }
+        state.leave(4);
+      } else if (button == kBlitzRealMatchButton) {
+        if (!EnergyHelper::isUnlimited() && EnergyHelper::getCurrent() < kBlitzMatchEnergy) {
+          showOutOfEnergyPopup();
+        } else {
+          Krel2ProcessingSupervisor::instance().show();
+          BlitzDataProvider::instance()->startGame(state.getBlitzGame().opponentId, 1);
+        }
+      }
+      break;
+    case kBlitzRewardSlot: state.leave(5); break;
+    case kBlitzGiveUpSlot:
+      if (button == kGiveUpButton) {
+        BlitzDataProvider::instance()->rejectGame(state.getBlitzGame());
+        state.clearBlitzGame();
+        state.leave(0);
+      }
+      popup->hide();
+      break;
+    default: break;
+  }
+}
+
+void GameController::onBlitzRewardClosed() { GameState::instance().leave(blitzRewardClosed ? 4 : 5); }
+
+bool GameController::replayBlitzMatch() {
+  const int32_t cost = BlitzHelper::getGameCost();
+  const bool energyEnough = EnergyHelper::isUnlimited() || EnergyHelper::getCurrent() >= kBlitzMatchEnergy;
+  if (QvCoinsHelper::getCoins() >= cost && energyEnough) {
+    QvCoinsHelper::consume(cost, "blitz_replay");
+    EnergyHelper::spend(kBlitzMatchEnergy);
+    GameState& state = GameState::instance();
+    Blitz::Game game = state.getBlitzGame();
+    if (prefs()) prefs()->setInt(0, levelsWonKey(game), false);
+    game.currentLevel = -1;
+    game.stars = game.score = game.fruits = 0;
+    state.setBlitzGame(game);
+    RoadTrace::line("blitz match replayed " + std::to_string(game.identifier));
+    state.goToNextLevel();
+    return true;
+  }
+  if (!energyEnough) {
+    showOutOfEnergyPopup();
+  } else {
+    placePopup(StorePopup::create()->initWithDelegate(this), kBlitzStorePopupSlot);
+  }
+  return false;
+}
+
+void GameController::showOutOfEnergyPopup() {
+  OutOfEnergyPopup* popup = OutOfEnergyPopup::create()->initWith(this, this);
+  popup->showInCurrentView();
 }
 
 void GameController::logBlitzLevelEvent(const char* event, bool won) {

@@ -29,6 +29,10 @@ BaseElement* GameController::popupInSlot(int32_t slot) const {
   return popup && !popup->markedForRemoval ? popup : nullptr;
 }
 
+int32_t GameController::slotOf(Popup* popup) const {
+  return popupLayer ? popupLayer->getChildren()->indexOfObject(popup) : -1;
+}
+
 void GameController::placePopup(Popup* popup, int32_t slot) {
   if (!popup) return;
   popup->delegate = this;
@@ -50,7 +54,7 @@ void GameController::unfreezeAfterPopup() { freezeScene(false); }
 void GameController::characterIntroStarted(CharacterIntroPopup*) { freezeScene(true); }
 
 void GameController::popupClosed(Popup* popup) {
-  const int32_t slot = popupLayer ? popupLayer->getChildren()->indexOfObject(popup) : -1;
+  const int32_t slot = slotOf(popup);
   switch (slot) {
     case kCharacterIntroSlot:
       unfreezeAfterPopup();
@@ -74,14 +78,19 @@ void GameController::popupClosed(Popup* popup) {
                             {"bombs", std::to_string(PurchaseHelper::getPowerupGiftAmount(GameState::kBomb))},
                             {"teleport", std::to_string(PurchaseHelper::getPowerupGiftAmount(GameState::kTeleport))}});
       break;
+    case kBlitzTutorialRewardSlot:
+    case kBlitzRewardSlot: onBlitzRewardClosed(); break;
     default: break;
   }
 }
 
-void GameController::popupClosePressed(Popup*) {}
+void GameController::popupClosePressed(Popup* popup) {
+  const int32_t slot = slotOf(popup);
+  if (slot == kBlitzTutorialRewardSlot || slot == kBlitzRewardSlot) blitzRewardClosed = true;
+}
 
 void GameController::popupCustomButtonPressed(Popup* popup, int32_t button) {
-  const int32_t slot = popupLayer ? popupLayer->getChildren()->indexOfObject(popup) : -1;
+  const int32_t slot = slotOf(popup);
   switch (slot) {
     case kPowerGiftSlot: {
       const auto* gift = dynamic_cast<PowerGiftPopup*>(popup);
@@ -102,6 +111,10 @@ void GameController::popupCustomButtonPressed(Popup* popup, int32_t button) {
                            {{"times", std::to_string(prefs() ? prefs()->getInt(COUNTER_USE_POWERUP_POPUP) : 0)}});
       popup->hide();
       break;
+    case kBlitzResultSlot:
+    case kBlitzTutorialRewardSlot:
+    case kBlitzRewardSlot:
+    case kBlitzGiveUpSlot: onBlitzPopupButton(popup, slot, button); break;
     case kOverrideReplaySlot:
       if (LwRecorder* recorder = scene->getRecorder()) {
         recorder->popupCustomButtonPressed(popup, button);

@@ -25,6 +25,8 @@ struct Game {
   int32_t stars = 0;
   // The two players' turn states (this player first): 1 once a player's turn is done.
   int32_t playerStates[2] = {-1, -1};
+  // The opponent player's identifier, to ask for another match against them.
+  int64_t opponentId = 0;
   // The tutorial match carries the smallest identifier.
   bool isTutorial() const { return identifier == INT64_MIN; }
 

@@ -2,14 +2,18 @@
 // server (which answers every request at once, failed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/media/SeamLog.h"
 #include "game/menus/Processing.h"
+#include "game/play/PauseScreen.h"
+#include "game/social/BlitzHelper.h"
 #include "game/social/BlitzGame.h"
 #include "game/social/SocialSeams.h"
+#include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/menus/Krel2MapPickerController.h"
 #include "qvframework/core/QvDictionary.h"
@@ -46,6 +50,15 @@ class GameControllerBlitzTest : public GameControllerTest {
     game.score = score;
     GameState::instance().setBlitzGame(game);
   }
+  static void setCoinsAndEnergy(int32_t coins, int32_t energy) {
+    QvCoinsHelper::consume(QvCoinsHelper::getCoins(), "test");
+    QvCoinsHelper::increment(coins, false, "test");
+    EnergyHelper::spend(EnergyHelper::getCurrent());
+    EnergyHelper::add(energy);
+  }
+  Popup* placed(int32_t slot) const { return dynamic_cast<Popup*>(level->popupInSlot(slot)); }
+  // Lets the popups fly in (a press is swallowed meanwhile) or out.
+  void settle() { frames(60); }
   std::string popupIn(int32_t slot) const {
     auto* popup = dynamic_cast<SeamPopup*>(level->getPopupLayer()->getChild(slot));
     if (popup) return popup->seamName();
@@ -209,6 +222,171 @@ TEST_F(GameControllerBlitzTest, TheMatchPlaysItsLevelsOnThisScreenAndEndsOnTheBl
   auto* page = dynamic_cast<QvString*>(blitz->screenParams->objectForKey(U"subView"_qs));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->toStdString(), "blitzOpponent");
+}
+
+// The result popup's replay plays the match again from its first level with exactly the game
+// cost and two energy units; one coin or one unit less asks for them and spends nothing.
+TEST_F(GameControllerBlitzTest, TheResultsReplayCostsTheGameCostAndTwoEnergyOrAsksForThem) {
+  const int32_t cost = BlitzHelper::getGameCost();
+  const struct {
+    const char* name;
+    int32_t coins, energy;
+    bool replayed;
+    const char* asked;
+  } cases[] = {
+      {"exactly enough", cost, 2, true, ""},
+      {"one coin short", cost - 1, 2, false, "StorePopup"},
+      {"one energy short", cost, 1, false, "OutOfEnergyPopup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startMatch(kMatch, 2, 300);
+    nextLevels.count = 0;
+    level->onBlitzLevelFinished(true);
+    Popup* result = placed(GameController::kBlitzResultSlot);
+    ASSERT_NE(result, nullptr);
+    settle();
+    setCoinsAndEnergy(c.coins, c.energy);
+    lines.clear();
+    SeamLog::clear();
+    result->onButtonPressed(GameController::kBlitzReplayButton);
+    EXPECT_EQ(QvCoinsHelper::getCoins(), c.replayed ? 0 : c.coins);
+    EXPECT_EQ(EnergyHelper::getCurrent(), c.replayed ? 0 : c.energy);
+    EXPECT_EQ(nextLevels.count, c.replayed ? 1 : 0);
+    const Blitz::Game& game = GameState::instance().getBlitzGame();
+    EXPECT_EQ(game.score, c.replayed ? 0 : 300);
+    EXPECT_EQ(game.currentLevel, c.replayed ? 0 : 2) << "the first level again";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("analytics BLITZRESULTSCR_RESTART_PRESSED", 0) == 0 && line.find("cost=45") != std::string::npos;
+    }));
+    settle();
+    if (c.replayed) {
+      EXPECT_EQ(level->popupInSlot(GameController::kBlitzResultSlot), nullptr);
+    } else {
+      EXPECT_EQ(placed(GameController::kBlitzResultSlot), result) << "the result stays for another try";
+      const std::vector<std::string>& calls = SeamLog::calls();
+      EXPECT_NE(std::find(calls.begin(), calls.end(), std::string(c.asked) + " create"), calls.end());
+    }
+    frames(kSwitchFrames);
+    for (int32_t slot : {8, 13}) level->getPopupLayer()->removeChildAt(slot);
+  }
+}
+
+// The result popup's result button sends the turn, whose failed answer shows the reward popup.
+TEST_F(GameControllerBlitzTest, TheResultsResultButtonEndsTheMatch) {
+  startMatch(kMatch, 2, 300);
+  level->onBlitzLevelFinished(true);
+  Popup* result = placed(GameController::kBlitzResultSlot);
+  ASSERT_NE(result, nullptr);
+  settle();
+  SeamLog::clear();
+  result->onButtonPressed(GameController::kBlitzResultButton);
+  settle();
+  EXPECT_EQ(level->popupInSlot(GameController::kBlitzResultSlot), nullptr);
+  EXPECT_EQ(SeamLog::calls().front(), "BlitzDataProvider finishTurn 12");
+  EXPECT_EQ(popupIn(GameController::kBlitzRewardSlot), "BlitzRewardPopup");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("analytics BLITZRESULTSCR_RESULT_PRESSED", 0) == 0;
+  }));
+}
+
+// The reward popups leave to the Blitz screen: their close button with reason 4, the tutorial
+// reward's continue with 4, the match reward's buttons with 5 (the opponent's page).
+TEST_F(GameControllerBlitzTest, TheRewardPopupsLeaveByTheirButton) {
+  const struct {
+    const char* name;
+    int64_t match;
+    int32_t button;
+    const char* left;
+  } cases[] = {
+      {"tutorial reward closed", kTutorialMatch, 0, "blitz match left 4"},
+      {"tutorial reward continued", kTutorialMatch, GameController::kBlitzContinueButton, "blitz match left 4"},
+      {"match reward closed", kMatch, 0, "blitz match left 4"},
+      {"match reward pressed", kMatch, 1, "blitz match left 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openLevel();
+    startMatch(c.match, 2, 300);
+    level->showBlitzGameEnd();
+    const int32_t slot = c.match == kTutorialMatch ? GameController::kBlitzTutorialRewardSlot
+                                                   : GameController::kBlitzRewardSlot;
+    Popup* reward = placed(slot);
+    ASSERT_NE(reward, nullptr);
+    settle();
+    lines.clear();
+    reward->onButtonPressed(c.button);
+    settle();
+    std::vector<std::string> left;
+    for (const std::string& line : lines) {
+      if (line.rfind("blitz match left", 0) == 0) left.push_back(line);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{c.left});
+    frames(kSwitchFrames);
+    EXPECT_EQ(root()->activeChildView, root()->getChildView(kBlitzScreen));
+  }
+}
+
+// The tutorial reward's real-match button asks the server for a match against the same opponent
+// with two energy units, else for energy.
+TEST_F(GameControllerBlitzTest, TheTutorialRewardsRealMatchNeedsTwoEnergy) {
+  for (int32_t energy : {1, 2}) {
+    SCOPED_TRACE(energy);
+    startMatch(kTutorialMatch, 2, 300);
+    Blitz::Game game = GameState::instance().getBlitzGame();
+    game.opponentId = 77;
+    GameState::instance().setBlitzGame(game);
+    level->getPopupLayer()->removeChildAt(GameController::kBlitzTutorialRewardSlot);
+    level->showBlitzGameEnd();
+    Popup* reward = placed(GameController::kBlitzTutorialRewardSlot);
+    ASSERT_NE(reward, nullptr);
+    settle();
+    setCoinsAndEnergy(0, energy);
+    SeamLog::clear();
+    const int32_t busy = Krel2ProcessingSupervisor::instance().count();
+    reward->onButtonPressed(GameController::kBlitzRealMatchButton);
+    const std::vector<std::string>& calls = SeamLog::calls();
+    const bool asked = std::find(calls.begin(), calls.end(), "BlitzDataProvider startGame 77") != calls.end();
+    const bool energyPopup = std::find(calls.begin(), calls.end(), "OutOfEnergyPopup create") != calls.end();
+    EXPECT_EQ(asked, energy == 2);
+    EXPECT_EQ(energyPopup, energy == 1);
+    // The stand-in server's refusal hides the busy overlay again.
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), busy);
+    EXPECT_EQ(root()->activeChildView, level);
+    frames(kSwitchFrames);
+  }
+}
+
+// The give-up offer: giving up rejects the match and leaves to the map; its other button only
+// closes it, the match going on.
+TEST_F(GameControllerBlitzTest, TheGiveUpOfferRejectsTheMatchOnlyWhenTakenUp) {
+  const struct {
+    const char* name;
+    int32_t button;
+    bool givenUp;
+  } cases[] = {{"kept playing", 2, false}, {"given up", GameController::kGiveUpButton, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startMatch(kMatch, 1, 300);
+    level->onPauseScreenEvent(PauseScreen::kOffer);
+    Popup* offer = placed(GameController::kBlitzGiveUpSlot);
+    ASSERT_NE(offer, nullptr);
+    settle();
+    SeamLog::clear();
+    offer->onButtonPressed(c.button);
+    const std::vector<std::string>& calls = SeamLog::calls();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "BlitzDataProvider rejectGame 12") != calls.end(), c.givenUp);
+    EXPECT_EQ(GameState::instance().isBlitzGame(), !c.givenUp);
+    // Given up, the level screen goes away: look at it through the root only.
+    settle();
+    frames(kSwitchFrames);
+    if (c.givenUp) {
+      EXPECT_EQ(root()->activeChildView, root()->getChildView(kMapScreen));
+    } else {
+      EXPECT_EQ(root()->activeChildView, level);
+      EXPECT_EQ(level->popupInSlot(GameController::kBlitzGiveUpSlot), nullptr);
+    }
+  }
 }
 
 }  // namespace
