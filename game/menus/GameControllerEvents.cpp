@@ -67,6 +67,7 @@ void GameController::onHudPowerEvent(int32_t event) {
     powerUpPopupKind = button.kind;
     scene->setPowerMode(button.kind, fruitTutorialPending ? 1 : 0);
     scene->objectTouchesBlocked = underTutorial;
+    hud->setPowerTutorialMode(false, underTutorial);
     if (button.tutorialName && fruitTutorialPending) {
       RoadTrace::analytics("POWERTUTOR_POWERUP_PRESSED", {{"powerup", button.tutorialName}});
     }

@@ -105,6 +105,8 @@ void GameController::onPowerUpUsed(int32_t type) {
     if (type == GameState::kTeleport) hud->cancelPowerSelection(true, true);
   }
   scene->removePowerHints();
+  scene->objectTouchesBlocked = false;
+  hud->setPowerTutorialMode(false, false);
   if (GameState::instance().getMode() == 1 && prefs()) {
     prefs()->setBool(true, PREFS_FRUIT_MISSION_COMPLETED_OR_POWERUPS, false);
   }

@@ -68,8 +68,9 @@ void GameController::popupClosed(Popup* popup) {
     case kFruitTutorialSlot:
       // The power-up list opens with the three power-ups the tutorial gave bouncing.
       hud->expandPowerList();
-      if (hud->powerList) hud->powerList->setBouncing(true);
-      // Outside a Blitz match the level darkens: only the power-ups answer until one is chosen.
+      // Outside a Blitz match the level darkens and the other buttons dim: only the power-ups
+      // answer until one is chosen.
+      hud->setPowerTutorialMode(true, !GameState::instance().isBlitzGame());
       if (!GameState::instance().isBlitzGame()) blackout->setEnabled(true);
       unfreezeAfterPopup();
       RoadTrace::analytics("POWERTUTOR_POWERUPS_PRESENTED",

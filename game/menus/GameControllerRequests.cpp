@@ -107,7 +107,7 @@ bool GameController::runFirstFrameTutorials() {
       placePopup(Krel2Popup::createLevelPopup7(this), kFruitTutorialSlot);
     } else {
       hud->expandPowerList();
-      if (hud->powerList) hud->powerList->setBouncing(true);
+      hud->setPowerTutorialMode(true, false);
     }
     return true;
   }

@@ -506,13 +506,22 @@ void GameHud::recolour(const std::vector<BaseElement*>& elements, bool dimmed) {
   }
 }
 
+std::vector<BaseElement*> GameHud::buttonsBesideTutorialPowers() const {
+  return {restartButton,           giveUpButton,          pauseButton,
+          powerList->storeButton,  powerList->arrowButton, powerList->hintButton,
+          powerList->candyRainButton};
+}
+
 void GameHud::setLocked(bool flag) {
   powerList->setLocked(flag);
   locked = flag;
-  recolour({restartButton, giveUpButton, pauseButton, powerList->storeButton, powerList->arrowButton,
-            powerList->hintButton, powerList->candyRainButton},
-           flag);
+  recolour(buttonsBesideTutorialPowers(), flag);
   updateTouchModes();
+}
+
+void GameHud::setPowerTutorialMode(bool bounce, bool dim) {
+  powerList->setBouncing(bounce);
+  recolour(buttonsBesideTutorialPowers(), dim);
 }
 
 void GameHud::setStoreHint(bool flag) {

@@ -82,6 +82,9 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
 
   void reset();
   void setLocked(bool flag);
+  // The power-up tutorial: the balloon, bomb and teleport buttons bounce, the other buttons
+  // dimmed or at full colour.
+  void setPowerTutorialMode(bool bounce, bool dim);
   void setStoreHint(bool flag);
   void showDim();
   void highlightPowerButton(int32_t kind, bool dismiss);
@@ -163,6 +166,8 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   void pressPowerButton(int32_t id, bool allowed);
   void send(int32_t event);
   void recolour(const std::vector<BaseElement*>& elements, bool dimmed);
+  // Every button but the balloon, bomb and teleport buttons.
+  std::vector<BaseElement*> buttonsBesideTutorialPowers() const;
   void fitFruitHolder(int32_t total);
   void setPowerButtonsLayer(bool first);
   std::vector<Button*> powerButtons() const;

@@ -452,6 +452,9 @@ TEST_F(GameControllerRequestsTest, TheFruitTutorialComesOnTheSecondAttemptAndThe
       frames(60);
       ASSERT_TRUE(level->getBlackout()->isEnabled());
       EXPECT_FALSE(level->isModalShown());
+      // The buttons that do not answer look dimmed until a power-up is used.
+      const BaseElement* pause = level->getHud()->pauseButton;
+      EXPECT_FLOAT_EQ(pause->color.a, 0.5f);
       lines.clear();
       level->onGameHudEvent(GameHud::kRestart);
       level->onGameHudEvent(GameHud::kHint);
@@ -459,6 +462,14 @@ TEST_F(GameControllerRequestsTest, TheFruitTutorialComesOnTheSecondAttemptAndThe
       level->onGameHudEvent(GameHud::kBomb);
       EXPECT_TRUE(level->getScene()->isPowerMode(GameState::kBomb));
       EXPECT_FALSE(level->getBlackout()->isEnabled());
+      EXPECT_FLOAT_EQ(pause->color.a, 0.5f) << "chosen, not yet used";
+      EXPECT_TRUE(level->getScene()->objectTouchesBlocked);
+      level->onPowerUpUsed(GameState::kBomb);
+      EXPECT_FLOAT_EQ(pause->color.a, 1.0f);
+      EXPECT_FALSE(level->getScene()->objectTouchesBlocked);
+      // The use counts as the fruit mission's power-up; the next attempts are about a player who
+      // has not used one yet.
+      prefs()->setBool(false, PREFS_FRUIT_MISSION_COMPLETED_OR_POWERUPS, false);
     }
     closePopups();
   }
