@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/map/CartoonNode.h"
@@ -172,21 +171,20 @@ void MapElement::addBackgrounds() {
     // The first set is child 1 at timeline 1, the second child 0 at timeline 0.
     const int32_t child = set == 0 ? 1 : 0;
     const int32_t layer = set == 0 ? CustomScrollableContainer::kBackgrounds1 : CustomScrollableContainer::kBackgrounds2;
-    // Each stretch is laid as often as the map's width needs, in order, so that the stretches
-    // reach the map's end however long the road grows.
-    int32_t repeats = 0;
+    // The stretches in order, then again from the first until the map's end: a longer road keeps
+    // the stretches where they were and only adds more after them.
     float x = 0;
-    for (int32_t file = kFirstPackFile; file <= kLastPackFile; ++file) {
-      for (int32_t copy = 0; copy < std::max(repeats, 1); ++copy) {
-        BaseElement* piece = packPiece(file, child, child);
-        if (!piece) break;
-        if (repeats == 0 && piece->width > 0) {
-          const float stretches = static_cast<float>(kLastPackFile - kFirstPackFile + 1) * piece->width;
-          repeats = std::max(1, static_cast<int32_t>(std::ceil(width / stretches)));
-        }
-        addBackgroundPiece(layer, piece, x);
-        x += piece->width;
+    bool any = false;
+    for (int32_t file = kFirstPackFile; x < width || file <= kLastPackFile; ++file) {
+      if (file > kLastPackFile) {
+        if (!any) break;
+        file = kFirstPackFile;
       }
+      BaseElement* piece = packPiece(file, child, child);
+      if (!piece || piece->width <= 0) continue;
+      any = true;
+      addBackgroundPiece(layer, piece, x);
+      x += piece->width;
     }
   }
 }
