@@ -173,16 +173,12 @@ void MapElement::addBackgrounds() {
     const int32_t layer = set == 0 ? CustomScrollableContainer::kBackgrounds1 : CustomScrollableContainer::kBackgrounds2;
     // The stretches in order, then again from the first until the map's end: a longer road keeps
     // the stretches where they were and only adds more after them.
+    constexpr int32_t kStretches = kLastPackFile - kFirstPackFile + 1;
     float x = 0;
-    bool any = false;
-    for (int32_t file = kFirstPackFile; x < width || file <= kLastPackFile; ++file) {
-      if (file > kLastPackFile) {
-        if (!any) break;
-        file = kFirstPackFile;
-      }
-      BaseElement* piece = packPiece(file, child, child);
+    // After the first round, go on only while a stretch was laid (x grew) and the end is not reached.
+    for (int32_t i = 0; i < kStretches || (x > 0 && x < width); ++i) {
+      BaseElement* piece = packPiece(kFirstPackFile + i % kStretches, child, child);
       if (!piece || piece->width <= 0) continue;
-      any = true;
       addBackgroundPiece(layer, piece, x);
       x += piece->width;
     }

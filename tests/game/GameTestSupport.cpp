@@ -14,6 +14,7 @@
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/app/linux/CommandLine.h"
 #include "qvframework/core/Md5.h"
@@ -69,6 +70,7 @@ void GameTest::SetUp() {
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   QvF::Application::setFactory(&Krel2Application::create);
   forgetRunState();
+  traceWatcher_ = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
 }
 
 void GameTest::forgetRunState() {
@@ -80,6 +82,7 @@ void GameTest::forgetRunState() {
 }
 
 void GameTest::TearDown() {
+  RoadTrace::unwatch(traceWatcher_);
   quit();
   QvF::Application::setFactory(nullptr);
   MapStructure::resetInstance();

@@ -57,8 +57,11 @@ class GameTest : public EngineTest {
 
   TempDir bundleDir;
   Krel2Application* app = nullptr;
+  // The trace's lines since SetUp.
+  std::vector<std::string> trace;
 
  private:
+  int32_t traceWatcher_ = -1;
   std::string savedTimeZone_;
   bool hadTimeZone_ = false;
 };

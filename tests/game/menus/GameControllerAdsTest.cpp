@@ -11,6 +11,7 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/MediaServices.h"
+#include "qvframework/core/RoadTrace.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "game/menus/Krel2RootController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
-#include "qvframework/core/RoadTrace.h"
 #include "tests/game/GameTestSupport.h"
 
 // The level screen on the root, an empty level of the first pack loaded, and the trace's lines.
@@ -15,7 +14,6 @@ class GameControllerTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    watcher = RoadTrace::watch([this](const std::string& line) { lines.push_back(line); });
     launch();
     prefs()->setBool(false, PREFS_PLAY_INTRO, false);
     prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
@@ -32,10 +30,6 @@ class GameControllerTest : public GameTest {
     ASSERT_EQ(root()->activeChildView, level);
     lines.clear();
   }
-  void TearDown() override {
-    RoadTrace::unwatch(watcher);
-    GameTest::TearDown();
-  }
   bool traced(const std::string& line) const {
     for (const std::string& each : lines) {
       if (each == line) return true;
@@ -44,6 +38,6 @@ class GameControllerTest : public GameTest {
   }
 
   GameController* level = nullptr;
-  std::vector<std::string> lines;
-  int32_t watcher = 0;
+  // The trace since the level screen last opened.
+  std::vector<std::string>& lines = trace;
 };

@@ -18,7 +18,6 @@
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/QvClock.h"
-#include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/Popup.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -26,14 +25,6 @@ namespace {
 
 class LoadingScreensTest : public GameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    watcher = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
-  }
-  void TearDown() override {
-    RoadTrace::unwatch(watcher);
-    GameTest::TearDown();
-  }
   StartupController* startup() const { return dynamic_cast<StartupController*>(root()->getChildView(0)); }
   // The popup shown over the start-up screen, or null.
   Popup* popupOver(View* screen) const {
@@ -43,9 +34,6 @@ class LoadingScreensTest : public GameTest {
     return nullptr;
   }
   bool traced(const std::string& line) const { return std::find(trace.begin(), trace.end(), line) != trace.end(); }
-
-  std::vector<std::string> trace;
-  int32_t watcher = 0;
 };
 
 TEST(StartupVersionTest, AnOlderApplicationVersionForcesTheUpdate) {

@@ -38,7 +38,6 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -57,12 +56,6 @@ class MapSelectControllerTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     MenuController::resetRunFlags();
-    watcher = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
-  }
-  void TearDown() override {
-    RoadTrace::unwatch(watcher);
-    MapStructure::resetInstance();
-    GameTest::TearDown();
   }
   // Launched, past the menu, on the map of kRoad with the hero on 1-1 (0-based place given).
   MapSelectController* launchOnMap(int placeLevel = 0) {
@@ -103,8 +96,6 @@ class MapSelectControllerTest : public GameTest {
   }
   bool hubOpen() const { return map()->getChildWithName(QvString::createWithStdString("startHub")) != nullptr; }
 
-  std::vector<std::string> trace;
-  int32_t watcher = -1;
 };
 
 // The status bar in map mode answers to the screen; the merchandise tooltip is hidden while the

@@ -21,7 +21,6 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -34,11 +33,6 @@ class MenuControllerTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     MenuController::resetRunFlags();
-    watcher = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
-  }
-  void TearDown() override {
-    RoadTrace::unwatch(watcher);
-    GameTest::TearDown();
   }
   // Launched and landed on the menu, past the start-up screen.
   MenuController* launchOnMenu() {
@@ -78,8 +72,6 @@ class MenuControllerTest : public GameTest {
     PurchaseHelper::setState(makeProductId(QvString::createWithStdString(item)), state, false);
   }
 
-  std::vector<std::string> trace;
-  int32_t watcher = 0;
 };
 
 // Play cheers once, however often it is pressed, and the map follows 0.12 s later, keeping the
