@@ -8,6 +8,8 @@
 #include "game/map/LevelNode.h"
 #include "game/map/MapSeams.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialNetworkObservers.h"
+#include "game/social/SocialSeams.h"
 #include "game/play/UIFactory.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -115,8 +117,34 @@ LevelElement* LevelElement::initWithPos(Vector position, LevelNode* node) {
   avatarsLayer_->updateable = false;
   avatarsLayer_->setTouchMode(kTouchable, false);
   addChild(avatarsLayer_);
-  // Friends' pictures come from the social network, which this edition does not reach.
+  addFriends();
   return this;
+}
+
+void LevelElement::addFriends() {
+  FacebookNetworkManager* network = FacebookNetworkManager::instance();
+  const std::vector<FacebookPlayer*>* friends = network->getFriends();
+  if (!network->isLoggedIn() || !friends) return;
+  int32_t shown = 0;
+  for (const FacebookPlayer* player : *friends) {
+    const ProgressData* progress = player ? player->getProgressData() : nullptr;
+    if (!progress || progress->getPack() != node_->getPack() || progress->getLevel() != node_->getLevel()) continue;
+    BaseElement* picture = player->getAvatarImage();
+    if (!picture) continue;
+    auto* frame = dynamic_cast<FlashAnimation*>(createElementFromResource(kFriendsFile, 1));
+    BaseElement* photo = frame ? frame->getChildWithName(U"_photo"_qs) : nullptr;
+    if (!photo) return;  // a bundle without the frame shows no friends
+    frame->showTimelineStart(0);
+    // Centred in the photo part, which it fills.
+    picture->setAnchors(CENTER, CENTER);
+    picture->ignoreParentTimelineCommands = true;
+    if (picture->width > 0 && picture->height > 0) picture->setScale(photo->width / picture->width, photo->height / picture->height);
+    photo->addChild(picture);
+    ++shown;
+    frame->setAnchors(HCENTER | BOTTOM, LEFT | TOP);
+    frame->setPosition(30.0f + 12.0f * static_cast<float>(shown), 18.0f);
+    avatarsLayer_->addChild(frame);
+  }
 }
 
 void LevelElement::addMedals() {

@@ -15,6 +15,7 @@ class LevelElement : public GraphElement, public TimelineDelegate, public Button
   static constexpr int32_t kElementFile = 52;
   static constexpr int32_t kAtlas = 180;
   static constexpr int32_t kUnlockSound = 348;
+  static constexpr int32_t kFriendsFile = 49;  // the frame of a friend's picture
 
   static LevelElement* create(Vector position, LevelNode* node);
   virtual LevelElement* initWithPos(Vector position, LevelNode* node);
@@ -34,12 +35,15 @@ class LevelElement : public GraphElement, public TimelineDelegate, public Button
   BaseElement* getLockHolder() const { return lockHolder_; }
   BaseElement* getBlinkLayer() const { return blinkLayer_; }
   BaseElement* getNumber() const { return number_; }
+  // A frame per friend of the social network who has reached this level, in friends' order.
+  BaseElement* getAvatarsLayer() const { return avatarsLayer_; }
   // The medal slots, in the order of the parts "_medal", "_medal2", "_medal3" used.
   int32_t medalSlotCount() const { return medalSlots_; }
   int32_t medalCount() const { return medals_; }
 
  private:
   void addMedals();
+  void addFriends();
   // The lock timeline of the node's look: 0 for the second look, 1 for the first.
   int32_t lockTimeline() const;
 

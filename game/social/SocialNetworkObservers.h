@@ -30,18 +30,23 @@ class FacebookNetworkManager : public SocialProgressProviderDelegate, public Net
  public:
   static FacebookNetworkManager* instance();
 
-  bool isLoggedIn() const override { return false; }
+  bool isLoggedIn() const override { return loggedIn; }
   // Unreachable network: the login does not start, so no delegate hears of it.
   void login();
   void logout();
   void refresh();
-  // Null: the friends are not known.
-  const std::vector<FacebookPlayer>* getFriends() const { return nullptr; }
+  // The friends who play the game, in the order the network sent them; null before the list
+  // arrives.
+  const std::vector<FacebookPlayer*>* getFriends() const { return friends; }
 
   void addDelegate(FacebookNetworkManagerDelegate* delegate);
   void removeDelegate(FacebookNetworkManagerDelegate* delegate);
 
   std::vector<FacebookNetworkManagerDelegate*> delegates;
+  // The session and the friends' list it brought (not owned): never open, never arrived while
+  // the network cannot be reached.
+  bool loggedIn = false;
+  const std::vector<FacebookPlayer*>* friends = nullptr;
 };
 
 class SocialProgressProvider : public FacebookNetworkManagerDelegate {

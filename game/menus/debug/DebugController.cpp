@@ -79,7 +79,7 @@ Blitz::Game testGame() {
 
 Popup* blitzInvitation() {
   Blitz::Game game;
-  const std::vector<FacebookPlayer>* friends = FacebookNetworkManager::instance()->getFriends();
+  const std::vector<FacebookPlayer*>* friends = FacebookNetworkManager::instance()->getFriends();
   // Without known friends the flag falls back off: the test opponent is made up.
   if (flip(toggles.invitation) && (!friends || friends->empty())) toggles.invitation = false;
   if (!toggles.invitation) {

@@ -17,6 +17,8 @@
 #include "game/map/SoloElement.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialNetworkObservers.h"
+#include "game/social/SocialSeams.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -24,6 +26,7 @@
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
@@ -57,6 +60,43 @@ struct ChestScreen : ChestNodeDelegate {
   std::vector<std::string> calls;
 };
 
+// Counts its draws.
+class DrawCounter : public BaseElement {
+ public:
+  static DrawCounter* create(float w, float h) {
+    auto* counter = new DrawCounter();
+    counter->init();
+    counter->setSize(w, h);
+    return qvAutorelease(counter);
+  }
+  void draw() override {
+    ++draws;
+    BaseElement::draw();
+  }
+  int draws = 0;
+};
+
+// A friend the social network reports: where the friend has got to (pack and level, 0-based;
+// pack -1: no summary) and whether a picture of the friend exists (a new one each time, named
+// after the friend, 64 x 48).
+class Friend : public FacebookPlayer {
+ public:
+  Friend(std::string name, int pack, int level, bool picture) : name_(std::move(name)), picture_(picture) {
+    if (pack >= 0) setProgressData({pack, level});
+  }
+  BaseElement* getAvatarImage() const override {
+    if (!picture_) return nullptr;
+    lastPicture = DrawCounter::create(64, 48);
+    lastPicture->setName(QvString::createWithStdString(name_));
+    return lastPicture;
+  }
+  mutable DrawCounter* lastPicture = nullptr;
+
+ private:
+  std::string name_;
+  bool picture_;
+};
+
 class MapElementsOnBundleTest : public MapTest {
  protected:
   void SetUp() override {
@@ -64,13 +104,15 @@ class MapElementsOnBundleTest : public MapTest {
     Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
     ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
     for (int32_t id : {FONT_BIG, 180, LevelElement::kElementFile, GatesElement::kElementFile, ChestElement::kElementFile,
-                       212, MapChompel::kAnimationFile}) {
+                       212, MapChompel::kAnimationFile, LevelElement::kFriendsFile}) {
       ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
     }
     for (int level = 0; level < 7; ++level) ProgressPrefs::setLevelUnlocked(0, level, level != 5);
     map = &mapOf(kRoad);
   }
   void TearDown() override {
+    FacebookNetworkManager::instance()->loggedIn = false;
+    FacebookNetworkManager::instance()->friends = nullptr;
     ProcessingQueue::instance()->reset();
     map->releaseAllElements();
     Platform::setBundleDirectory(bundleDir.path());
@@ -82,7 +124,27 @@ class MapElementsOnBundleTest : public MapTest {
     return text && text->getString() ? text->getString()->toStdString() : "(no text)";
   }
 
+  // The social network's session with these friends; the map's elements are made again.
+  void signIn(bool loggedIn, const std::vector<Friend*>& friends) {
+    FacebookNetworkManager* network = FacebookNetworkManager::instance();
+    network->loggedIn = loggedIn;
+    friendsList.assign(friends.begin(), friends.end());
+    network->friends = &friendsList;
+    map->releaseAllElements();
+  }
+  // The names of the friends' pictures on a level, in their frames' order.
+  std::vector<std::string> friendsOn(const char* id) {
+    std::vector<std::string> names;
+    BaseElement* avatars = element(id)->getAvatarsLayer();
+    for (int32_t i = 0; i < avatars->childrenCount(); ++i) {
+      BaseElement* photo = avatars->getChild(i)->getChildWithName(U"_photo"_qs);
+      names.push_back(photo && photo->childrenCount() > 0 ? photo->getChild(photo->childrenCount() - 1)->name->toStdString() : "(no picture)");
+    }
+    return names;
+  }
+
   MapStructure* map = nullptr;
+  std::vector<FacebookPlayer*> friendsList;
 };
 
 TEST_F(MapElementsOnBundleTest, AnOpenLevelShowsItsRunningNumberOnItsButton) {
@@ -280,6 +342,93 @@ TEST_F(MapElementsOnBundleTest, TheHeroStandsBesideItsLevelsNumberDrawnAtItsOwnS
   EXPECT_LT(std::abs(body->drawX + body->width / 2 - (level->drawX + level->width / 2)), level->width);
   EXPECT_LT(std::abs(body->drawY + body->height / 2 - (level->drawY + level->height / 2)), level->height);
   holder->removeAllChildren();
+}
+
+// A logged-in player sees, on each level, a frame per friend who has reached it and has a
+// picture, in the network's order; logged out, none.
+TEST_F(MapElementsOnBundleTest, FriendsWhoReachedALevelShowTheirPicturesOnIt) {
+  Friend ann("ann", 0, 1, true), bob("bob", 0, 2, true), cid("cid", 0, 1, false), dan("dan", 0, 1, true),
+      eve("eve", -1, 0, true), fay("fay", 1, 1, true), gus("gus", 0, 5, true);
+  const std::vector<Friend*> everyone = {&ann, &bob, &cid, &dan, &eve, &fay, &gus};
+  const struct {
+    const char* id;
+    std::vector<std::string> loggedIn;
+  } cases[] = {
+      {"1-2", {"ann", "dan"}},  // cid has no picture; fay is on the second pack's level 2
+      {"1-3", {"bob"}},
+      {"1-4", {}},
+      {"1-6", {"gus"}},  // a locked level too
+  };
+  signIn(true, everyone);
+  for (const auto& c : cases) EXPECT_EQ(friendsOn(c.id), c.loggedIn) << c.id;
+  signIn(false, everyone);
+  for (const auto& c : cases) EXPECT_TRUE(friendsOn(c.id).empty()) << c.id << " logged out";
+  signIn(true, {});
+  for (const auto& c : cases) EXPECT_TRUE(friendsOn(c.id).empty()) << c.id << " without friends";
+}
+
+// The k-th frame stands at (30 + 12k, 18) from the element's top left, by its bottom centre,
+// shows the frame of its file and the picture filling the photo part.
+TEST_F(MapElementsOnBundleTest, FriendsFramesStepRightAndTheirPicturesFillThePhotoPart) {
+  Friend ann("ann", 0, 1, true), bob("bob", 0, 1, true), cid("cid", 0, 1, true);
+  signIn(true, {&ann, &bob, &cid});
+  LevelElement* level = element("1-2");
+  BaseElement* avatars = level->getAvatarsLayer();
+  ASSERT_EQ(avatars->childrenCount(), 3);
+  EXPECT_EQ(avatars->width, level->width);
+  EXPECT_EQ(avatars->height, level->height);
+  const Friend* friends[] = {&ann, &bob, &cid};
+  for (int32_t k = 1; k <= 3; ++k) {
+    BaseElement* frame = avatars->getChild(k - 1);
+    EXPECT_EQ(frame->x, 30.0f + 12.0f * static_cast<float>(k)) << k;
+    EXPECT_EQ(frame->y, 18.0f) << k;
+    EXPECT_EQ(frame->anchor, BaseElement::HCENTER | BaseElement::BOTTOM) << k;
+    EXPECT_EQ(frame->parentAnchor, BaseElement::LEFT | BaseElement::TOP) << k;
+    BaseElement* drawn = frame->getChildWithName(U"frame"_qs);
+    ASSERT_NE(drawn, nullptr) << k;
+    EXPECT_TRUE(drawn->visible) << k << ": timeline 0 shows the frame";
+    BaseElement* photo = frame->getChildWithName(U"_photo"_qs);
+    ASSERT_NE(photo, nullptr) << k;
+    ASSERT_GT(photo->width, 0) << k;
+    BaseElement* picture = friends[k - 1]->lastPicture;
+    ASSERT_NE(picture, nullptr) << k;
+    EXPECT_EQ(picture->parent, photo) << k;
+    EXPECT_EQ(picture->anchor, BaseElement::CENTER) << k;
+    EXPECT_TRUE(picture->ignoreParentTimelineCommands) << k;
+    EXPECT_FLOAT_EQ(picture->width * picture->scaleX, photo->width) << k;
+    EXPECT_FLOAT_EQ(picture->height * picture->scaleY, photo->height) << k;
+  }
+}
+
+// The map draws every level twice a frame: the first pass draws the level without its friends,
+// the second only its friends (and an open level's number).
+TEST_F(MapElementsOnBundleTest, TheSecondPassDrawsOnlyTheFriendsPictures) {
+  Friend ann("ann", 0, 1, true), gus("gus", 0, 5, true);
+  signIn(true, {&ann, &gus});
+  for (const char* id : {"1-2", "1-6"}) {
+    LevelElement* level = element(id);
+    const Friend& player = level->isLocked() ? gus : ann;
+    ASSERT_NE(player.lastPicture, nullptr) << id;
+    // Stand-ins for the level's own look: on the button of an open level, in the lock of a locked one.
+    DrawCounter* look = DrawCounter::create(10, 10);
+    (level->isLocked() ? level->getLockHolder() : level->getButton())->addChild(look);
+    DrawCounter* marker = DrawCounter::create(10, 10);
+    level->getBlinkLayer()->addChild(marker);
+
+    RenderStateStack::reset();  // as every frame begins
+    level->setSelected(false);
+    EXPECT_EQ(look->draws, 1) << id;
+    EXPECT_EQ(marker->draws, 1) << id;
+    EXPECT_EQ(player.lastPicture->draws, 0) << id;
+    EXPECT_FALSE(level->getAvatarsLayer()->visible) << id;
+
+    level->setSelected(true);
+    EXPECT_EQ(look->draws, 1) << id;
+    EXPECT_EQ(marker->draws, 1) << id;
+    EXPECT_EQ(player.lastPicture->draws, 1) << id;
+    EXPECT_TRUE(level->getAvatarsLayer()->visible) << id;
+    EXPECT_FALSE(level->getBlinkLayer()->visible) << id;
+  }
 }
 
 // The missions board shows while a mission is open, with one countdown to the nearest deadline
