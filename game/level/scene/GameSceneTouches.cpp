@@ -33,7 +33,9 @@ void GameScene::forgetTouches() {
 }
 
 void GameScene::startPlayTime() {
-  if (playTimeRunning) return;
+  // The play's own first touch starts the clock: during a hint's replay the journal's, so that
+  // the replay is timed as the recorded play was; the player's touches then only wait.
+  if (playTimeRunning || injectedTouch != replaying) return;
   playTimeRunning = true;
   if (delegate) delegate->onFirstTouch();
 }
@@ -51,7 +53,7 @@ BaseElement* GameScene::offerTouch(int32_t phase, float x, float y, int32_t inde
 }
 
 bool GameScene::onTouchDown(float x, float y, int32_t index) {
-  if (!injectedTouch) startPlayTime();
+  startPlayTime();
   touchConsumed = false;
   swipeCutCount = 0;
   for (TutorialFinger* finger : std::vector<TutorialFinger*>(tutorialFingers)) finger->onTouchDown(x, y, index);
@@ -73,8 +75,8 @@ bool GameScene::onTouchDown(float x, float y, int32_t index) {
 }
 
 bool GameScene::onTouchMove(float x, float y, int32_t index) {
+  startPlayTime();
   if (!injectedTouch) {
-    startPlayTime();
     if (touchableHint) return checkHintHit(touchableHint->onTouchMove(x, y), x, y);
     if (touchConsumed || replaying) return true;
   }

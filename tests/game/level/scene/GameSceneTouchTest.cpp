@@ -261,6 +261,21 @@ TEST_F(GameSceneTouchTest, TheFirstTouchOrMoveStartsThePlayTime) {
   EXPECT_GT(scene->playTime, 0.0f);
 }
 
+// During a hint's replay the journal plays: its first touch starts the play time, the player's
+// touches (which only wait) do not.
+TEST_F(GameSceneTouchTest, DuringAReplayTheJournalsFirstTouchStartsThePlayTime) {
+  scene->replaying = true;
+  scene->onTouchDown(10.0f, 10.0f, 0);
+  scene->onTouchMove(20.0f, 10.0f, 0);
+  EXPECT_FALSE(scene->playTimeRunning);
+  scene->injectedTouch = true;
+  scene->onTouchDown(10.0f, 10.0f, 0);
+  scene->injectedTouch = false;
+  EXPECT_TRUE(scene->playTimeRunning);
+  EXPECT_EQ(counter.count, 1);
+  scene->replaying = false;
+}
+
 // A tap (a touch-up within 50 pixels of its touch-down) in a power mode places the power-up,
 // unless an object took the touch-up; blocked object touches and fingers without a trace still
 // tap.

@@ -244,6 +244,8 @@ TEST_F(ScenePowerTest, ARecordedPlayPlaysBackOnTheSameFrames) {
   constexpr int32_t kFrames = 90;
   scene->startRecording();
   const std::vector<b2Vec2> recorded = run(scene, kFrames, touches);
+  const float recordedPlayTime = scene->playTime;
+  ASSERT_GT(recordedPlayTime, 0.0f);
   scene->onLevelWon();
   const RecordLw::Journal& journal = scene->getRecorder()->getJournal();
   ASSERT_EQ(journal.status(), 2);
@@ -278,6 +280,9 @@ TEST_F(ScenePowerTest, ARecordedPlayPlaysBackOnTheSameFrames) {
   EXPECT_EQ(injected, expected);
   EXPECT_EQ(tracedWith("replay played every recorded touch").size(), 1u);
   EXPECT_TRUE(scene->isReplaying());
+  // Timed from the journal's first touch, as the play was: a clock the replay never started
+  // would meet every time limit.
+  EXPECT_EQ(scene->playTime, recordedPlayTime);
 }
 
 TEST_F(ScenePowerTest, ARecordedTapHoldsTheWorldUntilThePlayerAnswers) {
