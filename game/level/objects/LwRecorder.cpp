@@ -208,7 +208,7 @@ void LwRecorder::recordCutSwipe(float x1, float y1, float x2, float y2) {
   event->set_angle(std::atan2(y2 - y1, x2 - x1));
 }
 
-void LwRecorder::recordRopeCut(RecordableObject* rope, float x, float y, int32_t segment) {
+void LwRecorder::recordRopeCut(RecordableObject* rope, float x, float y, int32_t segment, float swipeAngle) {
   if (!recording || !isRegistered(rope)) return;
   RecordLw::Event& event = pendingEvents.emplace_back();
   event.set_frame(frame);
@@ -216,6 +216,7 @@ void LwRecorder::recordRopeCut(RecordableObject* rope, float x, float y, int32_t
   setPoint(&event, x, y);
   event.set_objectindex(rope->recorderIndex);
   event.set_param(segment);
+  event.set_angle(swipeAngle);
 }
 
 void LwRecorder::recordStarCollected(RecordableObject* star) {

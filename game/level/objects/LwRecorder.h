@@ -68,7 +68,8 @@ class LwRecorder : public BaseElement, public LoaderDelegate {
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
   void recordObjectTap(float x, float y);
   void recordCutSwipe(float x1, float y1, float x2, float y2);
-  void recordRopeCut(RecordableObject* rope, float x, float y, int32_t segment);
+  // The swipe's direction (radians) is kept for the push the replayed cut gives.
+  void recordRopeCut(RecordableObject* rope, float x, float y, int32_t segment, float swipeAngle);
   void recordStarCollected(RecordableObject* star);
   void recordFruitCollected(RecordableObject* fruit);
   void flushPendingEvents();

@@ -37,6 +37,10 @@ constexpr int32_t kCutSteps = 20;
 constexpr float kSwipeOverlap = 0.01f;
 constexpr float kSwipeImpulse = 0.001f;
 
+// The push a swipe gives the ends it cuts, along its direction: made from the angle alone, the
+// one number a journal keeps, so that a replayed cut pushes exactly as the play's did.
+b2Vec2 swipeImpulse(float angle) { return kSwipeImpulse * b2Vec2(std::cos(angle), std::sin(angle)); }
+
 constexpr int32_t kSoundCutLong = 306, kSoundCutShort = 308, kSoundPull = 310, kSoundStretch = 312,
                   kSoundSwing = 314;
 
@@ -452,15 +456,14 @@ bool Rope::cutBySegment(float x1, float y1, float x2, float y2) {
       previous = point = next;
       previousValue = value;
     }
-    addFlashes(point, std::atan2(y2 - y1, x2 - x1));
+    const float angle = std::atan2(y2 - y1, x2 - x1);
+    addFlashes(point, angle);
     cutAt(i);
     char where[64];
     std::snprintf(where, sizeof where, "cut at (%.1f, %.1f), link %d", point.x, point.y, i);
     traceEvent(where);
-    if (recorder) recorder->recordRopeCut(this, point.x, point.y, i);
-    b2Vec2 direction(x2 - x1, y2 - y1);
-    direction.Normalize();
-    splitAt(i, point, kSwipeImpulse * direction);
+    if (recorder) recorder->recordRopeCut(this, point.x, point.y, i, angle);
+    splitAt(i, point, swipeImpulse(angle));
     notifyEndsCut();
     return true;
   }
@@ -496,9 +499,9 @@ void Rope::addFlashes(Vector at, float directionRadians) {
   }
 }
 
-void Rope::cut(float px, float py, int32_t link) {
+void Rope::cut(float px, float py, int32_t link, std::optional<float> swipeAngle) {
   if (pieces >= 2 || !cutAt(link)) return;
-  splitAt(link, {px, py}, b2Vec2(0.0f, 0.0f));
+  splitAt(link, {px, py}, swipeAngle ? swipeImpulse(*swipeAngle) : b2Vec2(0.0f, 0.0f));
   notifyEndsCut();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,9 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
 
   // The player's swipe in scene pixels: cuts the first link it crosses. True when it cut.
   bool cutBySegment(float x1, float y1, float x2, float y2);
-  // A recorded cut, replayed at its point (scene pixels) without flashes.
-  void cut(float x, float y, int32_t link);
+  // A recorded cut, replayed at its point (scene pixels) without flashes, with the push of the
+  // swipe's direction (radians) when the journal kept it, so that the replay moves as the play did.
+  void cut(float x, float y, int32_t link, std::optional<float> swipeAngle = std::nullopt);
   // The end body is going away: the rope lets go of it and keeps hanging from the other end.
   void detachBody(b2Body* body);
   // Leaves the scene's rope list and marks the element for removal; false without a scene.

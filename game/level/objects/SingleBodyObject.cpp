@@ -145,7 +145,10 @@ void SingleBodyObject::applyState(const ObjectState& state) {
   if (!body) return;
   // An absent physical part reads as the default one, in which nothing is present.
   const PhysicalState& physical = state.state();
-  if (physical.has_x() && physical.has_y() && physical.has_angle()) {
+  // A body already where the snapshot puts it is left alone: moving it there anew would redo its
+  // centre of mass and its broad-phase box, and a replay true to the play would drift from it.
+  if (physical.has_x() && physical.has_y() && physical.has_angle() &&
+      (body->GetPosition() != b2Vec2(physical.x(), physical.y()) || body->GetAngle() != physical.angle())) {
     body->SetTransform(b2Vec2(physical.x(), physical.y()), physical.angle());
   }
   if (physical.has_velocityx() && physical.has_velocityy()) {

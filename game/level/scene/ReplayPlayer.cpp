@@ -89,7 +89,8 @@ void ReplayPlayer::playEvent(const RecordLw::Event& event, bool late, LwRecorder
       break;
     case RecordLw::Event_EventType_ROPE_CUT:
       if (RecordableObject* rope = namedObject(event, recorder, RecordableObject::Role::kRope)) {
-        scene.cutRope(rope, event.x(), event.y(), event.param());
+        scene.cutRope(rope, event.x(), event.y(), event.param(),
+                      event.has_angle() ? std::optional<float>(event.angle()) : std::nullopt);
       }
       break;
     case RecordLw::Event_EventType_STAR_COLLECTED:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "game/level/replay/RecordLw.pb.h"
 
@@ -23,7 +24,8 @@ class ReplayPlayerScene {
   virtual void showSwipeHint(float x, float y, float angle) = 0;
   // Every recorded touch is played: the passive hint at the last finger position.
   virtual void showEndHint() = 0;
-  virtual void cutRope(RecordableObject* rope, float x, float y, int32_t segment) = 0;
+  // swipeAngle: the direction of the swipe that cut, when the journal kept it.
+  virtual void cutRope(RecordableObject* rope, float x, float y, int32_t segment, std::optional<float> swipeAngle) = 0;
   virtual void collectStar(RecordableObject* star) = 0;
   virtual void collectFruit(RecordableObject* fruit) = 0;
 };

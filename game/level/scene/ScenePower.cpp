@@ -107,11 +107,11 @@ class SceneReplay : public ReplayPlayerScene {
     scene.showTouchableHint(FireflyTouchableHint::create()->initWith(-1, x, y, -1, TouchableHint::kPassive));
     scene.trace(at() + "replay played every recorded touch");
   }
-  void cutRope(RecordableObject* object, float x, float y, int32_t segment) override {
+  void cutRope(RecordableObject* object, float x, float y, int32_t segment, std::optional<float> swipeAngle) override {
     auto* rope = dynamic_cast<Rope*>(object);
     if (!rope) return;
     scene.trace(at() + "replay cuts a rope at " + point(x, y) + ", link " + std::to_string(segment));
-    rope->cut(x, y, segment);
+    rope->cut(x, y, segment, swipeAngle);
     scene.onRopesCut(1);
     scene.ropesCutTotal += 1;
     AnalyticsSupervisor::instance()->logEventF2p("LEVSCR_ROPES_CUT");

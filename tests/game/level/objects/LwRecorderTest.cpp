@@ -265,10 +265,10 @@ TEST_F(LwRecorderTest, RopeCutsWaitBehindTheSwipeAndOnlyRegisteredObjectsCount) 
   recorder->startRecording(false);
   recorder->update(0);
   recorder->recordCutSwipe(0, 0, 2, 0);
-  recorder->recordRopeCut(&rope, 1, 0, 4);
-  recorder->recordRopeCut(&gone, 1, 0, 4);
+  recorder->recordRopeCut(&rope, 1, 0, 4, 0.5f);
+  recorder->recordRopeCut(&gone, 1, 0, 4, 0.5f);
   stranger.recorderIndex = 0;  // claims the rope's index
-  recorder->recordRopeCut(&stranger, 1, 0, 4);
+  recorder->recordRopeCut(&stranger, 1, 0, 4, 0.5f);
   recorder->recordStarCollected(&star);
   recorder->recordFruitCollected(&gone);
   recorder->update(0);
@@ -285,9 +285,10 @@ TEST_F(LwRecorderTest, RopeCutsWaitBehindTheSwipeAndOnlyRegisteredObjectsCount) 
   EXPECT_EQ(events[4].frame(), 1);
   EXPECT_EQ(events[4].objectindex(), 0);
   EXPECT_EQ(events[4].param(), 4);
+  EXPECT_EQ(events[4].angle(), 0.5f) << "the swipe's direction, for the cut's push";
 
   // finish flushes what still waits.
-  recorder->recordRopeCut(&rope, 1, 0, 2);
+  recorder->recordRopeCut(&rope, 1, 0, 2, 0.5f);
   recorder->finish(false);
   EXPECT_EQ(recorder->getJournal().events_size(), 6);
   EXPECT_FALSE(recorder->isRecording());

@@ -198,6 +198,24 @@ TEST_F(SingleBodyObjectTest, ForcedSnapshotKeepsVelocitiesAndAppliesBack) {
   EXPECT_EQ(body->GetPosition(), b2Vec2(0.5f, 0.25f));
 }
 
+// A replay true to its play meets each snapshot where the body already is: moved there anew,
+// the body would lose the broad-phase box its last step swept, and the replay would drift.
+TEST_F(SingleBodyObjectTest, ASnapshotOfWhereTheBodyIsLeavesItUntouched) {
+  b2Body* body = dynamicCircle(0.5f, 0.25f, 0.1f);
+  TestObject* object = make(4, body);
+  for (int i = 0; i < 10; ++i) world->Step(1.0f / 60.0f, 8, 3);
+  ObjectState state;
+  object->writeState(state, 10);
+  const b2AABB swept = body->GetFixtureList()->GetAABB(0);
+  const b2Vec2 centre = body->GetWorldCenter();
+  ASSERT_GT(swept.upperBound.y - swept.lowerBound.y, 0.2f + 1e-4f) << "the last step swept the box along the fall";
+  object->applyState(state);
+  const b2AABB after = body->GetFixtureList()->GetAABB(0);
+  EXPECT_EQ(after.lowerBound, swept.lowerBound);
+  EXPECT_EQ(after.upperBound, swept.upperBound);
+  EXPECT_EQ(body->GetWorldCenter(), centre);
+}
+
 TEST_F(SingleBodyObjectTest, WithoutABodyNothingHappens) {
   TestObject* object = make(4, nullptr);
   EXPECT_FALSE(object->needsSnapshot(1));

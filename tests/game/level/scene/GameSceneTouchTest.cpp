@@ -85,8 +85,8 @@ class ReplayOnScene : public ReplayPlayerScene {
   void showTapHint(float, float) override {}
   void showSwipeHint(float, float, float) override {}
   void showEndHint() override {}
-  void cutRope(RecordableObject* rope, float x, float y, int32_t segment) override {
-    static_cast<Rope*>(rope)->cut(x, y, segment);
+  void cutRope(RecordableObject* rope, float x, float y, int32_t segment, std::optional<float> swipeAngle) override {
+    static_cast<Rope*>(rope)->cut(x, y, segment, swipeAngle);
   }
   void collectStar(RecordableObject*) override {}
   void collectFruit(RecordableObject*) override {}

@@ -45,7 +45,7 @@ class FakeScene : public ReplayPlayerScene {
   void showTapHint(float x, float y) override { note("tap hint", x, y); }
   void showSwipeHint(float x, float y, float) override { note("swipe hint", x, y); }
   void showEndHint() override { log.push_back("end hint"); }
-  void cutRope(RecordableObject* rope, float, float, int32_t segment) override {
+  void cutRope(RecordableObject* rope, float, float, int32_t segment, std::optional<float>) override {
     log.push_back("cut " + static_cast<FakeObject*>(rope)->name + " " + std::to_string(segment));
   }
   void collectStar(RecordableObject* star) override { log.push_back("star " + static_cast<FakeObject*>(star)->name); }

@@ -231,6 +231,7 @@ std::vector<b2Vec2> run(GameScene* scene, int32_t frames, const std::vector<Time
     }
     scene->update(GameScene::kStepLength);
     for (GeneralPolygon* polygon : scene->getDynamicPolygons()) positions.push_back(polygon->getBody()->GetPosition());
+    for (Candy* candy : scene->getCandies()) positions.push_back(candy->getBody()->GetPosition());
   }
   return positions;
 }
@@ -378,6 +379,59 @@ TEST_F(ScenePowerTest, ARopeCutBySwipeIsJournalledAndCutAgainInPlayback) {
   const float replayedTo = scene->getCandies().at(0)->getBody()->GetPosition().y;
   EXPECT_GT(replayedTo, hanging + 1.0f);
   EXPECT_NEAR(replayedTo, fallenTo, 0.05f);
+}
+
+// The hint replays the journal of a play to the bit: the cut ends get the swipe's push again, and
+// a snapshot of a body that is already where it says moves nothing.
+TEST_F(ScenePowerTest, APlaybackMovesEveryBodyExactlyAsThePlayDid) {
+  ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
+  const std::vector<TimedTouch> slantedSwipe = {
+      {20, Type::Event_EventType_TOUCH_DOWN, 200, 150}, {21, Type::Event_EventType_TOUCH_MOVE, 300, 170},
+      {22, Type::Event_EventType_TOUCH_MOVE, 400, 190}, {23, Type::Event_EventType_TOUCH_UP, 440, 200},
+  };
+  const struct {
+    const char* what;
+    std::string level;
+    std::vector<TimedTouch> touches;
+  } cases[] = {
+      {"a swipe cuts the rope of a swinging candy",
+       "<map><layer name=\"Objects\"><grab x=\"160\" y=\"60\" length=\"60\"/>"
+       "<candy id=\"candy\" x=\"190\" y=\"100\"/></layer></map>",
+       slantedSwipe},
+      // Moved anew to where it is, the tray's centre of mass would be computed again.
+      {"a tray swings from one rope, the other cut",
+       "<map><layer name=\"Objects\">"
+       "<rectangle_tray id=\"tray\" x=\"170\" y=\"200\" width=\"130\" height=\"12\" body_type=\"dynamic\" density=\"1\"/>"
+       "<grab x=\"110\" y=\"80\" length=\"110\" target_id=\"tray\" target_x=\"-60\" target_y=\"0\"/>"
+       "<grab x=\"230\" y=\"80\" length=\"110\" target_id=\"tray\" target_x=\"60\" target_y=\"0\"/>"
+       "<candy id=\"candy\" x=\"170\" y=\"178\"/></layer></map>",
+       {{30, Type::Event_EventType_TOUCH_DOWN, 150, 300}, {31, Type::Event_EventType_TOUCH_MOVE, 220, 300},
+        {32, Type::Event_EventType_TOUCH_MOVE, 290, 300}, {33, Type::Event_EventType_TOUCH_UP, 290, 300}}},
+  };
+  constexpr int32_t kFrames = 150;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = newScene(c.level);
+    delegate.mode = -1;
+    scene->startRecording();
+    const std::vector<b2Vec2> played = run(scene, kFrames, c.touches);
+    scene->onLevelWon();
+    ASSERT_EQ(scene->getRecorder()->getJournal().status(), 2);
+    ASSERT_GT(scene->getRecorder()->getJournal().snapshots_size(), 0);
+    const std::string bytes = scene->getRecorder()->getJournal().SerializeAsString();
+
+    scene = newScene(c.level);
+    delegate.mode = 1;
+    ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(bytes)), 1);
+    scene->setPowerMode(GameScene::kPowerHint, 0);
+    const std::vector<b2Vec2> replayed = run(scene, kFrames, {});
+    ASSERT_EQ(replayed.size(), played.size());
+    ASSERT_FALSE(played.empty());
+    int32_t differing = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) differing += played[i] == replayed[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "positions differ; the last: (" << played.back().x << ", " << played.back().y
+                            << ") played, (" << replayed.back().x << ", " << replayed.back().y << ") replayed";
+  }
 }
 
 TEST_F(ScenePowerTest, ATutorialFingerSeesTheSwipeAndLeavesTheRopeToBeCut) {
