@@ -214,7 +214,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 8000, 76 nodes, 9 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 9400, 89 nodes, 13 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -246,8 +246,8 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 }
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
-// wearing a hat on the level it reached, locks), by the gates (closed, with the medals they
-// need) and at its right end (the coming-soon sign), from a progress laid over a fresh store
+// wearing a hat on the level it reached, locks), by the first and the junkyard's gates (closed,
+// with the medals they need) and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
 // (its words must pass the progress digest, or the levels would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
@@ -259,7 +259,7 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const struct {
     int scroll;
     const char* golden;
-  } cases[] = {{0, "map_left.png"}, {2400, "map_gates.png"}, {3160, "map_right.png"}};
+  } cases[] = {{0, "map_left.png"}, {2400, "map_gates.png"}, {8200, "map_gates_junkyard.png"}, {8760, "map_right.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
@@ -504,7 +504,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 8000, 76 nodes, 9 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 9400, 89 nodes, 13 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -520,12 +520,15 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
       expectLevel(std::to_string(pack) + "-" + std::to_string(level), level > 20 ? 1 : 0, (pack - 1) * 24 + level);
     }
   }
-  // The third pack's levels follow behind gates_5, numbered after the second's.
-  for (int level = 1; level <= 16; ++level) expectLevel("3-" + std::to_string(level), 0, 48 + level);
+  // The third pack's levels follow behind gates_5, numbered after the second's, its secret ones
+  // behind gates_9.
+  for (int level = 1; level <= 24; ++level) expectLevel("3-" + std::to_string(level), level > 20 ? 1 : 0, 48 + level);
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
                            "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
                            "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
-                           "node gates_6 gates side 1", "node gates_5 gates side 0", "solo missions"}) {
+                           "node gates_6 gates side 1", "node gates_5 gates side 0", "node p_3 point side 0",
+                           "node chest_3 chest side 1", "node cartoon_3 cartoon side 1", "node gates_7 gates side 0",
+                           "node gates_9 gates side 1", "solo missions"}) {
     EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
   }
   EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
