@@ -3,6 +3,7 @@
 #include "game/level/model/GameState.h"
 #include "game/menus/GameController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/MediaServices.h"
@@ -138,4 +139,6 @@ void GameController::restoreSoundsAfterPause() {
   soundSettingsChanged = false;
   auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
   if (sounds && sounds->isOn(SoundMgr::kMusic)) startGameMusic();
+  // Switching the sound off stopped every channel: the hums of the level's objects start again.
+  if (sounds && sounds->isOn(SoundMgr::kEffects)) resumeLoopedSounds(sounds, loopedSounds());
 }
