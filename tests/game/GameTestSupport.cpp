@@ -90,7 +90,7 @@ void GameTest::TearDown() {
   forgetRunState();
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();
-  BlitzHelper::setBlitzAvailable(false);
+  BlitzHelper::setBlitzEnabled(false);
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   Platform::setBundleDirectory("");
   QvF::Clock::setReal();
