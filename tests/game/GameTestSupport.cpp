@@ -11,6 +11,8 @@
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/social/BlitzConfig.h"
+#include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -91,6 +93,8 @@ void GameTest::TearDown() {
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();
   BlitzHelper::setBlitzEnabled(false);
+  BlitzConfig::instance() = BlitzConfig();
+  BlitzDataProvider::instance()->setActiveGames({});
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   Platform::setBundleDirectory("");
   QvF::Clock::setReal();

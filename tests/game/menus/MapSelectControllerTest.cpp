@@ -495,7 +495,6 @@ TEST_F(MapSelectControllerTest, TheBlitzBadgeCountsTheMatchesWaitingForThePlayer
                                             (c.badge ? "1" : "0")));
     frames(kSwitchFrames);
   }
-  BlitzDataProvider::instance()->setActiveGames({});
 }
 
 // Where a press leads, over the server configuration, the identity and the network: a message
@@ -546,7 +545,6 @@ TEST_F(MapSelectControllerTest, ABlitzPressLeadsWhereTheConfigurationIdentityAnd
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup shown blitz_update"), outcome == "update" ? 1 : 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "analytics BLITZTUTOR_BLITZ_PRESSED"), c.tutorial ? 1 : 0);
     Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
-    BlitzConfig::instance() = BlitzConfig();
     quit();
     MapStructure::resetInstance();
   }
