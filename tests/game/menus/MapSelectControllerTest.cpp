@@ -43,6 +43,7 @@
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/GameTestSupport.h"
@@ -543,6 +544,18 @@ TEST_F(MapSelectControllerTest, ABlitzPressLeadsWhereTheConfigurationIdentityAnd
     EXPECT_EQ(switched, outcome == "blitz");
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup shown Krel2Popup"), outcome == "message" ? 1 : 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup shown blitz_update"), outcome == "update" ? 1 : 0);
+    // (Blitz opened, the map is gone.)
+    auto* update = outcome == "update" ? dynamic_cast<Popup*>(screen->getChildWithName(U"blitz_update"_qs)) : nullptr;
+    EXPECT_EQ(update != nullptr, outcome == "update");
+    if (update) {
+      std::vector<std::string> opened;
+      Platform::setLogSink([&opened](const std::string& line) {
+        if (line.rfind("open ", 0) == 0) opened.push_back(line);
+      });
+      screen->popupCustomButtonPressed(update, 0);
+      Platform::setLogSink({});
+      EXPECT_EQ(opened.size(), 1u) << "the button opens the store page";
+    }
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "analytics BLITZTUTOR_BLITZ_PRESSED"), c.tutorial ? 1 : 0);
     Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
     quit();
