@@ -109,6 +109,7 @@ void GameController::onMorePauseEvent(int32_t event) {
       break;
     case PauseScreen::kStore: openStore("pause_button_shop", StoreHelper::kCategoryMain, 0); break;
     case PauseScreen::kSound:
+      logLevelEvent("PAUSEMENU_SOUNDBT_PRESSED");
       if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->toggleState(SoundMgr::kMaster);
       soundSettingsChanged = true;
       break;
