@@ -8,6 +8,7 @@
 #include "game/map/MapDump.h"
 #include "game/map/MapStructure.h"
 #include "game/PrefsOverlay.h"
+#include "game/social/BlitzHelper.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   }
   Krel2Application::layPrefsOver(overlay);
   applyPlatformOptions(options);
+  if (options.blitz) BlitzHelper::setBlitzEnabled(true);
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/level/model/Challenge.h"
+#include "game/menus/GameController.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/menus/popups/Krel2Popup.h"
@@ -24,12 +25,18 @@ constexpr int32_t kGalleryResources[] = {
     IMAGE_BUTTON_LONG,   IMAGE_BUTTON_ROUND, IMAGE_BUTTON_SHORT, IMAGE_BUTTON_SQUARE, IMAGE_CHARACTER_INTRO,
     IMAGE_GATES_UNLOCK,  IMAGE_ENDGAME_POPUP, IMAGE_POPUP_FACEBOOK_PICTURE, IMAGE_BLITZ_COMMON, IMAGE_STORE_F2P,
     IMAGE_MISSION_INFO, 171, ELEMENT_CHARACTER_INTRO, ELEMENT_BUTTON_LONG, ELEMENT_BUTTON_SHORT, ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP,
-    IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, 356, 357};
+    IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, 356, 357,
+    226};  // the Blitz text frame
 
 struct GalleryEntry {
   const char* name;
   std::function<Popup*()> make;
+  // What the game adds once the popup shows, when anything.
+  std::function<void(Popup*)> afterShown;
 };
+
+// The replay button of the last Blitz result popup made.
+BaseElement* blitzReplayButton = nullptr;
 
 Challenge& sampleChallenge() {
   static Challenge challenge = [] {
@@ -80,6 +87,8 @@ const std::vector<GalleryEntry>& galleryEntries() {
       {"blitz result", [] { return Krel2Popup::createBlitzResultPopup(3, 20, nullptr); }},
       {"buy more coins", [] { return Krel2Popup::createBuyMoreCoinsPopup(nullptr); }},
       {"side gates", [] { return Krel2Popup::createSideGatesPopup({2, 0, 30}); }},
+      {"blitz result, the first time", [] { return Krel2Popup::createBlitzResultPopup(3, 45, &blitzReplayButton); },
+       [](Popup* popup) { GameController::explainBlitzReplay(popup, blitzReplayButton); }},
   };
   return entries;
 }
@@ -139,6 +148,7 @@ void PopupGallery::showNext() {
   shownFor_ = 0;
   shown_ = popup;
   popup->showInCurrentView();
+  if (entry.afterShown) entry.afterShown(popup);
 }
 
 void PopupGallery::update(float dt) {

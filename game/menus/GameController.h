@@ -122,6 +122,8 @@ class GameController : public LevelScreen,
   void onRewardResult(const Blitz::Game& game, bool ok) override;
   // The opponent of the tutorial match scores 70 % of the player, truncated.
   static int32_t tutorialOpponentShare(int32_t playerValue);
+  // The first result popup of a real match explains its replay button (GameControllerBlitzResult.cpp).
+  static void explainBlitzReplay(Popup* result, BaseElement* replayButton);
   // The buttons of the Blitz popups (slots 8 to 11); the reward popups' closing.
   void onBlitzPopupButton(Popup* popup, int32_t slot, int32_t button);
   enum BlitzPopupButton : int32_t {

@@ -79,10 +79,14 @@ void GameController::onBlitzLevelFinished(bool won) {
     }
     return;
   }
-  Krel2Popup* result = Krel2Popup::createBlitzResultPopup(game.fruits, BlitzHelper::getGameCost(), nullptr);
+  BaseElement* replay = nullptr;
+  Krel2Popup* result = Krel2Popup::createBlitzResultPopup(game.fruits, BlitzHelper::getGameCost(), &replay);
   placePopup(result, kBlitzResultSlot);
   // The replay button is explained once per installation.
-  if (prefs() && !prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED)) prefs()->setBool(true, PREFS_BLITZ_REPLAY_EXPLAINED, false);
+  if (prefs() && !prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED)) {
+    explainBlitzReplay(result, replay);
+    prefs()->setBool(true, PREFS_BLITZ_REPLAY_EXPLAINED, false);
+  }
   const int32_t levels = levelsWon(game), score = game.score;
   AnalyticsSupervisor::instance()->logEventF2pWithParams("BLITZRESULTSCR_SCREEN_SHOWN", [&](QvDictionary* params) {
     putInt(params, "levels_won", levels);

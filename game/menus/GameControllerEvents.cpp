@@ -3,6 +3,7 @@
 #include "game/level/model/GameState.h"
 #include "game/menus/GameController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/media/LoopedSounds.h"
 #include "game/media/SoundMgr.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/MediaServices.h"
@@ -108,6 +109,7 @@ void GameController::onMorePauseEvent(int32_t event) {
       break;
     case PauseScreen::kStore: openStore("pause_button_shop", StoreHelper::kCategoryMain, 0); break;
     case PauseScreen::kSound:
+      logLevelEvent("PAUSEMENU_SOUNDBT_PRESSED");
       if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->toggleState(SoundMgr::kMaster);
       soundSettingsChanged = true;
       break;
@@ -138,4 +140,6 @@ void GameController::restoreSoundsAfterPause() {
   soundSettingsChanged = false;
   auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
   if (sounds && sounds->isOn(SoundMgr::kMusic)) startGameMusic();
+  // Switching the sound off stopped every channel: the hums of the level's objects start again.
+  if (sounds && sounds->isOn(SoundMgr::kEffects)) resumeLoopedSounds(sounds, loopedSounds());
 }

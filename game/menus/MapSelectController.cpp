@@ -40,6 +40,7 @@
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/ScreenTransitions.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ElementTouchStates.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/TouchElement.h"
@@ -108,12 +109,13 @@ void MapSelectController::addButtons() {
     const BaseElement* child = statusBar->getChild(i);
     statusBottom = std::max(statusBottom, child->y + child->height);
   }
-  addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad),
-                                                                  true));
+  BaseElement* back =
+      UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad), true);
+  addChild(back);
   storeButton = UIFactory::createStoreButton(kStore, this);
   addChild(storeButton);
   addMerchandiseTooltip();
-  createBlitzButton();
+  createBlitzButton(back);
   if (Krel2AchievementsConfig::entryCount() > 0) {
     Image* up = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsUpQuad));
     Image* down = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsDownQuad));
@@ -162,6 +164,7 @@ void MapSelectController::dealloc() {
   if (ProcessingQueue::instance()->delegate == this) ProcessingQueue::instance()->setDelegate(nullptr);
   delete chompelController;
   chompelController = nullptr;
+  qvClear(savedTouchStates);
   Krel2View::dealloc();
 }
 
@@ -481,47 +484,6 @@ void MapSelectController::onEnergyCartoonPressed() {
 
 void MapSelectController::onEnergyStorePressed(int32_t category, const std::string& from) {
   openStore(from.c_str(), category);
-}
-
-// ---- Blitz ----
-
-void MapSelectController::createBlitzButton() {
-  if (!BlitzHelper::isBlitzAvailable()) return;
-  // The button and its tutorial come with the Blitz screens.
-  SeamLog::record("BlitzButton", "create");
-}
-
-MapSelectController::BlitzEntry MapSelectController::blitzEntryFor(bool configReceived, int32_t minimumVersion,
-                                                                  bool tutorial, bool identityOrNetwork) {
-  if (!configReceived && !tutorial) return kBlitzNoConfig;
-  if (minimumVersion != kBlitzVersion && !tutorial) return kBlitzUpdate;
-  return identityOrNetwork ? kBlitzOpen : kBlitzNoNetwork;
-}
-
-void MapSelectController::onBlitzPressed() {
-  auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
-  if (root && !prefs()->getBool(PREFS_PUSH_SERVER_REGISTRATION_REQUESTED)) root->registerForPushIfAllowed();
-  const bool tutorial = BlitzHelper::isTutorialPending();
-  // No server configuration and no Blitz identity reach this edition yet.
-  const BlitzEntry entry = blitzEntryFor(false, 0, tutorial, QvNative::getReachabilityStatus() != 0);
-  switch (entry) {
-    case kBlitzOpen:
-      MenuSounds::stopAll();
-      Krel2View::showScreen(kBlitzScreen, nullptr);
-      break;
-    case kBlitzUpdate: {
-      Krel2Popup* popup = Krel2Popup::createMessagePopup(gameString(entry), false, true);
-      popup->setName(U"blitz_update"_qs);
-      popup->delegate = this;
-      popup->showInCurrentView();
-      break;
-    }
-    default:
-      Krel2Popup::createMessagePopup(gameString(entry), true, false)->showInCurrentView();
-      break;
-  }
-  logEventWith("MAP_BLITZBUTTON_PRESSED", "notification", QvNumber::numberWithInt(0));
-  if (tutorial) logEvent("BLITZTUTOR_BLITZ_PRESSED");
 }
 
 // ---- Gates, chests, cartoons, solo objects ----

@@ -20,6 +20,8 @@
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/TouchElement.h"
 
+class BlitzButton;
+class ElementTouchStates;
 class MapElement;
 class StoreButton;
 
@@ -164,6 +166,11 @@ class MapSelectController : public Krel2View,
   StatusBar* getStatusBar() const { return statusBar; }
   BaseElement* getMerchandiseTooltip() const { return merchTooltip; }
   StoreButton* getStoreButton() const { return storeButton; }
+  // Null while Blitz is not available; the holder carries the button and the tutorial's dim and
+  // finger.
+  BlitzButton* getBlitzButton() const { return blitzButton; }
+  BaseElement* getBlitzHolder() const { return blitzHolder; }
+  BaseElement* getBlitzTutorialFinger() const { return blitzTutorialFinger; }
   bool isWalkInterrupted() const { return walkInterrupted; }
   Popup* getCurrentPopup() const { return currentPopup; }
 
@@ -172,8 +179,10 @@ class MapSelectController : public Krel2View,
   void addButtons();
   // Shown only when the merchandise offers want it.
   void addMerchandiseTooltip();
-  // Blitz is unavailable in this edition: no button is built.
-  void createBlitzButton();
+  // Left of the back button's width from the bottom right corner, only while Blitz is available;
+  // while its tutorial is due the map dims, points at the button and takes no other touch.
+  void createBlitzButton(BaseElement* backButton);
+  void addBlitzTutorial(BaseElement* holder, BlitzButton* button);
   void onBlitzPressed();
   // The ad spot: the cartoons for a player who bought the royal bundle, else the video offer.
   void onAdSpotPressed();
@@ -196,6 +205,10 @@ class MapSelectController : public Krel2View,
   StatusBar* statusBar = nullptr;  // a child
   BaseElement* merchTooltip = nullptr;  // a child
   StoreButton* storeButton = nullptr;   // a child
+  BlitzButton* blitzButton = nullptr;   // inside blitzHolder
+  BaseElement* blitzHolder = nullptr;   // a child
+  BaseElement* blitzTutorialFinger = nullptr;  // inside blitzHolder; forgotten once Blitz opens
+  ElementTouchStates* savedTouchStates = nullptr;  // retained; the touch flags the tutorial took
   bool walkInterrupted = false;
   Popup* currentPopup = nullptr;  // the offer shown; forgotten when it closes
   Popup* missionGiftPopup = nullptr;  // the mission reward shown; forgotten when it closes

@@ -6,6 +6,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressMap.h"
+#include "game/social/BlitzHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
@@ -155,6 +156,7 @@ void forgetReadCache() { cache() = Cache(); }
 void installStoreSeams() {
   PurchaseHelper::setProgressRehasher(&rehashAll);
   QvCoinsHelper::setMissionReporter([](int32_t eventId, int32_t amount) { Missions::report(eventId, amount); });
+  BlitzHelper::setTutorialUnlockedCheck([] { return isLevelUnlocked(0, 14); });
 }
 
 int32_t getLevelStatus(int32_t pack, int32_t level, int32_t verify) {

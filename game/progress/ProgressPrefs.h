@@ -21,7 +21,8 @@ constexpr int32_t kPackCount = 6;
 constexpr int32_t kLevelsPerPack = 24;
 constexpr int32_t kMaxScore = 8191;  // 13 bits
 
-// Signs the words again after a new device secret, and hands coin events to the missions.
+// Signs the words again after a new device secret, hands coin events to the missions and tells
+// the Blitz mode whether the level unlocking its tutorial is open.
 void installStoreSeams();
 
 // --- Level and pack words ---

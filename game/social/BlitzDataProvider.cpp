@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/media/SeamLog.h"
 
@@ -75,4 +76,39 @@ void BlitzDataProvider::requestReward(const Blitz::Game& game) {
 
 void BlitzDataProvider::rejectGame(const Blitz::Game& game) {
   SeamLog::record("BlitzDataProvider", "rejectGame " + std::to_string(game.identifier));
+}
+
+namespace {
+
+// The levels the tutorial match plays, in order.
+const char* const kTutorialLevels[] = {"a_blitz_tut1b.xml", "a_blitz_tut2b.xml", "a_blitz_tut3.xml"};
+
+bool isTutorialGame(const Blitz::Game& game) { return game.isTutorial(); }
+
+}  // namespace
+
+void BlitzDataProvider::addTutorialGame() {
+  activeGames_.erase(std::remove_if(activeGames_.begin(), activeGames_.end(), isTutorialGame), activeGames_.end());
+  Blitz::Game game;
+  game.identifier = INT64_MIN;
+  game.state = Blitz::Game::kStarted;
+  for (const char* level : kTutorialLevels) game.levels.push_back({level, "1"});
+  game.playerStates[0] = Blitz::Game::kPlayerStarted;
+  game.playerStates[1] = Blitz::Game::kTurnDone;
+  activeGames_.push_back(game);
+  tellActiveGamesChanged();
+}
+
+void BlitzDataProvider::removeTutorialGame() {
+  activeGames_.erase(std::remove_if(activeGames_.begin(), activeGames_.end(), isTutorialGame), activeGames_.end());
+  tellActiveGamesChanged();
+}
+
+void BlitzDataProvider::setActiveGames(std::vector<Blitz::Game> games) {
+  activeGames_ = std::move(games);
+  tellActiveGamesChanged();
+}
+
+void BlitzDataProvider::tellActiveGamesChanged() {
+  tellDelegates([this](BlitzDataProviderDelegate* d) { d->onActiveGamesChanged(this, activeGames_); });
 }

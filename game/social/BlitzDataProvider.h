@@ -28,6 +28,16 @@ class BlitzDataProvider {
   void requestReward(const Blitz::Game& game);
   void rejectGame(const Blitz::Game& game);
 
+  // The running matches: the player's turn, waiting for the opponent, or a reward to collect.
+  const std::vector<Blitz::Game>& getActiveGames() const { return activeGames_; }
+  // The local tutorial match joins the running ones (in place of one added before, so a map
+  // built again while the tutorial is due shows it once); every delegate hears of the change.
+  void addTutorialGame();
+  void removeTutorialGame();
+  // What a sync with the Blitz server brings (the server comes with the Blitz mode; tests and
+  // the tutorial's end set them); every delegate hears of the change.
+  void setActiveGames(std::vector<Blitz::Game> games);
+
   // Writes "blitz_cache" in the caches directory: the turns still to send and the invitations
   // still to reject, with its digest in the preferences.
   void saveCache();
@@ -36,5 +46,8 @@ class BlitzDataProvider {
   // Each delegate hears the answer; one that removes itself while hearing is not told twice.
   void tellDelegates(const std::function<void(BlitzDataProviderDelegate*)>& answer);
 
+  void tellActiveGamesChanged();
+
   std::vector<BlitzDataProviderDelegate*> delegates_;  // not retained
+  std::vector<Blitz::Game> activeGames_;
 };

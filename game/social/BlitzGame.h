@@ -14,6 +14,10 @@ struct Game {
     std::string challenge;
   };
 
+  // The match's state; the players' turn states.
+  enum State : int32_t { kStarted = 0, kFinished = 1 };
+  enum PlayerState : int32_t { kPlayerStarted = 0, kTurnDone = 1 };
+
   int64_t identifier = -1;
   int32_t state = -1;
   std::vector<Level> levels;
@@ -29,6 +33,8 @@ struct Game {
   int64_t opponentId = 0;
   // The tutorial match carries the smallest identifier.
   bool isTutorial() const { return identifier == INT64_MIN; }
+  // Finished by both players, this player's reward still to collect.
+  bool isRewardPending() const { return state == kFinished && playerStates[0] == kTurnDone; }
 
   std::string getCurrentLevelName() const;
   std::string getCurrentLevelChallenge() const;
@@ -46,4 +52,5 @@ class BlitzDataProviderDelegate {
   virtual void onTurnResult(const Blitz::Game&, bool) {}
   virtual void onRewardResult(const Blitz::Game&, bool) {}
   virtual void onSyncFinished(BlitzDataProvider*, bool /*ok*/, int32_t /*status*/) {}
+  virtual void onActiveGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>& /*games*/) {}
 };

@@ -6,18 +6,31 @@
 
 #include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
 
 namespace {
 
-bool blitzAvailable = false;
+bool blitzEnabled = false;
 std::function<void()> blitzPushOpener;
+std::function<bool()> tutorialUnlocked;
 
 }  // namespace
 
-bool BlitzHelper::isBlitzAvailable() { return blitzAvailable; }
+bool BlitzHelper::isBlitzEnabled() { return blitzEnabled; }
 
-void BlitzHelper::setBlitzAvailable(bool available) { blitzAvailable = available; }
+void BlitzHelper::setBlitzEnabled(bool enabled) { blitzEnabled = enabled; }
+
+bool BlitzHelper::isBlitzAvailable() {
+  if (!blitzEnabled) return false;
+  return isTutorialShown() || (isTutorialPending() && QvNative::getReachabilityStatus() != 0);
+}
+
+bool BlitzHelper::isTutorialPending() {
+  return blitzEnabled && !isTutorialShown() && tutorialUnlocked && tutorialUnlocked();
+}
+
+void BlitzHelper::setTutorialUnlockedCheck(std::function<bool()> check) { tutorialUnlocked = std::move(check); }
 
 bool BlitzHelper::isTutorialShown() {
   Preferences* prefs = Preferences::sharedInstance;

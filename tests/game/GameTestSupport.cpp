@@ -11,6 +11,8 @@
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/social/BlitzConfig.h"
+#include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -90,7 +92,9 @@ void GameTest::TearDown() {
   forgetRunState();
   Missions::Manager::instance().activeMissions.clear();
   Missions::Config::instance().missions.clear();
-  BlitzHelper::setBlitzAvailable(false);
+  BlitzHelper::setBlitzEnabled(false);
+  BlitzConfig::instance() = BlitzConfig();
+  BlitzDataProvider::instance()->setActiveGames({});
   QvNative::ApplicationFunctionality::clearPendingLocalNotification();
   Platform::setBundleDirectory("");
   QvF::Clock::setReal();

@@ -1100,6 +1100,35 @@ TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_screen.png"));
 }
 
+// With Blitz switched on and its tutorial due, the map dims round the Blitz button and its
+// finger: taps on a level, the store and the coins do nothing; the Blitz button opens Blitz.
+TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
+  const std::string due = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1, \"PREFS_LEVEL_STATUS__0_14\": 1");
+  const std::string png = dir.file("map_blitz_tutorial.png");
+  const RunResult run =
+      krel2("--headless --trace --country GB --seed 3 --blitz --with-prefs " + quoted(due) + " --script " +
+                quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png +
+                              "\nwait 2\ntap 140 600\nwait 60\ntap 590 912\nwait 60\ntap 50 45\nwait 60\n"
+                              "tap 490 912\nuntil screen 10\nwait 2\nquit\n")),
+            "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> after;
+  bool onMap = false;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("screen 2 -> 9", 0) == 0) onMap = true;
+    if (!onMap) continue;
+    for (const char* head : {"hub ", "analytics MAP_", "analytics BLITZ", "screen ", "popup "}) {
+      if (line.rfind(head, 0) == 0) after.push_back(line);
+    }
+  }
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
+            (std::vector<std::string>{"analytics MAP_SCREEN_SHOWN", "screen 9 -> 10 aperture music kept",
+                                      "analytics MAP_BLITZBUTTON_PRESSED notification=1",
+                                      "analytics BLITZTUTOR_BLITZ_PRESSED"}));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_blitz_tutorial.png"));
+}
+
 TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
   struct Case {
     const char* language;

@@ -140,7 +140,7 @@ TEST_F(Krel2AppDelegateTest, APushIsRoutedOnlyWhenTheGameReturnsFromAPause) {
     SCOPED_TRACE(static_cast<int>(c.state));
     SCOPED_TRACE(c.payload);
     launch();
-    BlitzHelper::setBlitzAvailable(c.blitzAvailable);
+    BlitzHelper::setBlitzEnabled(c.blitzAvailable);
     prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
     int opened = 0;
     BlitzHelper::setBlitzPushOpener([&opened] { ++opened; });

@@ -165,7 +165,7 @@ TEST_F(Krel2ApplicationTest, ABlitzPushOpensBlitzOnlyWhenItCanBePlayed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.payload);
-    BlitzHelper::setBlitzAvailable(c.available);
+    BlitzHelper::setBlitzEnabled(c.available);
     Platform::UserDefaults& store = Platform::UserDefaults::standard();
     store.setBool("PREFS_BLITZ_TUTORIAL_SHOWN", c.tutorialShown);
     store.setBool("PREFS_LAUNCH_TO_BLITZ", true);  // left from the last run

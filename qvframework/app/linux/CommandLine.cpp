@@ -125,6 +125,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.country = v).empty(); }},
     {"--offline", nullptr, "pretend the network cannot be reached",
      [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
+    {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
+     [](HostOptions& o, const std::string&, std::string&) { return o.blitz = true; }},
     {"--keychain-dir", "DIR", "keep the keychain (the device identifier) in DIR",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},
     {"--pasteboard-dir", "DIR", "keep the pasteboards shared with other products in DIR",

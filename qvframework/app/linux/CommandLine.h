@@ -35,6 +35,7 @@ struct HostOptions {
   std::string language;
   std::string country;
   bool offline = false;
+  bool blitz = false;
   std::string keychainDir;
   std::string pasteboardDir;
   bool printDeviceId = false;

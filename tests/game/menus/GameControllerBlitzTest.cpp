@@ -9,6 +9,7 @@
 
 #include "game/media/SeamLog.h"
 #include "game/menus/Processing.h"
+#include "game/menus/popups/Krel2Popup.h"
 #include "game/play/PauseScreen.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/BlitzGame.h"
@@ -17,6 +18,7 @@
 #include "game/store/QvCoinsHelper.h"
 #include "game/menus/Krel2MapPickerController.h"
 #include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
 
 namespace {
@@ -124,6 +126,9 @@ TEST_F(GameControllerBlitzTest, ARealMatchEndsWithItsResultPopupAndExplainsTheRe
     lines.clear();
     level->onBlitzLevelFinished(false);
     EXPECT_NE(popupIn(8), "");
+    Popup* result = placed(GameController::kBlitzResultSlot);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getChildWithName(U"hint"_qs) != nullptr, round == 0) << "explained the first time only";
     EXPECT_TRUE(prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED));
     std::vector<std::string> shown;
     for (const std::string& line : lines) {
@@ -131,6 +136,25 @@ TEST_F(GameControllerBlitzTest, ARealMatchEndsWithItsResultPopupAndExplainsTheRe
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"analytics BLITZRESULTSCR_SCREEN_SHOWN levels_won=0 score=300"}));
   }
+}
+
+// The explanation: the replay button bounces and the framed text fades in (its place on the
+// drawn popup is in the GL tests).
+TEST_F(GameControllerBlitzTest, TheReplayExplanationBouncesTheButtonAndFadesIn) {
+  BaseElement* replay = nullptr;
+  Krel2Popup* result = Krel2Popup::createBlitzResultPopup(3, 45, &replay);
+  ASSERT_NE(replay, nullptr);
+  result->showInCurrentView();
+  const int32_t playing = replay->activeTimelinesCount();
+  GameController::explainBlitzReplay(result, replay);
+  EXPECT_GT(replay->activeTimelinesCount(), playing) << "the bounce plays";
+  BaseElement* hint = result->getChildWithName(U"hint"_qs);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FLOAT_EQ(hint->color.a, 0);
+  frames(60);
+  EXPECT_FLOAT_EQ(hint->color.a, 1);
+  result->hide();
+  frames(60);
 }
 
 // The played turn goes to the server; its failure still shows a reward popup for the match, and

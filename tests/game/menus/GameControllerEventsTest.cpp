@@ -196,6 +196,9 @@ TEST_F(GameControllerEventsTest, EachPressTellsTheAnalyticsAndTheAds) {
       {"pause continue", kPause, PauseScreen::kResume, {"analytics PAUSEMENU_CONTBT_PRESSED", "seam MainAdSystem processEvent 3"}},
       {"pause restart", kPause, PauseScreen::kRestart,
        {"analytics PAUSEMENU_RESTARTBT_PRESSED", "seam MainAdSystem processEvent 3", "ad event 34"}},
+      // Off, then on again for the next cases.
+      {"pause sound switch", kPause, PauseScreen::kSound, {"analytics PAUSEMENU_SOUNDBT_PRESSED"}},
+      {"pause sound switch again", kPause, PauseScreen::kSound, {"analytics PAUSEMENU_SOUNDBT_PRESSED"}},
       {"result fruit mode", kResult, ResultScreen::kPlayFruit, {"ad event 31"}},
       {"result classic replay", kResult, ResultScreen::kReplayClassic, {"analytics LEVWONSCR_RESTART_PRESSED", "ad event 34"}},
       {"result fruit replay", kResult, ResultScreen::kReplayFruit, {"analytics LEVWONSCR_RESTART_PRESSED", "ad event 30"}},

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "game/level/model/GameState.h"
+#include "game/media/LoopedSounds.h"
 #include "game/media/SeamLog.h"
+#include "game/media/SoundMgr.h"
 #include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/progress/ProgressMap.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/visual/PrimitiveElements.h"
@@ -566,10 +569,15 @@ TEST_F(GameControllerRequestsTest, ALossUnderTheStoreRestartsWhenTheStoreCloses)
 
 namespace {
 
-// The sound switch used on the pause screen: the game music starts again as the pause closes
-// when the sounds are on, and stays silent when they were switched off.
+// The sound switch used on the pause screen: the game music and the hums of the level's objects
+// start again as the pause closes when the sounds are on, and stay silent when they were
+// switched off.
 TEST_F(GameControllerRequestsTest, TheSoundSwitchOnThePauseRestartsTheMusicAsItCloses) {
   const std::string music = "sound " + std::to_string(GameController::kGameMusic + prefs()->getInt(PREFS_GAME_MUSIC));
+  constexpr int32_t kHum = 373;
+  auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
+  ASSERT_NE(sounds, nullptr);
+  playLoopedSound(sounds, loopedSounds(), kHum);
   for (const int32_t presses : {1, 2}) {
     SCOPED_TRACE(presses);
     GameState::instance().pause();
@@ -578,9 +586,11 @@ TEST_F(GameControllerRequestsTest, TheSoundSwitchOnThePauseRestartsTheMusicAsItC
     lines.clear();
     level->onPauseScreenEvent(PauseScreen::kResume);
     EXPECT_EQ(linesStartingWith(music).size(), presses == 2 ? 1u : 0u);
+    EXPECT_EQ(linesStartingWith("sound " + std::to_string(kHum)).size(), presses == 2 ? 1u : 0u);
     if (presses == 1) level->onPauseScreenEvent(PauseScreen::kSound);  // back on for the next case
     frames(30);
   }
+  stopLoopedSound(sounds, loopedSounds(), kHum);
 }
 
 }  // namespace

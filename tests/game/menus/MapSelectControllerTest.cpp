@@ -13,6 +13,7 @@
 #include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
+#include "game/map/GraphElement.h"
 #include "game/map/MapChompel.h"
 #include "game/map/MapElement.h"
 #include "game/map/MapSeams.h"
@@ -29,6 +30,9 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/play/BlitzButton.h"
+#include "game/social/BlitzConfig.h"
+#include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/PurchaseHelper.h"
@@ -39,6 +43,9 @@
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "platform/Log.h"
+#include "platform/Reachability.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -409,26 +416,193 @@ TEST_F(MapSelectControllerTest, TheBlitzButtonsDecisionTable) {
   }
 }
 
-// Unavailable, the map builds no Blitz button; available, its button is asked for, and a press
-// without the server configuration says so and stays on the map.
-TEST_F(MapSelectControllerTest, BlitzEntryFollowsItsAvailability) {
+// The Blitz button shows while Blitz is available: switched on, and its tutorial shown, or due
+// (1-15 open) with the network reachable. Its tutorial overlay comes with it while the tutorial
+// is due, with the tutorial match among the running ones.
+TEST_F(MapSelectControllerTest, TheBlitzButtonShowsWhileBlitzIsAvailable) {
+  struct Case {
+    const char* name;
+    bool enabled, tutorialShown, unlocked, online;
+    bool button, tutorial;
+  };
+  const Case cases[] = {
+      {"switched off", false, true, true, true, false, false},
+      {"tutorial shown", true, true, false, false, true, false},
+      {"tutorial due", true, false, true, true, true, true},
+      {"tutorial due, offline", true, false, true, false, false, false},
+      {"tutorial not yet unlocked", true, false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    BlitzHelper::setBlitzEnabled(c.enabled);
+    prefs()->setBool(c.tutorialShown, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+    ProgressPrefs::setLevelUnlocked(0, 14, c.unlocked);
+    Platform::setNetworkStatus(c.online ? Platform::NetworkStatus::ReachableViaWiFi
+                                        : Platform::NetworkStatus::NotReachable);
+    BlitzDataProvider::instance()->setActiveGames({});
+    screen = showMap();
+    EXPECT_EQ(screen->getBlitzButton() != nullptr, c.button);
+    EXPECT_EQ(screen->getBlitzTutorialFinger() != nullptr, c.tutorial);
+    const auto& games = BlitzDataProvider::instance()->getActiveGames();
+    EXPECT_EQ(games.size(), c.tutorial ? 1u : 0u);
+    if (c.tutorial) EXPECT_TRUE(games[0].isTutorial());
+    Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+    quit();
+    MapStructure::resetInstance();
+  }
+}
+
+// The badge: "!" while a reward waits, else the number of matches at the player's turn; the
+// press reports whether a badge showed.
+TEST_F(MapSelectControllerTest, TheBlitzBadgeCountsTheMatchesWaitingForThePlayer) {
+  auto match = [](int32_t state, int32_t mine) {
+    Blitz::Game game;
+    game.state = state;
+    game.playerStates[0] = mine;
+    return game;
+  };
+  using G = Blitz::Game;
+  const G myTurn = match(G::kStarted, G::kPlayerStarted), waiting = match(G::kStarted, G::kTurnDone),
+          reward = match(G::kFinished, G::kTurnDone), unknown = match(G::kStarted, -1);
+  struct Case {
+    std::vector<G> games;
+    const char* badge;  // null: no badge
+  };
+  const Case cases[] = {
+      {{}, nullptr},
+      {{waiting}, nullptr},
+      {{myTurn}, "1"},
+      {{myTurn, waiting, unknown}, "2"},
+      {{myTurn, reward}, "!"},
+  };
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
-  auto reopen = [this] {
-    SeamLog::clear();
-    root()->showScreen(kMapScreen, nullptr);
+  BlitzHelper::setBlitzEnabled(true);
+  prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  screen = showMap();
+  BlitzButton* button = screen->getBlitzButton();
+  ASSERT_NE(button, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.badge ? c.badge : "none");
+    BlitzDataProvider::instance()->setActiveGames(c.games);
+    const QvString* text = button->getBadgeText();
+    EXPECT_EQ(text ? text->toStdString() : std::string(), c.badge ? c.badge : "");
+    EXPECT_EQ(button->hasBadge(), c.badge != nullptr);
+    trace.clear();
+    screen->onButtonPressed(MapSelectController::kBlitz);
+    EXPECT_THAT(road(), ::testing::Contains(std::string("analytics MAP_BLITZBUTTON_PRESSED notification=") +
+                                            (c.badge ? "1" : "0")));
     frames(kSwitchFrames);
-    return map();
+  }
+}
+
+// Where a press leads, over the server configuration, the identity and the network: a message
+// on the map, the update popup (whose button opens the store page), or the Blitz screen. The
+// tutorial skips the configuration's checks.
+TEST_F(MapSelectControllerTest, ABlitzPressLeadsWhereTheConfigurationIdentityAndNetworkSay) {
+  struct Case {
+    const char* name;
+    bool tutorial, received;
+    int32_t minimumVersion;
+    const char* identity;
+    bool online;
+    const char* outcome;  // "message", "update" or "blitz"
   };
-  BlitzHelper::setBlitzAvailable(true);
-  screen = reopen();
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("BlitzButton create"));
+  const Case cases[] = {
+      {"no configuration", false, false, 2, "", true, "message"},
+      {"server wants version 3", false, true, 3, "", true, "update"},
+      {"server wants version 1", false, true, 1, "", true, "update"},
+      {"all set", false, true, 2, "", true, "blitz"},
+      {"no network, no identity", false, true, 2, "", false, "message"},
+      {"no network, a nickname", false, true, 2, "3:Nick", false, "blitz"},
+      {"no network, a Facebook identity logged out", false, true, 2, "1:Ann", false, "message"},
+      {"no network, a malformed identity", false, true, 2, "Nick", false, "message"},
+      {"tutorial, server wants version 3", true, true, 3, "", true, "blitz"},
+      {"tutorial, no configuration, a nickname", true, false, 0, "3:Nick", true, "blitz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapSelectController* screen = launchOnMap();
+    ASSERT_NE(screen, nullptr);
+    BlitzHelper::setBlitzEnabled(true);
+    prefs()->setBool(!c.tutorial, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+    ProgressPrefs::setLevelUnlocked(0, 14, true);
+    BlitzConfig::instance().received = c.received;
+    BlitzConfig::instance().minimumVersion = c.minimumVersion;
+    prefs()->setString(QvString::createWithStdString(c.identity), PREFS_BLITZ_AUTH_KEY, false);
+    screen = showMap();
+    ASSERT_NE(screen->getBlitzButton(), nullptr);
+    Platform::setNetworkStatus(c.online ? Platform::NetworkStatus::ReachableViaWiFi
+                                        : Platform::NetworkStatus::NotReachable);
+    screen->onButtonPressed(MapSelectController::kBlitz);
+    frames(kSwitchFrames);
+    const std::string outcome = std::string(c.outcome);
+    const bool switched = std::any_of(trace.begin(), trace.end(),
+                                      [](const std::string& l) { return l.rfind("screen 9 -> 10", 0) == 0; });
+    EXPECT_EQ(switched, outcome == "blitz");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup shown Krel2Popup"), outcome == "message" ? 1 : 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup shown blitz_update"), outcome == "update" ? 1 : 0);
+    // (Blitz opened, the map is gone.)
+    auto* update = outcome == "update" ? dynamic_cast<Popup*>(screen->getChildWithName(U"blitz_update"_qs)) : nullptr;
+    EXPECT_EQ(update != nullptr, outcome == "update");
+    if (update) {
+      std::vector<std::string> opened;
+      Platform::setLogSink([&opened](const std::string& line) {
+        if (line.rfind("open ", 0) == 0) opened.push_back(line);
+      });
+      screen->popupCustomButtonPressed(update, 0);
+      Platform::setLogSink({});
+      EXPECT_EQ(opened.size(), 1u) << "the button opens the store page";
+    }
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "analytics BLITZTUTOR_BLITZ_PRESSED"), c.tutorial ? 1 : 0);
+    Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+    quit();
+    MapStructure::resetInstance();
+  }
+}
+
+// While the tutorial is due the map is dimmed and only the Blitz holder takes touches (the
+// taps themselves are in the headless road); the back key does nothing. The press opens Blitz,
+// takes the finger away and gives the map its touches back.
+TEST_F(MapSelectControllerTest, TheBlitzTutorialLeavesOnlyTheBlitzButtonToTouch) {
+  MapSelectController* screen = launchOnMap(1);
+  ASSERT_NE(screen, nullptr);
+  BlitzHelper::setBlitzEnabled(true);
+  ProgressPrefs::setLevelUnlocked(0, 14, true);
+  screen = showMap();
+  BaseElement* holder = screen->getBlitzHolder();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(screen->getBlitzTutorialFinger(), nullptr);
+  BaseElement* dim = holder->getChild(0);
+  ASSERT_NE(dim, nullptr);
+  EXPECT_FLOAT_EQ(dim->color.a, 0.5f);
+  EXPECT_EQ(dim->width, ScreenSizeMgr::instance().extendedSize.x);
+  EXPECT_EQ(dim->height, ScreenSizeMgr::instance().extendedSize.y);
+  EXPECT_FLOAT_EQ(screen->getBlitzTutorialFinger()->color.a, 1);
+
+  const auto touchable = [](const BaseElement* e) { return (e->touchFlags & BaseElement::kTouchable) != 0; };
+  const auto touchableChildren = [&] {
+    std::vector<const BaseElement*> found;
+    for (int32_t i = 0; i < screen->childrenCount(); ++i) {
+      if (screen->getChild(i) && touchable(screen->getChild(i))) found.push_back(screen->getChild(i));
+    }
+    return found;
+  };
+  EXPECT_THAT(touchableChildren(), ElementsAre(holder));
   trace.clear();
+  screen->processButtonDown(QV_BASE_BUTTON_BACK);
+  frames(kSwitchFrames);
+  EXPECT_TRUE(road().empty());
+
   screen->onButtonPressed(MapSelectController::kBlitz);
-  EXPECT_THAT(road(), ElementsAre("popup shown Krel2Popup", "analytics MAP_BLITZBUTTON_PRESSED notification=0"));
-  BlitzHelper::setBlitzAvailable(false);
-  reopen();
-  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("BlitzButton create")));
+  EXPECT_EQ(screen->getBlitzTutorialFinger(), nullptr);
+  EXPECT_TRUE(touchable(screen->getStoreButton()));
+  EXPECT_TRUE(touchable(screen->getMapElement()));
+  frames(kSwitchFrames);
+  EXPECT_THAT(road(), ::testing::Contains(::testing::StartsWith("screen 9 -> 10")));
+  EXPECT_THAT(trace, ::testing::Contains("analytics BLITZTUTOR_BLITZ_PRESSED"));
 }
 
 // The offers after the unlocks, over preference fixtures: the chain's first success is shown,

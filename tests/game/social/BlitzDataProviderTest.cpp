@@ -57,3 +57,43 @@ TEST_F(BlitzDataProviderTest, TheTemporaryOfAKilledSaveIsRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ActiveGamesListener : BlitzDataProviderDelegate {
+  void onActiveGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>& games) override {
+    sizes.push_back(games.size());
+  }
+  std::vector<size_t> sizes;
+};
+
+// The tutorial match joins the running ones once, however many times a map asks for it, before
+// and after another match; removing it keeps the other. Every change is told.
+TEST(BlitzTutorialMatchTest, JoinsTheRunningMatchesOnce) {
+  BlitzDataProvider* provider = BlitzDataProvider::instance();
+  Blitz::Game other;
+  other.identifier = 5;
+  provider->setActiveGames({other});
+  ActiveGamesListener listener;
+  provider->addDelegate(&listener);
+  provider->addTutorialGame();
+  provider->addTutorialGame();
+  const std::vector<Blitz::Game>& games = provider->getActiveGames();
+  ASSERT_EQ(games.size(), 2u);
+  const Blitz::Game& tutorial = games[1];
+  EXPECT_TRUE(tutorial.isTutorial());
+  EXPECT_EQ(tutorial.state, Blitz::Game::kStarted);
+  EXPECT_EQ(tutorial.playerStates[0], Blitz::Game::kPlayerStarted);
+  EXPECT_EQ(tutorial.playerStates[1], Blitz::Game::kTurnDone);
+  ASSERT_EQ(tutorial.levels.size(), 3u);
+  EXPECT_EQ(tutorial.getCurrentLevelName(), "a_blitz_tut1b.xml");
+  EXPECT_EQ(tutorial.levels[2].name, "a_blitz_tut3.xml");
+  provider->removeTutorialGame();
+  ASSERT_EQ(provider->getActiveGames().size(), 1u);
+  EXPECT_EQ(provider->getActiveGames()[0].identifier, 5);
+  EXPECT_THAT(listener.sizes, ElementsAre(2u, 2u, 1u));
+  provider->removeDelegate(&listener);
+  provider->setActiveGames({});
+}
+
+}  // namespace

@@ -187,6 +187,24 @@ void paintSquareButton(cairo_t* cr, const Quad& quad) {
 // Besides the pause column's icons: 0 the face, 1 and 22 layout marks (the frame; the badge
 // text's height), 9 the back arrow, 13 the check mark, 18 the coin, 19 the count badge, 23 and 24
 // the achievements button up and pressed.
+// The Blitz entry's glyph: a lightning bolt with speed lines trailing behind it.
+void blitzBolt(cairo_t* c) {
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(c, -34, -10 + i * 12);
+    cairo_line_to(c, -22 + i * 3, -10 + i * 12);
+    strokeInk(c, 4, Palette::kWhite);
+  }
+  cairo_move_to(c, 6, -28);
+  cairo_line_to(c, -12, 4);
+  cairo_line_to(c, 2, 4);
+  cairo_line_to(c, -6, 28);
+  cairo_line_to(c, 20, -6);
+  cairo_line_to(c, 6, -6);
+  cairo_line_to(c, 16, -28);
+  cairo_close_path(c);
+  fillOutlined(c, Palette::kWhite, 2.5);
+}
+
 void paintRoundButton(cairo_t* cr, const Quad& quad) {
   if (quad.index == 1 || quad.index == 22) return layoutMark(cr, quad);  // the frame; the badge's text height
   if (paintPauseIcon(cr, quad)) return;
@@ -208,9 +226,11 @@ void paintRoundButton(cairo_t* cr, const Quad& quad) {
       checkMark(c);
     } else if (quad.index == 18) {
       coin(c);
+    } else if (quad.index == 17) {
+      blitzBolt(c);
     }
   });
-  static const std::set<int> kDrawn = {0, 9, 13, 18, 19, 23, 24};
+  static const std::set<int> kDrawn = {0, 9, 13, 17, 18, 19, 23, 24};
   if (!kDrawn.count(quad.index)) plainIcon(cr, quad);
 }
 

@@ -162,6 +162,12 @@ void paintHubQuad(cairo_t* cr, const Quad& quad) {
     case 10:
       centred(cr, quad, checkMark);
       break;
+    case 61:  // the left half of the Blitz mode's text frame; its mirror is the right half
+      roundedRectPath(cr, 4, 4, quad.width + quad.height, quad.height - 8, quad.height * 0.35);
+      fillLit(cr, hex(0xF4FAFF), quad.width * 0.3, quad.height * 0.3, quad.width * 1.5, kOutline);
+      roundedRectPath(cr, 11, 11, quad.width + quad.height, quad.height - 22, quad.height * 0.28);
+      strokeInk(cr, 2, hex(0x9CC7E8));
+      break;
     case 11:  // the medal board
     case 19:  // the score board
       board(cr, quad, kParchment, 20, 4);

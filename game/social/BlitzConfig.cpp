@@ -1,0 +1,6 @@
+#include "game/social/BlitzConfig.h"
+
+BlitzConfig& BlitzConfig::instance() {
+  static BlitzConfig config;
+  return config;
+}
