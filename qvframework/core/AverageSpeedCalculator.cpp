@@ -1,18 +1,16 @@
 #include "qvframework/core/AverageSpeedCalculator.h"
 
-#include <algorithm>
-
-namespace {
-
-// Sum of the newest `window` entries of an oldest-first history.
-template <class T, std::size_t N>
-T sumOfNewest(const std::array<T, N>& history, int window) {
+// Sum of the newest `window` samples, added oldest first (the order fixes the float result).
+template <class T>
+T AverageSpeedCalculator::sumOfNewest(const std::array<T, kHistorySize>& history, int window) const {
   T sum{};
-  for (std::size_t i = N - static_cast<std::size_t>(window); i < N; ++i) sum = sum + history[i];
+  std::size_t at = slot(kHistorySize - window);
+  for (int n = 0; n < window; ++n) {
+    sum = sum + history[at];
+    if (++at == kHistorySize) at = 0;
+  }
   return sum;
 }
-
-}  // namespace
 
 AverageSpeedCalculator* AverageSpeedCalculator::initWithObject(const Watched* object, int32_t selectedAverages) {
   QvObject::init();
@@ -20,14 +18,14 @@ AverageSpeedCalculator* AverageSpeedCalculator::initWithObject(const Watched* ob
   flags = selectedAverages;
   velocityHistory.fill(Vector{});
   scalarHistory.fill(0.0f);
+  oldest = 0;
   return this;
 }
 
 void AverageSpeedCalculator::update() {
-  std::rotate(velocityHistory.begin(), velocityHistory.begin() + 1, velocityHistory.end());
-  std::rotate(scalarHistory.begin(), scalarHistory.begin() + 1, scalarHistory.end());
-  velocityHistory.back() = watched ? watched->getVelocity() : Vector{};
-  scalarHistory.back() = watched ? watched->getScalar() : 0.0f;
+  velocityHistory[oldest] = watched ? watched->getVelocity() : Vector{};
+  scalarHistory[oldest] = watched ? watched->getScalar() : 0.0f;
+  oldest = (oldest + 1) % kHistorySize;
 
   average5 = average14 = average29 = average59 = Vector{};
   scalarAverage5 = scalarAverage14 = scalarAverage29 = scalarAverage59 = 0.0f;

@@ -39,12 +39,12 @@ class AverageSpeedCalculator : public QvObject {
   // Moving down faster than 2 or up faster than 3 (y points down) in the short term, in the
   // same direction as over the longer term.
   virtual bool isMovingSteadily() const;
+  // The samples of the history, oldest (index 0) to newest (kHistorySize - 1).
+  Vector velocitySample(int index) const { return velocityHistory[slot(index)]; }
+  float scalarSample(int index) const { return scalarHistory[slot(index)]; }
 
   const Watched* watched = nullptr;
   int32_t flags = 0;
-  // Oldest first.
-  std::array<Vector, kHistorySize> velocityHistory{};
-  std::array<float, kHistorySize> scalarHistory{};
   Vector average59;
   Vector average29;
   Vector average14;
@@ -53,4 +53,15 @@ class AverageSpeedCalculator : public QvObject {
   float scalarAverage29 = 0.0f;
   float scalarAverage14 = 0.0f;
   float scalarAverage5 = 0.0f;
+
+ private:
+  // A ring: a new sample overwrites the oldest instead of every sample moving down a place.
+  std::size_t slot(int index) const { return (oldest + static_cast<std::size_t>(index)) % kHistorySize; }
+  template <class T>
+  T sumOfNewest(const std::array<T, kHistorySize>& history, int window) const;
+
+  std::array<Vector, kHistorySize> velocityHistory{};
+  std::array<float, kHistorySize> scalarHistory{};
+  // Slot of the oldest sample.
+  std::size_t oldest = 0;
 };

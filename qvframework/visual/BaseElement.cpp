@@ -124,11 +124,6 @@ void BaseElement::removeAllChildren() {
   old->release();
 }
 
-BaseElement* BaseElement::getChild(int32_t index) const {
-  if (!children || index < 0 || index > children->lastIndex) return nullptr;
-  return children->objectAtIndex(index);
-}
-
 BaseElement* BaseElement::getChildWithName(const QvString* childName) const {
   const int32_t count = childrenCount();
   for (int32_t i = 0; i < count; ++i) {
@@ -432,7 +427,7 @@ void BaseElement::popOwnColor() { RenderStateStack::popColor(); }
 void BaseElement::update(float dt) {
   // Most elements of an animated tree are leaves with nothing queued: test before calling.
   if (!deferredCommands.empty()) runDeferredCommands(dt);
-  updateChildren(dt);
+  if (children && children->count() > 0) updateChildren(dt);
   if (activeTimelines && activeTimelines->count() > 0) updateTimelines(dt);
 }
 
@@ -477,10 +472,8 @@ void BaseElement::updateChildren(float dt) {
 
 void BaseElement::updateTimelines(float dt) {
   if (!activeTimelines || activeTimelines->count() == 0) return;
-  // One scratch list for every element, used as a stack so that an update started from inside
-  // a timeline callback does not disturb the one around it.
-  static thread_local std::vector<Timeline*> finished;
-  const std::size_t base = finished.size();
+  // Filled only when a timeline ends (rarely), so most updates allocate nothing.
+  std::vector<Timeline*> finished;
   const int32_t count = activeTimelines->count();
   for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
     Timeline* timeline = activeTimelines->objectAtIndex(i);
@@ -490,11 +483,10 @@ void BaseElement::updateTimelines(float dt) {
     if (timeline->state == TIMELINE_STOPPED) finished.push_back(timeline);
   }
   // A timeline that an action played again after it finished stays listed.
-  for (std::size_t k = base; k < finished.size(); ++k) {
-    const int32_t index = activeTimelines->indexOfObject(finished[k]);
-    if (index >= 0 && finished[k]->state == TIMELINE_STOPPED) activeTimelines->removeObjectAtIndex(index);
+  for (Timeline* timeline : finished) {
+    const int32_t index = activeTimelines->indexOfObject(timeline);
+    if (index >= 0 && timeline->state == TIMELINE_STOPPED) activeTimelines->removeObjectAtIndex(index);
   }
-  finished.resize(base);
 }
 
 // ---- Copying ----------------------------------------------------------------------------

@@ -100,7 +100,10 @@ class BaseElement : public QvObject, public BaseElementInterface {
   virtual void removeChildAt(int32_t index);
   virtual void removeChild(BaseElement* child);
   virtual void removeAllChildren();
-  virtual BaseElement* getChild(int32_t index) const;
+  virtual BaseElement* getChild(int32_t index) const {
+    if (!children || index < 0 || index > children->lastIndex) return nullptr;
+    return children->objectAtIndex(index);
+  }
   // Slots up to the last used one, empty ones included.
   virtual int32_t childrenCount() const { return children ? children->count() : 0; }
   virtual QvArray<BaseElement>* getChildren() const { return children; }

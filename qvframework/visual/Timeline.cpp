@@ -39,6 +39,7 @@ Timeline* Timeline::initWithMaxKeyFrames(int32_t maxKeys) {
 }
 
 void Timeline::dealloc() {
+  presentTrackCount = 0;
   for (Track*& track : tracks) qvClear(track);
   QvObject::dealloc();
 }
@@ -55,7 +56,13 @@ void Timeline::addKeyFrame(float time, uint32_t typeWord, float v0, float v1, fl
 void Timeline::setKeyFrame(const KeyFrame& key, int32_t index) {
   if (key.trackType >= TRACK_TYPE_COUNT || index < 0) return;
   Track*& track = tracks[key.trackType];
-  if (!track) track = (new Track())->init(this, key.trackType, maxKeyFrames);
+  if (!track) {
+    track = (new Track())->init(this, key.trackType, maxKeyFrames);
+    presentTrackCount = 0;
+    for (Track* present : tracks) {
+      if (present) presentTracks[presentTrackCount++] = present;
+    }
+  }
   track->setKeyFrame(key, index);
 }
 
@@ -104,30 +111,30 @@ void Timeline::update(float dt) {
   // Actions and callbacks may remove this timeline from its owner while it runs.
   QvRef<Timeline> keepAlive(this);
   time = reverse ? time - dt : time + dt;
-  for (int type = 0; type < TRACK_TYPE_COUNT; ++type) {
-    Track* track = tracks[type];
-    if (!track) continue;
-    if (type == TRACK_ACTION) {
+  for (int32_t i = 0; i < presentTrackCount; ++i) {
+    Track* track = presentTracks[i];
+    if (track->type == TRACK_ACTION) {
       track->updateAction(dt);
     } else {
       track->updateInterpolated(dt);
     }
   }
-  endOfPass();
+  if (passEnded()) endOfPass();
+}
+
+bool Timeline::passEnded() const {
+  const double now = time;
+  if (loopType == LOOP_PING_PONG && reverse) return now <= kEpsilon;
+  return now >= static_cast<double>(length) - kEpsilon;
 }
 
 void Timeline::endOfPass() {
-  const double now = time;
-  const double end = static_cast<double>(length) - kEpsilon;
   if (loopType == LOOP_PING_PONG) {
     if (!reverse) {
-      if (now >= end) {
-        time = std::max(0.0f, length - (time - length));
-        reverse = true;
-      }
+      time = std::max(0.0f, length - (time - length));
+      reverse = true;
       return;
     }
-    if (now > kEpsilon) return;
     if (loopCount >= 1 && --loopCount == 0) {
       stopThroughOwner();
       notifyFinished();
@@ -139,7 +146,6 @@ void Timeline::endOfPass() {
     return;
   }
 
-  if (now < end) return;
   if (loopType == LOOP_REPLAY) {
     if (loopCount >= 1 && --loopCount == 0) {
       stop();

@@ -68,5 +68,12 @@ class Timeline : public QvObject {
 
  private:
   void deactivateTracks();
+  // Whether time has reached the end of the pass running now (the start, when running back).
+  bool passEnded() const;
+  // Loops, turns back or stops once the pass has ended.
   void endOfPass();
+
+  // The tracks that exist, in type order, so that an update visits only those.
+  Track* presentTracks[TRACK_TYPE_COUNT] = {};
+  int32_t presentTrackCount = 0;
 };

@@ -51,32 +51,6 @@ void writeProperty(BaseElement* e, uint8_t type, const float* in) {
 
 }  // namespace
 
-float easeTransition(float elapsed, float remaining, uint8_t transition) {
-  const float total = elapsed + std::max(0.0f, remaining);
-  // A segment without duration is complete; 0 / 0 would write NaN into the property.
-  const float p = total > 0.0f ? elapsed / total : 1.0f;
-  float result = p;
-  switch (transition) {
-    case TRANSITION_IMMEDIATE: result = 1.0f; break;
-    case TRANSITION_EASE_IN: result = p * p; break;
-    case TRANSITION_EASE_OUT: result = 1.0f - (p - 1.0f) * (p - 1.0f); break;
-    case TRANSITION_EASE_IN_OUT: {
-      const float q = 2.0f * p;
-      result = q < 1.0f ? 0.5f * q * q : -0.5f * ((q - 2.0f) * (q - 2.0f) - 2.0f);
-      break;
-    }
-    case TRANSITION_EASE_OUT_IN: {
-      const float q = 2.0f * p;
-      const float s = (q - 1.0f) * (q - 1.0f);
-      result = q < 1.0f ? 0.5f * (1.0f - s) : 0.5f * (s + 1.0f);
-      break;
-    }
-    case TRANSITION_HOLD: result = 0.0f; break;
-    default: break;
-  }
-  return std::min(result, 1.0f);
-}
-
 Track* Track::init(Timeline* owningTimeline, uint8_t trackType, int32_t capacity) {
   QvObject::init();
   timeline = owningTimeline;

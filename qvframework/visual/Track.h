@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,32 @@
 class Timeline;
 
 // Eased progress of a segment: elapsed / (elapsed + max(0, remaining)) shaped by the
-// transition, never above 1.
-float easeTransition(float elapsed, float remaining, uint8_t transition);
+// transition, never above 1. Inline: every running track calls it every frame.
+inline float easeTransition(float elapsed, float remaining, uint8_t transition) {
+  const float total = elapsed + std::max(0.0f, remaining);
+  // A segment without duration is complete; 0 / 0 would write NaN into the property.
+  const float p = total > 0.0f ? elapsed / total : 1.0f;
+  float result = p;
+  switch (transition) {
+    case TRANSITION_IMMEDIATE: result = 1.0f; break;
+    case TRANSITION_EASE_IN: result = p * p; break;
+    case TRANSITION_EASE_OUT: result = 1.0f - (p - 1.0f) * (p - 1.0f); break;
+    case TRANSITION_EASE_IN_OUT: {
+      const float q = 2.0f * p;
+      result = q < 1.0f ? 0.5f * q * q : -0.5f * ((q - 2.0f) * (q - 2.0f) - 2.0f);
+      break;
+    }
+    case TRANSITION_EASE_OUT_IN: {
+      const float q = 2.0f * p;
+      const float s = (q - 1.0f) * (q - 1.0f);
+      result = q < 1.0f ? 0.5f * (1.0f - s) : 0.5f * (s + 1.0f);
+      break;
+    }
+    case TRANSITION_HOLD: result = 0.0f; break;
+    default: break;
+  }
+  return std::min(result, 1.0f);
+}
 
 // The key frames of one property of a timeline's owner, and the segment now running between
 // two of them. Key frame i's time is the length of the segment that ends at it.

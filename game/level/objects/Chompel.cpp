@@ -163,7 +163,11 @@ Chompel* Chompel::init(LevelWorld* owner, QvDictionary* levelAttributes) {
   rainCountdown = 5.0f;
   rainArmed = false;
   state = kIdle;
-  speedHistory = (new AverageSpeedCalculator())->initWithObject(this, AverageSpeedCalculator::kEverything);
+  // Only the averages the states below read: each one sums its window every frame.
+  speedHistory = (new AverageSpeedCalculator())->initWithObject(
+      this, AverageSpeedCalculator::kAverage5 | AverageSpeedCalculator::kAverage14 | AverageSpeedCalculator::kAverage29 |
+                AverageSpeedCalculator::kAverage59 | AverageSpeedCalculator::kScalarAverage5 |
+                AverageSpeedCalculator::kScalarAverage14);
   PurchaseHelper::addStateChangedDelegate(this);
   won = lost = false;
   return this;
@@ -413,7 +417,7 @@ void Chompel::update(float dt) {
   // 13. Rolling stops.
   if (state == kRolling) {
     float older = 0.0f;
-    for (int i = 0; i < 30; ++i) older += speedHistory->scalarHistory[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 30; ++i) older += speedHistory->scalarSample(i);
     if (std::fabs(speedHistory->scalarAverage5) < 0.1f && std::fabs(older / 30.0f) < 0.1f) {
       playLandingThen(kAnimIdle, 0.1f);
       state = kIdle;

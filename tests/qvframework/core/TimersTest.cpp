@@ -5,10 +5,12 @@
 #include <time.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <future>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/UserDefaults.h"
@@ -471,6 +473,40 @@ TEST_F(AverageSpeedCalculatorTest, SteadyMovementNeedsSpeedAndAgreement) {
     thing.velocity = c.recent;
     for (int i = 0; i < 5; ++i) calculator->update();
     EXPECT_EQ(calculator->isMovingSteadily(), c.steady);
+  }
+}
+
+// The history wraps round a ring: the samples and every average stay exactly those of a list
+// that drops its oldest sample, with each window summed oldest first, over several turns.
+TEST_F(AverageSpeedCalculatorTest, RingKeepsTheSamplesAndSumsInTheirOrder) {
+  auto calculator = make(AverageSpeedCalculator::kEverything);
+  std::vector<Vector> velocities(AverageSpeedCalculator::kHistorySize);
+  std::vector<float> spins(AverageSpeedCalculator::kHistorySize);
+  const auto average = [](const auto& history, int window) {
+    std::decay_t<decltype(history[0])> sum{};
+    for (std::size_t i = history.size() - static_cast<std::size_t>(window); i < history.size(); ++i) sum = sum + history[i];
+    return sum;
+  };
+  for (int frame = 0; frame < 3 * AverageSpeedCalculator::kHistorySize + 7; ++frame) {
+    // Values whose sums round differently in another order.
+    thing.velocity = Vector{0.1f * static_cast<float>(frame % 13) + 1e-3f * static_cast<float>(frame), 1e4f / static_cast<float>(frame + 3)};
+    thing.spin = std::sin(static_cast<float>(frame)) * 7.3f;
+    velocities.erase(velocities.begin());
+    velocities.push_back(thing.velocity);
+    spins.erase(spins.begin());
+    spins.push_back(thing.spin);
+    calculator->update();
+    SCOPED_TRACE(frame);
+    for (int i = 0; i < AverageSpeedCalculator::kHistorySize; ++i) {
+      ASSERT_EQ(calculator->velocitySample(i), velocities[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(calculator->scalarSample(i), spins[static_cast<std::size_t>(i)]);
+    }
+    ASSERT_EQ(calculator->average5, average(velocities, 5) * 0.2f);
+    ASSERT_EQ(calculator->average14, average(velocities, 14) * (1.0f / 14.0f));
+    ASSERT_EQ(calculator->average29, average(velocities, 29) * (1.0f / 29.0f));
+    ASSERT_EQ(calculator->average59, average(velocities, 59) * (1.0f / 59.0f));
+    ASSERT_EQ(calculator->scalarAverage14, average(spins, 14) / 14.0f);
+    ASSERT_EQ(calculator->scalarAverage59, average(spins, 59) / 59.0f);
   }
 }
 

@@ -314,6 +314,29 @@ TEST_F(TimelineTest, FloatPointerAndCallbackTracks) {
   EXPECT_EQ(t->state, TIMELINE_STOPPED);
 }
 
+// Tracks run in type order whatever order their first key frames came in: a callback track
+// made before the position track still sees the position set in the same update.
+TEST_F(TimelineTest, TracksRunInTypeOrderWhateverOrderTheyWereMadeIn) {
+  std::vector<float> seen;
+  const auto onProgress = [&](float) { seen.push_back(owner->x); };
+  Timeline* t = timeline();
+  t->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_LINEAR, onProgress, nullptr));
+  t->addKeyFrame(KeyFrame::makeCallback(1, TRANSITION_LINEAR, onProgress, nullptr));
+  t->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 0);
+  t->addKeyFrame(1, keyFrameType(TRACK_POSITION), 100, 0);
+  t->play();
+  t->update(0.25f);
+  t->update(0.25f);
+  EXPECT_EQ(seen, (std::vector<float>{25, 50}));
+  // A copy runs its tracks too.
+  QvRef<BaseElement> other(BaseElement::create());
+  Timeline* copied = t->copy(other.get(), false);
+  other->addTimeline(copied);
+  copied->play();
+  copied->update(0.5f);
+  EXPECT_EQ(other->x, 50);
+}
+
 TEST_F(TimelineTest, JumpingToAKeyFrame) {
   Timeline* t = twoSegments();
   t->jumpToKeyFrame(TRACK_POSITION, 1);
