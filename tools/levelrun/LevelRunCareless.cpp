@@ -47,7 +47,7 @@ void LevelRunCareless::act(GameScene& scene, int32_t frame) {
     LevelRunMoves::apply(scene, touches);
     return;
   }
-  for (const BaseElement* object : LevelRunMoves::tappable(scene, false)) {
+  for (const BaseElement* object : LevelRunMoves::tappable(scene)) {
     if (!tapped_.insert(object).second) continue;
     LevelRunMoves::tap(object->x, object->y, frame, touches);
     LevelRunMoves::apply(scene, touches);

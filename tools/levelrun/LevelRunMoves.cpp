@@ -57,7 +57,7 @@ void tap(float x, float y, int32_t frame, std::vector<LevelRunTouch>& touches) {
   touches.push_back(touchOf(LevelRunTouch::kUp, x, y, frame));
 }
 
-std::vector<const BaseElement*> tappable(GameScene& scene, bool withGremlins) {
+std::vector<const BaseElement*> tappable(GameScene& scene, int32_t gremlins) {
   std::vector<const BaseElement*> objects;
   addAll(objects, scene.getHelicopters());
   addAll(objects, scene.getPumps());
@@ -65,7 +65,8 @@ std::vector<const BaseElement*> tappable(GameScene& scene, bool withGremlins) {
   addAll(objects, scene.getCreatures());
   addAll(objects, scene.getActingObjects().getMagnets());
   addAll(objects, scene.getThrowers());
-  if (withGremlins) addAll(objects, scene.getGremlins());
+  const std::vector<Gremlin*>& all = scene.getGremlins();
+  for (std::size_t i = 0; i < all.size() && i < static_cast<std::size_t>(gremlins); ++i) objects.push_back(all[i]);
   return objects;
 }
 

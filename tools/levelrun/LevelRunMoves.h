@@ -23,8 +23,9 @@ bool cut(const Rope& rope, int32_t frame, std::vector<LevelRunTouch>& touches, V
 void tap(float x, float y, int32_t frame, std::vector<LevelRunTouch>& touches);
 
 // The objects a tap works, in this order: helicopters, pumps, balloons, frogs, snails and bookas
-// (file order), magnets, throwers, then, when asked, gremlins (a tap on one grows another).
-std::vector<const BaseElement*> tappable(GameScene& scene, bool withGremlins);
+// (file order), magnets, throwers, then the first `gremlins` gremlins (the level's own come first;
+// a tap on one grows another).
+std::vector<const BaseElement*> tappable(GameScene& scene, int32_t gremlins = 0);
 
 void apply(GameScene& scene, const LevelRunTouch& touch);
 void apply(GameScene& scene, const std::vector<LevelRunTouch>& touches);

@@ -44,6 +44,7 @@
 #include "tools/levelrun/LevelRunFrameCost.h"
 #include "tools/levelrun/LevelRunLevel.h"
 #include "tools/levelrun/LevelRunMoves.h"
+#include "tools/levelrun/LevelRunOptions.h"
 #include "tools/levelrun/LevelRunReplay.h"
 #include "tools/levelrun/LevelRunScript.h"
 
@@ -109,14 +110,6 @@ bool readScreenshot(const std::string& text, Options& options) {
   const long frame = std::strtol(text.c_str() + at + 1, &end, 10);
   if (end == text.c_str() + at + 1 || *end || frame < 1 || frame > 10000000) return false;
   options.screenshotFrame = static_cast<int32_t>(frame);
-  return true;
-}
-
-bool readCount(const char* text, int32_t low, int32_t high, int32_t& value) {
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (end == text || *end || n < low || n > high) return false;
-  value = static_cast<int32_t>(n);
   return true;
 }
 

@@ -41,13 +41,13 @@ bool usesGift(const std::vector<LevelSolverMove>& plan) {
 }
 
 // The touches of a move on the scene as it stands, or none when it has nothing to act on.
-std::vector<LevelRunTouch> touchesOf(GameScene& scene, const LevelSolverMove& move) {
+std::vector<LevelRunTouch> touchesOf(GameScene& scene, const LevelSolverMove& move, int32_t gremlins) {
   std::vector<LevelRunTouch> touches;
   if (move.kind == LevelSolverMove::kCut) {
     const std::vector<Rope*>& ropes = scene.getRopes();
     if (move.index < static_cast<int32_t>(ropes.size())) LevelRunMoves::cut(*ropes[move.index], move.frame, touches);
   } else if (move.kind == LevelSolverMove::kTap) {
-    const std::vector<const BaseElement*> objects = LevelRunMoves::tappable(scene, true);
+    const std::vector<const BaseElement*> objects = LevelRunMoves::tappable(scene, gremlins);
     if (move.index < static_cast<int32_t>(objects.size())) {
       LevelRunMoves::tap(objects[move.index]->x, objects[move.index]->y, move.frame, touches);
     }
@@ -60,13 +60,13 @@ std::vector<LevelRunTouch> touchesOf(GameScene& scene, const LevelSolverMove& mo
 }
 
 // The moves open on the scene as it stands.
-std::vector<LevelSolverMove> openMoves(GameScene& scene, int32_t frame, int32_t gift, bool giftUsed) {
+std::vector<LevelSolverMove> openMoves(GameScene& scene, int32_t frame, int32_t gremlins, int32_t gift, bool giftUsed) {
   std::vector<LevelSolverMove> moves;
   for (int32_t index = 0; index < static_cast<int32_t>(scene.getRopes().size()); ++index) {
     std::vector<LevelRunTouch> touches;
     if (LevelRunMoves::cut(*scene.getRopes()[index], frame, touches)) moves.push_back({LevelSolverMove::kCut, index, frame});
   }
-  const int32_t tappable = static_cast<int32_t>(LevelRunMoves::tappable(scene, true).size());
+  const int32_t tappable = static_cast<int32_t>(LevelRunMoves::tappable(scene, gremlins).size());
   for (int32_t index = 0; index < tappable; ++index) moves.push_back({LevelSolverMove::kTap, index, frame});
   if (gift != Challenge::kGiftNone && !giftUsed && firstCandy(scene)) moves.push_back({LevelSolverMove::kGift, 0, frame});
   return moves;
@@ -79,10 +79,11 @@ bool better(const LevelSolverRun& a, const LevelSolverRun& b, int32_t mode) {
   return std::make_tuple(a.goal, countA, a.won, -a.closest) > std::make_tuple(b.goal, countB, b.won, -b.closest);
 }
 
-// A move that changed nothing the score sees leaves the run as its plan's was.
+// A move that changed nothing leaves the run as its plan's was, to the candy's last place.
 bool sameOutcome(const LevelSolverRun& a, const LevelSolverRun& b) {
   return a.decided == b.decided && a.won == b.won && a.endFrame == b.endFrame && a.stars == b.stars &&
-         a.fruits == b.fruits && a.closest == b.closest;
+         a.fruits == b.fruits && a.closest == b.closest && a.candyAtEnd.x == b.candyAtEnd.x &&
+         a.candyAtEnd.y == b.candyAtEnd.y;
 }
 
 // The moves of a plan without their frames.
@@ -123,16 +124,20 @@ LevelSolverRun LevelSolver::play(const std::vector<LevelSolverMove>& plan) {
   state.setMode(goal_.mode);
   LevelRunOutcome outcome;
   GameScene* scene = startLevelScene(level_, source_, seed_, outcome);
+  // Taps go to the level's own gremlins: a tap on one grows the tower or row from it.
+  const int32_t gremlins = static_cast<int32_t>(scene->getGremlins().size());
   const int32_t gift = goal_.mode == 0 ? Challenge::kGiftNone : state.getCurrentChallenge().gift;
   const int32_t lastMove = plan.empty() ? bounds_.firstFrame - 1 : plan.back().frame;
   const bool extendable = static_cast<int32_t>(plan.size()) < bounds_.depth;
-  const int32_t lastFrame = std::min(kLastFrame, std::max(bounds_.horizon, lastMove) + bounds_.settle);
+  // A plan that may grow is played to the horizon, for the moves open until then; each is played
+  // `settle` frames past its last move.
+  const int32_t lastFrame = std::min(kLastFrame, std::max(extendable ? bounds_.horizon : 0, lastMove) + bounds_.settle);
   std::size_t next = 0;
   for (int32_t frame = 1; frame <= lastFrame; ++frame) {
     const bool tried = frame > lastMove && frame >= bounds_.firstFrame && frame <= bounds_.horizon &&
                        (frame - bounds_.firstFrame) % bounds_.step == 0;
     if (tried && extendable) {
-      std::vector<LevelSolverMove> open = openMoves(*scene, frame, gift, usesGift(plan));
+      std::vector<LevelSolverMove> open = openMoves(*scene, frame, gremlins, gift, usesGift(plan));
       if (!open.empty()) run.openMoves.push_back(std::move(open));
     }
     for (; next < plan.size() && plan[next].frame == frame; ++next) {
@@ -141,7 +146,7 @@ LevelSolverRun LevelSolver::play(const std::vector<LevelSolverMove>& plan) {
         scene->setPowerMode(gift, 1);
       }
       // Through the script's text, so that the script plays exactly the touches tried here.
-      for (const LevelRunTouch& touch : touchesOf(*scene, plan[next])) {
+      for (const LevelRunTouch& touch : touchesOf(*scene, plan[next], gremlins)) {
         const std::string line = LevelRunScript::lineOf(touch);
         LevelRunScript parsed;
         std::string error;
@@ -155,6 +160,7 @@ LevelSolverRun LevelSolver::play(const std::vector<LevelSolverMove>& plan) {
     QvAutoreleasePool::drainAndRelease();
     if (outcome.decided) break;
   }
+  if (const Candy* candy = firstCandy(*scene)) run.candyAtEnd = {candy->x, candy->y};
   run.decided = outcome.decided;
   run.won = outcome.decided && outcome.won;
   run.endFrame = outcome.decided ? outcome.frame : scene->getFrameCounter();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qvframework/core/Vector.h"
 #include "tools/levelrun/LevelRunLevel.h"
 
 struct LevelSolverBounds {
@@ -30,6 +31,7 @@ struct LevelSolverGoal {
 struct LevelSolverMove {
   enum Kind { kCut, kTap, kGift } kind = kCut;
   int32_t index = 0;  // the rope's place in the scene's ropes, the object's among the tappable ones
+                      // (LevelRunMoves::tappable with the level's own gremlins)
   int32_t frame = 0;
 };
 
@@ -39,6 +41,7 @@ struct LevelSolverRun {
   bool decided = false, won = false, goal = false;
   int32_t endFrame = 0, stars = 0, fruits = 0;
   float closest = 0;  // the candy's nearest approach to the hero, pixels
+  Vector candyAtEnd;  // where the candy was when the run ended
   std::vector<std::string> lines;  // the plan's script lines, as played
   // The moves open at each tried frame after the plan's last move, while the level was undecided.
   std::vector<std::vector<LevelSolverMove>> openMoves;

@@ -1,7 +1,7 @@
 // levelsolver: searches the timing of a level's moves (cuts, taps, the mode's gift) for a play
 // that wins it in a mode, and prints that play as a levelrun script, or says that none was found
 // within the search's bound.
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+#include "tools/levelrun/LevelRunOptions.h"
 #include "tools/levelsolver/LevelSolver.h"
 
 namespace {
@@ -42,14 +43,6 @@ const char* kUsage =
     "  --runs N     plays of the level in all (default 20000)\n"
     "The winning script goes to standard output; exit 0 when one was found, 1 when none was within the\n"
     "bound, 2 for bad arguments or a level that cannot be played.\n";
-
-bool readCount(const char* text, int32_t low, int32_t high, int32_t& value) {
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (end == text || *end || n < low || n > high) return false;
-  value = static_cast<int32_t>(n);
-  return true;
-}
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -131,13 +124,14 @@ int main(int argc, char** argv) {
   resources.speak("en");
   resources.load(levelPlayResources(level.themeId(options.source), options.source.pack, options.source.level), false);
 
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time: what the search costs, however busy the machine is.
+  const std::clock_t start = std::clock();
   LevelSolver solver(level, options.source, options.seed, options.goal, options.bounds);
   LevelSolverRun found;
   const bool solved = solver.solve(found);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   char figures[96];
-  std::snprintf(figures, sizeof figures, "%d runs, depth %d, %.1f s", solver.runs(), solver.depthReached(), seconds);
+  std::snprintf(figures, sizeof figures, "%d runs, depth %d, %.1f s of processor time", solver.runs(), solver.depthReached(), seconds);
   if (!solved) {
     std::fprintf(stderr, "levelsolver: %s mode %d: no winning play within the bound (%s)\n", level.fileName().c_str(),
                  options.goal.mode, figures);
