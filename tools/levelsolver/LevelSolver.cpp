@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include <box2d/box2d.h>
+
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/level/objects/Candy.h"
@@ -34,6 +36,17 @@ float candyToHero(const GameScene& scene) {
   if (!candy || scene.getChompels().empty()) return std::numeric_limits<float>::max();
   const Chompel* hero = scene.getChompels().front();
   return std::hypot(candy->x - hero->x, candy->y - hero->y);
+}
+
+// Where the world's bodies are, summed into one number that any moved body changes.
+double worldPrint(const GameScene& scene) {
+  double print = 0;
+  int32_t index = 0;
+  for (const b2Body* body = scene.getWorld() ? scene.getWorld()->GetBodyList() : nullptr; body; body = body->GetNext()) {
+    ++index;
+    print += index * (body->GetPosition().x + 1.5 * body->GetPosition().y);
+  }
+  return print;
 }
 
 bool usesGift(const std::vector<LevelSolverMove>& plan) {
@@ -79,11 +92,10 @@ bool better(const LevelSolverRun& a, const LevelSolverRun& b, int32_t mode) {
   return std::make_tuple(a.goal, countA, a.won, -a.closest) > std::make_tuple(b.goal, countB, b.won, -b.closest);
 }
 
-// A move that changed nothing leaves the run as its plan's was, to the candy's last place.
+// A move that changed nothing leaves the run as its plan's was, to the last place of every body.
 bool sameOutcome(const LevelSolverRun& a, const LevelSolverRun& b) {
   return a.decided == b.decided && a.won == b.won && a.endFrame == b.endFrame && a.stars == b.stars &&
-         a.fruits == b.fruits && a.closest == b.closest && a.candyAtEnd.x == b.candyAtEnd.x &&
-         a.candyAtEnd.y == b.candyAtEnd.y;
+         a.fruits == b.fruits && a.closest == b.closest && a.worldAtEnd == b.worldAtEnd;
 }
 
 // The moves of a plan without their frames.
@@ -160,7 +172,7 @@ LevelSolverRun LevelSolver::play(const std::vector<LevelSolverMove>& plan) {
     QvAutoreleasePool::drainAndRelease();
     if (outcome.decided) break;
   }
-  if (const Candy* candy = firstCandy(*scene)) run.candyAtEnd = {candy->x, candy->y};
+  run.worldAtEnd = worldPrint(*scene);
   run.decided = outcome.decided;
   run.won = outcome.decided && outcome.won;
   run.endFrame = outcome.decided ? outcome.frame : scene->getFrameCounter();

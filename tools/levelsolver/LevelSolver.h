@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "qvframework/core/Vector.h"
 #include "tools/levelrun/LevelRunLevel.h"
 
 struct LevelSolverBounds {
@@ -41,7 +40,7 @@ struct LevelSolverRun {
   bool decided = false, won = false, goal = false;
   int32_t endFrame = 0, stars = 0, fruits = 0;
   float closest = 0;  // the candy's nearest approach to the hero, pixels
-  Vector candyAtEnd;  // where the candy was when the run ended
+  double worldAtEnd = 0;  // where the world's bodies were when the run ended, summed
   std::vector<std::string> lines;  // the plan's script lines, as played
   // The moves open at each tried frame after the plan's last move, while the level was undecided.
   std::vector<std::vector<LevelSolverMove>> openMoves;
