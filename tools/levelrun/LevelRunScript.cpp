@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 
@@ -50,6 +51,19 @@ int32_t LevelRunScript::powerModeOf(const std::string& name) {
     if (name == kPowerModes[mode]) return mode;
   }
   return -1;
+}
+
+std::string LevelRunScript::lineOf(const LevelRunTouch& touch) {
+  const char* verb = touch.kind == LevelRunTouch::kDown ? "down" : touch.kind == LevelRunTouch::kMove ? "move" : "up";
+  char line[96];
+  std::snprintf(line, sizeof line, "%d %s %.1f %.1f%s", touch.frame, verb, touch.x, touch.y,
+                touch.finger ? (" " + std::to_string(touch.finger)).c_str() : "");
+  return line;
+}
+
+std::string LevelRunScript::powerLine(int32_t frame, int32_t mode) {
+  const bool known = mode >= 0 && mode < static_cast<int32_t>(std::size(kPowerModes));
+  return std::to_string(frame) + " power " + (known ? kPowerModes[mode] : "none");
 }
 
 bool LevelRunScript::parse(const std::string& text, std::string& error) {

@@ -45,4 +45,8 @@ struct LevelRunScript {
 
   // The mode number of a power mode's name, or -1.
   static int32_t powerModeOf(const std::string& name);
+  // The lines that make a touch and a power mode, as parse reads them: "F down X Y" (pixels to a
+  // tenth), "F power NAME".
+  static std::string lineOf(const LevelRunTouch& touch);
+  static std::string powerLine(int32_t frame, int32_t mode);
 };

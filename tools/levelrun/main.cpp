@@ -24,7 +24,6 @@
 #include "game/level/scene/LevelPlayResources.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/scene/LevelValidation.h"
-#include "game/level/model/MapLoader.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/Water.h"
 #include "game/resources/GameResourcesOnBundle.h"
@@ -32,16 +31,16 @@
 #include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/core/QvData.h"
-#include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
-#include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunCareless.h"
 #include "tools/levelrun/LevelRunChallenge.h"
 #include "tools/levelrun/LevelRunDisplay.h"
 #include "tools/levelrun/LevelRunFrameCost.h"
+#include "tools/levelrun/LevelRunLevel.h"
+#include "tools/levelrun/LevelRunMoves.h"
+#include "tools/levelrun/LevelRunOptions.h"
 #include "tools/levelrun/LevelRunReplay.h"
 #include "tools/levelrun/LevelRunScript.h"
 
@@ -107,14 +106,6 @@ bool readScreenshot(const std::string& text, Options& options) {
   const long frame = std::strtol(text.c_str() + at + 1, &end, 10);
   if (end == text.c_str() + at + 1 || *end || frame < 1 || frame > 10000000) return false;
   options.screenshotFrame = static_cast<int32_t>(frame);
-  return true;
-}
-
-bool readCount(const char* text, int32_t low, int32_t high, int32_t& value) {
-  char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
-  if (end == text || *end || n < low || n > high) return false;
-  value = static_cast<int32_t>(n);
   return true;
 }
 
@@ -212,10 +203,6 @@ bool readText(const std::string& path, std::string& text, std::string& reason) {
   return true;
 }
 
-std::string mapFileName(const std::string& name) {
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 ? name : name + ".xml";
-}
-
 // What the file holds by node kind, for the census line; names of no kind go to unknown.
 std::string census(XMLNode* root, std::vector<std::string>& unknown) {
   std::map<std::string, int32_t> counts;
@@ -239,103 +226,12 @@ std::string census(XMLNode* root, std::vector<std::string>& unknown) {
   return line;
 }
 
-// A data folder of the run's own, removed at its end: levelrun reads and keeps nothing of the
-// player's saved state.
-class RunDataDirectory {
- public:
-  RunDataDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "levelrun-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-    if (!path_.empty()) Platform::setDataDirectory(path_);
-  }
-  ~RunDataDirectory() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  RunDataDirectory(const RunDataDirectory&) = delete;
-  RunDataDirectory& operator=(const RunDataDirectory&) = delete;
-
- private:
-  std::string path_;
-};
-
-// Whether the file is there but holds nothing.
-bool isEmptyFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0;
-}
-
-// --maps-dir: the files of a folder first (levels, map lists, the design document), then the
-// bundle's maps. An empty level file of the folder hides the bundle's: it is a level in the
-// making, and levelrun says it is empty.
-class FolderFirstLocation : public QvFileMapLoader {
- public:
-  explicit FolderFirstLocation(std::string folder) : folder_(std::move(folder)) {}
-  QvData* getAllMapsList() override {
-    QvData* data = folderFile("allmaps.xml");
-    return data ? data : QvFileMapLoader::getAllMapsList();
-  }
-  QvData* getSortedList() override {
-    QvData* data = folderFile("sortedlist.xml");
-    return data ? data : QvFileMapLoader::getSortedList();
-  }
-  QvData* getMapData(QvString* name) override {
-    if (!name) return nullptr;
-    if (isEmptyFile(folder_ + "/" + name->toStdString())) return nullptr;
-    QvData* data = folderFile(name->toStdString());
-    return data ? data : QvFileMapLoader::getMapData(name);
-  }
-
- private:
-  QvData* folderFile(const std::string& name) const {
-    QvData* data = QvData::createWithContentsOfFile(QvString::createWithStdString(folder_ + "/" + name));
-    return data && data->length() > 0 ? data : nullptr;
-  }
-
-  std::string folder_;
-};
-
-// Keeps the level the map loader hands over.
-class LevelReceiver : public XMLDomLoaderDelegate {
- public:
-  ~LevelReceiver() override { qvClear(root); }
-  void xmlLoaderFinished(XMLNode* loaded, QvString*, bool success) override {
-    qvAssign(root, success ? loaded : nullptr);
-    parsed = success;
-  }
-  XMLNode* root = nullptr;
-  bool parsed = false;
-};
-
 struct RestWatch {
   bool resting = false;
 };
 
-// How the hero decided the level, as the scene tells its delegate.
-struct OutcomeWatch : GameSceneDelegate {
-  void onLevelEnded(bool won) override {
-    if (decided) return;
-    decided = true;
-    this->won = won;
-    frame = scene->getFrameCounter();
-    stars = GameState::instance().getStarsCollected();
-  }
-  // The game stops its clock when the hero eats the candy: a challenge's time is taken there.
-  void onCandyEaten() override {
-    if (eatenAt < 0) eatenAt = scene->playTime;
-  }
-  int32_t getAutoReplayMode() override { return replay ? replay->autoReplayMode() : -1; }
-  GameScene* scene = nullptr;
-  float eatenAt = -1;
-  LevelRunReplay* replay = nullptr;
-  bool decided = false;
-  bool won = false;
-  int32_t frame = 0;
-  int32_t stars = 0;
-};
-
 // The script's "expect" line against the outcome; empty when it holds.
-std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeWatch& outcome,
+std::string unmetExpectation(const LevelRunExpectation& expected, const LevelRunOutcome& outcome,
                              const LevelRunChallengeVerdict& challenge) {
   if (!expected.present) return "";
   const std::string wanted = expected.won ? "won" : "lost";
@@ -348,32 +244,9 @@ std::string unmetExpectation(const LevelRunExpectation& expected, const OutcomeW
   return "";
 }
 
-// The theme the scene will take: the "gameDesign" node's location, else the default theme.
-int32_t levelThemeId(XMLNode* root, const Options& options) {
-  if (root && root->getChildren()) {
-    for (XMLNode* layer : *root->getChildren()) {
-      if (!layer->getChildren()) continue;
-      for (XMLNode* node : *layer->getChildren()) {
-        if (!node->name || node->name->toStdString() != "gameDesign") continue;
-        const QvString* id = node->getAttribute(U"id"_qs);
-        if (!id || id->toStdString() != "level_design") continue;
-        const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), options.playMode, options.pack);
-        return theme > 0 ? theme : GameScene::kDefaultThemeId;
-      }
-    }
-  }
-  return GameScene::kDefaultThemeId;
-}
-
 const char* themeName(const GameScene* scene) {
   const char* name = scene->getTheme() ? LevelTheme::nameOf(scene->getTheme()->themeId) : nullptr;
   return name ? name : "none";
-}
-
-void applyTouch(GameScene* scene, const LevelRunTouch& touch) {
-  if (touch.kind == LevelRunTouch::kDown) scene->onTouchDown(touch.x, touch.y, touch.finger);
-  if (touch.kind == LevelRunTouch::kMove) scene->onTouchMove(touch.x, touch.y, touch.finger);
-  if (touch.kind == LevelRunTouch::kUp) scene->onTouchUp(touch.x, touch.y, touch.finger);
 }
 
 void traceRests(const GameScene& scene, int32_t frame, std::map<const GeneralPolygon*, RestWatch>& watches) {
@@ -410,7 +283,7 @@ void traceWater(const GameScene& scene, int32_t frame) {
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display,
-          const OutcomeWatch& outcome, std::optional<LevelRunFrameCost>& frameCost) {
+          const LevelRunOutcome& outcome, std::optional<LevelRunFrameCost>& frameCost) {
   std::optional<LevelRunCareless> careless;
   if (options.careless) careless.emplace(*options.careless);
   std::map<const GeneralPolygon*, RestWatch> watches;
@@ -432,7 +305,7 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
       scene->setPowerMode(script.powers[nextPower].mode, 1);
     }
     for (; nextTouch < script.touches.size() && script.touches[nextTouch].frame <= frame; ++nextTouch) {
-      applyTouch(scene, script.touches[nextTouch]);
+      LevelRunMoves::apply(*scene, script.touches[nextTouch]);
     }
     if (careless) careless->act(*scene, frame);
     if (frameCost && frameCost->timed(frame) && scene->getWorld()) {
@@ -496,46 +369,22 @@ int main(int argc, char** argv) {
   QvAutoreleasePool::drain(false);
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
   const std::string bundleDir = Platform::bundleDirectory();
-  const std::string source = options.mapsDir.empty() ? "the bundle's maps" : options.mapsDir + " or the bundle's maps";
-  LevelReceiver level;
-  QvMapLoader* maps = QvMapLoader::create(U"krel2"_qs, &level);
-  maps->retain();
-  if (!options.mapsDir.empty()) maps->setLocation(qvAutorelease(new FolderFirstLocation(options.mapsDir)));
-  if (options.map.empty()) {
-    // The map lists count packs from 1: pack P of the map is id P + 1.
-    QvString* name = maps->getMapName(options.pack + 1, options.level);
-    if (!name) {
-      std::fprintf(stderr, "levelrun: pack %d has no level %d in sortedlist.xml of %s (it lists %d)\n", options.pack,
-                   options.level, source.c_str(), maps->getMapCountOfPack(options.pack + 1));
-      return 1;
-    }
-    options.map = name->toStdString();
-  }
-  QvString* mapName = QvString::createWithStdString(mapFileName(options.map));
-  if (!maps->getMapData(mapName)) {
-    const std::string file = mapName->toStdString();
-    const std::string folderCopy = options.mapsDir + "/" + file, bundleCopy = bundleDir + "/maps/" + file;
-    if (!options.mapsDir.empty() && isEmptyFile(folderCopy)) {
-      std::fprintf(stderr, "levelrun: %s is empty\n", folderCopy.c_str());
-    } else if (isEmptyFile(bundleCopy)) {
-      std::fprintf(stderr, "levelrun: %s is empty\n", bundleCopy.c_str());
-    } else {
-      std::fprintf(stderr, "levelrun: unknown map %s (no file %s in %s)\n", options.map.c_str(), file.c_str(),
-                   source.c_str());
-    }
+  LevelRunSource source;
+  source.mapsDir = options.mapsDir;
+  source.map = options.map;
+  source.pack = options.pack;
+  source.level = options.level;
+  source.playMode = options.playMode;
+  LevelRunLevel level;
+  std::string warning;
+  if (!level.open(source, error, warning)) {
+    std::fprintf(stderr, "levelrun: %s\n", error.c_str());
     return 1;
   }
-  maps->loadMapByName(mapName);
-  const std::string path = mapName->toStdString();
-  if (!level.root) {
-    std::fprintf(stderr, "levelrun: %s is not a level file (it does not parse as XML)\n", path.c_str());
-    return 1;
-  }
-  XMLNode* root = level.root;
-  if (!MasterGameDesign::instance().loadThrough(*maps)) {
-    std::fprintf(stderr, "levelrun: no design document %s in %s: objects take no design\n", MasterGameDesign::kDocumentName,
-                 source.c_str());
-  }
+  if (!warning.empty()) std::fprintf(stderr, "levelrun: %s\n", warning.c_str());
+  options.map = source.map;
+  XMLNode* root = level.root();
+  const std::string path = level.fileName();
   if (options.trace) GameScene::setTraceSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
 
   GameState::instance().reset();
@@ -555,13 +404,13 @@ int main(int argc, char** argv) {
     screen.setScaleMode(ScreenSizeMgr::kFit);
   }
   // The level's resources as the level controller queues them (pack and level count from 0).
-  RunDataDirectory dataDirectory;
+  LevelRunDataDirectory dataDirectory;
   GameResourcesOnBundle resources(bundleDir);
   resources.speak("en");
   // The game's audio: the level's sounds play as in the game (OpenAL's own settings choose the
   // output, ALSOFT_DRIVERS=wave writes it to a file).
   resources.openSound();
-  resources.load(levelPlayResources(levelThemeId(root, options), options.pack, options.level),
+  resources.load(levelPlayResources(level.themeId(source), options.pack, options.level),
                  display != nullptr);
 
   // The player's preferences as krel2 --with-prefs lays them over a fresh store (store items by
@@ -578,18 +427,10 @@ int main(int argc, char** argv) {
     overlay.applyTo(*prefs);
   }
 
-  QvF::Random::seed(options.seed);
-  GameScene* scene = GameScene::create();
-  scene->retain();
-  OutcomeWatch outcome;
-  outcome.scene = scene;
-  scene->delegate = &outcome;
-  scene->playMode = options.playMode;
-  scene->currentPack = options.pack;
-  scene->currentLevel = options.level;
-  scene->loadLevel(root);
+  LevelRunOutcome outcome;
+  GameScene* scene = startLevelScene(level, source, options.seed, outcome);
   // The journal's name is the file's, as the game's hint looks for it ("1_01.xml.rep.lw").
-  LevelRunReplay replay(mapName->toStdString(), options.mode);
+  LevelRunReplay replay(level.fileName(), options.mode);
   outcome.replay = &replay;
   if (!replay.begin(*scene, options.recordPath, options.hintPath, error)) {
     std::fprintf(stderr, "levelrun: %s\n", error.c_str());
@@ -633,7 +474,7 @@ int main(int argc, char** argv) {
                   GameState::instance().getStarsCollected());
     }
     const LevelRunChallengeVerdict challenge = judgeChallenge(
-        options.mode, outcome.won && outcome.decided, outcome.stars, outcome.eatenAt < 0 ? scene->playTime : outcome.eatenAt);
+        options.mode, outcome.won && outcome.decided, outcome.stars, outcome.challengeTime());
     if (options.mode != 0) std::printf("%s\n", challenge.line().c_str());
     std::string recorded;
     if (!replay.end(*scene, recorded)) {
@@ -650,7 +491,6 @@ int main(int argc, char** argv) {
   }
   scene->delegate = nullptr;
   scene->release();
-  maps->release();
   QvAutoreleasePool::drainAndRelease();
   return exitCode;
 }

@@ -112,3 +112,36 @@ TEST(LevelRunScriptTest, SleepsKeepTheirFrameInOrder) {
   EXPECT_EQ(script.sleeps[2].seconds, 0.5f);
   EXPECT_TRUE(script.touches.empty());
 }
+
+// The lines a generated play is written as read back as the touches and power it made (to a
+// tenth of a pixel), so the script replays the play.
+TEST(LevelRunScriptTest, WrittenLinesReadBack) {
+  const LevelRunTouch touches[] = {
+      {LevelRunTouch::kDown, 30, 341.54f, 228.46f, 0},
+      {LevelRunTouch::kMove, 30, -12.0f, 960.05f, 0},
+      {LevelRunTouch::kUp, 31, 0.04f, 5.0f, 3},
+  };
+  for (const LevelRunTouch& touch : touches) {
+    const std::string line = LevelRunScript::lineOf(touch);
+    LevelRunScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(line, error)) << line << ": " << error;
+    ASSERT_EQ(script.touches.size(), 1u) << line;
+    const LevelRunTouch& read = script.touches[0];
+    EXPECT_EQ(read.kind, touch.kind) << line;
+    EXPECT_EQ(read.frame, touch.frame) << line;
+    EXPECT_NEAR(read.x, touch.x, 0.05f) << line;
+    EXPECT_NEAR(read.y, touch.y, 0.05f) << line;
+    EXPECT_EQ(read.finger, touch.finger) << line;
+    // Written again, the line is the same: the solver tries exactly what its script says.
+    EXPECT_EQ(LevelRunScript::lineOf(read), line);
+  }
+  for (int32_t mode : {2, 4, 5}) {
+    LevelRunScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(LevelRunScript::powerLine(12, mode), error)) << error;
+    ASSERT_EQ(script.powers.size(), 1u);
+    EXPECT_EQ(script.powers[0].frame, 12);
+    EXPECT_EQ(script.powers[0].mode, mode);
+  }
+}

@@ -1,0 +1,180 @@
+#include "tools/levelrun/LevelRunLevel.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/level/model/GameState.h"
+#include "game/level/model/LevelTheme.h"
+#include "game/level/model/MapLoader.h"
+#include "game/level/model/MasterGameDesign.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
+#include "qvframework/resources/XmlDomLoader.h"
+#include "tools/levelrun/LevelRunReplay.h"
+
+namespace {
+
+std::string mapFileName(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 ? name : name + ".xml";
+}
+
+// Whether the file is there but holds nothing.
+bool isEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0;
+}
+
+// --maps-dir: the files of a folder first (levels, map lists, the design document), then the
+// bundle's maps. An empty level file of the folder hides the bundle's: it is a level in the
+// making, and the run says it is empty.
+class FolderFirstLocation : public QvFileMapLoader {
+ public:
+  explicit FolderFirstLocation(std::string folder) : folder_(std::move(folder)) {}
+  QvData* getAllMapsList() override {
+    QvData* data = folderFile("allmaps.xml");
+    return data ? data : QvFileMapLoader::getAllMapsList();
+  }
+  QvData* getSortedList() override {
+    QvData* data = folderFile("sortedlist.xml");
+    return data ? data : QvFileMapLoader::getSortedList();
+  }
+  QvData* getMapData(QvString* name) override {
+    if (!name) return nullptr;
+    if (isEmptyFile(folder_ + "/" + name->toStdString())) return nullptr;
+    QvData* data = folderFile(name->toStdString());
+    return data ? data : QvFileMapLoader::getMapData(name);
+  }
+
+ private:
+  QvData* folderFile(const std::string& name) const {
+    QvData* data = QvData::createWithContentsOfFile(QvString::createWithStdString(folder_ + "/" + name));
+    return data && data->length() > 0 ? data : nullptr;
+  }
+
+  std::string folder_;
+};
+
+}  // namespace
+
+// Keeps the level the map loader hands over.
+class LevelRunLevel::Receiver : public XMLDomLoaderDelegate {
+ public:
+  ~Receiver() override { qvClear(root); }
+  void xmlLoaderFinished(XMLNode* loaded, QvString*, bool success) override {
+    qvAssign(root, success ? loaded : nullptr);
+  }
+  XMLNode* root = nullptr;
+};
+
+LevelRunLevel::~LevelRunLevel() {
+  if (maps_) maps_->release();
+  delete receiver_;
+}
+
+XMLNode* LevelRunLevel::root() const { return receiver_ ? receiver_->root : nullptr; }
+
+bool LevelRunLevel::open(LevelRunSource& source, std::string& error, std::string& warning) {
+  const std::string from = source.mapsDir.empty() ? "the bundle's maps" : source.mapsDir + " or the bundle's maps";
+  receiver_ = new Receiver();
+  maps_ = QvMapLoader::create(U"krel2"_qs, receiver_);
+  maps_->retain();
+  if (!source.mapsDir.empty()) maps_->setLocation(qvAutorelease(new FolderFirstLocation(source.mapsDir)));
+  if (source.map.empty()) {
+    // The map lists count packs from 1: pack P of the map is id P + 1.
+    QvString* name = maps_->getMapName(source.pack + 1, source.level);
+    if (!name) {
+      error = "pack " + std::to_string(source.pack) + " has no level " + std::to_string(source.level) +
+              " in sortedlist.xml of " + from + " (it lists " +
+              std::to_string(maps_->getMapCountOfPack(source.pack + 1)) + ")";
+      return false;
+    }
+    source.map = name->toStdString();
+  }
+  fileName_ = mapFileName(source.map);
+  QvString* mapName = QvString::createWithStdString(fileName_);
+  if (!maps_->getMapData(mapName)) {
+    const std::string folderCopy = source.mapsDir + "/" + fileName_;
+    const std::string bundleCopy = Platform::bundleDirectory() + "/maps/" + fileName_;
+    if (!source.mapsDir.empty() && isEmptyFile(folderCopy)) {
+      error = folderCopy + " is empty";
+    } else if (isEmptyFile(bundleCopy)) {
+      error = bundleCopy + " is empty";
+    } else {
+      error = "unknown map " + source.map + " (no file " + fileName_ + " in " + from + ")";
+    }
+    return false;
+  }
+  maps_->loadMapByName(mapName);
+  if (!root()) {
+    error = fileName_ + " is not a level file (it does not parse as XML)";
+    return false;
+  }
+  if (!MasterGameDesign::instance().loadThrough(*maps_)) {
+    warning = std::string("no design document ") + MasterGameDesign::kDocumentName + " in " + from +
+              ": objects take no design";
+  }
+  return true;
+}
+
+int32_t LevelRunLevel::themeId(const LevelRunSource& source) const {
+  XMLNode* level = root();
+  if (level && level->getChildren()) {
+    for (XMLNode* layer : *level->getChildren()) {
+      if (!layer->getChildren()) continue;
+      for (XMLNode* node : *layer->getChildren()) {
+        if (!node->name || node->name->toStdString() != "gameDesign") continue;
+        const QvString* id = node->getAttribute(U"id"_qs);
+        if (!id || id->toStdString() != "level_design") continue;
+        const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), source.playMode, source.pack);
+        return theme > 0 ? theme : GameScene::kDefaultThemeId;
+      }
+    }
+  }
+  return GameScene::kDefaultThemeId;
+}
+
+LevelRunDataDirectory::LevelRunDataDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "levelrun-XXXXXX").string();
+  if (mkdtemp(pattern.data())) path_ = pattern;
+  if (!path_.empty()) Platform::setDataDirectory(path_);
+}
+
+LevelRunDataDirectory::~LevelRunDataDirectory() {
+  std::error_code error;
+  if (!path_.empty()) std::filesystem::remove_all(path_, error);
+}
+
+void LevelRunOutcome::onLevelEnded(bool hasWon) {
+  if (decided) return;
+  decided = true;
+  won = hasWon;
+  frame = scene->getFrameCounter();
+  stars = GameState::instance().getStarsCollected();
+}
+
+void LevelRunOutcome::onCandyEaten() {
+  if (eatenAt < 0) eatenAt = scene->playTime;
+}
+
+int32_t LevelRunOutcome::getAutoReplayMode() { return replay ? replay->autoReplayMode() : -1; }
+
+float LevelRunOutcome::challengeTime() const { return eatenAt < 0 ? scene->playTime : eatenAt; }
+
+GameScene* startLevelScene(const LevelRunLevel& level, const LevelRunSource& source, uint32_t seed,
+                           LevelRunOutcome& outcome) {
+  QvF::Random::seed(seed);
+  GameScene* scene = GameScene::create();
+  scene->retain();
+  outcome.scene = scene;
+  scene->delegate = &outcome;
+  scene->playMode = source.playMode;
+  scene->currentPack = source.pack;
+  scene->currentLevel = source.level;
+  scene->loadLevel(level.root());
+  return scene;
+}
