@@ -210,6 +210,12 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
       const bool wood = isPolygon(node.kind) && text(node.xml, "body_type") == "dynamic";
       std::vector<int32_t> needs = art != artOfKinds().end() ? art->second : std::vector<int32_t>();
       if (wood) needs.push_back(249);
+      if (node.kind == "pin") {
+        // A world-locked pin (fixed rotation, no motor) draws wooden plates; the others the binding button.
+        const auto flag = [&](const char* name) { return std::strtod(text(node.xml, name).c_str(), nullptr) != 0.0; };
+        const bool worldLocked = !flag("enable_motor") && flag("fixed_rotation") && flag("pin_to_world");
+        needs.push_back(worldLocked ? 249 : 121);
+      }
       for (int32_t resource : needs) {
         if (!levelHasResource(resource, context.pack, context.level)) {
           problems.push_back(node.where() + ": pack " + std::to_string(context.pack) + " level " +
