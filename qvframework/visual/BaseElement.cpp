@@ -477,10 +477,7 @@ void BaseElement::updateTimelines(float dt) {
   const int32_t count = activeTimelines->count();
   for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
     Timeline* timeline = activeTimelines->objectAtIndex(i);
-    if (!timeline) continue;
-    QvRef<Timeline> keepAlive(timeline);
-    timeline->update(dt);
-    if (timeline->state == TIMELINE_STOPPED) finished.push_back(timeline);
+    if (timeline && timeline->update(dt)) finished.push_back(timeline);
   }
   // A timeline that an action played again after it finished stays listed.
   for (Timeline* timeline : finished) {

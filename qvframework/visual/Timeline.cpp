@@ -106,8 +106,8 @@ void Timeline::deactivateTracks() {
   }
 }
 
-void Timeline::update(float dt) {
-  if (state != TIMELINE_PLAYING) return;
+bool Timeline::update(float dt) {
+  if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
   // Actions and callbacks may remove this timeline from its owner while it runs.
   QvRef<Timeline> keepAlive(this);
   time = reverse ? time - dt : time + dt;
@@ -120,6 +120,7 @@ void Timeline::update(float dt) {
     }
   }
   if (passEnded()) endOfPass();
+  return state == TIMELINE_STOPPED;
 }
 
 bool Timeline::passEnded() const {

@@ -38,7 +38,8 @@ class Timeline : public QvObject {
   void pause();
   // Every track inactive, no callbacks.
   void stop();
-  void update(float dt);
+  // Whether the timeline is stopped afterwards (read while the update still holds it).
+  bool update(float dt);
   // A stopped timeline becomes paused; a playing one moves to the key frame's time.
   void jumpToKeyFrame(int32_t trackType, int32_t keyIndex);
   // Stops through the owner's timeline list (so the owner forgets it), or directly.

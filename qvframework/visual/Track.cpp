@@ -55,6 +55,7 @@ Track* Track::init(Timeline* owningTimeline, uint8_t trackType, int32_t capacity
   QvObject::init();
   timeline = owningTimeline;
   type = trackType;
+  movesOwnerProperty = componentsOf(type) > 0;
   active = false;
   relative = false;
   currentIndex = -1;
@@ -188,6 +189,24 @@ void Track::reset() {
 }
 
 void Track::updateInterpolated(float dt) {
+  // Most frames fall inside a continuous segment of a property track: the same steps as below,
+  // without the tests that only the other cases need.
+  BaseElement* owner = timeline ? timeline->owner : nullptr;
+  if (active && movesOwnerProperty && owner && timeline->timeQuantum == 0 &&
+      static_cast<std::size_t>(currentIndex) < keyFrames.size()) {
+    remaining -= dt;
+    elapsed += dt;
+    const float p = easeTransition(elapsed, remaining, keyFrames[static_cast<std::size_t>(currentIndex)].transition);
+    float values[4];
+    for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
+    writeProperty(owner, type, values);
+    if (static_cast<double>(remaining) <= kEpsilon) endSegment();
+    return;
+  }
+  updateInterpolatedInGeneral(dt);
+}
+
+void Track::updateInterpolatedInGeneral(float dt) {
   const int32_t count = keyFrameCount();
   if (!timeline || count == 0) return;
   const float now = timeline->time;

@@ -76,10 +76,14 @@ class Track : public QvObject {
   KeyFrame startValues;
   // Time carried into the next segment at once, so one long frame can cross several key frames.
   float overshoot = 0;
+  // Moves a property of the owner (position, scale, rotation, colour, skew): the frames inside
+  // a segment take a shorter path.
+  bool movesOwnerProperty = false;
   // Keeps the action arrays of an action track's key frames alive.
   QvArray<QvArrayBase>* actionLists = nullptr;
 
  private:
+  void updateInterpolatedInGeneral(float dt);
   void endSegment();
   bool reversed() const;
 };

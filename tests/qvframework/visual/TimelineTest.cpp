@@ -397,3 +397,51 @@ TEST_F(TimelineTest, CopiesAimActionsAtTheNewTarget) {
 }
 
 }  // namespace
+
+// A position track moves the owner on a shorter path inside its segments than the general one a
+// float-pointer track takes: over looping timelines, the same key frames give the same floats
+// on both, frame after frame, across segment ends, turns and long frames.
+TEST_F(TimelineTest, PropertyTracksMatchTheGeneralPathOverLoops) {
+  struct Loop {
+    uint8_t loopType;
+    int32_t loops;
+    float dt;
+    std::vector<float> times;  // of the three key frames (the first is the delay)
+    std::vector<uint8_t> transitions;
+  };
+  const std::vector<Loop> loops = {
+      {LOOP_PING_PONG, -1, 1.0f / 60, {0, 3, 2.5f}, {TRANSITION_EASE_IN_OUT, TRANSITION_EASE_IN_OUT, TRANSITION_LINEAR}},
+      {LOOP_PING_PONG, 3, 0.05f, {0.2f, 0.7f, 0}, {TRANSITION_LINEAR, TRANSITION_EASE_OUT, TRANSITION_EASE_IN}},
+      {LOOP_REPLAY, -1, 1.0f / 60, {0, 1.3f, 0.9f}, {TRANSITION_LINEAR, TRANSITION_EASE_OUT_IN, TRANSITION_HOLD}},
+      {LOOP_REPLAY, 6, 0.07f, {0, 0.5f, 0.25f}, {TRANSITION_EASE_IN, TRANSITION_EASE_IN_OUT, TRANSITION_IMMEDIATE}},
+      {LOOP_NONE, 0, 0.1f, {0.3f, 1, 1}, {TRANSITION_LINEAR, TRANSITION_EASE_IN, TRANSITION_EASE_OUT}},
+  };
+  const float xs[3] = {-40, 120.5f, 7.25f};
+  const float ys[3] = {3, -0.125f, 260};
+  for (std::size_t n = 0; n < loops.size(); ++n) {
+    const Loop& loop = loops[n];
+    SCOPED_TRACE("loop " + std::to_string(n));
+    float a = 0, b = 0;
+    Timeline* t = timeline();
+    for (int32_t k = 0; k < 3; ++k) {
+      t->addKeyFrame(KeyFrame::make(loop.times[k], keyFrameType(TRACK_POSITION, loop.transitions[k]), xs[k], ys[k]));
+      t->addKeyFrame(KeyFrame::makeFloatPointers(loop.times[k], loop.transitions[k], &a, &b, xs[k], ys[k]));
+    }
+    t->setLoopType(loop.loopType);
+    t->loopCount = loop.loops;
+    t->play();
+    std::vector<float> seen;
+    for (int32_t frame = 0; frame < 2000 && t->state == TIMELINE_PLAYING; ++frame) {
+      t->update(loop.dt);
+      ASSERT_EQ(owner->x, a) << "frame " << frame;
+      ASSERT_EQ(owner->y, b) << "frame " << frame;
+      seen.push_back(owner->x);
+    }
+    // The run moved through its segments rather than standing still.
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 10);
+    EXPECT_LT(seen.front(), 0);
+    EXPECT_GT(seen.back(), 50);
+    t->stop();
+  }
+}
