@@ -362,6 +362,8 @@ void GameController::onStart(int32_t reason) {
   }
   levelJustStarted = true;
   hud->reset();
+  // The HUD was laid out before this level's challenge was loaded (a timer or none).
+  hud->onModeChanged(state.getMode());
   logStartEvent();
   planStartRequests(reason);
   RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
