@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,20 @@ std::string quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// The lines that start with one of the heads, in their order.
+std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, std::initializer_list<const char*> heads) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    for (const char* head : heads) {
+      if (line.rfind(head, 0) == 0) {
+        kept.push_back(line);
+        break;
+      }
+    }
+  }
+  return kept;
 }
 
 // The RGBA pixels of a PNG file, rows top first; empty when it cannot be read.
@@ -1121,13 +1136,7 @@ TEST_F(HeadlessRunTest, TheModesOfALevelAndTheirHubTabsMatchTheirGoldens) {
                                     quoted(script(wait + "screenshot " + png + "\nwait 2\nquit\n")),
                                 "LSAN_OPTIONS=detect_leaks=0 ");
     ASSERT_EQ(run.exitCode, 0) << stderrText();
-    std::vector<std::string> shown;
-    for (const std::string& line : run.lines) {
-      for (const char* head : {"level: fruit grid", "level start", "hud counter", "hub sheet"}) {
-        if (line.rfind(head, 0) == 0) shown.push_back(line);
-      }
-    }
-    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(linesStartingWith(run.lines, {"level: fruit grid", "level start", "hud counter", "hub sheet"}), c.shown);
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
 }
