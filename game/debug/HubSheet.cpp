@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/debug/DebugSheets.h"
+#include "game/level/model/Challenge.h"
 #include "game/play/BlueStartHub.h"
 #include "game/play/StatusBar.h"
 #include "qvframework/visual/FlashAnimation.h"
@@ -33,6 +34,13 @@ HubSheet* HubSheet::createWithTab(int32_t tab) {
   sheet->addChild(StatusBar::create()->initWith(StatusBar::kMap, nullptr));
   std::printf("hub sheet: level %d-%d, tab %d\n", ProgressPrefs::getCurrentPack() + 1,
               ProgressPrefs::getCurrentLevel() + 1, tab);
+  // What the tab describes, one line a condition, for runs that cannot look at the picture.
+  const Challenge* tabs[] = {&Challenge::starsChallenge, &Challenge::fruitChallenge, &Challenge::levelChallenge};
+  if (tab >= 0 && tab < 3) {
+    for (const ChallengeDescriptionItem& item : Challenge::createDescriptionFtp(tabs[tab])) {
+      std::printf("hub sheet condition: %s\n", item.caption ? item.caption->toStdString().c_str() : "");
+    }
+  }
   return sheet;
 }
 

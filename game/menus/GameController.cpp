@@ -362,9 +362,15 @@ void GameController::onStart(int32_t reason) {
   }
   levelJustStarted = true;
   hud->reset();
+  // The HUD was laid out before this level's challenge was loaded (a timer or none).
+  hud->onModeChanged(state.getMode());
+  // The fruit counter shows its number from the start, before the first fruit is taken.
+  if (state.getMode() == 1) hud->onFruitsCollectedChanged(state.getFruitsCollected());
   logStartEvent();
   planStartRequests(reason);
   RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
+  const std::string counter = hud->counterText();
+  if (!counter.empty()) traceLine("hud counter " + counter);
 }
 
 void GameController::onWin() {

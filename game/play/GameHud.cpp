@@ -416,6 +416,13 @@ bool GameHud::updateTimer() {
   return true;
 }
 
+std::string GameHud::counterText() const {
+  if (!counterGroup->isEnabled()) return "";
+  const bool clock = clockIcon->isEnabled();
+  const QvString* text = (clock ? timeText : fruitText)->getString();
+  return std::string(clock ? "clock " : "fruits ") + (text ? text->toStdString() : "");
+}
+
 void GameHud::refreshTimer() {
   const bool was = timeText->updateable;
   timeText->updateable = true;

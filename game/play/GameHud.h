@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/level/model/GameState.h"
@@ -105,6 +106,8 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   void stopTimer();
   // False when there is no clock to show; else the clock text shows the time left.
   bool updateTimer();
+  // What the challenge counter shows: "fruits N/T", "clock M:SS", or empty when it is hidden.
+  std::string counterText() const;
 
   void update(float dt) override;
   void draw() override;

@@ -28,6 +28,7 @@ constexpr int32_t kSmallFont = 110;
 constexpr int32_t kMissionInfo = 209;
 constexpr int32_t kHubAtlas = 226, kPaperQuad = 2;  // "result_screen_ftp_2"'s paper
 constexpr float kIconGap = 15, kTextScale = 0.7f;
+constexpr float kRowOverlap = -18;  // the description box's offset between rows
 
 std::function<QvString*()>& levelLabelSource() {
   static std::function<QvString*()> source;
@@ -100,7 +101,7 @@ BaseElement* createMissionDescription(const Challenge* challenge) {
   const float paperWidth = getQuadSize(makeImageId(kHubAtlas, kPaperQuad)).x;
   const float width = paperWidth > 0 ? paperWidth - 2 * kPaperMargin : 450;
   VBox* box = VBox::create();
-  box->initWithOffsetAlignWidth(-18, BaseElement::HCENTER, width);
+  box->initWithOffsetAlignWidth(kRowOverlap, BaseElement::HCENTER, width);
   box->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   const ChallengeDescription items = Challenge::createDescriptionFtp(challenge);
   const float rowHeight = getQuadSize(makeImageId(kMissionInfo, 18)).y + 30;
@@ -134,9 +135,10 @@ BaseElement* createMissionDescription(const Challenge* challenge) {
       Text* plus = Text::createWithFont(kSmallFont, U"+"_qs);
       plus->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
       plus->color = startHubTextColor();
+      // The box's rows overlap: the sign gets a line of its own, as high as itself beyond both
+      // overlaps, so it stands between the two captions instead of over the first.
       BaseElement* between = BaseElement::create();
-      between->setSize(width, 0);
-      plus->y = -25;
+      between->setSize(width, plus->height - 2 * kRowOverlap);
       between->addChild(plus);
       box->addChild(between);
     }

@@ -27,7 +27,8 @@ namespace ScreenResourceLists {
 
 const std::vector<int32_t>& commonStartup() {
   static const std::vector<int32_t> ids = [] {
-    std::vector<int32_t> list{171, 40,  41,  215, 87,  176, 42,  193, 195, 72,  75,  192, 70,  194,
+    // The HUD's atlases (171, and 149 for the challenge counter) with its element files 40 and 41.
+    std::vector<int32_t> list{171, 149, 40,  41,  215, 87,  176, 42,  193, 195, 72,  75,  192, 70,  194,
                               74,  191, 69,  241, 104, 212, 85,  131, 15,  211, 84,  185, 53,  213,
                               214, 217, 238, 89,  101, 141, 246, 105, 235, 236, 88,  98,  99,  366,
                               356, 357, 376, 216, 314, 315, 310, 311, 312, 313, 332, 218, 247, 219,

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,20 @@ std::string quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// The lines that start with one of the heads, in their order.
+std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines, std::initializer_list<const char*> heads) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    for (const char* head : heads) {
+      if (line.rfind(head, 0) == 0) {
+        kept.push_back(line);
+        break;
+      }
+    }
+  }
+  return kept;
 }
 
 // The RGBA pixels of a PNG file, rows top first; empty when it cannot be read.
@@ -1086,6 +1101,44 @@ TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_1_1.png"));
   EXPECT_TRUE(matchesGoldenPng(pause, KREL2_GAME_GOLDEN_DIR, "level_1_1_pause.png"));
+}
+
+// A level's modes as the game shows them: the fruit counter over the fruit grid, the clock of a
+// timed challenge, and the start hub's three tabs describing each way of playing a level with
+// both challenge nodes. Each run also says what it shows, so a picture cannot pass without it.
+TEST_F(HeadlessRunTest, TheModesOfALevelAndTheirHubTabsMatchTheirGoldens) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
+                                       " \"PREFS_CURRENT_PACK\": 1, \"PREFS_CURRENT_LEVEL\": 6}");
+  struct Case {
+    const char* golden;
+    const char* arguments;  // a level played in a mode, or the hub of the current level (2-7)
+    std::vector<std::string> shown;  // lines of standard output, in order
+  };
+  const Case cases[] = {
+      {"level_2_8_fruits.png", "--play 2-8 --mode 1",
+       {"level: fruit grid of 119 fruits", "level start 2-8 mode 1 reason 2", "hud counter fruits 0/29"}},
+      {"level_2_9_clock.png", "--play 2-9 --mode 2", {"level start 2-9 mode 2 reason 2", "hud counter clock 0:06"}},
+      {"hub_2_7_tab0.png", "--hub-sheet 0", {"hub sheet: level 2-7, tab 0", "hub sheet condition: Collect 3 stars"}},
+      {"hub_2_7_tab1.png", "--hub-sheet 1",
+       {"hub sheet: level 2-7, tab 1", "hub sheet condition: Collect at least 36 fruits"}},
+      {"hub_2_7_tab2.png", "--hub-sheet 2",
+       {"hub sheet: level 2-7, tab 2", "hub sheet condition: Collect 1 stars", "hub sheet condition: Finish in time"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const std::string png = dir.file(c.golden);
+    const bool level = std::string(c.arguments).rfind("--play", 0) == 0;
+    // A level once its screen has faded in; the hub once its tabs and medals have settled.
+    const std::string wait = level ? "until trace \"level start\" within 600\nwait 90\n" : "wait 90\n";
+    const RunResult run = krel2("--headless --trace --country GB --seed 3 " + std::string(c.arguments) +
+                                    " --with-prefs " + quoted(prefs) + " --script " +
+                                    quoted(script(wait + "screenshot " + png + "\nwait 2\nquit\n")),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_EQ(linesStartingWith(run.lines, {"level: fruit grid", "level start", "hud counter", "hub sheet"}), c.shown);
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
+  }
 }
 
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.
