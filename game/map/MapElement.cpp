@@ -171,14 +171,12 @@ void MapElement::addBackgrounds() {
     // The first set is child 1 at timeline 1, the second child 0 at timeline 0.
     const int32_t child = set == 0 ? 1 : 0;
     const int32_t layer = set == 0 ? CustomScrollableContainer::kBackgrounds1 : CustomScrollableContainer::kBackgrounds2;
-    // The stretches in order, then again from the first until the map's end: a longer road keeps
-    // the stretches where they were and only adds more after them.
-    constexpr int32_t kStretches = kLastPackFile - kFirstPackFile + 1;
+    // One stretch per pack file, side by side from the left end; each stretch is as wide as its
+    // art, so the art decides where one pack's ground gives way to the next.
     float x = 0;
-    // After the first round, go on only while a stretch was laid (x grew) and the end is not reached.
-    for (int32_t i = 0; i < kStretches || (x > 0 && x < width); ++i) {
-      BaseElement* piece = packPiece(kFirstPackFile + i % kStretches, child, child);
-      if (!piece || piece->width <= 0) continue;
+    for (int32_t file = kFirstPackFile; file <= kLastPackFile; ++file) {
+      BaseElement* piece = packPiece(file, child, child);
+      if (!piece) continue;
       addBackgroundPiece(layer, piece, x);
       x += piece->width;
     }

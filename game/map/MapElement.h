@@ -70,7 +70,7 @@ class MapElement : public BaseElement {
 
  private:
   MapElement* initMap();
-  // The pack stretches behind the whole map, after its width is known.
+  // One stretch per pack file, side by side from the left end; the art sets their widths.
   void addBackgrounds();
   void addBackgroundPiece(int32_t layer, BaseElement* piece, float x);
   void addComingSoonSign();

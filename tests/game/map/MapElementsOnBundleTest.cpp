@@ -14,6 +14,7 @@
 #include "game/map/LevelElement.h"
 #include "game/map/LevelNode.h"
 #include "game/map/MapChompel.h"
+#include "game/map/MapElement.h"
 #include "game/map/SoloElement.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
@@ -22,8 +23,10 @@
 #include "game/resources/ResourceIds.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/RenderStateStack.h"
@@ -468,3 +471,44 @@ TEST_F(MapElementsOnBundleTest, TheMissionsBoardCountsDownToTheNearestDeadlineWh
 }
 
 }  // namespace
+
+// The bundle's map lays one ground stretch per pack side by side, each as wide as its art: each
+// pack's road, its last level included, stands on its own pack's ground, and the right end past
+// the last pack does not start the first pack's ground again.
+TEST_F(MapElementsOnBundleTest, EveryPacksLevelsStandOnTheirOwnPacksGround) {
+  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+  for (int32_t id = 57; id <= 62; ++id) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+  map->releaseAllElements();
+  Platform::removePath(QvNative::ApplicationFunctionality::getCachesPath(
+                           QvString::createWithUtf8(MapStructure::kDocumentName, -1))->toStdString());
+  MapStructure::resetInstance();
+  map = &MapStructure::instance();
+  MapElement* element = MapElement::create();
+  element->retain();
+  // The stretch (0-based pack file) under a point of the map, -1 where none lies.
+  const std::vector<BaseElement*>& grounds = element->getScroller()->layer(CustomScrollableContainer::kBackgrounds1);
+  ASSERT_EQ(grounds.size(), 6u);
+  const auto stretchUnder = [&](float x) {
+    for (std::size_t i = 0; i < grounds.size(); ++i) {
+      // A holder is half as wide again as its stretch and starts a quarter stretch before it.
+      const float width = grounds[i]->width / 1.5f, left = grounds[i]->x + 0.25f * width;
+      if (x >= left && x < left + width) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // Each pack's first level, the end of its road, and the junkyard's last level.
+  const struct {
+    int pack, level;
+  } cases[] = {{0, 0}, {0, 19}, {1, 0}, {1, 19}, {2, 0}, {2, 19}, {2, 23}};
+  for (const auto& c : cases) {
+    LevelNode* node = map->getLevelNode(c.pack, c.level);
+    ASSERT_NE(node, nullptr) << c.pack << "-" << c.level;
+    BaseElement* button = node->getElement();
+    // Both edges of the button, not only its centre.
+    for (float x : {button->x - button->width / 2, button->x + button->width / 2})
+      EXPECT_EQ(stretchUnder(x), c.pack) << "level " << c.pack + 1 << "-" << c.level + 1 << " edge at " << x;
+  }
+  const int rightEnd = stretchUnder(element->width - 1);
+  EXPECT_GT(rightEnd, 2) << "the map's right end lies past the last pack's ground";
+  element->release();
+}
