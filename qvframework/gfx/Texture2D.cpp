@@ -82,6 +82,10 @@ void convertPixels(const uint8_t* src, int32_t width, int32_t height, int32_t pa
   }
 }
 
+// A texture's own buffer: zeroed only where the image leaves padding, since zeroing a large
+// image that is then written over costs a pass over its memory.
+uint8_t* newPixels(std::size_t size, bool padded) { return padded ? new uint8_t[size]() : new uint8_t[size]; }
+
 }  // namespace
 
 // ---- Creation ----
@@ -243,11 +247,13 @@ void Texture2D::setPixels(const uint8_t* source, int32_t w, int32_t h, bool conv
   contentFractionX = width ? static_cast<float>(w) / static_cast<float>(width) : 0;
   contentFractionY = height ? static_cast<float>(h) / static_cast<float>(height) : 0;
   if (!source || w == 0 || h == 0) return;
+  // Only the padding of an odd size is left unwritten by the copies below.
+  const bool padded = width != w || height != h;
 
   if (convert) {
     if (pixelFormat < kPixelRGBA8888 || pixelFormat > kPixelRGBA5551) return;
     const std::size_t size = static_cast<std::size_t>(width) * height * static_cast<std::size_t>(bytesPerPixel(pixelFormat));
-    pixels = new uint8_t[size]();
+    pixels = newPixels(size, padded);
     ownsPixels = true;
     pixelDataSize = static_cast<int32_t>(size);
     convertPixels(source, w, h, width, pixelFormat, pixels);
@@ -272,7 +278,7 @@ void Texture2D::setPixels(const uint8_t* source, int32_t w, int32_t h, bool conv
     return;
   }
   const std::size_t size = static_cast<std::size_t>(width) * height * bpp;
-  pixels = new uint8_t[size]();
+  pixels = newPixels(size, padded);
   for (int32_t y = 0; y < h; ++y) {
     std::memcpy(pixels + static_cast<std::size_t>(y) * width * bpp, source + static_cast<std::size_t>(y) * w * bpp,
                 static_cast<std::size_t>(w) * bpp);

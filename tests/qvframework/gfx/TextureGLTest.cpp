@@ -2,6 +2,7 @@
 // draw, every pixel format, PVR without GL support for it, and a lost context restored.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -221,6 +222,39 @@ TEST_F(TextureGLTest, UploadWhileAnotherTexturesQuadsWaitKeepsBothPictures) {
     EXPECT_TRUE(pixelNear(gl.pixelAt(8, 8), red)) << c.name;
     EXPECT_TRUE(pixelNear(gl.pixelAt(48, 8), blue)) << c.name;
     EXPECT_TRUE(pixelNear(gl.pixelAt(88, 8), red)) << c.name;
+  }
+}
+
+// An odd-sized image is copied into rows and columns padded to even sizes: the padding must read
+// as transparent black even when the buffer comes back dirty from the heap, and the image itself
+// lands unchanged (premultiplied when converted from decoded B, G, R, A).
+TEST_F(TextureGLTest, OddSizedPixelsGetZeroPaddingAndKeepTheirImage) {
+  struct Case {
+    const char* name;
+    bool convert;
+  };
+  for (const Case& c : {Case{"raw copy", false}, Case{"converted", true}}) {
+    constexpr int32_t kSide = 3, kPadded = 4;
+    std::vector<uint8_t> source;
+    for (int32_t i = 0; i < kSide * kSide; ++i) source.insert(source.end(), {uint8_t(10 + i), 20, 30, 255});
+    // A freed buffer of the padded size, dirty, for the texture's allocation to reuse.
+    delete[] static_cast<uint8_t*>(std::memset(new uint8_t[kPadded * kPadded * 4], 0xAB, kPadded * kPadded * 4));
+    auto* texture = qvAutorelease((new Texture2D())->initWithPixels(nullptr, kPixelRGBA8888, 0, 0, false, true));
+    texture->setPixels(source.data(), kSide, kSide, c.convert, true);
+    ASSERT_EQ(texture->width, kPadded) << c.name;
+    ASSERT_EQ(texture->height, kPadded) << c.name;
+    ASSERT_NE(texture->pixels, nullptr) << c.name;
+    for (int32_t y = 0; y < kPadded; ++y) {
+      for (int32_t x = 0; x < kPadded; ++x) {
+        const uint8_t* got = texture->pixels + (y * kPadded + x) * 4;
+        std::vector<uint8_t> want(4, 0);
+        if (x < kSide && y < kSide) {
+          const uint8_t* in = &source[static_cast<std::size_t>(y * kSide + x) * 4];
+          want = c.convert ? std::vector<uint8_t>{in[2], in[1], in[0], in[3]} : std::vector<uint8_t>(in, in + 4);
+        }
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 4), want) << c.name << " at " << x << "," << y;
+      }
+    }
   }
 }
 
