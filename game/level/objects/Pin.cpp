@@ -113,6 +113,12 @@ void BindingMotorized::update(float dt) {
 
 Pin* Pin::create() { return qvAutorelease(new Pin()); }
 
+Pin::Binding Pin::bindingFor(bool enableMotor, bool fixedRotation, bool pinToWorld) {
+  if (enableMotor) return kMotorized;
+  if (fixedRotation) return pinToWorld ? kLockedWorld : kLocked;
+  return kRotating;
+}
+
 Pin* Pin::initWithScene(LevelWorld* owner, const QvDictionary* attributes) {
   if (!SingleBodyObject::initWithScene(owner, 0.0f, 0.0f)) return nullptr;
   touchFlags &= ~kTouchable;
@@ -128,22 +134,24 @@ Pin* Pin::initWithScene(LevelWorld* owner, const QvDictionary* attributes) {
   useExplicitScale = Attributes::numericFlag(attributes, U"use_explicit_scale");
   explicitScale = Attributes::number(attributes, U"explicit_scale");
   BaseElement* binding = nullptr;
-  if (enableMotor) {
-    binding = (new BindingMotorized())->initWithPin(this, motorSpeed >= 0.0f ? 1.0f : -1.0f);
-    bindingType = kMotorized;
-  } else if (fixedRotation && pinToWorld) {
-    for (int32_t i = 0; i < 2; ++i) {
-      plates[i] = quadImage(kPlankImage, 8 + i);
-      plates[i]->setAnchors(CENTER, kNoParentAnchor);
-      addChild(plates[i]);
-    }
-    bindingType = kLockedWorld;
-  } else if (fixedRotation) {
-    binding = (new BindingLocked())->init();
-    bindingType = kLocked;
-  } else {
-    binding = (new BindingRotating())->initWithPin(this);
-    bindingType = kRotating;
+  bindingType = bindingFor(enableMotor, fixedRotation, pinToWorld);
+  switch (bindingType) {
+    case kMotorized:
+      binding = (new BindingMotorized())->initWithPin(this, motorSpeed >= 0.0f ? 1.0f : -1.0f);
+      break;
+    case kLockedWorld:
+      for (int32_t i = 0; i < 2; ++i) {
+        plates[i] = quadImage(kPlankImage, 8 + i);
+        plates[i]->setAnchors(CENTER, kNoParentAnchor);
+        addChild(plates[i]);
+      }
+      break;
+    case kLocked:
+      binding = (new BindingLocked())->init();
+      break;
+    default:
+      binding = (new BindingRotating())->initWithPin(this);
+      break;
   }
   if (binding) {
     qvAutorelease(binding);

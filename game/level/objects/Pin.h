@@ -58,6 +58,8 @@ class Pin : public SingleBodyObject, public DestructionDelegate {
  public:
   enum Binding : int32_t { kMotorized = 0, kRotating = 1, kLocked = 2, kLockedWorld = 3 };
   static constexpr float kDefaultPlateScale = 0.77f;
+  // The binding a node's flags ask for: the motor wins, then a rotation locked to the world.
+  static Binding bindingFor(bool enableMotor, bool fixedRotation, bool pinToWorld);
 
   static Pin* create();
   // Reads the node and builds the binding; the joints come with createJoints.

@@ -7,6 +7,7 @@
 
 #include "game/level/scene/LevelLoading.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "game/level/objects/Pin.h"
 #include "game/level/objects/Rope.h"
 #include "game/resources/LevelResources.h"
 #include "qvframework/core/QvDictionary.h"
@@ -211,10 +212,10 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
       std::vector<int32_t> needs = art != artOfKinds().end() ? art->second : std::vector<int32_t>();
       if (wood) needs.push_back(249);
       if (node.kind == "pin") {
-        // A world-locked pin (fixed rotation, no motor) draws wooden plates; the others the binding button.
+        // A world-locked pin draws wooden plates; the others the binding button.
         const auto flag = [&](const char* name) { return std::strtod(text(node.xml, name).c_str(), nullptr) != 0.0; };
-        const bool worldLocked = !flag("enable_motor") && flag("fixed_rotation") && flag("pin_to_world");
-        needs.push_back(worldLocked ? 249 : 121);
+        const Pin::Binding binding = Pin::bindingFor(flag("enable_motor"), flag("fixed_rotation"), flag("pin_to_world"));
+        needs.push_back(binding == Pin::kLockedWorld ? 249 : 121);
       }
       for (int32_t resource : needs) {
         if (!levelHasResource(resource, context.pack, context.level)) {
