@@ -3,16 +3,19 @@
 // looks; the hero wears the hat of the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/map/CartoonElement.h"
 #include "game/map/ChestElement.h"
 #include "game/map/ChestNode.h"
 #include "game/map/GatesElement.h"
 #include "game/map/GatesNode.h"
 #include "game/map/LevelElement.h"
 #include "game/map/LevelNode.h"
+#include "game/map/MapBungee.h"
 #include "game/map/MapChompel.h"
 #include "game/map/MapElement.h"
 #include "game/map/SoloElement.h"
@@ -472,43 +475,95 @@ TEST_F(MapElementsOnBundleTest, TheMissionsBoardCountsDownToTheNearestDeadlineWh
 
 }  // namespace
 
-// The bundle's map lays one ground stretch per pack side by side, each as wide as its art: each
-// pack's road, its last level included, stands on its own pack's ground, and the right end past
-// the last pack does not start the first pack's ground again.
-TEST_F(MapElementsOnBundleTest, EveryPacksLevelsStandOnTheirOwnPacksGround) {
-  ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
-  for (int32_t id = 57; id <= 62; ++id) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
-  map->releaseAllElements();
-  Platform::removePath(QvNative::ApplicationFunctionality::getCachesPath(
-                           QvString::createWithUtf8(MapStructure::kDocumentName, -1))->toStdString());
-  MapStructure::resetInstance();
-  map = &MapStructure::instance();
-  MapElement* element = MapElement::create();
-  element->retain();
+// The bundle's map lays one ground stretch per pack side by side, each as wide as its art. No
+// node reaches across the seam of two stretches, each pack's levels (its side branch included)
+// stand on its own pack's ground, and the right end past the last pack does not start the first
+// pack's ground again. The side branches keep clear of every other node and of the main road.
+class BundleMapLayoutTest : public MapElementsOnBundleTest {
+ protected:
+  void SetUp() override {
+    MapElementsOnBundleTest::SetUp();
+    ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
+    for (int32_t id = 57; id <= 62; ++id) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+    ASSERT_NE(manager->loadResource(CartoonElement::kElementFile, false), nullptr);
+    map->releaseAllElements();
+    Platform::removePath(QvNative::ApplicationFunctionality::getCachesPath(
+                             QvString::createWithUtf8(MapStructure::kDocumentName, -1))->toStdString());
+    MapStructure::resetInstance();
+    map = &MapStructure::instance();
+    element = MapElement::create();
+    element->retain();
+  }
+  void TearDown() override {
+    element->release();
+    MapElementsOnBundleTest::TearDown();
+  }
+
   // The stretch (0-based pack file) under a point of the map, -1 where none lies.
-  const std::vector<BaseElement*>& grounds = element->getScroller()->layer(CustomScrollableContainer::kBackgrounds1);
-  ASSERT_EQ(grounds.size(), 6u);
-  const auto stretchUnder = [&](float x) {
+  int stretchUnder(float x) const {
+    const std::vector<BaseElement*>& grounds = element->getScroller()->layer(CustomScrollableContainer::kBackgrounds1);
     for (std::size_t i = 0; i < grounds.size(); ++i) {
       // A holder is half as wide again as its stretch and starts a quarter stretch before it.
       const float width = grounds[i]->width / 1.5f, left = grounds[i]->x + 0.25f * width;
       if (x >= left && x < left + width) return static_cast<int>(i);
     }
     return -1;
-  };
-  // Each pack's first level, the end of its road, and the junkyard's last level.
-  const struct {
-    int pack, level;
-  } cases[] = {{0, 0}, {0, 19}, {1, 0}, {1, 19}, {2, 0}, {2, 19}, {2, 23}};
-  for (const auto& c : cases) {
-    LevelNode* node = map->getLevelNode(c.pack, c.level);
-    ASSERT_NE(node, nullptr) << c.pack << "-" << c.level;
-    BaseElement* button = node->getElement();
-    // Both edges of the button, not only its centre.
-    for (float x : {button->x - button->width / 2, button->x + button->width / 2})
-      EXPECT_EQ(stretchUnder(x), c.pack) << "level " << c.pack + 1 << "-" << c.level + 1 << " edge at " << x;
   }
-  const int rightEnd = stretchUnder(element->width - 1);
-  EXPECT_GT(rightEnd, 2) << "the map's right end lies past the last pack's ground";
-  element->release();
+
+  struct Box {
+    std::string id;
+    float left, top, right, bottom;
+    bool holds(Vector p) const { return p.x > left && p.x < right && p.y > top && p.y < bottom; }
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+  };
+  // The drawn nodes (joints draw nothing) with the boxes of their elements.
+  std::vector<std::pair<GraphNode*, Box>> drawnNodes() const {
+    std::vector<std::pair<GraphNode*, Box>> boxes;
+    for (GraphNode* node : map->getAllNodes()) {
+      if (node->getType() == GraphNode::kPoint) continue;
+      BaseElement* e = node->getElement();
+      const std::string id = node->getType() == GraphNode::kLevel ? node->getId() : std::to_string(node->getType()) + "_" + node->getId();
+      boxes.push_back({node, Box{id, e->x - e->width / 2, e->y - e->height / 2, e->x + e->width / 2, e->y + e->height / 2}});
+    }
+    return boxes;
+  }
+
+  MapElement* element = nullptr;
+};
+
+TEST_F(BundleMapLayoutTest, EveryNodeStandsOnOneGroundAndEveryLevelOnItsOwnPacks) {
+  ASSERT_EQ(element->getScroller()->layer(CustomScrollableContainer::kBackgrounds1).size(), 6u);
+  int levels = 0;
+  for (const auto& [node, box] : drawnNodes()) {
+    const int under = stretchUnder(box.left);
+    EXPECT_EQ(stretchUnder(box.right), under) << box.id << " reaches from " << box.left << " to " << box.right;
+    if (node->getType() != GraphNode::kLevel) continue;
+    ++levels;
+    EXPECT_EQ(under, static_cast<LevelNode*>(node)->getPack()) << "level " << box.id << " at " << box.left;
+  }
+  EXPECT_EQ(levels, 72) << "every level of the three packs was looked at";
+  EXPECT_GT(stretchUnder(element->width - 1), 2) << "the map's right end lies past the last pack's ground";
+}
+
+TEST_F(BundleMapLayoutTest, SideBranchesKeepClearOfOtherNodesAndOfTheMainRoad) {
+  std::vector<Vector> road;
+  for (const MapRope& rope : map->getPathPoints()) {
+    if (rope.side != 0) continue;
+    const MapBungee::Mesh mesh = MapBungee::buildMesh(rope.points, rope.before, rope.after, 0);
+    road.insert(road.end(), mesh.vertices.begin(), mesh.vertices.end());
+  }
+  ASSERT_FALSE(road.empty());
+  const auto boxes = drawnNodes();
+  int sideNodes = 0;
+  for (const auto& [node, box] : boxes) {
+    if (node->side != 1) continue;
+    ++sideNodes;
+    const bool onRoad = std::any_of(road.begin(), road.end(), [&box](Vector p) { return box.holds(p); });
+    EXPECT_FALSE(onRoad) << box.id << " lies on the main road";
+    for (const auto& [other, otherBox] : boxes) {
+      if (other == node) continue;
+      EXPECT_FALSE(box.overlaps(otherBox)) << box.id << " overlaps " << otherBox.id;
+    }
+  }
+  EXPECT_GE(sideNodes, 3 * 5) << "every pack's gate and four levels on its side branch";
 }
