@@ -1119,11 +1119,11 @@ TEST_F(HeadlessRunTest, TheModesOfALevelAndTheirHubTabsMatchTheirGoldens) {
       {"level_2_8_fruits.png", "--play 2-8 --mode 1",
        {"level: fruit grid of 119 fruits", "level start 2-8 mode 1 reason 2", "hud counter fruits 0/29"}},
       {"level_2_9_clock.png", "--play 2-9 --mode 2", {"level start 2-9 mode 2 reason 2", "hud counter clock 0:06"}},
-      {"hub_2_7_tab0.png", "--hub-sheet 0", {"hub sheet: level 2-7, tab 0", "hub sheet condition: Collect 3 stars"}},
+      {"hub_2_7_tab0.png", "--hub-sheet 0", {"hub sheet: level 2-7, tab 0", "hub sheet condition: Collect stars: 3"}},
       {"hub_2_7_tab1.png", "--hub-sheet 1",
        {"hub sheet: level 2-7, tab 1", "hub sheet condition: Collect at least 36 fruits"}},
       {"hub_2_7_tab2.png", "--hub-sheet 2",
-       {"hub sheet: level 2-7, tab 2", "hub sheet condition: Collect 1 stars", "hub sheet condition: Finish in time"}},
+       {"hub sheet: level 2-7, tab 2", "hub sheet condition: Collect stars: 1", "hub sheet condition: Finish in time"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

@@ -43,7 +43,7 @@ TEST_F(ChallengeDescriptionTest, EveryConditionInOrderWithItsIconAndCaption) {
   const Challenge challenge = everyCondition();
   const ChallengeDescription items = Challenge::createDescriptionFtp(&challenge);
   EXPECT_EQ(captions(items),
-            (std::vector<std::string>{"Collect 2 stars", "collect clever", "Score at least 500",
+            (std::vector<std::string>{"Collect stars: 2", "collect clever", "Score at least 500",
                                       "Collect at least 20 fruits", "Use at most 3 ropes", "Finish in time", "No frogs",
                                       "No fireballs"}));
   ASSERT_EQ(items.size(), 8u);
@@ -95,7 +95,7 @@ TEST_F(ChallengeDescriptionTest, NothingToDescribe) {
   Challenge noStars;
   noStars.desiredStars = 0;
   ASSERT_EQ(Challenge::createDescriptionFtp(&noStars).size(), 1u);
-  EXPECT_EQ(captions(Challenge::createDescriptionFtp(&noStars))[0], "Collect 0 stars");
+  EXPECT_EQ(captions(Challenge::createDescriptionFtp(&noStars))[0], "Collect stars: 0");
 }
 
 // The paid edition's atlas is not in this build: its lines come without fruits, and its icons
@@ -106,7 +106,7 @@ TEST_F(ChallengeDescriptionTest, ThePaidEditionWithoutItsAtlas) {
   const ChallengeDescription items = Challenge::createDescription(&challenge);
   const ChallengeDescription again = Challenge::createDescription(&challenge);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(captions(items), (std::vector<std::string>{"Collect 2 stars", "collect clever", "Score at least 500",
+  EXPECT_EQ(captions(items), (std::vector<std::string>{"Collect stars: 2", "collect clever", "Score at least 500",
                                                        "Use at most 3 ropes", "Finish in time", "No frogs", "No fireballs"}));
   EXPECT_EQ(captions(again), captions(items));
   std::size_t times = 0;
