@@ -528,6 +528,17 @@ class BundleMapLayoutTest : public MapElementsOnBundleTest {
     return boxes;
   }
 
+  // The strips the map draws for its ropes: the main road's only, or every rope.
+  std::vector<Vector> ropeVertices(bool mainRoadOnly) const {
+    std::vector<Vector> vertices;
+    for (const MapRope& rope : map->getPathPoints()) {
+      if (mainRoadOnly && rope.side != 0) continue;
+      const MapBungee::Mesh mesh = MapBungee::buildMesh(rope.points, rope.before, rope.after, rope.side);
+      vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+    }
+    return vertices;
+  }
+
   MapElement* element = nullptr;
 };
 
@@ -546,12 +557,7 @@ TEST_F(BundleMapLayoutTest, EveryNodeStandsOnOneGroundAndEveryLevelOnItsOwnPacks
 }
 
 TEST_F(BundleMapLayoutTest, SideBranchesKeepClearOfOtherNodesAndOfTheMainRoad) {
-  std::vector<Vector> road;
-  for (const MapRope& rope : map->getPathPoints()) {
-    if (rope.side != 0) continue;
-    const MapBungee::Mesh mesh = MapBungee::buildMesh(rope.points, rope.before, rope.after, 0);
-    road.insert(road.end(), mesh.vertices.begin(), mesh.vertices.end());
-  }
+  const std::vector<Vector> road = ropeVertices(true);
   ASSERT_FALSE(road.empty());
   const auto boxes = drawnNodes();
   int sideNodes = 0;
@@ -566,4 +572,29 @@ TEST_F(BundleMapLayoutTest, SideBranchesKeepClearOfOtherNodesAndOfTheMainRoad) {
     }
   }
   EXPECT_GE(sideNodes, 3 * 5) << "every pack's gate and four levels on its side branch";
+}
+
+// The plants (and the junkyard's scrap) of every pack's stretch stand clear of the nodes and of
+// every rope, side branches included.
+TEST_F(BundleMapLayoutTest, PlantsKeepClearOfNodesAndRopes) {
+  const std::vector<Vector> ropes = ropeVertices(false);
+  const auto nodes = drawnNodes();
+  int plants = 0;
+  for (BaseElement* holder : element->getScroller()->layer(CustomScrollableContainer::kBackgrounds2)) {
+    ASSERT_EQ(holder->childrenCount(), 1);
+    const BaseElement* piece = holder->getChild(0);
+    // A holder is half as wide again as its stretch and starts a quarter stretch before it.
+    const float centreX = holder->x + 0.25f * piece->width + piece->width / 2, centreY = holder->height / 2;
+    for (int32_t i = 0; i < piece->childrenCount(); ++i) {
+      const BaseElement* plant = piece->getChild(i);
+      const float x = centreX + plant->x, y = centreY + plant->y;
+      const Box box{"plant at " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)),
+                    x - plant->width / 2, y - plant->height / 2, x + plant->width / 2, y + plant->height / 2};
+      ++plants;
+      EXPECT_TRUE(std::none_of(ropes.begin(), ropes.end(), [&box](Vector p) { return box.holds(p); }))
+          << box.id << " lies on a rope";
+      for (const auto& [node, nodeBox] : nodes) EXPECT_FALSE(box.overlaps(nodeBox)) << box.id << " overlaps " << nodeBox.id;
+    }
+  }
+  EXPECT_GT(plants, 3 * 20) << "the plants of the three packs were looked at";
 }

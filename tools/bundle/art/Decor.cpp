@@ -171,7 +171,48 @@ void bolt(cairo_t* cr, Colour c) {
   fillLit(cr, c, 0, 0, 46, kOutline);
 }
 
+// A piece drawn at (x, y), scaled from its 100-unit square.
+template <typename Draw>
+void placed(cairo_t* cr, double x, double y, double scale, Draw draw) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scale, scale);
+  draw();
+  cairo_restore(cr);
+}
+
+void crate(cairo_t* cr, Colour c) {
+  roundedRectPath(cr, -26, -20, 52, 40, 4);
+  fillLit(cr, c, 0, 0, 30, kOutline);
+  for (double y : {-7.0, 7.0}) {
+    cairo_move_to(cr, -24, y);
+    cairo_line_to(cr, 24, y);
+  }
+  strokeInk(cr, 2, darker(c, 0.35));
+}
+
 }  // namespace
+
+void paintJunkPile(cairo_t* cr, int kind) {
+  const ThemeLook look = lookOf(Theme::kJunkyard);
+  switch (kind % 3) {
+    case 0:  // a crate with a tyre leaning on it and a gear on top
+      placed(cr, -12, 28, 1, [&] { crate(cr, look.fill); });
+      placed(cr, 26, 28, 0.5, [&] { tire(cr); });
+      placed(cr, -10, -16, 0.62, [&] { gear(cr, Palette::kMetal); });
+      break;
+    case 1:  // a heap of tyres
+      placed(cr, -20, 28, 0.5, [&] { tire(cr); });
+      placed(cr, 20, 28, 0.5, [&] { tire(cr); });
+      placed(cr, 0, -2, 0.55, [&] { tire(cr); });
+      break;
+    default:  // two tins and a gear lying beside them
+      placed(cr, 24, 36, 0.3, [&] { gear(cr, Palette::kMetal); });
+      placed(cr, -18, 20, 0.7, [&] { canOfTin(cr, look.accent); });
+      placed(cr, 8, 26, 0.55, [&] { canOfTin(cr, darker(look.accent, 0.3)); });
+      break;
+  }
+}
 
 void paintDecor(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);

@@ -1,18 +1,45 @@
 // The world map: level buttons, locks, medal slots, gates, chests with their treasure and
 // sparkle, the television, the friends' picture frame and the missions board of "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
-// coming-soon signboard. Quads the map does not draw yet are plain round icons.
+// junkyard's scrap piles; the coming-soon signboard. Quads the map does not draw yet are plain
+// round icons.
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
 #include "tools/bundle/art/Style.h"
+#include "tools/bundle/art/Themes.h"
 
 namespace Bundle::Art {
 namespace {
 
 constexpr double kOutline = 3;
-// One tint per pack: meadow, desert, orchard, lagoon, forest, sunset.
+// One tint per pack: meadow, desert, orchard, lagoon, forest, sunset; the leaves of the map's
+// trees and bushes take them too.
 const Colour kPackGround[] = {hex(0x7CC85A), hex(0xE8C46A), hex(0xA6D45E), hex(0x5EC8B0), hex(0x4FA45E), hex(0xE79A7E)};
 const Colour kPackSky[] = {hex(0xBFE8FF), hex(0xFFE9B8), hex(0xD8F2FF), hex(0xB8F0F0), hex(0xCBE8D4), hex(0xFFD2C2)};
+// The third pack's levels play in the junkyard: its stretch of the map is a grey scrap yard in
+// the junkyard levels' colours, with scrap piles (these quads of "map_all_packs_assets") for
+// plants.
+constexpr int kJunkyardPack = 2;
+constexpr int kFirstJunkPile = 6;
+constexpr int kJunkPiles = 3;
+// Scrap standing out of the junkyard's ground against its far hills, in the ground's colour.
+constexpr int kFirstJunkOutline = 9;
+constexpr int kJunkOutlines = 2;
+
+struct GroundLook {
+  Colour skyTop, skyBottom, hills, ground;
+};
+
+GroundLook groundLook(int pack) {
+  if (pack == kJunkyardPack) {
+    const ThemeLook look = lookOf(Theme::kJunkyard);
+    // The ground is the far hills' grey as the scrap's 16-bit atlas keeps it (four bits a
+    // channel), so the scrap standing out of the ground has no seam where its foot sinks in.
+    const Colour ground = hex(0x666677);
+    return {lighter(look.skyTop, 0.2), look.skyBottom, mix(look.far, look.skyBottom, 0.35), ground};
+  }
+  return {lighter(kPackSky[pack], 0.3), kPackSky[pack], lighter(kPackGround[pack], 0.25), kPackGround[pack]};
+}
 
 void plainIcon(cairo_t* cr, const Quad& quad) {
   centred(cr, quad, [&](cairo_t* c) { ball(c, 0, 0, 40, cycleColour(quad.index), kOutline); });
@@ -208,12 +235,11 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
 // ---- 188 "map_all_pack_background": one pack's sky over rolling hills ----
 
 void paintPackGround(cairo_t* cr, const Quad& quad) {
-  const int pack = quad.index % 6;
+  const GroundLook look = groundLook(quad.index % 6);
   const double w = quad.width, h = quad.height;
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
-  const Colour top = lighter(kPackSky[pack], 0.3), bottom = kPackSky[pack];
-  cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
+  cairo_pattern_add_color_stop_rgb(sky, 0, look.skyTop.r, look.skyTop.g, look.skyTop.b);
+  cairo_pattern_add_color_stop_rgb(sky, 1, look.skyBottom.r, look.skyBottom.g, look.skyBottom.b);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_set_source(cr, sky);
   cairo_fill(cr);
@@ -228,14 +254,44 @@ void paintPackGround(cairo_t* cr, const Quad& quad) {
     }
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    setColour(cr, row == 0 ? lighter(kPackGround[pack], 0.25) : kPackGround[pack]);
+    setColour(cr, row == 0 ? look.hills : look.ground);
     cairo_fill(cr);
   }
 }
 
-// ---- 187 "map_all_packs_assets": bushes and trees standing on the ground ----
+// ---- 187 "map_all_packs_assets": bushes, trees and scrap piles standing on the ground ----
+
+// Flat shapes whose foot sinks into the ground of their colour.
+void junkOutline(cairo_t* cr, int kind, Colour c) {
+  setColour(cr, c);
+  if (kind == 0) {  // a tilted crate and a tyre
+    cairo_save(cr);
+    cairo_translate(cr, -14, 20);
+    cairo_rotate(cr, -0.25);
+    cairo_rectangle(cr, -22, -22, 44, 44);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    circlePath(cr, 24, 20, 17);
+    strokeInk(cr, 11, c);
+  } else {  // a heap with a girder and a wheel rim sticking out
+    ellipsePath(cr, 0, 50, 48, 30);
+    cairo_fill(cr);
+    cairo_move_to(cr, -24, 36);
+    cairo_line_to(cr, 14, -26);
+    strokeInk(cr, 9, c);
+    circlePath(cr, 26, 22, 13);
+    strokeInk(cr, 7, c);
+  }
+}
 
 void paintPackDecor(cairo_t* cr, const Quad& quad) {
+  if (quad.index >= kFirstJunkPile && quad.index < kFirstJunkPile + kJunkPiles) {
+    return centred(cr, quad, [&](cairo_t* c) { paintJunkPile(c, quad.index - kFirstJunkPile); });
+  }
+  if (quad.index >= kFirstJunkOutline && quad.index < kFirstJunkOutline + kJunkOutlines) {
+    const Colour ground = groundLook(kJunkyardPack).ground;
+    return centred(cr, quad, [&](cairo_t* c) { junkOutline(c, quad.index - kFirstJunkOutline, ground); });
+  }
   const Colour leaf = darker(kPackGround[quad.index % 6], 0.15);
   centred(cr, quad, [&](cairo_t* c) {
     if (quad.index % 2 == 0) {  // a tree

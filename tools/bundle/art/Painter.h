@@ -71,6 +71,9 @@ void paintSnail(cairo_t* cr, const Quad& quad);
 void paintFirefly(cairo_t* cr, const Quad& quad);
 void paintBackground(cairo_t* cr, const Quad& quad);
 void paintDecor(cairo_t* cr, const Quad& quad);
+// A pile of the junkyard's scrap (kind 0: a crate, a tyre and a gear; 1: tyres; 2: tins) standing
+// on the bottom of the 100-unit square around the origin.
+void paintJunkPile(cairo_t* cr, int kind);
 void paintFillTexture(cairo_t* cr, const Quad& quad);
 void paintBackgroundEffects(cairo_t* cr, const Quad& quad);
 void paintHud(cairo_t* cr, const Quad& quad);
