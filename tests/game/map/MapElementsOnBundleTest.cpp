@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/map/CartoonElement.h"
@@ -499,13 +500,16 @@ class BundleMapLayoutTest : public MapElementsOnBundleTest {
     MapElementsOnBundleTest::TearDown();
   }
 
+  // Where the stretch in a background holder starts: a holder is half as wide again as its
+  // stretch and starts a quarter stretch before it.
+  static float stretchLeft(const BaseElement* holder) { return holder->x + 0.25f * holder->width / 1.5f; }
+
   // The stretch (0-based pack file) under a point of the map, -1 where none lies.
   int stretchUnder(float x) const {
     const std::vector<BaseElement*>& grounds = element->getScroller()->layer(CustomScrollableContainer::kBackgrounds1);
     for (std::size_t i = 0; i < grounds.size(); ++i) {
-      // A holder is half as wide again as its stretch and starts a quarter stretch before it.
-      const float width = grounds[i]->width / 1.5f, left = grounds[i]->x + 0.25f * width;
-      if (x >= left && x < left + width) return static_cast<int>(i);
+      const float left = stretchLeft(grounds[i]);
+      if (x >= left && x < left + grounds[i]->width / 1.5f) return static_cast<int>(i);
     }
     return -1;
   }
@@ -583,8 +587,8 @@ TEST_F(BundleMapLayoutTest, PlantsKeepClearOfNodesAndRopes) {
   for (BaseElement* holder : element->getScroller()->layer(CustomScrollableContainer::kBackgrounds2)) {
     ASSERT_EQ(holder->childrenCount(), 1);
     const BaseElement* piece = holder->getChild(0);
-    // A holder is half as wide again as its stretch and starts a quarter stretch before it.
-    const float centreX = holder->x + 0.25f * piece->width + piece->width / 2, centreY = holder->height / 2;
+    // The plants stand around the stretch's centre; the holder is as high as the map.
+    const float centreX = stretchLeft(holder) + piece->width / 2, centreY = holder->height / 2;
     for (int32_t i = 0; i < piece->childrenCount(); ++i) {
       const BaseElement* plant = piece->getChild(i);
       const float x = centreX + plant->x, y = centreY + plant->y;

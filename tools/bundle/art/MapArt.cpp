@@ -30,13 +30,18 @@ struct GroundLook {
   Colour skyTop, skyBottom, hills, ground;
 };
 
+// A colour as an atlas of four bits a channel keeps it.
+Colour inFourBits(Colour c) {
+  const auto level = [](double v) { return std::round(v * 15) / 15; };
+  return {level(c.r), level(c.g), level(c.b), c.a};
+}
+
 GroundLook groundLook(int pack) {
   if (pack == kJunkyardPack) {
     const ThemeLook look = lookOf(Theme::kJunkyard);
-    // The ground is the far hills' grey as the scrap's 16-bit atlas keeps it (four bits a
-    // channel), so the scrap standing out of the ground has no seam where its foot sinks in.
-    const Colour ground = hex(0x666677);
-    return {lighter(look.skyTop, 0.2), look.skyBottom, mix(look.far, look.skyBottom, 0.35), ground};
+    // The ground is the levels' far grey as the scrap's 16-bit atlas keeps it, so the scrap
+    // standing out of the ground shows no seam where its foot sinks in.
+    return {lighter(look.skyTop, 0.2), look.skyBottom, mix(look.far, look.skyBottom, 0.35), inFourBits(look.far)};
   }
   return {lighter(kPackSky[pack], 0.3), kPackSky[pack], lighter(kPackGround[pack], 0.25), kPackGround[pack]};
 }
