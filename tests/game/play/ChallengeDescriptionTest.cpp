@@ -44,7 +44,7 @@ TEST_F(ChallengeDescriptionTest, EveryConditionInOrderWithItsIconAndCaption) {
   const ChallengeDescription items = Challenge::createDescriptionFtp(&challenge);
   EXPECT_EQ(captions(items),
             (std::vector<std::string>{"Collect stars: 2", "collect clever", "Score at least 500",
-                                      "Collect at least 20 fruits", "Use at most 3 ropes", "Finish in time", "No frogs",
+                                      "Collect at least 20 fruits", "Cuts allowed: 3", "Finish in time", "No frogs",
                                       "No fireballs"}));
   ASSERT_EQ(items.size(), 8u);
   // The clover line is a word, not an icon.
@@ -107,7 +107,7 @@ TEST_F(ChallengeDescriptionTest, ThePaidEditionWithoutItsAtlas) {
   const ChallengeDescription again = Challenge::createDescription(&challenge);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(captions(items), (std::vector<std::string>{"Collect stars: 2", "collect clever", "Score at least 500",
-                                                       "Use at most 3 ropes", "Finish in time", "No frogs", "No fireballs"}));
+                                                       "Cuts allowed: 3", "Finish in time", "No frogs", "No fireballs"}));
   EXPECT_EQ(captions(again), captions(items));
   std::size_t times = 0;
   for (std::size_t at = said.find("image 167"); at != std::string::npos; at = said.find("image 167", at + 1)) ++times;
