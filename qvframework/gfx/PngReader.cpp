@@ -232,6 +232,67 @@ void convertRow(uint32_t colorType, uint32_t depth, const uint8_t* in, uint8_t* 
   }
 }
 
+// Unfilters and converts the rows as the inflater finishes them, while they are still in the
+// cache. The inflated rows stay as they are (later matches copy from them): RGBA rows go
+// straight into the image, red and blue swapped first (the filters treat every byte of a pixel
+// alike, so they undo in that order too, against the image's previous row); other rows are
+// unfiltered in two alternating row buffers, then converted.
+class RowDecoder final : public ZlibInflater::Progress {
+ public:
+  RowDecoder(const uint8_t* stream, std::size_t filteredRow, std::size_t bpp, uint32_t colorType, uint32_t depth,
+             const uint8_t* paletteBgra, uint8_t* rowBuffers, PngReader::Image& image)
+      : stream_(stream),
+        filteredRow_(filteredRow),
+        bpp_(bpp),
+        colorType_(colorType),
+        depth_(depth),
+        paletteBgra_(paletteBgra),
+        rowBuffers_(rowBuffers),
+        image_(image) {}
+
+  // Decodes every row whole within the first bytes of the stream.
+  void written(std::size_t bytes) override {
+    while (next_ < image_.height && !badFilter_ && (next_ + 1) * (filteredRow_ + 1) <= bytes) decodeRow(next_++);
+  }
+
+  // A row named a filter above Paeth; the rows from it on are not decoded.
+  bool badFilter() const { return badFilter_; }
+
+ private:
+  void decodeRow(std::size_t y) {
+    const uint8_t* row = stream_ + y * (filteredRow_ + 1);
+    const uint8_t filter = row[0];
+    if (filter > Png::kPaeth) {
+      badFilter_ = true;
+      return;
+    }
+    uint8_t* pixels = image_.pixels.get() + y * image_.width * 4;
+    if (colorType_ == Png::kRgba) {
+      swapRedAndBlue(row + 1, pixels, image_.width);
+      unfilterRow(filter, pixels, previous_, filteredRow_, bpp_);
+      previous_ = pixels;
+    } else {
+      uint8_t* unfiltered = rowBuffers_ + (y % 2) * filteredRow_;
+      std::memcpy(unfiltered, row + 1, filteredRow_);
+      unfilterRow(filter, unfiltered, previous_, filteredRow_, bpp_);
+      convertRow(colorType_, depth_, unfiltered, pixels, image_.width, paletteBgra_);
+      previous_ = unfiltered;
+    }
+  }
+
+  const uint8_t* const stream_;
+  const std::size_t filteredRow_;
+  const std::size_t bpp_;
+  const uint32_t colorType_;
+  const uint32_t depth_;
+  const uint8_t* const paletteBgra_;
+  uint8_t* const rowBuffers_;
+  PngReader::Image& image_;
+  const uint8_t* previous_ = nullptr;  // the previous row, unfiltered; none before the first
+  std::size_t next_ = 0;
+  bool badFilter_ = false;
+};
+
 }  // namespace
 
 PngReader::PngReader() : inflater_(new ZlibInflater()) {}
@@ -348,10 +409,8 @@ std::unique_ptr<PngReader::Image> PngReader::decode(uint8_t* bytes, std::size_t 
   image->pixels.reset(new (std::nothrow) uint8_t[outputRow * height]);
   if (!image->pixels) return damaged();
 
-  // The work buffer holds the inflated rows. RGBA rows go straight into the image, red and blue
-  // swapped first: the filters treat every byte of a pixel alike, so they undo in that order
-  // too, against the image's previous row. Other rows are unfiltered in place, then converted.
-  uint8_t* const stream = workBuffer(streamLength);
+  // The work buffer holds the inflated rows, then the two row buffers.
+  uint8_t* const stream = workBuffer(streamLength + 2 * filteredRow);
   if (!stream) return damaged();
   struct Shrink {
     PngReader* reader;
@@ -362,27 +421,13 @@ std::unique_ptr<PngReader::Image> PngReader::decode(uint8_t* bytes, std::size_t 
       }
     }
   } shrink{this};
-  const ZlibInflater::Result inflated = inflater_->inflate(stream, streamLength, imageData, imageDataLength);
+  RowDecoder rows(stream, filteredRow, bpp, colorType, depth, paletteBgra, stream + streamLength, *image);
+  const ZlibInflater::Result inflated = inflater_->inflate(stream, streamLength, imageData, imageDataLength, &rows);
   if (inflated.status != ZlibInflater::Status::kOk || inflated.written != streamLength) return damaged();
-
-  const uint8_t* previous = nullptr;
-  for (uint32_t y = 0; y < height; ++y) {
-    uint8_t* row = stream + static_cast<std::size_t>(y) * (filteredRow + 1);
-    const uint8_t filter = row[0];
-    if (filter > Png::kPaeth) {
-      printLine("Unsupported filter");
-      return nullptr;
-    }
-    uint8_t* pixels = image->pixels.get() + static_cast<std::size_t>(y) * outputRow;
-    if (colorType == Png::kRgba) {
-      swapRedAndBlue(row + 1, pixels, width);
-      unfilterRow(filter, pixels, previous, filteredRow, bpp);
-      previous = pixels;
-    } else {
-      unfilterRow(filter, row + 1, previous, filteredRow, bpp);
-      convertRow(colorType, depth, row + 1, pixels, width, paletteBgra);
-      previous = row + 1;
-    }
+  rows.written(streamLength);
+  if (rows.badFilter()) {
+    printLine("Unsupported filter");
+    return nullptr;
   }
   return image;
 }

@@ -85,16 +85,37 @@ TEST(ZlibStreamTest, DecodesWhatZlibWritesWithEveryBlockKind) {
       {"run lengths", std::vector<uint8_t>(100000, 0x42), 6, Z_RLE},
       {"incompressible", noiseBytes(100000), 6, Z_DEFAULT_STRATEGY},
   };
+  // Watches the progress reports: each must name bytes already final, never fewer than before.
+  struct Watcher final : ZlibInflater::Progress {
+    const std::vector<uint8_t>* data = nullptr;
+    const uint8_t* out = nullptr;
+    std::size_t reported = 0;
+    int reports = 0;
+    void written(std::size_t bytes) override {
+      ++reports;
+      EXPECT_GE(bytes, reported);
+      ASSERT_LE(bytes, data->size());
+      EXPECT_TRUE(std::equal(out, out + bytes, data->begin())) << "reported " << bytes;
+      reported = bytes;
+    }
+  };
   ZlibInflater inflater;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> stream = zlibCompress(c.data, c.level, c.strategy);
-    std::vector<uint8_t> out(c.data.size() + 1);
-    const auto result = inflater.inflate(out.data(), out.size(), stream.data(), stream.size());
-    EXPECT_EQ(result.status, Status::kOk);
-    ASSERT_EQ(result.written, c.data.size());
-    EXPECT_EQ(result.consumed, stream.size());
-    EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin()));
+    for (const bool watched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (watched ? ", watched" : ""));
+      const std::vector<uint8_t> stream = zlibCompress(c.data, c.level, c.strategy);
+      std::vector<uint8_t> out(c.data.size() + 1);
+      Watcher watcher;
+      watcher.data = &c.data;
+      watcher.out = out.data();
+      const auto result = inflater.inflate(out.data(), out.size(), stream.data(), stream.size(), watched ? &watcher : nullptr);
+      EXPECT_EQ(result.status, Status::kOk);
+      ASSERT_EQ(result.written, c.data.size());
+      EXPECT_EQ(result.consumed, stream.size());
+      EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin()));
+      // Reports come at least every step or stored block, so the large outputs had some.
+      if (watched) EXPECT_GE(watcher.reports, static_cast<int>(c.data.size() / (ZlibInflater::kProgressStep + 65535)));
+    }
   }
   // An empty stored block into no output at all (a null buffer of no bytes) is still fine.
   const std::vector<uint8_t> empty = zlibCompress({}, 0, Z_DEFAULT_STRATEGY);
@@ -422,6 +443,25 @@ TEST(PngReaderTest, DamagedAndLyingFilesGiveNoImage) {
     cases.push_back({"palette image without a palette", PngTest::build(t, rawRows(t))});
   }
   for (const Case& c : cases) EXPECT_FALSE(decodePng(c.bytes).image) << c.name;
+}
+
+// Rows are decoded while the stream is still being inflated; a fault far into a large image must
+// still end as it does in a small one: a damaged stream says so, and a bad filter byte is named
+// only once the whole stream has inflated.
+TEST(PngReaderTest, LargeImagesFailLikeSmallOnes) {
+  PngTest::Spec s;
+  s.width = 700;
+  s.height = 300;  // several times the stretch the inflater hands over at once
+  s.filter = -1;
+  std::vector<uint8_t> filtered = PngTest::filterRows(s, rawRows(s));
+  const std::size_t rowLength = PngTest::rowBytes(s) + 1;
+  filtered[10 * rowLength] = 5;  // row 10 names no filter
+  EXPECT_EQ(decodePng(PngTest::buildFromStream(s, PngTest::deflate(filtered))).output, "Unsupported filter\n");
+  std::vector<uint8_t> stream = PngTest::deflate(filtered);
+  stream.resize(stream.size() * 3 / 4);
+  const Decoded cut = decodePng(PngTest::buildFromStream(s, stream));
+  EXPECT_FALSE(cut.image);
+  EXPECT_EQ(cut.output, "PNG data are damaged\n");
 }
 
 TEST(PngReaderTest, IndicesBeyondThePaletteReadOpaqueBlack) {

@@ -92,8 +92,12 @@ TEST(PngReaderAgainstLibpngTest, EveryTypeDepthFilterAndWidthDecodesAlike) {
     uint8_t depth;
   };
   const Type types[] = {{6, 8}, {2, 8}, {4, 8}, {3, 8}, {3, 4}, {3, 2}, {3, 1}};
-  // One pixel; less than, exactly and just past a 16-byte vector of pixels; a long row.
-  const uint32_t widths[] = {1, 3, 4, 5, 16, 17, 67, 300};
+  struct Size {
+    uint32_t width, height;
+  };
+  // One pixel; less than, exactly and just past a 16-byte vector of pixels; long rows; and an
+  // image that the inflater hands over in several stretches.
+  const Size sizes[] = {{1, 11}, {3, 11}, {4, 11}, {5, 11}, {16, 11}, {17, 11}, {67, 11}, {300, 11}, {1001, 150}};
   struct Compression {
     const char* name;
     int level;
@@ -102,14 +106,14 @@ TEST(PngReaderAgainstLibpngTest, EveryTypeDepthFilterAndWidthDecodesAlike) {
   const Compression compressions[] = {{"stored", 0}, {"fast", 1}, {"best", 9}};
   PngReader reader;  // one reader for every file, as a texture loader keeps it
   for (const Type& type : types) {
-    for (const uint32_t width : widths) {
+    for (const Size& size : sizes) {
       for (int filter = -1; filter <= 4; ++filter) {
         for (const Compression& compression : compressions) {
           PngTest::Spec s;
           s.colorType = type.colorType;
           s.depth = type.depth;
-          s.width = width;
-          s.height = 11;
+          s.width = size.width;
+          s.height = size.height;
           s.filter = filter;
           const std::size_t entries = type.depth < 8 ? std::size_t{1} << type.depth : 200;
           if (type.colorType == 3) {
@@ -118,14 +122,14 @@ TEST(PngReaderAgainstLibpngTest, EveryTypeDepthFilterAndWidthDecodesAlike) {
             s.transparency.assign(alphas.begin(), alphas.begin() + static_cast<std::ptrdiff_t>(std::min(entries, alphas.size())));
           }
           SCOPED_TRACE("type " + std::to_string(type.colorType) + " depth " + std::to_string(type.depth) + " width " +
-                       std::to_string(width) + " filter " + std::to_string(filter) + " " + compression.name);
+                       std::to_string(size.width) + " filter " + std::to_string(filter) + " " + compression.name);
           const std::vector<uint8_t> file = PngTest::build(s, mixedRows(s, entries), compression.level);
           const std::vector<uint8_t> expected = libpngBgra(file);
-          ASSERT_EQ(expected.size(), static_cast<std::size_t>(width) * s.height * 4);
+          ASSERT_EQ(expected.size(), static_cast<std::size_t>(size.width) * size.height * 4);
           std::vector<uint8_t> bytes = file;
           const auto image = reader.decode(bytes.data(), bytes.size());
           ASSERT_TRUE(image);
-          ASSERT_EQ(image->width, width);
+          ASSERT_EQ(image->width, size.width);
           ASSERT_EQ(image->height, s.height);
           EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image->pixels.get()));
         }
