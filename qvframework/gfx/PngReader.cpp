@@ -113,20 +113,25 @@ void unfilterPixelsSse2(uint8_t filter, uint8_t* row, const uint8_t* prev, std::
       storePixel<kBpp>(row + i, left);
     }
   } else {
-    // In 16-bit lanes: a = left, b = up, c = up-left.
+    // In 16-bit lanes: a = left, b = up, c = up-left. Each pixel waits for a, so the work on a
+    // is kept short: what needs only b and c is done beside it, and the sum stays in 16 bits.
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
     __m128i a = zero;
     __m128i c = zero;
     for (; i < end; i += kBpp) {
       const __m128i b = _mm_unpacklo_epi8(loadPixel<kBpp>(prev + i), zero);
-      const __m128i pa = absolute16(_mm_sub_epi16(b, c));
-      const __m128i pb = absolute16(_mm_sub_epi16(a, c));
-      const __m128i pc = absolute16(_mm_add_epi16(_mm_sub_epi16(b, c), _mm_sub_epi16(a, c)));
-      const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+      const __m128i filtered = _mm_unpacklo_epi8(loadPixel<kBpp>(row + i), zero);
+      const __m128i bc = _mm_sub_epi16(b, c);
+      const __m128i pa = absolute16(bc);
+      const __m128i ac = _mm_sub_epi16(a, c);
+      const __m128i pb = absolute16(ac);
+      const __m128i pc = absolute16(_mm_add_epi16(bc, ac));
       // Ties go to a, then b, then c.
-      const __m128i predicted = select(_mm_cmpeq_epi16(smallest, pa), a, select(_mm_cmpeq_epi16(smallest, pb), b, c));
-      const __m128i pixel = _mm_add_epi8(_mm_packus_epi16(predicted, predicted), loadPixel<kBpp>(row + i));
-      storePixel<kBpp>(row + i, pixel);
-      a = _mm_unpacklo_epi8(pixel, zero);
+      const __m128i bOrC = select(_mm_cmpgt_epi16(pb, pc), c, b);
+      const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+      const __m128i predicted = select(notA, bOrC, a);
+      a = _mm_and_si128(_mm_add_epi16(predicted, filtered), lowByte);
+      storePixel<kBpp>(row + i, _mm_packus_epi16(a, a));
       c = b;
     }
   }

@@ -349,24 +349,49 @@ class InflateRun {
     }
   }
 
-  // Copies with eight-byte moves that may write up to 15 bytes past the match; the caller has
-  // made sure the output has that room.
+  // Copies with eight- or sixteen-byte moves that may write up to 15 bytes past the match; the
+  // caller has made sure the output has that room.
   inline void copyMatchFast(std::size_t length, std::size_t distance) {
     uint8_t* dst = out_;
     const uint8_t* src = out_ - distance;
     out_ += length;
-    if (distance >= 8) {
+    if (distance >= 16) {
       do {
-        uint64_t v;
-        std::memcpy(&v, src, 8);
-        std::memcpy(dst, &v, 8);
-        src += 8;
-        dst += 8;
+        uint8_t v[16];
+        std::memcpy(v, src, 16);
+        std::memcpy(dst, v, 16);
+        src += 16;
+        dst += 16;
       } while (dst < out_);
-    } else if (distance == 1) {
-      std::memset(dst, *src, length);
-    } else {
-      for (std::size_t k = 0; k < length; ++k) dst[k] = src[k];
+      return;
+    }
+    if (distance == 1) {
+      // A run of one byte: short ones in two moves, long ones (transparent areas) by the library.
+      if (length <= 16) {
+        const uint64_t v = *src * uint64_t{0x0101010101010101};
+        std::memcpy(dst, &v, 8);
+        std::memcpy(dst + 8, &v, 8);
+      } else {
+        std::memset(dst, *src, length);
+      }
+      return;
+    }
+    if (distance < 8) {
+      // The match repeats with its period, and so with any multiple of it: once the bytes of the
+      // first multiple of eight or more are there, the rest copies eight at a time from that far
+      // back.
+      const std::size_t period = (8 + distance - 1) / distance * distance;
+      const std::size_t head = period - distance < length ? period - distance : length;
+      for (std::size_t k = 0; k < head; ++k) dst[k] = src[k];
+      dst += head;
+      src = dst - period;
+    }
+    while (dst < out_) {
+      uint64_t v;
+      std::memcpy(&v, src, 8);
+      std::memcpy(dst, &v, 8);
+      src += 8;
+      dst += 8;
     }
   }
 
