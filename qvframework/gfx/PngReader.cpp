@@ -78,6 +78,22 @@ inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
 
 inline __m128i absolute16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
 
+// One Paeth step in 16-bit lanes: a = left, b = up, c = up-left, all unfiltered, and the filtered
+// bytes; gives the unfiltered bytes. Each pixel waits for its left one, so the work on a is
+// kept short: what needs only b and c is done beside it, and the sum stays in 16 bits.
+inline __m128i paeth16(__m128i a, __m128i b, __m128i c, __m128i filtered) {
+  const __m128i bc = _mm_sub_epi16(b, c);
+  const __m128i pa = absolute16(bc);
+  const __m128i ac = _mm_sub_epi16(a, c);
+  const __m128i pb = absolute16(ac);
+  const __m128i pc = absolute16(_mm_add_epi16(bc, ac));
+  // Ties go to a, then b, then c.
+  const __m128i bOrC = select(_mm_cmpgt_epi16(pb, pc), c, b);
+  const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+  const __m128i predicted = select(notA, bOrC, a);
+  return _mm_and_si128(_mm_add_epi16(predicted, filtered), _mm_set1_epi16(0xFF));
+}
+
 inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
@@ -113,30 +129,54 @@ void unfilterPixelsSse2(uint8_t filter, uint8_t* row, const uint8_t* prev, std::
       storePixel<kBpp>(row + i, left);
     }
   } else {
-    // In 16-bit lanes: a = left, b = up, c = up-left. Each pixel waits for a, so the work on a
-    // is kept short: what needs only b and c is done beside it, and the sum stays in 16 bits.
-    const __m128i lowByte = _mm_set1_epi16(0xFF);
     __m128i a = zero;
     __m128i c = zero;
     for (; i < end; i += kBpp) {
       const __m128i b = _mm_unpacklo_epi8(loadPixel<kBpp>(prev + i), zero);
-      const __m128i filtered = _mm_unpacklo_epi8(loadPixel<kBpp>(row + i), zero);
-      const __m128i bc = _mm_sub_epi16(b, c);
-      const __m128i pa = absolute16(bc);
-      const __m128i ac = _mm_sub_epi16(a, c);
-      const __m128i pb = absolute16(ac);
-      const __m128i pc = absolute16(_mm_add_epi16(bc, ac));
-      // Ties go to a, then b, then c.
-      const __m128i bOrC = select(_mm_cmpgt_epi16(pb, pc), c, b);
-      const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
-      const __m128i predicted = select(notA, bOrC, a);
-      a = _mm_and_si128(_mm_add_epi16(predicted, filtered), lowByte);
+      a = paeth16(a, b, c, _mm_unpacklo_epi8(loadPixel<kBpp>(row + i), zero));
       storePixel<kBpp>(row + i, _mm_packus_epi16(a, a));
       c = b;
     }
   }
 }
+
+// Paeth on two rows of four-byte pixels at once, both after prev: the second row runs one pixel
+// behind the first, whose pixels are its up and up-left, so the two chains of left pixels share
+// every instruction (the first row's pixel in the low half, the second's in the high half).
+void unfilterPaethPairSse2(uint8_t* first, uint8_t* second, const uint8_t* prev, std::size_t pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto pair = [&](const uint8_t* low, const uint8_t* high) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(loadPixel<4>(low), loadPixel<4>(high)), zero);
+  };
+  // The first row's first pixel; the second row's left neighbour of its first pixel is zero.
+  __m128i c = _mm_unpacklo_epi8(loadPixel<4>(prev), zero);
+  __m128i a = _mm_move_epi64(paeth16(zero, c, zero, _mm_unpacklo_epi8(loadPixel<4>(first), zero)));
+  storePixel<4>(first, _mm_packus_epi16(a, a));
+  for (std::size_t x = 1; x < pixels; ++x) {
+    // Up: prev above the first row, the first row's pixel just decoded above the second.
+    const __m128i b = _mm_unpacklo_epi64(_mm_unpacklo_epi8(loadPixel<4>(prev + x * 4), zero), a);
+    a = paeth16(a, b, c, pair(first + x * 4, second + (x - 1) * 4));
+    const __m128i bytes = _mm_packus_epi16(a, a);
+    storePixel<4>(first + x * 4, bytes);
+    storePixel<4>(second + (x - 1) * 4, _mm_srli_si128(bytes, 4));
+    c = b;
+  }
+  // The second row's last pixel.
+  const __m128i b = _mm_unpacklo_epi64(zero, a);
+  a = paeth16(a, b, c, _mm_unpacklo_epi64(zero, _mm_unpacklo_epi8(loadPixel<4>(second + (pixels - 1) * 4), zero)));
+  storePixel<4>(second + (pixels - 1) * 4, _mm_srli_si128(_mm_packus_epi16(a, a), 4));
+}
 #endif
+
+// Paeth on the two rows after prev, as two rows in turn would.
+void unfilterPaethPair(uint8_t* first, uint8_t* second, const uint8_t* prev, std::size_t pixels) {
+#if defined(__SSE2__)
+  unfilterPaethPairSse2(first, second, prev, pixels);
+#else
+  unfilterPixels<4>(Png::kPaeth, first, prev, pixels * 4);
+  unfilterPixels<4>(Png::kPaeth, second, first, pixels * 4);
+#endif
+}
 
 template <std::size_t kBpp>
 void unfilterWith(uint8_t filter, uint8_t* row, const uint8_t* prev, std::size_t length) {
@@ -257,7 +297,14 @@ class RowDecoder final : public ZlibInflater::Progress {
 
   // Decodes every row whole within the first bytes of the stream.
   void written(std::size_t bytes) override {
-    while (next_ < image_.height && !badFilter_ && (next_ + 1) * (filteredRow_ + 1) <= bytes) decodeRow(next_++);
+    const std::size_t rows = bytes / (filteredRow_ + 1);
+    while (next_ < rows && !badFilter_) {
+      if (next_ + 1 < rows && decodePaethPair(next_)) {
+        next_ += 2;
+      } else {
+        decodeRow(next_++);
+      }
+    }
   }
 
   // A row named a filter above Paeth; the rows from it on are not decoded.
@@ -283,6 +330,20 @@ class RowDecoder final : public ZlibInflater::Progress {
       convertRow(colorType_, depth_, unfiltered, pixels, image_.width, paletteBgra_);
       previous_ = unfiltered;
     }
+  }
+
+  // Two RGBA rows in a row that both use Paeth (and have a row above), decoded side by side.
+  bool decodePaethPair(std::size_t y) {
+    const uint8_t* first = stream_ + y * (filteredRow_ + 1);
+    const uint8_t* second = first + filteredRow_ + 1;
+    if (colorType_ != Png::kRgba || !previous_ || first[0] != Png::kPaeth || second[0] != Png::kPaeth) return false;
+    uint8_t* firstPixels = image_.pixels.get() + y * image_.width * 4;
+    uint8_t* secondPixels = firstPixels + image_.width * 4;
+    swapRedAndBlue(first + 1, firstPixels, image_.width);
+    swapRedAndBlue(second + 1, secondPixels, image_.width);
+    unfilterPaethPair(firstPixels, secondPixels, previous_, image_.width);
+    previous_ = secondPixels;
+    return true;
   }
 
   const uint8_t* const stream_;
