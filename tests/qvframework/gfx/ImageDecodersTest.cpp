@@ -114,7 +114,9 @@ TEST(ZlibStreamTest, DecodesWhatZlibWritesWithEveryBlockKind) {
       EXPECT_EQ(result.consumed, stream.size());
       EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin()));
       // Reports come at least every step or stored block, so the large outputs had some.
-      if (watched) EXPECT_GE(watcher.reports, static_cast<int>(c.data.size() / (ZlibInflater::kProgressStep + 65535)));
+      if (watched) {
+        EXPECT_GE(watcher.reports, static_cast<int>(c.data.size() / (ZlibInflater::kProgressStep + 65535)));
+      }
     }
   }
   // An empty stored block into no output at all (a null buffer of no bytes) is still fine.
@@ -225,12 +227,6 @@ Decoded decodePng(std::vector<uint8_t> bytes) {
   return d;
 }
 
-std::vector<uint8_t> palette(int entries) {
-  std::vector<uint8_t> p;
-  for (int i = 0; i < entries; ++i) p.insert(p.end(), {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(255 - i * 10), static_cast<uint8_t>(i * 3)});
-  return p;
-}
-
 // The B, G, R, A pixels a spec's raw rows must decode to.
 std::vector<uint8_t> expectedBgra(const PngTest::Spec& s, const std::vector<uint8_t>& raw) {
   std::vector<uint8_t> out;
@@ -264,12 +260,7 @@ std::vector<uint8_t> rawRows(const PngTest::Spec& s, uint32_t seed = 3) {
 }
 
 TEST(PngReaderTest, DecodesEveryAcceptedColourTypeAndDepthWithEveryFilter) {
-  struct Case {
-    uint8_t colorType;
-    uint8_t depth;
-  };
-  const Case cases[] = {{6, 8}, {2, 8}, {4, 8}, {3, 8}, {3, 4}, {3, 2}, {3, 1}};
-  for (const Case& c : cases) {
+  for (const PngTest::TypeAndDepth& c : PngTest::kAcceptedTypes) {
     for (int filter = -1; filter <= 4; ++filter) {
       PngTest::Spec s;
       s.colorType = c.colorType;
@@ -277,7 +268,7 @@ TEST(PngReaderTest, DecodesEveryAcceptedColourTypeAndDepthWithEveryFilter) {
       s.width = 13;  // odd, and not a whole number of bytes at any packed depth
       s.height = 7;
       s.filter = filter;
-      if (c.colorType == 3) s.palette = palette(1 << (c.depth < 8 ? c.depth : 5));
+      if (c.colorType == 3) s.palette = PngTest::palette(1 << (c.depth < 8 ? c.depth : 5));
       SCOPED_TRACE("type " + std::to_string(c.colorType) + " depth " + std::to_string(c.depth) + " filter " + std::to_string(filter));
       const std::vector<uint8_t> raw = rawRows(s);
       const Decoded d = decodePng(PngTest::build(s, raw));
@@ -344,7 +335,7 @@ TEST(PngReaderTest, PaletteTransparency) {
     PngTest::Spec s;
     s.colorType = 3;
     s.width = 4;
-    s.palette = palette(4);
+    s.palette = PngTest::palette(4);
     s.transparency = c.trns;
     const Decoded d = decodePng(PngTest::build(s, {0, 1, 2, 3}));
     ASSERT_TRUE(d.image);
@@ -468,7 +459,7 @@ TEST(PngReaderTest, IndicesBeyondThePaletteReadOpaqueBlack) {
   PngTest::Spec s;
   s.colorType = 3;
   s.width = 2;
-  s.palette = palette(1);
+  s.palette = PngTest::palette(1);
   const Decoded d = decodePng(PngTest::build(s, {0, 200}));
   ASSERT_TRUE(d.image);
   EXPECT_EQ(std::vector<uint8_t>(d.image->pixels.get() + 4, d.image->pixels.get() + 8), (std::vector<uint8_t>{0, 0, 0, 255}));

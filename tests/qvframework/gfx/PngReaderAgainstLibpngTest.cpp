@@ -78,20 +78,7 @@ std::vector<uint8_t> mixedRows(const PngTest::Spec& s, std::size_t paletteEntrie
   return raw;
 }
 
-std::vector<uint8_t> palette(std::size_t entries) {
-  std::vector<uint8_t> p;
-  for (std::size_t i = 0; i < entries; ++i) {
-    p.insert(p.end(), {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i * 11), static_cast<uint8_t>(i * 5 + 1)});
-  }
-  return p;
-}
-
 TEST(PngReaderAgainstLibpngTest, EveryTypeDepthFilterAndWidthDecodesAlike) {
-  struct Type {
-    uint8_t colorType;
-    uint8_t depth;
-  };
-  const Type types[] = {{6, 8}, {2, 8}, {4, 8}, {3, 8}, {3, 4}, {3, 2}, {3, 1}};
   struct Size {
     uint32_t width, height;
   };
@@ -105,7 +92,7 @@ TEST(PngReaderAgainstLibpngTest, EveryTypeDepthFilterAndWidthDecodesAlike) {
   // Stored blocks, then the compressor's fastest (fixed codes on small inputs) and best effort.
   const Compression compressions[] = {{"stored", 0}, {"fast", 1}, {"best", 9}};
   PngReader reader;  // one reader for every file, as a texture loader keeps it
-  for (const Type& type : types) {
+  for (const PngTest::TypeAndDepth& type : PngTest::kAcceptedTypes) {
     for (const Size& size : sizes) {
       for (int filter = -1; filter <= 4; ++filter) {
         for (const Compression& compression : compressions) {
@@ -117,7 +104,7 @@ TEST(PngReaderAgainstLibpngTest, EveryTypeDepthFilterAndWidthDecodesAlike) {
           s.filter = filter;
           const std::size_t entries = type.depth < 8 ? std::size_t{1} << type.depth : 200;
           if (type.colorType == 3) {
-            s.palette = palette(entries);
+            s.palette = PngTest::palette(entries);
             const std::vector<uint8_t> alphas = {255, 0, 128, 7};  // no longer than the palette, or libpng drops it
             s.transparency.assign(alphas.begin(), alphas.begin() + static_cast<std::ptrdiff_t>(std::min(entries, alphas.size())));
           }
