@@ -33,20 +33,19 @@ inline uint8_t paethPredictor(int a, int b, int c) {
   return static_cast<uint8_t>((pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c));
 }
 
-// Sub, Average and Paeth in place for a pixel size known at compile time: the channels of one
-// pixel form independent chains that the processor runs side by side. prev is null for the
-// first row.
-template <std::size_t kBpp>
-void unfilterPixels(uint8_t filter, uint8_t* row, const uint8_t* prev, std::size_t length) {
+// Sub, Average and Paeth in place for a pixel size and a filter known at compile time: the
+// channels of one pixel form independent chains that the processor runs side by side.
+template <std::size_t kBpp, uint8_t kFilter>
+void unfilterPixels(uint8_t* row, const uint8_t* prev, std::size_t length) {
   uint8_t left[kBpp] = {};
   uint8_t upLeft[kBpp] = {};
   const std::size_t end = length - length % kBpp;
   for (std::size_t i = 0; i < end; i += kBpp) {
     for (std::size_t k = 0; k < kBpp; ++k) {
-      const uint8_t up = prev ? prev[i + k] : 0;
+      const uint8_t up = prev[i + k];
       uint8_t predicted;
-      if (filter == Png::kSub) predicted = left[k];
-      else if (filter == Png::kAverage) predicted = static_cast<uint8_t>((left[k] + up) >> 1);
+      if (kFilter == Png::kSub) predicted = left[k];
+      else if (kFilter == Png::kAverage) predicted = static_cast<uint8_t>((left[k] + up) >> 1);
       else predicted = paethPredictor(left[k], up, upLeft[k]);
       left[k] = static_cast<uint8_t>(row[i + k] + predicted);
       row[i + k] = left[k];
@@ -54,6 +53,9 @@ void unfilterPixels(uint8_t filter, uint8_t* row, const uint8_t* prev, std::size
     }
   }
 }
+
+// What the first row's filters see above it.
+const uint8_t kZeroRow[PngReader::kMaxSide * 4] = {};
 
 #if defined(__SSE2__)
 // Sub, Average and Paeth on whole pixels of 3 or 4 bytes in vector registers: each pixel still
@@ -173,19 +175,13 @@ void unfilterPaethPair(uint8_t* first, uint8_t* second, const uint8_t* prev, std
 #if defined(__SSE2__)
   unfilterPaethPairSse2(first, second, prev, pixels);
 #else
-  unfilterPixels<4>(Png::kPaeth, first, prev, pixels * 4);
-  unfilterPixels<4>(Png::kPaeth, second, first, pixels * 4);
+  unfilterPixels<4, Png::kPaeth>(first, prev, pixels * 4);
+  unfilterPixels<4, Png::kPaeth>(second, first, pixels * 4);
 #endif
 }
 
 template <std::size_t kBpp>
 void unfilterWith(uint8_t filter, uint8_t* row, const uint8_t* prev, std::size_t length) {
-  if (!prev && filter != Png::kSub) {
-    // Over a row of zeros Average halves the left byte and Paeth picks it.
-    if (filter == Png::kAverage) unfilterPixels<kBpp>(Png::kAverage, row, prev, length);
-    else unfilterPixels<kBpp>(Png::kSub, row, prev, length);
-    return;
-  }
 #if defined(__SSE2__)
   // Three-byte pixels gain only in Paeth: elsewhere the scalar channels run side by side faster.
   if (kBpp == 4 || (kBpp == 3 && filter == Png::kPaeth)) {
@@ -193,10 +189,9 @@ void unfilterWith(uint8_t filter, uint8_t* row, const uint8_t* prev, std::size_t
     return;
   }
 #endif
-  // One instantiation per filter, so the filter test leaves the inner loop.
-  if (filter == Png::kSub) unfilterPixels<kBpp>(Png::kSub, row, prev, length);
-  else if (filter == Png::kAverage) unfilterPixels<kBpp>(Png::kAverage, row, prev, length);
-  else unfilterPixels<kBpp>(Png::kPaeth, row, prev, length);
+  if (filter == Png::kSub) unfilterPixels<kBpp, Png::kSub>(row, prev, length);
+  else if (filter == Png::kAverage) unfilterPixels<kBpp, Png::kAverage>(row, prev, length);
+  else unfilterPixels<kBpp, Png::kPaeth>(row, prev, length);
 }
 
 // row += prev, byte by byte.
@@ -216,6 +211,7 @@ void unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prev, std::size_t 
     addRow(row, prev, length);
     return;
   }
+  if (!prev) prev = kZeroRow;
   switch (bpp) {
     case 1: unfilterWith<1>(filter, row, prev, length); break;
     case 2: unfilterWith<2>(filter, row, prev, length); break;
