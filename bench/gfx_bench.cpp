@@ -3,6 +3,10 @@
 // 2048 × 2048 photo-like noisy image (RGBA, where unfiltering dominates), all made here and
 // written by libpng with its default filters and compression.
 //
+// Beside them, BundlePng/<file>/{engine,stb_image} decode every PNG of the generated bundle: the
+// bundle directory is $KREL2_BUNDLE_DIR, or the build tree's bundle by default; without it those
+// rows are left out with a message on standard error.
+//
 // Every decoder allocates its output (and stb_image its inflate buffer) afresh on each decode.
 // Large blocks would come straight from the system and fault in page by page on every decode,
 // which measures the VM's page faults, not the decoder: the allocator is told to keep them, so
@@ -13,10 +17,17 @@
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "qvframework/gfx/PngReader.h"
@@ -27,7 +38,9 @@ namespace {
 // Before any benchmark runs: blocks up to the largest allowed come from the heap, and the heap is
 // never trimmed back.
 const bool kWarmedAllocator = [] {
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  // No block from mmap at all: the threshold cannot go above 32 MB, and the largest bundle
+  // image decodes to more than that.
+  mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
   return true;
 }();
@@ -270,6 +283,90 @@ void ZlibInflate(benchmark::State& state) {
   }
   labelled(state, out.size());
 }
+
+// Every PNG of the bundle, our reader against stb_image, each timed on warmed buffers like the
+// rows above. stb_image gives R, G, B, A (it has no B, G, R order), our reader B, G, R, A.
+struct BundleFile {
+  std::string name;  // relative to the bundle directory
+  std::vector<uint8_t> png;
+};
+
+std::string bundleDirectory() {
+  const char* fromEnvironment = std::getenv("KREL2_BUNDLE_DIR");
+  return fromEnvironment && *fromEnvironment ? fromEnvironment : KREL2_BUNDLE_DIR;
+}
+
+std::vector<BundleFile> readBundlePngs(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::vector<BundleFile> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file() || it->path().extension() != ".png") continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    BundleFile file{fs::relative(it->path(), directory).string(),
+                    std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end(), [](const BundleFile& a, const BundleFile& b) { return a.name < b.name; });
+  return files;
+}
+
+// Each side decodes the file once before the timed loop: the first touch of fresh memory in this
+// VM can stall for tens of milliseconds, and a row of few iterations would time that instead.
+void EngineBundlePng(benchmark::State& state, const BundleFile* file) {
+  PngReader reader;
+  std::vector<uint8_t> bytes(file->png.begin(), file->png.end());
+  std::size_t outputBytes = 0;
+  if (auto warmUp = reader.decode(bytes.data(), bytes.size())) {
+    outputBytes = static_cast<std::size_t>(warmUp->width) * warmUp->height * 4;
+  } else {
+    state.SkipWithError("decode failed");
+    return;
+  }
+  for (auto _ : state) {
+    // The reader gathers IDAT data in place, so it gets a fresh copy each time. The copy is timed
+    // with it (pausing the timer would cost more than the copy on the small files): it counts
+    // against our reader.
+    std::memcpy(bytes.data(), file->png.data(), bytes.size());
+    auto decoded = reader.decode(bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(decoded.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(outputBytes));
+}
+
+void StbBundlePng(benchmark::State& state, const BundleFile* file) {
+  const auto decode = [file] {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(file->png.data(), static_cast<int>(file->png.size()), &width, &height, &channels, 4);
+    benchmark::DoNotOptimize(pixels);
+    const std::size_t size = pixels ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 : 0;
+    stbi_image_free(pixels);
+    return size;
+  };
+  const std::size_t outputBytes = decode();
+  if (outputBytes == 0) {
+    state.SkipWithError("stb_image failed");
+    return;
+  }
+  for (auto _ : state) decode();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(outputBytes));
+}
+
+const bool kBundleRows = [] {
+  const std::string directory = bundleDirectory();
+  static const std::vector<BundleFile> files = readBundlePngs(directory);
+  if (files.empty()) {
+    std::fprintf(stderr, "gfx_bench: no PNG under %s (build the bundle or set KREL2_BUNDLE_DIR); the BundlePng rows are left out\n",
+                 directory.c_str());
+  }
+  for (const BundleFile& file : files) {
+    benchmark::RegisterBenchmark(("BundlePng/" + file.name + "/engine").c_str(), EngineBundlePng, &file)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BundlePng/" + file.name + "/stb_image").c_str(), StbBundlePng, &file)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

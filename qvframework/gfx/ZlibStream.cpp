@@ -126,8 +126,18 @@ constexpr std::ptrdiff_t kFastOutputMargin = 258 + 16;
 // One decoding pass: the bit reader and the output position of a single stream.
 class InflateRun {
  public:
-  InflateRun(ZlibInflater& state, uint8_t* out, std::size_t outCapacity, const uint8_t* in, std::size_t inLength)
-      : state_(state), outBegin_(out), out_(out), outEnd_(out + outCapacity), inBegin_(in), in_(in), inEnd_(in + inLength) {}
+  InflateRun(ZlibInflater& state, uint8_t* out, std::size_t outCapacity, const uint8_t* in, std::size_t inLength,
+             ZlibInflater::Progress* progress)
+      : state_(state),
+        outBegin_(out),
+        out_(out),
+        outEnd_(out + outCapacity),
+        inBegin_(in),
+        in_(in),
+        inEnd_(in + inLength),
+        progress_(progress) {
+    setNextReport();
+  }
 
   ZlibInflater::Result run() {
     ZlibInflater::Result result;
@@ -217,6 +227,17 @@ class InflateRun {
     return Status::kOk;
   }
 
+  // The output up to reportAt_ is written without a look at the progress; reportAt_ is never
+  // past the output's end, so one comparison covers both, and out_ never passes it unseen.
+  void setNextReport() {
+    const std::size_t room = static_cast<std::size_t>(outEnd_ - out_);
+    reportAt_ = progress_ && room > ZlibInflater::kProgressStep ? out_ + ZlibInflater::kProgressStep : outEnd_;
+  }
+  void report() {
+    if (progress_) progress_->written(static_cast<std::size_t>(out_ - outBegin_));
+    setNextReport();
+  }
+
   Status storedBlock() {
     alignToByte();
     if (inEnd_ - in_ < 4) return Status::kTruncated;
@@ -228,6 +249,7 @@ class InflateRun {
     std::memcpy(out_, in_, length);
     out_ += length;
     in_ += length;
+    if (out_ >= reportAt_) report();
     return Status::kOk;
   }
 
@@ -292,7 +314,10 @@ class InflateRun {
       const uint32_t kind = entryKind(e);
       if (kind == kLiteral) {
         if (overrun_ && truncated()) return Status::kTruncated;
-        if (out_ == outEnd_) return Status::kOutputFull;
+        if (out_ == reportAt_) {
+          if (out_ == outEnd_) return Status::kOutputFull;
+          report();
+        }
         *out_++ = static_cast<uint8_t>(entryValue(e));
         continue;
       }
@@ -308,35 +333,65 @@ class InflateRun {
       const std::size_t distance = entryValue(e) + take(entryExtra(e));
       if (overrun_ && truncated()) return Status::kTruncated;
       if (distance > static_cast<std::size_t>(out_ - outBegin_)) return Status::kBadData;
+      if (reportAt_ - out_ >= kFastOutputMargin) {
+        copyMatchFast(length, distance);
+        continue;
+      }
+      if (length > static_cast<std::size_t>(outEnd_ - out_)) return Status::kOutputFull;
       if (outEnd_ - out_ >= kFastOutputMargin) {
         copyMatchFast(length, distance);
       } else {
-        if (length > static_cast<std::size_t>(outEnd_ - out_)) return Status::kOutputFull;
         const uint8_t* from = out_ - distance;
         for (std::size_t k = 0; k < length; ++k) out_[k] = from[k];
         out_ += length;
       }
+      if (out_ >= reportAt_) report();
     }
   }
 
-  // Copies with eight-byte moves that may write up to 15 bytes past the match; the caller has
-  // made sure the output has that room.
+  // Copies with eight- or sixteen-byte moves that may write up to 15 bytes past the match; the
+  // caller has made sure the output has that room.
   inline void copyMatchFast(std::size_t length, std::size_t distance) {
     uint8_t* dst = out_;
     const uint8_t* src = out_ - distance;
     out_ += length;
-    if (distance >= 8) {
+    if (distance >= 16) {
       do {
-        uint64_t v;
-        std::memcpy(&v, src, 8);
-        std::memcpy(dst, &v, 8);
-        src += 8;
-        dst += 8;
+        uint8_t v[16];
+        std::memcpy(v, src, 16);
+        std::memcpy(dst, v, 16);
+        src += 16;
+        dst += 16;
       } while (dst < out_);
-    } else if (distance == 1) {
-      std::memset(dst, *src, length);
-    } else {
-      for (std::size_t k = 0; k < length; ++k) dst[k] = src[k];
+      return;
+    }
+    if (distance == 1) {
+      // A run of one byte: short ones in two moves, long ones (transparent areas) by the library.
+      if (length <= 16) {
+        const uint64_t v = *src * uint64_t{0x0101010101010101};
+        std::memcpy(dst, &v, 8);
+        std::memcpy(dst + 8, &v, 8);
+      } else {
+        std::memset(dst, *src, length);
+      }
+      return;
+    }
+    if (distance < 8) {
+      // The match repeats with its period, and so with any multiple of it: once the bytes of the
+      // first multiple of eight or more are there, the rest copies eight at a time from that far
+      // back.
+      const std::size_t period = (8 + distance - 1) / distance * distance;
+      const std::size_t head = period - distance < length ? period - distance : length;
+      for (std::size_t k = 0; k < head; ++k) dst[k] = src[k];
+      dst += head;
+      src = dst - period;
+    }
+    while (dst < out_) {
+      uint64_t v;
+      std::memcpy(&v, src, 8);
+      std::memcpy(dst, &v, 8);
+      src += 8;
+      dst += 8;
     }
   }
 
@@ -350,6 +405,8 @@ class InflateRun {
   uint64_t bits_ = 0;
   uint32_t bitCount_ = 0;
   std::size_t overrun_ = 0;
+  ZlibInflater::Progress* const progress_;
+  uint8_t* reportAt_ = nullptr;
 };
 
 ZlibInflater::ZlibInflater() {
@@ -365,8 +422,9 @@ ZlibInflater::ZlibInflater() {
   buildTable(fixedDist_, kDistTableSize, kDistPrimaryBits, distLengths, 32, entries.dist);
 }
 
-ZlibInflater::Result ZlibInflater::inflate(uint8_t* out, std::size_t outCapacity, const uint8_t* in, std::size_t inLength) {
-  return InflateRun(*this, out, outCapacity, in, inLength).run();
+ZlibInflater::Result ZlibInflater::inflate(uint8_t* out, std::size_t outCapacity, const uint8_t* in, std::size_t inLength,
+                                           Progress* progress) {
+  return InflateRun(*this, out, outCapacity, in, inLength, progress).run();
 }
 
 std::size_t inflateZlibStream(ZlibInflater& state, uint8_t* out, std::size_t outCapacity, const uint8_t* in,

@@ -23,10 +23,24 @@ class ZlibInflater {
     std::size_t consumed = 0;  // input bytes used, trailer included on success
   };
 
+  // Told, while the output grows, how many bytes at its front are final, so that the caller can
+  // use them while they are still in the cache: each time about kProgressStep more bytes have
+  // been written (the last ones may not be told: the caller has the Result). The bytes it is told
+  // of must stay unchanged: later matches copy from them.
+  class Progress {
+   public:
+    virtual void written(std::size_t bytes) = 0;
+
+   protected:
+    ~Progress() = default;
+  };
+  static constexpr std::size_t kProgressStep = 64 * 1024;
+
   // Builds the fixed code tables once; the reader is reused for every stream it decodes.
   ZlibInflater();
 
-  Result inflate(uint8_t* out, std::size_t outCapacity, const uint8_t* in, std::size_t inLength);
+  Result inflate(uint8_t* out, std::size_t outCapacity, const uint8_t* in, std::size_t inLength,
+                 Progress* progress = nullptr);
 
   // Decoding tables: a primary table indexed by the next bits, with subtables for longer codes.
   static constexpr int kLitLenPrimaryBits = 10;

@@ -85,16 +85,39 @@ TEST(ZlibStreamTest, DecodesWhatZlibWritesWithEveryBlockKind) {
       {"run lengths", std::vector<uint8_t>(100000, 0x42), 6, Z_RLE},
       {"incompressible", noiseBytes(100000), 6, Z_DEFAULT_STRATEGY},
   };
+  // Watches the progress reports: each must name bytes already final, never fewer than before.
+  struct Watcher final : ZlibInflater::Progress {
+    const std::vector<uint8_t>* data = nullptr;
+    const uint8_t* out = nullptr;
+    std::size_t reported = 0;
+    int reports = 0;
+    void written(std::size_t bytes) override {
+      ++reports;
+      EXPECT_GE(bytes, reported);
+      ASSERT_LE(bytes, data->size());
+      EXPECT_TRUE(std::equal(out, out + bytes, data->begin())) << "reported " << bytes;
+      reported = bytes;
+    }
+  };
   ZlibInflater inflater;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> stream = zlibCompress(c.data, c.level, c.strategy);
-    std::vector<uint8_t> out(c.data.size() + 1);
-    const auto result = inflater.inflate(out.data(), out.size(), stream.data(), stream.size());
-    EXPECT_EQ(result.status, Status::kOk);
-    ASSERT_EQ(result.written, c.data.size());
-    EXPECT_EQ(result.consumed, stream.size());
-    EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin()));
+    for (const bool watched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (watched ? ", watched" : ""));
+      const std::vector<uint8_t> stream = zlibCompress(c.data, c.level, c.strategy);
+      std::vector<uint8_t> out(c.data.size() + 1);
+      Watcher watcher;
+      watcher.data = &c.data;
+      watcher.out = out.data();
+      const auto result = inflater.inflate(out.data(), out.size(), stream.data(), stream.size(), watched ? &watcher : nullptr);
+      EXPECT_EQ(result.status, Status::kOk);
+      ASSERT_EQ(result.written, c.data.size());
+      EXPECT_EQ(result.consumed, stream.size());
+      EXPECT_TRUE(std::equal(c.data.begin(), c.data.end(), out.begin()));
+      // Reports come at least every step or stored block, so the large outputs had some.
+      if (watched) {
+        EXPECT_GE(watcher.reports, static_cast<int>(c.data.size() / (ZlibInflater::kProgressStep + 65535)));
+      }
+    }
   }
   // An empty stored block into no output at all (a null buffer of no bytes) is still fine.
   const std::vector<uint8_t> empty = zlibCompress({}, 0, Z_DEFAULT_STRATEGY);
@@ -204,12 +227,6 @@ Decoded decodePng(std::vector<uint8_t> bytes) {
   return d;
 }
 
-std::vector<uint8_t> palette(int entries) {
-  std::vector<uint8_t> p;
-  for (int i = 0; i < entries; ++i) p.insert(p.end(), {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(255 - i * 10), static_cast<uint8_t>(i * 3)});
-  return p;
-}
-
 // The B, G, R, A pixels a spec's raw rows must decode to.
 std::vector<uint8_t> expectedBgra(const PngTest::Spec& s, const std::vector<uint8_t>& raw) {
   std::vector<uint8_t> out;
@@ -243,12 +260,7 @@ std::vector<uint8_t> rawRows(const PngTest::Spec& s, uint32_t seed = 3) {
 }
 
 TEST(PngReaderTest, DecodesEveryAcceptedColourTypeAndDepthWithEveryFilter) {
-  struct Case {
-    uint8_t colorType;
-    uint8_t depth;
-  };
-  const Case cases[] = {{6, 8}, {2, 8}, {4, 8}, {3, 8}, {3, 4}, {3, 2}, {3, 1}};
-  for (const Case& c : cases) {
+  for (const PngTest::TypeAndDepth& c : PngTest::kAcceptedTypes) {
     for (int filter = -1; filter <= 4; ++filter) {
       PngTest::Spec s;
       s.colorType = c.colorType;
@@ -256,7 +268,7 @@ TEST(PngReaderTest, DecodesEveryAcceptedColourTypeAndDepthWithEveryFilter) {
       s.width = 13;  // odd, and not a whole number of bytes at any packed depth
       s.height = 7;
       s.filter = filter;
-      if (c.colorType == 3) s.palette = palette(1 << (c.depth < 8 ? c.depth : 5));
+      if (c.colorType == 3) s.palette = PngTest::palette(1 << (c.depth < 8 ? c.depth : 5));
       SCOPED_TRACE("type " + std::to_string(c.colorType) + " depth " + std::to_string(c.depth) + " filter " + std::to_string(filter));
       const std::vector<uint8_t> raw = rawRows(s);
       const Decoded d = decodePng(PngTest::build(s, raw));
@@ -323,7 +335,7 @@ TEST(PngReaderTest, PaletteTransparency) {
     PngTest::Spec s;
     s.colorType = 3;
     s.width = 4;
-    s.palette = palette(4);
+    s.palette = PngTest::palette(4);
     s.transparency = c.trns;
     const Decoded d = decodePng(PngTest::build(s, {0, 1, 2, 3}));
     ASSERT_TRUE(d.image);
@@ -424,11 +436,30 @@ TEST(PngReaderTest, DamagedAndLyingFilesGiveNoImage) {
   for (const Case& c : cases) EXPECT_FALSE(decodePng(c.bytes).image) << c.name;
 }
 
+// Rows are decoded while the stream is still being inflated; a fault far into a large image must
+// still end as it does in a small one: a damaged stream says so, and a bad filter byte is named
+// only once the whole stream has inflated.
+TEST(PngReaderTest, LargeImagesFailLikeSmallOnes) {
+  PngTest::Spec s;
+  s.width = 700;
+  s.height = 300;  // several times the stretch the inflater hands over at once
+  s.filter = -1;
+  std::vector<uint8_t> filtered = PngTest::filterRows(s, rawRows(s));
+  const std::size_t rowLength = PngTest::rowBytes(s) + 1;
+  filtered[10 * rowLength] = 5;  // row 10 names no filter
+  EXPECT_EQ(decodePng(PngTest::buildFromStream(s, PngTest::deflate(filtered))).output, "Unsupported filter\n");
+  std::vector<uint8_t> stream = PngTest::deflate(filtered);
+  stream.resize(stream.size() * 3 / 4);
+  const Decoded cut = decodePng(PngTest::buildFromStream(s, stream));
+  EXPECT_FALSE(cut.image);
+  EXPECT_EQ(cut.output, "PNG data are damaged\n");
+}
+
 TEST(PngReaderTest, IndicesBeyondThePaletteReadOpaqueBlack) {
   PngTest::Spec s;
   s.colorType = 3;
   s.width = 2;
-  s.palette = palette(1);
+  s.palette = PngTest::palette(1);
   const Decoded d = decodePng(PngTest::build(s, {0, 200}));
   ASSERT_TRUE(d.image);
   EXPECT_EQ(std::vector<uint8_t>(d.image->pixels.get() + 4, d.image->pixels.get() + 8), (std::vector<uint8_t>{0, 0, 0, 255}));

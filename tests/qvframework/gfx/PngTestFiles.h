@@ -27,6 +27,22 @@ struct Spec {
   int filter = 0;  // 0-4 for every row, or -1 to cycle through all five
 };
 
+// Every colour type and bit depth the engine's reader takes.
+struct TypeAndDepth {
+  uint8_t colorType;
+  uint8_t depth;
+};
+constexpr TypeAndDepth kAcceptedTypes[] = {{6, 8}, {2, 8}, {4, 8}, {3, 8}, {3, 4}, {3, 2}, {3, 1}};
+
+// PLTE data of that many entries, each of its own colour.
+inline std::vector<uint8_t> palette(std::size_t entries) {
+  std::vector<uint8_t> p;
+  for (std::size_t i = 0; i < entries; ++i) {
+    p.insert(p.end(), {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i * 11), static_cast<uint8_t>(i * 5 + 1)});
+  }
+  return p;
+}
+
 inline std::size_t channelsOf(uint8_t colorType) {
   switch (colorType) {
     case 6: return 4;
