@@ -435,6 +435,8 @@ void BaseElement::addDeferredCommand(float interval, bool repeat, std::function<
   deferredCommands.push_back({repeat, interval, interval, std::move(callback)});
 }
 
+void BaseElement::markForRemoval() { markedForRemoval_ = true; }
+
 void BaseElement::runDeferredCommands(float dt) {
   if (deferredCommands.empty()) return;
   // Commands added by a callback wait for the next update.
@@ -460,7 +462,7 @@ void BaseElement::updateChildren(float dt) {
   for (int32_t i = 0; i < count; ++i) {
     BaseElement* child = BaseElement::getChild(i);
     if (!child) continue;
-    if (child->markedForRemoval) {
+    if (child->markedForRemoval_) {
       removeChild(child);
     } else if (child->updateable) {
       // The child may take itself (or be taken) out of the tree while it updates.
@@ -528,7 +530,7 @@ void BaseElement::copyPropertiesTo(BaseElement* target, bool withChildren, bool 
   target->blendMode = blendMode;
   target->premultiplyColor = premultiplyColor;
   target->ignoreParentTimelineCommands = ignoreParentTimelineCommands;
-  target->markedForRemoval = markedForRemoval;
+  target->markedForRemoval_ = markedForRemoval_;
   if (withChildren) {
     for (int32_t i = 0; i < childrenCount(); ++i) {
       if (BaseElement* child = getChild(i)) target->addChild(child->copy(true, withTimelines, shareActionData));

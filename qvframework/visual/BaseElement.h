@@ -33,8 +33,8 @@ struct ElementRect {
 
 // A node of the scene graph: ordered children, timelines that animate its fields, a position
 // measured from an anchor point of the parent, a transform about a pivot, a colour multiplied
-// down the tree and a blend mode. An element leaves its parent by setting markedForRemoval;
-// the parent removes it in its next update.
+// down the tree and a blend mode. An element leaves its parent by markForRemoval; the parent
+// removes it in its next update.
 class BaseElement : public QvObject, public BaseElementInterface {
  public:
   enum Alignment : int8_t {
@@ -185,6 +185,9 @@ class BaseElement : public QvObject, public BaseElementInterface {
   void copyPropertiesTo(BaseElement* target, bool withChildren, bool withTimelines, bool shareActionData) const;
   // Runs callback after interval seconds of updates (again every interval when repeat is set).
   void addDeferredCommand(float interval, bool repeat, std::function<void()> callback);
+  // The parent takes the element out in its next update.
+  void markForRemoval();
+  bool isMarkedForRemoval() const { return markedForRemoval_; }
   // Alignment flags named in a text ("LEFT|BOTTOM" is 33; "CUSTOM" anywhere is 64).
   static int8_t parseAlignment(const QvString* text);
 
@@ -212,7 +215,6 @@ class BaseElement : public QvObject, public BaseElementInterface {
   bool passColorToChildren = true;
   bool passTouchEventsToAllChildren = false;
   bool ignoreParentTimelineCommands = false;
-  bool markedForRemoval = false;
   uint8_t blendMode = 7;
   // The blend factors found at preDraw, put back at postDraw: any pair, not only the modes'.
   GLState::BlendFactors savedBlendFactors;
@@ -250,4 +252,5 @@ class BaseElement : public QvObject, public BaseElementInterface {
   // preDraw pushed a transform that postDraw has yet to pop (decided once, so a field changed
   // while drawing cannot unbalance the stack).
   bool transformPushed_ = false;
+  bool markedForRemoval_ = false;
 };

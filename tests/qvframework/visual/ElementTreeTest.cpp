@@ -141,7 +141,7 @@ TEST_F(ElementTreeTest, UpdateRemovesMarkedChildrenAndSurvivesSelfRemoval) {
   Probe* leaving = Probe::create(&deaths);
   Probe* steady = Probe::create(&deaths);
   for (Probe* p : {marked, frozen, leaving, steady}) root->addChild(p);
-  marked->markedForRemoval = true;
+  marked->markForRemoval();
   frozen->updateable = false;
   // Takes itself out of the tree while it updates: the parent keeps it alive until it returns.
   leaving->onUpdate = [parent = root.get(), leaving] { parent->removeChild(leaving); };
