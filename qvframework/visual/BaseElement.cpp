@@ -510,17 +510,27 @@ bool BaseElement::updateChildren(float dt) {
 
 void BaseElement::updateTimelines(float dt) {
   if (!activeTimelines || activeTimelines->count() == 0) return;
-  // Filled only when a timeline ends (rarely), so most updates allocate nothing.
-  std::vector<Timeline*> finished;
   const int32_t count = activeTimelines->count();
   for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
+    Timeline* timeline = activeTimelines->objectAtIndex(i);
+    if (timeline && timeline->update(dt)) {
+      // Rare: the rest of the pass keeps a list of the timelines that ended.
+      updateTimelinesAfterOneEnded(dt, i, count, timeline);
+      return;
+    }
+  }
+}
+
+void BaseElement::updateTimelinesAfterOneEnded(float dt, int32_t index, int32_t count, Timeline* ended) {
+  std::vector<Timeline*> finished{ended};
+  for (int32_t i = index + 1; i < count && i < activeTimelines->count(); ++i) {
     Timeline* timeline = activeTimelines->objectAtIndex(i);
     if (timeline && timeline->update(dt)) finished.push_back(timeline);
   }
   // A timeline that an action played again after it finished stays listed.
   for (Timeline* timeline : finished) {
-    const int32_t index = activeTimelines->indexOfObject(timeline);
-    if (index >= 0 && timeline->state == TIMELINE_STOPPED) activeTimelines->removeObjectAtIndex(index);
+    const int32_t at = activeTimelines->indexOfObject(timeline);
+    if (at >= 0 && timeline->state == TIMELINE_STOPPED) activeTimelines->removeObjectAtIndex(at);
   }
 }
 

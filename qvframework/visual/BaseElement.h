@@ -259,6 +259,8 @@ class BaseElement : public QvObject, public BaseElementInterface {
   // Whether every child is idle afterwards.
   bool updateChildren(float dt);
   void updateTimelines(float dt);
+  // The rest of updateTimelines' pass once the timeline at index has ended.
+  void updateTimelinesAfterOneEnded(float dt, int32_t index, int32_t count, Timeline* ended);
   bool updatesOnlyItsTreeOnce();
   // The element and its ancestors are no longer idle: their next updates reach it again.
   void wake();
