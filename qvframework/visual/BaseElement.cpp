@@ -432,6 +432,20 @@ void BaseElement::popOwnColor() { RenderStateStack::popColor(); }
 
 // ---- Update -----------------------------------------------------------------------------
 
+// Inline: every animated element runs it every frame.
+inline void BaseElement::updateTimelines(float dt) {
+  if (!activeTimelines || activeTimelines->count() == 0) return;
+  const int32_t count = activeTimelines->count();
+  for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
+    Timeline* timeline = activeTimelines->objectAtIndex(i);
+    if (timeline && timeline->update(dt)) {
+      // Rare: the rest of the pass keeps a list of the timelines that ended.
+      updateTimelinesAfterOneEnded(dt, i, count, timeline);
+      return;
+    }
+  }
+}
+
 void BaseElement::update(float dt) {
   const uint32_t wakesBefore = wakes_;
   // Most elements of an animated tree are leaves with nothing queued: test before calling.
@@ -506,19 +520,6 @@ bool BaseElement::updateChildren(float dt) {
     allIdle = allIdle && child->idle_ && child->parent == this;
   }
   return allIdle;
-}
-
-void BaseElement::updateTimelines(float dt) {
-  if (!activeTimelines || activeTimelines->count() == 0) return;
-  const int32_t count = activeTimelines->count();
-  for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
-    Timeline* timeline = activeTimelines->objectAtIndex(i);
-    if (timeline && timeline->update(dt)) {
-      // Rare: the rest of the pass keeps a list of the timelines that ended.
-      updateTimelinesAfterOneEnded(dt, i, count, timeline);
-      return;
-    }
-  }
 }
 
 void BaseElement::updateTimelinesAfterOneEnded(float dt, int32_t index, int32_t count, Timeline* ended) {
