@@ -17,7 +17,7 @@ constexpr float kSplashLift = 25;
 float length(Vector v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // A removed object has left the level (or is about to): its splashes would go nowhere.
-bool inLevel(const BaseElement* object) { return object && object->parent && !object->markedForRemoval; }
+bool inLevel(const BaseElement* object) { return object && object->parent && !object->isMarkedForRemoval(); }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ void CityEffects::particleMoved(int32_t from, int32_t to) {
   source = HitRecord();
 }
 
-void CityEffects::particlesFinished(ParticlesSystem* system) { system->markedForRemoval = true; }
+void CityEffects::particlesFinished(ParticlesSystem* system) { system->markForRemoval(); }
 
 void CityEffects::splash(BaseElement* target, float px, float py, float angle) {
   if (!target) return;
@@ -143,7 +143,7 @@ void CityEffects::splash(BaseElement* target, float px, float py, float angle) {
   timeline->addKeyFrame(0.14f, keyFrameType(TRACK_SCALE, TRANSITION_LINEAR), 0.8f, 0.8f);
   timeline->addKeyFrame(0.34f, keyFrameType(TRACK_SCALE, TRANSITION_LINEAR), 1.2f, 1.2f);
   timeline->finishCallback = [](Timeline* done) {
-    if (done->owner) done->owner->markedForRemoval = true;
+    if (done->owner) done->owner->markForRemoval();
   };
   image->addTimelineAndPlay(timeline);
   target->addChild(image);

@@ -57,7 +57,7 @@ void TutorialFinger::update(float dt) {
 
 bool TutorialFinger::onTouchDown(float, float, int32_t) {
   if (delay > 0) {
-    markedForRemoval = true;  // never shown
+    markForRemoval();  // never shown
   } else {
     touched = true;
   }
@@ -69,6 +69,6 @@ void TutorialFinger::timelineFinished(Timeline*) {
     finger->playTimeline(mode == kSwipe ? kSwipe : kTap);  // the gesture repeats, the whole tree
     return;
   }
-  markedForRemoval = true;
+  markForRemoval();
   if (owner) owner->tutorialFingerDone(this);
 }

@@ -97,4 +97,4 @@ void ChestElement::timelineFinished(Timeline*) {
   node_->finishAppear();
 }
 
-void ChestElement::particlesFinished(ParticlesSystem* system) { system->markedForRemoval = true; }
+void ChestElement::particlesFinished(ParticlesSystem* system) { system->markForRemoval(); }

@@ -124,7 +124,7 @@ void MapChompel::setHat(const QvString* product) {
   for (BaseElement** piece : {&hatFront_, &hatBack_}) {
     if (*piece) {
       (*piece)->setEnabled(false);
-      (*piece)->markedForRemoval = true;
+      (*piece)->markForRemoval();
       *piece = nullptr;
     }
   }

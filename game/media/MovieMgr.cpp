@@ -20,7 +20,7 @@ class MovieStandIn : public BaseElement {
     left_ -= dt;
     if (left_ > 0) return;
     done_ = true;
-    markedForRemoval = true;
+    markForRemoval();
     movies_->finishMovie();
   }
 

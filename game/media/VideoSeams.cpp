@@ -49,7 +49,7 @@ class VideoWebView : public RectangleElement {
 
   void detach() {
     proxy_ = nullptr;
-    markedForRemoval = true;
+    markForRemoval();
   }
 
  private:

@@ -277,7 +277,7 @@ void GameController::onPauseScreenEvent(int32_t event) {
   switch (event) {
     case PauseScreen::kResume:
       logLevelEvent("PAUSEMENU_CONTBT_PRESSED");
-      if (BaseElement* challengePopup = popupInSlot(kChallengeSlot)) challengePopup->markedForRemoval = true;
+      if (BaseElement* challengePopup = popupInSlot(kChallengeSlot)) challengePopup->markForRemoval();
       GameState::instance().resume();
       MainAdSystem::processEvent(kPauseButtonAdEvent);
       break;

@@ -190,7 +190,7 @@ void GameController::onBlitzPopupButton(Popup* popup, int32_t slot, int32_t butt
   switch (slot) {
     case kBlitzResultSlot:
       // The first-time explanation of the replay goes with the first press.
-      if (BaseElement* hint = popup->getChildWithName(U"hint"_qs)) hint->markedForRemoval = true;
+      if (BaseElement* hint = popup->getChildWithName(U"hint"_qs)) hint->markForRemoval();
       if (button == kBlitzResultButton) {
         popup->hide();
         showBlitzGameEnd();

@@ -26,7 +26,7 @@ SoundMgr* sounds() { return dynamic_cast<SoundMgr*>(QvF::installedSoundService()
 
 BaseElement* GameController::popupInSlot(int32_t slot) const {
   BaseElement* popup = popupLayer ? popupLayer->getChild(slot) : nullptr;
-  return popup && !popup->markedForRemoval ? popup : nullptr;
+  return popup && !popup->isMarkedForRemoval() ? popup : nullptr;
 }
 
 int32_t GameController::slotOf(Popup* popup) const {

@@ -173,7 +173,7 @@ void GameController::planFruitTutorials() {
 }
 
 void GameController::planStartRequests(int32_t reason) {
-  if (popupInSlot(kChallengeSlot)) popupInSlot(kChallengeSlot)->markedForRemoval = true;
+  if (popupInSlot(kChallengeSlot)) popupInSlot(kChallengeSlot)->markForRemoval();
   nextLevelRequested = false;
   planFruitTutorials();
   // The shop tutorial: a player who used power-ups, has none left and lost twice.

@@ -65,7 +65,7 @@ void Krel2View::update(float dt) {
   }
   QvRef<BaseElement> shown(overlay);
   overlay->update(dt);
-  if (overlay && overlay->markedForRemoval) qvClear(overlay);
+  if (overlay && overlay->isMarkedForRemoval()) qvClear(overlay);
 }
 
 bool Krel2View::onTouchDown(float x, float y, int32_t touchIndex) {

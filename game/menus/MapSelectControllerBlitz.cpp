@@ -129,7 +129,7 @@ void MapSelectController::onBlitzPressed() {
     case kBlitzOpen:
       MenuSounds::stopAll();
       if (blitzTutorialFinger) {
-        blitzTutorialFinger->markedForRemoval = true;
+        blitzTutorialFinger->markForRemoval();
         blitzTutorialFinger = nullptr;
       }
       if (savedTouchStates) savedTouchStates->restoreTouchModes(this);

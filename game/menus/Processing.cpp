@@ -115,7 +115,7 @@ Processing* Krel2Processing::initWithDelegate(ProcessingDelegate* newDelegate) {
   return this;
 }
 
-void Krel2Processing::timelineFinished(Timeline*) { markedForRemoval = true; }
+void Krel2Processing::timelineFinished(Timeline*) { markForRemoval(); }
 
 BaseElement* Krel2Processing::createSpinner() {
   BaseElement* spinner = BaseElement::create();

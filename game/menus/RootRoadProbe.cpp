@@ -6,7 +6,7 @@
 namespace {
 
 bool holdsPopup(const BaseElement* element, const std::string& name) {
-  if (!element || element->markedForRemoval) return false;
+  if (!element || element->isMarkedForRemoval()) return false;
   const auto* popup = dynamic_cast<const Popup*>(element);
   if (popup && popup->roadName() == name) return true;
   for (int32_t i = 0; i < element->childrenCount(); ++i) {

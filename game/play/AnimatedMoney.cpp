@@ -75,7 +75,7 @@ void AnimatedMoney::dropRollingElement() {
   for (int32_t i = 0; i < rollingDigit_->timelinesCount(); ++i) {
     if (Timeline* timeline = rollingDigit_->getTimeline(i)) timeline->delegate = nullptr;
   }
-  rolling_->markedForRemoval = true;
+  rolling_->markForRemoval();
   rolling_->setEnabled(false);
   rolling_ = nullptr;
   rollingDigit_ = nullptr;

@@ -386,7 +386,7 @@ void BlueStartHub::selectTab(int32_t tab) {
     tutorialRunning = true;
     tabInputState = kNoTab;
     if (pointer) {
-      pointer->markedForRemoval = true;
+      pointer->markForRemoval();
       pointer = nullptr;
     }
     if (tab == 1) {
@@ -560,7 +560,7 @@ void BlueStartHub::timelineFinished(Timeline* timeline) {
              (owner == checks[0] || owner == checks[1] || owner == checks[2])) {
     showNextCheck();
   } else if (owner == container && index == 1) {
-    markedForRemoval = true;
+    markForRemoval();
   } else if (owner == container && index == 0 && !singleTab && !flag(PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED)) {
     Preferences::sharedInstance->setBool(true, PREFS_FTP_2ND_3RD_MEDALS_INTRODUCED, true);
     tabs[1]->playTimeline(kMedalIntroduced);

@@ -24,7 +24,7 @@ ButtonWithBadge* ButtonWithBadge::initWith(ButtonDelegate* delegate, int32_t but
 
 void ButtonWithBadge::setImageWithBadge(int32_t imageId, int32_t badgeImageId, const QvString* text) {
   if (button_) {
-    button_->markedForRemoval = true;
+    button_->markForRemoval();
     button_ = nullptr;
   }
   badgeText_ = nullptr;

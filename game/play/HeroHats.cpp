@@ -69,7 +69,7 @@ void dress(BaseElement* hero, const Hat* hat, BaseElement** front, BaseElement**
   for (BaseElement** piece : {front, back}) {
     if (*piece) {
       (*piece)->setEnabled(false);
-      (*piece)->markedForRemoval = true;
+      (*piece)->markForRemoval();
       *piece = nullptr;
     }
   }

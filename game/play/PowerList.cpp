@@ -202,7 +202,7 @@ void PowerList::createTooltipImage() {
 void PowerList::removeTooltip() {
   if (!tooltip) return;
   tooltip->stopAllTimelines();
-  tooltip->markedForRemoval = true;
+  tooltip->markForRemoval();
   qvClear(tooltip);
 }
 

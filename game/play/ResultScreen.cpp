@@ -39,7 +39,7 @@ void ResultScreen::dressHat(const QvString* productId) {
 }
 
 void ResultScreen::showChompelBox() {
-  if (BaseElement* old = getChildWithName(U"promoResultBox"_qs)) old->markedForRemoval = true;
+  if (BaseElement* old = getChildWithName(U"promoResultBox"_qs)) old->markForRemoval();
   PromoResultScreenBox* box = PromoResultScreenBox::create();
   box->setName(U"promoResultBox"_qs);
   constexpr float kScale = 0.8f;

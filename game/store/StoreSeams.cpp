@@ -69,9 +69,9 @@ InAppStore* InAppStore::createForLink(const std::string& link) {
 }
 
 bool InAppStore::processButtonDown(QV_BASE_BUTTON_EVENT event) {
-  if (event != QV_BASE_BUTTON_BACK || markedForRemoval) return BaseElement::processButtonDown(event);
+  if (event != QV_BASE_BUTTON_BACK || isMarkedForRemoval()) return BaseElement::processButtonDown(event);
   SeamLog::record(kName, "back");
-  markedForRemoval = true;
+  markForRemoval();
   if (delegate) delegate->onInAppStoreClosed(this);
   return true;
 }

@@ -19,40 +19,45 @@ AverageSpeedCalculator* AverageSpeedCalculator::initWithObject(const Watched* ob
   velocityHistory.fill(Vector{});
   scalarHistory.fill(0.0f);
   oldest = 0;
+  summed_ = 0;
   return this;
 }
+
+namespace {
+
+constexpr int kWindowSizes[] = {5, 14, 29, 59};
+constexpr float kVelocityFactors[] = {0.2f, 1.0f / 14.0f, 1.0f / 29.0f, 1.0f / 59.0f};
+
+}  // namespace
 
 void AverageSpeedCalculator::update() {
   velocityHistory[oldest] = watched ? watched->getVelocity() : Vector{};
   scalarHistory[oldest] = watched ? watched->getScalar() : 0.0f;
   oldest = (oldest + 1) % kHistorySize;
+  summed_ = 0;
+}
 
-  average5 = average14 = average29 = average59 = Vector{};
-  scalarAverage5 = scalarAverage14 = scalarAverage29 = scalarAverage59 = 0.0f;
-
-  struct Window {
-    int size;
-    float factor;
-    int32_t velocityFlag;
-    Vector* velocity;
-    int32_t scalarFlag;
-    float* scalar;
-  };
-  const Window windows[] = {
-      {5, 0.2f, kAverage5, &average5, kScalarAverage5, &scalarAverage5},
-      {14, 1.0f / 14.0f, kAverage14, &average14, kScalarAverage14, &scalarAverage14},
-      {29, 1.0f / 29.0f, kAverage29, &average29, kScalarAverage29, &scalarAverage29},
-      {59, 1.0f / 59.0f, kAverage59, &average59, kScalarAverage59, &scalarAverage59},
-  };
-  for (const Window& window : windows) {
-    if (flags & window.velocityFlag) *window.velocity = sumOfNewest(velocityHistory, window.size) * window.factor;
-    if (flags & window.scalarFlag) {
-      *window.scalar = sumOfNewest(scalarHistory, window.size) / static_cast<float>(window.size);
-    }
+Vector AverageSpeedCalculator::velocityAverage(int window) const {
+  const int32_t flag = kAverage5 << window;
+  if (!(flags & flag)) return {};
+  if (!(summed_ & flag)) {
+    velocityAverages_[window] = sumOfNewest(velocityHistory, kWindowSizes[window]) * kVelocityFactors[window];
+    summed_ |= flag;
   }
+  return velocityAverages_[window];
+}
+
+float AverageSpeedCalculator::scalarAverage(int window) const {
+  const int32_t flag = kScalarAverage5 << window;
+  if (!(flags & flag)) return 0.0f;
+  if (!(summed_ & flag)) {
+    scalarAverages_[window] = sumOfNewest(scalarHistory, kWindowSizes[window]) / static_cast<float>(kWindowSizes[window]);
+    summed_ |= flag;
+  }
+  return scalarAverages_[window];
 }
 
 bool AverageSpeedCalculator::isMovingSteadily() const {
-  if (average5.y > 2.0f || average5.y < -3.0f) return average5.x * average29.x + average5.y * average29.y > 0.0f;
+  if (average5().y > 2.0f || average5().y < -3.0f) return average5().x * average29().x + average5().y * average29().y > 0.0f;
   return false;
 }

@@ -34,7 +34,8 @@ class AverageSpeedCalculator : public QvObject {
   static constexpr int kHistorySize = 59;
 
   virtual AverageSpeedCalculator* initWithObject(const Watched* object, int32_t selectedAverages);
-  // Appends the current samples, drops the oldest and recomputes the selected averages.
+  // Appends the current samples and drops the oldest. The selected averages are summed when
+  // first asked for after it (most frames ask for few of them, or none).
   virtual void update();
   // Moving down faster than 2 or up faster than 3 (y points down) in the short term, in the
   // same direction as over the longer term.
@@ -43,25 +44,34 @@ class AverageSpeedCalculator : public QvObject {
   Vector velocitySample(int index) const { return velocityHistory[slot(index)]; }
   float scalarSample(int index) const { return scalarHistory[slot(index)]; }
 
+  // Averages over the newest 5, 14, 29 and 59 samples; 0 when not selected.
+  Vector average5() const { return velocityAverage(0); }
+  Vector average14() const { return velocityAverage(1); }
+  Vector average29() const { return velocityAverage(2); }
+  Vector average59() const { return velocityAverage(3); }
+  float scalarAverage5() const { return scalarAverage(0); }
+  float scalarAverage14() const { return scalarAverage(1); }
+  float scalarAverage29() const { return scalarAverage(2); }
+  float scalarAverage59() const { return scalarAverage(3); }
+
   const Watched* watched = nullptr;
   int32_t flags = 0;
-  Vector average59;
-  Vector average29;
-  Vector average14;
-  Vector average5;
-  float scalarAverage59 = 0.0f;
-  float scalarAverage29 = 0.0f;
-  float scalarAverage14 = 0.0f;
-  float scalarAverage5 = 0.0f;
 
  private:
   // A ring: a new sample overwrites the oldest instead of every sample moving down a place.
   std::size_t slot(int index) const { return (oldest + static_cast<std::size_t>(index)) % kHistorySize; }
   template <class T>
   T sumOfNewest(const std::array<T, kHistorySize>& history, int window) const;
+  // Window 0-3: 5, 14, 29 or 59 samples.
+  Vector velocityAverage(int window) const;
+  float scalarAverage(int window) const;
 
   std::array<Vector, kHistorySize> velocityHistory{};
   std::array<float, kHistorySize> scalarHistory{};
   // Slot of the oldest sample.
   std::size_t oldest = 0;
+  // The averages summed since the last sample, one flag bit each.
+  mutable int32_t summed_ = 0;
+  mutable std::array<Vector, 4> velocityAverages_{};
+  mutable std::array<float, 4> scalarAverages_{};
 };

@@ -108,7 +108,7 @@ void Popup::timelineFinished(Timeline* timeline) {
     delegate->popupClosed(this);
     delegate = nullptr;
   }
-  markedForRemoval = true;
+  markForRemoval();
 }
 
 // ---- Opening and closing ----------------------------------------------------------------

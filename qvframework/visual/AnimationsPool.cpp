@@ -25,7 +25,7 @@ void AnimationsPool::update(float dt) {
     if (element->parent == this) element->parent = nullptr;
     children->removeObjectAtIndex(index);
   }
-  finished_->removeAllObjects();
+  if (finished_->count() > 0) finished_->removeAllObjects();
   BaseElement::update(dt);
 }
 

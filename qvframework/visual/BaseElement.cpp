@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "qvframework/core/FastTrig.h"
@@ -54,6 +55,8 @@ float crossAt(Vector u, Vector v, Vector p) { return (v.x - u.x) * (p.y - v.y) -
 
 }  // namespace
 
+uint32_t BaseElement::wakes_ = 0;
+
 BaseElement* BaseElement::create() { return qvAutorelease((new BaseElement())->init()); }
 
 BaseElement* BaseElement::init() {
@@ -90,8 +93,13 @@ void BaseElement::dealloc() {
 
 void BaseElement::addChildAt(BaseElement* child, int32_t index) {
   if (index < 0 || !children) return;
-  if (child) child->parent = this;
+  if (child) {
+    // A parent that still holds the child must stop counting on it being idle.
+    if (child->parent && child->parent != this) child->parent->wake();
+    child->parent = this;
+  }
   children->setObjectAtIndex(child, index);
+  wake();
 }
 
 int32_t BaseElement::addChild(BaseElement* child) {
@@ -424,65 +432,106 @@ void BaseElement::popOwnColor() { RenderStateStack::popColor(); }
 
 // ---- Update -----------------------------------------------------------------------------
 
-void BaseElement::update(float dt) {
-  // Most elements of an animated tree are leaves with nothing queued: test before calling.
-  if (!deferredCommands.empty()) runDeferredCommands(dt);
-  if (children && children->count() > 0) updateChildren(dt);
-  if (activeTimelines && activeTimelines->count() > 0) updateTimelines(dt);
-}
-
-void BaseElement::addDeferredCommand(float interval, bool repeat, std::function<void()> callback) {
-  deferredCommands.push_back({repeat, interval, interval, std::move(callback)});
-}
-
-void BaseElement::runDeferredCommands(float dt) {
-  if (deferredCommands.empty()) return;
-  // Commands added by a callback wait for the next update.
-  const std::size_t count = deferredCommands.size();
-  for (std::size_t i = 0; i < count && i < deferredCommands.size(); ++i) {
-    deferredCommands[i].remaining -= dt;
-    if (deferredCommands[i].remaining > 0) continue;
-    const std::function<void()> callback = deferredCommands[i].callback;
-    if (callback) callback();
-    if (i < deferredCommands.size() && deferredCommands[i].repeat) deferredCommands[i].remaining = deferredCommands[i].interval;
-  }
-  const auto ran = deferredCommands.begin() + static_cast<std::ptrdiff_t>(std::min(count, deferredCommands.size()));
-  const auto kept = std::stable_partition(deferredCommands.begin(), ran, [](const DeferredCommand& command) {
-    return command.repeat || command.remaining > 0;
-  });
-  deferredCommands.erase(kept, ran);
-}
-
-void BaseElement::updateChildren(float dt) {
-  // An element updates the children it holds itself (a scroll container shows its content's as
-  // its own, and lets the content update them), without a virtual call per child.
-  const int32_t count = BaseElement::childrenCount();
-  for (int32_t i = 0; i < count; ++i) {
-    BaseElement* child = BaseElement::getChild(i);
-    if (!child) continue;
-    if (child->markedForRemoval) {
-      removeChild(child);
-    } else if (child->updateable) {
-      // The child may take itself (or be taken) out of the tree while it updates.
-      QvRef<BaseElement> keepAlive(child);
-      child->update(dt);
+// Inline: every animated element runs it every frame.
+inline void BaseElement::updateTimelines(float dt) {
+  if (!activeTimelines || activeTimelines->count() == 0) return;
+  const int32_t count = activeTimelines->count();
+  for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
+    Timeline* timeline = activeTimelines->objectAtIndex(i);
+    if (timeline && timeline->update(dt)) {
+      // Rare: the rest of the pass keeps a list of the timelines that ended.
+      updateTimelinesAfterOneEnded(dt, i, count, timeline);
+      return;
     }
   }
 }
 
-void BaseElement::updateTimelines(float dt) {
-  if (!activeTimelines || activeTimelines->count() == 0) return;
-  // Filled only when a timeline ends (rarely), so most updates allocate nothing.
-  std::vector<Timeline*> finished;
-  const int32_t count = activeTimelines->count();
-  for (int32_t i = 0; i < count && i < activeTimelines->count(); ++i) {
+void BaseElement::update(float dt) {
+  const uint32_t wakesBefore = wakes_;
+  // Most elements of an animated tree are leaves with nothing queued: test before calling.
+  if (!deferredCommands_.empty()) runDeferredCommands(dt);
+  bool childrenIdle = true;
+  if (children && children->count() > 0) childrenIdle = updateChildren(dt);
+  if (activeTimelines && activeTimelines->count() > 0) updateTimelines(dt);
+  // A wake during the update may have reached a child already passed, or this element.
+  idle_ = childrenIdle && deferredCommands_.empty() && (!activeTimelines || activeTimelines->count() == 0) &&
+          wakes_ == wakesBefore && updatesOnlyItsTreeOnce();
+}
+
+bool BaseElement::updatesOnlyItsTree() const { return typeid(*this) == typeid(BaseElement); }
+
+bool BaseElement::updatesOnlyItsTreeOnce() {
+  if (updatesOnlyItsTree_ < 0) updatesOnlyItsTree_ = updatesOnlyItsTree() ? 1 : 0;
+  return updatesOnlyItsTree_ == 1;
+}
+
+void BaseElement::wake() {
+  ++wakes_;
+  for (BaseElement* element = this; element; element = element->parent) element->idle_ = false;
+}
+
+void BaseElement::addDeferredCommand(float interval, bool repeat, std::function<void()> callback) {
+  deferredCommands_.push_back({repeat, interval, interval, std::move(callback)});
+  wake();
+}
+
+void BaseElement::markForRemoval() {
+  markedForRemoval_ = true;
+  if (parent) parent->wake();
+}
+
+void BaseElement::runDeferredCommands(float dt) {
+  if (deferredCommands_.empty()) return;
+  // Commands added by a callback wait for the next update.
+  const std::size_t count = deferredCommands_.size();
+  for (std::size_t i = 0; i < count && i < deferredCommands_.size(); ++i) {
+    deferredCommands_[i].remaining -= dt;
+    if (deferredCommands_[i].remaining > 0) continue;
+    const std::function<void()> callback = deferredCommands_[i].callback;
+    if (callback) callback();
+    if (i < deferredCommands_.size() && deferredCommands_[i].repeat) deferredCommands_[i].remaining = deferredCommands_[i].interval;
+  }
+  const auto ran = deferredCommands_.begin() + static_cast<std::ptrdiff_t>(std::min(count, deferredCommands_.size()));
+  const auto kept = std::stable_partition(deferredCommands_.begin(), ran, [](const DeferredCommand& command) {
+    return command.repeat || command.remaining > 0;
+  });
+  deferredCommands_.erase(kept, ran);
+}
+
+bool BaseElement::updateChildren(float dt) {
+  // An element updates the children it holds itself (a scroll container shows its content's as
+  // its own, and lets the content update them), without a virtual call per child.
+  bool allIdle = true;
+  const int32_t count = BaseElement::childrenCount();
+  for (int32_t i = 0; i < count; ++i) {
+    BaseElement* child = BaseElement::getChild(i);
+    if (!child) continue;
+    if (child->markedForRemoval_) {
+      removeChild(child);
+      continue;
+    }
+    // The child may take itself (or be taken) out of the tree while it updates.
+    QvRef<BaseElement> keepAlive;
+    if (child->updateable && !child->idle_) {
+      keepAlive = child;
+      child->update(dt);
+    }
+    // A child that another parent holds too is woken through that one: keep visiting it.
+    allIdle = allIdle && child->idle_ && child->parent == this;
+  }
+  return allIdle;
+}
+
+void BaseElement::updateTimelinesAfterOneEnded(float dt, int32_t index, int32_t count, Timeline* ended) {
+  std::vector<Timeline*> finished{ended};
+  for (int32_t i = index + 1; i < count && i < activeTimelines->count(); ++i) {
     Timeline* timeline = activeTimelines->objectAtIndex(i);
     if (timeline && timeline->update(dt)) finished.push_back(timeline);
   }
   // A timeline that an action played again after it finished stays listed.
   for (Timeline* timeline : finished) {
-    const int32_t index = activeTimelines->indexOfObject(timeline);
-    if (index >= 0 && timeline->state == TIMELINE_STOPPED) activeTimelines->removeObjectAtIndex(index);
+    const int32_t at = activeTimelines->indexOfObject(timeline);
+    if (at >= 0 && timeline->state == TIMELINE_STOPPED) activeTimelines->removeObjectAtIndex(at);
   }
 }
 
@@ -528,7 +577,7 @@ void BaseElement::copyPropertiesTo(BaseElement* target, bool withChildren, bool 
   target->blendMode = blendMode;
   target->premultiplyColor = premultiplyColor;
   target->ignoreParentTimelineCommands = ignoreParentTimelineCommands;
-  target->markedForRemoval = markedForRemoval;
+  target->markedForRemoval_ = markedForRemoval_;
   if (withChildren) {
     for (int32_t i = 0; i < childrenCount(); ++i) {
       if (BaseElement* child = getChild(i)) target->addChild(child->copy(true, withTimelines, shareActionData));
@@ -615,6 +664,7 @@ void BaseElement::playTimeline(int32_t index) {
   if (activeTimelines->containsObject(timeline) && timeline->state != TIMELINE_PAUSED) timeline->stopThroughOwner();
   timeline->play();
   if (!activeTimelines->containsObject(timeline)) activeTimelines->addObject(timeline);
+  wake();
 }
 
 void BaseElement::pauseTimeline(int32_t index) {

@@ -33,8 +33,8 @@ struct ElementRect {
 
 // A node of the scene graph: ordered children, timelines that animate its fields, a position
 // measured from an anchor point of the parent, a transform about a pivot, a colour multiplied
-// down the tree and a blend mode. An element leaves its parent by setting markedForRemoval;
-// the parent removes it in its next update.
+// down the tree and a blend mode. An element leaves its parent by markForRemoval; the parent
+// removes it in its next update.
 class BaseElement : public QvObject, public BaseElementInterface {
  public:
   enum Alignment : int8_t {
@@ -84,7 +84,8 @@ class BaseElement : public QvObject, public BaseElementInterface {
   void draw() override;
   // Draws the visible children and undoes what preDraw set.
   virtual void postDraw();
-  // Deferred commands, children (removing those marked for removal), then timelines.
+  // Deferred commands, children (removing those marked for removal and passing idle ones by),
+  // then timelines.
   void update(float dt) override;
   // Depth-first, pre-order search of the descendants.
   virtual BaseElement* getChildWithName(const QvString* childName) const;
@@ -185,6 +186,15 @@ class BaseElement : public QvObject, public BaseElementInterface {
   void copyPropertiesTo(BaseElement* target, bool withChildren, bool withTimelines, bool shareActionData) const;
   // Runs callback after interval seconds of updates (again every interval when repeat is set).
   void addDeferredCommand(float interval, bool repeat, std::function<void()> callback);
+  std::size_t deferredCommandCount() const { return deferredCommands_.size(); }
+  // The parent takes the element out in its next update.
+  void markForRemoval();
+  bool isMarkedForRemoval() const { return markedForRemoval_; }
+  // The last update of the element found nothing to do in its whole subtree (no deferred
+  // command, no running timeline, no child to remove, only idle children) and nothing has
+  // woken it since. An idle element is passed by until a child is added, a timeline is played,
+  // a command is deferred or a child is marked for removal anywhere in its subtree.
+  bool isIdle() const { return idle_; }
   // Alignment flags named in a text ("LEFT|BOTTOM" is 33; "CUSTOM" anywhere is 64).
   static int8_t parseAlignment(const QvString* text);
 
@@ -212,7 +222,6 @@ class BaseElement : public QvObject, public BaseElementInterface {
   bool passColorToChildren = true;
   bool passTouchEventsToAllChildren = false;
   bool ignoreParentTimelineCommands = false;
-  bool markedForRemoval = false;
   uint8_t blendMode = 7;
   // The blend factors found at preDraw, put back at postDraw: any pair, not only the modes'.
   GLState::BlendFactors savedBlendFactors;
@@ -228,9 +237,12 @@ class BaseElement : public QvObject, public BaseElementInterface {
   std::map<int32_t, KeyHandler> keyHandlers;
   uint32_t touchFlags = kTouchable | kHitTestChildren;
   int32_t tag = -1;
-  std::vector<DeferredCommand> deferredCommands;
 
  protected:
+  // Whether the class's update is the tree's own (deferred commands, children, timelines) and
+  // nothing more: only then may the element go idle. A class answers for its exact type, so a
+  // subclass that does work of its own each frame keeps being updated unless it says otherwise.
+  virtual bool updatesOnlyItsTree() const;
   // For views that draw a child view inside their own transform and colour.
   void popOwnTransform();
   void popOwnColor();
@@ -244,10 +256,23 @@ class BaseElement : public QvObject, public BaseElementInterface {
   bool dispatchTouchToChildren(int32_t phase, float touchX, float touchY, int32_t touchIndex);
   bool dispatchLaterPhase(int32_t phase, float touchX, float touchY, int32_t touchIndex);
   void runDeferredCommands(float dt);
-  void updateChildren(float dt);
+  // Whether every child is idle afterwards.
+  bool updateChildren(float dt);
   void updateTimelines(float dt);
+  // The rest of updateTimelines' pass once the timeline at index has ended.
+  void updateTimelinesAfterOneEnded(float dt, int32_t index, int32_t count, Timeline* ended);
+  bool updatesOnlyItsTreeOnce();
+  // The element and its ancestors are no longer idle: their next updates reach it again.
+  void wake();
 
   // preDraw pushed a transform that postDraw has yet to pop (decided once, so a field changed
   // while drawing cannot unbalance the stack).
   bool transformPushed_ = false;
+  bool markedForRemoval_ = false;
+  bool idle_ = false;
+  // updatesOnlyItsTree, asked once: -1 until then.
+  int8_t updatesOnlyItsTree_ = -1;
+  std::vector<DeferredCommand> deferredCommands_;
+  // Counts every wake, so that an update during which something woke does not end idle.
+  static uint32_t wakes_;
 };

@@ -1,8 +1,12 @@
 #include "qvframework/visual/FlashAnimation.h"
 
+#include <typeinfo>
+
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/Timeline.h"
+
+bool FlashAnimation::updatesOnlyItsTree() const { return typeid(*this) == typeid(FlashAnimation); }
 
 FlashAnimation* FlashAnimation::create() {
   auto* animation = new FlashAnimation();

@@ -34,6 +34,7 @@ class FlashAnimation : public BaseElement {
   bool batchDrawing = false;
 
  protected:
+  bool updatesOnlyItsTree() const override;
   // The children that follow the root's timeline commands.
   template <class Fn>
   void forEachFollowingChild(Fn fn);

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <typeinfo>
+
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/ResourceLookup.h"
 #include "qvframework/core/XmlDom.h"
@@ -103,6 +105,8 @@ void Image::copyInto(const Image* source, Image* target, bool withChildren, bool
   target->preCutSize = source->preCutSize;
   source->copyPropertiesTo(target, withChildren, withTimelines, shareActionData);
 }
+
+bool Image::updatesOnlyItsTree() const { return typeid(*this) == typeid(Image); }
 
 BaseElement* Image::copy(bool withChildren, bool withTimelines, bool shareActionData) {
   Image* copied = Image::createWithTexture(texture);

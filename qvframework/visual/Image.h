@@ -66,6 +66,7 @@ class Image : public BaseElement {
   int32_t quad = -1;
 
  protected:
+  bool updatesOnlyItsTree() const override;
   // Element alloc for subclasses' creators: an autoreleased new T initialised on the texture.
   template <class T>
   static T* createInitialised(Texture2D* texture) {

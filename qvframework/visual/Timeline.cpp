@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kEpsilon = 1e-6;
-
 QvArray<Action>* copyActions(const QvArray<Action>* actions, BaseElement* target, bool share) {
   auto* copied = new QvArray<Action>();
   copied->initWithCapacity(actions->count());
@@ -104,29 +102,6 @@ void Timeline::deactivateTracks() {
   for (Track* track : tracks) {
     if (track) track->active = false;
   }
-}
-
-bool Timeline::update(float dt) {
-  if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
-  // Actions and callbacks may remove this timeline from its owner while it runs.
-  QvRef<Timeline> keepAlive(this);
-  time = reverse ? time - dt : time + dt;
-  for (int32_t i = 0; i < presentTrackCount; ++i) {
-    Track* track = presentTracks[i];
-    if (track->type == TRACK_ACTION) {
-      track->updateAction(dt);
-    } else {
-      track->updateInterpolated(dt);
-    }
-  }
-  if (passEnded()) endOfPass();
-  return state == TIMELINE_STOPPED;
-}
-
-bool Timeline::passEnded() const {
-  const double now = time;
-  if (loopType == LOOP_PING_PONG && reverse) return now <= kEpsilon;
-  return now >= static_cast<double>(length) - kEpsilon;
 }
 
 void Timeline::endOfPass() {

@@ -6,6 +6,7 @@
 #include "qvframework/core/QvObject.h"
 #include "qvframework/visual/KeyFrame.h"
 #include "qvframework/visual/TimelineDelegate.h"
+#include "qvframework/visual/Track.h"
 
 class BaseElement;
 class Track;
@@ -38,8 +39,24 @@ class Timeline : public QvObject {
   void pause();
   // Every track inactive, no callbacks.
   void stop();
-  // Whether the timeline is stopped afterwards (read while the update still holds it).
-  bool update(float dt);
+  // Whether the timeline is stopped afterwards (read while the update still holds it). Inline:
+  // every animated element runs it every frame.
+  bool update(float dt) {
+    if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
+    // Actions and callbacks may remove this timeline from its owner while it runs.
+    QvRef<Timeline> keepAlive(this);
+    time = reverse ? time - dt : time + dt;
+    for (int32_t i = 0; i < presentTrackCount; ++i) {
+      Track* track = presentTracks[i];
+      if (track->type == TRACK_ACTION) {
+        track->updateAction(dt);
+      } else {
+        track->updateInterpolated(dt);
+      }
+    }
+    if (passEnded()) endOfPass();
+    return state == TIMELINE_STOPPED;
+  }
   // A stopped timeline becomes paused; a playing one moves to the key frame's time.
   void jumpToKeyFrame(int32_t trackType, int32_t keyIndex);
   // Stops through the owner's timeline list (so the owner forgets it), or directly.
@@ -70,7 +87,12 @@ class Timeline : public QvObject {
  private:
   void deactivateTracks();
   // Whether time has reached the end of the pass running now (the start, when running back).
-  bool passEnded() const;
+  bool passEnded() const {
+    constexpr double kEpsilon = 1e-6;
+    const double now = time;
+    if (loopType == LOOP_PING_PONG && reverse) return now <= kEpsilon;
+    return now >= static_cast<double>(length) - kEpsilon;
+  }
   // Loops, turns back or stops once the pass has ended.
   void endOfPass();
 

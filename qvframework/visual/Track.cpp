@@ -38,7 +38,8 @@ void readProperty(const BaseElement* e, uint8_t type, float* out) {
   }
 }
 
-void writeProperty(BaseElement* e, uint8_t type, const float* in) {
+// Inlined: every running property track calls it every frame.
+[[gnu::always_inline]] inline void writeProperty(BaseElement* e, uint8_t type, const float* in) {
   switch (type) {
     case TRACK_POSITION: e->x = in[0]; e->y = in[1]; break;
     case TRACK_SCALE: e->scaleX = in[0]; e->scaleY = in[1]; break;

@@ -367,8 +367,8 @@ void Chompel::update(float dt) {
     playSound(kSoundFlyAway + static_cast<int32_t>(QvF::Random::uniform(2)));
   }
   // 10. Turning to face the middle of the screen when at rest.
-  if (state == kIdle && isPlaying(kAnimIdle) && lengthOf(speedHistory->average14) < 0.2f &&
-      std::fabs(speedHistory->scalarAverage14) < 0.1f && std::abs(rotation) <= 19) {
+  if (state == kIdle && isPlaying(kAnimIdle) && lengthOf(speedHistory->average14()) < 0.2f &&
+      std::fabs(speedHistory->scalarAverage14()) < 0.1f && std::abs(rotation) <= 19) {
     if (mirrored && x > halfScreenWidth() + 50.0f) {
       state = kTurningToUnmirrored;
       playAnimation(kAnimTurn);
@@ -402,7 +402,7 @@ void Chompel::update(float dt) {
   }
   // 12. Flying along its own axis.
   if (state == kIdle && body) {
-    const Vector v = speedHistory->average5;
+    const Vector v = speedHistory->average5();
     const float a = PhysicsUnits::radiansToDegrees(std::atan2(v.y, v.x));
     float r = a - PhysicsUnits::radiansToDegrees(body->GetAngle());
     while (r > 170.0f) r -= 180.0f;
@@ -418,7 +418,7 @@ void Chompel::update(float dt) {
   if (state == kRolling) {
     float older = 0.0f;
     for (int i = 0; i < 30; ++i) older += speedHistory->scalarSample(i);
-    if (std::fabs(speedHistory->scalarAverage5) < 0.1f && std::fabs(older / 30.0f) < 0.1f) {
+    if (std::fabs(speedHistory->scalarAverage5()) < 0.1f && std::fabs(older / 30.0f) < 0.1f) {
       playLandingThen(kAnimIdle, 0.1f);
       state = kIdle;
     }
@@ -474,13 +474,13 @@ void Chompel::reportWaterMissions(float dt) {
 void Chompel::updateByState(float) {
   const int32_t rotation = rotationDegrees();
   const float speed = body ? body->GetLinearVelocity().Length() : 0.0f;
-  if (state == kLanded && landed && std::fabs(speedHistory->average5.y) < 0.2f &&
-      std::fabs(speedHistory->average29.y) < 0.2f) {
+  if (state == kLanded && landed && std::fabs(speedHistory->average5().y) < 0.2f &&
+      std::fabs(speedHistory->average29().y) < 0.2f) {
     playLandingThen(kAnimIdle, isPlaying(kAnimBooJump) ? 0.2f : 0.1f);
     state = kIdle;
   }
-  if (state == kLandedEating && landed && std::fabs(speedHistory->average5.y) < 0.01f &&
-      std::fabs(speedHistory->average59.y) < 0.1f) {
+  if (state == kLandedEating && landed && std::fabs(speedHistory->average5().y) < 0.01f &&
+      std::fabs(speedHistory->average59().y) < 0.1f) {
     playAnimation(kAnimEat);
     state = kEating;
   }
@@ -882,7 +882,7 @@ void Chompel::timelineFinished(Timeline* timeline) {
       break;
   }
   if (index == generatedIndex(kVerticalSquash) || index == generatedIndex(kHorizontalSquash)) {
-    if (std::fabs(speedHistory->scalarAverage5) > 1.0f && lengthOf(speedHistory->average5) > 0.5f) {
+    if (std::fabs(speedHistory->scalarAverage5()) > 1.0f && lengthOf(speedHistory->average5()) > 0.5f) {
       playAnimation(kAnimRolling);
       state = kRolling;
       playSound(kSoundRolls + static_cast<int32_t>(QvF::Random::uniform(3)));

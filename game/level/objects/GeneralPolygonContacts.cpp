@@ -80,7 +80,7 @@ bool GeneralPolygon::postSolve(SingleBodyObject* first, SingleBodyObject* second
   return false;
 }
 
-void GeneralPolygon::particlesFinished(ParticlesSystem* system) { system->markedForRemoval = true; }
+void GeneralPolygon::particlesFinished(ParticlesSystem* system) { system->markForRemoval(); }
 
 bool GeneralPolygon::isInside(Vector point) const {
   std::vector<b2Fixture*> found;

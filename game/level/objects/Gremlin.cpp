@@ -112,7 +112,7 @@ void Gremlin::update(float dt) {
   tappable = true;
   motion->update();
   if (tumbling) {
-    if (std::hypot(motion->average5.x, motion->average5.y) < kRestingSpeed) {
+    if (std::hypot(motion->average5().x, motion->average5().y) < kRestingSpeed) {
       tumbling = false;
       animation->stopAllTimelines();
       playRandomIdle();

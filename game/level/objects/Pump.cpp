@@ -160,7 +160,7 @@ void Pump::puffDust() {
 
 void Pump::particlesFinished(ParticlesSystem* system) {
   system->delegate = nullptr;
-  system->markedForRemoval = true;
+  system->markForRemoval();
 }
 
 void Pump::report() {

@@ -610,7 +610,7 @@ bool Rope::remove() {
   traceEvent("faded out");
   forgetInScene();
   if (recorder) recorder->unregisterObject(this);
-  markedForRemoval = true;
+  markForRemoval();
   return true;
 }
 
@@ -644,7 +644,7 @@ void Rope::leaveLevel() {
 void Rope::addToBatchDrawer() { bungee->addToBatchDrawer(); }
 
 void Rope::timelineFinished(Timeline* timeline) {
-  if (BaseElement* element = timeline ? timeline->owner : nullptr) element->markedForRemoval = true;
+  if (BaseElement* element = timeline ? timeline->owner : nullptr) element->markForRemoval();
 }
 
 bool Rope::onJointDestroyed(b2Joint* joint) {

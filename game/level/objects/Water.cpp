@@ -208,5 +208,5 @@ void Water::addBubbles(float bubbleX, float depth, bool ambient) {
 
 void Water::particlesFinished(ParticlesSystem* system) {
   system->delegate = nullptr;
-  if (BaseElement* holder = system->parent) holder->markedForRemoval = true;
+  if (BaseElement* holder = system->parent) holder->markForRemoval();
 }

@@ -399,7 +399,7 @@ void GameScene::draw() {
   if (curtains) curtains->draw();
   if (touchableHint) touchableHint->draw();
   for (TutorialFinger* finger : tutorialFingers) {
-    if (!finger->markedForRemoval) finger->draw();
+    if (!finger->isMarkedForRemoval()) finger->draw();
   }
   if (frontEffects) frontEffects->draw();
   if (frontLayer) frontLayer->draw();

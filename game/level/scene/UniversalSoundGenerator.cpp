@@ -74,7 +74,7 @@ void UniversalSoundGenerator::update(float dt) {
       tracker.calculator = (new AverageSpeedCalculator())->initWithObject(&tracker, AverageSpeedCalculator::kAverage5);
     } else if (length(velocity) <= kSwooshSpeed) {
       found->second.armed = true;
-    } else if (found->second.armed && length(found->second.calculator->average5) < kRestingSpeed) {
+    } else if (found->second.armed && length(found->second.calculator->average5()) < kRestingSpeed) {
       found->second.armed = false;
       playOneOf(kSwoosh, 1.0f);
     }

@@ -39,7 +39,7 @@ void EpisodeElement::update(float dt) {
     picture->setAnchors(CENTER, CENTER);
     if (picture->width > 0 && picture->height > 0) picture->setScale(width / picture->width, height / picture->height);
     addChild(picture);
-    if (fallbackTitle_) fallbackTitle_->markedForRemoval = true;
+    if (fallbackTitle_) fallbackTitle_->markForRemoval();
     pictureShown_ = true;
     return;
   }

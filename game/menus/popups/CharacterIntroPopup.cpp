@@ -160,7 +160,7 @@ void CharacterIntroPopup::timelineFinished(Timeline* timeline) {
 void CharacterIntroPopup::finish() {
   if (finished) return;
   finished = true;
-  markedForRemoval = true;
+  markForRemoval();
   RoadTrace::popupClosed(roadName(), -1);
   QvRef<CharacterIntroPopup> keepAlive(this);
   if (delegate) {

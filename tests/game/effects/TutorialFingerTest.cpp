@@ -74,7 +74,7 @@ TEST_F(TutorialFingerTest, StartsWhenTheDelayPassesBelowZeroAndRepeats) {
   EXPECT_TRUE(finger->finger->isTimelinePlaying(TutorialFinger::kTap));
   run(gestureLength(TutorialFinger::kTap) * 2.5f);
   EXPECT_TRUE(finger->finger->isTimelinePlaying(TutorialFinger::kTap)) << "the gesture repeats until touched";
-  EXPECT_FALSE(finger->markedForRemoval);
+  EXPECT_FALSE(finger->isMarkedForRemoval());
   EXPECT_TRUE(owner.done.empty());
 
   qvClear(finger);
@@ -89,7 +89,7 @@ TEST_F(TutorialFingerTest, ATouchBeforeTheStartRemovesItAtOnce) {
   make(1);
   run(0.5f);
   EXPECT_FALSE(finger->onTouchDown(0, 0, 0)) << "never takes the touch";
-  EXPECT_TRUE(finger->markedForRemoval);
+  EXPECT_TRUE(finger->isMarkedForRemoval());
   EXPECT_FALSE(finger->touched);
 }
 
@@ -97,7 +97,7 @@ TEST_F(TutorialFingerTest, ATouchAtDelayZeroShowsItAndFadesAtOnce) {
   make(0);
   EXPECT_FALSE(finger->onTouchDown(0, 0, 0));
   EXPECT_TRUE(finger->touched);
-  EXPECT_FALSE(finger->markedForRemoval);
+  EXPECT_FALSE(finger->isMarkedForRemoval());
   finger->update(1.0f / 60);
   EXPECT_TRUE(finger->started);
   EXPECT_TRUE(finger->fading);
@@ -118,7 +118,7 @@ TEST_F(TutorialFingerTest, AfterATouchItFadesOutAndLeavesWithItsGesture) {
   EXPECT_FALSE(finger->fader->isTimelinePlaying(0)) << "several touches start the fade once";
   // The gesture runs to its end, then the finger leaves and tells its owner.
   run(gestureLength(TutorialFinger::kTap));
-  EXPECT_TRUE(finger->markedForRemoval);
+  EXPECT_TRUE(finger->isMarkedForRemoval());
   ASSERT_EQ(owner.done.size(), 1u);
   EXPECT_EQ(owner.done[0], finger);
 }

@@ -295,7 +295,7 @@ TEST_F(MapElementsOnBundleTest, TheHeroWearsTheHatOfTheStoreAndChangesIt) {
       if (!part) return std::vector<int32_t>{-2};
       for (int32_t i = 0; i < part->childrenCount(); ++i) {
         auto* image = dynamic_cast<Image*>(part->getChild(i));
-        if (image && !image->markedForRemoval) quads.push_back(image->quad);
+        if (image && !image->isMarkedForRemoval()) quads.push_back(image->quad);
       }
     }
     return quads;

@@ -78,7 +78,7 @@ class GameControllerRequestsTest : public GameControllerTest {
   // Back to a bare running level between the cases of a table.
   void closePopups() {
     for (int32_t slot = 0; slot < 16; ++slot) {
-      if (auto* popup = inSlot<Popup>(slot)) popup->markedForRemoval = true;
+      if (auto* popup = inSlot<Popup>(slot)) popup->markForRemoval();
     }
     level->hideModalScreens(true);
     frames(2);

@@ -56,7 +56,7 @@ TEST_F(Krel2ViewGLTest, TheFirstFrameShowsThePictureAloneThenThePictureUnderTheO
   EXPECT_TRUE(pixelNear(gl.pixelAt(250, 150), kBlue));
   EXPECT_TRUE(pixelNear(gl.pixelAt(50, 800), kGreen));
 
-  overlay->markedForRemoval = true;
+  overlay->markForRemoval();
   view->update(1.0f / 60);
   EXPECT_EQ(view->overlay, nullptr);
   drawFrame(view);

@@ -619,7 +619,7 @@ TEST_F(PopupsTest, ADelayOfZeroStartsOnTheSecondUpdateAndTheIntroClosesOnce) {
   for (int i = 0; i < 400; ++i) popup->update(1.0f / 60);
   EXPECT_EQ(listener.started, 1);
   EXPECT_EQ(listener.closed, 1);
-  EXPECT_TRUE(popup->markedForRemoval);
+  EXPECT_TRUE(popup->isMarkedForRemoval());
 }
 
 TEST_F(PopupsTest, ShownCharactersStartWithTheHero) {

@@ -104,7 +104,7 @@ TEST_F(BlueStartHubTest, ButtonsAndKeysReportTheirEvents) {
   // The close animation removes the hub at its end.
   hub->playHideButtons();
   run(hub, 1);
-  EXPECT_TRUE(hub->markedForRemoval);
+  EXPECT_TRUE(hub->isMarkedForRemoval());
 }
 
 TEST_F(BlueStartHubTest, StartingTheSecondOrThirdMissionSetsItsTutorialFlagOnce) {

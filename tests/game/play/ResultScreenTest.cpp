@@ -230,7 +230,7 @@ TEST_F(ResultScreenTest, HatsAreDressedByTheTableAndAgainWhenAnotherBecomesActiv
     PurchaseHelper::setState(product, PurchaseHelper::kActive, false);
     EXPECT_EQ(screen->hatFront != nullptr, c.front);
     EXPECT_EQ(screen->hatBack != nullptr, c.back);
-    if (oldFront) EXPECT_TRUE(oldFront->markedForRemoval);
+    if (oldFront) EXPECT_TRUE(oldFront->isMarkedForRemoval());
     PurchaseHelper::setState(product, PurchaseHelper::kOwned, false);
   }
   // A product that is no hat, or a hat that is only owned, changes nothing.
@@ -318,7 +318,7 @@ TEST_F(ResultScreenTest, ThePromotionalBoxReplacesTheLastOneAndCountsItsShowsUnt
   ASSERT_NE(first, nullptr);
   EXPECT_FLOAT_EQ(first->scaleX, 0.8f);
   screen->showChompelBox();
-  EXPECT_TRUE(first->markedForRemoval);
+  EXPECT_TRUE(first->isMarkedForRemoval());
   EXPECT_EQ(prefs->getInt(ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown), 2);
   prefs->setBool(true, ANLTCS_ARRIVINGSOON_BOX_PRESSED, false);
   screen->showChompelBox();

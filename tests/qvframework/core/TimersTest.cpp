@@ -421,31 +421,31 @@ class AverageSpeedCalculatorTest : public EngineTest {
 TEST_F(AverageSpeedCalculatorTest, AveragesStartAtZeroAndOnlySelectedOnesMove) {
   auto all = make(AverageSpeedCalculator::kEverything);
   auto some = make(AverageSpeedCalculator::kAverage5 | AverageSpeedCalculator::kAverage29);
-  EXPECT_EQ(all->average5, (Vector{0, 0}));
+  EXPECT_EQ(all->average5(), (Vector{0, 0}));
   EXPECT_FALSE(all->isMovingSteadily());
 
   thing.velocity = Vector{10, 0};
   thing.spin = 5.9f;
   all->update();
   some->update();
-  EXPECT_EQ(all->average5, (Vector{2, 0}));
-  EXPECT_FLOAT_EQ(all->average14.x, 10.0f / 14);
-  EXPECT_FLOAT_EQ(all->average29.x, 10.0f / 29);
-  EXPECT_FLOAT_EQ(all->average59.x, 10.0f / 59);
-  EXPECT_FLOAT_EQ(all->scalarAverage5, 5.9f / 5);
-  EXPECT_FLOAT_EQ(all->scalarAverage59, 0.1f);
-  EXPECT_EQ(some->average5, (Vector{2, 0}));
-  EXPECT_EQ(some->average14, (Vector{0, 0}));
-  EXPECT_EQ(some->average59, (Vector{0, 0}));
-  EXPECT_EQ(some->scalarAverage5, 0.0f);
+  EXPECT_EQ(all->average5(), (Vector{2, 0}));
+  EXPECT_FLOAT_EQ(all->average14().x, 10.0f / 14);
+  EXPECT_FLOAT_EQ(all->average29().x, 10.0f / 29);
+  EXPECT_FLOAT_EQ(all->average59().x, 10.0f / 59);
+  EXPECT_FLOAT_EQ(all->scalarAverage5(), 5.9f / 5);
+  EXPECT_FLOAT_EQ(all->scalarAverage59(), 0.1f);
+  EXPECT_EQ(some->average5(), (Vector{2, 0}));
+  EXPECT_EQ(some->average14(), (Vector{0, 0}));
+  EXPECT_EQ(some->average59(), (Vector{0, 0}));
+  EXPECT_EQ(some->scalarAverage5(), 0.0f);
 
   // After 59 samples the zeros are gone; older samples drop out of the short window.
   for (int i = 0; i < 58; ++i) all->update();
-  EXPECT_FLOAT_EQ(all->average59.x, 10.0f);
+  EXPECT_FLOAT_EQ(all->average59().x, 10.0f);
   thing.velocity = Vector{0, 0};
   for (int i = 0; i < 5; ++i) all->update();
-  EXPECT_EQ(all->average5, (Vector{0, 0}));
-  EXPECT_FLOAT_EQ(all->average14.x, 10.0f * 9 / 14);
+  EXPECT_EQ(all->average5(), (Vector{0, 0}));
+  EXPECT_FLOAT_EQ(all->average14().x, 10.0f * 9 / 14);
 }
 
 TEST_F(AverageSpeedCalculatorTest, SteadyMovementNeedsSpeedAndAgreement) {
@@ -501,12 +501,12 @@ TEST_F(AverageSpeedCalculatorTest, RingKeepsTheSamplesAndSumsInTheirOrder) {
       ASSERT_EQ(calculator->velocitySample(i), velocities[static_cast<std::size_t>(i)]);
       ASSERT_EQ(calculator->scalarSample(i), spins[static_cast<std::size_t>(i)]);
     }
-    ASSERT_EQ(calculator->average5, average(velocities, 5) * 0.2f);
-    ASSERT_EQ(calculator->average14, average(velocities, 14) * (1.0f / 14.0f));
-    ASSERT_EQ(calculator->average29, average(velocities, 29) * (1.0f / 29.0f));
-    ASSERT_EQ(calculator->average59, average(velocities, 59) * (1.0f / 59.0f));
-    ASSERT_EQ(calculator->scalarAverage14, average(spins, 14) / 14.0f);
-    ASSERT_EQ(calculator->scalarAverage59, average(spins, 59) / 59.0f);
+    ASSERT_EQ(calculator->average5(), average(velocities, 5) * 0.2f);
+    ASSERT_EQ(calculator->average14(), average(velocities, 14) * (1.0f / 14.0f));
+    ASSERT_EQ(calculator->average29(), average(velocities, 29) * (1.0f / 29.0f));
+    ASSERT_EQ(calculator->average59(), average(velocities, 59) * (1.0f / 59.0f));
+    ASSERT_EQ(calculator->scalarAverage14(), average(spins, 14) / 14.0f);
+    ASSERT_EQ(calculator->scalarAverage59(), average(spins, 59) / 59.0f);
   }
 }
 

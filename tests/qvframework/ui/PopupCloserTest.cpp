@@ -32,7 +32,7 @@ TEST_F(PopupTest, CloserTurnsACustomButtonIntoTheCloseButton) {
   for (int frame = 0; frame < 8; ++frame) {
     EXPECT_EQ(custom->scaleX, closed->scaleX);
     EXPECT_EQ(custom->inTransition, closed->inTransition);
-    EXPECT_EQ(custom->markedForRemoval, closed->markedForRemoval);
+    EXPECT_EQ(custom->isMarkedForRemoval(), closed->isMarkedForRemoval());
     run(0.05f);
   }
   EXPECT_EQ(custom->parent, nullptr);

@@ -91,7 +91,7 @@ TEST_F(PopupTest, CloseButtonHidesAndRemovesThePopup) {
     EXPECT_TRUE(popup->inTransition);
     EXPECT_TRUE(popup->isTimelinePlaying(popup->hideTimelineIndex));
     run(0.3f);
-    EXPECT_TRUE(popup->markedForRemoval);
+    EXPECT_TRUE(popup->isMarkedForRemoval());
     EXPECT_EQ(popup->delegate, nullptr);
     run(0.05f);
     EXPECT_EQ(popup->parent, nullptr);
@@ -122,7 +122,7 @@ TEST_F(PopupTest, ShowAndHideDoNotRestartTheirRunningAnimation) {
   popup->hide();
   EXPECT_EQ(popup->scaleX, hiding);
   run(0.15f);
-  EXPECT_TRUE(popup->markedForRemoval);
+  EXPECT_TRUE(popup->isMarkedForRemoval());
 }
 
 TEST_F(PopupTest, BackKeyModes) {

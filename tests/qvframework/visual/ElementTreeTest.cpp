@@ -141,7 +141,7 @@ TEST_F(ElementTreeTest, UpdateRemovesMarkedChildrenAndSurvivesSelfRemoval) {
   Probe* leaving = Probe::create(&deaths);
   Probe* steady = Probe::create(&deaths);
   for (Probe* p : {marked, frozen, leaving, steady}) root->addChild(p);
-  marked->markedForRemoval = true;
+  marked->markForRemoval();
   frozen->updateable = false;
   // Takes itself out of the tree while it updates: the parent keeps it alive until it returns.
   leaving->onUpdate = [parent = root.get(), leaving] { parent->removeChild(leaving); };
@@ -153,6 +153,94 @@ TEST_F(ElementTreeTest, UpdateRemovesMarkedChildrenAndSurvivesSelfRemoval) {
   EXPECT_EQ(root->getChild(2), nullptr);
   EXPECT_EQ(frozen->updates, 0);
   EXPECT_EQ(steady->updates, 1);
+}
+
+// x from 0 to 100 over one second, stopped until played.
+Timeline* slideRight() {
+  Timeline* slide = Timeline::createWithMaxKeyFrames(2);
+  slide->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 0);
+  slide->addKeyFrame(1, keyFrameType(TRACK_POSITION), 100, 0);
+  return slide;
+}
+
+struct WakeCase {
+  const char* name;
+  // Done to the leaf (or its parent) of a tree that has gone idle.
+  std::function<void(BaseElement* parent, BaseElement* leaf, bool& fired)> wake;
+  // What the next update of the root must have done.
+  std::function<bool(BaseElement* parent, BaseElement* leaf, bool fired)> done;
+};
+
+// root > parent > leaf, all plain elements: after an update with nothing to do the whole tree is
+// passed by, and anything that gives the leaf work makes the root's next update reach it.
+TEST_F(ElementTreeTest, IdleSubtreesAreWokenByWhatGivesThemWork) {
+  const WakeCase cases[] = {
+      {"timeline played on the deep leaf", [](BaseElement*, BaseElement* leaf, bool&) { leaf->playTimeline(0); },
+       [](BaseElement*, BaseElement* leaf, bool) { return leaf->x == 50; }},
+      {"command deferred on the deep leaf",
+       [](BaseElement*, BaseElement* leaf, bool& fired) { leaf->addDeferredCommand(0, false, [&fired] { fired = true; }); },
+       [](BaseElement*, BaseElement*, bool fired) { return fired; }},
+      {"leaf marked for removal", [](BaseElement*, BaseElement* leaf, bool&) { leaf->markForRemoval(); },
+       [](BaseElement* parent, BaseElement*, bool) { return parent->getChild(0) == nullptr; }},
+      {"child with a queued command added",
+       [](BaseElement* parent, BaseElement*, bool& fired) {
+         BaseElement* late = BaseElement::create();
+         late->addDeferredCommand(0, false, [&fired] { fired = true; });
+         parent->addChild(late);
+       },
+       [](BaseElement*, BaseElement*, bool fired) { return fired; }},
+  };
+  for (const WakeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvRef<BaseElement> root(BaseElement::create());
+    BaseElement* parent = BaseElement::create();
+    BaseElement* leaf = BaseElement::create();
+    leaf->addTimeline(slideRight());
+    root->addChild(parent);
+    parent->addChild(leaf);
+    root->update(0.5f);
+    ASSERT_TRUE(root->isIdle());
+    ASSERT_TRUE(leaf->isIdle());
+    bool fired = false;
+    c.wake(parent, leaf, fired);
+    EXPECT_FALSE(root->isIdle());
+    root->update(0.5f);
+    EXPECT_TRUE(c.done(parent, leaf, fired));
+    QvAutoreleasePool::drainAndRelease();
+  }
+}
+
+// The first child is passed while idle; the second then plays the first's timeline in the same
+// update. The root must not end that update idle, or the first child would never move again.
+TEST_F(ElementTreeTest, AWakeDuringTheParentsUpdateReachesChildrenAlreadyPassed) {
+  QvRef<BaseElement> root(BaseElement::create());
+  BaseElement* first = BaseElement::create();
+  BaseElement* second = BaseElement::create();
+  first->addTimeline(slideRight());
+  root->addChild(first);
+  root->addChild(second);
+  second->addDeferredCommand(0, false, [first] { first->playTimeline(0); });
+  QvAutoreleasePool::drainAndRelease();
+
+  root->update(0.25f);
+  EXPECT_FALSE(root->isIdle());
+  root->update(0.25f);
+  EXPECT_EQ(first->x, 25);
+}
+
+// An element whose class adds work of its own to update is updated every frame, whatever lies
+// under it, and so are the plain elements above it.
+TEST_F(ElementTreeTest, ElementsWithTheirOwnUpdateNeverGoIdle) {
+  QvRef<BaseElement> root(BaseElement::create());
+  BaseElement* parent = BaseElement::create();
+  Probe* probe = Probe::create(nullptr);
+  root->addChild(parent);
+  parent->addChild(probe);
+  QvAutoreleasePool::drainAndRelease();
+  for (int i = 0; i < 3; ++i) root->update(0.1f);
+  EXPECT_EQ(probe->updates, 3);
+  EXPECT_FALSE(root->isIdle());
+  EXPECT_FALSE(probe->isIdle());
 }
 
 TEST_F(ElementTreeTest, DeferredCommandsFireInOrderAndRepeat) {
@@ -167,7 +255,7 @@ TEST_F(ElementTreeTest, DeferredCommandsFireInOrderAndRepeat) {
   for (int i = 0; i < 4; ++i) e->update(0.25f);
   const std::vector<std::string> expected = {"tick", "tick", "spawner", "once", "tick", "spawned", "tick"};
   EXPECT_EQ(fired, expected);
-  EXPECT_EQ(e->deferredCommands.size(), 1u);  // only the repeating one is left
+  EXPECT_EQ(e->deferredCommandCount(), 1u);  // only the repeating one is left
 }
 
 TEST_F(ElementTreeTest, SizeHelpers) {

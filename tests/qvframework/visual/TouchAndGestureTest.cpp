@@ -262,7 +262,7 @@ TEST_F(TouchAndGestureTest, TheIgnoringRectangleCoversTheScreenAndSwallowsTouche
   EXPECT_TRUE(screen->onTouchMove(110, 100, 0));
   EXPECT_TRUE(screen->onTouchUp(110, 100, 0));
   EXPECT_TRUE(hits.hits.empty());
-  blocker->markedForRemoval = true;
+  blocker->markForRemoval();
   screen->update(0);
   EXPECT_TRUE(screen->onTouchDown(100, 100, 0));
   EXPECT_EQ(hits.hits, std::vector<int32_t>{0});

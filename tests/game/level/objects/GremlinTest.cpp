@@ -142,7 +142,7 @@ TEST_F(GremlinTest, TumblesWhileFallingAndIdlesOnceAtRest) {
   }
   EXPECT_TRUE(tumbled);
   step(240);
-  EXPECT_LT(std::hypot(g->motion->average5.x, g->motion->average5.y), Gremlin::kRestingSpeed);
+  EXPECT_LT(std::hypot(g->motion->average5().x, g->motion->average5().y), Gremlin::kRestingSpeed);
   EXPECT_FALSE(g->tumbling);
 }
 

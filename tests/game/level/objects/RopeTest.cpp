@@ -270,7 +270,7 @@ TEST_F(RopeTest, PiecesFadeForTwoSecondsThenTheRopeLeaves) {
     rope->update(0.25f);
     EXPECT_TRUE(bungee->isFading());
     EXPECT_FLOAT_EQ(bungee->getFadeTimer(), 2.0f - 0.25f * i);
-    EXPECT_EQ(rope->markedForRemoval, i == 8);
+    EXPECT_EQ(rope->isMarkedForRemoval(), i == 8);
   }
   EXPECT_TRUE(scene->getRopes().empty());
 }

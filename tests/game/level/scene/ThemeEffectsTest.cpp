@@ -40,7 +40,7 @@ int32_t countOf(BaseElement* parent) {
 
 class Finished : public ParticleSystemDelegate {
  public:
-  void particlesFinished(ParticlesSystem* system) override { system->markedForRemoval = true; }
+  void particlesFinished(ParticlesSystem* system) override { system->markForRemoval(); }
 };
 
 // An impact below the threshold raises nothing; above it the theme's system appears, started
