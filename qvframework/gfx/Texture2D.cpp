@@ -71,6 +71,21 @@ void premultiplyPair(const uint8_t* bgra, uint8_t* rgba) {
   std::memcpy(rgba, &packed, sizeof packed);
 }
 
+// One premultiplied R, G, B, A pixel in a 16-bit texture format.
+template <int32_t Format>
+void packPixel(const uint8_t* rgba, uint8_t* out) {
+  const unsigned r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
+  uint16_t packed = 0;
+  if constexpr (Format == kPixelRGB565) {
+    packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+  } else if constexpr (Format == kPixelRGBA4444) {
+    packed = static_cast<uint16_t>((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
+  } else {
+    packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a > 192 ? 1 : 0));
+  }
+  std::memcpy(out, &packed, 2);
+}
+
 // Packs premultiplied decoded PNG pixels (B, G, R, A) into one texture format, row by row into
 // rows of the padded width. The format is chosen once per image, not per pixel.
 template <int32_t Format>
@@ -80,28 +95,22 @@ void convertRows(const uint8_t* src, int32_t width, int32_t height, int32_t padd
     const uint8_t* s = src + static_cast<std::size_t>(y) * width * 4;
     uint8_t* d = out + static_cast<std::size_t>(y) * paddedWidth * kOutBytes;
     int32_t x = 0;
-    if constexpr (Format == kPixelRGBA8888) {
-      for (; x + 2 <= width; x += 2, s += 8, d += 8) premultiplyPair(s, d);
-    }
-    for (; x < width; ++x, s += 4, d += kOutBytes) {
-      const unsigned a = s[3];
-      const uint8_t r = premultiplied(s[2], a), g = premultiplied(s[1], a), b = premultiplied(s[0], a);
+    for (; x + 2 <= width; x += 2, s += 8, d += 2 * kOutBytes) {
       if constexpr (Format == kPixelRGBA8888) {
-        d[0] = r;
-        d[1] = g;
-        d[2] = b;
-        d[3] = static_cast<uint8_t>(a);
+        premultiplyPair(s, d);
       } else {
-        uint16_t packed = 0;
-        if constexpr (Format == kPixelRGB565) {
-          packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-        } else if constexpr (Format == kPixelRGBA4444) {
-          packed = static_cast<uint16_t>((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
-        } else {
-          packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a > 192 ? 1 : 0));
-        }
-        std::memcpy(d, &packed, 2);
+        uint8_t pair[8];
+        premultiplyPair(s, pair);
+        packPixel<Format>(pair, d);
+        packPixel<Format>(pair + 4, d + kOutBytes);
       }
+    }
+    if (x < width) {  // an odd width's last pixel
+      const unsigned a = s[3];
+      const uint8_t rgba[4] = {premultiplied(s[2], a), premultiplied(s[1], a), premultiplied(s[0], a),
+                               static_cast<uint8_t>(a)};
+      if constexpr (Format == kPixelRGBA8888) std::memcpy(d, rgba, 4);
+      else packPixel<Format>(rgba, d);
     }
   }
 }
