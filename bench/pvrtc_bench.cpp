@@ -1,8 +1,8 @@
 // The PVRTC decoder on the level background of the bundle (1024 × 2048, 4 bits per pixel):
 // its plain per-pixel form, the decoder into warmed memory (the decoding alone, on every thread it
 // takes) and into a fresh buffer per decode (what a texture load pays, page faults included);
-// then the decoded-texture cache: a first play (digest and decode; the file is written on the
-// cache's own thread) and a later one (digest, file mapped and checked). Rows report wall time and the calling thread's CPU time.
+// then the decoded-texture cache: a first play (digest, decode, file written) and a later one
+// (digest, file mapped and checked). Rows report wall time and the calling thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -70,7 +70,6 @@ struct CacheFolder {
     DecodedTextureCache::setDirectory(path);
   }
   ~CacheFolder() {
-    DecodedTextureCache::finishWrites();
     DecodedTextureCache::setDirectory("");
     if (!path.empty()) Platform::removePath(path);
   }
@@ -87,7 +86,6 @@ void throughCache(benchmark::State& state, bool emptyFirst) {
   for (auto _ : state) {
     if (emptyFirst) {
       state.PauseTiming();
-      DecodedTextureCache::finishWrites();
       Platform::removePath(folder.path);
       state.ResumeTiming();
     }

@@ -5,13 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/FileSystem.h"
 #include "qvframework/core/Md5.h"
@@ -57,93 +53,7 @@ void sayOnce(std::once_flag& flag, const std::string& text) {
 }
 std::once_flag damagedSaid, unwritableSaid;
 
-// A decoded file to write: its header is filled in here too, as checking the pixels is a pass
-// over them.
-struct CacheWrite {
-  std::string path;
-  std::unique_ptr<uint8_t[]> file;
-  uint32_t width = 0, height = 0;
-};
-
-void writeNow(const CacheWrite& write) {
-  DecodedTextureCache::writeHeader(write.file.get(), write.width, write.height);
-  const std::string folder = write.path.substr(0, write.path.rfind('/'));
-  const std::size_t size = DecodedTextureCache::kHeaderSize + pixelBytes(write.width, write.height);
-  std::string error;
-  Platform::removeAbandonedTemporaries(write.path);
-  if (!Platform::makeDirectories(folder) || !Platform::writeCacheFileAtomically(write.path, write.file.get(), size, &error)) {
-    sayOnce(unwritableSaid, "cannot write " + write.path + (error.empty() ? "" : ": " + error));
-  }
-}
-
-// Cache files are written by one thread of their own, off the path of a level's start; its
-// queue is finished before the program's other statics go (it is made after them, at the first
-// write).
-class CacheWriter {
- public:
-  static CacheWriter& instance() {
-    static CacheWriter writer;
-    return writer;
-  }
-  ~CacheWriter() {
-    finish();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-
-  void add(CacheWrite write) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread(&CacheWriter::run, this);
-      } catch (const std::system_error&) {
-        lock.unlock();
-        writeNow(write);  // no thread to be had: written here rather than never
-        return;
-      }
-    }
-    queue_.push_back(std::move(write));
-    ++pending_;
-    wake_.notify_all();
-  }
-
-  void finish() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-  }
-
- private:
-  void run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      CacheWrite write = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      writeNow(write);
-      write.file.reset();
-      lock.lock();
-      --pending_;
-      done_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::deque<CacheWrite> queue_;
-  std::size_t pending_ = 0;
-  bool stopping_ = false;
-  std::thread thread_;
-};
-
 }  // namespace
-
-void DecodedTextureCache::finishWrites() { CacheWriter::instance().finish(); }
 
 void DecodedTextureCache::setDirectory(const std::string& directory) {
   std::lock_guard<std::mutex> lock(directoryMutex);
@@ -199,15 +109,16 @@ DecodedTexture::DecodedTexture(const uint8_t* data, std::size_t length, uint32_t
   }
   pixels_ = pixels;
   if (path.empty()) return;
-  pendingPath_ = path;
-  width_ = width;
-  height_ = height;
+  DecodedTextureCache::writeHeader(decoded_.get(), width, height);
+  std::string error;
+  Platform::removeAbandonedTemporaries(path);
+  if (!Platform::makeDirectories(folder) || !Platform::writeCacheFileAtomically(path, decoded_.get(), size, &error)) {
+    sayOnce(unwritableSaid, "cannot write " + path + (error.empty() ? "" : ": " + error));
+  }
 }
 
-// Once the texture has taken the pixels, their buffer goes to the writer.
 DecodedTexture::~DecodedTexture() {
   if (mapping_) ::munmap(mapping_, mappingLength_);
-  if (!pendingPath_.empty() && decoded_) CacheWriter::instance().add({pendingPath_, std::move(decoded_), width_, height_});
 }
 
 // Our writers only ever rename whole files into place, so a mapped file keeps its length while

@@ -27,14 +27,11 @@ std::string fileName(const uint8_t* data, std::size_t length, uint32_t width, ui
 const uint8_t* pixelsIn(const uint8_t* file, std::size_t length, uint32_t width, uint32_t height);
 // Writes the header of a file whose pixels follow it already.
 void writeHeader(uint8_t* file, uint32_t width, uint32_t height);
-// Files of textures decoded here are written on a thread of the cache's own once the texture has
-// taken the pixels; this waits until all of them are written (the program's end does too).
-void finishWrites();
 
 }  // namespace DecodedTextureCache
 
 // The RGBA pixels of one PVRTC level, from the cache when it holds them, else decoded (and then
-// cached, when this is destroyed). Held until the texture has taken them.
+// cached). Held until the texture has taken them.
 class DecodedTexture {
  public:
   DecodedTexture(const uint8_t* data, std::size_t length, uint32_t width, uint32_t height, bool twoBitsPerPixel);
@@ -53,6 +50,4 @@ class DecodedTexture {
   std::unique_ptr<uint8_t[]> decoded_;  // header room and pixels when decoded here
   void* mapping_ = nullptr;             // the cache file, when mapped
   std::size_t mappingLength_ = 0;
-  std::string pendingPath_;  // where the decoded pixels go once taken
-  uint32_t width_ = 0, height_ = 0;
 };

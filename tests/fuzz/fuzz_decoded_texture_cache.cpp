@@ -35,13 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string path =
       Platform::joinPath(folder, DecodedTextureCache::fileName(level.data(), level.size(), 16, 8, false));
   if (!Platform::writeFileAtomically(path, data, size)) return 0;
-  {
-    const DecodedTexture texture(level.data(), level.size(), 16, 8, false);
-    if (!texture.pixels()) __builtin_trap();
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < 16 * 8 * 4; ++i) sum += texture.pixels()[i];
-    (void)sum;
-  }
-  DecodedTextureCache::finishWrites();  // a rewrite of a damaged file ends before the next input
+  const DecodedTexture texture(level.data(), level.size(), 16, 8, false);
+  if (!texture.pixels()) __builtin_trap();
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 16 * 8 * 4; ++i) sum += texture.pixels()[i];
+  (void)sum;
   return 0;
 }

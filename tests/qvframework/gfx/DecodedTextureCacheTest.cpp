@@ -27,10 +27,7 @@ class DecodedTextureCacheTest : public ::testing::Test {
     Pvrtc::decode(data.data(), data.size(), kWidth, kHeight, false, expected.data());
     DecodedTextureCache::setDirectory(dir.file("decoded"));
   }
-  ~DecodedTextureCacheTest() override {
-    DecodedTextureCache::finishWrites();  // nothing is written into the next test's folder
-    DecodedTextureCache::setDirectory("");
-  }
+  ~DecodedTextureCacheTest() override { DecodedTextureCache::setDirectory(""); }
 
   std::string cachePath() const {
     return dir.file("decoded/" + DecodedTextureCache::fileName(data.data(), data.size(), kWidth, kHeight, false));
@@ -52,7 +49,6 @@ TEST_F(DecodedTextureCacheTest, AMissDecodesAndWritesTheFileThatALaterRunMaps) {
     EXPECT_FALSE(first.fromCache());
     EXPECT_EQ(pixelsOf(first), expected);
   }
-  DecodedTextureCache::finishWrites();  // written once the texture has taken the pixels
   const std::string file = cacheFile();
   ASSERT_EQ(file.size(), DecodedTextureCache::kHeaderSize + expected.size());
   EXPECT_NE(DecodedTextureCache::pixelsIn(reinterpret_cast<const uint8_t*>(file.data()), file.size(), kWidth, kHeight),
@@ -69,7 +65,6 @@ TEST_F(DecodedTextureCacheTest, AMissDecodesAndWritesTheFileThatALaterRunMaps) {
 
 TEST_F(DecodedTextureCacheTest, ADamagedFileIsDecodedAgainAndReplaced) {
   { const DecodedTexture first(data.data(), data.size(), kWidth, kHeight, false); }
-  DecodedTextureCache::finishWrites();
   const std::string good = cacheFile();
   ASSERT_FALSE(good.empty());
   struct Case {
@@ -95,12 +90,9 @@ TEST_F(DecodedTextureCacheTest, ADamagedFileIsDecodedAgainAndReplaced) {
     const std::string damaged = c.damage(good);
     ASSERT_NE(damaged, good);
     ASSERT_TRUE(Platform::writeFileAtomically(cachePath(), damaged));
-    {
-      const DecodedTexture texture(data.data(), data.size(), kWidth, kHeight, false);
-      EXPECT_FALSE(texture.fromCache());
-      EXPECT_EQ(pixelsOf(texture), expected);
-    }
-    DecodedTextureCache::finishWrites();
+    const DecodedTexture texture(data.data(), data.size(), kWidth, kHeight, false);
+    EXPECT_FALSE(texture.fromCache());
+    EXPECT_EQ(pixelsOf(texture), expected);
     EXPECT_EQ(cacheFile(), good);
   }
 }
@@ -112,7 +104,6 @@ TEST_F(DecodedTextureCacheTest, WithoutAUsableFolderTexturesStillDecode) {
     const DecodedTexture texture(data.data(), data.size(), kWidth, kHeight, false);
     EXPECT_EQ(pixelsOf(texture), expected);
   }
-  DecodedTextureCache::finishWrites();
   EXPECT_TRUE(Platform::listDirectoryNames(dir.path()).empty());
 
   // A file where the folder should be, then a folder where the file should be.
@@ -122,23 +113,17 @@ TEST_F(DecodedTextureCacheTest, WithoutAUsableFolderTexturesStillDecode) {
     const DecodedTexture texture(data.data(), data.size(), kWidth, kHeight, false);
     EXPECT_EQ(pixelsOf(texture), expected);
   }
-  DecodedTextureCache::finishWrites();
   ASSERT_TRUE(Platform::removePath(dir.file("decoded")));
   ASSERT_TRUE(Platform::makeDirectories(cachePath()));
-  {
-    const DecodedTexture texture(data.data(), data.size(), kWidth, kHeight, false);
-    EXPECT_FALSE(texture.fromCache());
-    EXPECT_EQ(pixelsOf(texture), expected);
-  }
-  DecodedTextureCache::finishWrites();
-  EXPECT_FALSE(Platform::isRegularFile(cachePath()));  // the folder in its place stays
+  const DecodedTexture texture(data.data(), data.size(), kWidth, kHeight, false);
+  EXPECT_FALSE(texture.fromCache());
+  EXPECT_EQ(pixelsOf(texture), expected);
 }
 
 TEST_F(DecodedTextureCacheTest, DataThatDoNotDecodeGiveNoPixelsAndNoFile) {
   EXPECT_EQ(DecodedTexture(data.data(), data.size() - 1, kWidth, kHeight, false).pixels(), nullptr);
   EXPECT_EQ(DecodedTexture(data.data(), data.size(), 24, kHeight, false).pixels(), nullptr);
   EXPECT_EQ(DecodedTexture(nullptr, data.size(), kWidth, kHeight, false).pixels(), nullptr);
-  DecodedTextureCache::finishWrites();
   EXPECT_FALSE(Platform::pathExists(dir.file("decoded")));
 }
 
