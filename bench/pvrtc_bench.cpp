@@ -1,17 +1,14 @@
 // The PVRTC decoder on the level background of the bundle (1024 × 2048, 4 bits per pixel):
 // its plain per-pixel form, the decoder into warmed memory (the decoding alone, on every thread it
-// takes) and into a fresh buffer per decode (what a texture load pays, page faults included);
-// then the decoded-texture cache: a first play (digest, decode, file written) and a later one
-// (digest, file mapped and checked). Rows report wall time and the calling thread's CPU time.
+// takes) and into a fresh buffer per decode (what a texture load pays, page faults included).
+// Rows report CPU time of the calling thread and wall time; compare the wall times.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/FileSystem.h"
-#include "qvframework/gfx/DecodedTextureCache.h"
 #include "qvframework/gfx/PvrtcCodec.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 
@@ -61,51 +58,8 @@ void BM_PvrtcPlainPerPixel(benchmark::State& state) { decodeInto(state, Pvrtc::d
 void BM_PvrtcDecodeWarmed(benchmark::State& state) { decodeInto(state, Pvrtc::decode, false); }
 void BM_PvrtcDecodeFresh(benchmark::State& state) { decodeInto(state, Pvrtc::decode, true); }
 
-// A cache folder of its own, removed when the benchmark ends.
-struct CacheFolder {
-  std::string path;
-  CacheFolder() {
-    char pattern[] = "/tmp/pvrtc-bench-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-    DecodedTextureCache::setDirectory(path);
-  }
-  ~CacheFolder() {
-    DecodedTextureCache::setDirectory("");
-    if (!path.empty()) Platform::removePath(path);
-  }
-};
-
-void throughCache(benchmark::State& state, bool emptyFirst) {
-  const Background& b = background();
-  const CacheFolder folder;
-  if (!b.ok || folder.path.empty()) {
-    state.SkipWithError("no bundle background or no cache folder");
-    return;
-  }
-  const bool twoBits = b.image.pixelFormat == kPixelPVRTC2;
-  for (auto _ : state) {
-    if (emptyFirst) {
-      state.PauseTiming();
-      Platform::removePath(folder.path);
-      state.ResumeTiming();
-    }
-    const DecodedTexture texture(b.image.data, b.image.dataSize, b.image.width, b.image.height, twoBits);
-    if (!texture.pixels()) {
-      state.SkipWithError("the background did not decode");
-      return;
-    }
-    benchmark::DoNotOptimize(texture.pixels()[0]);
-  }
-  state.SetItemsProcessed(state.iterations() * b.image.width * b.image.height);
-}
-
-void BM_DecodedTextureFirstPlay(benchmark::State& state) { throughCache(state, true); }
-void BM_DecodedTextureLaterPlay(benchmark::State& state) { throughCache(state, false); }
-
 }  // namespace
 
 BENCHMARK(BM_PvrtcPlainPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PvrtcDecodeWarmed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PvrtcDecodeFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodedTextureFirstPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodedTextureLaterPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
