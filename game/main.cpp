@@ -9,7 +9,6 @@
 #include "game/map/MapStructure.h"
 #include "game/PrefsOverlay.h"
 #include "game/social/BlitzHelper.h"
-#include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -21,7 +20,6 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/DecodedTextureCache.h"
 
 namespace {
 
@@ -80,7 +78,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   Platform::checkSaveFolder(Platform::dataDirectory(), "data folder");
-  DecodedTextureCache::setDirectory(Platform::joinPath(Platform::cachesDirectory(), "decoded-textures"));
   QvF::Application::setFactory(&Krel2Application::create);
   if (options.contactSheet) Krel2Application::showContactSheet(*options.contactSheet);
   if (options.elementSheet) Krel2Application::showElementSheet(*options.elementSheet, options.elementSheetTimeline);

@@ -87,15 +87,17 @@ void syncDirectoryOf(const std::string& path) {
 
 std::string temporaryPrefix(const std::string& path) { return path + ".tmp-"; }
 
-bool writeAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions, bool flush,
-                     std::string* error) {
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions,
+                         std::string* error) {
   static std::atomic<unsigned> serial{0};
   const std::string temporary =
       temporaryPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                         static_cast<mode_t>(permissions));
   if (fd < 0) return failed(error);
-  bool ok = writeAll(fd, static_cast<const char*>(bytes), length) && (!flush || ::fsync(fd) == 0);
+  bool ok = writeAll(fd, static_cast<const char*>(bytes), length) && ::fsync(fd) == 0;
   int code = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -110,19 +112,8 @@ bool writeAtomically(const std::string& path, const void* bytes, std::size_t len
     ::unlink(temporary.c_str());
     return failed(error, code);
   }
-  if (flush) syncDirectoryOf(path);
+  syncDirectoryOf(path);
   return true;
-}
-
-}  // namespace
-
-bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t length, unsigned permissions,
-                         std::string* error) {
-  return writeAtomically(path, bytes, length, permissions, true, error);
-}
-
-bool writeCacheFileAtomically(const std::string& path, const void* bytes, std::size_t length, std::string* error) {
-  return writeAtomically(path, bytes, length, 0644, false, error);
 }
 
 void removeAbandonedTemporaries(const std::string& path) {

@@ -20,9 +20,6 @@ inline bool writeFileAtomically(const std::string& path, const std::string& byte
                                 std::string* error = nullptr) {
   return writeFileAtomically(path, bytes.data(), bytes.size(), permissions, error);
 }
-// The same without flushing to disk, for caches whose reader checks what it reads: a crash still
-// leaves the old file or the whole new one, but after a power loss the new one may read damaged.
-bool writeCacheFileAtomically(const std::string& path, const void* bytes, std::size_t length, std::string* error = nullptr);
 // Removes the temporary files of writeFileAtomically for path that writers which no longer run
 // left behind (killed between their write and their rename); those of running writers stay.
 void removeAbandonedTemporaries(const std::string& path);

@@ -10,7 +10,6 @@
 #include "qvframework/core/FileHelpers.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/DecodedTextureCache.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
@@ -388,11 +387,13 @@ void Texture2D::uploadPixels() {
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, pixelDataSize, pixels);
         break;
       }
-      // Without PVRTC in the GL the data are decoded here (or taken from the decoded-texture
-      // cache), so PVR images still show.
-      const DecodedTexture rgba(pixels, pixelDataSize > 0 ? static_cast<std::size_t>(pixelDataSize) : 0,
-                                static_cast<uint32_t>(width), static_cast<uint32_t>(height), twoBits);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels());
+      // Without PVRTC in the GL the data are decoded here, so PVR images still show.
+      // Left uninitialised: the decoder writes every byte, and zero-filling a large texture first
+      // costs a whole extra pass over it (and its page faults) at every level's start.
+      const std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<std::size_t>(width) * height * 4]);
+      const bool decoded = pixels && Pvrtc::decode(pixels, static_cast<std::size_t>(pixelDataSize), static_cast<uint32_t>(width),
+                                                   static_cast<uint32_t>(height), twoBits, rgba.get());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded ? rgba.get() : nullptr);
       break;
     }
     default:

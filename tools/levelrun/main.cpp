@@ -33,7 +33,6 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
-#include "qvframework/gfx/DecodedTextureCache.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunCareless.h"
 #include "tools/levelrun/LevelRunChallenge.h"
@@ -55,7 +54,6 @@ constexpr int32_t kDefaultFrames = 3600;
 struct Options {
   std::string bundleDir;  // empty: the "bundle" folder beside the program
   std::string mapsDir;    // empty: the bundle's maps
-  std::string textureCache;  // empty: no decoded-texture cache
   std::string map;
   int32_t pack = -1, level = -1;
   int32_t mode = 0;      // the level's mode (GameState): 0 normal, 1 fruit challenge, 2 challenge
@@ -80,7 +78,7 @@ const char* kUsage =
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY]\n"
-    "                [--with-prefs FILE] [--texture-cache DIR]\n"
+    "                [--with-prefs FILE]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
@@ -96,8 +94,6 @@ const char* kUsage =
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
     "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n"
     "  --with-prefs FILE  lay the JSON object FILE over the player's preferences, as krel2 does\n"
-    "  --texture-cache DIR  keep decoded textures in DIR across runs, as the game keeps them in its caches\n"
-    "                     folder (default: none)\n"
     "  --frame-cost F     from frame F on, time each frame on the thread's CPU clock beside a step of a\n"
     "                     plain Box2D copy of the world taken at frame F, and print both per frame\n";
 
@@ -128,8 +124,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.bundleDir = text;
     } else if (option == "--maps-dir") {
       options.mapsDir = text;
-    } else if (option == "--texture-cache") {
-      options.textureCache = text;
     } else if (option == "--map") {
       options.map = text;
     } else if (option == "--pack" && readCount(text, 0, 999, number)) {
@@ -374,7 +368,6 @@ int main(int argc, char** argv) {
 
   QvAutoreleasePool::drain(false);
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
-  DecodedTextureCache::setDirectory(options.textureCache);
   const std::string bundleDir = Platform::bundleDirectory();
   LevelRunSource source;
   source.mapsDir = options.mapsDir;
