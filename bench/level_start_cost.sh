@@ -6,10 +6,8 @@
 #       BARE      build/bench/bare_gles2_start
 #       RUNS      runs of each program, interleaved so a load change hits all alike (default 9)
 #       KREL2     build/krel2 (times `--headless --frames 1`; default: beside LEVELRUN)
-# A first play starts with empty saved state (nothing cached: the decoded-texture cache is empty
-# and gets written, as after an install); a later play keeps the state of a run before it (the
-# decoded textures cached). Prints every program's median wall and CPU (user + system) time in
-# milliseconds and its wall ratio to the bare program.
+# Each run starts with empty saved state (nothing cached). Prints every program's median wall
+# and CPU (user + system) time in milliseconds and its wall ratio to the bare program.
 set -euo pipefail
 levelrun=$1
 bare=$2
@@ -33,20 +31,12 @@ timed() {
   awk -v w=$(((end - start) / 1000000)) -v u="$usage" 'BEGIN {split(u, t, " "); printf "%d %.0f\n", w, (t[1] + t[2]) * 1000}' >>"$out"
 }
 
-level() { "$levelrun" --pack 0 --level 0 --screenshot "$work/level.png@1" --frames 1 --texture-cache "$1"; }
-game() { "$krel2" --headless --frames 1 --data-dir "$1" --keychain-dir "$1" --pasteboard-dir "$1"; }
-# The later plays' state: one play before the first timed one.
-mkdir "$work/kept-level" "$work/kept-data"
-level "$work/kept-level" >/dev/null 2>&1
-game "$work/kept-data" >/dev/null 2>&1
 for ((run = 0; run < runs; ++run)); do
   timed "$work/bare" "$bare" "$work/bare.png"
-  rm -rf "$work/fresh" && mkdir "$work/fresh"
-  timed "$work/levelrun" level "$work/fresh"
-  timed "$work/levelrun-later" level "$work/kept-level"
-  rm -rf "$work/fresh" && mkdir "$work/fresh"
-  timed "$work/krel2" game "$work/fresh"
-  timed "$work/krel2-later" game "$work/kept-data"
+  timed "$work/levelrun" "$levelrun" --pack 0 --level 0 --screenshot "$work/level.png@1" --frames 1
+  rm -rf "$work/data" && mkdir "$work/data"
+  timed "$work/krel2" "$krel2" --headless --frames 1 --data-dir "$work/data" \
+    --keychain-dir "$work/data" --pasteboard-dir "$work/data"
 done
 
 # Median of column $2 in file $1.
@@ -54,9 +44,9 @@ median() {
   sort -n -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'
 }
 bareWall=$(median "$work/bare" 1)
-for name in bare levelrun levelrun-later krel2 krel2-later; do
+for name in bare levelrun krel2; do
   wall=$(median "$work/$name" 1)
   cpu=$(median "$work/$name" 2)
   awk -v n="$name" -v w="$wall" -v c="$cpu" -v b="$bareWall" -v r="$runs" \
-    'BEGIN {printf "%-14s median wall %5.0f ms, cpu %5.0f ms over %d runs: %.2f x the bare program\n", n, w, c, r, w / b}'
+    'BEGIN {printf "%-9s median wall %5.0f ms, cpu %5.0f ms over %d runs: %.2f x the bare program\n", n, w, c, r, w / b}'
 done
