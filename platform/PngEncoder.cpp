@@ -15,7 +15,8 @@ void flushNothing(png_structp) {}
 
 }  // namespace
 
-std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha) {
+std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha,
+                      PngPacking packing) {
   if (width <= 0 || height <= 0) return "";
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (rgbaTopFirst.size() != pixels * 4) return "";
@@ -35,6 +36,10 @@ std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>&
     return "";
   }
   png_set_write_fn(png, &out, appendToString, flushNothing);
+  if (packing == PngPacking::kFast) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+  }
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

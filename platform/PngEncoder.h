@@ -8,8 +8,14 @@
 // bitmaps the system's text drawing hands to the engine.
 namespace Platform {
 
+// How hard the encoder works: small files (libpng's adaptive filters and zlib's default level),
+// or fast (no filter, zlib's fastest level: a 640 x 960 frame in a quarter of the time, a quarter
+// larger), for screenshots that tools write at every run.
+enum class PngPacking { kSmall, kFast };
+
 // keepAlpha false writes RGB (a screenshot shows what the screen shows). Pixels are straight
 // (not premultiplied). The bytes of the file; empty on failure.
-std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha);
+std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha,
+                      PngPacking packing = PngPacking::kSmall);
 
 }  // namespace Platform

@@ -123,6 +123,8 @@ void upscaledColors(const Geometry& g, const Block* blocks, uint32_t x, uint32_t
 
 constexpr int kWeights4[4] = {0, 3, 5, 8};
 constexpr int kPunchThrough = 16;  // flag added to a weight: the pixel's alpha is 0
+// 4-bit blocks with the mode flag: values 0 and 3 are A and B, 1 and 2 their halfway mix, 2 clear.
+constexpr int kPunchThroughWeights[4] = {0, 4, 4 + kPunchThrough, 8};
 
 // Modulation weight (0-8, plus kPunchThrough) of every pixel. Every pixel is written (the
 // checkerboard's others in the second pass), so the buffer starts unfilled.
@@ -274,6 +276,215 @@ void endpoints(const std::vector<const uint8_t*>& pixels, int low[4], int high[4
   }
 }
 
+
+// ---- The decoder: row by row, with the per-block work done once per block row ----
+//
+// The bilinear upscale is separable: a pixel's value is the vertical mix of two block rows that
+// were first mixed horizontally, in the same integers as upscaledColors, so the result is the
+// same to the bit. A block row's horizontal mix serves the eight pixel rows that lie between its
+// centre and its neighbours' centres.
+
+// Colours A and B of a block or a pixel side by side: A's r, g, b, a, then B's; one SSE
+// register.
+typedef int16_t Lanes __attribute__((vector_size(16)));
+
+Lanes swapHalves(Lanes v) {
+#if defined(__clang__)
+  return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+#else
+  return __builtin_shuffle(v, Lanes{4, 5, 6, 7, 0, 1, 2, 3});
+#endif
+}
+
+Lanes blockLanes(uint32_t colors) {
+  const Color5554 a = decodeColorA(colors);
+  const Color5554 b = decodeColorB(colors);
+  return Lanes{static_cast<int16_t>(a.c[0]), static_cast<int16_t>(a.c[1]), static_cast<int16_t>(a.c[2]),
+               static_cast<int16_t>(a.c[3]), static_cast<int16_t>(b.c[0]), static_cast<int16_t>(b.c[1]),
+               static_cast<int16_t>(b.c[2]), static_cast<int16_t>(b.c[3])};
+}
+
+// The data's 64-bit words by block coordinates. The Morton index splits into a part of x and a
+// part of y (their bits never overlap), so two small tables replace twiddle per block.
+class BlockWords {
+ public:
+  BlockWords(const uint8_t* data, const Geometry& g) : data_(data), ofX_(g.blocksX), ofY_(g.blocksY) {
+    for (uint32_t x = 0; x < g.blocksX; ++x) ofX_[x] = twiddle(x, 0, g.blocksX, g.blocksY);
+    for (uint32_t y = 0; y < g.blocksY; ++y) ofY_[y] = twiddle(0, y, g.blocksX, g.blocksY);
+  }
+  uint32_t modulation(uint32_t bx, uint32_t by) const { return readLittleEndian32(at(bx, by)); }
+  uint32_t colors(uint32_t bx, uint32_t by) const { return readLittleEndian32(at(bx, by) + 4); }
+
+ private:
+  const uint8_t* at(uint32_t bx, uint32_t by) const {
+    return data_ + static_cast<std::size_t>(ofX_[bx] | ofY_[by]) * 8;
+  }
+  const uint8_t* data_;
+  std::vector<uint32_t> ofX_;
+  std::vector<uint32_t> ofY_;
+};
+
+// Multipliers of a pixel's A and B by its weight (0-8, or 4 + kPunchThrough, whose alpha is 0).
+struct MixTable {
+  Lanes byWeight[kPunchThrough + 5] = {};
+  MixTable() {
+    for (int16_t m = 0; m <= 8; ++m) byWeight[m] = Lanes{int16_t(8 - m), int16_t(8 - m), int16_t(8 - m), int16_t(8 - m), m, m, m, m};
+    byWeight[4 + kPunchThrough] = Lanes{4, 4, 4, 0, 4, 4, 4, 0};
+  }
+};
+const MixTable kMix;
+
+template <bool TwoBits>
+class RowDecoder {
+ public:
+  static constexpr uint32_t kBlockWidth = TwoBits ? 8 : 4;
+
+  RowDecoder(const BlockWords& words, const Geometry& g)
+      : words_(words), g_(g), blockColors_(g.blocksX), upper_(g.width), lower_(g.width) {
+    for (std::vector<uint8_t>& row : modulationRows_) row.resize(g.width);
+  }
+
+  void decode(uint32_t firstRow, uint32_t endRow, uint8_t* rgba) {
+    for (uint32_t y = firstRow; y < endRow; ++y) {
+      // The pixel row lies between the centres of block rows by0 and by1, fy rows below by0's.
+      const uint32_t py = y + g_.height - 2;
+      const uint32_t by0 = (py >> 2) & (g_.blocksY - 1);
+      const uint32_t by1 = (by0 + 1) & (g_.blocksY - 1);
+      const int16_t fy = static_cast<int16_t>(py & 3);
+      if (upperRow_ != by0) {
+        if (lowerRow_ == by0) {
+          upper_.swap(lower_);
+          upperRow_ = by0;
+          lowerRow_ = kNone;
+        } else {
+          upscaleBlockRow(by0, upper_.data());
+          upperRow_ = by0;
+        }
+      }
+      if (lowerRow_ != by1) {
+        upscaleBlockRow(by1, lower_.data());
+        lowerRow_ = by1;
+      }
+      const uint8_t* weights = weightsRow(y);
+      uint8_t* out = rgba + static_cast<std::size_t>(y) * g_.width * 4;
+      const Lanes* upper = upper_.data();
+      const Lanes* lower = lower_.data();
+      const int16_t fyUp = static_cast<int16_t>(4 - fy);
+      for (uint32_t x = 0; x < g_.width; ++x, out += 4) {
+        const Lanes v = upper[x] * fyUp + lower[x] * fy;
+        // To 8 bits: colour channels carry 5 bits, alpha 4, each times the weights' sum.
+        const Lanes color = TwoBits ? (v >> 7) + (v >> 2) : (v >> 6) + (v >> 1);
+        const Lanes alpha = TwoBits ? (v >> 5) + (v >> 1) : (v >> 4) + v;
+        const Lanes ab = (color & kColorLanes) | (alpha & ~kColorLanes);
+        const Lanes mixed = ab * kMix.byWeight[weights[x]];
+        const Lanes sum = (mixed + swapHalves(mixed)) >> 3;
+        out[0] = static_cast<uint8_t>(sum[0]);
+        out[1] = static_cast<uint8_t>(sum[1]);
+        out[2] = static_cast<uint8_t>(sum[2]);
+        out[3] = static_cast<uint8_t>(sum[3]);
+      }
+    }
+  }
+
+ private:
+  static constexpr uint32_t kNone = ~0u;
+  static constexpr Lanes kColorLanes = {-1, -1, -1, 0, -1, -1, -1, 0};
+
+  // Block row by mixed horizontally at every pixel column: pixel x lies between the centres of
+  // block columns k and k + 1 (wrapping), fx pixels right of k's, and gets
+  // k × (width - fx) + (k + 1) × fx, stepped by the difference.
+  void upscaleBlockRow(uint32_t by, Lanes* out) {
+    for (uint32_t bx = 0; bx < g_.blocksX; ++bx) blockColors_[bx] = blockLanes(words_.colors(bx, by));
+    const uint32_t wrap = g_.width - 1;
+    for (uint32_t k = 0; k < g_.blocksX; ++k) {
+      const Lanes left = blockColors_[k];
+      const Lanes step = blockColors_[(k + 1) & (g_.blocksX - 1)] - left;
+      Lanes v = left * static_cast<int16_t>(kBlockWidth);
+      const uint32_t first = k * kBlockWidth + kBlockWidth / 2;
+      for (uint32_t fx = 0; fx < kBlockWidth; ++fx, v += step) out[(first + fx) & wrap] = v;
+    }
+  }
+
+  // The weights of pixel row y as modulationWeights gives them.
+  const uint8_t* weightsRow(uint32_t y) {
+    if (!TwoBits) {
+      storedWeights(y, modulationRows_[1].data());
+      return modulationRows_[1].data();
+    }
+    // Rows y - 1, y and y + 1 of the stored values (wrapping); the rows kept from the last call
+    // move up when y follows it.
+    const uint32_t above = (y + g_.height - 1) & (g_.height - 1), below = (y + 1) & (g_.height - 1);
+    if (storedRow_[1] == above && storedRow_[2] == y) {
+      std::rotate(modulationRows_, modulationRows_ + 1, modulationRows_ + 3);
+      std::rotate(storedRow_, storedRow_ + 1, storedRow_ + 3);
+    } else {
+      storedWeights(above, modulationRows_[0].data());
+      storedWeights(y, modulationRows_[1].data());
+      storedRow_[0] = above;
+      storedRow_[1] = y;
+    }
+    storedWeights(below, modulationRows_[2].data());
+    storedRow_[2] = below;
+    fillInterpolatedWeights(y);
+    return modulationRows_[1].data();
+  }
+
+  // The weights written by modulationWeights's first pass in row y; in 2-bit interpolated blocks
+  // that is the checkerboard, and the other pixels are left 0.
+  void storedWeights(uint32_t y, uint8_t* out) const {
+    const uint32_t by = y >> 2, ly = y & 3;
+    for (uint32_t bx = 0; bx < g_.blocksX; ++bx, out += kBlockWidth) {
+      const uint32_t modulation = words_.modulation(bx, by);
+      const bool modeFlag = (words_.colors(bx, by) & 1) != 0;
+      uint32_t bits = modulation >> (ly * 8);
+      if (!TwoBits) {
+        for (uint32_t i = 0; i < 4; ++i, bits >>= 2) {
+          out[i] = static_cast<uint8_t>(modeFlag ? kPunchThroughWeights[bits & 3] : kWeights4[bits & 3]);
+        }
+      } else if (!modeFlag) {
+        for (uint32_t i = 0; i < 8; ++i, bits >>= 1) out[i] = (bits & 1) ? 8 : 0;
+      } else {
+        uint32_t fixed = modulation;
+        if (fixed & 1) fixed = (fixed & 0x200000) ? (fixed | 0x100000) : (fixed & ~0x100000u);
+        fixed = (fixed & 2) ? (fixed | 1) : (fixed & ~1u);
+        bits = fixed >> (ly * 8);
+        std::memset(out, 0, 8);
+        for (uint32_t x = ly & 1; x < 8; x += 2, bits >>= 2) out[x] = static_cast<uint8_t>(kWeights4[bits & 3]);
+      }
+    }
+  }
+
+  // The 2-bit interpolated blocks' other pixels in the middle row, from their stored neighbours.
+  void fillInterpolatedWeights(uint32_t y) {
+    const uint8_t* up = modulationRows_[0].data();
+    uint8_t* row = modulationRows_[1].data();
+    const uint8_t* down = modulationRows_[2].data();
+    const uint32_t by = y >> 2, ly = y & 3, wrap = g_.width - 1;
+    for (uint32_t bx = 0; bx < g_.blocksX; ++bx) {
+      if ((words_.colors(bx, by) & 1) == 0) continue;
+      const uint32_t modulation = words_.modulation(bx, by);
+      // 1: from the four neighbours; 2: left and right only; 3: above and below only.
+      int mode = 1;
+      if (modulation & 1) mode = (modulation & 0x100000) ? 3 : 2;
+      for (uint32_t x = 1 - (ly & 1); x < 8; x += 2) {
+        const uint32_t gx = bx * 8 + x;
+        const int left = row[(gx - 1) & wrap], right = row[(gx + 1) & wrap];
+        row[gx] = static_cast<uint8_t>(mode == 1   ? (left + right + up[gx] + down[gx] + 2) / 4
+                                       : mode == 2 ? (left + right + 1) / 2
+                                                   : (up[gx] + down[gx] + 1) / 2);
+      }
+    }
+  }
+
+  const BlockWords& words_;
+  const Geometry& g_;
+  std::vector<Lanes> blockColors_;
+  std::vector<Lanes> upper_, lower_;  // block rows by0 and by1 upscaled horizontally
+  uint32_t upperRow_ = kNone, lowerRow_ = kNone;
+  std::vector<uint8_t> modulationRows_[3];  // weights of rows y - 1, y, y + 1
+  uint32_t storedRow_[3] = {kNone, kNone, kNone};
+};
+
 }  // namespace
 
 bool Pvrtc::isValidSize(uint32_t width, uint32_t height, bool twoBitsPerPixel) {
@@ -291,33 +502,12 @@ bool Pvrtc::decode(const uint8_t* data, std::size_t length, uint32_t width, uint
     return false;
   }
   const Geometry g(width, height, twoBitsPerPixel);
-  std::vector<Block> blocks(g.blockCount());
-  for (uint32_t by = 0; by < g.blocksY; ++by) {
-    for (uint32_t bx = 0; bx < g.blocksX; ++bx) {
-      const uint8_t* word = data + static_cast<std::size_t>(twiddle(bx, by, g.blocksX, g.blocksY)) * 8;
-      Block& block = blocks[by * g.blocksX + bx];
-      block.modulation = readLittleEndian32(word);
-      const uint32_t colors = readLittleEndian32(word + 4);
-      block.a = decodeColorA(colors);
-      block.b = decodeColorB(colors);
-      block.modeFlag = (colors & 1) != 0;
-    }
-  }
-  const std::unique_ptr<uint8_t[]> weights = modulationWeights(g, blocks);
-  // Each row depends only on the blocks and the weights, so bands of rows decode in parallel
-  // with the same result as one after the other.
+  const BlockWords words(data, g);
+  // Each row depends only on the data, so bands of rows decode in parallel with the same result
+  // as one after the other.
   auto decodeRows = [&](uint32_t firstRow, uint32_t endRow) {
-    for (uint32_t y = firstRow; y < endRow; ++y) {
-      for (uint32_t x = 0; x < width; ++x) {
-        int a8[4], b8[4];
-        upscaledColors(g, blocks.data(), x, y, a8, b8);
-        const int weight = weights[static_cast<std::size_t>(y) * width + x];
-        const int m = weight & 15;
-        uint8_t* out = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
-        for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>((a8[c] * (8 - m) + b8[c] * m) / 8);
-        if (weight & kPunchThrough) out[3] = 0;
-      }
-    }
+    if (twoBitsPerPixel) RowDecoder<true>(words, g).decode(firstRow, endRow, rgba);
+    else RowDecoder<false>(words, g).decode(firstRow, endRow, rgba);
   };
   constexpr std::size_t kPixelsPerThread = 128 * 1024;
   constexpr uint32_t kMaxThreads = 8;
@@ -332,6 +522,39 @@ bool Pvrtc::decode(const uint8_t* data, std::size_t length, uint32_t width, uint
   }
   decodeRows(0, std::min(height, rowsPerThread));
   for (std::thread& helper : helpers) helper.join();
+  return true;
+}
+
+bool Pvrtc::decodeReference(const uint8_t* data, std::size_t length, uint32_t width, uint32_t height,
+                            bool twoBitsPerPixel, uint8_t* rgba) {
+  if (!data || !isValidSize(width, height, twoBitsPerPixel) || length < dataSize(width, height, twoBitsPerPixel)) {
+    return false;
+  }
+  const Geometry g(width, height, twoBitsPerPixel);
+  std::vector<Block> blocks(g.blockCount());
+  for (uint32_t by = 0; by < g.blocksY; ++by) {
+    for (uint32_t bx = 0; bx < g.blocksX; ++bx) {
+      const uint8_t* word = data + static_cast<std::size_t>(twiddle(bx, by, g.blocksX, g.blocksY)) * 8;
+      Block& block = blocks[by * g.blocksX + bx];
+      block.modulation = readLittleEndian32(word);
+      const uint32_t colors = readLittleEndian32(word + 4);
+      block.a = decodeColorA(colors);
+      block.b = decodeColorB(colors);
+      block.modeFlag = (colors & 1) != 0;
+    }
+  }
+  const std::unique_ptr<uint8_t[]> weights = modulationWeights(g, blocks);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      int a8[4], b8[4];
+      upscaledColors(g, blocks.data(), x, y, a8, b8);
+      const int weight = weights[static_cast<std::size_t>(y) * width + x];
+      const int m = weight & 15;
+      uint8_t* out = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
+      for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>((a8[c] * (8 - m) + b8[c] * m) / 8);
+      if (weight & kPunchThrough) out[3] = 0;
+    }
+  }
   return true;
 }
 

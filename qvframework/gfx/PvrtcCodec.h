@@ -26,6 +26,10 @@ std::size_t dataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel);
 // length is below dataSize.
 bool decode(const uint8_t* data, std::size_t length, uint32_t width, uint32_t height, bool twoBitsPerPixel,
             uint8_t* rgba);
+// The same decode in its plain form, one pixel at a time from the four blocks around it: what
+// decode must give to the bit (tests and benchmarks compare them).
+bool decodeReference(const uint8_t* data, std::size_t length, uint32_t width, uint32_t height, bool twoBitsPerPixel,
+                     uint8_t* rgba);
 
 // Encodes RGBA 8888 pixels of a valid size; empty when the size is not valid.
 std::vector<uint8_t> encode(const uint8_t* rgba, uint32_t width, uint32_t height, bool twoBitsPerPixel);

@@ -40,45 +40,91 @@ int32_t bytesPerPixel(int32_t pixelFormat) { return bitsPerPixel(pixelFormat) / 
 
 bool isCompressed(int32_t pixelFormat) { return pixelFormat == kPixelPVRTC2 || pixelFormat == kPixelPVRTC4; }
 
-// Premultiplies one decoded PNG pixel (B, G, R, A) in place.
-inline void premultiply(uint8_t& b, uint8_t& g, uint8_t& r, uint8_t a) {
-  if (a == 255) return;
-  b = static_cast<uint8_t>(b * a / 255);
-  g = static_cast<uint8_t>(g * a / 255);
-  r = static_cast<uint8_t>(r * a / 255);
+// x × a / 255 rounded down: a colour channel premultiplied by its alpha.
+inline uint8_t premultiplied(unsigned x, unsigned a) { return static_cast<uint8_t>(x * a / 255); }
+
+// Two pixels' B, G, R, A to premultiplied R, G, B, A in 16-bit lanes: x × a / 255 rounded down
+// is (t + 1 + t / 256) / 256 for t = x × a (exact for every t up to 255 × 255); alpha is scaled by
+// 255, which keeps it. Every shuffle stays within a pixel's four lanes (one instruction each on
+// plain SSE2).
+typedef uint16_t PixelPairLanes __attribute__((vector_size(16)));
+typedef uint8_t PixelPairBytes __attribute__((vector_size(8)));
+
+void premultiplyPair(const uint8_t* bgra, uint8_t* rgba) {
+  PixelPairBytes bytes;
+  std::memcpy(&bytes, bgra, sizeof bytes);
+  const PixelPairLanes v = __builtin_convertvector(bytes, PixelPairLanes);
+#if defined(__clang__)
+  const PixelPairLanes alpha = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+  const PixelPairLanes alpha = __builtin_shuffle(v, PixelPairLanes{3, 3, 3, 3, 7, 7, 7, 7});
+#endif
+  const PixelPairLanes t = v * (alpha | PixelPairLanes{0, 0, 0, 255, 0, 0, 0, 255});
+  const PixelPairLanes scaled = (t + 1 + (t >> 8)) >> 8;
+#if defined(__clang__)
+  const PixelPairLanes out = __builtin_shufflevector(scaled, scaled, 2, 1, 0, 3, 6, 5, 4, 7);
+#else
+  const PixelPairLanes out = __builtin_shuffle(scaled, PixelPairLanes{2, 1, 0, 3, 6, 5, 4, 7});
+#endif
+  const PixelPairBytes packed = __builtin_convertvector(out, PixelPairBytes);
+  std::memcpy(rgba, &packed, sizeof packed);
+}
+
+// One premultiplied R, G, B, A pixel in a 16-bit texture format.
+template <int32_t Format>
+void packPixel(const uint8_t* rgba, uint8_t* out) {
+  const unsigned r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
+  uint16_t packed = 0;
+  if constexpr (Format == kPixelRGB565) {
+    packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+  } else if constexpr (Format == kPixelRGBA4444) {
+    packed = static_cast<uint16_t>((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
+  } else {
+    packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a > 192 ? 1 : 0));
+  }
+  std::memcpy(out, &packed, 2);
+}
+
+// Packs premultiplied decoded PNG pixels (B, G, R, A) into one texture format, row by row into
+// rows of the padded width. The format is chosen once per image, not per pixel.
+template <int32_t Format>
+void convertRows(const uint8_t* src, int32_t width, int32_t height, int32_t paddedWidth, uint8_t* out) {
+  constexpr std::size_t kOutBytes = Format == kPixelRGBA8888 ? 4 : 2;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* s = src + static_cast<std::size_t>(y) * width * 4;
+    uint8_t* d = out + static_cast<std::size_t>(y) * paddedWidth * kOutBytes;
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2, s += 8, d += 2 * kOutBytes) {
+      if constexpr (Format == kPixelRGBA8888) {
+        premultiplyPair(s, d);
+      } else {
+        uint8_t pair[8];
+        premultiplyPair(s, pair);
+        packPixel<Format>(pair, d);
+        packPixel<Format>(pair + 4, d + kOutBytes);
+      }
+    }
+    if (x < width) {  // an odd width's last pixel
+      const unsigned a = s[3];
+      const uint8_t rgba[4] = {premultiplied(s[2], a), premultiplied(s[1], a), premultiplied(s[0], a),
+                               static_cast<uint8_t>(a)};
+      if constexpr (Format == kPixelRGBA8888) std::memcpy(d, rgba, 4);
+      else packPixel<Format>(rgba, d);
+    }
+  }
 }
 
 // Packs premultiplied decoded PNG pixels into a texture format (0 to 3) with even rows.
 void convertPixels(const uint8_t* src, int32_t width, int32_t height, int32_t paddedWidth, int32_t pixelFormat, uint8_t* out) {
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* s = src + static_cast<std::size_t>(y) * width * 4;
-    for (int32_t x = 0; x < width; ++x, s += 4) {
-      uint8_t b = s[0], g = s[1], r = s[2];
-      const uint8_t a = s[3];
-      premultiply(b, g, r, a);
-      const std::size_t index = static_cast<std::size_t>(y) * paddedWidth + x;
-      uint16_t packed = 0;
-      switch (pixelFormat) {
-        case kPixelRGBA8888: {
-          uint8_t* d = out + index * 4;
-          d[0] = r;
-          d[1] = g;
-          d[2] = b;
-          d[3] = a;
-          continue;
-        }
-        case kPixelRGB565:
-          packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-          break;
-        case kPixelRGBA4444:
-          packed = static_cast<uint16_t>((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
-          break;
-        default:
-          packed = static_cast<uint16_t>((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a > 192 ? 1 : 0));
-          break;
-      }
-      std::memcpy(out + index * 2, &packed, 2);
-    }
+  switch (pixelFormat) {
+    case kPixelRGBA8888:
+      return convertRows<kPixelRGBA8888>(src, width, height, paddedWidth, out);
+    case kPixelRGB565:
+      return convertRows<kPixelRGB565>(src, width, height, paddedWidth, out);
+    case kPixelRGBA4444:
+      return convertRows<kPixelRGBA4444>(src, width, height, paddedWidth, out);
+    default:
+      return convertRows<kPixelRGBA5551>(src, width, height, paddedWidth, out);
   }
 }
 

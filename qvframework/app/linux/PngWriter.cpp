@@ -7,7 +7,7 @@ namespace QvF {
 namespace Linux {
 
 std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst) {
-  return Platform::encodePng(width, height, rgbaTopFirst, false);
+  return Platform::encodePng(width, height, rgbaTopFirst, false, Platform::PngPacking::kFast);
 }
 
 bool writePng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst,

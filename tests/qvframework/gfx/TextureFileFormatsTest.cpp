@@ -524,6 +524,44 @@ TEST_F(TextureFileFormatsTest, DecodedPngIsPremultipliedAndPackedPerFormat) {
   EXPECT_EQ(textureWithPng(png, kPixelL8)->pixels, nullptr);
 }
 
+// Every colour value against every alpha, in every format: channels are premultiplied as
+// x × a / 255 rounded down, then packed.
+TEST_F(TextureFileFormatsTest, ConvertedPixelsPremultiplyEveryValueByEveryAlpha) {
+  constexpr int32_t kSide = 256;  // x: the colour value, y: the alpha
+  std::vector<uint8_t> bgra;
+  for (int32_t a = 0; a < kSide; ++a) {
+    for (int32_t v = 0; v < kSide; ++v) bgra.insert(bgra.end(), {uint8_t(v), uint8_t(255 - v), uint8_t(v * 7), uint8_t(a)});
+  }
+  for (int32_t format : {kPixelRGBA8888, kPixelRGB565, kPixelRGBA4444, kPixelRGBA5551}) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    auto* texture = qvAutorelease((new Texture2D())->initWithPixels(nullptr, format, 0, 0, false, true));
+    texture->setPixels(bgra.data(), kSide, kSide, true, true);
+    ASSERT_NE(texture->pixels, nullptr);
+    int mismatches = 0;
+    for (std::size_t i = 0; i < bgra.size() / 4 && mismatches < 5; ++i) {
+      const uint8_t* in = &bgra[i * 4];
+      const unsigned a = in[3];
+      const unsigned r = in[2] * a / 255, g = in[1] * a / 255, b = in[0] * a / 255;
+      uint32_t want = 0, got = 0;
+      if (format == kPixelRGBA8888) {
+        want = r | g << 8 | b << 16 | a << 24;
+        std::memcpy(&got, texture->pixels + i * 4, 4);
+      } else {
+        want = format == kPixelRGB565     ? (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
+               : format == kPixelRGBA4444 ? (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4)
+                                          : (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a > 192 ? 1u : 0u);
+        uint16_t word = 0;
+        std::memcpy(&word, texture->pixels + i * 2, 2);
+        got = word;
+      }
+      if (got != want) {
+        ++mismatches;
+        ADD_FAILURE() << "value " << i % kSide << " alpha " << a << ": " << std::hex << got << " against " << want;
+      }
+    }
+  }
+}
+
 TEST_F(TextureFileFormatsTest, RawPixelsArePaddedOrKeptAsGiven) {
   std::vector<uint8_t> even(512 * 512 * 2, 3);
   auto* kept = qvAutorelease((new Texture2D())->initWithPixels(even.data(), kPixelLA88, 512, 512, false, false));
