@@ -446,6 +446,32 @@ inline void BaseElement::updateTimelines(float dt) {
   }
 }
 
+// Inlined into update: most updated elements hold children, and the call was a sizeable part of
+// passing through one.
+[[gnu::always_inline]] inline bool BaseElement::updateChildren(float dt) {
+  // An element updates the children it holds itself (a scroll container shows its content's as
+  // its own, and lets the content update them), without a virtual call per child.
+  bool allIdle = true;
+  const int32_t count = BaseElement::childrenCount();
+  for (int32_t i = 0; i < count; ++i) {
+    BaseElement* child = BaseElement::getChild(i);
+    if (!child) continue;
+    if (child->markedForRemoval_) {
+      removeChild(child);
+      continue;
+    }
+    // The child may take itself (or be taken) out of the tree while it updates.
+    QvRef<BaseElement> keepAlive;
+    if (child->updateable && !child->idle_) {
+      keepAlive = child;
+      child->update(dt);
+    }
+    // A child that another parent holds too is woken through that one: keep visiting it.
+    allIdle = allIdle && child->idle_ && child->parent == this;
+  }
+  return allIdle;
+}
+
 void BaseElement::update(float dt) {
   const uint32_t wakesBefore = wakes_;
   // Most elements of an animated tree are leaves with nothing queued: test before calling.
@@ -496,30 +522,6 @@ void BaseElement::runDeferredCommands(float dt) {
     return command.repeat || command.remaining > 0;
   });
   deferredCommands_.erase(kept, ran);
-}
-
-bool BaseElement::updateChildren(float dt) {
-  // An element updates the children it holds itself (a scroll container shows its content's as
-  // its own, and lets the content update them), without a virtual call per child.
-  bool allIdle = true;
-  const int32_t count = BaseElement::childrenCount();
-  for (int32_t i = 0; i < count; ++i) {
-    BaseElement* child = BaseElement::getChild(i);
-    if (!child) continue;
-    if (child->markedForRemoval_) {
-      removeChild(child);
-      continue;
-    }
-    // The child may take itself (or be taken) out of the tree while it updates.
-    QvRef<BaseElement> keepAlive;
-    if (child->updateable && !child->idle_) {
-      keepAlive = child;
-      child->update(dt);
-    }
-    // A child that another parent holds too is woken through that one: keep visiting it.
-    allIdle = allIdle && child->idle_ && child->parent == this;
-  }
-  return allIdle;
 }
 
 void BaseElement::updateTimelinesAfterOneEnded(float dt, int32_t index, int32_t count, Timeline* ended) {
