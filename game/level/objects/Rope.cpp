@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numeric>
 
 #include "game/level/model/LevelWorld.h"
 #include "game/level/model/MasterGameDesign.h"
@@ -27,7 +26,6 @@
 namespace {
 
 constexpr float kFloatEpsilon = 1.1920929e-7f;
-constexpr int32_t kSpeedWindow = 60;
 // Reaction forces are read for the level's fixed step.
 constexpr float kInverseStep = 59.880239f;
 constexpr float kStretchInverseStep = 60.0f;
@@ -323,9 +321,7 @@ void Rope::update(float dt) {
   BaseElement::update(dt);
   if (cutFlag || !body1 || !body2) return;
 
-  speedWindow.push_back((body1->GetLinearVelocity() - body2->GetLinearVelocity()).Length());
-  while (static_cast<int32_t>(speedWindow.size()) > kSpeedWindow) speedWindow.pop_front();
-  const float mean = std::accumulate(speedWindow.begin(), speedWindow.end(), 0.0f) / speedWindow.size();
+  const float mean = recordSpeed((body1->GetLinearVelocity() - body2->GetLinearVelocity()).Length());
   dampPoints(mean);
   dampEnds(mean);
 
@@ -347,6 +343,21 @@ void Rope::update(float dt) {
     }
     if (stretchJoint) Box2DCompat::updateSpring(stretchJoint, stretchHertz, 0.0f);
   }
+}
+
+float Rope::recordSpeed(float speed) {
+  const int32_t capacity = static_cast<int32_t>(speedWindow.size());
+  if (speedCount < capacity) {
+    speedWindow[static_cast<std::size_t>(speedCount++)] = speed;
+  } else {
+    speedWindow[static_cast<std::size_t>(speedOldest)] = speed;
+    speedOldest = (speedOldest + 1) % capacity;
+  }
+  // Summed oldest first, as the samples came, so the mean keeps its rounding.
+  float sum = 0.0f;
+  for (int32_t i = speedOldest; i < speedCount; ++i) sum += speedWindow[static_cast<std::size_t>(i)];
+  for (int32_t i = 0; i < speedOldest; ++i) sum += speedWindow[static_cast<std::size_t>(i)];
+  return sum / static_cast<float>(speedCount);
 }
 
 void Rope::dampPoints(float mean) {

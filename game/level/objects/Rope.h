@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +124,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   void addFlashes(Vector at, float directionRadians);
   void splitAt(int32_t link, Vector cutPoint, b2Vec2 impulse);
   void notifyEndsCut();
+  // Keeps the ends' relative speed of this frame in the window; the window's mean.
+  float recordSpeed(float speed);
   void dampPoints(float meanSpeed);
   void dampEnds(float meanSpeed);
   void playSounds(float dt, float ratio, float pull);
@@ -156,7 +158,10 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   float ropeLength = 0;
   Bungee* bungee = nullptr;
   b2DistanceJoint* stretchJoint = nullptr;
-  std::deque<float> speedWindow;
+  // The ends' relative speeds of the last frames, oldest first from speedOldest (a ring).
+  std::array<float, 60> speedWindow{};
+  int32_t speedOldest = 0;
+  int32_t speedCount = 0;
   bool soundsEnabled = true;
   float swingTimer = 0, calmTimer = 0, tightenTimer = 0;
 };
