@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "qvframework/core/QvObject.h"
+#include "qvframework/core/SampleRing.h"
 #include "qvframework/core/Vector.h"
 
 // Sliding-window averages of a moving object's velocity and of one scalar (for a physics body,
@@ -19,7 +20,7 @@ class AverageSpeedCalculator : public QvObject {
     virtual float getScalar() const = 0;
   };
 
-  // Which averages update computes; the others stay 0.
+  // Which averages are kept; the others read 0.
   enum Flags : int32_t {
     kAverage5 = 1,
     kAverage14 = 2,
@@ -41,8 +42,8 @@ class AverageSpeedCalculator : public QvObject {
   // same direction as over the longer term.
   virtual bool isMovingSteadily() const;
   // The samples of the history, oldest (index 0) to newest (kHistorySize - 1).
-  Vector velocitySample(int index) const { return velocityHistory[slot(index)]; }
-  float scalarSample(int index) const { return scalarHistory[slot(index)]; }
+  Vector velocitySample(int index) const { return velocityHistory[static_cast<std::size_t>(index)]; }
+  float scalarSample(int index) const { return scalarHistory[static_cast<std::size_t>(index)]; }
 
   // Averages over the newest 5, 14, 29 and 59 samples; 0 when not selected.
   Vector average5() const { return velocityAverage(0); }
@@ -58,18 +59,12 @@ class AverageSpeedCalculator : public QvObject {
   int32_t flags = 0;
 
  private:
-  // A ring: a new sample overwrites the oldest instead of every sample moving down a place.
-  std::size_t slot(int index) const { return (oldest + static_cast<std::size_t>(index)) % kHistorySize; }
-  template <class T>
-  T sumOfNewest(const std::array<T, kHistorySize>& history, int window) const;
   // Window 0-3: 5, 14, 29 or 59 samples.
   Vector velocityAverage(int window) const;
   float scalarAverage(int window) const;
 
-  std::array<Vector, kHistorySize> velocityHistory{};
-  std::array<float, kHistorySize> scalarHistory{};
-  // Slot of the oldest sample.
-  std::size_t oldest = 0;
+  SampleRing<Vector, kHistorySize> velocityHistory;
+  SampleRing<float, kHistorySize> scalarHistory;
   // The averages summed since the last sample, one flag bit each.
   mutable int32_t summed_ = 0;
   mutable std::array<Vector, 4> velocityAverages_{};

@@ -163,11 +163,7 @@ Chompel* Chompel::init(LevelWorld* owner, QvDictionary* levelAttributes) {
   rainCountdown = 5.0f;
   rainArmed = false;
   state = kIdle;
-  // Only the averages the states below read: each one sums its window every frame.
-  speedHistory = (new AverageSpeedCalculator())->initWithObject(
-      this, AverageSpeedCalculator::kAverage5 | AverageSpeedCalculator::kAverage14 | AverageSpeedCalculator::kAverage29 |
-                AverageSpeedCalculator::kAverage59 | AverageSpeedCalculator::kScalarAverage5 |
-                AverageSpeedCalculator::kScalarAverage14);
+  speedHistory = (new AverageSpeedCalculator())->initWithObject(this, AverageSpeedCalculator::kEverything);
   PurchaseHelper::addStateChangedDelegate(this);
   won = lost = false;
   return this;

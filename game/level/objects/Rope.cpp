@@ -346,18 +346,8 @@ void Rope::update(float dt) {
 }
 
 float Rope::recordSpeed(float speed) {
-  const int32_t capacity = static_cast<int32_t>(speedWindow.size());
-  if (speedCount < capacity) {
-    speedWindow[static_cast<std::size_t>(speedCount++)] = speed;
-  } else {
-    speedWindow[static_cast<std::size_t>(speedOldest)] = speed;
-    speedOldest = (speedOldest + 1) % capacity;
-  }
-  // Summed oldest first, as the samples came, so the mean keeps its rounding.
-  float sum = 0.0f;
-  for (int32_t i = speedOldest; i < speedCount; ++i) sum += speedWindow[static_cast<std::size_t>(i)];
-  for (int32_t i = 0; i < speedOldest; ++i) sum += speedWindow[static_cast<std::size_t>(i)];
-  return sum / static_cast<float>(speedCount);
+  speedWindow.push(speed);
+  return speedWindow.sumOfNewest(speedWindow.size()) / static_cast<float>(speedWindow.size());
 }
 
 void Rope::dampPoints(float mean) {

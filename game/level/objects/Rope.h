@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 
 #include "game/level/objects/ContactListener.h"
 #include "game/level/objects/SingleBodyObject.h"
+#include "qvframework/core/SampleRing.h"
 #include "qvframework/core/Vector.h"
 #include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/TimelineDelegate.h"
@@ -158,10 +158,8 @@ class Rope : public BaseElement, public RecordableObject, public TimelineDelegat
   float ropeLength = 0;
   Bungee* bungee = nullptr;
   b2DistanceJoint* stretchJoint = nullptr;
-  // The ends' relative speeds of the last frames, oldest first from speedOldest (a ring).
-  std::array<float, 60> speedWindow{};
-  int32_t speedOldest = 0;
-  int32_t speedCount = 0;
+  // The ends' relative speeds of the last frames.
+  SampleRing<float, 60> speedWindow;
   bool soundsEnabled = true;
   float swingTimer = 0, calmTimer = 0, tightenTimer = 0;
 };
