@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <vector>
 
 #include "game/effects/ParticlesStarFx.h"
 #include "game/level/model/LevelWorld.h"
@@ -96,12 +97,17 @@ Star* Star::init(LevelWorld* owner, QvDictionary* levelAttributes, int32_t objec
   BaseElement* container = BaseElement::create();
   container->setAnchors(CENTER, CENTER);
   container->addChild(pulse);
-  BaseElement* sparkleHolder = BaseElement::create();
+  sparkleHolder = BaseElement::create();
   sparkleHolder->setAnchors(CENTER, CENTER);
   sparkle = ParticlesStarFx::createWithTree(picture, kSparkleParts);
   sparkle->setAnchors(CENTER, CENTER);
   sparkleHolder->addChild(sparkle);
+  // Until the pickup the sparkle has nothing to emit, move or finish: passed by.
+  sparkleHolder->updateable = false;
   container->addChild(sparkleHolder);
+  // Once the sparkle holds its copies of the parts, and idle has played once.
+  dropPartsNeverShown();
+  findIdleMovers();
   setView(container);
   kind = kStar;
   ContactListener::instance().addPreSolveDelegate(this);
@@ -110,6 +116,7 @@ Star* Star::init(LevelWorld* owner, QvDictionary* levelAttributes, int32_t objec
 
 void Star::dealloc() {
   ContactListener::instance().removePreSolveDelegate(this);
+  idleMovers.clear();
   MovableBodyObject::dealloc();
 }
 
@@ -127,12 +134,68 @@ void Star::timelineFinished(Timeline* timeline) {
       picture->playTimeline(kTwinkle);
       twinkleTimer = 0.0f;
     } else {
-      picture->playTimeline(kIdle);
+      repeatIdle();
     }
   } else if (index == kTwinkle) {
     picture->stopAllTimelines();
     picture->playTimeline(kIdle);
   }
+}
+
+// Parts that have timelines but none of idle, twinkle and collect were hidden by the first idle
+// and stay hidden (the sparkle's prototypes, copied by then): the picture need not walk,
+// restart or later free them.
+void Star::dropPartsNeverShown() {
+  const auto neverShown = [](const BaseElement* child) {
+    for (int32_t index : {kIdle, kTwinkle, kCollect}) {
+      if (child->timelinesCount() <= index || child->getTimeline(index)) return false;
+    }
+    return true;
+  };
+  QvArray<BaseElement>* kept = QvArray<BaseElement>::create();
+  for (int32_t i = 0; i < picture->childrenCount(); ++i) {
+    BaseElement* child = picture->getChild(i);
+    if (child && (child->visible || !neverShown(child))) kept->addObject(child);
+  }
+  if (kept->count() == picture->childrenCount()) return;
+  // Rebuilt rather than emptied slot by slot, so that no hole is left to walk past.
+  picture->removeAllChildren();
+  for (BaseElement* child : *kept) picture->addChild(child);
+}
+
+void Star::findIdleMovers() {
+  idleMovers.clear();
+  addIdleMoversUnder(picture);
+}
+
+// In the order a replay of the whole tree reaches them.
+void Star::addIdleMoversUnder(BaseElement* element) {
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    BaseElement* child = element->getChild(i);
+    if (!child || child->ignoreParentTimelineCommands) continue;
+    const Timeline* idle = child->getTimeline(kIdle);
+    if (idle && !setsConstantsOnly(*idle)) idleMovers.emplace_back(child);
+    addIdleMoversUnder(child);
+  }
+}
+
+// A timeline of no length whose tracks write fixed values into the element's own fields: played
+// again it writes the same values, and it ends on the frame it starts.
+bool Star::setsConstantsOnly(const Timeline& timeline) {
+  if (timeline.length > 0.0f) return false;
+  for (const Track* track : timeline.tracks) {
+    if (track && (!track->movesOwnerProperty || track->relative)) return false;
+  }
+  return true;
+}
+
+// Idle after idle: the parts that only hold a constant still hold it (nothing but the star's
+// timelines touches them, and only idle ran since), so only the picture's own idle timeline
+// and the parts that move through it start again. Everything ends as a replay of the whole
+// tree would leave it.
+void Star::repeatIdle() {
+  picture->BaseElement::playTimeline(kIdle);
+  for (BaseElement* mover : idleMovers) mover->BaseElement::playTimeline(kIdle);
 }
 
 bool Star::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
@@ -162,6 +225,7 @@ void Star::collect(bool inWater) {
                    std::to_string(startWordAsInt(0)) + " collected");
   picture->stopAllTimelines();
   picture->playTimeline(kCollect);
+  sparkleHolder->updateable = true;
   sparkle->delegate = this;
   sparkle->startSystemWithParticles(ParticlesStarFx::kBurstCount);
   if (recorder) recorder->recordStarCollected(this);

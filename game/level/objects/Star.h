@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/level/objects/ContactListener.h"
 #include "game/level/objects/MovableBodyObject.h"
@@ -9,6 +10,7 @@
 
 class LevelLoad;
 class ParticlesStarFx;
+class Timeline;
 class XMLNode;
 
 // The collectable of every level: the candy or the hero picks it up by touching it. It pulses
@@ -47,8 +49,21 @@ class Star : public MovableBodyObject,
   BaseElement* picture = nullptr;
   BaseElement* pulse = nullptr;
   ParticlesStarFx* sparkle = nullptr;
+  BaseElement* sparkleHolder = nullptr;
   float twinkleTimer = 0;
   bool collected = false;
   bool removalScheduled = false;
   bool moving = false;
+
+ private:
+  void dropPartsNeverShown();
+  // The elements under the picture whose idle timeline does more than set constants (the
+  // length of each timeline is known once the picture has played idle).
+  void findIdleMovers();
+  void addIdleMoversUnder(BaseElement* element);
+  static bool setsConstantsOnly(const Timeline& timeline);
+  void repeatIdle();
+
+  // The elements of findIdleMovers, which repeatIdle starts again.
+  std::vector<QvRef<BaseElement>> idleMovers;
 };
