@@ -78,14 +78,7 @@ Star* Star::init(LevelWorld* owner, QvDictionary* levelAttributes, int32_t objec
   pulse->addChild(picture);
   Timeline* idle = picture->getTimeline(kIdle);
   const float length = idle ? idle->calculateLength() : 0.0f;
-  if (length > 0.0f) {
-    Timeline* breathing = Timeline::createWithMaxKeyFrames(3);
-    breathing->setLoopType(LOOP_REPLAY);
-    breathing->addKeyFrame(0.0f, keyFrameType(TRACK_SCALE, TRANSITION_IMMEDIATE), 0.8f, 0.8f);
-    breathing->addKeyFrame(length / 2, keyFrameType(TRACK_SCALE), 1.0f, 1.0f);
-    breathing->addKeyFrame(length / 2, keyFrameType(TRACK_SCALE), 0.8f, 0.8f);
-    pulse->addTimelineAndPlay(breathing);
-  }
+  if (length > 0.0f) pulse->addTimelineAndPlay(createBreathing(length));
   picture->playTimeline(kIdle);
   const float phase = length * static_cast<float>(createdCount % 3) / 3.0f;
   if (phase > 0.0f) {
@@ -112,6 +105,15 @@ Star* Star::init(LevelWorld* owner, QvDictionary* levelAttributes, int32_t objec
   kind = kStar;
   ContactListener::instance().addPreSolveDelegate(this);
   return this;
+}
+
+Timeline* Star::createBreathing(float length) {
+  Timeline* breathing = Timeline::createWithMaxKeyFrames(3);
+  breathing->setLoopType(LOOP_REPLAY);
+  breathing->addKeyFrame(0.0f, keyFrameType(TRACK_SCALE, TRANSITION_IMMEDIATE), 0.8f, 0.8f);
+  breathing->addKeyFrame(length / 2, keyFrameType(TRACK_SCALE), 1.0f, 1.0f);
+  breathing->addKeyFrame(length / 2, keyFrameType(TRACK_SCALE), 0.8f, 0.8f);
+  return breathing;
 }
 
 void Star::dealloc() {

@@ -30,6 +30,8 @@ class Star : public MovableBodyObject,
   // Null, with a message, when the design builds no body.
   Star* init(LevelWorld* scene, QvDictionary* levelAttributes, int32_t objectNumber, int32_t levelKey);
   void dealloc() override;
+  // The pulse's endless breathing, from 0.8 up to full size and back over length seconds.
+  static Timeline* createBreathing(float length);
 
   // The pickup; inWater tells the scene it happened in water.
   void collect(bool inWater);

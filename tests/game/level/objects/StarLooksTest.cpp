@@ -39,11 +39,7 @@ class PlainStarLooks : public TimelineDelegate, public ParticleSystemDelegate {
     pulse->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     pulse->addChild(picture);
     const float length = picture->getTimeline(kIdle)->calculateLength();
-    Timeline* breathing = Timeline::createWithMaxKeyFrames(3);
-    breathing->setLoopType(LOOP_REPLAY);
-    breathing->addKeyFrame(0.0f, keyFrameType(TRACK_SCALE, TRANSITION_IMMEDIATE), 0.8f, 0.8f);
-    breathing->addKeyFrame(length / 2, keyFrameType(TRACK_SCALE), 1.0f, 1.0f);
-    breathing->addKeyFrame(length / 2, keyFrameType(TRACK_SCALE), 0.8f, 0.8f);
+    Timeline* breathing = Star::createBreathing(length);
     pulse->addTimelineAndPlay(breathing);
     picture->playTimeline(kIdle);
     const float phase = length * static_cast<float>(createdBefore % 3) / 3.0f;
