@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "game/effects/ParticlesStarFx.h"
@@ -18,6 +19,7 @@
 #include "game/progress/Missions.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
 
 namespace {
@@ -167,7 +169,9 @@ void Star::dropPartsNeverShown() {
 
 void Star::findIdleMovers() {
   idleMovers.clear();
-  addIdleMoversUnder(picture);
+  // Only a plain element-file root replays its whole tree in the way repeatIdle stands in for.
+  idleRepeatsCheaply = typeid(*picture) == typeid(FlashAnimation);
+  if (idleRepeatsCheaply) addIdleMoversUnder(picture);
 }
 
 // In the order a replay of the whole tree reaches them.
@@ -196,6 +200,10 @@ bool Star::setsConstantsOnly(const Timeline& timeline) {
 // and the parts that move through it start again. Everything ends as a replay of the whole
 // tree would leave it.
 void Star::repeatIdle() {
+  if (!idleRepeatsCheaply) {
+    picture->playTimeline(kIdle);
+    return;
+  }
   picture->BaseElement::playTimeline(kIdle);
   for (BaseElement* mover : idleMovers) mover->BaseElement::playTimeline(kIdle);
 }

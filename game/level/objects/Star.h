@@ -68,4 +68,5 @@ class Star : public MovableBodyObject,
 
   // The elements of findIdleMovers, which repeatIdle starts again.
   std::vector<QvRef<BaseElement>> idleMovers;
+  bool idleRepeatsCheaply = false;
 };
