@@ -141,6 +141,20 @@ void Timeline::endOfPass() {
   notifyFinished();
 }
 
+bool Timeline::updateFrom(int32_t firstTrack, float dt) {
+  QvRef<Timeline> keepAlive(this);
+  for (int32_t i = firstTrack; i < presentTrackCount; ++i) {
+    Track* track = presentTracks[i];
+    if (track->type == TRACK_ACTION) {
+      track->updateAction(dt);
+    } else {
+      track->updateInterpolated(dt);
+    }
+  }
+  if (passEnded()) endOfPass();
+  return state == TIMELINE_STOPPED;
+}
+
 void Timeline::jumpToKeyFrame(int32_t trackType, int32_t keyIndex) {
   if (state == TIMELINE_STOPPED) state = TIMELINE_PAUSED;
   const Track* track = getTrack(trackType);

@@ -43,19 +43,13 @@ class Timeline : public QvObject {
   // every animated element runs it every frame.
   bool update(float dt) {
     if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
-    // Actions and callbacks may remove this timeline from its owner while it runs.
-    QvRef<Timeline> keepAlive(this);
     time = reverse ? time - dt : time + dt;
-    for (int32_t i = 0; i < presentTrackCount; ++i) {
-      Track* track = presentTracks[i];
-      if (track->type == TRACK_ACTION) {
-        track->updateAction(dt);
-      } else {
-        track->updateInterpolated(dt);
-      }
-    }
-    if (passEnded()) endOfPass();
-    return state == TIMELINE_STOPPED;
+    // Most frames call out to no one: no track reaches a key frame and the pass goes on.
+    BaseElement* plainOwner = timeQuantum == 0 ? owner : nullptr;
+    int32_t quiet = 0;
+    while (quiet < presentTrackCount && presentTracks[quiet]->stepQuietly(dt, time, reverse, plainOwner)) ++quiet;
+    if (quiet == presentTrackCount && !passEnded()) return false;
+    return updateFrom(quiet, dt);
   }
   // A stopped timeline becomes paused; a playing one moves to the key frame's time.
   void jumpToKeyFrame(int32_t trackType, int32_t keyIndex);
@@ -95,6 +89,9 @@ class Timeline : public QvObject {
   }
   // Loops, turns back or stops once the pass has ended.
   void endOfPass();
+  // The rest of update from the first track that needs its full update: what it calls may
+  // remove this timeline from its owner.
+  bool updateFrom(int32_t firstTrack, float dt);
 
   // The tracks that exist, in type order, so that an update visits only those.
   Track* presentTracks[TRACK_TYPE_COUNT] = {};
