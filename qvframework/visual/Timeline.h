@@ -45,10 +45,14 @@ class Timeline : public QvObject {
     if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
     time = reverse ? time - dt : time + dt;
     // Most frames call out to no one: no track reaches a key frame and the pass goes on.
-    BaseElement* plainOwner = timeQuantum == 0 ? owner : nullptr;
+    // Copies: the tracks write floats, which the compiler would otherwise have to read again.
+    BaseElement* const plainOwner = timeQuantum == 0 ? owner : nullptr;
+    const float now = time;
+    const bool back = reverse;
+    const int32_t count = presentTrackCount;
     int32_t quiet = 0;
-    while (quiet < presentTrackCount && presentTracks[quiet]->stepQuietly(dt, time, reverse, plainOwner)) ++quiet;
-    if (quiet == presentTrackCount && !passEnded()) return false;
+    while (quiet < count && presentTracks[quiet]->stepQuietly(dt, now, back, plainOwner)) ++quiet;
+    if (quiet == count && !passEndedAt(now, back)) return false;
     return updateFrom(quiet, dt);
   }
   // A stopped timeline becomes paused; a playing one moves to the key frame's time.
@@ -81,11 +85,11 @@ class Timeline : public QvObject {
  private:
   void deactivateTracks();
   // Whether time has reached the end of the pass running now (the start, when running back).
-  bool passEnded() const {
+  bool passEnded() const { return passEndedAt(time, reverse); }
+  bool passEndedAt(float now, bool back) const {
     constexpr double kEpsilon = 1e-6;
-    const double now = time;
-    if (loopType == LOOP_PING_PONG && reverse) return now <= kEpsilon;
-    return now >= static_cast<double>(length) - kEpsilon;
+    if (back && loopType == LOOP_PING_PONG) return static_cast<double>(now) <= kEpsilon;
+    return static_cast<double>(now) >= static_cast<double>(length) - kEpsilon;
   }
   // Loops, turns back or stops once the pass has ended.
   void endOfPass();

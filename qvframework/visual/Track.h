@@ -66,13 +66,15 @@ class Track : public QvObject {
       if (type == TRACK_ACTION) return reverse ? (now + dt < start || now > end) : (now - dt > end || now < start);
       return !(start <= now && now <= end);
     }
+    if (static_cast<std::size_t>(currentIndex) >= keyFrames.size()) return false;
     const float left = remaining - dt;
-    if (static_cast<double>(left) <= kEndEpsilon || keyFrames.empty()) return false;
-    if (type == TRACK_ACTION) {
+    if (static_cast<double>(left) <= kEndEpsilon) return false;
+    if (!movesOwnerProperty) {
+      if (type != TRACK_ACTION) return false;
       remaining = left;
       return true;
     }
-    if (!movesOwnerProperty || !plainOwner || static_cast<std::size_t>(currentIndex) >= keyFrames.size()) return false;
+    if (!plainOwner) return false;
     remaining = left;
     elapsed += dt;
     const float p = easeTransition(elapsed, remaining, keyFrames[static_cast<std::size_t>(currentIndex)].transition);
