@@ -99,9 +99,7 @@ void Timeline::stop() {
 }
 
 void Timeline::deactivateTracks() {
-  for (Track* track : tracks) {
-    if (track) track->active = false;
-  }
+  for (int32_t i = 0; i < presentTrackCount; ++i) presentTracks[i]->active = false;
 }
 
 void Timeline::endOfPass() {
