@@ -43,7 +43,8 @@ class Timeline : public QvObject {
   // every animated element runs it every frame.
   bool update(float dt) {
     if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
-    time = reverse ? time - dt : time + dt;
+    // Subtracting dt is adding -dt to the bit.
+    time += reverse ? -dt : dt;
     // Most frames call out to no one: no track reaches a key frame and the pass goes on.
     // Copies: the tracks write floats, which the compiler would otherwise have to read again.
     BaseElement* const plainOwner = timeQuantum == 0 ? owner : nullptr;

@@ -68,7 +68,7 @@ class Track : public QvObject {
     }
     if (static_cast<std::size_t>(currentIndex) >= keyFrames.size()) return false;
     const float left = remaining - dt;
-    if (static_cast<double>(left) <= kEndEpsilon) return false;
+    if (left <= kEndEpsilonFloat) return false;
     if (!movesOwnerProperty) {
       if (type != TRACK_ACTION) return false;
       remaining = left;
@@ -113,6 +113,11 @@ class Track : public QvObject {
  private:
   // A segment ends once no more than this is left of it.
   static constexpr double kEndEpsilon = 1e-6;
+  // The largest float not above kEndEpsilon: a float is at most one exactly when it is at most
+  // the other, without widening to double. Rounding to the nearest float gives it when that
+  // lands below (a float between it and kEndEpsilon would be nearer).
+  static constexpr float kEndEpsilonFloat = static_cast<float>(kEndEpsilon);
+  static_assert(static_cast<double>(kEndEpsilonFloat) <= kEndEpsilon, "rounded above: take the float below");
 
   // Writes the property a track of this type moves.
   static void writeProperty(BaseElement* e, uint8_t type, const float* in) {
