@@ -99,9 +99,7 @@ void Timeline::stop() {
 }
 
 void Timeline::deactivateTracks() {
-  for (Track* track : tracks) {
-    if (track) track->active = false;
-  }
+  for (int32_t i = 0; i < presentTrackCount; ++i) presentTracks[i]->active = false;
 }
 
 void Timeline::endOfPass() {
@@ -139,6 +137,20 @@ void Timeline::endOfPass() {
   // No loop (and any unknown loop type): one pass.
   stop();
   notifyFinished();
+}
+
+bool Timeline::updateFrom(int32_t firstTrack, float dt) {
+  QvRef<Timeline> keepAlive(this);
+  for (int32_t i = firstTrack; i < presentTrackCount; ++i) {
+    Track* track = presentTracks[i];
+    if (track->type == TRACK_ACTION) {
+      track->updateAction(dt);
+    } else {
+      track->updateInterpolated(dt);
+    }
+  }
+  if (passEnded()) endOfPass();
+  return state == TIMELINE_STOPPED;
 }
 
 void Timeline::jumpToKeyFrame(int32_t trackType, int32_t keyIndex) {

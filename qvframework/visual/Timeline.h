@@ -43,19 +43,18 @@ class Timeline : public QvObject {
   // every animated element runs it every frame.
   bool update(float dt) {
     if (state != TIMELINE_PLAYING) return state == TIMELINE_STOPPED;
-    // Actions and callbacks may remove this timeline from its owner while it runs.
-    QvRef<Timeline> keepAlive(this);
-    time = reverse ? time - dt : time + dt;
-    for (int32_t i = 0; i < presentTrackCount; ++i) {
-      Track* track = presentTracks[i];
-      if (track->type == TRACK_ACTION) {
-        track->updateAction(dt);
-      } else {
-        track->updateInterpolated(dt);
-      }
-    }
-    if (passEnded()) endOfPass();
-    return state == TIMELINE_STOPPED;
+    // Subtracting dt is adding -dt to the bit.
+    time += reverse ? -dt : dt;
+    // Most frames call out to no one: no track reaches a key frame and the pass goes on.
+    // Copies: the tracks write floats, which the compiler would otherwise have to read again.
+    BaseElement* const plainOwner = timeQuantum == 0 ? owner : nullptr;
+    const float now = time;
+    const bool back = reverse;
+    const int32_t count = presentTrackCount;
+    int32_t quiet = 0;
+    while (quiet < count && presentTracks[quiet]->stepQuietly(dt, now, back, plainOwner)) ++quiet;
+    if (quiet == count && !passEndedAt(now, back)) return false;
+    return updateFrom(quiet, dt);
   }
   // A stopped timeline becomes paused; a playing one moves to the key frame's time.
   void jumpToKeyFrame(int32_t trackType, int32_t keyIndex);
@@ -87,14 +86,17 @@ class Timeline : public QvObject {
  private:
   void deactivateTracks();
   // Whether time has reached the end of the pass running now (the start, when running back).
-  bool passEnded() const {
+  bool passEnded() const { return passEndedAt(time, reverse); }
+  bool passEndedAt(float now, bool back) const {
     constexpr double kEpsilon = 1e-6;
-    const double now = time;
-    if (loopType == LOOP_PING_PONG && reverse) return now <= kEpsilon;
-    return now >= static_cast<double>(length) - kEpsilon;
+    if (back && loopType == LOOP_PING_PONG) return static_cast<double>(now) <= kEpsilon;
+    return static_cast<double>(now) >= static_cast<double>(length) - kEpsilon;
   }
   // Loops, turns back or stops once the pass has ended.
   void endOfPass();
+  // The rest of update from the first track that needs its full update: what it calls may
+  // remove this timeline from its owner.
+  bool updateFrom(int32_t firstTrack, float dt);
 
   // The tracks that exist, in type order, so that an update visits only those.
   Track* presentTracks[TRACK_TYPE_COUNT] = {};

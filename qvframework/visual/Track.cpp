@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kEpsilon = 1e-6;
-
 // Number of float components of the element property a track type moves.
 int componentsOf(uint8_t type) {
   switch (type) {
@@ -34,18 +32,6 @@ void readProperty(const BaseElement* e, uint8_t type, float* out) {
     case TRACK_ROTATION: out[0] = e->rotation; break;
     case TRACK_COLOR: out[0] = e->color.r; out[1] = e->color.g; out[2] = e->color.b; out[3] = e->color.a; break;
     case TRACK_SKEW: out[0] = e->skewX; out[1] = e->skewY; break;
-    default: break;
-  }
-}
-
-// Inlined: every running property track calls it every frame.
-[[gnu::always_inline]] inline void writeProperty(BaseElement* e, uint8_t type, const float* in) {
-  switch (type) {
-    case TRACK_POSITION: e->x = in[0]; e->y = in[1]; break;
-    case TRACK_SCALE: e->scaleX = in[0]; e->scaleY = in[1]; break;
-    case TRACK_ROTATION: e->rotation = in[0]; break;
-    case TRACK_COLOR: e->color = {in[0], in[1], in[2], in[3]}; break;
-    case TRACK_SKEW: e->skewX = in[0]; e->skewY = in[1]; break;
     default: break;
   }
 }
@@ -99,7 +85,12 @@ void Track::applyKeyFrame(int32_t index) {
     case TRACK_COLOR: {
       if (!owner) return;
       float values[4];
-      for (int i = 0; i < 4; ++i) values[i] = key->values[i] + (relative ? startValues.values[i] : 0.0f);
+      if (relative) {
+        for (int i = 0; i < 4; ++i) values[i] = key->values[i] + startValues.values[i];
+      } else {
+        // Adding zero turns a key's -0 into the +0 the property has always been given.
+        for (int i = 0; i < 4; ++i) values[i] = key->values[i] + 0.0f;
+      }
       writeProperty(owner, type, values);
       break;
     }
@@ -163,8 +154,17 @@ void Track::startSegment(int32_t from, int32_t to, float duration) {
   remaining = duration;
   elapsed = 0;
   applyKeyFrame(from);
-  captureStartValues();
-  computeDelta(to);
+  BaseElement* owner = timeline ? timeline->owner : nullptr;
+  const KeyFrame* target = keyFrameAt(to);
+  if (movesOwnerProperty && owner && target) {
+    // The property read once: the delta is taken from the start values just read.
+    readProperty(owner, type, startValues.values);
+    const int components = componentsOf(type);
+    for (int i = 0; i < components; ++i) delta.values[i] = target->values[i] - startValues.values[i];
+  } else {
+    captureStartValues();
+    computeDelta(to);
+  }
   if (overshoot > 0) {
     updateInterpolated(overshoot);
     overshoot = 0;
@@ -181,7 +181,8 @@ void Track::reset() {
   start = keyFrames[0].time;
   end = 0;
   for (const KeyFrame& key : keyFrames) end += key.time;
-  applyKeyFrame(0);
+  // Starting the first segment applies key 0 again; only actions would notice the second time.
+  if (type == TRACK_ACTION) applyKeyFrame(0);
   if (count >= 2) {
     startSegment(0, 1, keyFrames[1].time);
   } else {
@@ -201,7 +202,7 @@ void Track::updateInterpolated(float dt) {
     float values[4];
     for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
     writeProperty(owner, type, values);
-    if (static_cast<double>(remaining) <= kEpsilon) endSegment();
+    if (static_cast<double>(remaining) <= kEndEpsilon) endSegment();
     return;
   }
   updateInterpolatedInGeneral(dt);
@@ -266,7 +267,7 @@ void Track::updateInterpolatedInGeneral(float dt) {
     }
   }
 
-  if (static_cast<double>(remaining) <= kEpsilon) endSegment();
+  if (static_cast<double>(remaining) <= kEndEpsilon) endSegment();
 }
 
 // The segment reached its key frame: tell the delegate, then move on to the next segment
@@ -337,7 +338,7 @@ void Track::updateAction(float dt) {
   }
 
   remaining -= dt;
-  if (static_cast<double>(remaining) > kEpsilon) return;
+  if (static_cast<double>(remaining) > kEndEpsilon) return;
   const int32_t index = currentIndex;
   if (!keyFrameAt(index)) {
     active = false;

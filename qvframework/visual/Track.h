@@ -6,6 +6,7 @@
 
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvObject.h"
+#include "qvframework/visual/BaseElement.h"
 #include "qvframework/visual/KeyFrame.h"
 
 class Timeline;
@@ -55,6 +56,33 @@ class Track : public QvObject {
   void reset();
   void updateInterpolated(float dt);
   void updateAction(float dt);
+  // This frame's step when it calls out to no one and ends no segment: a frame inside a smooth
+  // segment of a property of plainOwner (null when the timeline has no owner or steps its
+  // easing), a frame of an action segment that fires nothing, or an idle frame outside the
+  // track's span. Otherwise false, with nothing changed: the frame needs the full update.
+  // Inline: most running tracks take it every frame.
+  [[gnu::always_inline]] bool stepQuietly(float dt, float now, bool reverse, BaseElement* plainOwner) {
+    if (!active) {
+      if (type == TRACK_ACTION) return reverse ? (now + dt < start || now > end) : (now - dt > end || now < start);
+      return !(start <= now && now <= end);
+    }
+    if (static_cast<std::size_t>(currentIndex) >= keyFrames.size()) return false;
+    const float left = remaining - dt;
+    if (left <= kEndEpsilonFloat) return false;
+    if (!movesOwnerProperty) {
+      if (type != TRACK_ACTION) return false;
+      remaining = left;
+      return true;
+    }
+    if (!plainOwner) return false;
+    remaining = left;
+    elapsed += dt;
+    const float p = easeTransition(elapsed, remaining, keyFrames[static_cast<std::size_t>(currentIndex)].transition);
+    float values[4];
+    for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
+    writeProperty(plainOwner, type, values);
+    return true;
+  }
   void applyKeyFrame(int32_t index);
   void startSegment(int32_t from, int32_t to, float duration);
   void fireKeyFrame(int32_t index, float remainingTime);
@@ -83,6 +111,25 @@ class Track : public QvObject {
   QvArray<QvArrayBase>* actionLists = nullptr;
 
  private:
+  // A segment ends once no more than this is left of it.
+  static constexpr double kEndEpsilon = 1e-6;
+  // The largest float not above kEndEpsilon: a float is at most one exactly when it is at most
+  // the other, without widening to double. Rounding to the nearest float gives it when that
+  // lands below (a float between it and kEndEpsilon would be nearer).
+  static constexpr float kEndEpsilonFloat = static_cast<float>(kEndEpsilon);
+  static_assert(static_cast<double>(kEndEpsilonFloat) <= kEndEpsilon, "rounded above: take the float below");
+
+  // Writes the property a track of this type moves.
+  static void writeProperty(BaseElement* e, uint8_t type, const float* in) {
+    switch (type) {
+      case TRACK_POSITION: e->x = in[0]; e->y = in[1]; break;
+      case TRACK_SCALE: e->scaleX = in[0]; e->scaleY = in[1]; break;
+      case TRACK_ROTATION: e->rotation = in[0]; break;
+      case TRACK_COLOR: e->color = {in[0], in[1], in[2], in[3]}; break;
+      case TRACK_SKEW: e->skewX = in[0]; e->skewY = in[1]; break;
+      default: break;
+    }
+  }
   void updateInterpolatedInGeneral(float dt);
   void endSegment();
   bool reversed() const;

@@ -445,3 +445,95 @@ TEST_F(TimelineTest, PropertyTracksMatchTheGeneralPathOverLoops) {
     t->stop();
   }
 }
+
+// A timeline's update takes quiet steps where no track calls out: they must leave everything as
+// the tracks' own full updates do. Twin timelines run frame by frame, one through update, the
+// other through each track's full update, forwards from the start and backwards from the end,
+// across delays (idle tracks), running and firing action segments, and easings.
+TEST_F(TimelineTest, QuietStepsMatchTheTracksFullUpdates) {
+  struct Twin {
+    QvRef<ActionLog> owner;
+    QvRef<Timeline> timeline;
+    LogDelegate told;
+    std::vector<float> progress;
+  };
+  // With one action key, the action track's whole span lies inside one frame's step.
+  const auto build = [](Twin& twin, bool oneActionKey) {
+    twin.owner = ActionLog::create();
+    Timeline* t = Timeline::createWithMaxKeyFrames(4);
+    twin.timeline = t;
+    t->delegate = &twin.told;
+    twin.owner->clock = t;
+    twin.owner->addTimeline(t);
+    t->addKeyFrame(0.2f, keyFrameType(TRACK_POSITION), -40, 3);
+    t->addKeyFrame(1.1f, keyFrameType(TRACK_POSITION, TRANSITION_EASE_IN_OUT), 120.5f, -0.125f);
+    t->addKeyFrame(0.7f, keyFrameType(TRACK_POSITION, TRANSITION_EASE_OUT), 7.25f, 260);
+    t->addKeyFrame(0.5f, keyFrameType(TRACK_COLOR), 1, 1, 1, 0);
+    t->addKeyFrame(0.9f, keyFrameType(TRACK_COLOR, TRANSITION_EASE_IN), 0.25f, 0.5f, 1, 1);
+    t->addKeyFrame(0, keyFrameType(TRACK_ROTATION), 0);  // keeps the pass long
+    t->addKeyFrame(4, keyFrameType(TRACK_ROTATION, TRANSITION_EASE_OUT_IN), 90);
+    t->addKeyFrame(0.3f, keyFrameType(TRACK_SCALE), 2, 2);  // one key: idle after it
+    for (float time : oneActionKey ? std::vector<float>{1.23f} : std::vector<float>{0.4f, 0.6f, 0.35f, 1.2f}) {
+      KeyFrame key;
+      KeyFrame::makeSimpleAction(key, twin.owner.get(), AC_D, 0, 0, time);
+      t->addKeyFrame(key);
+    }
+    const auto onProgress = [&twin](float v) { twin.progress.push_back(v); };
+    t->addKeyFrame(KeyFrame::makeCallback(1.5f, TRANSITION_LINEAR, onProgress, nullptr, 1));
+    t->addKeyFrame(KeyFrame::makeCallback(0.5f, TRANSITION_LINEAR, onProgress, nullptr, 3));
+  };
+  for (const bool oneActionKey : {false, true}) {
+    for (const bool backwards : {false, true}) {
+      for (const float dt : {1.0f / 60, 0.07f}) {
+        SCOPED_TRACE(std::string(backwards ? "backwards" : "forwards") + " dt " + std::to_string(dt) +
+                     (oneActionKey ? " one action key" : ""));
+        Twin quiet, full;
+        build(quiet, oneActionKey);
+        build(full, oneActionKey);
+        for (Twin* twin : {&quiet, &full}) {
+          Timeline* t = twin->timeline.get();
+          t->length = t->calculateLength();
+          t->state = TIMELINE_PLAYING;
+          t->reverse = backwards;
+          t->time = backwards ? t->length : 0;
+        }
+        Timeline* q = quiet.timeline.get();
+        Timeline* f = full.timeline.get();
+        // Up to just short of the pass's end, which only the update sees.
+        const auto frames = static_cast<int32_t>((q->length - 0.1f) / dt);
+        int32_t frame = 0;
+        for (; frame < frames; ++frame) {
+          q->update(dt);
+          f->time = backwards ? f->time - dt : f->time + dt;
+          for (int32_t type = 0; type < TRACK_TYPE_COUNT; ++type) {
+            Track* track = f->getTrack(type);
+            if (!track) continue;
+            if (type == TRACK_ACTION) {
+              track->updateAction(dt);
+            } else {
+              track->updateInterpolated(dt);
+            }
+          }
+          const BaseElement& a = *quiet.owner;
+          const BaseElement& b = *full.owner;
+          ASSERT_EQ(q->time, f->time) << "frame " << frame;
+          ASSERT_EQ(a.x, b.x) << "frame " << frame;
+          ASSERT_EQ(a.y, b.y) << "frame " << frame;
+          ASSERT_EQ(a.rotation, b.rotation) << "frame " << frame;
+          ASSERT_EQ(a.scaleX, b.scaleX) << "frame " << frame;
+          ASSERT_EQ(a.color.r, b.color.r) << "frame " << frame;
+          ASSERT_EQ(a.color.g, b.color.g) << "frame " << frame;
+          ASSERT_EQ(a.color.a, b.color.a) << "frame " << frame;
+          ASSERT_EQ(quiet.owner->calls, full.owner->calls) << "frame " << frame;
+          ASSERT_EQ(quiet.told.events, full.told.events) << "frame " << frame;
+          ASSERT_EQ(quiet.progress, full.progress) << "frame " << frame;
+        }
+        // The run crossed key frames and fired actions rather than standing still.
+        EXPECT_GT(frame, 40);
+        EXPECT_GE(quiet.owner->calls.size(), oneActionKey ? 1u : 3u);
+        EXPECT_GE(quiet.told.events.size(), 4u);
+        EXPECT_FALSE(quiet.progress.empty());
+      }
+    }
+  }
+}
