@@ -25,7 +25,11 @@ class SampleRing {
   }
   std::size_t size() const { return count_; }
   // Index 0 is the oldest sample.
-  const T& operator[](std::size_t index) const { return samples_[(oldest_ + index) % N]; }
+  const T& operator[](std::size_t index) const {
+    // index < N: one wrap at most, without a division.
+    const std::size_t at = oldest_ + index;
+    return samples_[at < N ? at : at - N];
+  }
   // The sum of the newest window samples (at most size()).
   T sumOfNewest(std::size_t window) const {
     std::size_t at = oldest_ + count_ - window;
