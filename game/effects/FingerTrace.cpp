@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvframework/core/QvArray.h"
-
 FingerTrace* FingerTrace::create() { return qvAutorelease(static_cast<FingerTrace*>((new FingerTrace())->init())); }
 
 FingerTrace* FingerTrace::init() {
@@ -17,11 +15,7 @@ FingerTrace* FingerTrace::init() {
 void FingerTrace::addSegment(float x0, float y0, float x1, float y1) { points.push_back({x0, y0, x1, y1, kPointLife}); }
 
 void FingerTrace::update(float dt) {
-  // The scene updates all ten traces every frame, and almost always they wait for a finger with
-  // nothing on them, where the tree's own update would change nothing.
-  const bool treeAtRest = (!children || children->count() == 0) && (!activeTimelines || activeTimelines->count() == 0) &&
-                          deferredCommandCount() == 0;
-  if (points.empty() && treeAtRest) return;
+  if (isWaiting()) return;
   BaseElement::update(dt);
   for (TracePoint& point : points) point.life -= dt;
   // Only the leading run of spent points goes: the list stays in the order it was drawn.
