@@ -15,6 +15,7 @@ FingerTrace* FingerTrace::init() {
 void FingerTrace::addSegment(float x0, float y0, float x1, float y1) { points.push_back({x0, y0, x1, y1, kPointLife}); }
 
 void FingerTrace::update(float dt) {
+  if (isWaiting()) return;
   BaseElement::update(dt);
   for (TracePoint& point : points) point.life -= dt;
   // Only the leading run of spent points goes: the list stays in the order it was drawn.

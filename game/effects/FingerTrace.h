@@ -25,6 +25,12 @@ class FingerTrace : public BaseElement {
   virtual void addSegment(float x0, float y0, float x1, float y1);
   virtual void finish();
   virtual void setWidth(float w) { width = w; }
+  // No points and nothing in the trace's own tree to run: the base update would change nothing.
+  // Most traces wait so, for a finger, most of the time.
+  bool isWaiting() const {
+    return points.empty() && (!children || children->count() == 0) &&
+           (!activeTimelines || activeTimelines->count() == 0) && deferredCommandCount() == 0;
+  }
 
   std::vector<TracePoint> points;
   float width = 8.0f;

@@ -29,7 +29,6 @@ float inverseMass(const b2Body* body) {
 }  // namespace
 
 void setUserData(b2Body* body, void* object) { body->GetUserData().pointer = fromPointer(object); }
-void* getUserData(const b2Body* body) { return toPointer(const_cast<b2Body*>(body)->GetUserData().pointer); }
 void setUserData(b2Fixture* fixture, void* object) { fixture->GetUserData().pointer = fromPointer(object); }
 void* getUserData(const b2Fixture* fixture) {
   return toPointer(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);

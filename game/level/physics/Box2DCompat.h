@@ -9,7 +9,10 @@ namespace Box2DCompat {
 
 // User data: the owning object, or null.
 void setUserData(b2Body* body, void* object);
-void* getUserData(const b2Body* body);
+// Inline: the per-frame walks over the world's bodies read it for every body.
+inline void* getUserData(const b2Body* body) {
+  return reinterpret_cast<void*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+}
 void setUserData(b2Fixture* fixture, void* object);
 void* getUserData(const b2Fixture* fixture);
 void setUserData(b2Joint* joint, void* object);

@@ -21,6 +21,8 @@ void DeltaCollision::dealloc() {
 
 void DeltaCollision::update(float dt) {
   BaseElement::update(dt);
+  // Nothing remembered, nothing to forget: the clock is not asked.
+  if (entries.empty()) return;
   const double now = clock->levelTime();
   while (!entries.empty() && entries.front().expiry < now) entries.pop_front();
 }

@@ -1,6 +1,7 @@
 #include "game/level/scene/FingerTraceSystem.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "game/effects/FingerTraceLooks.h"
 #include "game/effects/TraceParticles.h"
@@ -35,6 +36,9 @@ BaseElement* createFirefly() {
   firefly->passColorToChildren = true;
   return firefly;
 }
+
+static_assert(std::is_same_v<decltype(&ClassicFingerTrace::update), void (FingerTrace::*)(float)>,
+              "the classic look's traces are passed by while waiting: their update must stay the base one");
 
 }  // namespace
 
@@ -154,7 +158,12 @@ void FingerTraceSystem::purchaseStateChanged(const QvString* product, int32_t st
 }
 
 void FingerTraceSystem::update(float dt) {
-  for (FingerTrace* trace : traces) trace->update(dt);
+  // A waiting trace of the classic look (the default, and every replay's) is passed by without a
+  // call: its update is the base one, which would change nothing.
+  for (FingerTrace* trace : traces) {
+    if (look == 0 && trace->isWaiting()) continue;
+    trace->update(dt);
+  }
   // The children: the firefly (while enabled) and then its sparks. The firefly turns with the
   // swipe only for the frame it moved in.
   BaseElement::update(dt);

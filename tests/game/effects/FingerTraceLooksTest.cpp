@@ -11,6 +11,7 @@
 #include "game/effects/TraceRibbon.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/Timeline.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -261,4 +262,40 @@ TEST_F(FingerTraceLooksTest, UntouchedTracesDrawNoRandomNumbers) {
     for (int i = 0; i < 30; ++i) trace->update(1.0f / 60);
   }
   EXPECT_EQ(QvF::Random::next32(), expected);
+}
+
+// A trace with no points passes its update by only while its own tree has nothing to run: a
+// command, a timeline or a child's work of an untouched trace still runs, and points still age.
+TEST_F(FingerTraceLooksTest, AnUntouchedTraceStillRunsItsTree) {
+  // Each on a fresh trace, so that one cannot keep the next one's update going.
+  bool commandRan = false;
+  ClassicFingerTrace* commanded = ClassicFingerTrace::create();
+  commanded->addDeferredCommand(0.01f, false, [&] { commandRan = true; });
+  commanded->update(0.02f);
+  EXPECT_TRUE(commandRan);
+
+  ClassicFingerTrace* sliding = ClassicFingerTrace::create();
+  Timeline* slide = Timeline::createWithMaxKeyFrames(2);
+  slide->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, 0);
+  slide->addKeyFrame(1, keyFrameType(TRACK_POSITION), 10, 0);
+  sliding->addTimeline(slide);
+  sliding->playTimeline(0);
+  sliding->update(0.25f);
+  EXPECT_FLOAT_EQ(sliding->x, 2.5f);
+
+  ClassicFingerTrace* parent = ClassicFingerTrace::create();
+  BaseElement* child = BaseElement::create();
+  bool childRan = false;
+  child->addDeferredCommand(0.01f, false, [&] { childRan = true; });
+  parent->addChild(child);
+  parent->update(0.02f);
+  EXPECT_TRUE(childRan);
+
+  ClassicFingerTrace* traced = ClassicFingerTrace::create();
+  traced->addSegment(0, 0, 10, 0);
+  traced->update(0.06f);
+  ASSERT_EQ(traced->points.size(), 1u);
+  EXPECT_FLOAT_EQ(traced->points[0].life, FingerTrace::kPointLife - 0.06f);
+  traced->update(0.06f);
+  EXPECT_TRUE(traced->points.empty());
 }

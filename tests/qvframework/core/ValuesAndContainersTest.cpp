@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "qvframework/core/QvMap.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/SampleRing.h"
+#include "qvframework/core/Vector.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -351,3 +354,34 @@ TEST_F(ContainersTest, DictionaryFromAndToJson) {
 }
 
 }  // namespace
+
+// The ring's sums add the samples oldest first, one after the other, so they round exactly as a
+// plain loop over the samples would: checked bit for bit at every fill and wrap position and
+// every window, with magnitudes far apart so that any other order rounds differently.
+TEST_F(ContainersTest, RingSumsRoundAsAPlainLoopOldestFirst) {
+  constexpr std::size_t kSize = 11;
+  SampleRing<float, kSize> scalars;
+  SampleRing<Vector, kSize> vectors;
+  uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    const float unit = static_cast<float>(state >> 8) / 16777216.0f;
+    return (state & 1u) ? unit * 3.0e7f : unit * 0.37f;
+  };
+  for (std::size_t pushed = 0; pushed <= 3 * kSize + 2; ++pushed) {
+    for (std::size_t window = 0; window <= scalars.size(); ++window) {
+      float plain = 0.0f;
+      Vector plainVector;
+      for (std::size_t i = scalars.size() - window; i < scalars.size(); ++i) {
+        plain = plain + scalars[i];
+        plainVector = plainVector + vectors[i];
+      }
+      const float sum = scalars.sumOfNewest(window);
+      const Vector vectorSum = vectors.sumOfNewest(window);
+      EXPECT_EQ(std::memcmp(&sum, &plain, sizeof sum), 0) << pushed << " pushed, window " << window;
+      EXPECT_EQ(std::memcmp(&vectorSum, &plainVector, sizeof vectorSum), 0) << pushed << " pushed, window " << window;
+    }
+    scalars.push(next());
+    vectors.push({next(), next()});
+  }
+}

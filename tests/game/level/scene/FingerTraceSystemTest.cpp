@@ -105,6 +105,18 @@ TEST_F(FingerTraceSystemTest, TracePointsLiveATenthOfASecond) {
   EXPECT_TRUE(trace->points.empty());
 }
 
+// The system passes waiting classic traces by: one with a command of its own is not waiting.
+TEST_F(FingerTraceSystemTest, AnUntracedTraceStillRunsItsCommands) {
+  FingerTrace* trace = traces->getTrace(5);
+  EXPECT_TRUE(trace->isWaiting());
+  bool ran = false;
+  trace->addDeferredCommand(0.01f, false, [&] { ran = true; });
+  EXPECT_FALSE(trace->isWaiting());
+  traces->update(0.02f);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(trace->isWaiting());
+}
+
 TEST_F(FingerTraceSystemTest, TheActiveItemChoosesTheLook) {
   struct Case {
     const char* what;
