@@ -6,7 +6,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -525,18 +527,30 @@ TEST_F(TextureFileFormatsTest, DecodedPngIsPremultipliedAndPackedPerFormat) {
 }
 
 // Every colour value against every alpha, in every format: channels are premultiplied as
-// x × a / 255 rounded down, then packed.
+// x × a / 255 rounded down, then packed, whether into a buffer of the texture's own or where a
+// decoded PNG's pixels lie.
 TEST_F(TextureFileFormatsTest, ConvertedPixelsPremultiplyEveryValueByEveryAlpha) {
   constexpr int32_t kSide = 256;  // x: the colour value, y: the alpha
   std::vector<uint8_t> bgra;
   for (int32_t a = 0; a < kSide; ++a) {
     for (int32_t v = 0; v < kSide; ++v) bgra.insert(bgra.end(), {uint8_t(v), uint8_t(255 - v), uint8_t(v * 7), uint8_t(a)});
   }
+  for (bool inPlace : {false, true})
   for (int32_t format : {kPixelRGBA8888, kPixelRGB565, kPixelRGBA4444, kPixelRGBA5551}) {
-    SCOPED_TRACE("format " + std::to_string(format));
+    SCOPED_TRACE(std::string(inPlace ? "in place" : "copied") + ", format " + std::to_string(format));
     auto* texture = qvAutorelease((new Texture2D())->initWithPixels(nullptr, format, 0, 0, false, true));
-    texture->setPixels(bgra.data(), kSide, kSide, true, true);
+    if (inPlace) {
+      std::unique_ptr<uint8_t[]> decoded(new uint8_t[bgra.size()]);
+      std::memcpy(decoded.get(), bgra.data(), bgra.size());
+      const uint8_t* buffer = decoded.get();
+      texture->setDecodedPng(std::move(decoded), kSide, kSide);
+      EXPECT_EQ(texture->pixels, buffer);
+    } else {
+      texture->setPixels(bgra.data(), kSide, kSide, true, true);
+    }
     ASSERT_NE(texture->pixels, nullptr);
+    EXPECT_TRUE(texture->ownsPixels);
+    EXPECT_EQ(texture->pixelDataSize, kSide * kSide * (format == kPixelRGBA8888 ? 4 : 2));
     int mismatches = 0;
     for (std::size_t i = 0; i < bgra.size() / 4 && mismatches < 5; ++i) {
       const uint8_t* in = &bgra[i * 4];
