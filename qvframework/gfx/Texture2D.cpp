@@ -325,8 +325,10 @@ void Texture2D::setPixels(const uint8_t* source, int32_t w, int32_t h, bool conv
   if (isCompressed(pixelFormat)) {
     // Compressed levels have no rows to pad; their sizes are powers of two.
     const std::size_t size = Pvrtc::dataSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height), pixelFormat == kPixelPVRTC2);
-    pixels = new uint8_t[size]();
-    std::memcpy(pixels, source, Pvrtc::dataSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixelFormat == kPixelPVRTC2));
+    const std::size_t given = Pvrtc::dataSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixelFormat == kPixelPVRTC2);
+    pixels = new uint8_t[size];
+    std::memcpy(pixels, source, given);
+    std::memset(pixels + given, 0, size - given);  // nothing unless the size was odd
     ownsPixels = true;
     pixelDataSize = static_cast<int32_t>(size);
     return;
