@@ -219,10 +219,33 @@ TEST_F(TextureFileFormatsTest, PackedRawHeadersThatLieGiveNoImage) {
       {"unpacked size beyond the stream", edited([](PackedRaw::Header& h, auto&) { h.unpackedSize = 0xFFFFFFF0u; })},
       {"no size at all", edited([](PackedRaw::Header& h, auto&) { h.width = 0; })},
       {"damaged stream", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[20] ^= 0xFF; b[21] ^= 0xFF; })},
+      // The zlib stream's own header and checksum.
+      {"header check bits", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[16] ^= 0x01; })},
+      {"preset dictionary", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[16] = 0xBB; })},
+      {"not deflate", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[15] = 0x79; b[16] = 0x01 + (31 - (0x7901 % 31)) % 31; })},
+      {"checksum", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b.back() ^= 0x01; })},
+      {"checksum cut", edited([](PackedRaw::Header& h, std::vector<uint8_t>& b) { b.pop_back(); --h.packedSize; })},
       {"header only", std::vector<uint8_t>(good->bytes(), good->bytes() + 15)},
       {"cut header", std::vector<uint8_t>(good->bytes(), good->bytes() + 10)},
   };
   for (const Case& c : cases) EXPECT_FALSE(PackedRaw::read(nullptr, c.bytes.data(), c.bytes.size())) << c.name;
+
+  // A pixel changed inside a stored block: zlib takes it as it is, only the checksum tells.
+  std::vector<uint8_t> stored(15);
+  uLongf storedSize = compressBound(static_cast<uLong>(pixels.size()));
+  std::vector<uint8_t> stream(storedSize);
+  compress2(stream.data(), &storedSize, pixels.data(), static_cast<uLong>(pixels.size()), 0);
+  PackedRaw::Header h;
+  h.width = 16;
+  h.height = 16;
+  h.format = 0;
+  h.unpackedSize = static_cast<uint32_t>(pixels.size());
+  h.packedSize = static_cast<uint32_t>(storedSize);
+  PackedRaw::writeHeader(h, stored.data());
+  stored.insert(stored.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(storedSize));
+  ASSERT_TRUE(PackedRaw::read(nullptr, stored.data(), stored.size()));
+  stored[15 + 2 + 5 + 100] ^= 0x10;  // past the zlib header and the stored block's header
+  EXPECT_FALSE(PackedRaw::read(nullptr, stored.data(), stored.size()));
 
   // Sides beyond what any decoder takes are refused even when the stream holds them: a few
   // megabytes of file must not unpack into gigabytes.
