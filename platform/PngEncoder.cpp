@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include <cstring>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -18,16 +18,21 @@ void flushNothing(png_structp) {}
 std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha,
                       PngPacking packing) {
   if (width <= 0 || height <= 0) return "";
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (rgbaTopFirst.size() != pixels * 4) return "";
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  if (rgbaTopFirst.size() != rowBytes * static_cast<std::size_t>(height)) return "";
+  std::vector<const uint8_t*> rows(static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgbaTopFirst.data() + y * rowBytes;
+  return encodePngRows(width, height, rows.data(), keepAlpha, packing);
+}
 
-  const std::size_t channels = keepAlpha ? 4 : 3;
-  std::vector<uint8_t> packed(pixels * channels);
-  for (std::size_t i = 0; i < pixels; ++i) std::memcpy(&packed[i * channels], &rgbaTopFirst[i * 4], channels);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int32_t y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &packed[static_cast<std::size_t>(y) * width * channels];
-
+std::string encodePngRows(int32_t width, int32_t height, const uint8_t* const* rgbaRowsTopFirst, bool keepAlpha,
+                          PngPacking packing) {
+  if (width <= 0 || height <= 0 || !rgbaRowsTopFirst) return "";
   std::string out;
+  // Room for the image unpacked, so the file never moves while it grows; pages it does not
+  // write are never touched.
+  out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (keepAlpha ? 4 : 3) +
+              static_cast<std::size_t>(height) + 1024);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return "";
   png_infop info = png_create_info_struct(png);
@@ -43,8 +48,10 @@ std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>&
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  // libpng reads the rows and never writes them.
+  png_set_rows(png, info, const_cast<png_bytepp>(rgbaRowsTopFirst));
+  // RGB drops each pixel's alpha as libpng packs the row.
+  png_write_png(png, info, keepAlpha ? PNG_TRANSFORM_IDENTITY : PNG_TRANSFORM_STRIP_FILLER_AFTER, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }

@@ -17,5 +17,9 @@ enum class PngPacking { kSmall, kFast };
 // (not premultiplied). The bytes of the file; empty on failure.
 std::string encodePng(int32_t width, int32_t height, const std::vector<uint8_t>& rgbaTopFirst, bool keepAlpha,
                       PngPacking packing = PngPacking::kSmall);
+// The same from one pointer per row of width RGBA pixels, top row first: rows can be taken where
+// they lie (a GL read-back runs bottom to top) without copying the image.
+std::string encodePngRows(int32_t width, int32_t height, const uint8_t* const* rgbaRowsTopFirst, bool keepAlpha,
+                          PngPacking packing = PngPacking::kSmall);
 
 }  // namespace Platform

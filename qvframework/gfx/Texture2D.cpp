@@ -252,7 +252,7 @@ void Texture2D::decodeImageData(const uint8_t* bytes, int32_t length, bool uploa
       // The reader gathers the image data in place: it works on a copy of the caller's bytes.
       std::vector<uint8_t> copy(bytes, bytes + n);
       if (auto image = threadPngReader().decode(copy.data(), copy.size())) {
-        setPixels(image->pixels.get(), static_cast<int32_t>(image->width), static_cast<int32_t>(image->height), true, true);
+        setDecodedPng(std::move(image->pixels), static_cast<int32_t>(image->width), static_cast<int32_t>(image->height));
         decoded = true;
       }
       break;
@@ -272,6 +272,23 @@ void Texture2D::decodeImageData(const uint8_t* bytes, int32_t length, bool uploa
   // Data that do not decode leave the texture without pixels rather than failing later.
   if (!decoded) freePixels();
   if (upload) this->upload(false);
+}
+
+void Texture2D::setDecodedPng(std::unique_ptr<uint8_t[]> bgra, int32_t w, int32_t h) {
+  // Converted where they lie when no row or column is padded: a packed pixel is never larger
+  // than a decoded one, and each pair of pixels is read before it is written. This saves a
+  // second image's memory, and its page faults, at every texture a level loads.
+  const bool inPlace = bgra && w > 0 && h > 0 && w % 2 == 0 && h % 2 == 0 && pixelFormat >= kPixelRGBA8888 &&
+                       pixelFormat <= kPixelRGBA5551;
+  if (!inPlace) {
+    setPixels(bgra.get(), w, h, true, true);
+    return;
+  }
+  setPixels(nullptr, w, h, true, true);  // the sizes only
+  convertPixels(bgra.get(), w, h, w, pixelFormat, bgra.get());
+  pixels = bgra.release();
+  ownsPixels = true;
+  pixelDataSize = static_cast<int32_t>(static_cast<std::size_t>(w) * h * static_cast<std::size_t>(bytesPerPixel(pixelFormat)));
 }
 
 void Texture2D::decodePackedRaw(Texture2D* texture, const QvString* path, const uint8_t* bytes, int32_t count) {
@@ -308,8 +325,10 @@ void Texture2D::setPixels(const uint8_t* source, int32_t w, int32_t h, bool conv
   if (isCompressed(pixelFormat)) {
     // Compressed levels have no rows to pad; their sizes are powers of two.
     const std::size_t size = Pvrtc::dataSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height), pixelFormat == kPixelPVRTC2);
-    pixels = new uint8_t[size]();
-    std::memcpy(pixels, source, Pvrtc::dataSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixelFormat == kPixelPVRTC2));
+    const std::size_t given = Pvrtc::dataSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixelFormat == kPixelPVRTC2);
+    pixels = new uint8_t[size];
+    std::memcpy(pixels, source, given);
+    std::memset(pixels + given, 0, size - given);  // nothing unless the size was odd
     ownsPixels = true;
     pixelDataSize = static_cast<int32_t>(size);
     return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "qvframework/core/QvObject.h"
@@ -72,6 +73,8 @@ class Texture2D : public QvObject {
   // convert: pixels are decoded PNG data (B, G, R, A) to premultiply and pack into the format.
   // Rows are padded to an even size either way.
   void setPixels(const uint8_t* pixels, int32_t width, int32_t height, bool convert, bool copy);
+  // Takes decoded PNG pixels (B, G, R, A) as setPixels with convert does, keeping their buffer.
+  void setDecodedPng(std::unique_ptr<uint8_t[]> bgra, int32_t width, int32_t height);
   // Sends the pixels to GL; without force only when the texture has no name or needsUpload.
   void upload(bool force);
   void setScale(float sx, float sy);

@@ -12,6 +12,7 @@
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/PvrtcCodec.h"
+#include "qvframework/gfx/ZlibStream.h"
 
 namespace {
 
@@ -21,6 +22,30 @@ bool startsWith(const uint8_t* bytes, std::size_t length, const uint8_t* signatu
 
 // A zlib stream cannot expand by more than this.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Inflates a whole zlib stream into exactly outLength bytes. zlib decodes the DEFLATE data; the
+// two-byte header and the Adler-32 trailer, a packed file's only check, are checked here, the
+// trailer sixteen bytes a step (zlib's own check costs as much again as the inflation).
+bool inflateCheckedStream(const uint8_t* stream, std::size_t length, uint8_t* out, std::size_t outLength) {
+  if (length < 6) return false;
+  // DEFLATE with a window of at most 32 KiB, no preset dictionary, and the header's check bits.
+  const unsigned cmf = stream[0], flg = stream[1];
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0) return false;
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;  // raw DEFLATE: no header, no checksum
+  z.next_in = const_cast<Bytef*>(stream + 2);
+  z.avail_in = static_cast<uInt>(length - 2);
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(outLength);
+  const int status = inflate(&z, Z_FINISH);
+  const std::size_t produced = outLength - z.avail_out;
+  const std::size_t left = z.avail_in;
+  inflateEnd(&z);
+  if (status != Z_STREAM_END || produced != outLength || left < 4) return false;
+  const uint8_t* trailer = stream + (length - left);
+  const uint32_t expected = uint32_t{trailer[0]} << 24 | uint32_t{trailer[1]} << 16 | uint32_t{trailer[2]} << 8 | trailer[3];
+  return Zlib::adler32(1, out, outLength) == expected;
+}
 
 }  // namespace
 
@@ -126,10 +151,7 @@ std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const ui
 
   std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[header.unpackedSize]);
   if (!unpacked) return nullptr;
-  uLongf unpackedLength = header.unpackedSize;
-  if (uncompress(unpacked.get(), &unpackedLength, stream, header.packedSize) != Z_OK || unpackedLength != needed) {
-    return nullptr;
-  }
+  if (!inflateCheckedStream(stream, header.packedSize, unpacked.get(), header.unpackedSize)) return nullptr;
   auto image = std::make_unique<Image>();
   image->pixels = std::move(unpacked);
   image->width = header.width;

@@ -1,5 +1,8 @@
 #include "qvframework/gfx/ZlibStream.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -432,4 +435,46 @@ std::size_t inflateZlibStream(ZlibInflater& state, uint8_t* out, std::size_t out
   const ZlibInflater::Result result = state.inflate(out, outCapacity, in, inLength);
   if (status) *status = result.status;
   return result.written;
+}
+
+uint32_t Zlib::adler32(uint32_t adler, const uint8_t* bytes, std::size_t length) {
+  constexpr uint32_t kBase = 65521;
+  // The most bytes after which the sums, reduced before, still fit 32 bits (zlib's NMAX),
+  // rounded down to whole steps.
+  constexpr std::size_t kBlock = 5552 / 16 * 16;
+  uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  // A step adds each byte to s2 as often as it is counted: the first of sixteen 16 times.
+  const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i lastWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (length >= 16) {
+    const std::size_t block = std::min(length, kBlock) / 16 * 16;
+    __m128i byteSums = zero;     // sums of the bytes so far in the block, two 64-bit lanes
+    __m128i earlierSums = zero;  // byteSums as each step began, added up
+    __m128i weighted = zero;     // the bytes times their weights in their step, four 32-bit lanes
+    for (std::size_t at = 0; at < block; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      earlierSums = _mm_add_epi64(earlierSums, byteSums);
+      byteSums = _mm_add_epi64(byteSums, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), firstWeights),
+                                                       _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), lastWeights)));
+    }
+    uint64_t lanes64[2];
+    uint32_t lanes32[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes64), byteSums);
+    const uint64_t sum = lanes64[0] + lanes64[1];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes64), earlierSums);
+    const uint64_t earlier = lanes64[0] + lanes64[1];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes32), weighted);
+    const uint64_t weights = uint64_t(lanes32[0]) + lanes32[1] + lanes32[2] + lanes32[3];
+    s2 = static_cast<uint32_t>((s2 + uint64_t(s1) * block + 16 * earlier + weights) % kBase);
+    s1 = static_cast<uint32_t>((s1 + sum) % kBase);
+    bytes += block;
+    length -= block;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    s1 += bytes[i];
+    s2 += s1;
+  }
+  return (s2 % kBase) << 16 | (s1 % kBase);
 }

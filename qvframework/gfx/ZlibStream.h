@@ -64,3 +64,9 @@ class ZlibInflater {
 // One-shot form over a reader the caller keeps: the number of bytes written into out.
 std::size_t inflateZlibStream(ZlibInflater& state, uint8_t* out, std::size_t outCapacity, const uint8_t* in,
                               std::size_t inLength, ZlibInflater::Status* status = nullptr);
+
+namespace Zlib {
+// The Adler-32 checksum of length bytes continuing from adler (1 for a new stream), as zlib's
+// adler32 gives it, sixteen bytes a step.
+uint32_t adler32(uint32_t adler, const uint8_t* bytes, std::size_t length);
+}  // namespace Zlib

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The HTTP client under the loaders (libcurl). Plain C++ values only, so the network thread
+// The HTTP client under the loaders (libcurl, loaded at the first request). Plain C++ values only, so the network thread
 // never touches engine objects.
 namespace QvF::Http {
 
@@ -26,7 +26,7 @@ struct Response {
 // Blocks until the answer is there or the time-out expires.
 Response perform(const Request& request);
 // Runs the request on the network thread; done is called there when it completes. Requests run
-// in parallel.
+// in parallel. Without libcurl on the machine, done is called at once, with a transport error.
 void performAsync(Request request, std::function<void(Response)> done);
 
 }  // namespace QvF::Http

@@ -144,9 +144,12 @@ LevelRunDataDirectory::LevelRunDataDirectory() {
   if (!path_.empty()) Platform::setDataDirectory(path_);
 }
 
-LevelRunDataDirectory::~LevelRunDataDirectory() {
+LevelRunDataDirectory::~LevelRunDataDirectory() { remove(); }
+
+void LevelRunDataDirectory::remove() {
   std::error_code error;
   if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  path_.clear();
 }
 
 void LevelRunOutcome::onLevelEnded(bool hasWon) {

@@ -53,6 +53,8 @@ class LevelRunDataDirectory {
   ~LevelRunDataDirectory();
   LevelRunDataDirectory(const LevelRunDataDirectory&) = delete;
   LevelRunDataDirectory& operator=(const LevelRunDataDirectory&) = delete;
+  // Removes the folder now (a run that ends without destructors).
+  void remove();
 
  private:
   std::string path_;

@@ -26,9 +26,11 @@
 #include "game/level/scene/LevelValidation.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/Water.h"
+#include "game/media/AudioBackend.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/app/linux/ProcessEnd.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
@@ -492,5 +494,9 @@ int main(int argc, char** argv) {
   scene->delegate = nullptr;
   scene->release();
   QvAutoreleasePool::drainAndRelease();
-  return exitCode;
+  // What the run writes is written. The audio device closes, so that a file it plays into is
+  // complete, and the run's data folder goes; the display and the resources are only memory.
+  AudioBackend::shared()->closeDevice();
+  dataDirectory.remove();
+  QvF::Linux::endProcessLeavingMemory(exitCode);
 }

@@ -217,18 +217,13 @@ bool SdlSurface::capture(const std::string& path, std::string& error) const {
     error = "no frame has been drawn";
     return false;
   }
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  // Left unfilled: the read-back writes every byte.
+  const std::unique_ptr<uint8_t[]> pixels(new uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4]);
   flushQuadBatch();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL's rows run bottom to top; images run top to bottom.
-  const std::size_t stride = static_cast<std::size_t>(width) * 4;
-  std::vector<uint8_t> flipped(pixels.size());
-  for (int32_t y = 0; y < height; ++y) {
-    std::copy_n(&pixels[static_cast<std::size_t>(height - 1 - y) * stride], stride,
-                &flipped[static_cast<std::size_t>(y) * stride]);
-  }
-  return writePng(path, width, height, flipped, error);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+  // GL's rows run bottom to top; the file takes them where they lie.
+  return writePngBottomUp(path, width, height, pixels.get(), error);
 }
 
 double SdlSurface::refreshRate() const {

@@ -6,7 +6,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -217,10 +219,33 @@ TEST_F(TextureFileFormatsTest, PackedRawHeadersThatLieGiveNoImage) {
       {"unpacked size beyond the stream", edited([](PackedRaw::Header& h, auto&) { h.unpackedSize = 0xFFFFFFF0u; })},
       {"no size at all", edited([](PackedRaw::Header& h, auto&) { h.width = 0; })},
       {"damaged stream", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[20] ^= 0xFF; b[21] ^= 0xFF; })},
+      // The zlib stream's own header and checksum.
+      {"header check bits", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[16] ^= 0x01; })},
+      {"preset dictionary", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[16] = 0xBB; })},
+      {"not deflate", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b[15] = 0x79; b[16] = 0x01 + (31 - (0x7901 % 31)) % 31; })},
+      {"checksum", edited([](PackedRaw::Header&, std::vector<uint8_t>& b) { b.back() ^= 0x01; })},
+      {"checksum cut", edited([](PackedRaw::Header& h, std::vector<uint8_t>& b) { b.pop_back(); --h.packedSize; })},
       {"header only", std::vector<uint8_t>(good->bytes(), good->bytes() + 15)},
       {"cut header", std::vector<uint8_t>(good->bytes(), good->bytes() + 10)},
   };
   for (const Case& c : cases) EXPECT_FALSE(PackedRaw::read(nullptr, c.bytes.data(), c.bytes.size())) << c.name;
+
+  // A pixel changed inside a stored block: zlib takes it as it is, only the checksum tells.
+  std::vector<uint8_t> stored(15);
+  uLongf storedSize = compressBound(static_cast<uLong>(pixels.size()));
+  std::vector<uint8_t> stream(storedSize);
+  compress2(stream.data(), &storedSize, pixels.data(), static_cast<uLong>(pixels.size()), 0);
+  PackedRaw::Header h;
+  h.width = 16;
+  h.height = 16;
+  h.format = 0;
+  h.unpackedSize = static_cast<uint32_t>(pixels.size());
+  h.packedSize = static_cast<uint32_t>(storedSize);
+  PackedRaw::writeHeader(h, stored.data());
+  stored.insert(stored.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(storedSize));
+  ASSERT_TRUE(PackedRaw::read(nullptr, stored.data(), stored.size()));
+  stored[15 + 2 + 5 + 100] ^= 0x10;  // past the zlib header and the stored block's header
+  EXPECT_FALSE(PackedRaw::read(nullptr, stored.data(), stored.size()));
 
   // Sides beyond what any decoder takes are refused even when the stream holds them: a few
   // megabytes of file must not unpack into gigabytes.
@@ -525,18 +550,30 @@ TEST_F(TextureFileFormatsTest, DecodedPngIsPremultipliedAndPackedPerFormat) {
 }
 
 // Every colour value against every alpha, in every format: channels are premultiplied as
-// x × a / 255 rounded down, then packed.
+// x × a / 255 rounded down, then packed, whether into a buffer of the texture's own or where a
+// decoded PNG's pixels lie.
 TEST_F(TextureFileFormatsTest, ConvertedPixelsPremultiplyEveryValueByEveryAlpha) {
   constexpr int32_t kSide = 256;  // x: the colour value, y: the alpha
   std::vector<uint8_t> bgra;
   for (int32_t a = 0; a < kSide; ++a) {
     for (int32_t v = 0; v < kSide; ++v) bgra.insert(bgra.end(), {uint8_t(v), uint8_t(255 - v), uint8_t(v * 7), uint8_t(a)});
   }
+  for (bool inPlace : {false, true})
   for (int32_t format : {kPixelRGBA8888, kPixelRGB565, kPixelRGBA4444, kPixelRGBA5551}) {
-    SCOPED_TRACE("format " + std::to_string(format));
+    SCOPED_TRACE(std::string(inPlace ? "in place" : "copied") + ", format " + std::to_string(format));
     auto* texture = qvAutorelease((new Texture2D())->initWithPixels(nullptr, format, 0, 0, false, true));
-    texture->setPixels(bgra.data(), kSide, kSide, true, true);
+    if (inPlace) {
+      std::unique_ptr<uint8_t[]> decoded(new uint8_t[bgra.size()]);
+      std::memcpy(decoded.get(), bgra.data(), bgra.size());
+      const uint8_t* buffer = decoded.get();
+      texture->setDecodedPng(std::move(decoded), kSide, kSide);
+      EXPECT_EQ(texture->pixels, buffer);
+    } else {
+      texture->setPixels(bgra.data(), kSide, kSide, true, true);
+    }
     ASSERT_NE(texture->pixels, nullptr);
+    EXPECT_TRUE(texture->ownsPixels);
+    EXPECT_EQ(texture->pixelDataSize, kSide * kSide * (format == kPixelRGBA8888 ? 4 : 2));
     int mismatches = 0;
     for (std::size_t i = 0; i < bgra.size() / 4 && mismatches < 5; ++i) {
       const uint8_t* in = &bgra[i * 4];

@@ -45,18 +45,23 @@ TEST(PngWriterTest, FastPackingKeepsThePixels) {
   }
 }
 
+// Either writer, from rows top first or as GL reads them back (bottom first), gives the same file.
 TEST(PngWriterTest, WritesTheRowsTopFirstWithoutAlpha) {
   // 3 x 2 pixels: the top row red, green, blue; the bottom row grey with alpha 0.
   const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
                                      9,   9, 9, 0,   9, 9,   9, 0,   9, 9, 9,   0};
+  std::vector<uint8_t> bottomFirst(rgba.begin() + 12, rgba.end());
+  bottomFirst.insert(bottomFirst.end(), rgba.begin(), rgba.begin() + 12);
   TempDir dir;
   std::string error;
   ASSERT_TRUE(QvF::Linux::writePng(dir.file("a.png"), 3, 2, rgba, error)) << error;
+  ASSERT_TRUE(QvF::Linux::writePngBottomUp(dir.file("b.png"), 3, 2, bottomFirst.data(), error)) << error;
+  EXPECT_EQ(Platform::readFile(dir.file("a.png")), Platform::readFile(dir.file("b.png")));
 
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, dir.file("a.png").c_str()));
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, dir.file("b.png").c_str()));
   EXPECT_EQ(image.width, 3u);
   EXPECT_EQ(image.height, 2u);
   EXPECT_EQ(image.format, PNG_FORMAT_RGB);
@@ -74,6 +79,8 @@ TEST(PngWriterTest, RefusesSizesThatDoNotMatchThePixels) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(Platform::pathExists(dir.file("a.png")));
   EXPECT_FALSE(QvF::Linux::writePng(dir.file("no/such/dir/a.png"), 1, 1, {1, 2, 3, 4}, error));
+  EXPECT_FALSE(QvF::Linux::writePngBottomUp(dir.file("b.png"), 2, 0, nullptr, error));
+  EXPECT_FALSE(Platform::pathExists(dir.file("b.png")));
 }
 
 }  // namespace
