@@ -26,6 +26,11 @@ class QvObject {
   void release() {
     if (count == 0 || --count == 0) dealloc();
   }
+  // For a holder that took its reference itself and gives it back: the count is at least one, so
+  // one decrement tells whether it was the last.
+  void releaseOwnReference() {
+    if (--count == 0) dealloc();
+  }
   // Hands one reference to the calling thread's pool; the count is unchanged.
   QvObject* autorelease();
 

@@ -51,6 +51,19 @@ void forgetOwner(QvArray<Timeline>* list, const BaseElement* owner) {
   }
 }
 
+// One reference to an element while its update runs, released after it returns. The holder
+// took the reference itself, so the count is at least one and a decrement tells when it is the last.
+class HeldForUpdate {
+ public:
+  explicit HeldForUpdate(BaseElement* element) : element_(element) { element_->retain(); }
+  ~HeldForUpdate() { element_->releaseOwnReference(); }
+  HeldForUpdate(const HeldForUpdate&) = delete;
+  HeldForUpdate& operator=(const HeldForUpdate&) = delete;
+
+ private:
+  BaseElement* element_;
+};
+
 float crossAt(Vector u, Vector v, Vector p) { return (v.x - u.x) * (p.y - v.y) - (p.x - v.x) * (v.y - u.y); }
 
 }  // namespace
@@ -452,22 +465,32 @@ inline void BaseElement::updateTimelines(float dt) {
   // An element updates the children it holds itself (a scroll container shows its content's as
   // its own, and lets the content update them), without a virtual call per child.
   bool allIdle = true;
-  const int32_t count = BaseElement::childrenCount();
-  for (int32_t i = 0; i < count; ++i) {
-    BaseElement* child = BaseElement::getChild(i);
+  // The pass reaches the slots there were at its start. The slots are read straight from the
+  // array, and read again after anything that can change the tree runs (a child's update, a
+  // removal): it may empty or fill slots, grow the array (which moves the slots) or swap it.
+  const int32_t count = children->count();
+  QvObject* const* slots = children->slots();
+  int32_t end = count;
+  for (int32_t i = 0; i < end; ++i) {
+    BaseElement* child = static_cast<BaseElement*>(slots[i]);
     if (!child) continue;
-    if (child->markedForRemoval_) {
+    if (child->updateable && !child->idle_ && !child->markedForRemoval_) {
+      {
+        // The child may take itself (or be taken) out of the tree while it updates.
+        const HeldForUpdate hold(child);
+        child->update(dt);
+      }
+      // A child that another parent holds too is woken through that one: keep visiting it.
+      allIdle = allIdle && child->idle_ && child->parent == this;
+    } else if (child->markedForRemoval_) {
       removeChild(child);
+    } else {
+      allIdle = allIdle && child->idle_ && child->parent == this;
       continue;
     }
-    // The child may take itself (or be taken) out of the tree while it updates.
-    QvRef<BaseElement> keepAlive;
-    if (child->updateable && !child->idle_) {
-      keepAlive = child;
-      child->update(dt);
-    }
-    // A child that another parent holds too is woken through that one: keep visiting it.
-    allIdle = allIdle && child->idle_ && child->parent == this;
+    if (!children) break;
+    slots = children->slots();
+    end = std::min(count, children->count());
   }
   return allIdle;
 }
