@@ -51,19 +51,6 @@ void forgetOwner(QvArray<Timeline>* list, const BaseElement* owner) {
   }
 }
 
-// One reference to an element while its update runs, released after it returns. The holder
-// took the reference itself, so the count is at least one and a decrement tells when it is the last.
-class HeldForUpdate {
- public:
-  explicit HeldForUpdate(BaseElement* element) : element_(element) { element_->retain(); }
-  ~HeldForUpdate() { element_->releaseOwnReference(); }
-  HeldForUpdate(const HeldForUpdate&) = delete;
-  HeldForUpdate& operator=(const HeldForUpdate&) = delete;
-
- private:
-  BaseElement* element_;
-};
-
 float crossAt(Vector u, Vector v, Vector p) { return (v.x - u.x) * (p.y - v.y) - (p.x - v.x) * (v.y - u.y); }
 
 }  // namespace
@@ -474,19 +461,19 @@ inline void BaseElement::updateTimelines(float dt) {
   for (int32_t i = 0; i < end; ++i) {
     BaseElement* child = static_cast<BaseElement*>(slots[i]);
     if (!child) continue;
-    if (child->updateable && !child->idle_ && !child->markedForRemoval_) {
-      {
-        // The child may take itself (or be taken) out of the tree while it updates.
-        const HeldForUpdate hold(child);
-        child->update(dt);
-      }
+    if (child->markedForRemoval_) {
+      removeChild(child);
+    } else if (child->idle_ || !child->updateable) {
       // A child that another parent holds too is woken through that one: keep visiting it.
       allIdle = allIdle && child->idle_ && child->parent == this;
-    } else if (child->markedForRemoval_) {
-      removeChild(child);
-    } else {
-      allIdle = allIdle && child->idle_ && child->parent == this;
       continue;
+    } else {
+      {
+        // The child may take itself (or be taken) out of the tree while it updates.
+        const QvRef<BaseElement> keepAlive(child);
+        child->update(dt);
+      }
+      allIdle = allIdle && child->idle_ && child->parent == this;
     }
     if (!children) break;
     slots = children->slots();
