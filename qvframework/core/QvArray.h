@@ -17,6 +17,9 @@ class QvArrayBase : public QvObject {
 
   int32_t count() const { return lastIndex + 1; }
   QvObject* objectAt(int32_t index) const { return items_[index]; }
+  // The slots 0..lastIndex, for a loop that reads them without a call each. Valid until the
+  // array next changes: a store may grow it and move them.
+  QvObject* const* slots() const { return items_; }
   // Stores at any index, growing when needed; holes before it read as null.
   void setObjectAtIndex(QvObject* object, int32_t index);
   void addObject(QvObject* object) { setObjectAtIndex(object, lastIndex + 1); }

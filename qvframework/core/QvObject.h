@@ -26,6 +26,11 @@ class QvObject {
   void release() {
     if (count == 0 || --count == 0) dealloc();
   }
+  // For a holder that took its reference itself and gives it back (a QvRef): the count is at
+  // least one, so one decrement tells whether it was the last.
+  void releaseOwnReference() {
+    if (--count == 0) dealloc();
+  }
   // Hands one reference to the calling thread's pool; the count is unchanged.
   QvObject* autorelease();
 
@@ -81,7 +86,10 @@ class QvRef {
   QvRef(T* object) : object_(qvRetain(object)) {}  // NOLINT: implicit on purpose
   QvRef(const QvRef& other) : object_(qvRetain(other.object_)) {}
   QvRef(QvRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-  ~QvRef() { qvRelease(object_); }
+  // The handle's own reference: the count is at least one, so one decrement tells the last.
+  ~QvRef() {
+    if (object_) object_->releaseOwnReference();
+  }
 
   QvRef& operator=(T* object) {
     qvAssign(object_, object);

@@ -452,22 +452,32 @@ inline void BaseElement::updateTimelines(float dt) {
   // An element updates the children it holds itself (a scroll container shows its content's as
   // its own, and lets the content update them), without a virtual call per child.
   bool allIdle = true;
-  const int32_t count = BaseElement::childrenCount();
-  for (int32_t i = 0; i < count; ++i) {
-    BaseElement* child = BaseElement::getChild(i);
+  // The pass reaches the slots there were at its start. The slots are read straight from the
+  // array, and read again after anything that can change the tree runs (a child's update, a
+  // removal): it may empty or fill slots, grow the array (which moves the slots) or swap it.
+  const int32_t count = children->count();
+  QvObject* const* slots = children->slots();
+  int32_t end = count;
+  for (int32_t i = 0; i < end; ++i) {
+    BaseElement* child = static_cast<BaseElement*>(slots[i]);
     if (!child) continue;
     if (child->markedForRemoval_) {
       removeChild(child);
+    } else if (child->idle_ || !child->updateable) {
+      // A child that another parent holds too is woken through that one: keep visiting it.
+      allIdle = allIdle && child->idle_ && child->parent == this;
       continue;
+    } else {
+      {
+        // The child may take itself (or be taken) out of the tree while it updates.
+        const QvRef<BaseElement> keepAlive(child);
+        child->update(dt);
+      }
+      allIdle = allIdle && child->idle_ && child->parent == this;
     }
-    // The child may take itself (or be taken) out of the tree while it updates.
-    QvRef<BaseElement> keepAlive;
-    if (child->updateable && !child->idle_) {
-      keepAlive = child;
-      child->update(dt);
-    }
-    // A child that another parent holds too is woken through that one: keep visiting it.
-    allIdle = allIdle && child->idle_ && child->parent == this;
+    if (!children) break;
+    slots = children->slots();
+    end = std::min(count, children->count());
   }
   return allIdle;
 }

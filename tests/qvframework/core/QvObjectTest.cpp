@@ -195,6 +195,14 @@ TEST_F(QvObjectTest, RefHoldsOneReference) {
   last = last.get();
   EXPECT_EQ(deaths, 0);
   EXPECT_EQ(last->count, 1);
+  // A ref left holding the only reference frees the object as it goes, once.
+  auto* lone = new Tracked(&deaths);
+  {
+    QvRef<Tracked> only(lone);
+    lone->release();
+    EXPECT_EQ(deaths, 0);
+  }
+  EXPECT_EQ(deaths, 1);
 }
 
 TEST(QvAssertDeathTest, NamesFunctionConditionFileAndLine) {

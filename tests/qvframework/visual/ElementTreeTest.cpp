@@ -155,6 +155,87 @@ TEST_F(ElementTreeTest, UpdateRemovesMarkedChildrenAndSurvivesSelfRemoval) {
   EXPECT_EQ(steady->updates, 1);
 }
 
+// The pass reads the children's slots straight from the array: whatever a child's update does to
+// its parent's list (empty a later slot, fill one, grow the array, swap it) the pass goes on with
+// the list as it is now, up to the slots there were at its start.
+struct ListChangeCase {
+  const char* name;
+  // Run by the first of the root's four children, during its update.
+  std::function<void(BaseElement* root, Probe* replacement)> change;
+  // Which of the four original children and the replacement are updated.
+  std::vector<int> expectedUpdates;
+};
+
+TEST_F(ElementTreeTest, APassFollowsTheListAsAChildsUpdateChangesIt) {
+  const ListChangeCase cases[] = {
+      {"a later child removed", [](BaseElement* root, Probe*) { root->removeChildAt(2); }, {1, 1, 0, 1, 0}},
+      {"a later slot refilled",
+       [](BaseElement* root, Probe* replacement) {
+         root->removeChildAt(2);
+         root->addChildAt(replacement, 2);
+       },
+       {1, 1, 0, 1, 1}},
+      {"the array grown past its capacity",
+       [](BaseElement* root, Probe*) {
+         for (int i = 0; i < 40; ++i) root->addChild(BaseElement::create());
+       },
+       {1, 1, 1, 1, 0}},
+      {"the array grown and a later slot refilled",
+       [](BaseElement* root, Probe* replacement) {
+         for (int i = 0; i < 40; ++i) root->addChild(BaseElement::create());
+         root->removeChildAt(1);
+         root->addChildAt(replacement, 1);
+       },
+       {1, 0, 1, 1, 1}},
+      {"every child removed, one added in a slot yet to come",
+       [](BaseElement* root, Probe* replacement) {
+         root->removeAllChildren();
+         root->addChildAt(replacement, 3);
+       },
+       {1, 0, 0, 0, 1}},
+      {"a slot past the pass's end filled",
+       [](BaseElement* root, Probe* replacement) { root->addChildAt(replacement, 4); }, {1, 1, 1, 1, 0}},
+  };
+  for (const ListChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int deaths = 0;
+    QvRef<BaseElement> root(BaseElement::create());
+    std::vector<QvRef<Probe>> probes;
+    for (int i = 0; i < 5; ++i) probes.emplace_back(Probe::create(&deaths));
+    for (int i = 0; i < 4; ++i) root->addChild(probes[i]);
+    // The old list stays readable after a swap, so a pass that kept reading it would be seen.
+    const QvRef<QvArray<BaseElement>> firstList(root->getChildren());
+    probes[0]->onUpdate = [&] { c.change(root.get(), probes[4].get()); };
+    root->update(0.1f);
+    std::vector<int> updates;
+    for (const QvRef<Probe>& probe : probes) updates.push_back(probe->updates);
+    EXPECT_EQ(updates, c.expectedUpdates);
+    probes[0]->onUpdate = nullptr;
+    QvAutoreleasePool::drainAndRelease();
+  }
+}
+
+// The parent holds a child that leaves during its own update until that update returns, then lets
+// it go at once: no reference is lost or kept.
+TEST_F(ElementTreeTest, AChildThatLeavesDuringItsUpdateIsFreedRightAfterIt) {
+  int deaths = 0;
+  QvRef<BaseElement> root(BaseElement::create());
+  Probe* leaving = Probe::create(&deaths);
+  Probe* next = Probe::create(&deaths);
+  root->addChild(leaving);
+  root->addChild(next);
+  int deathsSeenByNext = -1;
+  leaving->onUpdate = [&] {
+    root->removeChild(leaving);
+    EXPECT_EQ(deaths, 0);
+  };
+  next->onUpdate = [&] { deathsSeenByNext = deaths; };
+  QvAutoreleasePool::drainAndRelease();
+  root->update(0.1f);
+  EXPECT_EQ(deathsSeenByNext, 1);
+  EXPECT_EQ(next->count, 1);
+}
+
 // x from 0 to 100 over one second, stopped until played.
 Timeline* slideRight() {
   Timeline* slide = Timeline::createWithMaxKeyFrames(2);
