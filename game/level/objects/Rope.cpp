@@ -294,8 +294,12 @@ Vector Rope::getAnchor(int32_t index) const {
 float Rope::getCurrentLength() const {
   if (!body1 || !body2) return 0.0f;
   auto anchorOf = [](b2Body* body, Vector shift) {
+    const float angle = body->GetAngle();
+    // An end tied at its centre (most are) turns by no offset: at any finite angle the rotation
+    // gives signed zeros, which leave the centre, and so the length, exactly as they are.
+    if (shift.x == 0.0f && shift.y == 0.0f && std::isfinite(angle)) return body->GetWorldCenter();
     const Vector turned = PhysicsUnits::rotatePoint(shift.x / PhysicsUnits::kPixelsPerMeter,
-                                                    shift.y / PhysicsUnits::kPixelsPerMeter, body->GetAngle());
+                                                    shift.y / PhysicsUnits::kPixelsPerMeter, angle);
     return body->GetWorldCenter() + PhysicsUnits::toB2(turned);
   };
   return (anchorOf(body1, shift1) - anchorOf(body2, shift2)).Length();

@@ -131,6 +131,41 @@ TEST_F(RopeTest, CandyHangsStillOnATautRope) {
   EXPECT_FALSE(rope->isStrained());  // a candy's weight (0.7 N) is no strain
 }
 
+// The ends' distance with every shift turned by its body's angle, bit for bit: the ends tied at
+// their centres skip the turn, which must change nothing.
+TEST_F(RopeTest, CurrentLengthTurnsEveryShift) {
+  struct Case {
+    const char* name;
+    Vector shift1, shift2;
+  };
+  const Case cases[] = {
+      {"both ends at their centres", {0.0f, 0.0f}, {0.0f, 0.0f}},
+      {"the far end shifted", {0.0f, 0.0f}, {12.0f, -7.0f}},
+      {"the near end shifted across only", {9.0f, 0.0f}, {0.0f, 0.0f}},
+      {"the near end shifted down only", {0.0f, 11.0f}, {0.0f, -5.0f}},
+      {"negative zeros", {-0.0f, -0.0f}, {0.0f, -0.0f}},
+  };
+  const float angles[] = {0.0f, 0.7f, 2.5f, -3.0f, 100.0f};
+  auto anchorOf = [](b2Body* body, Vector shift) {
+    const Vector turned = PhysicsUnits::rotatePoint(shift.x / PhysicsUnits::kPixelsPerMeter,
+                                                    shift.y / PhysicsUnits::kPixelsPerMeter, body->GetAngle());
+    return body->GetWorldCenter() + PhysicsUnits::toB2(turned);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b2Body* grab = dynamicCircle(1.0f, 1.0f, 0.1f);
+    b2Body* candy = candyBall(1.3f, 1.9f);
+    Rope* rope = makeRope(grab, candy, 200.0f, c.shift1, c.shift2);
+    ASSERT_NE(rope, nullptr);
+    for (float angle : angles) {
+      grab->SetTransform(grab->GetPosition(), angle);
+      candy->SetTransform(candy->GetPosition(), -0.5f * angle);
+      const float expected = (anchorOf(grab, c.shift1) - anchorOf(candy, c.shift2)).Length();
+      EXPECT_EQ(rope->getCurrentLength(), expected) << "angle " << angle;
+    }
+  }
+}
+
 TEST_F(RopeTest, TautAndSlackSwitch) {
   b2Body* grab = hook(1.0f, 1.0f);
   b2Body* candy = candyBall(1.0f, 2.1f);
