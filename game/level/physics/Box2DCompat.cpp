@@ -16,6 +16,9 @@ const char* named(const char* nodeName) { return nodeName && *nodeName ? nodeNam
 
 // Inverse rotational inertia about the centre of mass (0 for fixed rotation or no mass).
 float inverseInertia(const b2Body* body) {
+  // Box2D keeps a static or kinematic body's mass, inertia and centre at zero: the sum below
+  // would give 0 too.
+  if (body->GetType() != b2_dynamicBody) return 0.0f;
   const b2Vec2 centre = body->GetLocalCenter();
   const float inertia = body->GetInertia() - body->GetMass() * b2Dot(centre, centre);
   return inertia > 0.0f ? 1.0f / inertia : 0.0f;
@@ -101,8 +104,9 @@ b2DistanceJoint* createDistanceJoint(b2World* world, const DistanceJointDef& def
 float effectiveMass(b2DistanceJoint* joint) {
   b2Body* a = joint->GetBodyA();
   b2Body* b = joint->GetBodyB();
-  const b2Vec2 pA = joint->GetAnchorA();
-  const b2Vec2 pB = joint->GetAnchorB();
+  // The joint's own anchors (GetAnchorA/B), without the virtual calls: this runs every frame.
+  const b2Vec2 pA = b2Mul(a->GetTransform(), joint->GetLocalAnchorA());
+  const b2Vec2 pB = b2Mul(b->GetTransform(), joint->GetLocalAnchorB());
   b2Vec2 axis = pB - pA;
   if (axis.Normalize() < b2_linearSlop) axis.SetZero();
   const float crA = b2Cross(pA - a->GetWorldCenter(), axis);

@@ -224,3 +224,71 @@ TEST(Box2DCompat, ThinBoxGetsTheLeastSize) {
   EXPECT_GT(body->GetMass(), 0.0f);
   w.run(2);
 }
+
+// The mass a spring moves, bit for bit as the joint's own anchors and the bodies' mass data give
+// it, whatever the bodies are (fixed, moved by a script, off-centre, turned, unable to turn).
+TEST(Box2DCompat, EffectiveMassFollowsAnchorsAndMasses) {
+  World w;
+  auto reference = [](b2DistanceJoint* joint) {
+    const b2Body* bodies[2] = {joint->GetBodyA(), joint->GetBodyB()};
+    const b2Vec2 anchors[2] = {joint->GetAnchorA(), joint->GetAnchorB()};
+    b2Vec2 axis = anchors[1] - anchors[0];
+    if (axis.Normalize() < b2_linearSlop) axis.SetZero();
+    float invMass = 0.0f;
+    for (int i = 0; i < 2; ++i) {
+      const b2Body* body = bodies[i];
+      const float mass = body->GetMass();
+      const b2Vec2 centre = body->GetLocalCenter();
+      const float inertia = body->GetInertia() - mass * b2Dot(centre, centre);
+      const float cr = b2Cross(anchors[i] - body->GetWorldCenter(), axis);
+      invMass += body->GetType() == b2_dynamicBody && mass > 0.0f ? 1.0f / mass : 0.0f;
+      invMass += (inertia > 0.0f ? 1.0f / inertia : 0.0f) * cr * cr;
+    }
+    return invMass > 0.0f ? 1.0f / invMass : 0.0f;
+  };
+  auto box = [&](b2BodyType type, const b2Vec2& at, const b2Vec2& centre, bool fixedRotation) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = at;
+    def.fixedRotation = fixedRotation;
+    b2Body* body = w.world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.2f, 0.1f, centre, 0.3f);
+    body->CreateFixture(&shape, 2.0f);
+    body->SetType(type);
+    return body;
+  };
+  struct Case {
+    const char* name;
+    b2Body* a;
+    b2Body* b;
+    b2Vec2 anchorA, anchorB;
+  };
+  const Case cases[] = {
+      {"fixed ground to a centred ball", w.ground, w.ball(b2Vec2(0.3f, 1.0f)), {0, 0}, {0, 0}},
+      {"fixed box to an off-centre box", box(b2_staticBody, {1, 0}, {0.1f, 0}, false),
+       box(b2_dynamicBody, {1.5f, 1}, {0.05f, -0.1f}, false), {0.1f, 0.05f}, {-0.15f, 0.02f}},
+      {"scripted box to a ball", box(b2_kinematicBody, {2, 0}, {0, 0.1f}, false), w.ball(b2Vec2(2.2f, 0.6f)),
+       {0.2f, 0}, {0.01f, 0}},
+      {"two turning boxes", box(b2_dynamicBody, {3, 0}, {0, 0}, false), box(b2_dynamicBody, {3.4f, 0.7f}, {0.1f, 0.1f}, false),
+       {0.1f, -0.05f}, {0, 0.1f}},
+      {"a box that cannot turn", box(b2_dynamicBody, {4, 0}, {0, 0}, true), w.ball(b2Vec2(4.1f, 0.8f)), {0.15f, 0}, {0, 0}},
+      {"anchors together", w.ball(b2Vec2(5, 0)), w.ball(b2Vec2(5, 0)), {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Box2DCompat::DistanceJointDef def;
+    def.bodyA = c.a;
+    def.bodyB = c.b;
+    def.localAnchorA = c.anchorA;
+    def.localAnchorB = c.anchorB;
+    def.frequencyHz = 10.0f;
+    auto* joint = Box2DCompat::createDistanceJoint(&w.world, def);
+    for (float angle : {0.0f, 0.8f, 2.9f, -1.7f}) {
+      for (b2Body* body : {c.a, c.b}) {
+        if (body != w.ground) body->SetTransform(body->GetPosition(), angle);
+      }
+      EXPECT_EQ(Box2DCompat::effectiveMass(joint), reference(joint)) << "angle " << angle;
+    }
+  }
+}
