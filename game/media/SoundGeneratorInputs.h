@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <vector>
 
 #include "qvframework/core/Vector.h"
 
@@ -29,11 +29,18 @@ struct BeginningContact {
   Vector worldPoint;  // the first point of the contact's world manifold, metres
 };
 
-// The bodies of the world that sound, in the world's order, with the level object they carry.
+// A candy's body and its linear velocity, metres per second.
+struct CandyMotion {
+  const void* body = nullptr;  // the body's identity
+  Vector velocity;
+};
+
+// The world's candies, for the swoosh check once a frame.
 class BodySpeeds {
  public:
   virtual ~BodySpeeds() = default;
-  // Only bodies of a sounding kind: a rope's links and the level's sensors, most of a world's
-  // bodies, are skipped before the call. body: the body's identity; kind: its object's kind.
-  virtual void forEachBody(const std::function<void(const void* body, int32_t kind, Vector velocity)>& visit) const = 0;
+  // Replaces the list's contents with the bodies whose object is a candy, in the world's order:
+  // a rope's links, the level's sensors and every other body are skipped. The caller keeps the
+  // list from frame to frame, so a frame allocates nothing.
+  virtual void listCandies(std::vector<CandyMotion>& candies) const = 0;
 };

@@ -38,13 +38,14 @@ void LevelSounds::dealloc() {
 
 double LevelSounds::levelTime() const { return scene ? scene->getLevelTime() : 0.0; }
 
-void LevelSounds::forEachBody(const std::function<void(const void*, int32_t, Vector)>& visit) const {
+void LevelSounds::listCandies(std::vector<CandyMotion>& candies) const {
+  candies.clear();
   b2World* world = scene ? scene->getWorld() : nullptr;
   if (!world) return;
   for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
     auto* object = static_cast<SingleBodyObject*>(Box2DCompat::getUserData(body));
-    if (!object || !isSoundingKind(object->kind)) continue;
-    visit(body, object->kind, {body->GetLinearVelocity().x, body->GetLinearVelocity().y});
+    if (!object || object->kind != kSoundingCandy) continue;
+    candies.push_back({body, {body->GetLinearVelocity().x, body->GetLinearVelocity().y}});
   }
 }
 

@@ -18,7 +18,7 @@ class LevelSounds : public BaseElement, public LevelClock, public BodySpeeds, pu
   void dealloc() override;
 
   double levelTime() const override;
-  void forEachBody(const std::function<void(const void* body, int32_t kind, Vector velocity)>& visit) const override;
+  void listCandies(std::vector<CandyMotion>& candies) const override;
   bool preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact* contact) override;
 
   UniversalSoundGenerator* getGenerator() const { return generator; }

@@ -65,14 +65,14 @@ void UniversalSoundGenerator::update(float dt) {
   if (!bodies_) return;
   // A tracker not seen this frame belongs to a candy that is gone.
   for (auto& [body, tracker] : speedTrackers_) tracker.seen = false;
-  bodies_->forEachBody([&](const void* body, int32_t kind, Vector velocity) {
-    if (kind != kSoundingCandy) return;
-    auto found = speedTrackers_.find(body);
+  bodies_->listCandies(candies_);
+  for (const CandyMotion& candy : candies_) {
+    auto found = speedTrackers_.find(candy.body);
     if (found == speedTrackers_.end()) {
-      found = speedTrackers_.emplace(body, Tracker{}).first;
+      found = speedTrackers_.emplace(candy.body, Tracker{}).first;
       Tracker& tracker = found->second;
       tracker.calculator = (new AverageSpeedCalculator())->initWithObject(&tracker, AverageSpeedCalculator::kAverage5);
-    } else if (length(velocity) <= kSwooshSpeed) {
+    } else if (length(candy.velocity) <= kSwooshSpeed) {
       found->second.armed = true;
     } else if (found->second.armed && length(found->second.calculator->average5()) < kRestingSpeed) {
       found->second.armed = false;
@@ -80,9 +80,9 @@ void UniversalSoundGenerator::update(float dt) {
     }
     found->second.seen = true;
     // The average is of the frames before this one.
-    found->second.velocity = velocity;
+    found->second.velocity = candy.velocity;
     found->second.calculator->update();
-  });
+  }
   for (auto it = speedTrackers_.begin(); it != speedTrackers_.end();) {
     if (it->second.seen) {
       ++it;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "game/media/SoundGeneratorInputs.h"
 #include "qvframework/core/AverageSpeedCalculator.h"
@@ -57,4 +58,5 @@ class UniversalSoundGenerator : public BaseElement {
   const BodySpeeds* bodies_ = nullptr;
   QvF::SoundService* sounds_ = nullptr;
   std::map<const void*, Tracker> speedTrackers_;
+  std::vector<CandyMotion> candies_;  // this frame's, kept to reuse its storage
 };

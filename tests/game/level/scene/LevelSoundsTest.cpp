@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/level/scene/GameScene.h"
+#include "game/level/objects/Candy.h"
 #include "game/level/scene/LevelSounds.h"
 #include "game/level/objects/Snail.h"
 #include "game/level/objects/Teleport.h"
@@ -69,16 +70,22 @@ TEST_F(LevelSoundsTest, ACandyHittingTheFloorSoundsOnce) {
   EXPECT_NEAR(loudest, UniversalSoundGenerator::impactIntensity(6.0f), 0.2f);
 }
 
-TEST_F(LevelSoundsTest, TheSwooshCheckVisitsOnlyTheBodiesThatSound) {
-  // A star's body and a body without an object are in the world, but never heard.
+TEST_F(LevelSoundsTest, TheSwooshCheckListsOnlyTheCandies) {
+  // The hero, a polygon, a star's body and a body without an object are in the world, but only
+  // the candy can swoosh.
   load(std::string(kFloor) + kHeroOnFloor + "<candy id=\"candy\" x=\"100\" y=\"200\"/><star x=\"240\" y=\"100\"/>");
   b2BodyDef bare;
   scene->getWorld()->CreateBody(&bare);
   LevelSounds* levelSounds = LevelSounds::create(scene);
-  std::vector<int32_t> kinds;
-  levelSounds->forEachBody([&](const void*, int32_t kind, Vector) { kinds.push_back(kind); });
-  std::sort(kinds.begin(), kinds.end());
-  EXPECT_EQ(kinds, (std::vector<int32_t>{kSoundingPolygon, kSoundingCandy, kSoundingHero}));
+  ASSERT_EQ(scene->getCandies().size(), 1u);
+  b2Body* candy = scene->getCandies()[0]->getBody();
+  candy->SetLinearVelocity({1.5f, -2.0f});
+  // A list left from an earlier frame is replaced, not added to.
+  std::vector<CandyMotion> candies{{&bare, {9, 9}}, {&bare, {8, 8}}};
+  levelSounds->listCandies(candies);
+  ASSERT_EQ(candies.size(), 1u);
+  EXPECT_EQ(candies[0].body, candy);
+  EXPECT_EQ(candies[0].velocity, (Vector{1.5f, -2.0f}));
 }
 
 TEST_F(LevelSoundsTest, EveryObjectSoundsWhereItActs) {

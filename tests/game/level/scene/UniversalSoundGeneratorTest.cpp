@@ -35,18 +35,11 @@ class ManualClock : public LevelClock {
   double now = 0.0;
 };
 
-// The world's bodies, set by the test frame by frame.
+// The world's candies, set by the test frame by frame.
 class TestBodies : public BodySpeeds {
  public:
-  struct Body {
-    const void* identity;
-    int32_t kind;
-    Vector velocity;
-  };
-  void forEachBody(const std::function<void(const void*, int32_t, Vector)>& visit) const override {
-    for (const Body& body : bodies) visit(body.identity, body.kind, body.velocity);
-  }
-  std::vector<Body> bodies;
+  void listCandies(std::vector<CandyMotion>& candies) const override { candies = bodies; }
+  std::vector<CandyMotion> bodies;
 };
 
 class UniversalSoundGeneratorTest : public EngineTest {
@@ -75,7 +68,7 @@ class UniversalSoundGeneratorTest : public EngineTest {
   int swooshes(const std::vector<float>& speeds) {
     const std::size_t before = sounds->played.size();
     for (float speed : speeds) {
-      bodies.bodies = {{&hero, kSoundingHero, Vector{speed, 0}}, {&candy, kSoundingCandy, Vector{0, speed}}};
+      bodies.bodies = {{&candy, Vector{0, speed}}};
       frame();
     }
     for (std::size_t i = before; i < sounds->played.size(); ++i) {
