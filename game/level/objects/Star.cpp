@@ -89,21 +89,17 @@ Star* Star::init(LevelWorld* owner, QvDictionary* levelAttributes, int32_t objec
   twinkleTimer = 19.99f - phase;
   createdCount += 1;
 
-  BaseElement* container = BaseElement::create();
-  container->setAnchors(CENTER, CENTER);
-  container->addChild(pulse);
-  sparkleHolder = BaseElement::create();
-  sparkleHolder->setAnchors(CENTER, CENTER);
+  // The pulse and the sparkle hang straight from the star: a holder of no size, place,
+  // transform or colour around them would change nothing drawn and cost a visit a frame.
   sparkle = ParticlesStarFx::createWithTree(picture, kSparkleParts);
   sparkle->setAnchors(CENTER, CENTER);
-  sparkleHolder->addChild(sparkle);
   // Until the pickup the sparkle has nothing to emit, move or finish: passed by.
-  sparkleHolder->updateable = false;
-  container->addChild(sparkleHolder);
+  sparkle->updateable = false;
   // Once the sparkle holds its copies of the parts, and idle has played once.
   dropPartsNeverShown();
   findIdleMovers();
-  setView(container);
+  setView(pulse);
+  addChild(sparkle);
   kind = kStar;
   ContactListener::instance().addPreSolveDelegate(this);
   return this;
@@ -235,7 +231,7 @@ void Star::collect(bool inWater) {
                    std::to_string(startWordAsInt(0)) + " collected");
   picture->stopAllTimelines();
   picture->playTimeline(kCollect);
-  sparkleHolder->updateable = true;
+  sparkle->updateable = true;
   sparkle->delegate = this;
   sparkle->startSystemWithParticles(ParticlesStarFx::kBurstCount);
   if (recorder) recorder->recordStarCollected(this);

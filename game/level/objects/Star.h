@@ -51,7 +51,6 @@ class Star : public MovableBodyObject,
   BaseElement* picture = nullptr;
   BaseElement* pulse = nullptr;
   ParticlesStarFx* sparkle = nullptr;
-  BaseElement* sparkleHolder = nullptr;
   float twinkleTimer = 0;
   bool collected = false;
   bool removalScheduled = false;

@@ -1,5 +1,6 @@
 // A star draws frame for frame what the plain way of running its picture draws: the whole tree
-// kept and every part replayed at every idle restart, the sparkle updated from the start.
+// kept under its holders and every part replayed at every idle restart, the sparkle updated
+// from the start.
 #include "game/level/objects/Star.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "game/effects/ParticlesStarFx.h"
 #include "game/level/objects/ElementFiles.h"
+#include "qvframework/gfx/GLState.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/HeroTestSupport.h"
 
@@ -96,8 +98,37 @@ void hex(std::string& out, float value) {
   out += text;
 }
 
-// What drawing reads of each element that draws, in drawing order, exactly.
+// A plain element of no name, size, place, transform or colour, centred in its parent, whose
+// children are centred in it: drawn or left out, every child is placed, transformed and
+// coloured the same, to the bit.
+bool passesThrough(const BaseElement* element) {
+  if (typeid(*element) != typeid(BaseElement) || element->name) return false;
+  for (float zero : {element->x, element->y, element->width, element->height, element->rotation, element->skewX,
+                     element->skewY, element->translateX, element->translateY}) {
+    if (zero != 0.0f) return false;
+  }
+  for (float one : {element->scaleX, element->scaleY, element->color.r, element->color.g, element->color.b,
+                    element->color.a}) {
+    if (one != 1.0f) return false;
+  }
+  if (element->blendMode != GLState::kBlendInherit || element->parentAnchor != BaseElement::CENTER) return false;
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    const BaseElement* child = element->getChild(i);
+    if (child && child->parentAnchor != BaseElement::CENTER) return false;
+  }
+  return true;
+}
+
+// What drawing reads of each element that draws, in drawing order, exactly; holders that
+// pass everything through are looked through.
 void describeDrawn(const BaseElement* element, int depth, std::string& out) {
+  if (passesThrough(element)) {
+    for (int32_t i = 0; i < element->childrenCount(); ++i) {
+      const BaseElement* child = element->getChild(i);
+      if (child && child->visible) describeDrawn(child, depth, out);
+    }
+    return;
+  }
   out += std::to_string(depth) + " " + typeid(*element).name() + " " +
          (element->name ? element->name->toStdString() : std::string("-"));
   for (float value : {element->x, element->y, element->width, element->height, element->rotation,
@@ -146,7 +177,11 @@ TEST_F(StarLooksTest, DrawsWhatThePlainWayDrawsThroughIdleTwinkleIdleAndCollect)
       if (frame == kCollectFrame) made->collect(false);
       made->update(GameScene::kStepLength);
       star.emplace_back();
-      describeDrawn(made->getView(), 0, star.back());
+      // Below the star itself, which stands where its body is.
+      for (int32_t i = 0; i < made->childrenCount(); ++i) {
+        const BaseElement* child = made->getChild(i);
+        if (child && child->visible) describeDrawn(child, 0, star.back());
+      }
     }
     for (int frame = 0; frame < kFrames; ++frame) {
       ASSERT_EQ(star[static_cast<std::size_t>(frame)], plain[static_cast<std::size_t>(frame)]) << "frame " << frame;
