@@ -198,10 +198,7 @@ void Track::updateInterpolated(float dt) {
       static_cast<std::size_t>(currentIndex) < keyFrames.size()) {
     remaining -= dt;
     elapsed += dt;
-    const float p = easeTransition(elapsed, remaining, keyFrames[static_cast<std::size_t>(currentIndex)].transition);
-    float values[4];
-    for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
-    writeProperty(owner, type, values);
+    writeEasedValue(owner);
     if (static_cast<double>(remaining) <= kEndEpsilon) endSegment();
     return;
   }

@@ -77,10 +77,7 @@ class Track : public QvObject {
     if (!plainOwner) return false;
     remaining = left;
     elapsed += dt;
-    const float p = easeTransition(elapsed, remaining, keyFrames[static_cast<std::size_t>(currentIndex)].transition);
-    float values[4];
-    for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
-    writeProperty(plainOwner, type, values);
+    writeEasedValue(plainOwner);
     return true;
   }
   void applyKeyFrame(int32_t index);
@@ -119,6 +116,14 @@ class Track : public QvObject {
   static constexpr float kEndEpsilonFloat = static_cast<float>(kEndEpsilon);
   static_assert(static_cast<double>(kEndEpsilonFloat) <= kEndEpsilon, "rounded above: take the float below");
 
+  // Writes the property at the segment's elapsed time, eased, once remaining and elapsed have
+  // moved on. Inline: every smooth frame of a running property track takes it.
+  [[gnu::always_inline]] void writeEasedValue(BaseElement* owner) {
+    const float p = easeTransition(elapsed, remaining, keyFrames[static_cast<std::size_t>(currentIndex)].transition);
+    float values[4];
+    for (int i = 0; i < 4; ++i) values[i] = startValues.values[i] + p * delta.values[i];
+    writeProperty(owner, type, values);
+  }
   // Writes the property a track of this type moves.
   static void writeProperty(BaseElement* e, uint8_t type, const float* in) {
     switch (type) {
