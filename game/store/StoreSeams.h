@@ -6,6 +6,7 @@
 #include "game/media/SeamLog.h"
 #include "game/media/SeamPopup.h"
 #include "game/media/SeamView.h"
+#include "game/store/StoreHelper.h"
 #include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/BaseElement.h"
 
@@ -14,18 +15,6 @@
 // its opener asked and closes like the real one (popups by their buttons, screens on back). No
 // item changes hands here.
 
-namespace StoreHelper {
-enum CategoryType : int32_t {
-  kCategoryCoins = 0,
-  kCategorySale = 1,
-  kCategoryPowerups = 2,
-  kCategoryHints = 3,
-  kCategoryCustomization = 4,
-  kCategoryMain = 5,
-  kCategoryMerchandise = 6,
-};
-using SubCategoryType = int32_t;
-}  // namespace StoreHelper
 
 // What the out-of-energy popup asks of the screen that opened it.
 class EnergyPopupDelegate {
