@@ -38,8 +38,9 @@ class HostileRunTest : public ::testing::Test {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     Platform::writeFileAtomically(dir.file("nested.json"), std::string(20, '[') + std::string(20, ']'));
-    Platform::writeFileAtomically(dir.file("deep-object.json"),
-                                  "{\"PREFS_LOCALE\": " + std::string(16, '{') + std::string(16, '}') + "}");
+    std::string deepObject = "1";
+    for (int depth = 0; depth < 16; ++depth) deepObject = "{\"PREFS_LOCALE\": " + deepObject + "}";
+    Platform::writeFileAtomically(dir.file("deep-object.json"), deepObject);
     Platform::writeFileAtomically(dir.file("a-file"), "not a folder\n");
     mkdir(dir.file("empty").c_str(), 0700);
     Platform::writeFileAtomically(dir.file("nul-script.txt"), std::string("# a NUL follows\nquit\0 now\n", 26));
