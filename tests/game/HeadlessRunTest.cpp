@@ -634,11 +634,10 @@ TEST_F(HeadlessRunTest, UnreadableSavedFilesAreKeptAsideAndTheGameStartsAnyway) 
     ASSERT_TRUE(Platform::writeFileAtomically(dir.file(file), deep));
   }
   ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
-  for (const char* file : {"data/preferences.json", "data/local_notifications.json"}) {
+  for (const char* file : {"data/preferences.json", "data/local_notifications.json", "keychain/items.json"}) {
     EXPECT_THAT(stderrText(), HasSubstr("kept as " + dir.file(file) + ".corrupt-1")) << file;
   }
   ASSERT_EQ(krel2("--print-device-id").exitCode, 0) << stderrText();
-  EXPECT_THAT(stderrText(), HasSubstr("kept as " + dir.file("keychain/items.json") + ".corrupt-1"));
   // The progress of that run was kept: the next one is no first launch.
   const RunResult next = krel2("--headless --frames 1 --dump-prefs");
   ASSERT_EQ(next.exitCode, 0) << stderrText();
