@@ -41,17 +41,18 @@ std::string tapLine(const Step& step) {
   return line;
 }
 
-// Runs the program with its output into files; the exit code, or -1 and the signal.
-void execute(const std::vector<std::string>& arguments, const std::string& out, const std::string& err,
-             RunResult& result) {
+}  // namespace
+
+int runProgram(const std::vector<std::string>& arguments, const std::string& out, const std::string& err) {
   const pid_t child = fork();
-  if (child < 0) return;
+  if (child < 0) return -1;
   if (child == 0) {
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFd < 0 || errFd < 0) _exit(126);
-    dup2(outFd, 1);
-    dup2(errFd, 2);
+    for (const auto& [path, fd] : {std::pair{out, 1}, std::pair{err, 2}}) {
+      if (path.empty()) continue;
+      const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0) _exit(126);
+      dup2(file, fd);
+    }
     // Mesa's software renderer keeps blocks a leak checker cannot follow.
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -64,6 +65,15 @@ void execute(const std::vector<std::string>& arguments, const std::string& out, 
   }
   int status = 0;
   waitpid(child, &status, 0);
+  return status;
+}
+
+namespace {
+
+void execute(const std::vector<std::string>& arguments, const std::string& out, const std::string& err,
+             RunResult& result) {
+  const int status = runProgram(arguments, out, err);
+  if (status < 0) return;
   result.started = true;
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
@@ -99,6 +109,8 @@ bool loadStartState(const std::string& path, StartState& state, std::string& err
       state.options.push_back((fs::path(path).parent_path() / rest).string());
     } else if (word == "script" && !rest.empty()) {
       state.prelude.push_back(rest);
+    } else if (word == "nightly" && rest.empty()) {
+      state.nightlyOnly = true;
     } else if ((word == "depth" || word == "long-depth") && !rest.empty() && rest.size() < 3 &&
                rest.find_first_not_of("0123456789") == std::string::npos) {
       (word == "depth" ? state.depth : state.longDepth) = std::stoi(rest);

@@ -10,17 +10,22 @@ namespace Crawl {
 // A start state (a file NAME.state): krel2's options, a preferences file laid over the fresh
 // store, the script lines that bring the game to the place to start from, how many taps deep
 // to go. Lines: `options ARGS...`, `prefs FILE.json` (beside the state file), `script LINE`,
-// `depth N` (taps deep on every build), `long-depth N` (in the nightly crawl); `#` begins a
-// comment.
+// `depth N` (taps deep on every build), `long-depth N` (in the nightly crawl), `nightly` (crawled
+// only by the nightly crawl: a slow state); `#` begins a comment.
 struct StartState {
   std::string name;
   std::vector<std::string> options;
   std::vector<std::string> prelude;
   int depth = 1;      // the crawl of every build
   int longDepth = 2;  // the nightly one's
+  bool nightlyOnly = false;
 };
 
 bool loadStartState(const std::string& path, StartState& state, std::string& error);
+
+// Runs a program with its standard output and error into files (an empty name keeps ours) and
+// waits for it; its status as waitpid gives it, -1 when it could not be started.
+int runProgram(const std::vector<std::string>& arguments, const std::string& out, const std::string& err);
 
 // One tap (or the back key) on the way to a place, then the wait for the game to settle.
 struct Step {

@@ -20,7 +20,7 @@ std::string fileSafe(const std::string& text) {
   std::string safe;
   for (const char c : text) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   while (safe.find("__") != std::string::npos) safe.replace(safe.find("__"), 2, "_");
-  return safe.substr(0, 60);
+  return safe.substr(0, 40);
 }
 
 // The last lines of a program's standard error, for a crash's detail.
@@ -29,6 +29,9 @@ std::string tail(const std::string& text, std::size_t lines) {
   for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
   return at == std::string::npos ? text : text.substr(at + 1);
 }
+
+// The screen and its chain of views.
+std::string screenOf(const Dump& dump) { return std::to_string(dump.screen) + " " + dump.views; }
 
 }  // namespace
 
@@ -84,8 +87,7 @@ void Crawler::judgeBaseline(const StartState& state, const Node& node) {
     add({"invisible", state.name, place.where(), popup.name,
          std::string(popup.modal ? "a modal" : "a") + " popup that draws nothing of its own, reached by " + pathText(node.path)});
   }
-  const bool entered = node.depth > 0 && (place.popups.size() > node.parentPopups || place.screen != node.parentScreen);
-  if (entered && singleColour(node.baseline.shot).value_or(false)) {
+  if (entered(node) && singleColour(node.baseline.shot).value_or(false)) {
     add({"blank", state.name, place.where(), "-", "one colour all over, reached by " + pathText(node.path)});
   }
 }
@@ -137,21 +139,26 @@ void Crawler::judgeTap(const StartState& state, const Tap& tap, std::vector<Node
   child.path.push_back(tap.step);
   child.path.back().settleFrames = runner_.settings().settleFrames;
   child.depth = node.depth + 1;
-  child.parentScreen = place.screen;
+  child.parentScreen = screenOf(place);
   child.parentPopups = place.popups.size();
   next.push_back(std::move(child));
 }
 
-// A place entered by a tap (a popup opened, another screen) must be left by a tap.
+// A place a tap entered: a popup opened, another screen or view of a screen.
+bool Crawler::entered(const Node& node) {
+  const Dump& place = node.baseline.before;
+  return node.depth > 0 && (place.popups.size() > node.parentPopups || screenOf(place) != node.parentScreen);
+}
+
+// A place entered by a tap must be left by a tap.
 void Crawler::judgeWayOut(const StartState& state, const Node& node, const std::vector<const Tap*>& taps) {
   const Dump& place = node.baseline.before;
-  if (node.depth == 0 || !node.baseline.ended()) return;
+  if (!node.baseline.ended() || !entered(node)) return;
   const bool popupPlace = place.popups.size() > node.parentPopups;
-  if (!popupPlace && place.screen == node.parentScreen) return;
   for (const Tap* tap : taps) {
     if (!tap->result.ended() || tap->step.backKey) continue;
     const Dump& after = tap->result.after;
-    if (popupPlace ? after.popups.size() < place.popups.size() : after.screen != place.screen) return;
+    if (popupPlace ? after.popups.size() < place.popups.size() : screenOf(after) != screenOf(place)) return;
   }
   add({"no-way-out", state.name, place.where(), "-",
        std::to_string(place.reachableControls().size()) + " controls, no tap leaves it; reached by " + pathText(node.path)});
@@ -217,7 +224,10 @@ void Crawler::crawl(const StartState& state) {
     for (Node& node : layer) {
       if (!node.baseline.ended() || !node.walked) continue;
       map_ += "  [" + node.name + "] " + node.baseline.before.where() + "   (" + pathText(node.path) + ")\n";
-      const std::string label = state.name + "_" + node.name + "_" + fileSafe(node.baseline.after.where());
+      // Short enough to read under its picture: state, place number, screen, top popup.
+      const Dump& shown = node.baseline.after;
+      const std::string label = fileSafe(state.name + "_" + node.name + "_s" + std::to_string(shown.screen) +
+                                         (shown.popups.empty() ? "" : "_" + shown.popups.back().name));
       shots_.push_back({node.baseline.shot, label});
       std::vector<const Tap*> own;
       for (; at < taps.size() && taps[at].node == &node; ++at) {

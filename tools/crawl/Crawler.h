@@ -47,7 +47,7 @@ class Crawler {
   struct Node {
     std::vector<Step> path;
     int depth = 0;
-    int32_t parentScreen = -1;
+    std::string parentScreen;  // the screen and views of the place the tap was made on
     std::size_t parentPopups = 0;
     RunResult baseline;
     std::string name;  // n0, n1, ... within the state
@@ -64,6 +64,7 @@ class Crawler {
   // Runs the jobs on settings_.jobs threads.
   void runAll(const std::vector<std::function<void()>>& jobs);
   void settle(const StartState& state, std::vector<Node>& layer);
+  static bool entered(const Node& node);
   void judgeBaseline(const StartState& state, const Node& node);
   // The tap's findings, and the node it opens (null when none).
   void judgeTap(const StartState& state, const Tap& tap, std::vector<Node>& next);

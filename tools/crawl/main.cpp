@@ -1,4 +1,4 @@
-// crawl --krel2 BIN --states DIR --catalogue DIR --out DIR [--known FILE] [--contact-sheet BIN]
+// crawler --krel2 BIN --states DIR --catalogue DIR --out DIR [--known FILE] [--contact-sheet BIN]
 //       [--state NAME]... [--jobs N] [--frame-bound-ms MS] [--long]
 // Presses every control of every screen and popup the game shows from the start states of
 // DIR (every NAME.state, or the ones named) and reports what answers wrongly. It writes the
@@ -7,9 +7,6 @@
 // as each state's long depth (the nightly crawl) instead of its depth. With --known, the
 // exit code is 0 only when every finding is listed (1 otherwise, 2 for bad usage); listed
 // findings not seen are named, to be taken off the list.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kUsage =
-    "usage: crawl --krel2 BIN --states DIR --catalogue DIR --out DIR [--known FILE] [--contact-sheet BIN]\n"
-    "             [--state NAME]... [--jobs N] [--frame-bound-ms MS] [--long]\n";
+    "usage: crawler --krel2 BIN --states DIR --catalogue DIR --out DIR [--known FILE] [--contact-sheet BIN]\n"
+    "               [--state NAME]... [--jobs N] [--frame-bound-ms MS] [--long]\n";
 
 struct Options {
   std::string krel2, states, catalogue, out, known, contactSheet;
@@ -109,16 +106,7 @@ void contactSheet(const Options& options, const std::vector<Crawl::Crawler::Shot
     fs::copy_file(shot.path, copy, fs::copy_options::overwrite_existing, failed);
     if (!failed) arguments.push_back(copy.string());
   }
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    for (std::string& each : arguments) argv.push_back(each.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  Crawl::runProgram(arguments, "", "");
 }
 
 }  // namespace
@@ -138,13 +126,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> paths = statePaths(options, error);
   if (!error.empty() || !placeholderImages(options.catalogue, settings.placeholders, error) ||
       (!options.known.empty() && !known.load(options.known, error))) {
-    std::fprintf(stderr, "crawl: %s\n", error.c_str());
+    std::fprintf(stderr, "crawler: %s\n", error.c_str());
     return 2;
   }
   std::vector<Crawl::StartState> states(paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (!Crawl::loadStartState(paths[i], states[i], error)) {
-      std::fprintf(stderr, "crawl: %s\n", error.c_str());
+      std::fprintf(stderr, "crawler: %s\n", error.c_str());
       return 2;
     }
   }
@@ -155,6 +143,7 @@ int main(int argc, char** argv) {
   std::set<std::string> crawled;
   if (options.only.empty()) crawled.insert("*");
   for (const Crawl::StartState& state : states) {
+    if (state.nightlyOnly && !options.longCrawl) continue;
     const auto start = std::chrono::steady_clock::now();
     const int runsBefore = crawler.runs();
     crawler.crawl(state);

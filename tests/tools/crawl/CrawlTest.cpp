@@ -91,7 +91,7 @@ TEST(CrawlDumpTest, TextThatIsNoDumpIsRefusedNamingItsLine) {
 TEST(CrawlStartStateTest, AStateFileGivesOptionsPreferencesPreludeAndDepth) {
   TempDir dir;
   std::ofstream(dir.file("map.state")) << "# a comment\noptions --lang de --device tablet\nprefs won.json\n"
-                                          "script until screen 9 within 900\nscript wait 30\ndepth 3\nlong-depth 4\n";
+                                          "script until screen 9 within 900\nscript wait 30\ndepth 3\nlong-depth 4\nnightly\n";
   StartState state;
   std::string error;
   ASSERT_TRUE(loadStartState(dir.file("map.state"), state, error)) << error;
@@ -100,8 +100,9 @@ TEST(CrawlStartStateTest, AStateFileGivesOptionsPreferencesPreludeAndDepth) {
   EXPECT_EQ(state.prelude, (std::vector<std::string>{"until screen 9 within 900", "wait 30"}));
   EXPECT_EQ(state.depth, 3);
   EXPECT_EQ(state.longDepth, 4);
+  EXPECT_TRUE(state.nightlyOnly);
 
-  for (const char* bad : {"depth deep\n", "prefs\n", "tap 3 4\n"}) {
+  for (const char* bad : {"depth deep\n", "prefs\n", "tap 3 4\n", "nightly please\n"}) {
     std::ofstream(dir.file("bad.state")) << bad;
     StartState refused;
     EXPECT_FALSE(loadStartState(dir.file("bad.state"), refused, error)) << bad;
