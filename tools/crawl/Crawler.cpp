@@ -129,11 +129,9 @@ void Crawler::judgeTap(const StartState& state, const Tap& tap, std::vector<Node
   }
   const bool moved = after.identity() != place.identity() && after.identity() != node.baseline.after.identity();
   map_ += "    " + label + " -> " + (moved ? after.where() : silent ? "(nothing)" : "(answers here)") + "\n";
-  // A place walked already, or one another tap of this round opens too, is not looked at again.
-  if (!moved || node.depth > depthOf(state) || visited_.count(after.identity()) ||
-      !opening_.insert(after.identity()).second) {
-    return;
-  }
+  // Whether it is a place walked already is known once it has settled (its baseline): two taps
+  // can open one loading screen and lead to different places.
+  if (!moved || node.depth > depthOf(state)) return;
   Node child;
   child.path = node.path;
   child.path.push_back(tap.step);
@@ -219,7 +217,6 @@ void Crawler::crawl(const StartState& state) {
     runAll(tapJobs);
 
     std::vector<Node> next;
-    opening_.clear();
     std::size_t at = 0;
     for (Node& node : layer) {
       if (!node.baseline.ended() || !node.walked) continue;

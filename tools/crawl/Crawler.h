@@ -78,7 +78,6 @@ class Crawler {
   std::vector<Finding> findings_;
   std::set<std::string> findingKeys_;
   std::set<std::string> visited_;  // place identities walked from the current state
-  std::set<std::string> opening_;  // those the taps of the current round open
   std::string map_;
   std::vector<Shot> shots_;
   int runs_ = 0;
