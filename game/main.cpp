@@ -9,6 +9,8 @@
 #include "game/map/MapStructure.h"
 #include "game/PrefsOverlay.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/ServerConfigManager.h"
+#include "qvframework/resources/FileFetcher.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -28,6 +30,12 @@ int exitCodeAfterSaving(int code) {
   const std::vector<std::string> unsaved = Platform::unsavedFiles();
   for (const std::string& path : unsaved) Platform::logLine("quitting with " + path + " not saved");
   return code == 0 && !unsaved.empty() ? 1 : code;
+}
+
+// The game's servers; --offline keeps them silent through the network's reachability.
+void applyServerOptions(const QvF::Linux::HostOptions& options) {
+  FileFetcher::setContentServer(options.contentUrl);
+  ServerConfigManager::setServerUrl(options.configUrl);
 }
 
 }  // namespace
@@ -57,6 +65,7 @@ int main(int argc, char** argv) {
   Krel2Application::layPrefsOver(overlay);
   applyPlatformOptions(options);
   if (options.blitz) BlitzHelper::setBlitzEnabled(true);
+  applyServerOptions(options);
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());

@@ -5,7 +5,6 @@
 #include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/store/ProductIds.h"
-#include "game/resources/ConfigPasswordGenerator.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 
@@ -75,24 +74,6 @@ bool InAppStore::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (delegate) delegate->onInAppStoreClosed(this);
   return true;
 }
-
-StoreXMLParser* StoreXMLParser::create() {
-  StoreXMLParser* parser = qvAutorelease(new StoreXMLParser());
-  parser->init();
-  parser->loader_ = qvRetain(HashedXMLDomLoader::createWithPasswordGenerator(Krel2::ConfigPasswordGenerator::instance()));
-  parser->loader_->xmlDelegate = parser;
-  parser->loader_->loadBundleFile(U"store.xml"_qs);
-  SeamLog::record("StoreXMLParser", parser->root_ ? "create loaded" : "create failed");
-  return parser;
-}
-
-void StoreXMLParser::dealloc() {
-  if (loader_) loader_->xmlDelegate = nullptr;
-  qvClear(loader_);
-  QvObject::dealloc();
-}
-
-void StoreXMLParser::xmlLoaderFinished(XMLNode* root, QvString*, bool success) { root_ = success ? root : nullptr; }
 
 void PowerupPopup::setKind(int32_t kind) { SeamLog::record(kName, "setKind " + std::to_string(kind)); }
 

@@ -126,4 +126,20 @@ void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }
 
+void fetched(const std::string& name, bool ok) {
+  if (isOn()) line((ok ? "fetched " : "fetch failed ") + name);
+}
+
+void serverConfigReceived(const std::string& seq) {
+  if (isOn()) line("server config received seq " + seq);
+}
+
+void storeConfig(const std::string& source) {
+  if (isOn()) line("store config " + source);
+}
+
+void storeBadge(int32_t count) {
+  if (isOn()) line("store badge " + std::to_string(count));
+}
+
 }  // namespace RoadTrace

@@ -59,6 +59,14 @@ void startupState(int32_t state);
 void introScene();
 void introRopeCut();
 void introFinished();
+// "fetched NAME" / "fetch failed NAME": a file of the content server reached the caches folder, or not
+void fetched(const std::string& name, bool ok);
+// "server config received seq S" (S empty when the reply has no "seq")
+void serverConfigReceived(const std::string& seq);
+// "store config SOURCE": the store's configuration was read from "caches" or "bundle", or "none"
+void storeConfig(const std::string& source);
+// "store badge N": a store button shows N offers (0: no badge)
+void storeBadge(int32_t count);
 // "seam NAME CALL"
 void seam(const std::string& name, const std::string& call);
 

@@ -1,4 +1,9 @@
 // The krel2 program itself, run headless as a player's machine without a display would run it.
+#include <atomic>
+
+#include "game/resources/SigningSecret.h"
+#include "qvframework/resources/SignedXml.h"
+#include "tests/qvframework/resources/LocalHttpServer.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -1332,4 +1337,77 @@ TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "cartoons_from_menu.png"));
+}
+
+namespace {
+
+// The content and configuration servers of a run: the store configuration (a running sale in it),
+// the world map (always missing) and a configuration; every request is counted.
+class StoreServers {
+ public:
+  StoreServers() {
+    server.server.Get("/data/krel2/hardlaunch_1_3_6_blitz/store.xml", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.status = storeStatus;
+      response.set_content(storeBytes, "text/xml");
+    });
+    server.server.Get("/config-server/xml-config", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.set_content("<response seq='42'><parameters/></response>", "text/xml");
+    });
+    server.server.Get(R"(/data/krel2/.*)", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.status = 404;
+    });
+  }
+  std::string options() const {
+    return "--content-url " + server.url("") + " --config-url " + server.url("");
+  }
+
+  LocalHttpServer server;
+  std::atomic<int> requests{0};
+  int storeStatus = 200;
+  std::string storeBytes;
+};
+
+// The server's store: one coin pack and, running at the run's --now, a timed sale of it.
+const std::string kServerStore =
+    "<store><category name='c' type='0'><subcategory><sku action='coins2' count='120'/></subcategory></category>"
+    "<sales><sale uniqueId='300' action='coins2' count='200' percent='+66%' timestampStart='1767225600' "
+    "timestampFinish='1767312000'/></sales></store>";
+
+}  // namespace
+
+TEST_F(HeadlessRunTest, TheStoreConfigurationComesFromTheContentServerOrTheBundle) {
+  StoreServers servers;
+  struct Case {
+    const char* name;
+    int status;
+    std::string bytes;
+    const char* extra;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"the server has no copy", 404, "", "",
+       {"fetch failed store.xml", "store config bundle", "server config received seq 42", "store badge 1"}},
+      {"a wrongly signed copy", 200, "[00000000000000000000000000000000]\n" + kServerStore, "",
+       {"fetched store.xml", "fetch failed !_MapSelectController.xml", "store config bundle", "store badge 1"}},
+      {"offline", 200, signXmlBody(Krel2::kConfigSigningSecret, kServerStore), "--offline ",
+       {"fetch failed store.xml", "fetch failed !_MapSelectController.xml", "store config bundle", "store badge 1"}},
+      {"a good copy with a running sale", 200, signXmlBody(Krel2::kConfigSigningSecret, kServerStore), "",
+       {"fetched store.xml", "store config caches", "server config received seq 42", "store badge 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    servers.storeStatus = c.status;
+    servers.storeBytes = c.bytes;
+    servers.requests = 0;
+    const RunResult run = krel2(std::string("--headless --trace --now 2026-01-01T12:00:00Z --country GB ") + c.extra +
+                                servers.options() + " --with-prefs " + quoted(firstLevelWonPrefs()) + " --script " +
+                                quoted(script(std::string(kToTheMap) + "until trace \"store badge\"\nquit\n")));
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    const auto storeLines = linesStartingWith(run.lines, {"fetch", "store ", "server config"});
+    EXPECT_THAT(storeLines, ::testing::IsSupersetOf(c.trace));
+    if (std::string(c.extra) == "--offline ") EXPECT_EQ(servers.requests.load(), 0) << "offline: nothing is sent";
+  }
 }

@@ -127,26 +127,6 @@ TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
                                   "seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
 }
 
-TEST_F(SeamsTest, StoreConfigurationIsTheSignedBundledFile) {
-  Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
-  StoreXMLParser* parser = StoreXMLParser::create();
-  ASSERT_NE(parser->getRoot(), nullptr);
-  EXPECT_EQ(parser->getRoot()->name->toStdString(), "store");
-
-  // A bundle without the file, or with an unsigned one, gives no configuration and no crash.
-  TempDir otherBundle;
-  Platform::setBundleDirectory(otherBundle.path());
-  EXPECT_EQ(StoreXMLParser::create()->getRoot(), nullptr);
-  std::FILE* unsigned_ = std::fopen((otherBundle.path() + "/store.xml").c_str(), "w");
-  ASSERT_NE(unsigned_, nullptr);
-  std::fputs("<store/>", unsigned_);
-  std::fclose(unsigned_);
-  EXPECT_EQ(StoreXMLParser::create()->getRoot(), nullptr);
-  Platform::setBundleDirectory("");
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("StoreXMLParser create loaded", "StoreXMLParser create failed",
-                                            "StoreXMLParser create failed"));
-}
-
 TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
   StoreOpener opener;
   StorePopup* coins = StorePopup::create()->initWithDelegate(&opener);
@@ -164,7 +144,7 @@ TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
               ElementsAre("StorePopup create", "StorePopup button 1", "PowerGiftPopup create", "PowerGiftPopup initWithKind 3",
                           "ChestGiftPopup create", "ChestGiftPopup initWithReward 1 40",
                           "MissionGiftPopup create", "MissionGiftPopup initWithReward 5 100",
-                          "StoreSales findRunningSaleFor coins1", "SalePopup create"));
+                          "SalePopup create"));
 }
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {
@@ -211,12 +191,10 @@ TEST_F(SeamsTest, TheRecordingKeepsOnlyTheLatestCalls) {
 TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
   EXPECT_FALSE(GameCenterBridge::isLoggedIn());
   EXPECT_FALSE(GameCenterBridge::isLoginRequired());
-  EXPECT_EQ(ServerConfigManager::instance()->getConfig(), nullptr);
-  ServerConfigManager::instance()->requestConfig();
   std::vector<bool> answers;
   UuidRequester::instance()->requestSecureId([&answers](bool success) { answers.push_back(success); });
   EXPECT_THAT(answers, ElementsAre(false));
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("ServerConfigManager requestConfig", "UuidRequester requestSecureId"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("UuidRequester requestSecureId"));
 }
 
 TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {

@@ -256,11 +256,37 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.pushFailure = v)->empty(); }},
 };
 
-const OptionSpec* findOption(const std::string& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name) return &spec;
+// An address of a server of the game: http or https, kept without a trailing '/'.
+bool parseServerUrl(const std::string& text, std::string& url, std::string& error) {
+  if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+    error = "expects an address starting with http:// or https://, not '" + text + "'";
+    return false;
   }
-  return nullptr;
+  url = text;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return true;
+}
+
+// The servers the game talks to.
+const OptionSpec kServerOptions[] = {
+    {"--content-url", "URL", "the content server: the store configuration, the world map and the sale pictures",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.contentUrl, e); }},
+    {"--config-url", "URL", "the configuration server (the remote switches of the store, chests and ads)",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.configUrl, e); }},
+};
+
+template <class Visit>
+void forEachOption(const Visit& visit) {
+  for (const OptionSpec& spec : kOptions) visit(spec);
+  for (const OptionSpec& spec : kServerOptions) visit(spec);
+}
+
+const OptionSpec* findOption(const std::string& name) {
+  const OptionSpec* found = nullptr;
+  forEachOption([&](const OptionSpec& spec) {
+    if (name == spec.name) found = &spec;
+  });
+  return found;
 }
 
 }  // namespace
@@ -310,12 +336,12 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, s
 
 std::string usageText() {
   std::string text = "usage: krel2 [options]\n";
-  for (const OptionSpec& spec : kOptions) {
+  forEachOption([&text](const OptionSpec& spec) {
     std::string left = std::string("  ") + spec.name;
     if (spec.argument) left += std::string(" ") + spec.argument;
     left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
     text += left + spec.help + "\n";
-  }
+  });
   text +=
       "\nScript commands, one a line ('#' starts a comment; positions in design units, 640x960):\n"
       "  touch down|move|up|cancel FINGER X Y   resign   background   foreground   become\n"

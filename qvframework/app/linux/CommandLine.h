@@ -68,6 +68,10 @@ struct HostOptions {
   bool dumpNotifications = false;
   // Addresses handed back to the game once it has started, in order.
   std::vector<std::string> openUrls;
+  // The content server (store configuration, world map, sale pictures) and the configuration
+  // server, "http://HOST[:PORT]"; none when empty, and then nothing is sent to it.
+  std::string contentUrl;
+  std::string configUrl;
   // The push service fails every request for the device's token with this error.
   std::optional<std::string> pushFailure;
 };
