@@ -20,11 +20,10 @@ bool isNamed(XMLNode* node, const char* name) {
   return node->name && node->name->toStdString() == name;
 }
 
-// The strings entry named key, else key itself (the empty text for no key).
-QvString* localised(QvDictionary* strings, QvString* key) {
-  if (!key) return QvString::createWithUtf8("", -1);
-  QvString* text = strings ? dynamic_cast<QvString*>(strings->objectForKey(key)) : nullptr;
-  return text ? text : key;
+// The name of a category or section: its text, else its key; the empty text without a key.
+QvString* displayName(QvDictionary* strings, QvString* key) {
+  QvString* text = StoreHelper::localised(strings, key);
+  return text ? text : QvString::createWithUtf8("", -1);
 }
 
 bool isBlitzHatAction(QvString* action) { return StoreHelper::isBlitzHat(makeProductId(action)); }
@@ -87,7 +86,7 @@ StoreSubcategory* StoreSubcategory::createWithXMLNode(XMLNode*, XMLNode* node, Q
                                                       int32_t categoryType, bool isHintsCategory) {
   auto* subcategory = qvAutorelease(new StoreSubcategory());
   subcategory->initEmpty();
-  qvAssign(subcategory->name, localised(strings, attribute(node, "name")));
+  qvAssign(subcategory->name, displayName(strings, attribute(node, "name")));
   subcategory->icon = node->intAttribute(QvString::createWithUtf8("icon", -1));
   subcategory->type = categoryType;
   subcategory->subtype = node->intAttribute(QvString::createWithUtf8("subtype", -1));
@@ -154,7 +153,7 @@ StoreCategory* StoreCategory::createWithXMLNode(XMLNode* root, XMLNode* node, Qv
   auto* category = qvAutorelease(new StoreCategory());
   category->init();
   QvString* rawName = attribute(node, "name");
-  category->name = qvRetain(localised(strings, rawName));
+  category->name = qvRetain(displayName(strings, rawName));
   category->icon = node->intAttribute(QvString::createWithUtf8("icon", -1));
   category->type = node->intAttribute(QvString::createWithUtf8("type", -1));
   category->subcategories = QvArray<StoreSubcategory>::newArray();

@@ -27,12 +27,6 @@ void playPurchaseSound() {
   if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(kPurchaseSound, 0, 1.0f);
 }
 
-// The strings entry named key, else key itself.
-QvString* localised(QvDictionary* strings, QvString* key) {
-  QvString* text = strings && key ? dynamic_cast<QvString*>(strings->objectForKey(key)) : nullptr;
-  return text ? text : key;
-}
-
 bool startsWith(const QvString* text, const char* prefix) {
   return text && text->toStdString().rfind(prefix, 0) == 0;
 }
@@ -159,7 +153,7 @@ StoreCustom* StoreCustom::initWithXMLNode(XMLNode* node, QvDictionary* strings, 
   readSku(node, itemSale);
   QvString* descText = attribute(node, "descText");
   QvString* key = attribute(node, "description");
-  QvString* text = localised(strings, key);
+  QvString* text = StoreHelper::localised(strings, key);
   if (text && descText) text = QvString::format(text, descText);
   qvAssign(description, text);
   categoryIcon = intAttribute(node, "categoryIcon");

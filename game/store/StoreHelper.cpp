@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/store/ProductIds.h"
+#include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/Image.h"
@@ -88,6 +89,11 @@ int32_t getIconImage(int32_t iconId) {
   else if (iconId >= 54 && iconId <= 57) quad = kFiftyFour[iconId - 54];
   else if (iconId == 60) quad = 104;
   return quad < 0 ? -1 : makeImageId(kStoreAtlas, quad);
+}
+
+QvString* localised(QvDictionary* strings, QvString* key) {
+  QvString* text = strings && key ? dynamic_cast<QvString*>(strings->objectForKey(key)) : nullptr;
+  return text ? text : key;
 }
 
 BaseElement* createIcon(int32_t iconId) {

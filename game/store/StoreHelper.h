@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class BaseElement;
+class QvDictionary;
 class QvString;
 class XMLNode;
 
@@ -74,6 +75,9 @@ int32_t getIconImage(int32_t iconId);
 // An image element of the icon; null for an id without an image. (The hero previews of ids
 // 31..45, 58 and 59 come with the store's cards.)
 BaseElement* createIcon(int32_t iconId);
+
+// The store configuration's text of key in the player's language, else key itself (null for no key).
+QvString* localised(QvDictionary* strings, QvString* key);
 
 // The first element (category > subcategory > element, in document order) whose "action" is
 // key; null when none, or for a null root or key.

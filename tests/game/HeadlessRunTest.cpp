@@ -1404,7 +1404,7 @@ TEST_F(HeadlessRunTest, TheStoreConfigurationComesFromTheContentServerOrTheBundl
     servers.requests = 0;
     const RunResult run = krel2(std::string("--headless --trace --now 2026-01-01T12:00:00Z --country GB ") + c.extra +
                                 servers.options() + " --with-prefs " + quoted(firstLevelWonPrefs()) + " --script " +
-                                quoted(script(std::string(kToTheMap) + "until trace \"store badge\"\nquit\n")));
+                                quoted(script(std::string(kToTheMap) + "wait 10\nquit\n")));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     const auto storeLines = linesStartingWith(run.lines, {"fetch", "store ", "server config"});
     EXPECT_THAT(storeLines, ::testing::IsSupersetOf(c.trace));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,68 @@ TEST_F(StoreConfigTest, ImpossiblePricesAndCoinCountsAreLeftOutWhenRead) {
   for (StoreCustom* custom : *firstSubcategory(parser)->getCustoms()) kept.push_back(custom->action->toStdString());
   EXPECT_EQ(kept, (std::vector<std::string>{"hints2", "balloons1", item("hat3")->toStdString()}));
   EXPECT_EQ(sales()->countRunningSales(), 0) << "a sale that would pay the player is left out too";
+}
+
+TEST_F(StoreConfigTest, TheShippedStoreOffersEveryKindOfItemInEveryLanguage) {
+  const std::string body = Platform::readFile(KREL2_STORE_XML).value_or("");
+  ASSERT_FALSE(body.empty());
+  store->setString(U"ru"_qs, PREFS_LOCALE, false);
+  StoreXMLParser* parser = parseStore(body);
+  EXPECT_EQ(categoryNames(parser), (std::vector<std::string>{"Спецпредложения", "Монеты", "Бонусы", "Подсказки", "Настройка"}));
+  QvArray<StoreCategory>* categories = parser->getCategories();
+  std::vector<int32_t> types;
+  for (StoreCategory* category : *categories) types.push_back(category->type);
+  EXPECT_EQ(types, (std::vector<int32_t>{1, 0, 2, 3, 4}));
+
+  // Coin packs for real money, more coins for more money, one best value.
+  std::vector<int32_t> coinCounts;
+  int32_t bestValues = 0;
+  for (StoreElement* pack : *firstSubcategory(parser, 1)->getElements()) {
+    EXPECT_EQ(pack->getCost(), -1);
+    coinCounts.push_back(pack->getCount());
+    bestValues += pack->bestValue ? 1 : 0;
+  }
+  EXPECT_EQ(coinCounts.size(), 6u);
+  EXPECT_TRUE(std::is_sorted(coinCounts.begin(), coinCounts.end()));
+  EXPECT_EQ(bestValues, 1);
+
+  // Each power-up section: packs for coins and an unlimited one.
+  std::vector<int32_t> subtypes;
+  for (StoreSubcategory* section : *categories->objectAtIndex(2)->subcategories) {
+    subtypes.push_back(section->getSubtype());
+    EXPECT_EQ(section->getElements()->lastObject()->getCount(), -1);
+    for (StoreElement* pack : *section->getElements()) EXPECT_GT(pack->getCost(), 0);
+  }
+  EXPECT_EQ(subtypes, (std::vector<int32_t>{1, 2, 3}));
+
+  // The hints packs show free units against the smallest one.
+  int32_t withFreeUnits = 0;
+  for (StoreElement* pack : *firstSubcategory(parser, 3)->getElements()) withFreeUnits += pack->getFreeCount() > 0 ? 1 : 0;
+  EXPECT_GE(withFreeUnits, 1);
+
+  // Customizations: priced, described, with their header icons; the Blitz hats wait for Blitz.
+  int32_t customs = 0;
+  for (StoreSubcategory* section : *categories->objectAtIndex(4)->subcategories) {
+    for (StoreCustom* custom : *section->getCustoms()) {
+      ++customs;
+      EXPECT_GE(custom->getCost(), 0) << custom->action->toStdString();
+      EXPECT_GT(custom->categoryIcon, 0) << custom->action->toStdString();
+      EXPECT_EQ(custom->description->toStdString().find("STORE_DESC"), std::string::npos) << custom->action->toStdString();
+    }
+  }
+  EXPECT_EQ(customs, 5 + 5 + 5 + 5);
+
+  // The enableable sales of the popups and the reminder, each bought on its own.
+  std::vector<int32_t> uniqueIds;
+  for (int32_t id : {2, 4, 7, 8}) {
+    StoreSales::Sale* sale = sales()->findSaleById(id);
+    ASSERT_NE(sale, nullptr) << id;
+    uniqueIds.push_back(sale->uniqueId);
+  }
+  std::sort(uniqueIds.begin(), uniqueIds.end());
+  EXPECT_EQ(std::unique(uniqueIds.begin(), uniqueIds.end()), uniqueIds.end());
+  EXPECT_EQ(sales()->findSaleById(8)->action->toStdString(), "hat3");
+  EXPECT_EQ(sales()->findSaleById(7)->action->toStdString(), "fingertrace2");
 }
 
 // ---- Buying ---------------------------------------------------------------------------------
