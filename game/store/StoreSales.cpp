@@ -20,8 +20,32 @@ void StoreSales::setHardcodedSaleWindow(int32_t sale, int64_t start, int64_t fin
 }
 
 const StoreSales::Sale* StoreSales::findRunningSaleFor(QvString* shortKey) {
-  SeamLog::record("StoreSales", "findRunningSaleFor " + (shortKey ? shortKey->toStdString() : std::string()));
+  const std::string key = shortKey ? shortKey->toStdString() : std::string();
+  SeamLog::record("StoreSales", "findRunningSaleFor " + key);
+  for (const Sale& sale : sales_) {
+    if (sale.action == key && !sale.wasBought()) return &sale;
+  }
   return nullptr;
+}
+
+void StoreSales::addRunningSale(const Sale& sale) { sales_.push_back(sale); }
+
+namespace {
+
+QvString* boughtKey(int32_t uniqueId) { return QvString::format("SALE_UNIQUE_ID_%1_BOUGHT", uniqueId); }
+
+}  // namespace
+
+bool StoreSales::Sale::wasBought() const {
+  Preferences* prefs = Preferences::sharedInstance;
+  return prefs && prefs->getBool(boughtKey(uniqueId));
+}
+
+void StoreSales::Sale::markBought() const {
+  Preferences* prefs = Preferences::sharedInstance;
+  QV_ASSERT(prefs != nullptr);
+  prefs->setBool(true, boughtKey(uniqueId), false);
+  StoreSales::instance()->notifySalesChanged();
 }
 
 void StoreSales::addListener(StoreSalesListener* listener) {

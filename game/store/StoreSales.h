@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QvString;
@@ -18,6 +19,12 @@ class StoreSales {
  public:
   struct Sale {
     int32_t count = 0;
+    int32_t uniqueId = 0;
+    std::string action;  // the short key of the product on sale
+    // "SALE_UNIQUE_ID_%1_BOUGHT": every sale of the unique id counts as bought.
+    bool wasBought() const;
+    // Sets it (no commit) and tells the listeners.
+    void markBought() const;
   };
 
   static StoreSales* instance();
@@ -35,9 +42,14 @@ class StoreSales {
   // Every listener hears that the sales changed.
   void notifySalesChanged();
 
+  // Tests: a running sale, until the store's configuration brings its own.
+  void addRunningSale(const Sale& sale);
+  void removeAllSales() { sales_.clear(); }
+
   // Start and finish of the sale, seconds since 1970.
   void setHardcodedSaleWindow(int32_t sale, int64_t start, int64_t finish);
 
  private:
   std::vector<StoreSalesListener*> listeners_;
+  std::vector<Sale> sales_;
 };
