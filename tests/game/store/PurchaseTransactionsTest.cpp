@@ -44,6 +44,7 @@ class PurchaseTransactionsTest : public PurchaseTest {
   static std::string accountPath() { return Platform::joinPath(Platform::storeDirectory(), "transactions.json"); }
 
   Buyer buyer;
+  TempDir otherDevice;
 };
 
 TEST_F(PurchaseTransactionsTest, APurchaseIsGrantedOnceWithOrWithoutAWaitingScreen) {
@@ -107,10 +108,14 @@ TEST_F(PurchaseTransactionsTest, TheRoyalBundleRestoredTwiceIsGrantedOnceWithout
   helper()->buy(product("royalbundle"), nullptr);
   deliver();
   // Another device of the same account: new data, the same store.
-  dataDir.~TempDir();
-  new (&dataDir) TempDir();
-  Platform::setDataDirectory(dataDir.path());
-  restart();
+  newRun();
+  qvClear(store);
+  Platform::setDataDirectory(otherDevice.path());
+  Platform::UserDefaults::resetStandard();
+  forgetRunState();
+  store = (new Preferences())->init();
+  InAppHelper::instance()->initPurchases();
+  deliver();
   ASSERT_FALSE(RoyalBundleElement::isBought());
   trace.clear();
   for (int restore = 0; restore < 2; ++restore) {
