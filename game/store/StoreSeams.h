@@ -183,6 +183,8 @@ class RoyalBundleElement : public BaseElement {
   static RoyalBundleElement* create();
   RoyalBundleElement* initWithMode(int32_t mode);
   static bool isBought();
-  // Sets "royalbundle" once. (The bundle's power-ups come with the item store.)
-  static void grant(bool restoring);
+  // Once per installation: "royalbundle", the power-ups (not when restoring: they were used up
+  // long ago), the unlimited-energy hat worn in place of any other, and the ads switched off.
+  // False, changing nothing, when it was granted before.
+  static bool grant(bool restoring);
 };

@@ -93,7 +93,8 @@ class HeadlessRunTest : public ::testing::Test {
     // local times are UTC.
     const std::string command = environment + "TZ=UTC " + quoted(KREL2_BINARY) + " --data-dir " + quoted(dir.file("data")) +
                                 " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
-                                quoted(dir.file("pasteboards")) + " " + arguments + " 2>" +
+                                quoted(dir.file("pasteboards")) + " --store-dir " + quoted(dir.file("store")) + " " +
+                                arguments + " 2>" +
                                 quoted(dir.file("stderr.txt"));
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -15,7 +15,6 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialNetworkObservers.h"
 #include "game/store/GiftPopups.h"
-#include "game/store/InAppHelper.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreSeams.h"
 #include "game/ads/MainAdSystem.h"
@@ -45,23 +44,6 @@ class SeamsTest : public EngineTest {
   int32_t watch = 0;
   std::vector<std::string> traced;
 };
-
-TEST_F(SeamsTest, StorePurchasesFailAtOnceWithAMessage) {
-  struct Buyer : InAppPurchaseDelegate {
-    void purchaseSucceeded(const std::string& product) override { heard.push_back("bought " + product); }
-    void purchaseFailed(const std::string& product, const std::string& error) override {
-      heard.push_back("failed " + product + ": " + error);
-    }
-    void restoreFailed(const std::string& error) override { heard.push_back("restore failed: " + error); }
-    std::vector<std::string> heard;
-  } buyer;
-  InAppHelper::instance()->buy("com.qvstudio.krel2.coins1", &buyer);
-  InAppHelper::instance()->restorePurchases(&buyer);
-  EXPECT_THAT(buyer.heard, ElementsAre(std::string("failed com.qvstudio.krel2.coins1: ") + InAppHelper::kNoStore,
-                                       std::string("restore failed: ") + InAppHelper::kNoStore));
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("InAppHelper buy com.qvstudio.krel2.coins1", "InAppHelper restorePurchases"));
-  EXPECT_THAT(traced, ElementsAre("seam InAppHelper buy com.qvstudio.krel2.coins1", "seam InAppHelper restorePurchases"));
-}
 
 // What a screen hears from the store's popups.
 struct StoreOpener : EnergyPopupDelegate, StorePopupDelegate, PopupDelegate {

@@ -10,13 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/resources/SigningSecret.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/PaymentQueue.h"
 #include "platform/UserDefaults.h"
+#include "qvframework/resources/SignedXml.h"
 #include "tests/road/TraceList.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
@@ -72,7 +77,8 @@ class RoadTest : public ::testing::Test {
     std::vector<std::string> all = {KREL2_BINARY,   "--headless",   "--seed",          "1",
                                     "--country",    "GB",           "--now",           kNow,
                                     "--trace",      "--data-dir",   dir.file("data"),  "--keychain-dir",
-                                    dir.file("keychain"), "--pasteboard-dir", dir.file("pasteboards")};
+                                    dir.file("keychain"), "--pasteboard-dir", dir.file("pasteboards"),
+                                    "--store-dir",  dir.file("store")};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const std::string errors = dir.file("stderr.txt");
     int out[2];
@@ -188,24 +194,32 @@ TEST_F(RoadTest, AKillAfterTheFirstWinKeepsItAndTheRestartLandsOnTheMenu) {
   EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
 }
 
-// The map's own atlas missing from a copy of the bundle: the game names it once and the first
-// launch still walks its whole road.
-TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
-  const std::filesystem::path bundle = dir.file("bundle");
-  // A copy made of links, but for the atlas's files (one a device size).
+// A copy of the bundle made of links, but for the files `leaveOut` names; how many it left out.
+int copyBundle(const std::filesystem::path& bundle, const std::function<bool(const std::filesystem::path&)>& leaveOut) {
   const std::filesystem::path source = KREL2_BUNDLE_DIR;
   int removed = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
     const std::filesystem::path copy = bundle / std::filesystem::relative(entry.path(), source);
     if (entry.is_directory()) {
       std::filesystem::create_directories(copy);
-    } else if (entry.path().filename().string().rfind("map_common_", 0) == 0 && entry.path().extension() == ".raw") {
+    } else if (leaveOut(entry.path())) {
       ++removed;
     } else {
       std::filesystem::create_directories(copy.parent_path());
       std::filesystem::create_symlink(entry.path(), copy);
     }
   }
+  return removed;
+}
+
+// The map's own atlas missing from a copy of the bundle: the game names it once and the first
+// launch still walks its whole road.
+TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
+  const std::filesystem::path bundle = dir.file("bundle");
+  // The atlas's files (one a device size) left out.
+  const int removed = copyBundle(bundle, [](const std::filesystem::path& file) {
+    return file.filename().string().rfind("map_common_", 0) == 0 && file.extension() == ".raw";
+  });
   ASSERT_GT(removed, 0);
 
   const RoadRun run = walk("first-launch.txt", {"--bundle-dir", bundle.string()});
@@ -218,6 +232,49 @@ TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
   }
   EXPECT_EQ(named, 1u) << run.errors;
   EXPECT_NE(run.errors.find("could not be loaded from map_common_640_960.raw"), std::string::npos) << run.errors;
+}
+
+// A purchase the store delivers again at the start is granted before the first screen; on the
+// progress page a restore brings back the bundle the account owns, granted once.
+TEST_F(RoadTest, PurchasesAreGrantedOnceAtTheStartAndOnRestore) {
+  // The store account: "coins3" paid for while the game was not there to finish it, and the royal
+  // bundle bought on another device.
+  Platform::setStoreDirectory(dir.file("store"));
+  ASSERT_EQ(Platform::Store::addPayment("com.qvstudio.krel2.coins3"), "1");
+  Platform::Store::finishTransaction(Platform::Store::addPayment("com.qvstudio.krel2.royalbundle"));
+  Platform::Store::reset();
+  Platform::setStoreDirectory("");
+  // A configuration whose "coins3" counts 300.
+  const std::filesystem::path bundle = dir.file("bundle");
+  copyBundle(bundle, [](const std::filesystem::path& file) { return file.filename() == "store.xml"; });
+  ASSERT_TRUE(Platform::writeFileAtomically(
+      (bundle / "store.xml").string(),
+      signXmlBody(Krel2::kConfigSigningSecret,
+                  "<store><category type=\"0\"><subcategory><sku action=\"coins3\" count=\"300\"/></subcategory>"
+                  "</category></store>")));
+
+  const RoadRun run = walk("purchases.txt", {"--bundle-dir", bundle.string(), "--settings-screen", "--dump-prefs"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("purchases-trace.txt")), "") << run.errors;
+  auto dumped = [&run](const std::string& key) {
+    for (const std::string& line : run.lines) {
+      if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(dumped("royalbundle"), "bool true");
+  EXPECT_EQ(dumped("com.qvstudio.krel2.hat4"), "int32 2");
+  EXPECT_EQ(dumped("com.qvstudio.krel2.coins"), "int32 300");
+  EXPECT_EQ(dumped("NUMBER_OF_PURCHASES"), "int32 2");
+  // A restore adds no power-ups.
+  for (const char* item : {"bombs", "balloons", "teleports", "hints"}) {
+    const std::string amount = dumped(std::string("com.qvstudio.krel2.") + item);
+    EXPECT_TRUE(amount == "(none)" || amount == "int32 0") << item << ": " << amount;
+  }
+  // Nothing is left for the next start.
+  Platform::setStoreDirectory(dir.file("store"));
+  EXPECT_TRUE(Platform::Store::unfinishedTransactions().empty());
+  Platform::setStoreDirectory("");
 }
 
 }  // namespace

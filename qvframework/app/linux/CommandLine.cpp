@@ -131,6 +131,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},
     {"--pasteboard-dir", "DIR", "keep the pasteboards shared with other products in DIR",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.pasteboardDir = v).empty(); }},
+    {"--store-dir", "DIR", "keep the platform store's account (products, transactions) in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.storeDir = v).empty(); }},
     {"--print-device-id", nullptr, "print the device identifier and quit",
      [](HostOptions& o, const std::string&, std::string&) { return o.printDeviceId = true; }},
     {"--contact-sheet", "ID", "show the atlas of image resource ID with its quads outlined and numbered",
@@ -349,12 +351,17 @@ std::string usageText() {
       "  alert-answer N|TEXT   open-url URL   push JSON   orientation landscape|portrait\n"
       "  tap X Y   swipe X1 Y1 X2 Y2 FRAMES   quit\n"
       "  until screen N | popup NAME | trace TEXT [within FRAMES]\n"
+      "  store answer purchased|deferred|cancelled|failed CODE TEXT   store approve\n"
+      "  store payments on|off   store products ok|empty|fail TEXT   store restore ok|failed TEXT|cancelled\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
       "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
       "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
       "index of its button (0 is the cancel button), or the text typed into its field. Alerts\n"
       "take the queued answers in order; one without an answer is cancelled (a window shows\n"
       "alerts without a field itself).\n"
+      "'store' sets the platform store's next answers: the next payment's outcome (purchased unless\n"
+      "set), approves the deferred payments, allows payments or not, and answers product requests\n"
+      "and restores as given.\n"
       "'tap' puts a finger down and lifts it at the next tick; 'swipe' moves it over FRAMES ticks\n"
       "and lifts it at the one after; later lines run meanwhile ('wait' or 'until' lets the gesture\n"
       "play), a second gesture waits for the first. 'until' holds the later lines until the root's\n"
@@ -370,6 +377,7 @@ void applyPlatformOptions(const HostOptions& options) {
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
   if (!options.keychainDir.empty()) Platform::setKeychainDirectory(options.keychainDir);
   if (!options.pasteboardDir.empty()) Platform::setPasteboardDirectory(options.pasteboardDir);
+  if (!options.storeDir.empty()) Platform::setStoreDirectory(options.storeDir);
   if (options.seed) QvF::Random::seed(*options.seed);
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
   if (!options.country.empty()) Platform::setCountryCode(options.country);

@@ -38,6 +38,7 @@ struct HostOptions {
   bool blitz = false;
   std::string keychainDir;
   std::string pasteboardDir;
+  std::string storeDir;  // the platform store's account
   bool printDeviceId = false;
   // A resource id whose atlas is shown with its quads outlined and numbered, for checking art.
   std::optional<int32_t> contactSheet;
