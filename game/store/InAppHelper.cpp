@@ -11,6 +11,7 @@
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSales.h"
+#include "game/store/StoreXMLParser.h"
 #include "game/store/StoreSeams.h"
 #include "platform/SavedFile.h"
 #include "platform/UserDefaults.h"
