@@ -25,7 +25,7 @@ inclusive() {
 
 ratios=()
 index=0
-while output=$("$levelrun" --pack "$pack" --level "$index" --frames 0 2>/dev/null); do
+while output=$("$levelrun" --pack "$pack" --level "$index" --frames 1 2>/dev/null); do
   name=$(printf '%s\n' "$output" | sed -n 's/^level //p')
   script="$solutions/${name%.xml}.txt"
   index=$((index + 1))

@@ -47,7 +47,14 @@ bool PrefsOverlay::parse(const std::string& text, const std::string& path, std::
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value values;
   std::string reason;
-  if (!reader->parse(text.data(), text.data() + text.size(), &values, &reason)) {
+  bool parsed = false;
+  // Past the nesting limit the reader throws rather than answering false.
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &values, &reason);
+  } catch (const Json::Exception& fault) {
+    reason = fault.what();
+  }
+  if (!parsed) {
     for (char& c : reason) c = c == '\n' ? ' ' : c;
     error = path + " is not JSON: " + reason;
     while (!error.empty() && error.back() == ' ') error.pop_back();

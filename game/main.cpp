@@ -1,5 +1,6 @@
 // krel2: the game on this machine's window, or headless with --headless (krel2 --help).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/map/MapDump.h"
 #include "game/map/MapStructure.h"
 #include "game/PrefsOverlay.h"
+#include "game/level/model/MapLoader.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/ServerConfigManager.h"
 #include "qvframework/resources/FileFetcher.h"
@@ -38,6 +40,27 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   ServerConfigManager::setServerUrl(options.configUrl);
 }
 
+// A --bundle-dir that cannot hold the game's assets: missing, not a folder, or empty. The
+// reason, or empty when the folder may be used.
+std::string unusableBundle(const std::string& folder) {
+  std::error_code fault;
+  if (!std::filesystem::exists(folder, fault)) return "no such folder";
+  if (!std::filesystem::is_directory(folder, fault)) return "is not a folder";
+  if (std::filesystem::is_empty(folder, fault) || fault) return fault ? fault.message() : "is an empty folder";
+  return "";
+}
+
+// The packs hold level L of pack P (both from 1): the bundle's list names it and its file is there.
+bool packsHoldLevel(int32_t pack, int32_t level) {
+  QvAutoreleasePool::drain(false);
+  QvMapLoader* loader = QvMapLoader::create(QvString::createWithStdString("krel2"), nullptr);
+  // The lists number packs from 1, as the option does.
+  QvString* name = loader->getMapName(pack, level - 1);
+  const bool held = name && loader->getMapData(name);
+  QvAutoreleasePool::drainAndRelease();
+  return held;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +86,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   Krel2Application::layPrefsOver(overlay);
+  if (const std::string reason = options.bundleDir.empty() ? "" : unusableBundle(options.bundleDir); !reason.empty()) {
+    std::fprintf(stderr, "krel2: --bundle-dir %s: %s\n", options.bundleDir.c_str(), reason.c_str());
+    return 2;
+  }
   applyPlatformOptions(options);
+  if (options.playPack > 0 && !packsHoldLevel(options.playPack, options.playLevel)) {
+    std::fprintf(stderr, "krel2: --play %d-%d: the packs hold no such level\n", options.playPack, options.playLevel);
+    return 2;
+  }
   if (options.blitz) BlitzHelper::setBlitzEnabled(true);
   applyServerOptions(options);
   if (options.printDeviceId) {
@@ -79,12 +110,24 @@ int main(int argc, char** argv) {
     Preferences::sharedInstance = newPlayer;
     const MapStructure& map = MapStructure::instance();
     std::fputs(dumpMap(map).c_str(), stdout);
-    if (!options.mapPath.empty()) std::fputs(dumpPath(map, options.mapPath[0], options.mapPath[1]).c_str(), stdout);
+    int status = 0;
+    if (!options.mapPath.empty()) {
+      const std::string unknown = !map.getNode(options.mapPath[0]) ? options.mapPath[0]
+                                  : !map.getNode(options.mapPath[1]) ? options.mapPath[1]
+                                                                     : "";
+      if (unknown.empty()) {
+        std::fputs(dumpPath(map, options.mapPath[0], options.mapPath[1]).c_str(), stdout);
+      } else {
+        std::fprintf(stderr, "krel2: --path %s %s: %s names no node of the map\n", options.mapPath[0].c_str(),
+                     options.mapPath[1].c_str(), unknown.c_str());
+        status = 2;
+      }
+    }
     MapStructure::resetInstance();
     Preferences::sharedInstance = nullptr;
     qvClear(newPlayer);
     QvAutoreleasePool::drainAndRelease();
-    return 0;
+    return status;
   }
   Platform::checkSaveFolder(Platform::dataDirectory(), "data folder");
   QvF::Application::setFactory(&Krel2Application::create);

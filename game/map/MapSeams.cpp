@@ -23,7 +23,7 @@ Preferences* prefs() { return Preferences::sharedInstance; }
 std::vector<std::string>& calls() { return ServiceStandIns::calls(); }
 
 void incrementInt(QvString* key) {
-  if (prefs()) prefs()->setInt(prefs()->getInt(key) + 1, key, false);
+  if (prefs()) prefs()->addToInt(key);
 }
 
 void logEvent(const char* event, const EventParams& params) {

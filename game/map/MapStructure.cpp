@@ -380,7 +380,10 @@ bool MapStructure::isFirstGateOpened() const {
 }
 
 LevelNode* MapStructure::getLevelNode(int32_t pack, int32_t level) const {
-  GraphNode* node = getNode(QvString::format("%1-%2", pack + 1, level + 1)->toStdString());
+  // Saved places may hold any number; the map's numbers are 1-based and so never negative.
+  if (pack < 0 || level < 0) return nullptr;
+  const std::string id = std::to_string(int64_t{pack} + 1) + "-" + std::to_string(int64_t{level} + 1);
+  GraphNode* node = getNode(id);
   return node && node->getType() == GraphNode::kLevel ? static_cast<LevelNode*>(node) : nullptr;
 }
 

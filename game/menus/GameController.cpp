@@ -487,7 +487,7 @@ void GameController::onRestart(int32_t reason) {
   if (restartCostsEnergy(reason)) {
     EnergyHelper::spendOne();
     RoadTrace::energySpent(EnergyHelper::getCurrent());
-    if (prefs()) prefs()->setInt(prefs()->getInt(PREFS_LOSE_SEQUENCE_COUNTER) + 1, PREFS_LOSE_SEQUENCE_COUNTER, false);
+    if (prefs()) prefs()->addToInt(PREFS_LOSE_SEQUENCE_COUNTER);
   }
   traceLine("restart " + levelName() + " reason " + std::to_string(reason));
   if (reason == 7) autoReplay = 0;

@@ -27,7 +27,7 @@ Preferences* prefs() { return Preferences::sharedInstance; }
 SoundMgr* sounds() { return dynamic_cast<SoundMgr*>(QvF::installedSoundService()); }
 
 void raise(QvString* key) {
-  if (prefs()) prefs()->setInt(prefs()->getInt(key) + 1, key, false);
+  if (prefs()) prefs()->addToInt(key);
 }
 
 // Holds the continuation of an ad step until the ad logic says the ad has ended; then the

@@ -115,8 +115,7 @@ bool GameController::runFirstFrameTutorials() {
     missionPopupPending = false;
     placePopup(Krel2Popup::createLevelPopup6(this), kMissionSuggestionSlot);
     hud->expandPowerList();
-    const int32_t times = prefs()->getInt(COUNTER_USE_POWERUP_POPUP) + 1;
-    prefs()->setInt(times, COUNTER_USE_POWERUP_POPUP, false);
+    const int32_t times = prefs()->addToInt(COUNTER_USE_POWERUP_POPUP);
     RoadTrace::analytics("CUSTOM_MISSION2POPUP_SHOWN", {{"times", std::to_string(times)}});
     return true;
   }
@@ -153,13 +152,13 @@ void GameController::planFruitTutorials() {
   const int32_t node = ProgressMap::current().currentLevelNumber();
   if (GameState::instance().getMode() != 1 || node <= 0 || !prefs()) return;
   Preferences& p = *prefs();
-  if (p.getInt(PREFS_LAST_FRUIT_MISSION) - 1 == node) {
-    p.setInt(p.getInt(PREFS_USE_POWERUP_COUNTER) + 1, PREFS_USE_POWERUP_COUNTER, false);
+  if (static_cast<int64_t>(p.getInt(PREFS_LAST_FRUIT_MISSION)) - 1 == node) {
+    p.addToInt(PREFS_USE_POWERUP_COUNTER);
   } else {
     p.setInt(node + 1, PREFS_LAST_FRUIT_MISSION, false);
     p.setInt(0, PREFS_USE_POWERUP_COUNTER, false);
     p.setBool(false, PREFS_FRUIT_MISSION_COMPLETED_OR_POWERUPS, false);
-    p.setInt(p.getInt(PREFS_FRUIT_MISSION_BEFORE_POPUP) - 1, PREFS_FRUIT_MISSION_BEFORE_POPUP, false);
+    p.addToInt(PREFS_FRUIT_MISSION_BEFORE_POPUP, -1);
   }
   const int32_t attempts = p.getInt(PREFS_USE_POWERUP_COUNTER);
   const bool medal = ProgressPrefs::hasMedal(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), 1);

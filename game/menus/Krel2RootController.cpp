@@ -163,7 +163,7 @@ Krel2RootController* Krel2RootController::init() {
   InAppHelper::instance()->initPurchases();
   Preferences* store = prefs();
   if (!store) return this;
-  store->setInt(store->getInt(PREFS_SESSION_COUNT) + 1, PREFS_SESSION_COUNT, false);
+  store->addToInt(PREFS_SESSION_COUNT);
   const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
@@ -317,7 +317,7 @@ void Krel2RootController::createLevelScreen() {
     // The level loader of the level screen's issue loads this level.
     const int32_t pack = prefs() ? prefs()->getInt(PREFS_CURRENT_PACK) : 0;
     const int32_t level = prefs() ? prefs()->getInt(PREFS_CURRENT_LEVEL) : 0;
-    SeamLog::record("QvMapLoader", "load " + std::to_string(pack + 1) + " " + std::to_string(level));
+    SeamLog::record("QvMapLoader", "load " + std::to_string(int64_t{pack} + 1) + " " + std::to_string(level));
   }
   if (pauseGameWhenCreated) {
     if (LevelScreen* screen = levelScreen()) screen->requestPause();

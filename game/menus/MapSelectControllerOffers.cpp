@@ -33,9 +33,7 @@ QvString* product(const char* shortKey) { return makeProductId(QvString::createW
 
 // One more on the counter; the new count.
 int32_t countUp(QvString* key) {
-  const int32_t count = prefs()->getInt(key) + 1;
-  prefs()->setInt(count, key, false);
-  return count;
+  return prefs()->addToInt(key);
 }
 
 void logTimes(const char* event, QvString* counter) {

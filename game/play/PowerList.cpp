@@ -116,12 +116,8 @@ void PowerList::createButtons(BaseElement* parent, PowerListDelegate* delegate, 
     naLabel->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     naLabel->color = RGBAColor{1, 0, 0, 1};
     naLabel->visible = !hintAvailable;
-    // Kept only where a slot holds it: an unowned label is gone with the autorelease pool.
-    if (BaseElement* iconSlot = hintButton->getChildWithName(U"_container_icon"_qs)) {
-      iconSlot->addChild(naLabel);
-    } else {
-      naLabel = nullptr;
-    }
+    // Shown where the art gives the button an icon slot; held either way, and let go in dealloc.
+    if (BaseElement* iconSlot = hintButton->getChildWithName(U"_container_icon"_qs)) iconSlot->addChild(naLabel);
   }
 
   storeButton = createListButton(nullptr, delegate, kStoreSlot + shift, kStoreId, kStorePress, kStoreRelease, this,

@@ -50,7 +50,7 @@ void ResultScreen::showChompelBox() {
   addChild(box);
   Preferences* prefs = Preferences::sharedInstance;
   if (prefs && !prefs->getBool(ANLTCS_ARRIVINGSOON_BOX_PRESSED)) {
-    prefs->setInt(prefs->getInt(ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown) + 1,
-                  ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown, true);
+    prefs->addToInt(ANLTCS_LEVWONSCR_ARRIVINGSOON_SHOWN_times_shown);
+    prefs->save();
   }
 }

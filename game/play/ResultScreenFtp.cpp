@@ -237,8 +237,8 @@ void ResultScreenFtp::offerHint() {
   hintLayer->stopAllTimelines();
   hintLayer->playTimeline(kHintScene);
   if (delegate) delegate->onResultScreenEvent(kHintOffered);
-  const int32_t times = prefs() ? prefs()->getInt(PREFS_COUNTER_HINTS_RESULT) + 1 : 1;
-  if (prefs()) prefs()->setInt(times, PREFS_COUNTER_HINTS_RESULT, true);
+  const int32_t times = prefs() ? prefs()->addToInt(PREFS_COUNTER_HINTS_RESULT) : 1;
+  if (prefs()) prefs()->save();
   QvString* text = getResourceString((kStringsFile << 16) | (mode == 0 ? kHintStringClassic : kHintStringChallenge));
   hintText = RichText::createFittingWithImages(text ? text : U""_qs, kHintFont, kHintFont, hintTextWidth(),
                                                kHintMaxHeight, 0.5f, 1.0f, {});

@@ -153,7 +153,7 @@ void Krel2Preferences::setPushToken(QvString* token) { setString(token, PREFS_PU
 QvString* Krel2Preferences::getPushToken() { return getString(PREFS_PUSH_TOKEN); }
 
 void Krel2Preferences::incrementAdPopupViews() {
-  setInt((getInt(PREFS_DISABLE_AD_POPUP_VIEWS) + 1) % kAdPopupViewsWrap, PREFS_DISABLE_AD_POPUP_VIEWS, false);
+  setInt(addToInt(PREFS_DISABLE_AD_POPUP_VIEWS) % kAdPopupViewsWrap, PREFS_DISABLE_AD_POPUP_VIEWS, false);
 }
 
 int32_t Krel2Preferences::getAdPopupViews() { return getInt(PREFS_DISABLE_AD_POPUP_VIEWS); }

@@ -331,7 +331,7 @@ void onLevelWon(int32_t pack, int32_t level) {
   if (!isLevel(pack, level)) return;
   changeLevelFlag(pack, level, kWonBit, true);
   QvString* times = Krel2Preferences::makeKey(PREFS_TIMES_WON, pack, level);
-  prefs()->setInt(prefs()->getInt(times) + 1, times, false);
+  prefs()->addToInt(times);
   ProgressMap::current().unlockLevel(pack, level);
 }
 

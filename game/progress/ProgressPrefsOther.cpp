@@ -112,8 +112,8 @@ void addMoneySpent(float amount) { prefs()->setFloat(getMoneySpent() + amount, P
 void setFreeSuperpowersHash(QvString* hash) { prefs()->setString(hash, PREFS_FREE_SP_HASH, true); }
 
 int32_t getInt(QvString* key) { return prefs()->getInt(key); }
-void incrementInt(QvString* key) { prefs()->setInt(prefs()->getInt(key) + 1, key, false); }
-void decrementInt(QvString* key) { prefs()->setInt(prefs()->getInt(key) - 1, key, false); }
+void incrementInt(QvString* key) { prefs()->addToInt(key); }
+void decrementInt(QvString* key) { prefs()->addToInt(key, -1); }
 void resetInt(QvString* key) { prefs()->setInt(0, key, false); }
 
 int32_t getPowerupsUsed() {

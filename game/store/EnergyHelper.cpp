@@ -82,7 +82,7 @@ bool EnergyHelper::spend(int32_t n) {
   if (current == prefs()->getInt(ENERGY_MAX_POOL)) prefs()->setDouble(currentTimeSeconds(), ENERGY_TIMESTAMP, false);
   setCurrent(static_cast<int64_t>(current) - n);
   notifyChanged();
-  if (current == n) prefs()->setInt(prefs()->getInt(ENERGY_WAS_ZERO) + 1, ENERGY_WAS_ZERO, false);
+  if (current == n) prefs()->addToInt(ENERGY_WAS_ZERO);
   return true;
 }
 

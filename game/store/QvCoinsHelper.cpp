@@ -52,7 +52,7 @@ void QvCoinsHelper::increment(int32_t amount, bool countAsBought, const std::str
 void QvCoinsHelper::consume(int32_t amount, const std::string& reason) {
   PurchaseHelper::consume(coins(), amount);
   Preferences* prefs = Preferences::sharedInstance;
-  prefs->setInt(prefs->getInt(NUMBER_OF_SOFT_PURCHASES) + 1, NUMBER_OF_SOFT_PURCHASES, false);
+  prefs->addToInt(NUMBER_OF_SOFT_PURCHASES);
   report(kCoinsSpentEvent, amount);
   logChange("COINS_MONEY_SPENT", reason, amount);
 }

@@ -1,5 +1,6 @@
 #include "qvframework/core/Preferences.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,15 @@ Preferences* Preferences::sharedInstance = nullptr;
 Preferences* Preferences::init() {
   QvObject::init();
   sharedInstance = this;
-  QvString* launches = U"PREFS_LAUNCHES_COUNT"_qs;
-  // A saved count at the largest int stays there rather than wrapping to a negative one.
-  const int32_t saved = getInt(launches);
-  setInt(saved < std::numeric_limits<int32_t>::max() ? saved + 1 : saved, launches, false);
+  addToInt(U"PREFS_LAUNCHES_COUNT"_qs);
   return this;
+}
+
+int32_t Preferences::addToInt(QvString* key, int64_t amount) {
+  const int64_t sum = static_cast<int64_t>(getInt(key)) + std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX);
+  const auto count = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+  setInt(count, key, false);
+  return count;
 }
 
 void Preferences::dealloc() {

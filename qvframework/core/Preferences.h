@@ -32,6 +32,9 @@ class Preferences : public QvObject {
   virtual void removeKey(QvString* key, bool commit);
   virtual void removeAll(bool commit);
   virtual int32_t getInt(QvString* key);
+  // Adds amount to a saved count, held at the ends of the int range rather than wrapping (a
+  // saved file may hold any number); the new count, not committed.
+  int32_t addToInt(QvString* key, int64_t amount = 1);
   virtual int64_t getInt64(QvString* key);
   virtual float getFloat(QvString* key);
   virtual double getDouble(QvString* key);
@@ -69,14 +72,17 @@ class Preferences : public QvObject {
     QvString* key = nullptr;  // retained
     Kind kind = kInt;
     bool setThisRun = false;  // by a setter, not only cached by a read
-    union {
+    // Zeroed through its widest member, so that a member read before it was written (the
+    // string's pointer) is null in every byte, whatever the compiler makes of braces.
+    union Value {
       int32_t i32;
-      int64_t i64;
+      int64_t i64 = 0;
       float f;
       double d;
       bool b;
       QvString* s;  // retained
-    } value = {0};
+    } value;
+    static_assert(sizeof(Value) == sizeof(int64_t), "the zeroed member covers the whole value");
   };
   // Ordered by the key's hash as a signed number; equal hashes stay in insertion order.
   using Cache = std::multimap<int32_t, Entry>;

@@ -468,11 +468,10 @@ inline void BaseElement::updateTimelines(float dt) {
       allIdle = allIdle && child->idle_ && child->parent == this;
       continue;
     } else {
-      {
-        // The child may take itself (or be taken) out of the tree while it updates.
-        const QvRef<BaseElement> keepAlive(child);
-        child->update(dt);
-      }
+      // The child may take itself (or be taken) out of the tree while it updates: it is read
+      // while still held here.
+      const QvRef<BaseElement> keepAlive(child);
+      child->update(dt);
       allIdle = allIdle && child->idle_ && child->parent == this;
     }
     if (!children) break;

@@ -12,6 +12,7 @@
 #include "game/map/MapDump.h"
 #include "game/map/MapStructure.h"
 #include "platform/Paths.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/XmlDom.h"
 
@@ -25,6 +26,9 @@ MapStructure& emptyMap() {
     if (!mkdtemp(folder)) __builtin_trap();
     Platform::setDataDirectory(folder);
     Platform::setBundleDirectory(folder);
+    // The map reads the player's progress from the store, as a new player's.
+    QvAutoreleasePool::drain(false);
+    (new Preferences())->init();
     return new MapStructure();
   }();
   return *map;

@@ -398,7 +398,7 @@ TEST_F(HeadlessRunTest, ARoadScriptEndsAtQuitAtAnUntilNotReachedOrAtItsBound) {
        "krel2: script line 2: until trace \"touch up\" not reached within 0 frames"},
       {"tap 320 480\n", "--script-bound 0.5", 1,
        "krel2: the script ended at line 1 without quit; stopped after 0.5 s of game time"},
-      {"wait 2\nquit\nwait 100\n", "", 0, ""},
+      {"wait 2\nquit\n\n# only comments may follow quit\n", "", 0, ""},
   };
   for (const auto& c : cases) {
     // The script comes on standard input, as a person types it.

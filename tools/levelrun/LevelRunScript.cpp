@@ -71,6 +71,10 @@ bool LevelRunScript::parse(const std::string& text, std::string& error) {
   int32_t lineNumber = 0;
   for (std::string line; std::getline(lines, line);) {
     ++lineNumber;
+    if (line.find('\0') != std::string::npos) {
+      error = "script line " + std::to_string(lineNumber) + ": holds a NUL byte";
+      return false;
+    }
     std::istringstream in(line);
     std::string first;
     if (!(in >> first) || first[0] == '#') continue;

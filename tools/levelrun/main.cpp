@@ -136,7 +136,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.mode = number;
     } else if (option == "--play-mode" && readCount(text, 0, 2, number)) {
       options.playMode = number;
-    } else if (option == "--frames" && readCount(text, 0, 10000000, number)) {
+    } else if (option == "--frames" && readCount(text, 1, 10000000, number)) {
       options.frames = number;
       options.framesGiven = true;
     } else if (option == "--seed" && readCount(text, 0, 2147483647, number)) {
@@ -180,6 +180,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (std::error_code fault; !options.mapsDir.empty() && !std::filesystem::is_directory(options.mapsDir, fault)) {
     error = "--maps-dir " + options.mapsDir + " is no folder";
+    return false;
+  }
+  // An empty folder would quietly hand every look-up to the bundle's maps.
+  if (std::error_code fault; !options.mapsDir.empty() && std::filesystem::is_empty(options.mapsDir, fault)) {
+    error = "--maps-dir " + options.mapsDir + " is an empty folder";
     return false;
   }
   if (!options.screenshot.empty() && options.window) {

@@ -27,7 +27,7 @@ names() {
   pack=0
   while :; do
     index=0
-    while output=$("$levelrun" --pack "$pack" --level "$index" --frames 0 2>&1); do
+    while output=$("$levelrun" --pack "$pack" --level "$index" --frames 1 2>&1); do
       printf '%s\n' "$output" | sed -n "s/^level /$pack $index /p"
       index=$((index + 1))
     done

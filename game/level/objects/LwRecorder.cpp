@@ -79,6 +79,7 @@ int32_t LwRecorder::parseReplay(const QvData* data) {
       return journal.status();
     case ReplayJournal::Verdict::kOtherLevel:
     case ReplayJournal::Verdict::kNotFinite:
+    case ReplayJournal::Verdict::kOutOfRange:
       journal.Clear();
       break;
     case ReplayJournal::Verdict::kMalformed:

@@ -19,6 +19,7 @@ enum class Verdict {
   kOtherLevel,  // a journal of another level file (signature differs)
   kNotWon,      // this level, but the play was not won
   kNotFinite,   // this level, but a position, angle or speed is infinite or not a number
+  kOutOfRange,  // this level, but a value is finite yet beyond what a level can produce
 };
 
 const char* describe(Verdict verdict);

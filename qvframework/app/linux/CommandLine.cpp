@@ -15,15 +15,29 @@ namespace QvF {
 namespace Linux {
 namespace {
 
-bool parseInteger(const std::string& text, int64_t minimum, int64_t& value, std::string& error) {
+// Counts and durations have bounds, so that no value keeps a headless run going past what it
+// asked for (a wrapped count, a bound that never comes).
+constexpr int64_t kMaxFrames = 10000000;
+constexpr double kMaxScriptBound = 3600;       // seconds of game time
+constexpr double kMinFixedDt = 0.0001, kMaxFixedDt = 10;  // seconds a frame
+
+// Only the number itself: strtoll and strtod would also take leading blanks or a plus.
+bool startsLikeANumber(const std::string& text, bool negative) {
+  return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.' || (negative && text[0] == '-'));
+}
+
+bool parseInteger(const std::string& text, int64_t minimum, int64_t& value, std::string& error,
+                  int64_t maximum = INT64_MAX) {
   errno = 0;
   char* end = nullptr;
   const long long parsed = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || parsed < minimum) {
+  if (!startsLikeANumber(text, minimum < 0) || *end != '\0' || errno == ERANGE || parsed < minimum ||
+      parsed > maximum) {
     error = "expects a whole number" +
-            std::string(minimum > 0    ? " above 0"
-                        : minimum == 0 ? " of 0 or more"
-                                       : "") +
+            (maximum < INT64_MAX ? " from " + std::to_string(minimum) + " to " + std::to_string(maximum)
+             : minimum > 0       ? std::string(" above 0")
+             : minimum == 0      ? std::string(" of 0 or more")
+                                 : std::string()) +
             ", not '" + text + "'";
     return false;
   }
@@ -31,12 +45,16 @@ bool parseInteger(const std::string& text, int64_t minimum, int64_t& value, std:
   return true;
 }
 
-bool parsePositiveNumber(const std::string& text, double& value, std::string& error) {
+bool parseNumberWithin(const std::string& text, double minimum, double maximum, double& value, std::string& error) {
   errno = 0;
   char* end = nullptr;
   const double parsed = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed) || parsed <= 0) {
-    error = "expects a number above 0, not '" + text + "'";
+  if (!startsLikeANumber(text, false) || *end != '\0' || errno == ERANGE || !std::isfinite(parsed) ||
+      parsed < minimum || parsed > maximum || parsed <= 0) {
+    char range[80];
+    std::snprintf(range, sizeof range, "a number above 0 and at most %g", maximum);
+    if (minimum > 0) std::snprintf(range, sizeof range, "a number from %g to %g", minimum, maximum);
+    error = std::string("expects ") + range + ", not '" + text + "'";
     return false;
   }
   value = parsed;
@@ -51,7 +69,7 @@ bool parseScreenshot(const std::string& text, HostOptions& options, std::string&
   }
   HostOptions::Screenshot shot;
   shot.path = text.substr(0, at);
-  if (!parseInteger(text.substr(at + 1), 1, shot.frame, error)) return false;
+  if (!parseInteger(text.substr(at + 1), 1, shot.frame, error, kMaxFrames)) return false;
   options.screenshots.push_back(shot);
   return true;
 }
@@ -71,11 +89,11 @@ const OptionSpec kOptions[] = {
     {"--headless", nullptr, "no window: draw off screen (no display needed)",
      [](HostOptions& o, const std::string&, std::string&) { return o.headless = true; }},
     {"--frames", "N", "quit after N frames",
-     [](HostOptions& o, const std::string& v, std::string& e) { return parseInteger(v, 1, o.frames, e); }},
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseInteger(v, 1, o.frames, e, kMaxFrames); }},
     {"--fixed-dt", "S", "advance the clock S seconds per frame (headless: 1/60)",
      [](HostOptions& o, const std::string& v, std::string& e) {
        double dt = 0;
-       if (!parsePositiveNumber(v, dt, e)) return false;
+       if (!parseNumberWithin(v, kMinFixedDt, kMaxFixedDt, dt, e)) return false;
        o.fixedDt = dt;
        return true;
      }},
@@ -83,7 +101,9 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.scriptPath = v).empty(); }},
     {"--script-bound", "S",
      "a headless run without --frames stops S seconds of game time after its script's last line (600), exit code 1",
-     [](HostOptions& o, const std::string& v, std::string& e) { return parsePositiveNumber(v, o.scriptBound, e); }},
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       return parseNumberWithin(v, 0, kMaxScriptBound, o.scriptBound, e);
+     }},
     {"--trace", nullptr, "print one line per call from the host into the engine",
      [](HostOptions& o, const std::string&, std::string&) { return o.trace = true; }},
     {"--screenshot", "FILE@FRAME", "write frame FRAME (1 = the first) as a PNG image",
@@ -240,8 +260,12 @@ const OptionSpec kOptions[] = {
     {"--dump-map", nullptr, "print the world map's nodes, ropes and solo items as read, and quit",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpMap = true; }},
     {"--path", "FROM TO", "with --dump-map, also the hero's path from node FROM to node TO",
-     [](HostOptions& o, const std::string& v, std::string&) {
+     [](HostOptions& o, const std::string& v, std::string& e) {
        const std::size_t space = v.find(' ');
+       if (space == std::string::npos || space == 0 || space + 1 == v.size()) {
+         e = "expects two node names FROM TO, not '" + v + "'";
+         return false;
+       }
        o.mapPath = {v.substr(0, space), v.substr(space + 1)};
        return true;
      }},
@@ -332,6 +356,10 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, s
       error = name + " " + (reason.empty() ? "needs " + std::string(spec->argument) : reason);
       return false;
     }
+  }
+  if (!options.mapPath.empty() && !options.dumpMap) {
+    error = "--path " + options.mapPath[0] + " " + options.mapPath[1] + " needs --dump-map";
+    return false;
   }
   return true;
 }

@@ -125,7 +125,7 @@ int Host::run() {
 }
 
 void Host::checkScriptBound() {
-  if (!options_.headless || options_.frames > 0 || script_.empty() || !script_.finished() || scriptExit_) return;
+  if (!options_.headless || options_.frames > 0 || options_.scriptPath.empty() || !script_.finished() || scriptExit_) return;
   ++ticksAfterScript_;
   if (static_cast<double>(ticksAfterScript_) * fixedDt_ < options_.scriptBound) return;
   char message[160];

@@ -21,11 +21,14 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 constexpr double kMaxSleep = 60;  // seconds
+// The most ticks a line may make the script wait or a gesture last: an hour at 60 a second, so
+// that no line keeps a headless run alive past what a script can mean.
+constexpr int64_t kMaxTicks = 216000;
 
 int64_t integerOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 float numberOf(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
-// Argument kinds: "int" any whole number, "count" 0 or more, "size" above 0, "num" any number,
+// Argument kinds: "int" any whole number, "count" 0 to kMaxTicks, "size" 1 to 16384, "num" any number,
 // "secs" 0 to 60 seconds, "rest" the rest of the line (a file name may hold spaces), "a|b|c"
 // one of the words.
 bool argumentFits(const std::string& kind, const std::string& text) {
@@ -45,7 +48,7 @@ bool argumentFits(const std::string& kind, const std::string& text) {
   }
   const long long value = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || errno == ERANGE) return false;
-  if (kind == "count") return value >= 0;
+  if (kind == "count") return value >= 0 && value <= kMaxTicks;
   if (kind == "size") return value > 0 && value <= 16384;
   return kind == "int";
 }
@@ -125,7 +128,7 @@ bool parseUntil(const std::string& rest, Arguments& arguments, std::string& erro
   const std::vector<std::string> words = splitWords(rest);
   if (words.size() >= 2 && words[words.size() - 2] == "within") {
     if (!argumentFits("count", words.back())) {
-      error = "'within' needs a count of frames, not '" + words.back() + "'";
+      error = "'within' needs a count of frames from 0 to " + std::to_string(kMaxTicks) + ", not '" + words.back() + "'";
       return false;
     }
     bound = words.back();
@@ -185,6 +188,16 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
   return false;
 }
 
+// The ticks a line makes later lines wait for at least: a wait's, a gesture's.
+int64_t ticksAskedFor(const Script::Command& command) {
+  switch (kCommands[command.spec].flow) {
+    case Flow::Tap: return 1;
+    case Flow::Swipe: return integerOf(command.arguments[4]) + 1;
+    case Flow::Plain: return std::string(kCommands[command.spec].name) == "wait" ? integerOf(command.arguments[0]) : 0;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 bool Script::load(const std::string& text, std::string& error) {
@@ -193,6 +206,10 @@ bool Script::load(const std::string& text, std::string& error) {
   waiting_ = 0;
   std::istringstream lines(text);
   int32_t number = 0;
+  int32_t quitLine = 0;
+  // The ticks the lines ask for, waits and gestures together: each within its bound, the whole
+  // script too.
+  int64_t ticks = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
     line = trimmed(line);
@@ -200,11 +217,20 @@ bool Script::load(const std::string& text, std::string& error) {
     Command command;
     command.line = number;
     std::string reason;
-    if (!parseLine(line, command, reason)) {
+    // A NUL would cut the line short where it is passed on as text.
+    if (line.find('\0') != std::string::npos) {
+      reason = "holds a NUL byte";
+    } else if (quitLine > 0) {
+      reason = "comes after the quit of line " + std::to_string(quitLine) + " and would never run";
+    } else if (parseLine(line, command, reason) && (ticks += ticksAskedFor(command)) > kMaxTicks) {
+      reason = "the script would take more than " + std::to_string(kMaxTicks) + " ticks by here";
+    }
+    if (!reason.empty()) {
       error = "line " + std::to_string(number) + ": " + reason;
       commands_.clear();
       return false;
     }
+    if (kCommands[command.spec].flow == Flow::Quit) quitLine = number;
     commands_.push_back(std::move(command));
   }
   return true;

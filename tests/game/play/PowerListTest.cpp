@@ -70,6 +70,20 @@ class PowerListTest : public PlayScreensTest {
   RecordingOwner owner;
 };
 
+// Without the HUD's element file the hint button has no icon slot: its NA label is still the
+// list's, follows the hint's availability and goes with the list (it leaked when let go).
+TEST_F(PowerListTest, WithoutTheHudArtTheHintLabelIsHeldAndFollowsTheHint) {
+  const int32_t hudArt[] = {ELEMENT_HUD, -1};
+  resources->manager->unloadResources(hudArt);
+  build();
+  ASSERT_NE(list->naLabel, nullptr);
+  EXPECT_EQ(list->naLabel->parent, nullptr);
+  for (const bool available : {false, true}) {
+    list->setHintAvailable(available);
+    EXPECT_EQ(list->naLabel->visible, !available);
+  }
+}
+
 TEST_F(PowerListTest, ButtonsByIdInTheirSlots) {
   struct Case {
     bool blitz;

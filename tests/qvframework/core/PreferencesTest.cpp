@@ -99,6 +99,37 @@ TEST_F(PreferencesTest, LaunchCountGrowsByOnePerStart) {
   }
 }
 
+// Saved counts may hold any number a file holds; adding to them never wraps.
+TEST_F(PreferencesTest, CountsSaturateAtTheEndsOfTheIntRange) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  const struct {
+    int32_t saved;
+    int64_t amount;
+    int32_t expected;
+  } cases[] = {
+      {0, 1, 1},
+      {41, -1, 40},
+      {kMax - 1, 1, kMax},
+      {kMax, 1, kMax},
+      {kMax - 2, 5, kMax},
+      {kMin, -1, kMin},
+      {kMin + 1, -3, kMin},
+      {kMin, kMax, -1},
+      {7, std::numeric_limits<int64_t>::max(), kMax},
+      {-7, std::numeric_limits<int64_t>::min(), kMin},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.saved) + " + " + std::to_string(c.amount));
+    platformStore().setInt32("COUNT", c.saved);
+    ASSERT_TRUE(platformStore().synchronize());
+    open();
+    EXPECT_EQ(prefs->addToInt(U"COUNT"_qs, c.amount), c.expected);
+    EXPECT_EQ(prefs->getInt(U"COUNT"_qs), c.expected);
+    prefs->save();
+    EXPECT_EQ(onDisk().getInt32("COUNT"), c.expected);
+  }
+}
+
 TEST_F(PreferencesTest, StoringTheSameStringAgainKeepsIt) {
   open();
   QvString* value = QvString::newCopy(U"hello"_qs);

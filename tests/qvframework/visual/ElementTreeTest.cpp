@@ -153,6 +153,17 @@ TEST_F(ElementTreeTest, UpdateRemovesMarkedChildrenAndSurvivesSelfRemoval) {
   EXPECT_EQ(root->getChild(2), nullptr);
   EXPECT_EQ(frozen->updates, 0);
   EXPECT_EQ(steady->updates, 1);
+
+  // Alone, every child before it idle: the pass still asks whether the child is idle, and must
+  // ask while it is held (the sanitizers and valgrind see a read of a freed child otherwise).
+  QvRef<BaseElement> lone(BaseElement::create());
+  Probe* alone = Probe::create(&deaths);
+  lone->addChild(alone);
+  alone->onUpdate = [parent = lone.get(), alone] { parent->removeChild(alone); };
+  QvAutoreleasePool::drainAndRelease();
+  lone->update(0.016f);
+  EXPECT_EQ(deaths, 3);
+  EXPECT_EQ(lone->getChild(0), nullptr);
 }
 
 // The pass reads the children's slots straight from the array: whatever a child's update does to

@@ -133,8 +133,26 @@ TEST(ReplayJournalTest, Verdicts) {
   nanSwipe.mutable_events(1)->set_angle(nan);
   RecordLw::Journal nanNotWon = nanPosition;
   nanNotWon.set_status(0);
+  // Finite values no level can produce decide the play as surely as NaN; the edge of the
+  // bounds is still a play.
   RecordLw::Journal largest = smallJournal();
   largest.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_y(std::numeric_limits<float>::max());
+  RecordLw::Journal farAway = smallJournal();
+  farAway.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_x(-1.0e30f);
+  RecordLw::Journal atTheEdge = smallJournal();
+  atTheEdge.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_x(-1000.0f);
+  RecordLw::Journal tooFast = smallJournal();
+  tooFast.mutable_snapshots(0)->mutable_objects(0)->mutable_state()->set_velocityx(1.0e9f);
+  RecordLw::Journal spinning = smallJournal();
+  spinning.mutable_snapshots(0)->mutable_objects(0)->add_extrastates()->set_angularvelocity(-5000.0f);
+  RecordLw::Journal swipeFarOff = smallJournal();
+  swipeFarOff.mutable_events(1)->set_x(3.0e38f);
+  RecordLw::Journal eventInAYear = smallJournal();
+  eventInAYear.mutable_events(0)->set_frame(2000000000);
+  RecordLw::Journal snapshotBeforeTheStart = smallJournal();
+  snapshotBeforeTheStart.mutable_snapshots(0)->set_frame(-5);
+  RecordLw::Journal hugeButNaNToo = farAway;
+  hugeButNaNToo.mutable_events(1)->set_angle(nan);
   // An event lacking its frame: the star's frame field dropped by hand.
   std::string eventWithoutFrame = bytesOf({0x0A, 0x20}) + kSignature +
                                   bytesOf({0x10, 0x02, 0x22, 0x04, 0x10, 0x07, 0x30, 0x02});
@@ -166,7 +184,16 @@ TEST(ReplayJournalTest, Verdicts) {
       {"NaN in a play not won", nanNotWon.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
       {"NaN of another level", nanPosition.SerializeAsString(), "fedcba9876543210fedcba9876543210",
        ReplayJournal::Verdict::kOtherLevel},
-      {"largest finite float", largest.SerializeAsString(), kSignature, ReplayJournal::Verdict::kAccepted},
+      {"largest finite float", largest.SerializeAsString(), kSignature, ReplayJournal::Verdict::kOutOfRange},
+      {"1e30 m away", farAway.SerializeAsString(), kSignature, ReplayJournal::Verdict::kOutOfRange},
+      {"at the edge of the bounds", atTheEdge.SerializeAsString(), kSignature, ReplayJournal::Verdict::kAccepted},
+      {"faster than a step allows", tooFast.SerializeAsString(), kSignature, ReplayJournal::Verdict::kOutOfRange},
+      {"further body spinning", spinning.SerializeAsString(), kSignature, ReplayJournal::Verdict::kOutOfRange},
+      {"swipe far off", swipeFarOff.SerializeAsString(), kSignature, ReplayJournal::Verdict::kOutOfRange},
+      {"event in a year", eventInAYear.SerializeAsString(), kSignature, ReplayJournal::Verdict::kOutOfRange},
+      {"snapshot before the start", snapshotBeforeTheStart.SerializeAsString(), kSignature,
+       ReplayJournal::Verdict::kOutOfRange},
+      {"huge and NaN", hugeButNaNToo.SerializeAsString(), kSignature, ReplayJournal::Verdict::kNotFinite},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

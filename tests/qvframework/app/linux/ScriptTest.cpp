@@ -91,7 +91,7 @@ TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
 
 TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"resign\njump\n", "line 2: unknown command 'jump'"},
@@ -133,6 +133,18 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       {"until trace", "line 1: unknown condition"},
       {"until screen 3 within -1", "line 1: 'within' needs a count"},
       {"until trace x within soon", "line 1: 'within' needs a count"},
+      // Past the bounds of a count, a gesture or a wait: no line keeps a run going for ever.
+      {"wait 216001", "line 1: 'wait 216001' does not fit: wait count"},
+      {"wait 9223372036854775807", "line 1:"},
+      {"swipe 0 0 10 10 16385", "line 1:"},
+      {"until screen 3 within 216001", "line 1: 'within' needs a count of frames from 0 to 216000"},
+      {"until trace x within 1000000000000", "line 1: 'within' needs a count"},
+      {"wait 216000\ntap 1 1\n", "line 2: the script would take more than 216000 ticks by here"},
+      {"wait 200000\nback\nswipe 0 0 9 9 16000\n", "line 3: the script would take more"},
+      // Lines after quit would never run; a NUL would cut a line short.
+      {"wait 1\nquit\nresign\n", "line 3: comes after the quit of line 2 and would never run"},
+      {"quit\n\n# fine\nwait 2", "line 4: comes after the quit of line 1"},
+      {std::string("wait 1\nback\0\n", 13), "line 2: holds a NUL byte"},
   };
   for (const auto& c : cases) {
     Script script;
@@ -174,14 +186,14 @@ TEST(ScriptTest, UntilHoldsLaterLinesUntilItsConditionHolds) {
   for (const auto& c : cases) {
     Script script;
     std::string error;
-    ASSERT_TRUE(script.load(std::string("back\n") + c.condition + "\nquit\nresign\n", error)) << error;
+    ASSERT_TRUE(script.load(std::string("back\n") + c.condition + "\nquit\n", error)) << error;
     Recorder target;
     script.tick(target);
     script.tick(target);
     EXPECT_THAT(target.calls, ElementsAre("back")) << c.condition;
     c.arrange(target);
     script.tick(target);
-    EXPECT_THAT(target.calls, ElementsAre("back", "end 0")) << c.condition << ": quit ends the run, resign never runs";
+    EXPECT_THAT(target.calls, ElementsAre("back", "end 0")) << c.condition << ": quit ends the run";
     EXPECT_TRUE(script.finished());
     script.tick(target);
     EXPECT_EQ(target.calls.size(), 2u);
