@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <thread>
 
 #include "platform/Alerts.h"
+#include "platform/FileSystem.h"
 #include "platform/LocalNotifications.h"
 #include "platform/UrlOpener.h"
 #include "qvframework/app/Application.h"
@@ -288,6 +290,15 @@ void Host::loseFocus() {
 
 void Host::frameDrawn() {
   ++framesDrawn_;
+  if (crawl_.watching()) {
+    // The processor time the program took for the frame (all its threads), which a busy
+    // machine does not stretch as it does the wall time.
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    const double now = static_cast<double>(used.tv_sec) + used.tv_nsec * 1e-9;
+    crawl_.observeFrame(lastFrameDrawn_ > 0 ? now - lastFrameDrawn_ : 0);
+    lastFrameDrawn_ = now;
+  }
   for (auto it = shots_.begin(); it != shots_.end();) {
     if (it->frame != framesDrawn_) {
       ++it;
@@ -402,6 +413,20 @@ int32_t Host::scriptActiveScreen() {
 bool Host::scriptPopupShown(const std::string& name) {
   const RoadProbe* probe = RoadProbe::installed();
   return probe && probe->isPopupShown(name);
+}
+
+void Host::scriptCrawlDump(const std::string& path) {
+  if (!Platform::writeFileAtomically(path, crawl_.describe())) {
+    shotErrors_.push_back("crawl dump " + path + " could not be written");
+  }
+}
+
+bool Host::scriptControlCentre(const std::string& label, float& x, float& y) {
+  const std::optional<CrawlControl> control = crawl_.findControl(label);
+  if (!control) return false;
+  x = control->rect.x + control->rect.width / 2;
+  y = control->rect.y + control->rect.height / 2;
+  return true;
 }
 
 void Host::scriptEnd(int32_t exitCode, const std::string& message) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qvframework/app/CrawlProbe.h"
 #include "qvframework/app/linux/CommandLine.h"
 #include "qvframework/app/linux/LifeCycle.h"
 #include "qvframework/app/linux/Script.h"
@@ -69,6 +70,9 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   int32_t scriptActiveScreen() override;
   bool scriptPopupShown(const std::string& name) override;
   void scriptEnd(int32_t exitCode, const std::string& message) override;
+  void scriptCrawlWatch() override { crawl_.watch(); }
+  void scriptCrawlDump(const std::string& path) override;
+  bool scriptControlCentre(const std::string& label, float& x, float& y) override;
   // A headless run whose script has ended without quit stops after its bound of game time.
   void checkScriptBound();
 
@@ -106,6 +110,9 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   double nextDeadline_ = 0;
   bool mouseDown_ = false;
   std::vector<PendingShot> shots_;
+  // The crawler's view of the frames (only a script asks for it).
+  CrawlProbe crawl_;
+  double lastFrameDrawn_ = 0;
   std::vector<std::string> shotErrors_;
   std::optional<int32_t> scriptExit_;
   int64_t ticksAfterScript_ = 0;

@@ -57,7 +57,7 @@ bool argumentFits(const std::string& kind, const std::string& text) {
 using Run = int64_t (*)(ScriptTarget&, const Arguments&);
 
 // Commands that change the script's own course; Script::run carries them out.
-enum class Flow { Plain, Tap, Swipe, Until, Quit };
+enum class Flow { Plain, Tap, TapControl, Swipe, Until, Quit };
 
 struct CommandSpec {
   const char* name;
@@ -101,11 +101,18 @@ const CommandSpec kCommands[] = {
     {"store", "rest", [](ScriptTarget&, const Arguments& a) { return Platform::Store::runCommand(a[0]), int64_t{0}; }},
     {"alert-answer", "rest",
      [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
+    // The crawler's (tools/crawl): gather what every frame draws; write the controls on top.
+    {"crawl-watch", "", [](ScriptTarget& t, const Arguments&) { return t.scriptCrawlWatch(), int64_t{0}; }},
+    {"crawl-dump", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptCrawlDump(a[0]), int64_t{0}; }},
     // Down now, up at the next tick.
     {"tap", "num num", nullptr, Flow::Tap},
+    // A tap at the centre of the control of that label where it is drawn now (the run stops
+    // when there is none): CLASS#ID 'NAME' "CAPTION", as the crawl's map names it.
+    {"tap-control", "rest", nullptr, Flow::TapControl},
     // Down at the start, one move a tick for FRAMES ticks to the end, up at the tick after.
     {"swipe", "num num num num size", nullptr, Flow::Swipe},
-    // screen N | popup NAME | trace TEXT [within FRAMES]: later lines wait until it holds.
+    // screen N | popup NAME | control LABEL | trace TEXT [within FRAMES]: later lines wait until
+    // it holds.
     {"until", "rest", nullptr, Flow::Until},
     {"quit", "", nullptr, Flow::Quit},
 };
@@ -142,9 +149,10 @@ bool parseUntil(const std::string& rest, Arguments& arguments, std::string& erro
   }
   const bool fits = (kind == "screen" && argumentFits("int", subject)) ||
                     (kind == "popup" && !subject.empty() && splitWords(subject).size() == 1) ||
-                    (kind == "trace" && !subject.empty());
+                    ((kind == "trace" || kind == "control") && !subject.empty());
   if (!fits) {
-    error = "unknown condition 'until " + rest + "': until screen N | popup NAME | trace TEXT [within FRAMES]";
+    error = "unknown condition 'until " + rest +
+            "': until screen N | popup NAME | control LABEL | trace TEXT [within FRAMES]";
     return false;
   }
   arguments = {kind, subject, bound};
@@ -273,7 +281,7 @@ void Script::tick(ScriptTarget& target) {
   while (next_ < commands_.size() && !ended_) {
     const Command& command = commands_[next_];
     const Flow flow = kCommands[command.spec].flow;
-    if ((flow == Flow::Tap || flow == Flow::Swipe) && !gesture_.empty()) return;
+    if ((flow == Flow::Tap || flow == Flow::TapControl || flow == Flow::Swipe) && !gesture_.empty()) return;
     ++next_;
     lastLine_ = command.line;
     run(command, target);
@@ -286,9 +294,17 @@ void Script::run(const Command& command, ScriptTarget& target) {
   switch (kCommands[command.spec].flow) {
     case Flow::Plain: waiting_ = kCommands[command.spec].run(target, a); break;
     case Flow::Tap:
-      target.scriptTouch("down", kGestureFinger, numberOf(a[0]), numberOf(a[1]));
-      gesture_.push_back({"up", numberOf(a[0]), numberOf(a[1])});
+      tap(target, numberOf(a[0]), numberOf(a[1]));
       break;
+    case Flow::TapControl: {
+      float x = 0, y = 0;
+      if (!target.scriptControlCentre(a[0], x, y)) {
+        end(target, 1, "script line " + std::to_string(command.line) + ": no control " + a[0] + " takes a press");
+        break;
+      }
+      tap(target, x, y);
+      break;
+    }
     case Flow::Swipe: {
       const float x1 = numberOf(a[0]), y1 = numberOf(a[1]), x2 = numberOf(a[2]), y2 = numberOf(a[3]);
       const int64_t frames = integerOf(a[4]);
@@ -317,11 +333,18 @@ void Script::run(const Command& command, ScriptTarget& target) {
   }
 }
 
+void Script::tap(ScriptTarget& target, float x, float y) {
+  target.scriptTouch("down", kGestureFinger, x, y);
+  gesture_.push_back({"up", x, y});
+}
+
 bool Script::untilHolds(ScriptTarget& target) {
   const Until& until = *until_;
-  const bool holds = until.kind == "screen"  ? target.scriptActiveScreen() == integerOf(until.subject)
-                     : until.kind == "popup" ? target.scriptPopupShown(until.subject)
-                                             : until.seen;
+  float x = 0, y = 0;
+  const bool holds = until.kind == "screen"    ? target.scriptActiveScreen() == integerOf(until.subject)
+                     : until.kind == "popup"   ? target.scriptPopupShown(until.subject)
+                     : until.kind == "control" ? target.scriptControlCentre(until.subject, x, y)
+                                               : until.seen;
   if (holds) {
     stopWatching();
     until_.reset();

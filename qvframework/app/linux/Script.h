@@ -38,6 +38,13 @@ class ScriptTarget {
   // whether a popup of that name is shown.
   virtual int32_t scriptActiveScreen() { return -1; }
   virtual bool scriptPopupShown(const std::string& /*name*/) { return false; }
+  // The crawler's hooks (a test tool): start gathering what each frame draws; write what the
+  // element tree shows, and what was gathered, to a file.
+  virtual void scriptCrawlWatch() {}
+  virtual void scriptCrawlDump(const std::string& /*path*/) {}
+  // The centre of the topmost control with this label (CrawlControl::label) that takes a press
+  // now; false when there is none.
+  virtual bool scriptControlCentre(const std::string& /*label*/, float& /*x*/, float& /*y*/) { return false; }
   // The script ends the run with this exit code (`quit` 0, an `until` not reached 1); the
   // message, when there is one, goes to standard error.
   virtual void scriptEnd(int32_t exitCode, const std::string& message) = 0;
@@ -85,13 +92,15 @@ class Script {
   };
   struct Until {
     int32_t line = 0;
-    std::string kind, subject;  // "screen" N, "popup" NAME or "trace" TEXT
+    std::string kind, subject;  // "screen" N, "popup" NAME, "control" LABEL or "trace" TEXT
     int64_t bound = 0, elapsed = 0;
     bool seen = false;  // a trace line with the text came
     int32_t watchId = 0;
   };
 
   void run(const Command& command, ScriptTarget& target);
+  // Down now, up at the next tick.
+  void tap(ScriptTarget& target, float x, float y);
   // True once the condition holds; ends the run when its bound has passed.
   bool untilHolds(ScriptTarget& target);
   void stopWatching();

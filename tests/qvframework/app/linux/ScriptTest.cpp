@@ -41,12 +41,18 @@ class Recorder : public QvF::Linux::ScriptTarget {
   void scriptOrientation(bool landscape) override { calls.push_back(landscape ? "landscape" : "portrait"); }
   int32_t scriptActiveScreen() override { return screen; }
   bool scriptPopupShown(const std::string& name) override { return name == popup; }
+  bool scriptControlCentre(const std::string& label, float& x, float& y) override {
+    if (label != control) return false;
+    x = 40, y = 60;
+    return true;
+  }
   void scriptEnd(int32_t exitCode, const std::string& message) override {
     calls.push_back("end " + std::to_string(exitCode) + (message.empty() ? "" : " " + message));
   }
   std::vector<std::string> calls;
   int32_t screen = -1;
   std::string popup;
+  std::string control;  // the one control shown, at (40, 60)
 };
 
 TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
@@ -174,6 +180,24 @@ TEST(ScriptTest, GesturesGoOnAtTheFollowingTicksWhileLaterLinesRun) {
                                    ElementsAre("touch up 1000 5 6")));
 }
 
+// tap-control taps where the control is drawn; without such a control the run ends naming the
+// line.
+TEST(ScriptTest, TapControlTapsTheControlWhereItIsDrawn) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.load("tap-control Button#2 'close'\nwait 1\ntap-control Button#9\nresign\n", error)) << error;
+  Recorder target;
+  target.control = "Button#2 'close'";
+  script.tick(target);
+  script.tick(target);
+  script.tick(target);
+  EXPECT_THAT(target.calls, ElementsAre("touch down 1000 40 60", "touch up 1000 40 60",
+                                        "end 1 script line 3: no control Button#9 takes a press"));
+  EXPECT_TRUE(script.finished());
+  Script bare;
+  EXPECT_FALSE(bare.load("tap-control\n", error));
+}
+
 TEST(ScriptTest, UntilHoldsLaterLinesUntilItsConditionHolds) {
   const struct {
     const char* condition;
@@ -181,6 +205,7 @@ TEST(ScriptTest, UntilHoldsLaterLinesUntilItsConditionHolds) {
   } cases[] = {
       {"until screen 7 within 5", [](Recorder& t) { t.screen = 7; }},
       {"until popup OutOfEnergyPopup", [](Recorder& t) { t.popup = "OutOfEnergyPopup"; }},
+      {"until control AnimatedButtonEx#0 \"7\" within 4", [](Recorder& t) { t.control = "AnimatedButtonEx#0 \"7\""; }},
       {"until trace \"popup shown Sale\" within 3", [](Recorder&) { RoadTrace::popupShown("SalePopup"); }},
   };
   for (const auto& c : cases) {
@@ -208,6 +233,7 @@ TEST(ScriptTest, AnUntilNotReachedEndsTheRunNamingItsLine) {
   } cases[] = {
       {"wait 1\nuntil screen 4 within 0\nquit\n", 2, "end 1 script line 2: until screen 4 not reached within 0 frames"},
       {"until popup StorePopup within 2\n", 3, "end 1 script line 1: until popup StorePopup not reached within 2 frames"},
+      {"until control Button#3 within 1\n", 2, "end 1 script line 1: until control Button#3 not reached within 1 frames"},
       {"until trace nothing like this\n", 1801,
        "end 1 script line 1: until trace \"nothing like this\" not reached within 1800 frames"},
   };

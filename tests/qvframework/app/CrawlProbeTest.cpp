@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qvframework/app/CrawlProbe.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/ui/Button.h"
+#include "qvframework/ui/Popup.h"
+#include "qvframework/visual/PrimitiveElements.h"
+#include "tests/qvframework/app/TestApplication.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// A button at (x, y) of 100 x 50 as a draw left it: its world matrix kept (the identity).
+Button* placedButton(BaseElement* parent, float x, float y, int32_t id, const char* name) {
+  Button* button = Button::createWithElements(BaseElement::create(), BaseElement::create(), id);
+  button->setSize(100, 50);
+  button->drawX = x, button->drawY = y;
+  button->worldMatrix = Matrix3x3{};
+  button->setName(QvString::createWithStdString(name));
+  parent->addChild(button);
+  return button;
+}
+
+class CrawlProbeTest : public ApplicationTest {
+ protected:
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    root = launched().rootController;
+  }
+  View* root = nullptr;
+  CrawlProbe probe;
+};
+
+// Controls are listed where they were drawn; a modal popup hides from the crawler every control
+// drawn before it (a touch cannot reach them), and says how much of it draws.
+TEST_F(CrawlProbeTest, AModalPopupLeavesOnlyItsOwnControlsOnTop) {
+  placedButton(root, 10, 20, 3, "below");
+  std::string dump = probe.describe();
+  EXPECT_THAT(dump, HasSubstr("control 10 20 100 50 up Button 3 \"below\" \"\"\n"));
+  EXPECT_THAT(dump, HasSubstr("frame 640 960\n"));
+
+  Popup* popup = Popup::create()->initWithSize({300, 200});
+  popup->setName(QvString::createWithStdString("Empty"));
+  root->addChild(popup);
+  placedButton(popup->getContent(), 200, 300, 0, "close");
+  dump = probe.describe();
+  EXPECT_THAT(dump, Not(HasSubstr("\"below\"")));
+  EXPECT_THAT(dump, HasSubstr("control 200 300 100 50 up Button 0 \"close\""));
+  // Holders and buttons draw nothing of their own.
+  EXPECT_THAT(dump, HasSubstr("popup Empty modal 0\n"));
+
+  popup->getContent()->addChild(RectangleElement::create());
+  EXPECT_THAT(probe.describe(), HasSubstr("popup Empty modal 1\n"));
+
+  popup->modal = false;
+  EXPECT_THAT(probe.describe(), HasSubstr("\"below\""));
+}
+
+// What a touch cannot reach is no control: hidden, or under an element that takes no touches.
+TEST_F(CrawlProbeTest, HiddenAndUntouchableControlsAreLeftOut) {
+  BaseElement* holder = BaseElement::create();
+  root->addChild(holder);
+  Button* button = placedButton(holder, 0, 0, 1, "inner");
+  for (const bool hidden : {false, true}) {
+    holder->visible = !hidden;
+    EXPECT_EQ(probe.describe().find("\"inner\"") != std::string::npos, !hidden);
+  }
+  holder->visible = true;
+  holder->setTouchMode(BaseElement::kTouchable, false);
+  EXPECT_THAT(probe.describe(), Not(HasSubstr("\"inner\"")));
+  holder->setTouchMode(BaseElement::kTouchable, true);
+  button->setState(Button::kBusy);
+  EXPECT_THAT(probe.describe(), HasSubstr("busy Button 1 \"inner\""));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The long road's script, made from the map document (as `krel2 --dump-map` prints it) and the
+// levels' solution scripts (assets/levels/solutions/P_LL.txt, levelrun's lines).
+namespace LongRoad {
+
+// A level node of the map, in the document's order.
+struct MapLevel {
+  std::string id;  // "P-L", 1-based as the map shows it
+  int number = 0;  // the number drawn on its node
+  int side = 0;    // 0 the main path, 1 a secret branch
+};
+
+// The level nodes of a `--dump-map` text, in document order.
+std::vector<MapLevel> mapLevels(const std::string& dumpMap);
+
+// A solution's touches as road script lines, timed from the level's start: "wait N" before
+// each gesture. Each levelrun gesture ("F tap X Y", "F swipe X1 Y1 X2 Y2 N") starts at level
+// frame F; a road gesture goes on while later lines run, so the wait after a swipe of N moves
+// is shorter by N. Empty with the reason in error for a script it cannot read.
+std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error);
+
+// One station of the road: from the map, the level's node where it is drawn, the hub's play,
+// the solution, the result's map button, back on the map (where the next level unlocks when
+// there is one).
+std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId);
+
+// The way from a launch on saved progress to the map: the menu, its Play.
+std::string toTheMap();
+
+// The file name of a level's solution ("1_07.txt" for 1-7).
+std::string solutionFile(const std::string& id);
+
+}  // namespace LongRoad

@@ -1,0 +1,155 @@
+// The long road: after a first launch, every level node of the map's main path up to
+// KREL2_LONG_ROAD_LAST (every one when empty) played from where it is drawn, with its solution,
+// killed and restarted at five seeded points on the way; nothing won is lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/UserDefaults.h"
+#include "tests/road/LongRoad.h"
+#include "tests/road/RoadFixture.h"
+#include "tests/road/TraceList.h"
+
+using namespace Road;
+
+namespace {
+
+const std::string kSolutionsDir = KREL2_SOLUTIONS_DIR;
+const std::string kLastLevel = KREL2_LONG_ROAD_LAST;
+constexpr int kKills = 5;
+constexpr unsigned kKillSeed = 1;
+
+// Where a run is killed: as soon as the trace line of a phase of a station's level begins.
+struct Kill {
+  std::size_t station;
+  std::string line;  // the beginning of the trace line
+};
+
+// Five stations and phases drawn by a seeded generator, in road order: the hub shown, the level
+// started (its energy spent), its result shown (the win saved).
+std::vector<Kill> seededKills(const std::vector<LongRoad::MapLevel>& road) {
+  std::vector<Kill> all;
+  for (std::size_t i = 0; i < road.size(); ++i) {
+    for (const char* phase : {"hub shown ", "level start ", "result shown "}) all.push_back({i, phase + road[i].id});
+  }
+  std::mt19937 random(kKillSeed);
+  std::shuffle(all.begin(), all.end(), random);
+  all.resize(std::min<std::size_t>(all.size(), kKills));
+  std::sort(all.begin(), all.end(), [](const Kill& a, const Kill& b) { return a.station < b.station; });
+  return all;
+}
+
+int pack(const std::string& id) { return std::stoi(id.substr(0, id.find('-'))) - 1; }
+int level(const std::string& id) { return std::stoi(id.substr(id.find('-') + 1)) - 1; }
+
+TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
+  const std::string dump =
+      "map: bundle copy, width 9400, 4 nodes\n"
+      "node 1-1 level side 0 index 0 number 1 at 140,600 children 1-2\n"
+      "node chest_1 chest side 1 index 0 at 770,430 children cartoon_1\n"
+      "node 2-1 level side 0 index 20 number 25 at 3090,600 children 2-2\n"
+      "node 1-21 level side 1 index 0 number 21 at 2670,220 children 1-22\n";
+  const std::vector<LongRoad::MapLevel> levels = LongRoad::mapLevels(dump);
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[1].id, "2-1");
+  EXPECT_EQ(levels[1].number, 25);
+  EXPECT_EQ(levels[2].side, 1);
+
+  std::string error;
+  // The road's own 1-2: a swipe at frame 60, the next 112 frames later, after its 6 moves.
+  EXPECT_EQ(LongRoad::solutionLines("# why\n60 swipe 420 200 520 200 6\n172 swipe 100 170 260 170 6\nexpect won stars 3\n",
+                                    error),
+            std::vector<std::string>({"wait 59", "swipe 420 200 520 200 6", "wait 106", "swipe 100 170 260 170 6"}));
+  EXPECT_EQ(error, "");
+  // A gesture before the one above has ended is refused.
+  EXPECT_TRUE(LongRoad::solutionLines("60 swipe 420 200 520 200 6\n62 tap 1 2\n", error).empty());
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  error.clear();
+  EXPECT_EQ(LongRoad::solutionLines("20 tap 600 660\n40 swipe 60 130 180 130 6\n", error),
+            std::vector<std::string>({"wait 19", "tap 600 660", "wait 20", "swipe 60 130 180 130 6"}));
+  EXPECT_TRUE(LongRoad::solutionLines("expect won stars 3\n", error).empty());
+  EXPECT_TRUE(LongRoad::solutionLines("10 swipe 1 2 3\n", error).empty());
+  EXPECT_EQ(LongRoad::solutionFile("2-7"), "2_07.txt");
+
+  const std::string station = LongRoad::levelStation(levels[1], {"wait 3", "tap 1 2"}, "2-2");
+  EXPECT_NE(station.find("tap-control AnimatedButtonEx#0 \"25\"\n"), std::string::npos) << station;
+  EXPECT_NE(station.find("until trace \"node unlocked 2-2\""), std::string::npos) << station;
+}
+
+TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
+  const RoadRun dump = krel2({"--dump-map"});
+  ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+  std::string mapText;
+  for (const std::string& line : dump.lines) mapText += line + "\n";
+  // The main path after the first launch's 1-1 and 1-2, to the last level asked for.
+  std::vector<LongRoad::MapLevel> road;
+  for (const LongRoad::MapLevel& each : LongRoad::mapLevels(mapText)) {
+    if (each.side != 0 || each.id == "1-1" || each.id == "1-2") continue;
+    road.push_back(each);
+    if (each.id == kLastLevel) break;
+  }
+  ASSERT_FALSE(road.empty());
+  std::vector<std::vector<std::string>> solutions;
+  for (const LongRoad::MapLevel& each : road) {
+    std::string error;
+    solutions.push_back(LongRoad::solutionLines(
+        Platform::readFile(kSolutionsDir + "/" + LongRoad::solutionFile(each.id)).value_or(""), error));
+    ASSERT_TRUE(error.empty()) << each.id << ": " << error;
+  }
+
+  const RoadRun first = walk("first-launch.txt");
+  ASSERT_EQ(first.exitCode, 0) << first.errors;
+
+  const std::vector<Kill> kills = seededKills(road);
+  std::size_t nextKill = 0, station = 0;
+  std::vector<std::string> trace;
+  for (int launch = 0; station < road.size(); ++launch) {
+    ASSERT_LE(launch, kKills) << "more launches than kills";
+    std::string script = LongRoad::toTheMap();
+    for (std::size_t i = station; i < road.size(); ++i) {
+      script += LongRoad::levelStation(road[i], solutions[i], i + 1 < road.size() ? road[i + 1].id : "");
+    }
+    script += "quit\n";
+    const std::string file = dir.file("long-road-" + std::to_string(launch) + ".txt");
+    Platform::writeFileAtomically(file, script);
+    const std::string killAt = nextKill < kills.size() ? kills[nextKill].line : "";
+    const RoadRun run = krel2({"--script", file}, killAt);
+    trace.insert(trace.end(), run.lines.begin(), run.lines.end());
+    if (!run.killed) {
+      ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from " << road[station].id
+                                 << "): " << run.errors;
+      station = road.size();
+      break;
+    }
+    // Killed: every level won before the station is still won; the station's own win is kept
+    // once its result showed.
+    const Kill& kill = kills[nextKill++];
+    const Platform::UserDefaults state = saved();
+    for (std::size_t i = 0; i < kill.station; ++i) {
+      EXPECT_TRUE(levelStatus(state, pack(road[i].id), level(road[i].id)).won) << road[i].id << " lost at " << kill.line;
+    }
+    const bool keptWin = kill.line.rfind("result shown", 0) == 0;
+    EXPECT_EQ(levelStatus(state, pack(road[kill.station].id), level(road[kill.station].id)).won, keptWin) << kill.line;
+    station = kill.station + (keptWin ? 1 : 0);
+  }
+  EXPECT_EQ(nextKill, kills.size()) << "a kill point was never reached";
+
+  // Every level won from its node: its hub shown, then its win.
+  std::vector<std::string> expected;
+  for (const LongRoad::MapLevel& each : road) {
+    expected.push_back("hub shown " + each.id);
+    expected.push_back("level won " + each.id);
+  }
+  EXPECT_EQ(TraceList::firstMissing(trace, expected), "");
+  const Platform::UserDefaults state = saved();
+  for (const LongRoad::MapLevel& each : road) {
+    EXPECT_TRUE(levelStatus(state, pack(each.id), level(each.id)).won) << each.id;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#pragma once
+// The road's runs: krel2 headless on fresh folders with the road's options, its trace, and what
+// it leaves in the data folder (shared by the road's tests).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/UserDefaults.h"
+#include "tests/road/TraceList.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
+
+namespace Road {
+
+const std::string kRoadDir = KREL2_ROAD_DIR;
+// The clock's start for every run: the energy's refill times are then known.
+constexpr const char* kNow = "2026-01-01T12:00:00Z";
+constexpr double kNowSeconds = 1767268800.0;
+constexpr double kEnergyRefillSeconds = 300.0;
+
+struct RoadRun {
+  int exitCode = -1;  // -1 when it did not exit by itself
+  bool killed = false;  // by the test, at its line
+  std::vector<std::string> lines;
+  std::string errors;  // standard error
+};
+
+inline std::vector<std::string> readLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(Platform::readFile(path).value_or(""));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A level's status word as saved: bit 0 unlocked, bit 1 won, bits 5-6 the stars.
+struct LevelStatus {
+  bool unlocked, won;
+  int stars;
+};
+
+inline LevelStatus levelStatus(const Platform::UserDefaults& saved, int pack, int level) {
+  const int32_t word = saved.getInt32("PREFS_LEVEL_STATUS__" + std::to_string(pack) + "_" + std::to_string(level));
+  return {(word & 1) != 0, (word & 2) != 0, (word >> 5) & 3};
+}
+
+class RoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No display, as on a build machine; local times are UTC.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("TZ", "UTC", 1);
+    for (const char* folder : {"data", "keychain", "pasteboards", "shots"}) {
+      std::filesystem::create_directories(dir.file(folder));
+    }
+  }
+
+  // krel2 headless with the road's options on the test's folders, screenshots written into
+  // "shots". With killAt, the program is killed as soon as it prints a line beginning so.
+  RoadRun krel2(const std::vector<std::string>& arguments, const std::string& killAt = "") {
+    std::vector<std::string> all = {KREL2_BINARY,   "--headless",   "--seed",          "1",
+                                    "--country",    "GB",           "--now",           kNow,
+                                    "--trace",      "--data-dir",   dir.file("data"),  "--keychain-dir",
+                                    dir.file("keychain"), "--pasteboard-dir", dir.file("pasteboards"),
+                                    "--store-dir",  dir.file("store")};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const std::string errors = dir.file("stderr.txt");
+    int out[2];
+    RoadRun run;
+    if (pipe(out) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(out[1], 1);
+      const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      close(out[0]);
+      if (chdir(dir.file("shots").c_str()) != 0) _exit(126);
+      // Mesa's software renderer keeps blocks the leak checker cannot follow (as in the other
+      // screenshot runs).
+      setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+      std::vector<char*> argv;
+      for (std::string& each : all) argv.push_back(each.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* stream = fdopen(out[0], "r");
+    char buffer[4096];
+    while (stream && std::fgets(buffer, sizeof buffer, stream)) {
+      std::string line(buffer);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      run.lines.push_back(line);
+      if (!killAt.empty() && !run.killed && line.rfind(killAt, 0) == 0) {
+        kill(child, SIGKILL);
+        run.killed = true;
+      }
+    }
+    if (stream) std::fclose(stream);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = Platform::readFile(errors).value_or("");
+    return run;
+  }
+
+  RoadRun walk(const std::string& script, std::vector<std::string> more = {}) {
+    more.insert(more.end(), {"--script", kRoadDir + "/" + script});
+    return krel2(more);
+  }
+
+  std::string shot(const std::string& name) const { return dir.file("shots/" + name); }
+
+  // The saved preferences, read from a copy so that reading changes nothing.
+  Platform::UserDefaults saved() {
+    const std::string copy = dir.file("preferences-copy.json");
+    Platform::writeFileAtomically(copy, Platform::readFile(dir.file("data/preferences.json")).value_or("{}"));
+    return Platform::UserDefaults(copy);
+  }
+
+  TempDir dir;
+};
+
+inline std::vector<std::string> expectedTrace(const std::string& name) { return TraceList::parse(readLines(kRoadDir + "/" + name)); }
+
+}  // namespace Road

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Crawl {
+
+// A touchable control as the game drew it (design units).
+struct Control {
+  float x = 0, y = 0, width = 0, height = 0;
+  std::string state;  // up, down or busy
+  std::string className, name, caption;
+  int32_t buttonId = -1;
+
+  float centreX() const { return x + width / 2; }
+  float centreY() const { return y + height / 2; }
+  // How the map and the findings name it: class, id, name and caption, never its place.
+  std::string label() const;
+};
+
+struct ShownPopup {
+  std::string name;
+  bool modal = false;
+  int32_t drawnParts = 0;  // elements under it that draw (images, texts, shapes)
+};
+
+// What krel2's `crawl-dump` wrote (format in qvframework/app/CrawlProbe.cpp).
+struct Dump {
+  float frameWidth = 0, frameHeight = 0;
+  int32_t screen = -1;
+  std::string views;
+  bool busy = false;
+  std::vector<ShownPopup> popups;
+  std::vector<Control> controls;
+  std::map<int32_t, int64_t> images;  // resource id to the first frame drawn
+  std::vector<std::string> overflows;
+  double slowestFrameMs = 0;
+
+  // Where the player is: the screen, the chain of views and the popups shown.
+  std::string where() const;
+  // where() and the controls offered: two visits of one place with other controls are two
+  // places to look at.
+  std::string identity() const;
+  // Controls whose centre lies in the frame (a tap reaches them).
+  std::vector<Control> reachableControls() const;
+};
+
+// False with a message naming the line for text that is not a dump.
+bool parseDump(const std::string& text, Dump& dump, std::string& error);
+
+}  // namespace Crawl
