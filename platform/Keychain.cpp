@@ -145,7 +145,8 @@ Keychain::Keychain(const std::string& directory, std::string defaultAccessGroup)
     : directory_(directory), path_(joinPath(directory, "items.json")), defaultAccessGroup_(std::move(defaultAccessGroup)) {}
 
 KeychainStatus Keychain::find(const KeychainAttributes& query, KeychainItem* found) const {
-  const std::optional<std::vector<KeychainItem>> items = readItems(path_);
+  std::optional<std::vector<KeychainItem>> items = readItems(path_);
+  if (!items) items = setAsideUnreadable();
   if (!items) return KeychainStatus::Failed;
   for (const KeychainItem& item : *items) {
     bool matches = true;
@@ -163,6 +164,20 @@ KeychainStatus Keychain::find(const KeychainAttributes& query, KeychainItem* fou
   return KeychainStatus::ItemNotFound;
 }
 
+std::optional<std::vector<KeychainItem>> Keychain::setAsideUnreadable() const {
+  // Another run may be replacing the store: look again under the lock before moving it.
+  const DirectoryLock lock(directory_);
+  if (!lock.held()) return std::nullopt;
+  if (std::optional<std::vector<KeychainItem>> items = readItems(path_)) return items;
+  return setAsideUnderLock();
+}
+
+std::optional<std::vector<KeychainItem>> Keychain::setAsideUnderLock() const {
+  itemsFile(path_).setAside("not a keychain", "starting a new one");
+  if (pathExists(path_)) return std::nullopt;
+  return std::vector<KeychainItem>();
+}
+
 KeychainStatus Keychain::add(KeychainItem item) {
   if (attribute(item, kKeychainAccessGroup).empty()) item.attributes[kKeychainAccessGroup] = defaultAccessGroup_;
   if (!makeDirectories(directory_)) {
@@ -176,11 +191,8 @@ KeychainStatus Keychain::add(KeychainItem item) {
     return KeychainStatus::Failed;
   }
   std::optional<std::vector<KeychainItem>> items = readItems(path_);
-  if (!items) {
-    itemsFile(path_).setAside("not a keychain", "starting a new one");
-    if (pathExists(path_)) return KeychainStatus::Failed;
-    items.emplace();
-  }
+  if (!items) items = setAsideUnderLock();
+  if (!items) return KeychainStatus::Failed;
   for (const KeychainItem& existing : *items) {
     if (sameIdentity(existing, item)) return KeychainStatus::DuplicateItem;
   }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <vector>
 #include <string>
 
 // Our stand-in for the platform's keychain: items of attributes and secret data, kept in one
@@ -37,8 +39,9 @@ class Keychain {
 
   Keychain(const std::string& directory, std::string defaultAccessGroup);
 
-  // The first item that has every attribute of the query with the same value. Failed when the
-  // store cannot be read.
+  // The first item that has every attribute of the query with the same value. A store that
+  // cannot be read is moved aside (never deleted), said once, and found empty; Failed when it
+  // cannot be moved.
   KeychainStatus find(const KeychainAttributes& query, KeychainItem* found) const;
   // Adds an item; one without an access group gets the default group. DuplicateItem when an
   // item of the same class, account, service and access group exists. A store that cannot be
@@ -48,6 +51,10 @@ class Keychain {
   const std::string& path() const { return path_; }
 
  private:
+  // An empty store in place of an unreadable one; nullopt when it stays in the way.
+  std::optional<std::vector<KeychainItem>> setAsideUnreadable() const;
+  std::optional<std::vector<KeychainItem>> setAsideUnderLock() const;
+
   std::string directory_;
   std::string path_;
   std::string defaultAccessGroup_;

@@ -91,9 +91,11 @@ void Krel2Preferences::fillInMissingValues() {
   beginFillingIn();
   setFirstLaunchValues();
   const std::set<std::string> filled = endFillingIn();
-  if (filled.empty()) return;
-  // The save that follows changes the file: the file as it was stays beside it.
   Platform::UserDefaults& stored = Platform::UserDefaults::standard();
+  // A file saved by the first launch alone, and lacking some of its values, is that launch cut
+  // short (its secret's signatures are saved before the rest): it is completed quietly.
+  if (filled.empty() || stored.getInt32("PREFS_LAUNCHES_COUNT") == 1) return;
+  // The save that follows changes the file: the file as it was stays beside it.
   const std::string copy = stored.keepCopy();
   Platform::logLine("preferences file " + stored.path() + " lacked " + std::to_string(filled.size()) +
                     " of the values a first launch writes (" + *filled.begin() + ", ...); they are filled in" +

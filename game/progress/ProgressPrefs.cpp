@@ -386,6 +386,17 @@ bool verifyScoresHash(int32_t packs) {
   return stored && stored->isEqualToString(digest);
 }
 
+bool isScoresHashValid(int32_t packs) {
+  if (verifyScoresHash(packs)) return true;
+  static bool said = false;
+  if (!said) {
+    said = true;
+    Platform::logLine("the scores digest PREFS_SCORES_HASH does not match the saved scores; better scores and "
+                      "their coins are not kept");
+  }
+  return false;
+}
+
 QvString* getUnlockBoxProduct(int32_t pack) {
   return pack >= 1 && pack < kProductTableSize ? product("unlockbox" + std::to_string(pack + 1)) : nullptr;
 }

@@ -82,10 +82,12 @@ void setBlitzGameCheck(std::function<bool()> check);
 
 void updateScoresHash(bool commit);
 // Whether the stored digest is the one over the first n packs (an absent one never is). The
-// same check goes by checkScoresHash and isScoresHashValid.
+// same check goes by checkScoresHash.
 bool verifyScoresHash(int32_t packs);
 inline bool checkScoresHash(int32_t packs) { return verifyScoresHash(packs); }
-inline bool isScoresHashValid(int32_t packs) { return verifyScoresHash(packs); }
+// The check before a better score is kept: a digest that fails it is kept as it is (it stops
+// every later score and its coins), and that is said once per run.
+bool isScoresHashValid(int32_t packs);
 
 // Full identifiers; null outside the table (no box for pack 0).
 QvString* getUnlockBoxProduct(int32_t pack);

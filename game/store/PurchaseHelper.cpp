@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/prefs/PreferenceKeys.h"
@@ -89,11 +91,19 @@ void PurchaseHelper::removeStateChangedDelegate(PurchaseStateChangedDelegate* d)
 int32_t PurchaseHelper::readProtected(QvString* key) {
   const int32_t stored = prefs()->getInt(key);
   const bool keep = keepsMismatches();
-  if (companionMatches(key, stored)) return stored;
+  if (!canCheck() || companionMatches(key, stored)) return stored;
+  // Told values by key, for listeners that read again while they are told.
+  static std::vector<std::pair<std::string, int32_t>> beingTold;
+  const std::string name = key->toStdString();
+  for (const auto& [told, value] : beingTold) {
+    if (told == name) return value;
+  }
   const int32_t value = stored != 0 && keep ? stored : 0;
   if (value != stored) reportWiped(key, stored);
   writeSigned(key, value);
+  beingTold.emplace_back(name, value);
   tellAmount(key, value);
+  beingTold.pop_back();
   return value;
 }
 

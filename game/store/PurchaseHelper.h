@@ -9,7 +9,8 @@ class QvString;
 // preferences, guarded by an integrity companion "<key>_HASH" (an MD5 digest of the value, the
 // key, a salt and the device secret kept in the keychain), with the plain counters "<key>_BOUGHT"
 // and "<key>_USED" beside it. A value whose companion does not match reads 0, except while the
-// secret is new or cannot be read, when it is kept.
+// secret is new or cannot be read, when it is kept: re-signed with a new secret, left as it is
+// while nothing can be checked.
 class PurchaseHelper {
  public:
   // The state of an ownable item.
@@ -36,9 +37,13 @@ class PurchaseHelper {
 
   // --- The device secret and the companions (PurchaseSignatures.cpp) ---
   static void init();
-  // Looks the secret up in the keychain once per run; makes and stores one when there is none
-  // and then signs every protected value again. After a keychain error the next use retries.
+  // Looks the secret up in the keychain once per run; makes one when there is none (a keychain
+  // that cannot be read is set aside first), signs every protected value again with it and
+  // stores it. A secret the keychain cannot store serves this run. A keychain that can be
+  // neither read nor set aside leaves the run without a secret.
   static void loadDeviceSecret();
+  // Whether this run has a secret to check and sign with.
+  static bool canCheck();
   // The companion of a value; null while there is no secret (nothing is ever signed with a
   // stand-in secret).
   static QvString* computeHash(QvString* key, int32_t value);
@@ -48,8 +53,7 @@ class PurchaseHelper {
   static bool companionMatches(QvString* key, int32_t value);
   // Whether a mismatching value is kept in this run: the secret was made in it or cannot be read.
   static bool keepsMismatches();
-  // Writes value and its companion (no commit). Without a secret the value is written alone and
-  // remembered, also across runs, until a secret loads and signs it.
+  // Writes value and its companion (no commit); without a secret the value alone.
   static void writeSigned(QvString* key, int32_t value);
   // The stored int, 0 when absent; reading an absent key leaves it absent.
   static int32_t storedValue(QvString* key);
@@ -62,7 +66,8 @@ class PurchaseHelper {
 
   // --- The counters (PurchaseHelper.cpp) ---
   // The checked read: a mismatch is repaired (the value kept or 0, signed anew) and told to the
-  // amount listeners.
+  // amount listeners; a listener that reads the value while it is told gets the told value.
+  // Without a secret the stored value, unchecked and untold.
   static int32_t readProtected(QvString* key);
   static int32_t getAmount(QvString* key) { return readProtected(key); }
   static int32_t getCount(QvString* key) { return readProtected(key); }

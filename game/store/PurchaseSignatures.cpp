@@ -29,15 +29,15 @@ constexpr long kStatusItemNotFound = -25300;
 constexpr long kStatusDuplicateItem = -25299;
 constexpr long kStatusNotAvailable = -25291;
 
-// Keys written while there was no secret, one a line; signed as soon as a secret loads.
-constexpr const char32_t* kUnsignedKeys = U"PURCHASE_UNSIGNED_KEYS";
+// Earlier builds listed here, in the preferences, values written while the keychain could not be
+// read, and signed them later: a hand edit could add to the list. Nothing is signed from it.
+constexpr const char32_t* kFormerUnsignedKeys = U"PURCHASE_UNSIGNED_KEYS";
 
 struct SecretState {
   std::string secret;
   bool hasSecret = false;
   bool loaded = false;
   bool created = false;
-  std::set<long> errorsSaid;
   std::set<std::string> wipesSaid;
   std::function<void()> progressRehasher;
 };
@@ -60,58 +60,15 @@ long statusNumber(Platform::KeychainStatus status) {
   }
 }
 
-// Said once per run and status: a keychain that keeps failing is retried every frame.
+// Said in the system log; the secret is looked up once per run, so each error once.
 void sayKeychainError(const char* call, Platform::KeychainStatus status) {
-  const long number = statusNumber(status);
-  if (!state().errorsSaid.insert(number).second) return;
-  Platform::logLine(std::string(call) + " returned error: " + std::to_string(number));
+  Platform::logLine(std::string(call) + " returned error: " + std::to_string(statusNumber(status)));
 }
 
 Platform::KeychainAttributes secretQuery() {
   return {{Platform::kKeychainClass, Platform::kKeychainClassGenericPassword},
           {Platform::kKeychainAccount, kSecretAccount},
           {Platform::kKeychainService, kSecretService}};
-}
-
-std::vector<std::string> unsignedKeys() {
-  std::vector<std::string> keys;
-  QvString* stored = prefs()->getString(QvString::createWithUtf32(kUnsignedKeys, -1));
-  if (!stored) return keys;
-  std::string text = stored->toStdString(), line;
-  for (char c : text) {
-    if (c != '\n') {
-      line += c;
-    } else if (!line.empty()) {
-      keys.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) keys.push_back(line);
-  return keys;
-}
-
-void rememberUnsigned(QvString* key) {
-  const std::string name = key->toStdString();
-  std::vector<std::string> keys = unsignedKeys();
-  for (const std::string& known : keys) {
-    if (known == name) return;
-  }
-  std::string text;
-  for (const std::string& known : keys) text += known + "\n";
-  prefs()->setString(QvString::createWithStdString(text + name), QvString::createWithUtf32(kUnsignedKeys, -1), false);
-}
-
-// Signs what was written without a secret; true when any of it was not 0.
-bool signUnsigned() {
-  bool anyValue = false;
-  for (const std::string& name : unsignedKeys()) {
-    QvString* key = QvString::createWithStdString(name);
-    const int32_t value = prefs()->getInt(key);
-    PurchaseHelper::writeSigned(key, value);
-    anyValue = anyValue || value != 0;
-  }
-  prefs()->removeKey(QvString::createWithUtf32(kUnsignedKeys, -1), false);
-  return anyValue;
 }
 
 QvString* product(const std::string& shortKey) { return makeProductId(QvString::createWithStdString(shortKey)); }
@@ -146,12 +103,11 @@ std::vector<QvString*> keysWithCompanions() {
 }
 
 // With a new secret every value worth keeping (present and not 0) is kept and signed with it:
-// what was written without a secret, the items by name (their listeners hear of a repair),
-// every other key that has a companion (packs, boxes, bundles, red items), then the progress
-// words. It is saved at once, before the secret reaches the keychain, so a run killed in
+// the items by name (their listeners hear of a repair), every other key that has a companion
+// (packs, boxes, bundles, red items), then the progress words. It is saved at once, before the secret reaches the keychain, so a run killed in
 // between loses nothing.
 void signEverythingAgain() {
-  bool anyValue = signUnsigned();
+  bool anyValue = false;
   for (QvString* item : knownItems()) {
     if (PurchaseHelper::storedValue(item) != 0) anyValue = PurchaseHelper::readProtected(item) != 0 || anyValue;
   }
@@ -177,23 +133,25 @@ int32_t PurchaseHelper::storedValue(QvString* key) {
 void PurchaseHelper::loadDeviceSecret() {
   SecretState& s = state();
   if (s.loaded) return;
-  s.created = false;
+  // Looked up once per run (forgetDeviceSecret starts another).
   s.loaded = true;
-  s.hasSecret = false;
-  s.secret.clear();
+  // The first load of a run may come in the middle of a fill-in of first-launch values, which
+  // leaves every stored key as it is: the signatures made here must reach the store all the same.
+  const Preferences::WritingThrough writing(prefs());
+  prefs()->removeKey(QvString::createWithUtf32(kFormerUnsignedKeys, -1), false);
   Platform::Keychain keychain = Platform::Keychain::standard();
   Platform::KeychainItem found;
   const Platform::KeychainStatus status = keychain.find(secretQuery(), &found);
   if (status == Platform::KeychainStatus::Success) {
     s.secret = found.data;
     s.hasSecret = true;
-    if (signUnsigned()) prefs()->save();
     return;
   }
   s.created = true;
   if (status != Platform::KeychainStatus::ItemNotFound) {
+    // Neither read nor moved aside: nothing can be checked or signed in this run, and what is
+    // stored is kept as it is. It is not looked up again, so a broken keychain costs one read.
     sayKeychainError("SecItemCopyMatching", status);
-    s.loaded = false;
     return;
   }
   s.secret = DeviceUUID::createNewUUID()->toStdString();
@@ -212,11 +170,9 @@ void PurchaseHelper::loadDeviceSecret() {
     signEverythingAgain();
     return;
   }
+  // The keychain cannot keep it (said once with the reason): this run goes on with its secret,
+  // as with any new one; the next run makes another and keeps what this one signed.
   sayKeychainError("SecItemAdd", added);
-  // A secret the keychain does not hold signs nothing more; the next use looks again.
-  s.hasSecret = false;
-  s.secret.clear();
-  s.loaded = false;
 }
 
 QvString* PurchaseHelper::computeHash(QvString* key, int32_t value) {
@@ -246,11 +202,12 @@ bool PurchaseHelper::keepsMismatches() {
 
 void PurchaseHelper::writeSigned(QvString* key, int32_t value) {
   prefs()->setInt(value, key, false);
-  if (QvString* hash = computeHash(key, value)) {
-    prefs()->setString(hash, hashKeyFor(key), false);
-  } else {
-    rememberUnsigned(key);
-  }
+  if (QvString* hash = computeHash(key, value)) prefs()->setString(hash, hashKeyFor(key), false);
+}
+
+bool PurchaseHelper::canCheck() {
+  loadDeviceSecret();
+  return state().hasSecret;
 }
 
 void PurchaseHelper::reportWiped(QvString* key, int32_t value) {

@@ -55,6 +55,19 @@ class Preferences : public QvObject {
   // store lacks without touching those it has. Ending it gives the keys that were filled in.
   void beginFillingIn();
   std::set<std::string> endFillingIn();
+  // While one lives the setters write as they do outside a fill-in: for work that may start in
+  // the middle of one and must reach the store whole (signatures made when a secret loads).
+  class WritingThrough {
+   public:
+    explicit WritingThrough(Preferences* store) : store_(store), was_(store->fillingIn_) { store_->fillingIn_ = false; }
+    ~WritingThrough() { store_->fillingIn_ = was_; }
+    WritingThrough(const WritingThrough&) = delete;
+    WritingThrough& operator=(const WritingThrough&) = delete;
+
+   private:
+    Preferences* store_;
+    bool was_;
+  };
 
   // One cached entry as its visitor sees it: the member of its kind holds the value.
   struct EntryView {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,6 +38,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 
 namespace {
 
@@ -638,11 +640,10 @@ TEST_F(HeadlessRunTest, UnreadableSavedFilesAreKeptAsideAndTheGameStartsAnyway) 
     ASSERT_TRUE(Platform::writeFileAtomically(dir.file(file), deep));
   }
   ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
-  for (const char* file : {"data/preferences.json", "data/local_notifications.json"}) {
+  for (const char* file : {"data/preferences.json", "data/local_notifications.json", "keychain/items.json"}) {
     EXPECT_THAT(stderrText(), HasSubstr("kept as " + dir.file(file) + ".corrupt-1")) << file;
   }
   ASSERT_EQ(krel2("--print-device-id").exitCode, 0) << stderrText();
-  EXPECT_THAT(stderrText(), HasSubstr("kept as " + dir.file("keychain/items.json") + ".corrupt-1"));
   // The progress of that run was kept: the next one is no first launch.
   const RunResult next = krel2("--headless --frames 1 --dump-prefs");
   ASSERT_EQ(next.exitCode, 0) << stderrText();
@@ -665,7 +666,8 @@ std::set<std::string> keysOf(const Platform::UserDefaults& store) {
 
 // The program is killed before one save after another of its first launch, its exit and the
 // launches after (a few dozen kills): the launch count never goes back, the first launch's
-// date never changes, and one clean run afterwards leaves a complete store.
+// date never changes, no launch repairs what a killed first launch left, and one clean run
+// afterwards leaves a complete store.
 TEST_F(HeadlessRunTest, KillsAtAnySaveOfTheFirstLaunchAndTheExitLoseNothing) {
   const auto runOnDay = [this](int day, int killAt) {
     const std::string now = " --now 2024-05-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T12:00:00Z";
@@ -687,6 +689,9 @@ TEST_F(HeadlessRunTest, KillsAtAnySaveOfTheFirstLaunchAndTheExitLoseNothing) {
     int32_t launches = 0;
     std::optional<double> firstLaunch;
     const auto check = [&] {
+      // A first launch cut short has nothing to lose: the next one completes it quietly.
+      EXPECT_THAT(stderrText(), Not(HasSubstr("lacked")));
+      EXPECT_FALSE(Platform::pathExists(dir.file("data/preferences.json.corrupt-1")));
       const auto saved = savedPreferences(dir);
       if (!saved) return;
       EXPECT_GE(saved->getInt32("PREFS_LAUNCHES_COUNT"), launches);
@@ -841,24 +846,165 @@ TEST_F(PopupSheetButtonTest, CustomButtonClosesItsPopup) {
 namespace {
 
 // A run signs the coins; a number edited by hand in the saved preferences fails its check in the
-// next run with the same keychain: it reads 0, and that is said once.
+// next run with the same keychain: it reads 0, and that is said once. So does one whose companion
+// was removed and that was listed where earlier builds kept values waiting for a signature.
 TEST_F(HeadlessRunTest, CoinsEditedByHandReadZeroInTheNextRun) {
-  ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
   const std::string coins = "com.qvstudio.krel2.coins";
-  {
-    Platform::UserDefaults saved(dir.file("data/preferences.json"));
-    ASSERT_TRUE(saved.contains(coins + "_HASH"));
-    saved.setInt32(coins, 5000);
-    ASSERT_TRUE(saved.synchronize());
+  for (bool listedAsWaiting : {false, true}) {
+    SCOPED_TRACE(listedAsWaiting ? "listed as waiting" : "edited");
+    Platform::removePath(dir.file("data"));
+    ASSERT_EQ(krel2("--headless --frames 2").exitCode, 0) << stderrText();
+    {
+      Platform::UserDefaults saved(dir.file("data/preferences.json"));
+      ASSERT_TRUE(saved.contains(coins + "_HASH"));
+      saved.setInt32(coins, 5000);
+      if (listedAsWaiting) {
+        saved.remove(coins + "_HASH");
+        saved.setString("PURCHASE_UNSIGNED_KEYS", coins);
+      }
+      ASSERT_TRUE(saved.synchronize());
+    }
+    const RunResult run = krel2("--headless --frames 2 --dump-prefs");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_THAT(run.lines, IsSupersetOf({coins + " int32 0"}));
+    const std::string said = stderrText();
+    const std::string failure = "protected value " + coins + " (5000) failed its integrity check";
+    const auto first = said.find(failure);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("failed its integrity check", first + failure.size()), std::string::npos) << said;
   }
-  const RunResult run = krel2("--headless --frames 2 --dump-prefs");
+}
+
+// The keychain that holds the device secret is lost or damaged between two runs: the run after
+// sets a damaged one aside and goes to the map with a new secret, every item is kept (the coins
+// earned in that run too), and the runs after keep them all, quietly.
+TEST_F(HeadlessRunTest, AKeychainLostOrDamagedKeepsEveryItem) {
+  const std::string product = "com.qvstudio.krel2.";
+  const std::string items = dir.file("items.json");
+  const std::string earned = dir.file("earned.json");
+  Platform::writeFileAtomically(items, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, \"" + product +
+                                           "coins\": 10, \"" + product + "bombs\": 7, \"" + product +
+                                           "unlockbox2\": 2, \"" + product + "speciallevels2\": 2}");
+  Platform::writeFileAtomically(earned, "{\"" + product + "coins\": 60}");
+  const std::string keychain = dir.file("keychain/items.json");
+  const auto write = [&](const std::string& bytes) { ASSERT_TRUE(Platform::writeFileAtomically(keychain, bytes)); };
+  const struct {
+    const char* damage;
+    std::function<void()> apply;
+  } cases[] = {
+      {"the folder removed", [&] { ASSERT_TRUE(Platform::removePath(dir.file("keychain"))); }},
+      {"a line of text", [&] { write("not a keychain\n"); }},
+      {"a cut file", [&] { write(Platform::readFile(keychain).value_or("").substr(0, 40)); }},
+      {"bad hex data", [&] { write(R"({"format":1,"items":[{"attributes":{},"data":"0g"}]})"); }},
+      {"a named pipe",
+       [&] {
+         ASSERT_TRUE(Platform::removePath(keychain));
+         ASSERT_EQ(::mkfifo(keychain.c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Platform::removePath(dir.file("data"));
+    Platform::removePath(dir.file("keychain"));
+    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(items)).exitCode, 0) << stderrText();
+    c.apply();
+    // Two launches: to the map, where amounts show, while the keychain is damaged (the folder
+    // removed goes only as far as a few frames).
+    const bool damaged = std::string(c.damage) != "the folder removed";
+    const std::string play = damaged ? "--script " + quoted(script(std::string(kToTheMap) + "wait 30\nquit\n"))
+                                     : std::string("--frames 2");
+    for (int run = 0; run < 2; ++run) {
+      const std::string earning = run == 0 ? " --with-prefs " + quoted(earned) : std::string();
+      const RunResult next = krel2("--headless --country GB --dump-prefs " + play + earning);
+      ASSERT_EQ(next.exitCode, 0) << "run " << run << "\n" << stderrText();
+      EXPECT_THAT(next.lines, IsSupersetOf({product + "coins int32 60", product + "bombs int32 7",
+                                            product + "hat1 int32 2", product + "candyskin1 int32 2",
+                                            product + "unlockbox2 int32 2", product + "speciallevels2 int32 2"}))
+          << "run " << run;
+      EXPECT_THAT(stderrText(), Not(HasSubstr("integrity check"))) << "run " << run;
+      // A damaged keychain is said once, in the run that sets it aside.
+      EXPECT_EQ(stderrText().find("keychain " + keychain + " is unreadable") != std::string::npos, damaged && run == 0)
+          << stderrText();
+    }
+    EXPECT_FALSE(Platform::pathExists(dir.file("data/preferences.json.corrupt-1")));
+  }
+}
+
+// A keychain the game cannot keep its secret in (a file where its folder goes), or can neither
+// read nor set aside (a folder where its lock goes): that is said once, the runs go on, keep every
+// item and save nothing that is not theirs (no copy of the preferences), and a SIGTERM ends a
+// long run with its state saved.
+TEST_F(HeadlessRunTest, AKeychainThatCannotBeKeptLosesNothingAndATermEndsTheRun) {
+  const std::string product = "com.qvstudio.krel2.";
+  const std::string items = dir.file("items.json");
+  const std::string earned = dir.file("earned.json");
+  Platform::writeFileAtomically(items, "{\"" + product + "coins\": 10, \"" + product + "bombs\": 7}");
+  Platform::writeFileAtomically(earned, "{\"" + product + "coins\": 60}");
+  const struct {
+    const char* damage;
+    std::function<void()> apply;
+    const char* said;
+    int exitCode;  // a secret that could not be saved fails the run
+  } cases[] = {
+      {"a file where its folder goes",
+       [&] {
+         ASSERT_TRUE(Platform::removePath(dir.file("keychain")));
+         ASSERT_TRUE(Platform::writeFileAtomically(dir.file("keychain"), std::string("x")));
+       },
+       "could not save the keychain", 1},
+      {"unreadable and its lock a folder",
+       [&] {
+         ASSERT_TRUE(Platform::writeFileAtomically(dir.file("keychain/items.json"), std::string("not a keychain")));
+         ASSERT_TRUE(Platform::removePath(dir.file("keychain/items.lock")));
+         ASSERT_TRUE(Platform::makeDirectories(dir.file("keychain/items.lock")));
+       },
+       "SecItemCopyMatching returned error", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    Platform::removePath(dir.file("data"));
+    Platform::removePath(dir.file("keychain"));
+    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(items)).exitCode, 0) << stderrText();
+    c.apply();
+    EXPECT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(earned)).exitCode, c.exitCode) << stderrText();
+    // Thousands of frames, ended by SIGTERM.
+    const RunResult termed = krel2("--headless --frames 1000000", "timeout -k 30 --preserve-status -s TERM 6 env ");
+    EXPECT_EQ(termed.exitCode, c.exitCode) << stderrText();
+    const std::string said = stderrText();
+    const auto first = said.find(c.said);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(c.said, first + 1), std::string::npos) << said;
+    const auto saved = savedPreferences(dir);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->getInt32("PREFS_LAUNCHES_COUNT"), 3);
+    for (const auto& [name, value] : {std::pair<const char*, int32_t>{"coins", 60}, {"bombs", 7}, {"hat1", 2}}) {
+      EXPECT_EQ(saved->getInt32(product + name), value) << name;
+    }
+    EXPECT_FALSE(Platform::pathExists(dir.file("data/preferences.json.corrupt-1")));
+  }
+}
+
+// A scores digest that does not match the saved scores keeps a win's better score and its coins
+// from being recorded (it is left as it is, to catch tampering): that is said once.
+TEST_F(HeadlessRunTest, ADamagedScoresDigestIsSaidWhenAWinFindsIt) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs,
+                                "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED\": true, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_3ND_MEDAL_PLAYED\": true, \"PREFS_SCORES_HASH\": \"0123\"}");
+  // The solution's swipe, 35 frames after the hero's introduction closes.
+  const RunResult run = krel2(
+      "--headless --trace --country GB --seed 3 --play 1-1 --dump-prefs --with-prefs " + quoted(prefs) + " --script " +
+      quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 35\nswipe 180 200 400 200 6\n"
+                    "until trace \"result shown\" within 600\nwait 30\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, IsSupersetOf({coins + " int32 0"}));
+  EXPECT_THAT(run.lines, IsSupersetOf({"level won 1-1 stars 3 score 5650", "com.qvstudio.krel2.coins int32 0",
+                                       "PREFS_SCORES_HASH string \"0123\""}));
   const std::string said = stderrText();
-  const std::string failure = "protected value " + coins + " (5000) failed its integrity check";
-  const auto first = said.find(failure);
+  const std::string message = "the scores digest PREFS_SCORES_HASH does not match the saved scores";
+  const auto first = said.find(message);
   ASSERT_NE(first, std::string::npos) << said;
-  EXPECT_EQ(said.find("failed its integrity check", first + failure.size()), std::string::npos) << said;
+  EXPECT_EQ(said.find(message, first + 1), std::string::npos) << said;
 }
 
 // The road's lines of a run: screens and the stand-ins' seams.

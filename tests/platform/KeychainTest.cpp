@@ -71,21 +71,35 @@ TEST_F(KeychainTest, TheStoreIsReadableByTheUserOnly) {
   EXPECT_EQ(permissions(keychain.path()), 0600u);
 }
 
+// A store that cannot be read is moved aside when it is first looked into, by a find as by an
+// add, and found empty: a line of text, a cut file, bad hex data, another format, a named pipe.
 TEST_F(KeychainTest, AnUnreadableStoreIsMovedAsideNotLost) {
   Platform::makeDirectories(dir.file("keychain"));
   const std::string path = open().path();
-  for (const std::string& garbage : {std::string("{not json"), std::string(R"({"format":1,"items":[{"data":"zz"}]})"),
-                                     std::string(R"({"format":7,"items":[]})")}) {
-    std::ofstream(path) << garbage;
-    EXPECT_EQ(open().find({}, nullptr), KeychainStatus::Failed) << garbage;
-    ASSERT_EQ(open().add(item("a", "1")), KeychainStatus::Success) << garbage;
-    EXPECT_EQ(open().find({{Platform::kKeychainAccount, "a"}}, nullptr), KeychainStatus::Success);
+  ASSERT_EQ(open().add(item("a", "1")), KeychainStatus::Success);
+  const std::string whole = Platform::readFile(path).value_or("");
+  const std::string damaged[] = {"not a keychain\n", whole.substr(0, whole.size() / 2),
+                                 R"({"format":1,"items":[{"attributes":{},"data":"zz"}]})", R"({"format":7,"items":[]})",
+                                 ""};
+  int asides = 0;
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes);
     Platform::removePath(path);
+    if (bytes.empty()) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+      std::ofstream(path) << bytes;
+    }
+    EXPECT_EQ(open().find({}, nullptr), KeychainStatus::ItemNotFound);
+    EXPECT_TRUE(Platform::pathExists(path + ".corrupt-" + std::to_string(++asides)));
+    ASSERT_EQ(open().add(item("a", "1")), KeychainStatus::Success);
+    EXPECT_EQ(open().find({{Platform::kKeychainAccount, "a"}}, nullptr), KeychainStatus::Success);
   }
-  for (const char* aside : {".corrupt-1", ".corrupt-2", ".corrupt-3"}) {
-    EXPECT_TRUE(Platform::pathExists(path + aside)) << aside;
-  }
-  EXPECT_EQ(Platform::readFile(path + ".corrupt-1").value_or(""), "{not json");
+  EXPECT_EQ(Platform::readFile(path + ".corrupt-1").value_or(""), "not a keychain\n");
+  // Damaged after the find, it is moved aside by the add.
+  std::ofstream(path) << "{not json";
+  ASSERT_EQ(open().add(item("a", "1")), KeychainStatus::Success);
+  EXPECT_EQ(Platform::readFile(path + ".corrupt-" + std::to_string(++asides)).value_or(""), "{not json");
 }
 
 TEST_F(KeychainTest, AnUnwritableDirectoryFailsTheAdd) {

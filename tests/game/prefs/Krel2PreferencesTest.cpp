@@ -265,6 +265,7 @@ TEST_F(Krel2PreferencesTest, WhatAStoreLacksIsFilledInWithoutTouchingWhatItHas) 
       file.remove(key);
     }
     file.setInt32("PREFS_GAME_MUSIC", 1);
+    file.setInt32("PREFS_LAUNCHES_COUNT", 4);  // a player's store: one of the first launch alone is completed quietly
     ASSERT_TRUE(file.synchronize());
   }
   const std::string before = *Platform::readFile(Platform::joinPath(Platform::dataDirectory(), "preferences.json"));

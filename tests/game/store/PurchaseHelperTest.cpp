@@ -19,6 +19,7 @@ using ::testing::Contains;
 class PurchaseHelperTest : public StoreTest {};
 
 enum class Companion { Ok, Missing, Wrong };
+// Unreadable: the keychain is damaged; it is set aside and a new secret made.
 enum class Secret { Loaded, NewThisRun, Unreadable };
 
 // A run signs 40 coins; the next run finds the companion as the case says and the secret as the
@@ -55,12 +56,7 @@ TEST_F(PurchaseHelperTest, ACheckedReadFollowsTheCompanionAndTheSecret) {
                                          [](const std::string& call) { return call.rfind("amount coins ", 0) == 0; });
     EXPECT_EQ(coinCalls, c.toldListeners ? 1 : 0);
     if (c.toldListeners) { EXPECT_THAT(recorder.calls, Contains("amount coins " + std::to_string(c.read))); }
-    // With a secret the pair is whole again; without one nothing is signed with a stand-in.
-    if (c.secret == Secret::Unreadable) {
-      EXPECT_EQ(PurchaseHelper::computeHash(item("coins"), c.read), nullptr);
-    } else {
-      EXPECT_TRUE(PurchaseHelper::companionMatches(item("coins"), c.read));
-    }
+    EXPECT_TRUE(PurchaseHelper::companionMatches(item("coins"), c.read));
     if (c.secret != Secret::Loaded) restoreKeychain();
     newRun();
   }
@@ -91,21 +87,61 @@ TEST_F(PurchaseHelperTest, ANewSecretSignsEveryItemThatHasACompanion) {
   for (const char* name : items) EXPECT_EQ(PurchaseHelper::getAmount(item(name)), PurchaseHelper::kActive) << name;
 }
 
-// While the keychain cannot be read nothing is signed with a stand-in secret: what the run wrote
-// is signed once the secret loads, in a later run too, and not wiped.
-TEST_F(PurchaseHelperTest, ValuesWrittenWhileTheKeychainIsUnreadableAreSignedLater) {
+// The first load of a run's secret may come while the first-launch values are filled in, which
+// leaves every stored key alone: a damaged or lost keychain still keeps every item, the coins
+// earned after it included, and signs them for the runs after.
+TEST_F(PurchaseHelperTest, ANewSecretLoadedWhileFillingInSignsEveryItem) {
+  const char* items[] = {"hat1", "candyskin1", "unlockbox2", "speciallevels2"};
+  for (const char* name : items) PurchaseHelper::setState(item(name), PurchaseHelper::kActive, false);
+  PurchaseHelper::setAmount(item("bombs"), 7);
   PurchaseHelper::setAmount(item("coins"), 10);
-  const std::string keychain = keychainText();
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "lost");
+    newRun();
+    damaged ? breakKeychain() : loseKeychain();
+    store->beginFillingIn();
+    PurchaseHelper::setState(item("hat1"), PurchaseHelper::kActive, false);  // loads the secret
+    store->endFillingIn();
+    PurchaseHelper::increment(item("coins"), 50, false);
+    newRun();
+    newRun();
+    for (const char* name : items) EXPECT_EQ(PurchaseHelper::getAmount(item(name)), PurchaseHelper::kActive) << name;
+    EXPECT_EQ(PurchaseHelper::getAmount(item("bombs")), 7);
+    EXPECT_EQ(PurchaseHelper::getAmount(item("coins")), damaged ? 110 : 60);
+  }
+}
+
+// A signature made for one item does not pass for another with the same value.
+TEST_F(PurchaseHelperTest, ASignatureCopiedToAnotherItemIsRefused) {
+  PurchaseHelper::setAmount(item("hints"), 40);
   newRun();
-  breakKeychain();
-  PurchaseHelper::increment(item("coins"), 50, false);
-  EXPECT_EQ(PurchaseHelper::getAmount(item("coins")), 60);
+  store->setInt(40, item("coins"), false);
+  store->setString(store->getString(companionOf("hints")), companionOf("coins"), false);
+  EXPECT_EQ(PurchaseHelper::getAmount(item("hints")), 40);
+  EXPECT_EQ(PurchaseHelper::getAmount(item("coins")), 0);
+}
+
+// A listener that reads the amount it is told of gets the told value, also when the repair
+// could not be written (filling in leaves a stored key alone): no endless repair.
+TEST_F(PurchaseHelperTest, AListenerReadingWhileItIsToldGetsTheToldValue) {
+  PurchaseHelper::setAmount(item("coins"), 40);
   newRun();
-  restoreKeychain();
-  EXPECT_EQ(PurchaseHelper::getAmount(item("coins")), 60);
+  PurchaseHelper::init();
+  store->setInt(500, item("coins"), true);  // edited by hand
   newRun();
-  EXPECT_EQ(PurchaseHelper::getAmount(item("coins")), 60);
-  EXPECT_EQ(keychainText(), keychain);
+  PurchaseHelper::init();
+  struct Rereader : Recorder {
+    void purchaseAmountChanged(const QvString* product, int32_t amount) override {
+      Recorder::purchaseAmountChanged(product, amount);
+      reads.push_back(PurchaseHelper::getAmount(const_cast<QvString*>(product)));
+    }
+    std::vector<int32_t> reads;
+  } rereader;
+  store->beginFillingIn();
+  EXPECT_EQ(PurchaseHelper::getAmount(item("coins")), 0);
+  store->endFillingIn();
+  EXPECT_THAT(rereader.calls, ElementsAre("amount coins 0"));
+  EXPECT_THAT(rereader.reads, ElementsAre(0));
 }
 
 TEST_F(PurchaseHelperTest, AddingAndTakingSaturate) {
