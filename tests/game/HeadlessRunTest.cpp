@@ -142,8 +142,11 @@ TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> host;
   for (const std::string& line : run.lines) {
-    // The game's own lines (the stand-ins, screens, the platform store's answers) aside.
-    if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0 && line.rfind("store ", 0) != 0) host.push_back(line);
+    // The game's own lines (the stand-ins, screens, fetches, the store's answers) aside.
+    if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0 && line.rfind("fetch", 0) != 0 &&
+        line.rfind("store ", 0) != 0) {
+      host.push_back(line);
+    }
   }
   EXPECT_THAT(host, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
                                      "update 0.0166667", "draw", "resign", "terminate"));
