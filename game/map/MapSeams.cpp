@@ -4,7 +4,9 @@
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/store/GiftPopups.h"
 #include "game/store/ServiceStandIns.h"
+#include "game/media/SeamPopup.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/MediaServices.h"
@@ -51,44 +53,62 @@ int64_t episodeNumberOf(const std::string& id) { return EpisodeListManager::inst
 
 }  // namespace MapSeams
 
+namespace {
+
+MapPopupFactory* installedFactory = nullptr;
+
+}  // namespace
+
+void MapPopupFactory::install(MapPopupFactory* factory) { installedFactory = factory; }
+MapPopupFactory* MapPopupFactory::installed() { return installedFactory; }
+
 namespace standin {
 namespace {
 
-Popup* notedPopup(const std::string& line, const char* name, PopupDelegate* closer) {
+// made: the factory's popup; null makes a stand-in with the name.
+Popup* notedPopup(const std::string& line, const char* name, Popup* made, PopupDelegate* closer) {
   MapSeams::calls().push_back("popup " + line);
-  Popup* popup = Popup::create()->initWithSize(Vector{400, 300});
+  Popup* popup = made ? made : createSeamPopupNamed(name);
   popup->delegate = closer;
   popup->setName(QvString::createWithUtf8(name, -1));
   popup->showInCurrentView();
   return popup;
 }
 
+MapPopupFactory* factory() { return MapPopupFactory::installed(); }
+
 }  // namespace
 
-Popup* Krel2Popup::createGatesUnlockPopup(GatesNode*, PopupDelegate* closer) {
-  return notedPopup("GatesUnlock", "gates_unlock_popup", closer);
+Popup* Krel2Popup::createGatesUnlockPopup(GatesNode* node, PopupDelegate* closer) {
+  return notedPopup("GatesUnlock", "gates_unlock_popup", factory() ? factory()->createGatesUnlockPopup(node) : nullptr,
+                    closer);
 }
 
-Popup* Krel2Popup::createSideGatesPopup(GatesNode*, PopupDelegate* closer) {
-  return notedPopup("SideGates", "gates_unlock_popup", closer);
+Popup* Krel2Popup::createSideGatesPopup(GatesNode* node, PopupDelegate* closer) {
+  return notedPopup("SideGates", "gates_unlock_popup", factory() ? factory()->createSideGatesPopup(node) : nullptr,
+                    closer);
 }
 
 Popup* Krel2Popup::createRewardReceivedPopup(int32_t energy, int32_t coins, PopupDelegate* closer) {
   return notedPopup("RewardReceived " + std::to_string(energy) + " " + std::to_string(coins), "RewardReceivedPopup",
-                    closer);
+                    factory() ? factory()->createRewardReceivedPopup(energy, coins) : nullptr, closer);
 }
 
 Popup* Krel2Popup::createCartoonRewardPopup(int32_t energy, int32_t coins, PopupDelegate* closer) {
   return notedPopup("CartoonReward " + std::to_string(energy) + " " + std::to_string(coins), "CartoonQuestionPopup",
-                    closer);
+                    factory() ? factory()->createCartoonRewardPopup(energy, coins) : nullptr, closer);
 }
 
 Popup* Krel2Popup::createMessagePopup(int32_t textId, PopupDelegate* closer) {
-  return notedPopup("Message " + std::to_string(textId), "MessagePopup", closer);
+  return notedPopup("Message " + std::to_string(textId), "MessagePopup",
+                    factory() ? factory()->createMessagePopup(textId) : nullptr, closer);
 }
 
 Popup* Krel2Popup::createChestGiftPopup(int32_t rewardType, int32_t amount, PopupDelegate* closer) {
-  return notedPopup("ChestGift " + std::to_string(rewardType) + " " + std::to_string(amount), "ChestGiftPopup", closer);
+  ChestGiftPopup* gift = ChestGiftPopup::create();
+  gift->initWithReward(rewardType, amount);
+  return notedPopup("ChestGift " + std::to_string(rewardType) + " " + std::to_string(amount), "ChestGiftPopup", gift,
+                    closer);
 }
 
 }  // namespace standin

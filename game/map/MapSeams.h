@@ -35,8 +35,25 @@ int64_t episodeNumberOf(const std::string& episodeId);
 
 }  // namespace MapSeams
 
-// Stand-ins for the game's popups with the names the popups will have: each makes a bare popup
-// with the given closer, names it, shows it in the current screen and notes the call.
+// The game's popups the map shows, made above the map (the menus install their factory at
+// start-up). Each answers a popup not yet shown; the map names it, sets its closer and shows it.
+class MapPopupFactory {
+ public:
+  virtual ~MapPopupFactory() = default;
+  virtual Popup* createGatesUnlockPopup(GatesNode* node) = 0;
+  virtual Popup* createSideGatesPopup(GatesNode* node) = 0;
+  virtual Popup* createRewardReceivedPopup(int32_t energy, int32_t coins) = 0;
+  virtual Popup* createCartoonRewardPopup(int32_t energy, int32_t coins) = 0;
+  virtual Popup* createMessagePopup(int32_t textId) = 0;
+
+  // Not owned; null uninstalls (the map then shows stand-ins with the popups' names).
+  static void install(MapPopupFactory* factory);
+  static MapPopupFactory* installed();
+};
+
+// The map's popups: each comes from the installed factory (else a stand-in with the popup's
+// name; the chest's gift popup is always one), gets the given closer, its name, is shown in the
+// current screen and its call noted.
 namespace standin {
 
 struct Krel2Popup {

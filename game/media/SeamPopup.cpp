@@ -1,10 +1,24 @@
 #include "game/media/SeamPopup.h"
 
 #include "game/media/SeamLog.h"
+#include "game/media/SeamLook.h"
 #include "qvframework/core/QvString.h"
 
+namespace {
+
+SeamLook* installedLook = nullptr;
+
+}  // namespace
+
+void SeamLook::install(SeamLook* look) { installedLook = look; }
+SeamLook* SeamLook::installed() { return installedLook; }
+
 SeamPopup* SeamPopup::initNamed(const std::string& name) {
-  initWithSize(Vector{400, 300});
+  if (SeamLook* look = SeamLook::installed()) {
+    look->framePopup(this, name);
+  } else {
+    initWithSize(Vector{400, 300});
+  }
   name_ = name;
   setName(QvString::createWithStdString(name));
   SeamLog::record(name_, "create");

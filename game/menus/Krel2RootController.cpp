@@ -1,4 +1,6 @@
 #include "game/menus/Krel2RootController.h"
+#include "game/menus/popups/GameSeamLook.h"
+#include "game/menus/popups/MapPopups.h"
 
 #include <functional>
 
@@ -159,6 +161,8 @@ Krel2RootController* Krel2RootController::init() {
   playMode = 1;
   PauseScreen::playModeSource() = [this] { return playMode; };
   RoadProbe::install(&RootRoadProbe::instance());
+  SeamLook::install(&GameSeamLook::instance());
+  MapPopupFactory::install(&MapPopups::instance());
   loadStartupResources();
   InAppHelper::instance()->initPurchases();
   Preferences* store = prefs();

@@ -344,7 +344,7 @@ void MapSelectController::walkToFirstLevelWithoutAllMedals() {
   using ProgressPrefs::hasMedal;
   for (int32_t pack = 0; pack <= 5; ++pack) {
     for (int32_t level = 0; level <= 23; ++level) {
-      const bool complete = hasMedal(pack, level, 0) && (pack == 0 || level <= 3 || (hasMedal(pack, level, 1) &&
+      const bool complete = hasMedal(pack, level, 0) && ((pack == 0 && level <= 3) || (hasMedal(pack, level, 1) &&
                                                                                      hasMedal(pack, level, 2)));
       if (complete) continue;
       // A level the map does not hold (after its last pack) is no place to walk to.

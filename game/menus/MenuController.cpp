@@ -16,6 +16,7 @@
 #include "game/social/SocialSeams.h"
 #include "game/store/ProductIds.h"
 #include "game/store/StoreSeams.h"
+#include "qvframework/app/Application.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/PeriodicalUpdateDispatcher.h"
 #include "qvframework/core/Preferences.h"
@@ -337,8 +338,9 @@ bool MenuController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
 
 void MenuController::popupCustomButtonPressed(Popup* popup, int32_t buttonId) {
   if (popup != quitPopup_) return;
-  // Yes (1) would hand the key to the platform's menu hook, which does nothing here.
   if (buttonId == 2) popup->hide();
+  // Yes: quitting is closing the window here, which writes what is unsaved.
+  if (buttonId == 1) QvF::Application::instance()->requestQuit();
 }
 
 void MenuController::popupClosed(Popup* popup) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/media/SeamLog.h"
+#include "game/media/SeamPopup.h"
 
 namespace {
 
@@ -32,7 +33,11 @@ void SocialProgressProvider::addDelegate(SocialProgressProviderDelegate* delegat
 
 void SocialProgressProvider::removeDelegate(SocialProgressProviderDelegate* delegate) { removeAll(delegates, delegate); }
 
-void FacebookNetworkManager::login() { SeamLog::record("FacebookNetworkManager", "login"); }
+void FacebookNetworkManager::login() {
+  SeamLog::record("FacebookNetworkManager", "login");
+  // The network's own login page is still to come: a player who asked for it sees so.
+  createSeamPopupNamed("FacebookLoginPopup")->showInCurrentView();
+}
 
 void FacebookNetworkManager::logout() { SeamLog::record("FacebookNetworkManager", "logout"); }
 

@@ -1,5 +1,8 @@
 #include "game/social/SocialSeams.h"
 
+#include "game/social/SocialNetworkObservers.h"
+#include "qvframework/ui/ClickSound.h"
+
 #include <string>
 
 #include "game/media/SeamLog.h"
@@ -91,6 +94,22 @@ void FBLevelLeaderboard::enable() {
   invitation = look;
   addChild(look);
   look->playTimeline(0);
+  // The invitation is the network's Connect button: it sinks while pressed and, let go on it,
+  // asks for the login.
+  setTouchMode(kOwnTouchNeedsHit, true);
+  setTouchHandler(kTouchDown, [this](float, float, int32_t) {
+    if (invitation) invitation->setScale(kPressedScale);
+    pressed_ = true;
+    return true;
+  });
+  setTouchHandler(kTouchUp, [this](float x, float y, int32_t) {
+    if (!pressed_) return false;
+    pressed_ = false;
+    if (invitation) invitation->setScale(1);
+    playClickSound();
+    if (isPointInside(x, y)) FacebookNetworkManager::instance()->login();
+    return true;
+  });
 }
 
 void FBLevelLeaderboard::disable() {

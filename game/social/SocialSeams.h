@@ -103,6 +103,10 @@ class FBLevelLeaderboard : public BaseElement {
 
   BaseElement* invitation = nullptr;  // a child once built
   bool underHub = true;
+
+ private:
+  static constexpr float kPressedScale = 0.95f;
+  bool pressed_ = false;
 };
 
 // The cloud copy of the progress: off here.

@@ -65,6 +65,8 @@ class Application {
   void applicationWillResignActive();
   void applicationDidBecomeActive();
   void applicationWillTerminate();
+  // The player chose to leave: the host ends the run as when its window is closed.
+  void requestQuit() { quitRequested = true; }
 
   View* rootController = nullptr;
   RootViewProxy* rootViewProxy = nullptr;
@@ -76,6 +78,7 @@ class Application {
   bool contextLost = false;
   // Resources are being reloaded after the context came back.
   bool restoringResources = false;
+  bool quitRequested = false;
 };
 
 }  // namespace QvF

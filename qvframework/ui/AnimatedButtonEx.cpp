@@ -1,5 +1,7 @@
 #include "qvframework/ui/AnimatedButtonEx.h"
 
+#include <algorithm>
+
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/ClickSound.h"
 #include "qvframework/visual/KeyFrame.h"
@@ -86,8 +88,15 @@ void AnimatedButtonEx::setState(int32_t s) {
   }
 }
 
+bool AnimatedButtonEx::releaseRunning() const {
+  // A looping release is the button's idle, not a release still under way.
+  const Timeline* release = animationTimeline(releaseTimeline);
+  return isAnimationPlaying(releaseTimeline) && release && release->loopType == LOOP_NONE;
+}
+
 bool AnimatedButtonEx::onTouchDown(float x, float y, int32_t touchIndex) {
-  if (isAnimationPlaying(releaseTimeline)) return true;
+  // A busy button swallows only the touches on itself: the ones elsewhere belong to others.
+  if (releaseRunning()) return isInTouchZone(x, y, true);
   if (Button::onTouchDown(x, y, touchIndex)) {
     clickNotified = false;
     return true;
@@ -245,16 +254,27 @@ AnimatedTimedButton* AnimatedTimedButton::createWithAnimation(BaseElement* anima
   return qvAutorelease(button);
 }
 
+float AnimatedTimedButton::holdProgress() const {
+  if (state != kDown) return 0;
+  if (holdDuration <= 0) return 1;
+  return std::clamp(1 - holdRemaining / holdDuration, 0.0f, 1.0f);
+}
+
 void AnimatedTimedButton::update(float dt) {
   BaseElement::update(dt);
-  if (holdRemaining <= 0 || state != kDown) return;
-  holdRemaining -= dt;
-  if (holdRemaining <= 0 && !holdAnimationStarted) {
-    if (BaseElement* element = animation()) {
-      element->stopAllTimelines();
-      if (holdTimeline >= 0) element->playTimeline(holdTimeline);
+  if (holdRemaining > 0 && state == kDown) {
+    holdRemaining -= dt;
+    if (holdRemaining <= 0 && !holdAnimationStarted) {
+      if (BaseElement* element = animation()) {
+        element->stopAllTimelines();
+        if (holdTimeline >= 0) element->playTimeline(holdTimeline);
+      }
+      holdAnimationStarted = true;
     }
-    holdAnimationStarted = true;
+  }
+  if (holdMeter) {
+    holdMeter->visible = state == kDown;
+    holdMeter->scaleX = holdProgress();
   }
 }
 

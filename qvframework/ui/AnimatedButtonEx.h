@@ -24,7 +24,7 @@ class AnimatedButtonEx : public AnimatedButton, public TimelineDelegate {
   // Makes the button the delegate of the new timelines instead of the old ones.
   void setTouchTimelines(int32_t press, int32_t release) override;
   void setState(int32_t s) override;
-  // Touches on a busy button are swallowed.
+  // Touches on the button while its release runs are swallowed.
   bool onTouchDown(float x, float y, int32_t touchIndex) override;
   bool onTouchUp(float x, float y, int32_t touchIndex) override;
   void timelineFinished(Timeline* timeline) override;
@@ -54,6 +54,8 @@ class AnimatedButtonEx : public AnimatedButton, public TimelineDelegate {
   void playClickSoundIfEnabled();
   void setTimelineDelegate(int32_t index, TimelineDelegate* newDelegate);
   bool isAnimationTimeline(const Timeline* timeline, int32_t index) const;
+  // The release timeline plays once and has not ended.
+  bool releaseRunning() const;
 };
 
 // A button that can call attention with a bounce timeline, reporting its click only once the
@@ -82,8 +84,14 @@ class AnimatedTimedButton : public AnimatedButtonEx {
   bool onTouchDown(float x, float y, int32_t touchIndex) override;
   bool onTouchUp(float x, float y, int32_t touchIndex) override;
 
+  // How much of the hold is done, 0 to 1; 0 while not pressed.
+  float holdProgress() const;
+
   // -1 while not pressed.
   float holdRemaining = -1;
+  // Shows the hold's progress so a player knows to keep holding: shown only while pressed,
+  // scaled across from 0 to 1 (not retained; the caller adds it to the button's look).
+  BaseElement* holdMeter = nullptr;
   bool holdAnimationStarted = false;
   int32_t holdTimeline = -1;
   float holdDuration = 0;

@@ -1,10 +1,27 @@
 #include "qvframework/visual/View.h"
 
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
 
 View::RootViewProvider rootViewProvider = nullptr;
+
+// "subview SCREEN PATH": SCREEN is the root's child the shown view hangs under, PATH names each
+// view from there down to it (its name, else its index among its parent's child views).
+void traceSubview(View* shown) {
+  if (!RoadTrace::isOn()) return;
+  std::string path;
+  View* view = shown;
+  while (view->parentView && view->parentView->parentView) {
+    const std::string step =
+        view->name ? view->name->toStdString() : std::to_string(view->parentView->getChildViewIndex(view));
+    path = path.empty() ? step : step + "/" + path;
+    view = view->parentView;
+  }
+  RoadTrace::subview(view->parentView ? view->parentView->getChildViewIndex(view) : -1, path);
+}
 
 }  // namespace
 
@@ -130,6 +147,8 @@ void View::transitionShowedView(View* view) {
   onViewHidden();
   view->onViewShown();
   onChildViewShown(index);
+  // The root's own children are its screens, traced as screen changes.
+  if (parentView) traceSubview(view);
 }
 
 void View::transitionHidView(View* view) {

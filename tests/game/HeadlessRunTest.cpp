@@ -1562,3 +1562,29 @@ TEST_F(HeadlessRunTest, TheStoreConfigurationComesFromTheContentServerOrTheBundl
     if (std::string(c.extra) == "--offline ") EXPECT_EQ(servers.requests.load(), 0) << "offline: nothing is sent";
   }
 }
+
+// The quit question's buttons on the menu, where they are drawn.
+constexpr const char* kQuitYes = "230 572";
+constexpr const char* kQuitNo = "410 572";
+
+// "Yes" to the menu's quit question (the back key on the menu) ends the program as closing its
+// window does: the preferences are written and the exit code is 0, long before the script's own
+// end would stop it with 1. "No" only closes the question.
+TEST_F(HeadlessRunTest, YesToTheQuitQuestionEndsTheProgramWithItsStateWritten) {
+  const std::string noIntro = dir.file("no-intro.json");
+  Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const std::string question = "until screen 2\nwait 30\ntap 560 230\nwait 60\nback\nuntil popup Krel2Popup\nwait 60\n";
+  const RunResult no = krel2("--headless --trace --country GB --with-prefs " + quoted(noIntro) + " --script " +
+                             quoted(script(question + "tap " + std::string(kQuitNo) + "\nuntil trace \"popup closed\"\nwait 30\nquit\n")));
+  EXPECT_EQ(no.exitCode, 0) << stderrText();
+  EXPECT_THAT(no.lines, Contains("popup closed Krel2Popup button 2"));
+
+  Platform::removePath(dir.file("data"));
+  const RunResult yes = krel2("--headless --trace --country GB --script-bound 5 --with-prefs " + quoted(noIntro) +
+                              " --script " + quoted(script(question + "tap " + std::string(kQuitYes) + "\nwait 600\n")));
+  EXPECT_EQ(yes.exitCode, 0) << stderrText();
+  EXPECT_THAT(yes.lines, Contains("terminate"));
+  const std::unique_ptr<Platform::UserDefaults> saved = savedPreferences(dir);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->getInt32("PREFS_SESSION_COUNT"), 1) << "the run's session was written";
+}

@@ -218,7 +218,7 @@ TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {
   EXPECT_THAT(SeamLog::calls(),
               ElementsAre("BlitzDataProvider startGame 99", "BlitzDataProvider finishTurn 12", "BlitzDataProvider requestReward 12",
                           "BlitzDataProvider notifyChanged 2", "BlitzDataProvider notifyChanged 2", "FacebookNetworkManager login",
-                          "Krel2CloudAccessor checkCloudConflicts"));
+                          "FacebookLoginPopup create", "Krel2CloudAccessor checkCloudConflicts"));
 }
 
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {

@@ -58,6 +58,29 @@ TEST_F(RoadTest, TheFirstAndTheSecondLaunchWalkTheRoad) {
   EXPECT_EQ(TraceList::firstMissing(second.lines, expectedTrace("second-launch-trace.txt")), "") << second.errors;
 }
 
+// Past the first five levels the map answers: 1-6 opens its hub through the cartoon's TV beside
+// it and is played, the chest gives its gift, the TV asks its question and the energy pill opens
+// its popup; every popup shows drawn and is closed by a tap. Then, further on, the first gate
+// opens for coins.
+TEST_F(RoadTest, TheMapPastTheFirstLevelsAnswersEveryTap) {
+  const RoadRun road = walk("map-road.txt", {"--with-prefs", kRoadDir + "/map-road-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("map-road-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(matchesGoldenPng(shot("road_energy_popup.png"), KREL2_ROAD_GOLDEN_DIR, "road_energy_popup.png"));
+  {
+    const Platform::UserDefaults state = saved();
+    EXPECT_EQ(state.getInt32("ENERGY_CURRENT"), 0);
+    EXPECT_EQ(state.getInt32("PREFS_CHOMPEL_PLACE_LEVEL"), 5);
+    EXPECT_EQ(state.getInt32("MAP_CHEST_STATE_1"), 3) << "the chest was opened";
+  }
+
+  std::filesystem::remove_all(dir.file("data"));
+  const RoadRun gate = walk("map-gate.txt", {"--with-prefs", kRoadDir + "/map-gate-prefs.json"});
+  ASSERT_EQ(gate.exitCode, 0) << gate.errors;
+  EXPECT_EQ(TraceList::firstMissing(gate.lines, expectedTrace("map-gate-trace.txt")), "") << gate.errors;
+  EXPECT_EQ(saved().getInt32("MAP_GATES_STATE_1"), 2) << "the gate is open";
+}
+
 // Killed on the result screen of 1-1, before the map: the win was saved with the intro taken as
 // seen, and the next launch lands on the menu.
 TEST_F(RoadTest, AKillAfterTheFirstWinKeepsItAndTheRestartLandsOnTheMenu) {

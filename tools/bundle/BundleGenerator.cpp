@@ -17,6 +17,7 @@
 #include "qvframework/resources/SignedXml.h"
 #include "tools/bundle/DataFiles.h"
 #include "tools/bundle/ElementFiles.h"
+#include "tools/bundle/art/Painter.h"
 #include "tools/bundle/ImageFiles.h"
 #include "tools/bundle/MapFiles.h"
 #include "tools/bundle/Sheets.h"
@@ -253,6 +254,11 @@ bool generateBundle(const BundleInputs& inputs, BundleReport* report, std::strin
   }
   std::vector<Job> jobs;
   if (!collectJobs(inputs, data, &jobs, error)) return false;
+  for (const Catalogue::Resource& r : data.resources) {
+    if (r.kind == kImage && !r.absent && !Art::painterFor(r.baseName)) {
+      report->labelledPanels.push_back(std::to_string(r.id) + " " + r.baseName);
+    }
+  }
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
 
   std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Writes the whole bundle: one file for every file the resource catalogue names, made from the
 // catalogue's data files and what we author under assets/.
@@ -19,6 +20,8 @@ struct BundleReport {
   int files = 0;
   uint64_t bytes = 0;
   double seconds = 0;
+  // The images still drawn as labelled panels (no painter draws them yet), "ID NAME" each.
+  std::vector<std::string> labelledPanels;
 };
 
 // False with a message when an input is missing or invalid or a file cannot be written; the

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   }
   std::printf("bundle: %d files, %.1f MB in %.1f s\n", report.files, static_cast<double>(report.bytes) / 1e6,
               report.seconds);
+  // What is still a labelled panel, so that none goes unnoticed.
+  std::printf("bundle: %zu images still labelled panels:", report.labelledPanels.size());
+  for (const std::string& panel : report.labelledPanels) std::printf(" %s,", panel.c_str());
+  std::printf("\n");
   if (options.count("--stamp")) {
     std::ofstream stamp(options["--stamp"], std::ios::trunc);
     stamp << report.files << " files, " << report.bytes << " bytes\n";

@@ -56,14 +56,18 @@ void Krel2Popup::onButtonPressed(int32_t buttonId) {
 
 Krel2Popup* Krel2Popup::createWithHeight(float height, bool withCloseButton) {
   Krel2Popup* popup = create();
+  frame(popup, height, withCloseButton);
+  return popup;
+}
+
+void Krel2Popup::frame(Popup* popup, float height, bool withCloseButton) {
   popup->initWithFrameImages(makeImageId(kFrameResource, kTopPiece), makeImageId(kFrameResource, kMiddlePiece),
                              makeImageId(kFrameResource, kBottomPiece), height);
   if (withCloseButton) popup->addChild(UIFactory::createAnimatedButton87(kCloseButtonId, popup));
   addDimBackground(popup);
-  return popup;
 }
 
-void Krel2Popup::addDimBackground(Krel2Popup* popup) {
+void Krel2Popup::addDimBackground(Popup* popup) {
   const Vector screen = ScreenSizeMgr::instance().designSize;
   RectangleElement* dim = RectangleElement::create();
   dim->setSize(screen.x * kDimReach, screen.y * kDimReach);
@@ -74,10 +78,17 @@ void Krel2Popup::addDimBackground(Krel2Popup* popup) {
 
 Krel2Popup* Krel2Popup::createWithContent(BaseElement* content, BaseElement* buttonRow, bool withCloseButton,
                                           float topMargin, float bottomMargin, bool fitWidth) {
+  Krel2Popup* popup = create();
+  frameWithContent(popup, content, buttonRow, withCloseButton, topMargin, bottomMargin, fitWidth);
+  return popup;
+}
+
+void Krel2Popup::frameWithContent(Popup* popup, BaseElement* content, BaseElement* buttonRow, bool withCloseButton,
+                                  float topMargin, float bottomMargin, bool fitWidth) {
   if (topMargin < 0) topMargin = defaultTopMargin();
   if (bottomMargin < 0) bottomMargin = defaultBottomMargin();
   const float contentHeight = content->height * content->scaleY;
-  Krel2Popup* popup = createWithHeight(topMargin + bottomMargin + contentHeight, withCloseButton);
+  frame(popup, topMargin + bottomMargin + contentHeight, withCloseButton);
   content->y += topMargin;
   content->setAnchors(TOP | HCENTER, TOP | HCENTER);
   if (fitWidth && content->width > 0) {
@@ -93,7 +104,6 @@ Krel2Popup* Krel2Popup::createWithContent(BaseElement* content, BaseElement* but
     buttonRow->setAnchors(CENTER, BOTTOM | HCENTER);
     popup->addChild(buttonRow);
   }
-  return popup;
 }
 
 // ---- Countdown with a callback ----------------------------------------------------------

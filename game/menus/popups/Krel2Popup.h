@@ -38,8 +38,12 @@ class Krel2Popup : public Popup {
   // fitWidth the content shrinks (never grows) to the usable width.
   static Krel2Popup* createWithContent(BaseElement* content, BaseElement* buttonRow, bool withCloseButton,
                                        float topMargin, float bottomMargin, bool fitWidth);
+  // The same on a fresh popup of another class (a stand-in that shows itself in the game's frame).
+  static void frame(Popup* popup, float height, bool withCloseButton);
+  static void frameWithContent(Popup* popup, BaseElement* content, BaseElement* buttonRow, bool withCloseButton,
+                               float topMargin, float bottomMargin, bool fitWidth);
   // A black half-transparent cover of the whole screen, under the frame.
-  static void addDimBackground(Krel2Popup* popup);
+  static void addDimBackground(Popup* popup);
 
   static float defaultTopMargin();
   static float defaultBottomMargin();

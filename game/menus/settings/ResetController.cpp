@@ -10,6 +10,7 @@
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/ui/VBox.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -27,6 +28,8 @@ constexpr int32_t kShortTextBox = (SettingsPage::kButtonShort << 16) | 9;
 constexpr int32_t kPressTimeline = 0;
 constexpr int32_t kReleaseTimeline = 1;
 constexpr int32_t kHoldTimeline = 2;
+constexpr float kMeterHeight = 8;
+constexpr RGBAColor kMeterColour = {0.95f, 0.3f, 0.2f, 1};
 
 Text* warningText(int32_t entry, RGBAColor colour, float width) {
   Text* text = Text::createWithFontAlignWidth(SettingsPage::kSmallFont, gameString(entry), Text::kCenter, width);
@@ -45,6 +48,14 @@ BaseElement* confirmButton(ButtonDelegate* delegate) {
       AnimatedTimedButton::createWithAnimation(animation ? animation : BaseElement::create(), caption, kPressTimeline,
                                                kReleaseTimeline, kHoldTimeline, ResetController::kConfirmId);
   button->holdDuration = ResetController::kHoldSeconds;
+  // The hold fills a bar under the caption, so a player sees that holding is what it asks.
+  RectangleElement* meter = RectangleElement::create();
+  meter->setSize(getQuadSize(kShortTextBox).x, kMeterHeight);
+  meter->setAnchors(BaseElement::TOP | BaseElement::HCENTER, BaseElement::BOTTOM | BaseElement::HCENTER);
+  meter->ownColor = kMeterColour;
+  meter->visible = false;
+  caption->addChild(meter);
+  button->holdMeter = meter;
   button->setName(U"confirm"_qs);
   button->delegate = delegate;
   return button;

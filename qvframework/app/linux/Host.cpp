@@ -96,6 +96,10 @@ int Host::run() {
     if (lifeCycle_.isActive()) deliverDueNotifications();
     if (!lifeCycle_.isTerminated()) deliverPushServiceAnswers();
     if (lifeCycle_.isTerminated()) break;
+    if (quitRequested()) {
+      lifeCycle_.close();
+      break;
+    }
     if (view_->isActive()) {
       checkTimeChange();
       gameArea_->update(supportedInterfaceOrientations());
@@ -124,6 +128,11 @@ int Host::run() {
   const bool shotsTaken = finishScreenshots();
   if (scriptExit_ && *scriptExit_ != 0) return *scriptExit_;
   return shotsTaken ? 0 : 1;
+}
+
+bool Host::quitRequested() {
+  const Application* application = Application::existingInstance();
+  return application && application->quitRequested;
 }
 
 void Host::checkScriptBound() {

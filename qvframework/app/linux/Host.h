@@ -75,6 +75,8 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   bool scriptControlCentre(const std::string& label, float& x, float& y) override;
   // A headless run whose script has ended without quit stops after its bound of game time.
   void checkScriptBound();
+  // The game asked to end the run.
+  static bool quitRequested();
 
   void startClock();
   // A notification that came due while the game was not running opens it.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ads/AdSeams.h"
@@ -42,6 +43,8 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/visual/KeyFrame.h"
+#include "qvframework/visual/Timeline.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
@@ -65,8 +68,8 @@ class MapSelectControllerTest : public GameTest {
     MenuController::resetRunFlags();
   }
   // Launched, past the menu, on the map of kRoad with the hero on 1-1 (0-based place given).
-  MapSelectController* launchOnMap(int placeLevel = 0) {
-    installMap(kRoad);
+  MapSelectController* launchOnMap(int placeLevel = 0, const char* roadXml = kRoad) {
+    installMap(roadXml);
     launch();
     prefs()->setBool(false, PREFS_PLAY_INTRO, false);
     prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
@@ -146,8 +149,29 @@ TEST_F(MapSelectControllerTest, ATapOnTheHerosLevelOpensTheHubAtOnce) {
   EXPECT_EQ(prefs()->getInt(PREFS_CURRENT_LEVEL), 0);
 }
 
-// (A tap while the hero jumps is in the headless road: here the hero has no animation and lands
-// at once.)
+// The hero here has no animation and lands at once; a jump is given to him by hand: his walk has
+// handed out its last node as he takes off, so only the jump tells that he still moves.
+TEST_F(MapSelectControllerTest, TapsWhileTheHeroJumpsAreIgnored) {
+  MapSelectController* screen = launchOnMap(2);
+  ASSERT_NE(screen, nullptr);
+  MapChompel* hero = screen->getMapElement()->getHero();
+  Timeline* jump = Timeline::createWithMaxKeyFrames(2);
+  jump->addKeyFrame(0, keyFrameType(TRACK_POSITION), hero->x, hero->y);
+  jump->addKeyFrame(1, keyFrameType(TRACK_POSITION), hero->x, hero->y);
+  hero->removeTimelineAt(0);
+  hero->addTimelineAt(jump, 0);
+  hero->playTimeline(0);
+  ASSERT_TRUE(hero->isMoving());
+  ASSERT_TRUE(screen->getChompelController()->isFinished());
+  screen->onLevelChoose(level(1));
+  screen->onButtonPressed(MapSelectController::kStore);
+  EXPECT_TRUE(road().empty());
+  frames(90);  // landed
+  ASSERT_FALSE(hero->isMoving());
+  screen->onLevelChoose(level(1));
+  EXPECT_THAT(road(), ::testing::Contains("analytics MAP_LEVEL_PRESSED level=2"));
+}
+
 TEST_F(MapSelectControllerTest, TapsWhileTheHubOrTheStoreIsOpenAreIgnored) {
   MapSelectController* screen = launchOnMap(2);
   ASSERT_NE(screen, nullptr);
@@ -295,6 +319,42 @@ TEST_F(MapSelectControllerTest, TheMedalWalkSkipsLevelsTheMapDoesNotHold) {
   EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), 1);
   frames(kSwitchFrames);
   EXPECT_EQ(screen->getMapElement()->getHero()->getCurrentNode(), level(1));
+}
+
+// The classic medal alone makes a level complete only for 1-1 to 1-4, the levels the map draws
+// no other medal slots for: from 1-5 on, and in every later pack, the walk stops at a level
+// missing either of the other two.
+TEST_F(MapSelectControllerTest, TheMedalWalkAsksAllMedalsPastTheFirstFourLevels) {
+  const char road[] =
+      "<map><road><level id=\"1-1\" children=\"1-2\"/><level id=\"1-2\" children=\"1-3\"/>"
+      "<level id=\"1-3\" children=\"1-4\"/><level id=\"1-4\" children=\"1-5\"/>"
+      "<level id=\"1-5\" children=\"2-1\"/><level id=\"2-1\"/></road></map>";
+  const std::vector<std::pair<int, int>> levels = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 0}};
+  struct Case {
+    const char* name;
+    std::pair<int, int> classicOnly;
+    std::pair<int, int> walkTo;  // (0, 0): no walk, the hero stays
+  };
+  const Case cases[] = {
+      {"1-4 with the classic medal is complete", {0, 3}, {0, 0}},
+      {"1-5 needs all three", {0, 4}, {0, 4}},
+      {"2-1 needs all three", {1, 0}, {1, 0}},
+  };
+  MapSelectController* screen = launchOnMap(0, road);
+  ASSERT_NE(screen, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [pack, level] : levels) {
+      ProgressPrefs::setStars(pack, level, 3);  // the classic medal
+      for (int kind : {1, 2}) ProgressPrefs::setMedal(pack, level, kind, c.classicOnly != std::pair{pack, level});
+    }
+    prefs()->setInt(0, PREFS_CHOMPEL_PLACE_PACK, false);
+    prefs()->setInt(0, PREFS_CHOMPEL_PLACE_LEVEL, false);
+    screen->onGatesGetMedalsPressed(nullptr);
+    EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_PACK), c.walkTo.first);
+    EXPECT_EQ(prefs()->getInt(PREFS_CHOMPEL_PLACE_LEVEL), c.walkTo.second);
+    frames(kSwitchFrames);
+  }
 }
 
 // Back from watched cartoons: a node's reward is paid one node a pass, a held node waits a pass,

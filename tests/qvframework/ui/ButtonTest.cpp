@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,36 @@ TEST_F(ButtonTest, AnimatedButtonExReleasedDuringItsPressAnimation) {
   EXPECT_THAT(delegate.ids, ElementsAre(4, 4));
 }
 
+// While its release runs, the button swallows touches on itself only; a touch elsewhere reaches
+// the buttons under it. A looping release is the button's idle: a tap on the button presses it.
+TEST_F(ButtonTest, AnimatedButtonExSwallowsOnlyItsOwnTouchesDuringItsRelease) {
+  struct Case {
+    const char* name;
+    uint8_t releaseLoop;
+    std::vector<int32_t> tapOnItself;
+  };
+  for (const Case& c : {Case{"release once", LOOP_NONE, {}}, Case{"looping idle", LOOP_REPLAY, {4}}}) {
+    SCOPED_TRACE(c.name);
+    delegate.ids.clear();
+    root->removeAllChildren();
+    drawn = false;
+    Button* under = Button::createWithElements(element(0, 0, 100, 60), element(0, 0, 100, 60), 7);
+    under->setPosition(300, 300);
+    under->delegate = &delegate;
+    root->addChild(under);
+    BaseElement* anim = animation(100, 60, {0.1f, 5.0f});
+    anim->getTimeline(1)->setLoopType(c.releaseLoop);
+    placed(AnimatedButtonEx::createWithAnimation(anim, nullptr, 0, 1, 4));  // the last child: asked first
+    anim->playTimeline(1);
+
+    run("touch down 0 350 330\nwait 1\ntouch up 0 350 330\nwait 1\n");
+    EXPECT_THAT(delegate.ids, ElementsAre(7));
+    delegate.ids.clear();
+    run("touch down 0 150 130\nwait 1\ntouch up 0 150 130\nwait 1\n");
+    EXPECT_EQ(delegate.ids, c.tapOnItself);
+  }
+}
+
 TEST_F(ButtonTest, AnimatedButtonExContentRidesOnTheButtonChild) {
   BaseElement* anim = animation(100, 60, {0.5f, 0.5f});
   BaseElement* content = element(0, 0, 10, 10);
@@ -214,7 +245,8 @@ TEST_F(ButtonTest, BouncingButtonRepeatsItsBounceUntilStopped) {
 }
 
 // Held 2 s of a 3 s hold nothing is reported; held 3 s the hold timeline starts and the release
-// reports to the delegate only.
+// reports to the delegate only. The hold meter fills across while the finger stays and goes
+// with it.
 TEST_F(ButtonTest, TimedButtonNeedsTheWholeHold) {
   struct Case {
     int32_t heldFrames;
@@ -229,12 +261,18 @@ TEST_F(ButtonTest, TimedButtonNeedsTheWholeHold) {
     BaseElement* anim = animation(100, 60, {0.2f, 0.2f, 1.0f});
     AnimatedTimedButton* button = placed(AnimatedTimedButton::createWithAnimation(anim, nullptr, 0, 1, 2, 5));
     button->holdDuration = 3.0f;
+    BaseElement* meter = element(0, 0, 100, 8);
+    button->holdMeter = meter;
+    anim->addChild(meter);
     bool callbackRan = false;
     button->addClickHandler(std::make_shared<Button::ClickHandler>([&callbackRan](Button*) { callbackRan = true; }));
     run("touch down 0 150 130\nwait " + std::to_string(c.heldFrames) + "\n");
     EXPECT_EQ(button->holdAnimationStarted, c.clicks);
     EXPECT_EQ(anim->isTimelinePlaying(2), c.clicks);
+    EXPECT_TRUE(meter->visible);
+    EXPECT_NEAR(meter->scaleX, std::min(1.0f, c.heldFrames * dt / 3.0f), dt);
     run("touch up 0 150 130\nwait 1\n");
+    EXPECT_FALSE(meter->visible);
     EXPECT_EQ(delegate.ids, c.clicks ? std::vector<int32_t>{5} : std::vector<int32_t>{});
     EXPECT_FALSE(callbackRan);
     EXPECT_FALSE(anim->isTimelinePlaying(2));

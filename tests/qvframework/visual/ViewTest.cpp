@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/gfx/GLState.h"
 #include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -144,6 +149,30 @@ TEST_F(ViewTest, TouchesAndTheBackKeyGoToTheActiveChild) {
   log.clear();
   EXPECT_FALSE(root->onTouchDown(10, 10, 1));
   EXPECT_THAT(log, IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A screen (a child view of the root) opening a page and the page one of its own: each opening
+// is traced with the screen's number and the path down to the page, by name where the view has
+// one; the root's own switches are screens, not sub-views.
+TEST_F(ViewTest, SubViewsAreTracedWithTheirScreenAndPath) {
+  std::vector<std::string> traced;
+  const int32_t watcher = RoadTrace::watch([&traced](const std::string& line) { traced.push_back(line); });
+  RecordingView* page = RecordingView::make(log, "page", b);
+  page->setName(U"settings"_qs);
+  RecordingView* inner = RecordingView::make(log, "inner", page);
+  b->addChildView(page);
+  page->addChildView(inner);
+  root->showChildView(1);
+  b->showChildView(0);
+  page->showChildView(0);
+  RoadTrace::unwatch(watcher);
+  EXPECT_THAT(traced, ElementsAre("subview 1 settings", "subview 1 settings/0"));
+  qvClear(inner);
+  qvClear(page);
 }
 
 }  // namespace

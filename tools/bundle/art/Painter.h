@@ -95,6 +95,8 @@ void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
 void paintConfetti(cairo_t* cr, const Quad& quad);
+// The four blades of the screen transition's iris.
+void paintTransition(cairo_t* cr, const Quad& quad);
 // player and the episodes' pictures ("episodeimage_N").
 void paintCartoonsArt(cairo_t* cr, const Quad& quad);
 void paintResultScreenArt(cairo_t* cr, const Quad& quad);

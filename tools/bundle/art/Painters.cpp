@@ -84,6 +84,7 @@ const Entry kEntries[] = {
     {"coming_soon", paintMapArt},
     {"loading", paintLoadingArt},
     {"map_transition", paintLoadingArt},
+    {"transition", paintTransition},
     {"loaderbar_full", paintLoadingArt},
     {"loaderbar_empty", paintLoadingArt},
     {"vantorq_logo", paintLoadingArt},

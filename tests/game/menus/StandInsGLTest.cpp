@@ -1,0 +1,188 @@
+// The stand-ins of popups and screens still to come, in the game's look on the bundle's art: each
+// shows its frame, its name, a line of what it stands for and its close or back button, matches
+// its golden, and a tap on that button closes it.
+// Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/ads/AdSeams.h"
+#include "game/media/SeamLog.h"
+#include "game/media/SeamLook.h"
+#include "game/media/VideoSeams.h"
+#include "game/menus/popups/GameSeamLook.h"
+#include "game/progress/ProgressSeams.h"
+#include "game/resources/ResourceIds.h"
+#include "game/social/SocialSeams.h"
+#include "game/store/GiftPopups.h"
+#include "game/store/StoreSeams.h"
+#include "qvframework/ui/Button.h"
+#include "qvframework/ui/Popup.h"
+#include "qvframework/visual/View.h"
+#include "tests/game/BundleGLTestSupport.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+using ::testing::Contains;
+
+constexpr float kStep = 1.0f / 64;
+
+class Closer : public PopupDelegate {
+ public:
+  void popupClosed(Popup*) override { ++closed; }
+  void popupClosePressed(Popup*) override { ++closePressed; }
+  void popupCustomButtonPressed(Popup*, int32_t) override {}
+  int closed = 0, closePressed = 0;
+};
+
+// The parent of a stand-in screen: it hears the screen return.
+class Parent : public View {
+ public:
+  void transitionHidView(View* view) override {
+    View::transitionHidView(view);
+    if (view != this) ++returns;
+  }
+  int returns = 0;
+};
+
+// The first button under element with the id, or null.
+Button* buttonWithId(BaseElement* element, int32_t id) {
+  if (auto* button = dynamic_cast<Button*>(element); button && button->buttonID == id) return button;
+  for (int32_t i = element->childrenCount() - 1; i >= 0; --i) {
+    if (Button* found = buttonWithId(element->getChild(i), id)) return found;
+  }
+  return nullptr;
+}
+
+void tapAtItsCentre(BaseElement* root, Button* button) {
+  const float x = button->drawX + button->width / 2, y = button->drawY + button->height / 2;
+  root->onTouchDown(x, y, 0);
+  root->onTouchUp(x, y, 0);
+}
+
+void run(BaseElement* element, int frames) {
+  for (int i = 0; i < frames; ++i) element->update(kStep);
+}
+
+class StandInsGLTest : public BundleGLTest {
+ protected:
+  void SetUp() override {
+    GLEngineTest::SetUp();
+    if (!gl.valid()) return;
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_ROUND, IMAGE_BUTTON_SHORT,
+                ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_SHORT, ELEMENT_POPUP});
+    SeamLook::install(&GameSeamLook::instance());
+    SeamLog::clear();
+  }
+  void TearDown() override {
+    SeamLook::install(nullptr);
+    BundleGLTest::TearDown();
+  }
+  // Draws the stand-in alone, compares it with its golden and hands back its close or back
+  // button (id 0).
+  Button* drawnCloseButton(BaseElement* drawn, BaseElement* standIn, const std::string& name) {
+    gl.beginFrame();
+    drawn->draw();
+    EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "standin_" + name + ".png"));
+    return buttonWithId(standIn, 0);
+  }
+};
+
+struct PopupCase {
+  const char* name;
+  std::function<Popup*()> make;
+};
+
+TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
+  KREL2_REQUIRE_GL(gl);
+  const PopupCase cases[] = {
+      {"OutOfEnergyPopup", [] { return OutOfEnergyPopup::create(); }},
+      {"SalePopup", [] { return SalePopup::create(); }},
+      {"PowerupPopup", [] { return PowerupPopup::create(); }},
+      {"PowerGiftPopup", [] { return PowerGiftPopup::create(); }},
+      {"StorePopup", [] { return StorePopup::create(); }},
+      {"FingertraceSalePopup", [] { return FingertraceSalePopup::create(); }},
+      {"CoinsSalePopup", [] { return CoinsSalePopup::create(); }},
+      {"PowerupSalePopup", [] { return PowerupSalePopup::create(); }},
+      {"HatSalePopup", [] { return HatSalePopup::create(); }},
+      {"ThanksPopup", [] { return ThanksPopup::create(); }},
+      {"SuperiorBundlePopup", [] { return SuperiorBundlePopup::create(); }},
+      {"CommonGiftPopup", [] { return CommonGiftPopup::create(); }},
+      {"ChestGiftPopup", [] { return ChestGiftPopup::create(); }},
+      {"AdsGiftPopup", [] { return AdsGiftPopup::create(); }},
+      {"MissionGiftPopup", [] { return MissionGiftPopup::create(); }},
+      {"MissionsPopup", [] { return MissionsPopup::create(); }},
+      {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
+      {"BlitzInvitationPopup", [] { return BlitzInvitationPopup::create(); }},
+      {"PromoConfirmPopup", [] { return PromoConfirmPopup::create(); }},
+      {"PromoFinalPopup", [] { return PromoFinalPopup::create(); }},
+      {"PromoNotifyMePopup", [] { return PromoNotifyMePopup::create(); }},
+      {"PromoSharePopup", [] { return PromoSharePopup::create(); }},
+  };
+  for (const PopupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseElement* screen = BaseElement::create();
+    screen->setSize(640, 960);
+    QvRef<BaseElement> keep(screen);
+    Popup* popup = c.make();
+    Closer closer;
+    popup->delegate = &closer;
+    popup->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+    screen->addChild(popup);
+    popup->show();
+    run(screen, 64);  // flown in
+    Button* close = drawnCloseButton(screen, popup, c.name);
+    ASSERT_NE(close, nullptr);
+    tapAtItsCentre(screen, close);
+    run(screen, 64);
+    EXPECT_EQ(closer.closePressed, 1);
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_THAT(SeamLog::calls(), Contains(std::string(c.name) + " button 0"));
+    popup->delegate = nullptr;
+  }
+}
+
+struct ViewCase {
+  const char* name;
+  std::function<View*(View* parent)> make;
+};
+
+TEST_F(StandInsGLTest, EveryStandInScreenShowsItselfAndItsBackButtonLeavesIt) {
+  KREL2_REQUIRE_GL(gl);
+  const ViewCase cases[] = {
+      {"StoreViewController",
+       [](View* parent) {
+         return StoreViewController::create()->initWithParent(parent, "map_button_shop", StoreHelper::kCategoryMain,
+                                                               StoreHelper::SubCategoryType{});
+       }},
+      {"DailySpinFtpController", [](View* parent) { return DailySpinFtpController::create()->initWithParent(parent); }},
+      {"CloudController", [](View* parent) { return CloudController::create()->initWithParent(parent); }},
+      {"BlitzDisableController", [](View* parent) { return BlitzDisableController::create()->initWithParent(parent); }},
+      {"VideoPlayerView", [](View* parent) { return VideoPlayerView::create()->initWithVideo(parent, 1001); }},
+  };
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* parent = new Parent();
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    View* view = c.make(parent);
+    parent->addChildView(view);
+    parent->showChildViewObject(view);
+    run(parent, 8);
+    ASSERT_EQ(parent->getActiveChildView(), view);
+    Button* back = drawnCloseButton(view, view, c.name);
+    ASSERT_NE(back, nullptr);
+    tapAtItsCentre(view, back);
+    run(parent, 64);
+    EXPECT_EQ(parent->getActiveChildView(), nullptr);
+    EXPECT_EQ(parent->returns, 1);
+    EXPECT_THAT(SeamLog::calls(), Contains(std::string(c.name) + " back"));
+    parent->release();
+  }
+}
+
+}  // namespace
