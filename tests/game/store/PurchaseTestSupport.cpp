@@ -45,7 +45,7 @@ void PurchaseTest::SetUp() {
 }
 
 void PurchaseTest::TearDown() {
-  StoreSales::instance()->removeAllSales();
+  StoreSales::instance()->reset();
   deliver();
   StoreTest::TearDown();
 }
