@@ -181,3 +181,27 @@ GameScene* startLevelScene(const LevelRunLevel& level, const LevelRunSource& sou
   scene->loadLevel(level.root());
   return scene;
 }
+
+LevelRunResult playFromStart(const LevelRunLevel& level, const LevelRunSource& source, uint32_t seed, int32_t mode,
+                             int32_t lastFrame, const std::function<void(GameScene&, int32_t)>& touch) {
+  GameState& state = GameState::instance();
+  state.reset();
+  state.setMode(mode);
+  LevelRunOutcome outcome;
+  GameScene* scene = startLevelScene(level, source, seed, outcome);
+  for (int32_t frame = 1; frame <= lastFrame && !outcome.decided; ++frame) {
+    touch(*scene, frame);
+    scene->update(GameScene::kStepLength);
+    QvAutoreleasePool::drainAndRelease();
+  }
+  LevelRunResult result;
+  result.decided = outcome.decided;
+  result.won = outcome.decided && outcome.won;
+  result.frame = outcome.decided ? outcome.frame : scene->getFrameCounter();
+  result.stars = outcome.decided ? outcome.stars : state.getStarsCollected();
+  result.challenge = judgeChallenge(mode, result.won, result.stars, outcome.challengeTime());
+  scene->delegate = nullptr;
+  scene->release();
+  QvAutoreleasePool::drainAndRelease();
+  return result;
+}

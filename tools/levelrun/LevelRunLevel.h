@@ -3,9 +3,11 @@
 // and level files (a maps folder first, then the bundle's maps), the design document, the run's
 // own data folder, and a fresh scene of the level.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/level/scene/GameScene.h"
+#include "tools/levelrun/LevelRunChallenge.h"
 
 class QvMapLoader;
 class XMLNode;
@@ -82,3 +84,15 @@ struct LevelRunOutcome : GameSceneDelegate {
 // GameState's.
 GameScene* startLevelScene(const LevelRunLevel& level, const LevelRunSource& source, uint32_t seed,
                            LevelRunOutcome& outcome);
+
+// How one run from the level's start ended.
+struct LevelRunResult {
+  bool decided = false, won = false;
+  int32_t frame = 0, stars = 0;  // the deciding frame (or the last one played) and the stars taken
+  LevelRunChallengeVerdict challenge;
+};
+
+// Plays the level from its start in `mode` (GameState is reset for it), `touch` making each
+// frame's touches before the scene steps, until it is decided or `lastFrame` is played.
+LevelRunResult playFromStart(const LevelRunLevel& level, const LevelRunSource& source, uint32_t seed, int32_t mode,
+                             int32_t lastFrame, const std::function<void(GameScene&, int32_t)>& touch);

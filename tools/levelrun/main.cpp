@@ -1,6 +1,7 @@
 // levelrun: loads one level into the real scene with the game's resources and steps it at the
 // fixed step, headless (or in a window), printing the level's signature, a census of its
 // objects, what happens and the outcome.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +53,8 @@ constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
 constexpr int32_t kCandyTraceFrames = 30;
 // Without --frames a run lasts until the level is decided, or 60 s of level time.
 constexpr int32_t kDefaultFrames = 3600;
+// Random mixes in the careless table: enough that a rate of a few in a hundred shows.
+constexpr int32_t kDefaultRandomPlays = 100;
 
 struct Options {
   std::string bundleDir;  // empty: the "bundle" folder beside the program
@@ -71,7 +74,8 @@ struct Options {
   std::string screenshot;
   int32_t screenshotFrame = 0;
   bool window = false;
-  std::optional<LevelRunCareless::Play> careless;
+  std::string careless;  // a play of the careless table by name, "all" for the whole table
+  int32_t carelessRandom = kDefaultRandomPlays;
   int32_t frameCostFrom = 0;  // 0: no timing
 };
 
@@ -79,7 +83,8 @@ const char* kUsage =
     "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
-    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY]\n"
+    "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY|all]\n"
+    "                [--careless-random N]\n"
     "                [--with-prefs FILE]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
@@ -88,9 +93,10 @@ const char* kUsage =
     "                     the map: the pack's theme, the first level's intro), 2 levels in order, 0 (the\n"
     "                     default with --map) outside the map: the level's named theme\n"
     "  --frames N         play N frames (default: until the level is won or lost, at most 3600: 60 s)\n"
-    "  --careless PLAY    play as a careless player, generated from the level: none (no touch), cut-all\n"
-    "                     (every rope at once at 0.5 s), cut-nearest (one rope a second, nearest the\n"
-    "                     candy first), tap-each (one tap a second on each object a tap works)\n"
+    "  --careless PLAY    play one play of the careless table, generated from the level (\"none\",\n"
+    "                     \"early-cut/rope1@12\", \"random/7\"...); \"all\" plays the whole table, one line a play:\n"
+    "                     \"careless NAME outcome WON|LOST|NONE frame=F stars=S [challenge ...]\"\n"
+    "  --careless-random N  random mixes in the table (default 100)\n"
     "  --screenshot F@N   draw frame N (1 is the first) headless and write it to F as PNG\n"
     "  --window           play the level in a window with the mouse until it is closed (or --frames)\n"
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
@@ -147,8 +153,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.recordPath = text;
     } else if (option == "--hint") {
       options.hintPath = text;
-    } else if (LevelRunCareless::Play play; option == "--careless" && LevelRunCareless::playOf(text, play)) {
-      options.careless = play;
+    } else if (option == "--careless") {
+      options.careless = text;
+    } else if (option == "--careless-random" && readCount(text, 0, 100000, number)) {
+      options.carelessRandom = number;
     } else if (option == "--frame-cost" && readCount(text, 1, 10000000, number)) {
       options.frameCostFrom = number;
     } else if (option == "--with-prefs") {
@@ -174,7 +182,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--window needs a display ($DISPLAY or $WAYLAND_DISPLAY)";
     return false;
   }
-  if (options.careless && !options.scriptPath.empty()) {
+  if (!options.careless.empty() && !options.scriptPath.empty()) {
     error = "--careless and --script do not go together";
     return false;
   }
@@ -289,10 +297,8 @@ void traceWater(const GameScene& scene, int32_t frame) {
 
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
-bool play(GameScene* scene, const Options& options, const LevelRunScript& script, LevelRunDisplay* display,
-          const LevelRunOutcome& outcome, std::optional<LevelRunFrameCost>& frameCost) {
-  std::optional<LevelRunCareless> careless;
-  if (options.careless) careless.emplace(*options.careless);
+bool play(GameScene* scene, const Options& options, const LevelRunScript& script, std::optional<LevelRunCareless>& careless,
+          LevelRunDisplay* display, const LevelRunOutcome& outcome, std::optional<LevelRunFrameCost>& frameCost) {
   std::map<const GeneralPolygon*, RestWatch> watches;
   std::size_t nextTouch = 0, nextPower = 0, nextSleep = 0;
   LevelRunDisplay::TouchHandler mouse{
@@ -345,6 +351,21 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
     if (!options.framesGiven && !options.window && outcome.decided && screenshotDone) break;
   }
   return true;
+}
+
+// Every play of the careless table from the level's start, one line each.
+void playCarelessTable(const LevelRunLevel& level, const LevelRunSource& source, const Options& options,
+                       const CarelessCensus& census) {
+  for (const CarelessPlay& play : carelessTable(census, options.carelessRandom)) {
+    LevelRunCareless player(play);
+    const int32_t lastFrame =
+        play.acts.empty() ? options.frames : std::min(options.frames, play.lastActFrame() + kCarelessSettle);
+    const LevelRunResult result = playFromStart(level, source, options.seed, options.mode, lastFrame,
+                                                [&player](GameScene& scene, int32_t frame) { player.act(scene, frame); });
+    std::printf("careless %s outcome %s frame=%d stars=%d%s%s\n", play.name.c_str(),
+                result.decided ? (result.won ? "WON" : "LOST") : "NONE", result.frame, result.stars,
+                options.mode != 0 ? " " : "", options.mode != 0 ? result.challenge.line().c_str() : "");
+  }
 }
 
 }  // namespace
@@ -468,10 +489,28 @@ int main(int argc, char** argv) {
     for (const std::string& problem : problems) std::printf("invalid: %s\n", problem.c_str());
     std::printf("validate %s\n", problems.empty() ? "OK" : "FAILED");
     exitCode = problems.empty() ? 0 : 1;
+  } else if (exitCode == 0 && options.careless == "all") {
+    const CarelessCensus carelessCensus = CarelessCensus::of(*scene);
+    // One scene at a time: the table's runs start their own.
+    scene->delegate = nullptr;
+    scene->release();
+    scene = nullptr;
+    playCarelessTable(level, source, options, carelessCensus);
   } else if (exitCode == 0) {
+    std::optional<LevelRunCareless> careless;
+    if (!options.careless.empty()) {
+      const std::vector<CarelessPlay> table = carelessTable(CarelessCensus::of(*scene), options.carelessRandom);
+      auto found = std::find_if(table.begin(), table.end(),
+                                [&](const CarelessPlay& play) { return play.name == options.careless; });
+      if (found == table.end()) {
+        std::fprintf(stderr, "levelrun: the careless table of %s has no play %s\n", path.c_str(), options.careless.c_str());
+        return 2;
+      }
+      careless.emplace(*found);
+    }
     std::optional<LevelRunFrameCost> frameCost;
     if (options.frameCostFrom > 0) frameCost.emplace(options.frameCostFrom);
-    if (!play(scene, options, script, display.get(), outcome, frameCost)) exitCode = 1;
+    if (!play(scene, options, script, careless, display.get(), outcome, frameCost)) exitCode = 1;
     if (frameCost) std::printf("%s\n", frameCost->report().c_str());
     // Winning and losing are the hero's: without one no level ends.
     if (outcome.decided) {
@@ -496,8 +535,10 @@ int main(int argc, char** argv) {
       exitCode = 1;
     }
   }
-  scene->delegate = nullptr;
-  scene->release();
+  if (scene) {
+    scene->delegate = nullptr;
+    scene->release();
+  }
   QvAutoreleasePool::drainAndRelease();
   // What the run writes is written. The audio device closes, so that a file it plays into is
   // complete, and the run's data folder goes; the display and the resources are only memory.

@@ -4,15 +4,18 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "game/level/model/GameState.h"
 #include "game/level/scene/LevelPlayResources.h"
 #include "game/resources/GameResourcesOnBundle.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunOptions.h"
+#include "tools/levelsolver/LevelDifficulty.h"
 #include "tools/levelsolver/LevelSolver.h"
 
 namespace {
@@ -27,12 +30,16 @@ struct Options {
   uint32_t seed = 0;
   LevelSolverGoal goal;
   LevelSolverBounds bounds;
+  std::string measure;  // a solution script: measure the level's difficulty instead of solving it
+  int32_t randomPlays = 100;
 };
 
 const char* kUsage =
     "usage: levelsolver [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
     "                   [--stars K] [--seed N] [--depth N] [--first F] [--horizon F] [--step N] [--settle N]\n"
     "                   [--beam N] [--runs N]\n"
+    "       levelsolver [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
+    "                   --measure SOLUTION [--random N]\n"
     "  --mode M     0: a win with --stars stars (default 3); 1, 2: a win that meets the mode's challenge\n"
     "  --depth N    moves in a play at most (default 5)\n"
     "  --first F    the first frame a move is tried at (default 30)\n"
@@ -41,6 +48,10 @@ const char* kUsage =
     "  --settle N   frames played past the horizon for the outcome (default 360)\n"
     "  --beam N     plays kept at each depth (default 16)\n"
     "  --runs N     plays of the level in all (default 20000)\n"
+    "  --measure S  measure the level's difficulty in the mode instead: how many of N (--random, default\n"
+    "               100) random careless plays reach the goal (three stars; modes 1, 2: the challenge),\n"
+    "               and the timing window of each action of the solution script S (frames it may move\n"
+    "               and still reach it): \"difficulty NAME mode M random R/N windows W1,W2,...\"\n"
     "The winning script goes to standard output; exit 0 when one was found, 1 when none was within the\n"
     "bound, 2 for bad arguments or a level that cannot be played.\n";
 
@@ -70,6 +81,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         : option == "--settle"    ? readCount(text, 0, 3600, bounds.settle)
         : option == "--beam"      ? readCount(text, 1, 1000, bounds.beam)
         : option == "--runs"      ? readCount(text, 1, 10000000, bounds.maxRuns)
+        : option == "--measure"   ? (options.measure = text, true)
+        : option == "--random"    ? readCount(text, 0, 100000, options.randomPlays)
                                   : false;
     if (!read) {
       error = "bad option " + option + " " + text;
@@ -89,6 +102,22 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   // map's play mode.
   options.source.playMode = options.source.map.empty() ? 1 : 0;
   return true;
+}
+
+// The level's difficulty in its mode, one line.
+int measure(const LevelRunLevel& level, const Options& options) {
+  std::string error;
+  std::optional<std::string> bytes = Platform::readFile(options.measure, &error);
+  LevelRunScript solution;
+  if (!bytes || !solution.parse(*bytes, error)) {
+    std::fprintf(stderr, "levelsolver: %s: %s\n", options.measure.c_str(), error.c_str());
+    return 2;
+  }
+  LevelDifficultyMeter meter(level, options.source, options.seed, options.goal.mode);
+  const LevelDifficulty difficulty = meter.measure(solution, options.randomPlays);
+  std::printf("difficulty %s mode %d %s\n", level.fileName().c_str(), options.goal.mode, difficulty.line().c_str());
+  QvAutoreleasePool::drainAndRelease();
+  return difficulty.solutionHolds ? 0 : 1;
 }
 
 }  // namespace
@@ -123,6 +152,8 @@ int main(int argc, char** argv) {
   GameResourcesOnBundle resources(Platform::bundleDirectory());
   resources.speak("en");
   resources.load(levelPlayResources(level.themeId(options.source), options.source.pack, options.source.level), false);
+
+  if (!options.measure.empty()) return measure(level, options);
 
   // Processor time: what the search costs, however busy the machine is.
   const std::clock_t start = std::clock();

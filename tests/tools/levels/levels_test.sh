@@ -1,6 +1,6 @@
 #!/bin/sh
 # The levels of the bundle's packs, one check over all of them:
-#   levels_test.sh LEVELRUN PACK_LEVELS CHECK SOLUTIONS FRAMES_TABLE JOURNALS EXEMPTIONS [MODE]
+#   levels_test.sh LEVELRUN PACK_LEVELS CHECK SOLUTIONS FRAMES_TABLE JOURNALS EXEMPTIONS [MODE [PACK]]
 # MODE 0 (the default) is the classic play. In mode 1 (fruit challenge) and 2 (challenge) only
 # the levels whose node for the mode sets a condition are judged ("challenge none" from levelrun
 # skips the rest); a solution, a journal and a table row carry the mode's suffix
@@ -16,10 +16,13 @@
 #              game's hint wins at that same frame
 #   losing     each losing script (SOLUTIONS/NAME.lose.txt) loses (in a challenge mode: loses, or
 #              wins without meeting the challenge)
-#   careless   the careless plays levelrun makes (--careless none, cut-all, cut-nearest, tap-each)
-#              earn at most one star: none of them wins with more, and "none" neither wins nor
-#              collects more than one; a play the table EXEMPTIONS names for a level ("NAME PLAY
+#   careless   the careless table levelrun plays (--careless all): no play wins with more than
+#              one star, "none" neither wins nor collects more than one, and the random mixes win
+#              with three stars in at most 2 % of their plays (the first level of a pack aside); in
+#              a challenge mode no play but the random ones meets the challenge, and those in at
+#              most 2 %. A family of plays the table EXEMPTIONS names for a level ("NAME FAMILY
 #              reason") is not judged
+# PACK, when given, judges that pack's levels alone (the careless table runs one test a pack).
 # Every failing level is reported, not only the first.
 levelrun=$1
 pack_levels=$2
@@ -29,13 +32,17 @@ table=$5
 journals=$6
 exemptions=$7
 mode=${8:-0}
+only_pack=${9:-}
 case "$mode" in
   0) suffix= ;;
   1) suffix=.fruit_challenge ;;
   2) suffix=.challenge ;;
   *) echo "levels_test: unknown mode $mode" >&2; exit 2 ;;
 esac
-CARELESS_PLAYS="none cut-all cut-nearest tap-each"
+# Random mixes a level: in the classic play enough that a rate of 2 % shows; in the challenge
+# modes, where any met challenge is rare, fewer.
+CARELESS_RANDOM_PLAYS=100
+CARELESS_RANDOM_PLAYS_IN_MODES=40
 FRAMES=3600
 LEVELS_PER_PACK=24
 
@@ -63,26 +70,34 @@ judged_in_mode() {
   ! "$levelrun" --pack "$1" --level "$2" --mode "$mode" --frames 1 2>/dev/null | grep -q '^challenge none'
 }
 
-# The verdict on one careless play's output in a challenge mode, empty when the challenge stays
-# unmet.
-careless_challenge_fault() {
-  case "$1" in
-    *"challenge met"*) echo "meets the challenge" ;;
-    *"challenge unmet"*) ;;
-    *) echo "has no challenge verdict" ;;
-  esac
-}
-
-# The verdict on one careless play's outcome line, empty when it earns at most one star.
-careless_fault() {
-  play=$1
-  outcome=$2
-  stars=${outcome##*stars=}
-  case "$outcome" in
-    "outcome WON"*) if [ "$play" = none ] || [ "$stars" -gt 1 ]; then echo "wins with $stars stars"; fi ;;
-    "outcome "*) if [ "$play" = none ] && [ "$stars" -gt 1 ]; then echo "collects $stars stars"; fi ;;
-    *) echo "has no outcome" ;;
-  esac
+# The faults of a level's careless table (levelrun --careless all on standard input), one line a
+# family of plays: how many of its plays fail and the first of them. FIRST is 1 for the first
+# level of a pack, whose random plays have no bound on their rate.
+careless_faults() {
+  awk -v mode="$mode" -v first="$1" '
+    $1 != "careless" { next }
+    {
+      name = $2; family = name; sub("/.*", "", family)
+      won = $4 == "WON"; stars = $6; sub("stars=", "", stars)
+      met = index($0, "challenge met") > 0
+      plays[family]++
+      if (family == "random") {
+        if (mode == 0 ? (won && stars == 3) : met) lucky++
+        next
+      }
+      if (mode != 0) fault = met ? "meets the challenge" : ""
+      else if (family == "none") fault = won ? "wins" : (stars > 1 ? "collects " stars " stars" : "")
+      else fault = won && stars > 1 ? "wins with " stars " stars" : ""
+      if (fault == "") next
+      if (!(family in failed)) example[family] = name " " fault
+      failed[family]++
+    }
+    END {
+      for (family in failed) print family, failed[family] " of " plays[family] " plays fail, as " example[family]
+      # At most 2 % of the random mixes.
+      if (!first && lucky * 50 > plays["random"])
+        print "random", lucky " of " plays["random"] " random plays " (mode == 0 ? "win with three stars" : "meet the challenge") ", above 2 %"
+    }'
 }
 
 if [ "$check" = validate ]; then
@@ -98,6 +113,7 @@ judged=0
 while read -r pack index name; do
   stem=${name%.xml}$suffix
   row=$name$suffix
+  [ -n "$only_pack" ] && [ "$pack" != "$only_pack" ] && continue
   [ "$check" = validate ] || judged_in_mode "$pack" "$index" || continue
   judged=$((judged + 1))
   case "$check" in
@@ -135,17 +151,24 @@ while read -r pack index name; do
       fi
       ;;
     careless)
-      for play in $CARELESS_PLAYS; do
-        exempt "$row" "$play" && continue
-        output=$("$levelrun" --pack $pack --level $index --mode $mode --careless $play 2>/dev/null)
-        outcome=$(printf '%s\n' "$output" | grep '^outcome')
-        if [ "$mode" -eq 0 ]; then
-          fault=$(careless_fault "$play" "$outcome")
-        else
-          fault=$(careless_challenge_fault "$output")
-        fi
-        [ -n "$fault" ] && fail "$row: the careless play $play $fault ($outcome)"
-      done
+      random=$CARELESS_RANDOM_PLAYS
+      [ "$mode" -ne 0 ] && random=$CARELESS_RANDOM_PLAYS_IN_MODES
+      first=0
+      [ "$index" -eq 0 ] && first=1
+      output=$("$levelrun" --pack $pack --level $index --mode $mode --careless all --careless-random $random 2>&1)
+      status=$?
+      if [ $status -ne 0 ] || ! printf '%s\n' "$output" | grep -q '^careless none '; then
+        fail "$row: the careless table does not play (exit $status): $output"
+        continue
+      fi
+      faults=$(printf '%s\n' "$output" | careless_faults $first)
+      while read -r family fault; do
+        [ -z "$family" ] && continue
+        exempt "$row" "$family" && continue
+        fail "$row: careless $family: $fault"
+      done <<FAULTS
+$faults
+FAULTS
       ;;
     *)
       echo "levels_test: unknown check $check" >&2
