@@ -67,7 +67,7 @@ class RoadTest : public ::testing::Test {
   }
 
   // krel2 headless with the road's options on the test's folders, screenshots written into
-  // "shots". With killAt, the program is killed as soon as it prints a line beginning so.
+  // "shots". With killAt, the program is killed as soon as it prints a line holding it.
   RoadRun krel2(const std::vector<std::string>& arguments, const std::string& killAt = "") {
     std::vector<std::string> all = {KREL2_BINARY,   "--headless",   "--seed",          "1",
                                     "--country",    "GB",           "--now",           kNow,
@@ -101,7 +101,7 @@ class RoadTest : public ::testing::Test {
       std::string line(buffer);
       if (!line.empty() && line.back() == '\n') line.pop_back();
       run.lines.push_back(line);
-      if (!killAt.empty() && !run.killed && line.rfind(killAt, 0) == 0) {
+      if (!killAt.empty() && !run.killed && line.find(killAt) != std::string::npos) {
         kill(child, SIGKILL);
         run.killed = true;
       }
@@ -169,23 +169,29 @@ TEST_F(RoadTest, TheFirstAndTheSecondLaunchWalkTheRoad) {
   EXPECT_EQ(TraceList::firstMissing(second.lines, expectedTrace("second-launch-trace.txt")), "") << second.errors;
 }
 
-// Killed on the result screen of 1-1, before the map: the win was saved with the intro taken as
-// seen, and the next launch lands on the menu.
+// Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
+// the result screen, before the map: the win was saved with the intro taken as seen, and the next
+// launch lands on the menu.
 TEST_F(RoadTest, AKillAfterTheFirstWinKeepsItAndTheRestartLandsOnTheMenu) {
-  const RoadRun killed = krel2({"--script", kRoadDir + "/first-launch.txt"}, "result shown 1-1");
-  ASSERT_TRUE(killed.killed) << "the run ended before its win: " << killed.errors;
+  for (const char* killAt : {"hero bites the candy", "result shown 1-1"}) {
+    SCOPED_TRACE(killAt);
+    Platform::removePath(dir.file("data"));
+    std::filesystem::create_directories(dir.file("data"));
+    const RoadRun killed = krel2({"--script", kRoadDir + "/first-launch.txt"}, killAt);
+    ASSERT_TRUE(killed.killed) << "the run ended before its win: " << killed.errors;
 
-  const Platform::UserDefaults state = saved();
-  EXPECT_TRUE(levelStatus(state, 0, 0).won);
-  EXPECT_EQ(levelStatus(state, 0, 0).stars, 3);
-  EXPECT_TRUE(levelStatus(state, 0, 1).unlocked);
-  EXPECT_FALSE(state.getBool("PREFS_PLAY_INTRO"));
+    const Platform::UserDefaults state = saved();
+    EXPECT_TRUE(levelStatus(state, 0, 0).won);
+    EXPECT_EQ(levelStatus(state, 0, 0).stars, 3);
+    EXPECT_TRUE(levelStatus(state, 0, 1).unlocked);
+    EXPECT_FALSE(state.getBool("PREFS_PLAY_INTRO"));
 
-  const std::string landing = dir.file("landing.txt");
-  Platform::writeFileAtomically(landing, "until trace \"screen 0 ->\" within 900\nwait 30\nquit\n");
-  const RoadRun restart = krel2({"--script", landing});
-  ASSERT_EQ(restart.exitCode, 0) << restart.errors;
-  EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
+    const std::string landing = dir.file("landing.txt");
+    Platform::writeFileAtomically(landing, "until trace \"screen 0 ->\" within 900\nwait 30\nquit\n");
+    const RoadRun restart = krel2({"--script", landing});
+    ASSERT_EQ(restart.exitCode, 0) << restart.errors;
+    EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
+  }
 }
 
 // The map's own atlas missing from a copy of the bundle: the game names it once and the first
