@@ -1210,6 +1210,32 @@ TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_screen.png"));
 }
 
+// A window narrower than the picture (400 x 900) shows the whole picture between bands above and
+// below, with the map's status bar and buttons and the level's HUD inside it.
+TEST_F(HeadlessRunTest, ATallWindowShowsTheWholePictureOfTheMapAndALevel) {
+  const std::string won = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1");
+  const struct {
+    const char* golden;
+    std::string arguments;
+    std::string script;
+  } cases[] = {
+      {"tall_map.png", "", std::string(kToTheMap) + "wait 90\n"},
+      {"tall_level_1_2.png", "--play 1-2 ", "until trace \"level start\" within 600\nwait 90\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    Platform::removePath(dir.file("data"));
+    const std::string png = dir.file(c.golden);
+    const RunResult run = krel2("--headless --trace --country GB --seed 3 " + c.arguments + "--with-prefs " + quoted(won) +
+                                    " --script " +
+                                    quoted(script("resize 400 900\n" + c.script + "screenshot " + png +
+                                                  "\nwait 2\nquit\n")),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
+  }
+}
+
 // With Blitz switched on and its tutorial due, the map dims round the Blitz button and its
 // finger: taps on a level, the store and the coins do nothing; the Blitz button opens Blitz.
 TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
