@@ -81,23 +81,29 @@ TEST_F(RoadTest, TheMapPastTheFirstLevelsAnswersEveryTap) {
   EXPECT_EQ(saved().getInt32("MAP_GATES_STATE_1"), 2) << "the gate is open";
 }
 
-// Killed on the result screen of 1-1, before the map: the win was saved with the intro taken as
-// seen, and the next launch lands on the menu.
+// Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
+// the result screen, before the map: the win was saved with the intro taken as seen, and the next
+// launch lands on the menu.
 TEST_F(RoadTest, AKillAfterTheFirstWinKeepsItAndTheRestartLandsOnTheMenu) {
-  const RoadRun killed = krel2({"--script", kRoadDir + "/first-launch.txt"}, "result shown 1-1");
-  ASSERT_TRUE(killed.killed) << "the run ended before its win: " << killed.errors;
+  for (const char* killAt : {"hero bites the candy", "result shown 1-1"}) {
+    SCOPED_TRACE(killAt);
+    Platform::removePath(dir.file("data"));
+    std::filesystem::create_directories(dir.file("data"));
+    const RoadRun killed = krel2({"--script", kRoadDir + "/first-launch.txt"}, killAt);
+    ASSERT_TRUE(killed.killed) << "the run ended before its win: " << killed.errors;
 
-  const Platform::UserDefaults state = saved();
-  EXPECT_TRUE(levelStatus(state, 0, 0).won);
-  EXPECT_EQ(levelStatus(state, 0, 0).stars, 3);
-  EXPECT_TRUE(levelStatus(state, 0, 1).unlocked);
-  EXPECT_FALSE(state.getBool("PREFS_PLAY_INTRO"));
+    const Platform::UserDefaults state = saved();
+    EXPECT_TRUE(levelStatus(state, 0, 0).won);
+    EXPECT_EQ(levelStatus(state, 0, 0).stars, 3);
+    EXPECT_TRUE(levelStatus(state, 0, 1).unlocked);
+    EXPECT_FALSE(state.getBool("PREFS_PLAY_INTRO"));
 
-  const std::string landing = dir.file("landing.txt");
-  Platform::writeFileAtomically(landing, "until trace \"screen 0 ->\" within 900\nwait 30\nquit\n");
-  const RoadRun restart = krel2({"--script", landing});
-  ASSERT_EQ(restart.exitCode, 0) << restart.errors;
-  EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
+    const std::string landing = dir.file("landing.txt");
+    Platform::writeFileAtomically(landing, "until trace \"screen 0 ->\" within 900\nwait 30\nquit\n");
+    const RoadRun restart = krel2({"--script", landing});
+    ASSERT_EQ(restart.exitCode, 0) << restart.errors;
+    EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
+  }
 }
 
 // A copy of the bundle made of links, but for the files `leaveOut` names; how many it left out.

@@ -229,7 +229,7 @@ TEST_F(Krel2RootControllerTest, LaunchTargetsRestartTheScreensTowardsTheirLandin
 }
 
 // A pause while the loading screen goes to a level screen not made yet pauses that screen as
-// soon as it is made; a level running in front is paused at once.
+// soon as it is made; a level running in front is paused at once, one showing its result never.
 TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsMade) {
   launchAndLand();
   ASSERT_EQ(root()->getChildView(3), nullptr);
@@ -249,6 +249,14 @@ TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsM
   ASSERT_FALSE(level->isPaused());
   root()->onApplicationPause();
   EXPECT_TRUE(level->isPaused());
+  // Won, the level shows its result: leaving the game does not pause it under the result.
+  root()->onApplicationResume();
+  GameState::instance().resume();
+  GameState::instance().win();
+  ASSERT_TRUE(level->isResultScreenVisible());
+  root()->onApplicationPause();
+  EXPECT_FALSE(level->isPaused());
+  EXPECT_FALSE(level->getPauseScreen()->isShown());
 }
 
 // The first launch counts a session, writes its cohort and leaves Game Center; the second
