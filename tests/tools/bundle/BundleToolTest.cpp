@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "qvframework/gfx/PngReader.h"
@@ -10,6 +14,7 @@
 #include "tools/bundle/ImageFiles.h"
 #include "tools/bundle/MapFiles.h"
 #include "tools/bundle/StringsTable.h"
+#include "tools/catalogue/CatalogueData.h"
 
 namespace {
 
@@ -107,6 +112,46 @@ TEST(StringsTableTest, MistakesNameTheirLine) {
     std::string error;
     EXPECT_FALSE(Bundle::parseStringsText(c.source, "strings.txt", englishOnly(), &table, &error)) << c.what;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.what << ": " << error;
+  }
+}
+
+// The slots a caller fills in or reads: "%1", "%@", "%d", "[i:N]", "[#RRGGBBAA]" and line breaks,
+// each with how often the text holds it.
+std::map<std::string, int> slotsOf(const std::string& text) {
+  static const std::regex slot(R"(%[0-9]+|%@|%d|\[i:[0-9]+\]|\[#[0-9A-Fa-f]{8}\]|\n)");
+  std::map<std::string, int> slots;
+  for (std::sregex_iterator it(text.begin(), text.end(), slot), end; it != end; ++it) ++slots[it->str()];
+  return slots;
+}
+
+// The game's own table, read with the fonts' character sets as the bundle reads it: a player
+// who picks any listed language sees every text in it, with every slot its callers fill.
+TEST(StringsTableTest, EveryEntryIsInEveryLocaleWithTheEnglishSlots) {
+  Catalogue::CatalogueData data;
+  std::string error;
+  ASSERT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
+  const Bundle::CharacterSetOf characters = [&data](const std::string& locale) -> const std::u32string* {
+    const auto set = data.fonts.characterSets.find(Bundle::fontSetOfLanguage(locale));
+    return set == data.fonts.characterSets.end() ? nullptr : &set->second;
+  };
+  std::ifstream in(KREL2_STRINGS_SOURCE);
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bundle::StringsTable table;
+  ASSERT_TRUE(Bundle::parseStringsText(source, "strings.txt", characters, &table, &error)) << error;
+  ASSERT_FALSE(table.entries.empty());
+
+  for (const auto& [entry, texts] : table.entries) {
+    const auto english = texts.find("en");
+    ASSERT_NE(english, texts.end()) << "entry " << entry;
+    const std::map<std::string, int> slots = slotsOf(english->second);
+    for (const std::string& locale : table.locales) {
+      const auto text = texts.find(locale);
+      if (text == texts.end() || text->second.empty()) {
+        ADD_FAILURE() << "entry " << entry << " has no " << locale << " text";
+        continue;
+      }
+      EXPECT_EQ(slotsOf(text->second), slots) << "entry " << entry << " in " << locale << ": " << text->second;
+    }
   }
 }
 
