@@ -9,6 +9,7 @@
 #include "game/store/InAppHelper.h"
 #include "game/store/StoreHelper.h"
 #include "platform/FileSystem.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/resources/CachesPath.h"
 #include "game/social/BlitzHelper.h"
@@ -351,13 +352,18 @@ TEST_F(StoreBuyTest, WhatCannotBePaidChangesNothing) {
 
 TEST_F(StoreBuyTest, ARealMoneyPackStartsAPlatformPurchase) {
   struct Listener : InAppPurchaseDelegate {
-    void purchaseSucceeded(const std::string& product) override { heard.push_back("ok " + product); }
-    void purchaseFailed(const std::string& product, const std::string&) override { heard.push_back("failed " + product); }
+    void purchaseSucceeded(QvString* product) override { heard.push_back("ok " + product->toStdString()); }
+    void purchaseCancelled(QvString* product) override { heard.push_back("cancelled " + product->toStdString()); }
+    void purchaseFailed(QvString* product, QvString*) override { heard.push_back("failed " + product->toStdString()); }
     std::vector<std::string> heard;
   } listener;
   StoreElement* pack = element("<sku action='coins3' count='300'/>");
   EXPECT_TRUE(pack->buy(&listener));
-  EXPECT_THAT(listener.heard, ElementsAre("failed " + item("coins3")->toStdString()));
+  // The platform store answers on the main loop, never inside the buy.
+  EXPECT_TRUE(listener.heard.empty());
+  while (QvF::MainThread::runPending() > 0) {
+  }
+  EXPECT_THAT(listener.heard, ElementsAre("ok " + item("coins3")->toStdString()));
 }
 
 TEST_F(StoreBuyTest, FreeUnitsAreCountedAgainstTheBasePacksUnitPrice) {
