@@ -4,7 +4,6 @@
 
 #include "qvframework/gfx/FramebufferTexture2D.h"
 #include "qvframework/gfx/GLPrimitives.h"
-#include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -39,9 +38,7 @@ void CompassLoadingElement::dealloc() {
 }
 
 void CompassLoadingElement::renderViewToSnapshot(View* view) {
-  // Before the host's first frame there is no render state to draw with (nor, off screen, a
-  // graphics context): the compass then shows its shade alone.
-  if (!view || RenderStateStack::colorDepth() == 0) return;
+  if (!view) return;
   if (!snapshot) snapshot = (new FramebufferTexture2D())->initWithScreenSize();
   snapshot->beginRendering(true);
   view->draw();

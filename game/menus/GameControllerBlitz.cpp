@@ -127,7 +127,7 @@ void GameController::leaveBlitzLevel(int32_t reason) {
     params->setObjectForKey(U"blitzOpponent"_qs, U"subView"_qs);
   }
   RoadTrace::line("blitz match left " + std::to_string(reason));
-  leaveTo(kBlitzScreen, false, true, params);
+  Krel2View::showScreen(kBlitzScreen, params);
 }
 
 void GameController::showBlitzGameEnd() {

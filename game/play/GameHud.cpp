@@ -695,9 +695,7 @@ BaseElement* GameHud::getPowerListTooltip() const { return powerList->getTooltip
 // ---- Frame ---------------------------------------------------------------------------------
 
 void GameHud::update(float dt) {
-  const bool hitch = dt >= kSkippedFrame && !lastFrameLong;
-  lastFrameLong = dt >= kSkippedFrame;
-  if (hitch) return;
+  if (dt >= kSkippedFrame) return;
   dt = std::min(dt, kMaxStep);
   BaseElement::update(dt);
   tutorialFinger->update(dt);

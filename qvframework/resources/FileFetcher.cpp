@@ -14,23 +14,8 @@ void FileFetcher::dealloc() {
   QvObject::dealloc();
 }
 
-namespace {
-
-std::string& contentServerSlot() {
-  static std::string url;
-  return url;
-}
-
-}  // namespace
-
-void FileFetcher::setContentServer(const std::string& url) { contentServerSlot() = url; }
-
-const std::string& FileFetcher::contentServer() { return contentServerSlot(); }
-
-QvString* FileFetcher::defaultUrlFormat() { return QvString::createWithStdString(contentServer() + kDefaultPath); }
-
 FileFetcher* FileFetcher::initWithDefaultUrl(QvArray<QvString>* fileNames, int32_t autoreleaseWhenDoneFlag) {
-  return initWithFiles(fileNames, autoreleaseWhenDoneFlag, defaultUrlFormat());
+  return initWithFiles(fileNames, autoreleaseWhenDoneFlag, QvString::createWithStdString(kDefaultUrlFormat));
 }
 
 FileFetcher* FileFetcher::initWithFiles(QvArray<QvString>* fileNames, int32_t autoreleaseWhenDoneFlag,
@@ -60,12 +45,11 @@ void FileFetcher::fetchNext() {
 }
 
 void FileFetcher::loaderFinishedWithLoader(Loader* finished) {
-  QvString* name = names->objectAtIndex(position);
-  bool written = false;
   if (finished->status == 200 && finished->data) {
-    if (QvString* path = cachesPathForName(name)) written = writeDataToFile(finished->data, path, false);
+    if (QvString* path = cachesPathForName(names->objectAtIndex(position))) {
+      writeDataToFile(finished->data, path, false);
+    }
   }
-  if (fileListener) fileListener(name, written);
   fetchNext();
 }
 

@@ -304,8 +304,6 @@ float Chompel::nearestCandyDistance(float& candyX) const {
 }
 
 // The level has one outcome: once won or lost, the hero reports neither the other nor a second.
-// A bitten candy decides it (the win is kept at the bite): what happens in the celebration after
-// it never loses the level.
 void Chompel::reportWon() {
   if (won || lost) return;
   won = true;
@@ -314,7 +312,7 @@ void Chompel::reportWon() {
 }
 
 void Chompel::reportLost() {
-  if (won || lost || eating) return;
+  if (won || lost) return;
   lost = true;
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero lost");
   scene->onLevelLost();
