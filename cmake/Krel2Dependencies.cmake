@@ -10,6 +10,8 @@ find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(Protobuf REQUIRED)
+# The platform store's receipt signatures (HMAC-SHA256); the tests' independent MD5 too.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 include(${CMAKE_CURRENT_LIST_DIR}/Box2D.cmake)
 
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
@@ -23,13 +25,10 @@ pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 if(KREL2_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  # An independent MD5 for the digest tests.
-  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 endif()
 if(KREL2_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-  # Reference implementations the benchmarks measure ours against.
-  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  # Reference implementations the benchmarks measure ours against: OpenSSL (above) and stb.
   find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
   find_library(STB_LIBRARY stb REQUIRED)
 endif()

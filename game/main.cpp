@@ -11,6 +11,8 @@
 #include "game/PrefsOverlay.h"
 #include "game/level/model/MapLoader.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/ServerConfigManager.h"
+#include "qvframework/resources/FileFetcher.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -30,6 +32,12 @@ int exitCodeAfterSaving(int code) {
   const std::vector<std::string> unsaved = Platform::unsavedFiles();
   for (const std::string& path : unsaved) Platform::logLine("quitting with " + path + " not saved");
   return code == 0 && !unsaved.empty() ? 1 : code;
+}
+
+// The game's servers; --offline keeps them silent through the network's reachability.
+void applyServerOptions(const QvF::Linux::HostOptions& options) {
+  FileFetcher::setContentServer(options.contentUrl);
+  ServerConfigManager::setServerUrl(options.configUrl);
 }
 
 // A --bundle-dir that cannot hold the game's assets: missing, not a folder, or empty. The
@@ -88,6 +96,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.blitz) BlitzHelper::setBlitzEnabled(true);
+  applyServerOptions(options);
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());

@@ -16,6 +16,7 @@ std::mutex pathsMutex;
 std::string dataDirectoryOverride;
 std::string keychainDirectoryOverride;
 std::string pasteboardDirectoryOverride;
+std::string storeDirectoryOverride;
 std::string bundleDirectoryOverride;
 
 // $XDG_DATA_HOME, else ~/.local/share.
@@ -74,6 +75,13 @@ std::string pasteboardDirectory() { return directoryOf(pasteboardDirectoryOverri
 void setPasteboardDirectory(const std::string& directory) {
   std::lock_guard<std::mutex> lock(pathsMutex);
   pasteboardDirectoryOverride = directory;
+}
+
+std::string storeDirectory() { return directoryOf(storeDirectoryOverride, "krel2-store", 0700); }
+
+void setStoreDirectory(const std::string& directory) {
+  std::lock_guard<std::mutex> lock(pathsMutex);
+  storeDirectoryOverride = directory;
 }
 
 std::string bundleDirectory() {

@@ -19,6 +19,11 @@ void setKeychainDirectory(const std::string& directory);
 // "krel2-pasteboards" folder beside the default data directory. Created on first use.
 std::string pasteboardDirectory();
 void setPasteboardDirectory(const std::string& directory);
+// The platform store's account (its products, transactions and receipt key): --store-dir, else
+// a "krel2-store" folder beside the default data directory, so that what was bought outlives
+// the game's data as a store account does. Created on first use, readable by the user only.
+std::string storeDirectory();
+void setStoreDirectory(const std::string& directory);
 // Read-only assets: --bundle-dir, else the "bundle" folder beside the executable.
 std::string bundleDirectory();
 void setBundleDirectory(const std::string& directory);

@@ -10,11 +10,26 @@ bool isPaidBuild() { return false; }
 
 bool isFreeToPlayBuild() { return true; }
 
+namespace {
+
+bool adsShutDown = false;
+
+}  // namespace
+
 bool ExtInterstitial::AdSystem::processEvent(int32_t event) {
   RoadTrace::adEvent(event);
   SeamLog::record("ExtInterstitial::AdSystem", "processEvent " + std::to_string(event));
-  return adLogic()->takeEvent(event);
+  return !adsShutDown && adLogic()->takeEvent(event);
 }
+
+void ExtInterstitial::AdSystem::shutDown() {
+  SeamLog::record("ExtInterstitial::AdSystem", "shutDown");
+  adsShutDown = true;
+}
+
+bool ExtInterstitial::AdSystem::isShutDown() { return adsShutDown; }
+
+void ExtInterstitial::AdSystem::restartForTests() { adsShutDown = false; }
 
 
 bool MainAdLogic::takeEvent(int32_t) {

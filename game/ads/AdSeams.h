@@ -60,6 +60,12 @@ class AdSystem {
   // The installed ad logic (not owned), else the built-in one that shows no ad unless a test asks.
   static MainAdLogic* adLogic();
   static void setAdLogic(MainAdLogic* logic);
+  // Switches the interstitial ads off for the rest of the run (the royal bundle was granted):
+  // no event shows one any more.
+  static void shutDown();
+  static bool isShutDown();
+  // Tests: on again.
+  static void restartForTests();
 };
 }  // namespace ExtInterstitial
 

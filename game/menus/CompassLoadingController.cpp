@@ -4,6 +4,7 @@
 
 #include "qvframework/gfx/FramebufferTexture2D.h"
 #include "qvframework/gfx/GLPrimitives.h"
+#include "qvframework/gfx/RenderStateStack.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -38,7 +39,9 @@ void CompassLoadingElement::dealloc() {
 }
 
 void CompassLoadingElement::renderViewToSnapshot(View* view) {
-  if (!view) return;
+  // Before the host's first frame there is no render state to draw with (nor, off screen, a
+  // graphics context): the compass then shows its shade alone.
+  if (!view || RenderStateStack::colorDepth() == 0) return;
   if (!snapshot) snapshot = (new FramebufferTexture2D())->initWithScreenSize();
   snapshot->beginRendering(true);
   view->draw();

@@ -3,6 +3,7 @@
 #include "game/level/model/Challenge.h"
 #include "game/level/model/MapLoader.h"
 #include "game/level/model/MasterGameDesign.h"
+#include "game/menus/CompassLoadingController.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuSounds.h"
 #include "game/ads/MainAdSystem.h"
@@ -101,7 +102,9 @@ void GameController::createGameView() {
   hud = qvRetain(GameHud::create()->initWith(this, scene));
   addChild(hud);
 
-  pauseScreen = PauseScreen::create()->initWith(this, nullptr, [](int32_t) { return true; });
+  pauseScreen = PauseScreen::create()->initWith(this, this, [](int32_t) { return true; });
+  // The column settles at its place without a banner (or opens with one the player left open).
+  pauseScreen->showPromoBanner();
   addChild(pauseScreen);
   pauseScreen->hide(true);
 
@@ -147,6 +150,7 @@ void GameController::xmlLoaderFinished(XMLNode* root, QvString* url, bool succes
   }
   scene->setEnabled(true);
   debugMenu->setLabel(url);
+  traceLine("map loaded " + (url ? url->toStdString() : std::string()));
   MasterGameDesign::instance().loadThrough(*mapLoader);
   Krel2RootController* rootController = ::root();
   scene->playMode = rootController ? rootController->getPlayMode() : 1;
@@ -188,7 +192,7 @@ bool GameController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   // A popup of the level closes first.
   if (popupLayer->processButtonDown(event)) return true;
   if (resultScreen->isEnabled()) {
-    leaveTo(kMapScreen, false);
+    onResultScreenEvent(ResultScreen::kMap);
   } else if (paused) {
     GameState::instance().resume();
   } else {
@@ -233,11 +237,12 @@ void GameController::onChildViewHidden(int32_t index) {
   if (index == kStoreView) onStoreHidden();
 }
 
-void GameController::leaveTo(int32_t screen, bool throughCompass) {
+void GameController::leaveTo(int32_t screen, bool throughCompass, bool release, QvDictionary* params) {
   if (leaving) return;
+  releaseOnDeactivation = release;
   Krel2RootController* rootController = ::root();
-  const bool taken = throughCompass && rootController ? rootController->showScreenThroughCompass(screen, nullptr)
-                                                       : Krel2View::showScreen(screen, nullptr);
+  const bool taken = throughCompass && rootController ? rootController->showScreenThroughCompass(screen, params)
+                                                       : Krel2View::showScreen(screen, params);
   leaving = taken;
 }
 
@@ -352,6 +357,7 @@ void GameController::onResultScreenEvent(int32_t event) {
 void GameController::onStart(int32_t reason) {
   GameState& state = GameState::instance();
   state.resetCounters();
+  keptWin = KeptWin();
   sendStartEvents();
   loadMapFor(reason);
   hideModalScreens(true);
@@ -368,40 +374,52 @@ void GameController::onStart(int32_t reason) {
   if (state.getMode() == 1) hud->onFruitsCollectedChanged(state.getFruitsCollected());
   logStartEvent();
   planStartRequests(reason);
+  // A replay's clock starts full, not where the last attempt stopped it.
+  hud->refreshTimer();
   RoadTrace::levelStart(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel(), state.getMode(), reason);
   const std::string counter = hud->counterText();
   if (!counter.empty()) traceLine("hud counter " + counter);
 }
 
-void GameController::onWin() {
-  if (autoReplayWin()) return;
+void GameController::keepWin() {
+  if (keptWin.kept || autoReplay == 0) return;
+  keptWin.kept = true;
   GameState& state = GameState::instance();
   const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
   const int32_t mode = state.getMode(), stars = state.getStarsCollected();
   Challenge& challenge = state.getCurrentChallenge();
-  const float seconds = scene->playTime;
+  keptWin.seconds = scene->playTime;
   if (mode == 1) {
     challenge.setResult(0, 0, false, state.getFruitsCollected());
   } else {
-    challenge.setResult(stars, mode == 0 ? stars * 1000 + timeBonus(seconds) : 0, false, -1);
+    challenge.setResult(stars, mode == 0 ? stars * 1000 + timeBonus(keptWin.seconds) : 0, false, -1);
   }
-  const WinScore won =
-      scoreFor(mode, stars, state.getFruitsCollected(), seconds, challenge.hasConditions() && challenge.isCompleted());
-  sendWinMissionEvents(mode, stars, seconds);
-  state.setScore(won.score);
-  WinRecord record;
-  record.newHighScore = true;
+  keptWin.score = scoreFor(mode, stars, state.getFruitsCollected(), keptWin.seconds,
+                           challenge.hasConditions() && challenge.isCompleted());
+  sendWinMissionEvents(mode, stars, keptWin.seconds);
+  state.setScore(keptWin.score.score);
+  keptWin.record.newHighScore = true;
   Krel2RootController* rootController = ::root();
   if ((!rootController || rootController->getPlayMode() == 1) && pack >= 0 && level >= 0) {
-    record = recordWin(pack, level, mode, stars, won.score, challenge, state.isBlitzGame());
+    keptWin.record = recordWin(pack, level, mode, stars, keptWin.score.score, challenge, state.isBlitzGame());
   }
-  state.setResultStars(record.coins);
+  state.setResultStars(keptWin.record.coins);
+}
+
+void GameController::onWin() {
+  if (autoReplayWin()) return;
+  keepWin();
+  GameState& state = GameState::instance();
+  const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
+  const WinScore& won = keptWin.score;
+  const WinRecord& record = keptWin.record;
+  const float seconds = keptWin.seconds;
   if (state.isBlitzGame()) {
     logBlitzLevelEvent("BLITZLEVSCR_LEVEL_WON", true);
   } else {
     logLevelEvent("LEVSCR_LEVEL_WON");
   }
-  RoadTrace::levelWon(pack, level, stars, won.score);
+  RoadTrace::levelWon(pack, level, state.getStarsCollected(), won.score);
   if (state.isBlitzGame()) {
     onBlitzLevelFinished(true);
     return;
@@ -459,6 +477,10 @@ void GameController::onNextLevel() {
   restartCount = 0;
   hintSuggestionPending = false;
   characterIntroShown = false;
+  // The compass shows the level left behind, frozen under its animation.
+  Krel2RootController* rootController = ::root();
+  CompassLoadingController* compass = rootController ? rootController->getCompassLoadingController() : nullptr;
+  if (compass && !GameState::instance().isBlitzGame()) compass->renderViewToSnapshot(this);
   GameState::instance().leave(isLastBlitzLevel() ? 5 : 3);
 }
 
@@ -469,10 +491,8 @@ void GameController::onLeave(int32_t reason) {
   if (GameState::instance().isBlitzGame() && reason >= 3 && reason <= 5) {
     leaveBlitzLevel(reason);
   } else if (reason == 3) {
-    if (rootController && rootController->getPlayMode() == 1) releaseOnDeactivation = true;
-    leaveTo(kMapScreen, true);
+    leaveTo(kMapScreen, true, rootController && rootController->getPlayMode() == 1);
   } else if (reason <= 5) {
-    releaseOnDeactivation = true;
     leaveTo(kMapScreen, false);
   }
   if (reason <= 5 && !blitzNext) syncCloudSilently();

@@ -71,6 +71,14 @@ class GameController : public LevelScreen,
   };
   static WinRecord recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars, int32_t score,
                              Challenge& challenge, bool blitz);
+  // A win is decided, scored and kept when the hero bites the candy; the celebration that follows
+  // only presents it, so a game that dies meanwhile keeps the win.
+  struct KeptWin {
+    bool kept = false;
+    float seconds = 0;
+    WinScore score{0, 0, 0};
+    WinRecord record;
+  };
 
   static GameController* create();
   View* initWithParent(View* parent) override;
@@ -266,8 +274,10 @@ class GameController : public LevelScreen,
   friend class GameControllerRequestsAccess;
   void createGameView();
   void startGameMusic();
-  // Asks the root for the screen, through the compass when it is the next level.
-  void leaveTo(int32_t screen, bool throughCompass);
+  // Every way out of the level: asks the root for the screen, through the compass when it is the
+  // next level. A released screen is dropped once it is gone, so the level chosen next starts on
+  // a fresh one; only the next level of play outside the map keeps it.
+  void leaveTo(int32_t screen, bool throughCompass, bool release = true, QvDictionary* params = nullptr);
   void restartNow();
   // The intro plays instead of the start when its flag is up (not in a Blitz game); the flag
   // goes at once, so a second activation starts the level.
@@ -313,6 +323,9 @@ class GameController : public LevelScreen,
   bool paused = false;
   bool modalShown = false;
   bool levelJustStarted = false;
+  // This attempt's win, once the candy is bitten.
+  KeptWin keptWin;
+  void keepWin();
   int32_t pendingRestartReason = -1;
   bool leaving = false;
   DebugMenu* debugMenu = nullptr;    // a child

@@ -127,7 +127,7 @@ void GameController::leaveBlitzLevel(int32_t reason) {
     params->setObjectForKey(U"blitzOpponent"_qs, U"subView"_qs);
   }
   RoadTrace::line("blitz match left " + std::to_string(reason));
-  Krel2View::showScreen(kBlitzScreen, params);
+  leaveTo(kBlitzScreen, false, true, params);
 }
 
 void GameController::showBlitzGameEnd() {

@@ -134,6 +134,7 @@ void GameController::onFirstTouch() { hud->startTimer(); }
 void GameController::onCandyEaten() {
   hud->stopTimer();
   GameState::instance().getCurrentChallenge().setElapsedTime(static_cast<int32_t>(std::ceil(scene->playTime)));
+  keepWin();
 }
 
 void GameController::onReplayStopped() { hud->cancelPowerSelection(false, true); }

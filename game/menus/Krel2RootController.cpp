@@ -29,7 +29,13 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/store/RemoteStoreConfig.h"
 #include "game/store/StoreSeams.h"
+#include "game/store/StoreXMLParser.h"
+#include "game/map/ChestConfig.h"
+#include "game/ads/AdConfig.h"
+#include "qvframework/resources/FileFetcher.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -91,11 +97,17 @@ void stopMusic() {
 
 bool isLoadingScreen(int32_t index) { return index == kLoadingScreen || index == kCompassLoadingScreen; }
 
-// No content server answers this build: the fetch of the server's copies of the store and the
-// world map ends at once, offline, and the bundled copies are read.
-void fetchServerCopies(const std::function<void()>& done) {
-  SeamLog::record("FileFetcher", "offline store.xml !_MapSelectController.xml");
-  done();
+// The consumers of the server configuration below this layer, reached through callables; each
+// reads the copy an earlier run stored when it joins.
+void registerServerConfigConsumers() {
+  static ServerConfigConsumer chests([](XMLNode* root) { ChestConfig::instance().onServerConfigReceived(root); });
+  static ServerConfigConsumer ads([](XMLNode* root) { AdConfig::instance().apply(root); });
+  ServerConfigManager* manager = ServerConfigManager::instance();
+  manager->addDelegate(RemoteStoreConfig::instance());
+  for (ServerConfigConsumer* consumer : {&chests, &ads}) {
+    if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
+    manager->addDelegate(consumer);
+  }
 }
 
 // What the age gate reads of the banner configuration, from the banner system.
@@ -132,6 +144,8 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
 void Krel2RootController::dealloc() {
   PauseScreen::playModeSource() = [] { return 1; };
   qvClear(storeParser);
+  if (contentFetcher) contentFetcher->listener = nullptr;
+  qvClear(contentFetcher);
   qvClear(screenParams);
   qvClear(loadingController);
   qvClear(compassLoadingController);
@@ -192,13 +206,31 @@ void Krel2RootController::activate() {
   DailyBannerSystem::instance();
   AmazonShoppingProvider::instance();
   PromoConfig::instance()->fetchDataFromServer();
+  registerServerConfigConsumers();
   ServerConfigManager::instance()->requestConfig();
   if (isVideoPlayerSupported()) VideoPlayer::instance()->requestAllPlaylists();
   if (isFreeToPlayBuild()) {
-    fetchServerCopies([this] { qvAssign(storeParser, StoreXMLParser::create()); });
+    fetchServerCopies();
     MapStructure::instance();
   }
   showChildView(kStartupScreen);
+}
+
+void Krel2RootController::fetchServerCopies() {
+  static const char* const kNames[] = {"store.xml", "!_MapSelectController.xml"};
+  // Without a content server, or offline, nothing is sent: the copies at hand are read.
+  if (FileFetcher::contentServer().empty() || !QvNative::isInternetReachable()) {
+    for (const char* name : kNames) RoadTrace::fetched(name, false);
+    qvAssign(storeParser, StoreXMLParser::create());
+    return;
+  }
+  QvArray<QvString>* names = QvArray<QvString>::create();
+  for (const char* name : kNames) names->addObject(QvString::createWithUtf8(name, -1));
+  qvClear(contentFetcher);
+  contentFetcher = new FileFetcher();
+  contentFetcher->fileListener = [](QvString* name, bool written) { RoadTrace::fetched(name->toStdString(), written); };
+  contentFetcher->listener = [this] { qvAssign(storeParser, StoreXMLParser::create()); };
+  contentFetcher->initWithDefaultUrl(names, 0);
 }
 
 // ---- Frame ------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 class CompassLoadingController;
 class LoadingController;
 class QvDictionary;
+class FileFetcher;
 class StoreXMLParser;
 
 // The root of the whole game: owns every screen as a child view under its fixed index (the
@@ -117,6 +118,7 @@ class Krel2RootController : public View, public LoaderDelegate {
   // Keeps the configuration's video-ad link as "PLAYER_VAST_TAG"; registered at activation.
   std::unique_ptr<Krel2BannerSystemListener> bannerListener;
   StoreXMLParser* storeParser = nullptr;  // retained; the store configuration read at activation
+  FileFetcher* contentFetcher = nullptr;  // retained; the content server's copies fetched at activation
 
  private:
   void dealloc() override;
@@ -124,6 +126,9 @@ class Krel2RootController : public View, public LoaderDelegate {
   void removeScreen(int32_t index);
   void createLevelScreen();
   void loadStartupResources();
+  // The content server's store configuration and world map into the caches folder, then the
+  // store configuration read.
+  void fetchServerCopies();
   void restartScreens();
   int32_t activeScreen() const;
   LevelScreen* levelScreen() const;

@@ -695,7 +695,9 @@ BaseElement* GameHud::getPowerListTooltip() const { return powerList->getTooltip
 // ---- Frame ---------------------------------------------------------------------------------
 
 void GameHud::update(float dt) {
-  if (dt >= kSkippedFrame) return;
+  const bool hitch = dt >= kSkippedFrame && !lastFrameLong;
+  lastFrameLong = dt >= kSkippedFrame;
+  if (hitch) return;
   dt = std::min(dt, kMaxStep);
   BaseElement::update(dt);
   tutorialFinger->update(dt);

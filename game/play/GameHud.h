@@ -67,7 +67,8 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   static constexpr int32_t kStarTimeline = 12;
   static constexpr int32_t kPulse = 0;
   static constexpr int32_t kFadeIn = 0, kFadeOut = 1;
-  // Frames this long are not processed; shorter ones count at most kMaxStep.
+  // A lone frame this long (a hitch) is not processed; a run of them (a slow device) is, as is
+  // every shorter one, each counting at most kMaxStep.
   static constexpr float kSkippedFrame = 0.05f;
   static constexpr float kMaxStep = 0.032f;
   // What highlightPowerButton points at.
@@ -131,6 +132,8 @@ class GameHud : public BaseElement, public PowerListDelegate, public TimelineDel
   BaseElement* cloverSlot = nullptr;  // paid edition only
   bool paid = false;
   bool timeUpPulsed = false;
+  // The last frame was at least kSkippedFrame long.
+  bool lastFrameLong = false;
   Image* fruitIcon = nullptr;
   Image* clockIcon = nullptr;
   Text* timeText = nullptr;

@@ -4,6 +4,8 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/store/StoreSeams.h"
+#include "game/store/StoreXMLParser.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
 
@@ -17,8 +19,13 @@ bool badgeDismissed = false;
 StoreButton* StoreButton::initWith(ButtonDelegate* outerDelegate, int32_t id) {
   ButtonWithBadge::initWith(this, id);
   outerDelegate_ = outerDelegate;
-  if (!isFreeToPlayBuild()) badgeDismissed = true;
-  else recount();
+  if (!isFreeToPlayBuild()) {
+    badgeDismissed = true;
+  } else {
+    // Reading the configuration refreshes the sales the badge counts.
+    StoreXMLParser::create();
+    recount();
+  }
   refresh();
   StoreSales::instance()->addListener(this);
   return this;
@@ -33,6 +40,7 @@ void StoreButton::recount() {
   StoreSales* sales = StoreSales::instance();
   count_ = sales->countRunningSales() + sales->countActiveSpecials();
   if (isFreeToPlayBuild() && !RoyalBundleElement::isBought()) ++count_;
+  RoadTrace::storeBadge(count_);
 }
 
 void StoreButton::refresh() {

@@ -5,6 +5,7 @@
 
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/store/InAppHelper.h"
 #include "game/store/ServiceStandIns.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvArray.h"
@@ -25,8 +26,9 @@ bool isKnown(int32_t type) { return type >= kGold && type <= kInApp; }
 
 // An in-app reward only for a cosmetic item the player does not own yet.
 bool isGrantableInApp(const std::string& key) {
-  return ServiceStandIns::isCustomizationProduct(key) &&
-         PurchaseHelper::getAmount(makeProductId(QvString::createWithStdString(key))) == PurchaseHelper::kNotOwned;
+  QvString* product = makeProductId(QvString::createWithStdString(key));
+  return InAppHelper::instance()->isCustomizationProduct(product) &&
+         PurchaseHelper::getAmount(product) == PurchaseHelper::kNotOwned;
 }
 
 }  // namespace

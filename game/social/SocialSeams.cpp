@@ -19,13 +19,6 @@ void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", 
 
 void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }
 
-ServerConfigManager* ServerConfigManager::instance() {
-  static ServerConfigManager manager;
-  return &manager;
-}
-
-void ServerConfigManager::requestConfig() { SeamLog::record("ServerConfigManager", "requestConfig"); }
-
 UuidRequester* UuidRequester::instance() {
   static UuidRequester requester;
   return &requester;

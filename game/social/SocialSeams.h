@@ -8,6 +8,7 @@
 #include "game/media/SeamPopup.h"
 #include "game/media/SeamView.h"
 #include "game/social/BlitzGame.h"
+#include "game/social/ServerConfigManager.h"
 #include "qvframework/visual/BaseElement.h"
 
 class QvString;
@@ -23,14 +24,6 @@ class GameCenterBridge {
   static void init();
   static void showAchievements();
   static void showLeaderboards();
-};
-
-class ServerConfigManager {
- public:
-  static ServerConfigManager* instance();
-  // No configuration has arrived.
-  XMLNode* getConfig() const { return nullptr; }
-  void requestConfig();
 };
 
 class UuidRequester {

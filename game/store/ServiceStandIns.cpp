@@ -27,14 +27,4 @@ void addItems(const char* shortKey, int32_t amount) {
   calls().push_back("items +" + std::to_string(amount) + " " + shortKey);
 }
 
-bool isCustomizationProduct(const std::string& shortKey) {
-  for (const std::string family : {"hat", "candyskin", "fingertrace", "itemset"}) {
-    if (shortKey.size() > family.size() && shortKey.compare(0, family.size(), family) == 0 &&
-        shortKey.find_first_not_of("0123456789", family.size()) == std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace ServiceStandIns

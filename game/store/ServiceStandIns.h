@@ -17,7 +17,5 @@ void addCoins(int32_t amount, const char* source);
 void consumeCoins(int32_t amount, const char* reason);
 // A consumable item by its short key ("balloons", "bombs").
 void addItems(const char* shortKey, int32_t amount);
-// Hats, candy skins, finger traces and item sets ("hat2", "candyskin3").
-bool isCustomizationProduct(const std::string& shortKey);
 
 }  // namespace ServiceStandIns

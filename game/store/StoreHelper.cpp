@@ -1,9 +1,105 @@
 #include "game/store/StoreHelper.h"
 
+#include <string>
+
+#include "game/store/ProductIds.h"
+#include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/visual/Image.h"
 
 namespace StoreHelper {
+namespace {
+
+constexpr int32_t kStoreAtlas = 235;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string textOf(const QvString* text) { return text ? text->toStdString() : std::string(); }
+
+// What follows "<prefix>." of a full product id; empty when the id is not one.
+std::string productRest(const QvString* productId) {
+  const std::string prefix = makeProductId(QvString::createWithUtf8("", -1))->toStdString();
+  const std::string id = textOf(productId);
+  return id.size() > prefix.size() && startsWith(id, prefix.c_str()) ? id.substr(prefix.size()) : std::string();
+}
+
+constexpr const char* kCustomizationKinds[] = {"hat", "candyskin", "fingertrace"};
+
+}  // namespace
+
+const char* getCategoryName(int32_t category) {
+  static const char* const kNames[] = {"coins", "sale", "powerups", "hints", "customization", "main", "merchandise"};
+  return category >= 0 && category < 7 ? kNames[category] : "";
+}
+
+int32_t getItemType(const QvString* shortKey) {
+  const std::string key = textOf(shortKey);
+  for (const char* prefix : {"coins", "hints", "balloons", "teleports", "bombs"}) {
+    if (startsWith(key, prefix)) return kItemConsumable;
+  }
+  for (const char* prefix : {"hat", "candyskin", "fingertrace", "itemset"}) {
+    if (startsWith(key, prefix)) return kItemOneTime;
+  }
+  return kItemUnknown;
+}
+
+QvString* getItemKindName(const QvString* shortKey) {
+  const std::string key = textOf(shortKey);
+  for (const char* kind : {"coins", "hints", "bombs", "balloons", "teleports"}) {
+    if (startsWith(key, kind)) return QvString::createWithUtf8(kind, -1);
+  }
+  return QvString::createWithUtf8("", -1);
+}
+
+bool isCustomizationId(const QvString* productId) {
+  const std::string rest = productRest(productId);
+  for (const char* kind : kCustomizationKinds) {
+    if (startsWith(rest, kind)) return true;
+  }
+  return false;
+}
+
+void splitCustomizationId(const QvString* productId, QvString** kind, QvString** rest) {
+  const std::string after = productRest(productId);
+  for (const char* candidate : kCustomizationKinds) {
+    if (!startsWith(after, candidate)) continue;
+    if (kind) *kind = QvString::createWithUtf8(candidate, -1);
+    if (rest) *rest = QvString::createWithStdString(after.substr(std::string(candidate).size()));
+    return;
+  }
+}
+
+bool isBlitzHat(const QvString* productId) {
+  const std::string rest = productRest(productId);
+  return rest == "hat6" || rest == "hat7";
+}
+
+int32_t getIconImage(int32_t iconId) {
+  static const int32_t kFirstSeven[] = {98, 27, 28, 26, 25, 100, 103};
+  static const int32_t kFortySix[] = {131, 130, 129, 128, 125, 132, 126, 127};
+  static const int32_t kFiftyFour[] = {99, 112, 43, 44};
+  int32_t quad = -1;
+  if (iconId >= 1 && iconId <= 7) quad = kFirstSeven[iconId - 1];
+  else if (iconId >= 8 && iconId <= 12) quad = 37 + iconId - 8;
+  else if (iconId >= 13 && iconId <= 17) quad = 32 + iconId - 13;
+  else if (iconId >= 18 && iconId <= 22) quad = 46 + iconId - 18;
+  else if (iconId >= 28 && iconId <= 30) quad = 29 + iconId - 28;
+  else if (iconId >= 46 && iconId <= 53) quad = kFortySix[iconId - 46];
+  else if (iconId >= 54 && iconId <= 57) quad = kFiftyFour[iconId - 54];
+  else if (iconId == 60) quad = 104;
+  return quad < 0 ? -1 : makeImageId(kStoreAtlas, quad);
+}
+
+QvString* localised(QvDictionary* strings, QvString* key) {
+  QvString* text = strings && key ? dynamic_cast<QvString*>(strings->objectForKey(key)) : nullptr;
+  return text ? text : key;
+}
+
+BaseElement* createIcon(int32_t iconId) {
+  const int32_t image = getIconImage(iconId);
+  return image < 0 ? nullptr : Image::createWithResIDQuad(image);
+}
 
 XMLNode* findElementByAction(XMLNode* root, const QvString* key) {
   if (root == nullptr || key == nullptr || root->children == nullptr) return nullptr;

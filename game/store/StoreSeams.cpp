@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "game/ads/AdSeams.h"
 #include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
 #include "game/resources/ConfigPasswordGenerator.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -76,24 +78,6 @@ bool InAppStore::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   return true;
 }
 
-StoreXMLParser* StoreXMLParser::create() {
-  StoreXMLParser* parser = qvAutorelease(new StoreXMLParser());
-  parser->init();
-  parser->loader_ = qvRetain(HashedXMLDomLoader::createWithPasswordGenerator(Krel2::ConfigPasswordGenerator::instance()));
-  parser->loader_->xmlDelegate = parser;
-  parser->loader_->loadBundleFile(U"store.xml"_qs);
-  SeamLog::record("StoreXMLParser", parser->root_ ? "create loaded" : "create failed");
-  return parser;
-}
-
-void StoreXMLParser::dealloc() {
-  if (loader_) loader_->xmlDelegate = nullptr;
-  qvClear(loader_);
-  QvObject::dealloc();
-}
-
-void StoreXMLParser::xmlLoaderFinished(XMLNode* root, QvString*, bool success) { root_ = success ? root : nullptr; }
-
 void PowerupPopup::setKind(int32_t kind) { SeamLog::record(kName, "setKind " + std::to_string(kind)); }
 
 PowerGiftPopup* PowerGiftPopup::initWithKind(int32_t kind) {
@@ -129,11 +113,26 @@ bool RoyalBundleElement::isBought() {
   return prefs && prefs->getBool(U"royalbundle"_qs);
 }
 
-void RoyalBundleElement::grant(bool restoring) {
+bool RoyalBundleElement::grant(bool restoring) {
   SeamLog::record("RoyalBundleElement", restoring ? "grant restoring" : "grant");
   Preferences* prefs = Preferences::sharedInstance;
-  if (!prefs || isBought()) return;
+  if (!prefs || isBought()) return false;
   prefs->setBool(true, U"royalbundle"_qs, false);
+  auto product = [](const std::string& key) { return makeProductId(QvString::createWithStdString(key)); };
+  if (!restoring) {
+    for (const auto& [item, amount] : {std::pair{"bombs", 10}, {"balloons", 10}, {"teleports", 10}, {"hints", 5}}) {
+      PurchaseHelper::increment(product(item), amount, true);
+    }
+  }
+  for (int32_t hat = 1; hat <= 7; ++hat) {
+    QvString* key = product("hat" + std::to_string(hat));
+    if (hat != 4 && PurchaseHelper::getAmount(key) == PurchaseHelper::kActive) {
+      PurchaseHelper::setState(key, PurchaseHelper::kOwned, false);
+    }
+  }
+  PurchaseHelper::setState(product("hat4"), PurchaseHelper::kActive, true);
+  ExtInterstitial::AdSystem::shutDown();
+  return true;
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include "game/media/SeamPopup.h"
 #include "game/media/SeamView.h"
 #include "game/store/StoreHelper.h"
-#include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/visual/BaseElement.h"
 
 
@@ -70,21 +69,6 @@ class InAppStore : public BaseElement {
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
 
   InAppStoreDelegate* delegate = nullptr;  // not retained
-};
-
-// The store configuration: the bundled "store.xml", checked against its signature.
-class StoreXMLParser : public QvObject, public XMLDomLoaderDelegate {
- public:
-  // Parses the configuration anew; recorded as "create loaded" or "create failed".
-  static StoreXMLParser* create();
-  void dealloc() override;
-  void xmlLoaderFinished(XMLNode* root, QvString* url, bool success) override;
-  // Null when the file was missing or not signed right.
-  XMLNode* getRoot() const { return root_; }
-
- private:
-  HashedXMLDomLoader* loader_ = nullptr;  // retained: owns the document of root_
-  XMLNode* root_ = nullptr;
 };
 
 class SalePopup;
@@ -199,6 +183,8 @@ class RoyalBundleElement : public BaseElement {
   static RoyalBundleElement* create();
   RoyalBundleElement* initWithMode(int32_t mode);
   static bool isBought();
-  // Sets "royalbundle" once. (The bundle's power-ups come with the item store.)
-  static void grant(bool restoring);
+  // Once per installation: "royalbundle", the power-ups (not when restoring: they were used up
+  // long ago), the unlimited-energy hat worn in place of any other, and the ads switched off.
+  // False, changing nothing, when it was granted before.
+  static bool grant(bool restoring);
 };

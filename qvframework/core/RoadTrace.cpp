@@ -122,8 +122,56 @@ void introFinished() {
   if (isOn()) line("intro finished");
 }
 
+void storeProducts(int32_t count) {
+  if (isOn()) line("store products " + std::to_string(count));
+}
+
+void storePayment(const std::string& product, const std::string& transaction) {
+  if (isOn()) line("store payment " + product + " tx " + transaction);
+}
+
+void storeTransaction(const std::string& transaction, const std::string& product, const std::string& state) {
+  if (isOn()) line("store transaction " + transaction + " " + product + " " + state);
+}
+
+void storeFinished(const std::string& transaction) {
+  if (isOn()) line("store finished " + transaction);
+}
+
+void purchaseGranted(const std::string& product, const std::string& transaction, const std::string& what) {
+  if (isOn()) line("purchase granted " + product + " tx " + transaction + " " + what);
+}
+
+void purchaseAlreadyGranted(const std::string& transaction) {
+  if (isOn()) line("purchase already granted tx " + transaction);
+}
+
+void purchaseRefused(const std::string& transaction) {
+  if (isOn()) line("purchase refused tx " + transaction);
+}
+
+void purchaseWaiting(const std::string& transaction) {
+  if (isOn()) line("purchase waiting tx " + transaction + " no count");
+}
+
 void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
+}
+
+void fetched(const std::string& name, bool ok) {
+  if (isOn()) line((ok ? "fetched " : "fetch failed ") + name);
+}
+
+void serverConfigReceived(const std::string& seq) {
+  if (isOn()) line("server config received seq " + seq);
+}
+
+void storeConfig(const std::string& source) {
+  if (isOn()) line("store config " + source);
+}
+
+void storeBadge(int32_t count) {
+  if (isOn()) line("store badge " + std::to_string(count));
 }
 
 }  // namespace RoadTrace

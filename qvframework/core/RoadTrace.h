@@ -59,6 +59,28 @@ void startupState(int32_t state);
 void introScene();
 void introRopeCut();
 void introFinished();
+// "fetched NAME" / "fetch failed NAME": a file of the content server reached the caches folder, or not
+void fetched(const std::string& name, bool ok);
+// "server config received seq S" (S empty when the reply has no "seq")
+void serverConfigReceived(const std::string& seq);
+// "store config SOURCE": the store's configuration was read from "caches" or "bundle", or "none"
+void storeConfig(const std::string& source);
+// "store badge N": a store button shows N offers (0: no badge)
+void storeBadge(int32_t count);
+// The platform store: "store products N" (an answer with N products), "store payment PRODUCT tx
+// ID", "store transaction ID PRODUCT STATE" (purchased, failed CODE, deferred, restored) as it is
+// delivered, "store finished ID"
+void storeProducts(int32_t count);
+void storePayment(const std::string& product, const std::string& transaction);
+void storeTransaction(const std::string& transaction, const std::string& product, const std::string& state);
+void storeFinished(const std::string& transaction);
+// What a delivered purchase brought: "purchase granted PRODUCT tx ID WHAT" (WHAT "coins +N" or
+// "bundle"), "purchase already granted tx ID", "purchase refused tx ID" (its receipt failed),
+// "purchase waiting tx ID no count" (a coin pack whose count is not known yet)
+void purchaseGranted(const std::string& product, const std::string& transaction, const std::string& what);
+void purchaseAlreadyGranted(const std::string& transaction);
+void purchaseRefused(const std::string& transaction);
+void purchaseWaiting(const std::string& transaction);
 // "seam NAME CALL"
 void seam(const std::string& name, const std::string& call);
 

@@ -14,8 +14,23 @@ void FileFetcher::dealloc() {
   QvObject::dealloc();
 }
 
+namespace {
+
+std::string& contentServerSlot() {
+  static std::string url;
+  return url;
+}
+
+}  // namespace
+
+void FileFetcher::setContentServer(const std::string& url) { contentServerSlot() = url; }
+
+const std::string& FileFetcher::contentServer() { return contentServerSlot(); }
+
+QvString* FileFetcher::defaultUrlFormat() { return QvString::createWithStdString(contentServer() + kDefaultPath); }
+
 FileFetcher* FileFetcher::initWithDefaultUrl(QvArray<QvString>* fileNames, int32_t autoreleaseWhenDoneFlag) {
-  return initWithFiles(fileNames, autoreleaseWhenDoneFlag, QvString::createWithStdString(kDefaultUrlFormat));
+  return initWithFiles(fileNames, autoreleaseWhenDoneFlag, defaultUrlFormat());
 }
 
 FileFetcher* FileFetcher::initWithFiles(QvArray<QvString>* fileNames, int32_t autoreleaseWhenDoneFlag,
@@ -45,11 +60,12 @@ void FileFetcher::fetchNext() {
 }
 
 void FileFetcher::loaderFinishedWithLoader(Loader* finished) {
+  QvString* name = names->objectAtIndex(position);
+  bool written = false;
   if (finished->status == 200 && finished->data) {
-    if (QvString* path = cachesPathForName(names->objectAtIndex(position))) {
-      writeDataToFile(finished->data, path, false);
-    }
+    if (QvString* path = cachesPathForName(name)) written = writeDataToFile(finished->data, path, false);
   }
+  if (fileListener) fileListener(name, written);
   fetchNext();
 }
 

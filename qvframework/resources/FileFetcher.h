@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvObject.h"
@@ -13,8 +14,13 @@ class QvString;
 // directory. The owner may append names while it runs (then call resume once it is idle).
 class FileFetcher : public QvObject, public LoaderDelegate {
  public:
-  // Fetches from the game's content server ("%1" is the name).
-  static constexpr const char* kDefaultUrlFormat = "http://content.krel2.example/data/krel2/hardlaunch_1_3_6_blitz/%1";
+  static constexpr const char* kDefaultPath = "/data/krel2/hardlaunch_1_3_6_blitz/%1";
+  // The game's content server ("http://127.0.0.1:8080"), the host of the default format and of
+  // the sale pictures; empty (the default) when there is none.
+  static void setContentServer(const std::string& url);
+  static const std::string& contentServer();
+  // The content server followed by kDefaultPath ("%1" is the name).
+  static QvString* defaultUrlFormat();
 
   void dealloc() override;
   // With autoreleaseWhenDone 1 the fetcher lets itself go when the list is first done. Both start
@@ -32,6 +38,8 @@ class FileFetcher : public QvObject, public LoaderDelegate {
   void resume();
 
   std::function<void()> listener;  // called when the list is done
+  // Called for each name with whether it reached the caches directory.
+  std::function<void(QvString* name, bool written)> fileListener;
   Loader* loader = nullptr;
   int32_t autoreleaseWhenDone = 0;
   int32_t position = -1;  // index of the name being requested

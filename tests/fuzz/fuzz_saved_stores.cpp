@@ -1,5 +1,5 @@
 // The stores of saved state reading any bytes as their file: the preferences, the notification
-// schedule, the keychain and a pasteboard.
+// schedule, the keychain, a pasteboard and the platform store's products, transactions and key.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Pasteboards.h"
 #include "platform/Paths.h"
+#include "platform/PaymentQueue.h"
 #include "platform/UserDefaults.h"
 
 namespace {
@@ -21,6 +22,7 @@ const std::string& folder() {
     if (!mkdtemp(pattern)) std::abort();
     Platform::setLogSink([](const std::string&) {});
     Platform::setPasteboardDirectory(pattern);
+    Platform::setStoreDirectory(pattern);
     return std::string(pattern);
   }();
   return made;
@@ -53,5 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Platform::Keychain(folder(), "G").find({{Platform::kKeychainAccount, "a"}}, &found);
   });
   readAs("board.pasteboard", bytes, [](const std::string&) { Platform::Pasteboards::string("board"); });
+  readAs("products.json", bytes, [](const std::string&) { Platform::Store::addPayment("com.qvstudio.krel2.coins1"); });
+  readAs("transactions.json", bytes, [](const std::string&) {
+    for (const Platform::Store::Transaction& transaction : Platform::Store::unfinishedTransactions()) {
+      Platform::Store::verifyReceipt(transaction);
+    }
+    Platform::Store::restoreCompletedTransactions();
+    Platform::Store::runPosted();
+  });
+  readAs("store.key", bytes, [](const std::string&) {
+    Platform::Store::Transaction transaction;
+    transaction.receipt = "receipt;1;1;p;purchased;00";
+    Platform::Store::verifyReceipt(transaction);
+  });
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "game/ads/AdSeams.h"
+#include "game/store/InAppHelper.h"
+#include "platform/PaymentQueue.h"
 #include "game/GamePreferenceSteps.h"
 #include "game/level/model/LevelDigestChecker.h"
 #include "game/menus/Krel2RootController.h"
@@ -77,6 +80,10 @@ void GameTest::SetUp() {
 
 void GameTest::forgetRunState() {
   PurchaseHelper::forgetDeviceSecret();
+  // The store's catalogue and its queue's observers belong to a run; the account stays.
+  InAppHelper::resetForTests();
+  Platform::Store::reset();
+  ExtInterstitial::AdSystem::restartForTests();
   ProgressPrefs::forgetReadCache();
   // As the application does before it opens its store; the preferences tests open stores alone.
   GamePreferenceSteps::install();

@@ -1,4 +1,9 @@
 // The krel2 program itself, run headless as a player's machine without a display would run it.
+#include <atomic>
+
+#include "game/resources/SigningSecret.h"
+#include "qvframework/resources/SignedXml.h"
+#include "tests/qvframework/resources/LocalHttpServer.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -90,7 +95,8 @@ class HeadlessRunTest : public ::testing::Test {
     // local times are UTC.
     const std::string command = environment + "TZ=UTC " + quoted(KREL2_BINARY) + " --data-dir " + quoted(dir.file("data")) +
                                 " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
-                                quoted(dir.file("pasteboards")) + " " + arguments + " 2>" +
+                                quoted(dir.file("pasteboards")) + " --store-dir " + quoted(dir.file("store")) + " " +
+                                arguments + " 2>" +
                                 quoted(dir.file("stderr.txt"));
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -136,7 +142,11 @@ TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> host;
   for (const std::string& line : run.lines) {
-    if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0) host.push_back(line);
+    // The game's own lines (the stand-ins, screens, fetches, the store's answers) aside.
+    if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0 && line.rfind("fetch", 0) != 0 &&
+        line.rfind("store ", 0) != 0) {
+      host.push_back(line);
+    }
   }
   EXPECT_THAT(host, ElementsAre("start 640 960", "resize 640 960", "update 0", "draw", "update 0.0166667", "draw",
                                      "update 0.0166667", "draw", "resign", "terminate"));
@@ -1099,7 +1109,7 @@ TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
 
 // `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in
 // assets/levels/solutions/1_01.txt) wins it with three stars, the result screen shows, and its
-// next button leads through the compass to the map, where the hub of 1-2 starts it. An earlier
+// next button (or the back key) leads to the map, where the hub of 1-2 starts it. An earlier
 // swipe loses it and the level restarts for one energy. The hero's introduction holds the level
 // from its frame 33 until the introduction closes.
 TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
@@ -1113,29 +1123,36 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
       "until trace \"result shown\" within 900\nwait 120\ntap 480 800\nuntil screen 9 within 600\n";
   // The level's frame at which the hero's introduction stops it.
   constexpr int kIntroductionFrame = 33;
+  // The map's hub of 1-2 and its play button.
+  const std::string toTheHub = "until screen 9 within 600\nwait 120\ntap 263 520\nuntil trace \"hub shown\" within 300\n"
+                               "wait 90\ntap 320 765\nuntil trace \"level start 1-2\" within 600\n";
+  const std::string won = "until trace \"result shown\" within 600\nwait 120\n";
   const struct {
     const char* level;
     bool introduction;  // the level opens with the hero's introduction
     int swipeFrame;
     const char* swipe;
-    const char* end;
+    std::string end;
     std::vector<std::string> road;
   } cases[] = {
       // From the map the hub of 1-2 enters the next level afresh (a new game screen), not as
-      // the "next level" the result's button left pending.
-      {"1-1", true, 68, "swipe 180 200 400 200 6",
-       "until trace \"result shown\" within 600\nwait 120\ntap 480 800\nuntil screen 9 within 600\nwait 120\n"
-       "tap 263 520\nuntil trace \"hub shown\" within 300\nwait 90\ntap 320 765\n"
-       "until trace \"level start 1-2\" within 600\n",
-       {"level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5650", "result shown 1-1",
-        "screen 3 -> 9 immediate music stopped", "energy spent 29 left", "level start 1-2 mode 0 reason 2"}},
+      // the "next level" the result's button left pending, nor as a restart of 1-1's screen
+      // when the back key left the result.
+      {"1-1", true, 68, "swipe 180 200 400 200 6", won + "tap 480 800\n" + toTheHub,
+       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5920",
+        "result shown 1-1", "screen 3 -> 9 immediate music stopped", "energy spent 29 left", "map loaded 1_02.xml",
+        "level start 1-2 mode 0 reason 2"}},
+      {"1-1", true, 68, "swipe 180 200 400 200 6", won + "back\n" + toTheHub,
+       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5920",
+        "result shown 1-1", "screen 3 -> 9 white music stopped", "energy spent 29 left", "map loaded 1_02.xml",
+        "level start 1-2 mode 0 reason 2"}},
       {"1-1", true, 45, "swipe 180 200 400 200 6", "until trace \"level start\" within 900\n",
-       {"level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left", "restart 1-1 reason 4",
-        "level start 1-1 mode 0 reason 0"}},
+       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left",
+        "restart 1-1 reason 4", "map loaded 1_01.xml", "level start 1-1 mode 0 reason 0"}},
       // The second pack's first water level, won in the game as its solution wins it.
       {"2-14", false, 104, "swipe 280 170 360 170 6", toTheMap,
-       {"level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5710", "result shown 2-14",
-        "screen 3 -> 9 immediate music stopped"}},
+       {"map loaded 2_14.xml", "level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5870",
+        "result shown 2-14", "screen 3 -> 9 immediate music stopped"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.swipeFrame));
@@ -1150,12 +1167,62 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
     EXPECT_EQ(run.exitCode, 0) << stderrText();
     std::vector<std::string> road;
     for (const std::string& line : run.lines) {
-      for (const char* head : {"screen 3", "level ", "result", "restart", "energy"}) {
+      for (const char* head : {"map loaded", "screen 3", "level ", "result", "restart", "energy"}) {
         if (line.rfind(head, 0) == 0) road.push_back(line);
       }
     }
     EXPECT_EQ(road, c.road);
   }
+}
+
+// The result's next button leaves through the compass screen, which shows the level it left,
+// darkened under its animation, never a black screen.
+TEST_F(HeadlessRunTest, TheCompassShowsTheLevelItLeft) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
+                                       " \"PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED\": true}");
+  const std::string result = dir.file("result.png"), compass = dir.file("compass.png");
+  const RunResult run = krel2(
+      "--headless --trace --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
+          quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 35\n"
+                        "swipe 180 200 400 200 6\nuntil trace \"result shown\" within 600\nwait 120\nscreenshot " +
+                        result + "\nwait 2\ntap 480 800\nuntil trace \"screen 3 -> 9\" within 300\nwait 1\nscreenshot " +
+                        compass + "\nuntil trace \"loaded 5 -> 9\" within 600\nquit\n")),
+      "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> left = readPng(result, width, height);
+  const std::vector<uint8_t> shown = readPng(compass, width, height);
+  ASSERT_FALSE(left.empty());
+  ASSERT_EQ(shown.size(), left.size());
+  // Over the top rows (the status bar and the ribbon, away from the animation) the compass is the
+  // result screen, shaded.
+  double leftSum = 0, shownSum = 0;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(width) * 120 * 4; at += 4) {
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      leftSum += left[at + channel];
+      shownSum += shown[at + channel];
+    }
+  }
+  EXPECT_GT(shownSum, leftSum * 0.15);
+  EXPECT_LT(shownSum, leftSum * 0.5);
+}
+
+// A replayed timed challenge starts with its clock full, not where the winning attempt stopped it.
+TEST_F(HeadlessRunTest, AReplayedTimedChallengeStartsWithAFullClock) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  // assets/levels/solutions/2_09.challenge.txt, frame by frame; then the result's replay.
+  const RunResult run = krel2(
+      "--headless --trace --country GB --seed 3 --play 2-9 --mode 2 --with-prefs " + quoted(prefs) + " --script " +
+      quoted(script("until trace \"level start\"\nwait 29\nswipe 60 880 140 880 6\nwait 170\ntap 28 300\nwait 60\n"
+                    "tap 28 300\nwait 36\ntap 290 250\nuntil trace \"result shown\" within 900\nwait 120\n"
+                    "tap 320 800\nuntil trace \"hud counter\" within 600\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_EQ(linesStartingWith(run.lines, {"level start", "level won", "hud counter", "restart"}),
+            (std::vector<std::string>{"level start 2-9 mode 2 reason 2", "hud counter clock 0:06",
+                                      "level won 2-9 stars 3 score 4490", "restart 2-9 reason 2",
+                                      "level start 2-9 mode 2 reason 0", "hud counter clock 0:06"}));
 }
 
 // A win of a shipped level keeps its better score (the level file is the one the build took the
@@ -1172,8 +1239,8 @@ TEST_F(HeadlessRunTest, AWinKeepsItsScoreAndALossRestartsAfterTheAdStep) {
   } cases[] = {
       {68, "until trace \"result shown\" within 600\n",
        {"analytics LEVSCR_LEVEL_STARTED", "level start 1-1 mode 0 reason 2", "analytics LEVSCR_LEVEL_WON",
-        "level won 1-1 stars 3 score 5650", "result shown 1-1"},
-       " money_earned=56 "},
+        "level won 1-1 stars 3 score 5920", "result shown 1-1"},
+       " money_earned=59 "},
       {45, "until trace \"level start\" within 900\n",
        {"analytics LEVSCR_LEVEL_STARTED", "level start 1-1 mode 0 reason 2", "level lost 1-1", "ad event 34",
         "restart 1-1 reason 4", "analytics LEVSCR_LEVEL_LOST", "analytics LEVSCR_LEVEL_STARTED",
@@ -1230,7 +1297,7 @@ TEST_F(HeadlessRunTest, TheHintButtonPlaysTheLevelsSolution) {
                                             "restart 1-2 reason 6", "level start 1-2 mode 0 reason 4",
                                             "replay cuts a rope at (444.7, 200.1), link 4",
                                             "replay cuts a rope at (199.3, 170.0), link 2",
-                                            "level won 1-2 stars 3 score 5460", "result shown 1-2"}));
+                                            "level won 1-2 stars 3 score 5740", "result shown 1-2"}));
 }
 
 // Level 1-1 in the game with its HUD a second after the hero's introduction, then the pause screen over it.
@@ -1297,6 +1364,32 @@ TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
             "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_screen.png"));
+}
+
+// A window narrower than the picture (400 x 900) shows the whole picture between bands above and
+// below, with the map's status bar and buttons and the level's HUD inside it.
+TEST_F(HeadlessRunTest, ATallWindowShowsTheWholePictureOfTheMapAndALevel) {
+  const std::string won = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1");
+  const struct {
+    const char* golden;
+    std::string arguments;
+    std::string script;
+  } cases[] = {
+      {"tall_map.png", "", std::string(kToTheMap) + "wait 90\n"},
+      {"tall_level_1_2.png", "--play 1-2 ", "until trace \"level start\" within 600\nwait 90\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    Platform::removePath(dir.file("data"));
+    const std::string png = dir.file(c.golden);
+    const RunResult run = krel2("--headless --trace --country GB --seed 3 " + c.arguments + "--with-prefs " + quoted(won) +
+                                    " --script " +
+                                    quoted(script("resize 400 900\n" + c.script + "screenshot " + png +
+                                                  "\nwait 2\nquit\n")),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
+  }
 }
 
 // With Blitz switched on and its tutorial due, the map dims round the Blitz button and its
@@ -1478,6 +1571,79 @@ TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "cartoons_from_menu.png"));
+}
+
+namespace {
+
+// The content and configuration servers of a run: the store configuration (a running sale in it),
+// the world map (always missing) and a configuration; every request is counted.
+class StoreServers {
+ public:
+  StoreServers() {
+    server.server.Get("/data/krel2/hardlaunch_1_3_6_blitz/store.xml", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.status = storeStatus;
+      response.set_content(storeBytes, "text/xml");
+    });
+    server.server.Get("/config-server/xml-config", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.set_content("<response seq='42'><parameters/></response>", "text/xml");
+    });
+    server.server.Get(R"(/data/krel2/.*)", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.status = 404;
+    });
+  }
+  std::string options() const {
+    return "--content-url " + server.url("") + " --config-url " + server.url("");
+  }
+
+  LocalHttpServer server;
+  std::atomic<int> requests{0};
+  int storeStatus = 200;
+  std::string storeBytes;
+};
+
+// The server's store: one coin pack and, running at the run's --now, a timed sale of it.
+const std::string kServerStore =
+    "<store><category name='c' type='0'><subcategory><sku action='coins2' count='120'/></subcategory></category>"
+    "<sales><sale uniqueId='300' action='coins2' count='200' percent='+66%' timestampStart='1767225600' "
+    "timestampFinish='1767312000'/></sales></store>";
+
+}  // namespace
+
+TEST_F(HeadlessRunTest, TheStoreConfigurationComesFromTheContentServerOrTheBundle) {
+  StoreServers servers;
+  struct Case {
+    const char* name;
+    int status;
+    std::string bytes;
+    const char* extra;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"the server has no copy", 404, "", "",
+       {"fetch failed store.xml", "store config bundle", "server config received seq 42", "store badge 1"}},
+      {"a wrongly signed copy", 200, "[00000000000000000000000000000000]\n" + kServerStore, "",
+       {"fetched store.xml", "fetch failed !_MapSelectController.xml", "store config bundle", "store badge 1"}},
+      {"offline", 200, signXmlBody(Krel2::kConfigSigningSecret, kServerStore), "--offline ",
+       {"fetch failed store.xml", "fetch failed !_MapSelectController.xml", "store config bundle", "store badge 1"}},
+      {"a good copy with a running sale", 200, signXmlBody(Krel2::kConfigSigningSecret, kServerStore), "",
+       {"fetched store.xml", "store config caches", "server config received seq 42", "store badge 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    servers.storeStatus = c.status;
+    servers.storeBytes = c.bytes;
+    servers.requests = 0;
+    const RunResult run = krel2(std::string("--headless --trace --now 2026-01-01T12:00:00Z --country GB ") + c.extra +
+                                servers.options() + " --with-prefs " + quoted(firstLevelWonPrefs()) + " --script " +
+                                quoted(script(std::string(kToTheMap) + "wait 10\nquit\n")));
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    const auto storeLines = linesStartingWith(run.lines, {"fetch", "store ", "server config"});
+    EXPECT_THAT(storeLines, ::testing::IsSupersetOf(c.trace));
+    if (std::string(c.extra) == "--offline ") EXPECT_EQ(servers.requests.load(), 0) << "offline: nothing is sent";
+  }
 }
 
 // The quit question's buttons on the menu, where they are drawn.

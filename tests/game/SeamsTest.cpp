@@ -15,7 +15,6 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialNetworkObservers.h"
 #include "game/store/GiftPopups.h"
-#include "game/store/InAppHelper.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreSeams.h"
 #include "game/ads/MainAdSystem.h"
@@ -45,23 +44,6 @@ class SeamsTest : public EngineTest {
   int32_t watch = 0;
   std::vector<std::string> traced;
 };
-
-TEST_F(SeamsTest, StorePurchasesFailAtOnceWithAMessage) {
-  struct Buyer : InAppPurchaseDelegate {
-    void purchaseSucceeded(const std::string& product) override { heard.push_back("bought " + product); }
-    void purchaseFailed(const std::string& product, const std::string& error) override {
-      heard.push_back("failed " + product + ": " + error);
-    }
-    void restoreFailed(const std::string& error) override { heard.push_back("restore failed: " + error); }
-    std::vector<std::string> heard;
-  } buyer;
-  InAppHelper::instance()->buy("com.qvstudio.krel2.coins1", &buyer);
-  InAppHelper::instance()->restorePurchases(&buyer);
-  EXPECT_THAT(buyer.heard, ElementsAre(std::string("failed com.qvstudio.krel2.coins1: ") + InAppHelper::kNoStore,
-                                       std::string("restore failed: ") + InAppHelper::kNoStore));
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("InAppHelper buy com.qvstudio.krel2.coins1", "InAppHelper restorePurchases"));
-  EXPECT_THAT(traced, ElementsAre("seam InAppHelper buy com.qvstudio.krel2.coins1", "seam InAppHelper restorePurchases"));
-}
 
 // What a screen hears from the store's popups.
 struct StoreOpener : EnergyPopupDelegate, StorePopupDelegate, PopupDelegate {
@@ -127,26 +109,6 @@ TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
                                   "seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
 }
 
-TEST_F(SeamsTest, StoreConfigurationIsTheSignedBundledFile) {
-  Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
-  StoreXMLParser* parser = StoreXMLParser::create();
-  ASSERT_NE(parser->getRoot(), nullptr);
-  EXPECT_EQ(parser->getRoot()->name->toStdString(), "store");
-
-  // A bundle without the file, or with an unsigned one, gives no configuration and no crash.
-  TempDir otherBundle;
-  Platform::setBundleDirectory(otherBundle.path());
-  EXPECT_EQ(StoreXMLParser::create()->getRoot(), nullptr);
-  std::FILE* unsigned_ = std::fopen((otherBundle.path() + "/store.xml").c_str(), "w");
-  ASSERT_NE(unsigned_, nullptr);
-  std::fputs("<store/>", unsigned_);
-  std::fclose(unsigned_);
-  EXPECT_EQ(StoreXMLParser::create()->getRoot(), nullptr);
-  Platform::setBundleDirectory("");
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("StoreXMLParser create loaded", "StoreXMLParser create failed",
-                                            "StoreXMLParser create failed"));
-}
-
 TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
   StoreOpener opener;
   StorePopup* coins = StorePopup::create()->initWithDelegate(&opener);
@@ -164,7 +126,7 @@ TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
               ElementsAre("StorePopup create", "StorePopup button 1", "PowerGiftPopup create", "PowerGiftPopup initWithKind 3",
                           "ChestGiftPopup create", "ChestGiftPopup initWithReward 1 40",
                           "MissionGiftPopup create", "MissionGiftPopup initWithReward 5 100",
-                          "StoreSales findRunningSaleFor coins1", "SalePopup create"));
+                          "SalePopup create"));
 }
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {
@@ -211,12 +173,10 @@ TEST_F(SeamsTest, TheRecordingKeepsOnlyTheLatestCalls) {
 TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
   EXPECT_FALSE(GameCenterBridge::isLoggedIn());
   EXPECT_FALSE(GameCenterBridge::isLoginRequired());
-  EXPECT_EQ(ServerConfigManager::instance()->getConfig(), nullptr);
-  ServerConfigManager::instance()->requestConfig();
   std::vector<bool> answers;
   UuidRequester::instance()->requestSecureId([&answers](bool success) { answers.push_back(success); });
   EXPECT_THAT(answers, ElementsAre(false));
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("ServerConfigManager requestConfig", "UuidRequester requestSecureId"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("UuidRequester requestSecureId"));
 }
 
 TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {

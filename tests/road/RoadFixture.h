@@ -67,12 +67,13 @@ class RoadTest : public ::testing::Test {
   }
 
   // krel2 headless with the road's options on the test's folders, screenshots written into
-  // "shots". With killAt, the program is killed as soon as it prints a line beginning so.
+  // "shots". With killAt, the program is killed as soon as it prints a line holding it.
   RoadRun krel2(const std::vector<std::string>& arguments, const std::string& killAt = "") {
     std::vector<std::string> all = {KREL2_BINARY,   "--headless",   "--seed",          "1",
                                     "--country",    "GB",           "--now",           kNow,
                                     "--trace",      "--data-dir",   dir.file("data"),  "--keychain-dir",
-                                    dir.file("keychain"), "--pasteboard-dir", dir.file("pasteboards")};
+                                    dir.file("keychain"), "--pasteboard-dir", dir.file("pasteboards"),
+                                    "--store-dir",  dir.file("store")};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const std::string errors = dir.file("stderr.txt");
     int out[2];
@@ -101,7 +102,7 @@ class RoadTest : public ::testing::Test {
       std::string line(buffer);
       if (!line.empty() && line.back() == '\n') line.pop_back();
       run.lines.push_back(line);
-      if (!killAt.empty() && !run.killed && line.rfind(killAt, 0) == 0) {
+      if (!killAt.empty() && !run.killed && line.find(killAt) != std::string::npos) {
         kill(child, SIGKILL);
         run.killed = true;
       }

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/resources/SigningSecret.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/PaymentQueue.h"
 #include "platform/UserDefaults.h"
+#include "qvframework/resources/SignedXml.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/road/TraceList.h"
 #include "tests/support/GoldenImage.h"
@@ -76,43 +81,57 @@ TEST_F(RoadTest, TheMapPastTheFirstLevelsAnswersEveryTap) {
   EXPECT_EQ(saved().getInt32("MAP_GATES_STATE_1"), 2) << "the gate is open";
 }
 
-// Killed on the result screen of 1-1, before the map: the win was saved with the intro taken as
-// seen, and the next launch lands on the menu.
+// Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
+// the result screen, before the map: the win was saved with the intro taken as seen, and the next
+// launch lands on the menu.
 TEST_F(RoadTest, AKillAfterTheFirstWinKeepsItAndTheRestartLandsOnTheMenu) {
-  const RoadRun killed = krel2({"--script", kRoadDir + "/first-launch.txt"}, "result shown 1-1");
-  ASSERT_TRUE(killed.killed) << "the run ended before its win: " << killed.errors;
+  for (const char* killAt : {"hero bites the candy", "result shown 1-1"}) {
+    SCOPED_TRACE(killAt);
+    Platform::removePath(dir.file("data"));
+    std::filesystem::create_directories(dir.file("data"));
+    const RoadRun killed = krel2({"--script", kRoadDir + "/first-launch.txt"}, killAt);
+    ASSERT_TRUE(killed.killed) << "the run ended before its win: " << killed.errors;
 
-  const Platform::UserDefaults state = saved();
-  EXPECT_TRUE(levelStatus(state, 0, 0).won);
-  EXPECT_EQ(levelStatus(state, 0, 0).stars, 3);
-  EXPECT_TRUE(levelStatus(state, 0, 1).unlocked);
-  EXPECT_FALSE(state.getBool("PREFS_PLAY_INTRO"));
+    const Platform::UserDefaults state = saved();
+    EXPECT_TRUE(levelStatus(state, 0, 0).won);
+    EXPECT_EQ(levelStatus(state, 0, 0).stars, 3);
+    EXPECT_TRUE(levelStatus(state, 0, 1).unlocked);
+    EXPECT_FALSE(state.getBool("PREFS_PLAY_INTRO"));
 
-  const std::string landing = dir.file("landing.txt");
-  Platform::writeFileAtomically(landing, "until trace \"screen 0 ->\" within 900\nwait 30\nquit\n");
-  const RoadRun restart = krel2({"--script", landing});
-  ASSERT_EQ(restart.exitCode, 0) << restart.errors;
-  EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
+    const std::string landing = dir.file("landing.txt");
+    Platform::writeFileAtomically(landing, "until trace \"screen 0 ->\" within 900\nwait 30\nquit\n");
+    const RoadRun restart = krel2({"--script", landing});
+    ASSERT_EQ(restart.exitCode, 0) << restart.errors;
+    EXPECT_EQ(TraceList::firstMissing(restart.lines, {"screen -1 -> 0", "screen 0 -> 2"}), "");
+  }
 }
 
-// The map's own atlas missing from a copy of the bundle: the game names it once and the first
-// launch still walks its whole road.
-TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
-  const std::filesystem::path bundle = dir.file("bundle");
-  // A copy made of links, but for the atlas's files (one a device size).
+// A copy of the bundle made of links, but for the files `leaveOut` names; how many it left out.
+int copyBundle(const std::filesystem::path& bundle, const std::function<bool(const std::filesystem::path&)>& leaveOut) {
   const std::filesystem::path source = KREL2_BUNDLE_DIR;
   int removed = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
     const std::filesystem::path copy = bundle / std::filesystem::relative(entry.path(), source);
     if (entry.is_directory()) {
       std::filesystem::create_directories(copy);
-    } else if (entry.path().filename().string().rfind("map_common_", 0) == 0 && entry.path().extension() == ".raw") {
+    } else if (leaveOut(entry.path())) {
       ++removed;
     } else {
       std::filesystem::create_directories(copy.parent_path());
       std::filesystem::create_symlink(entry.path(), copy);
     }
   }
+  return removed;
+}
+
+// The map's own atlas missing from a copy of the bundle: the game names it once and the first
+// launch still walks its whole road.
+TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
+  const std::filesystem::path bundle = dir.file("bundle");
+  // The atlas's files (one a device size) left out.
+  const int removed = copyBundle(bundle, [](const std::filesystem::path& file) {
+    return file.filename().string().rfind("map_common_", 0) == 0 && file.extension() == ".raw";
+  });
   ASSERT_GT(removed, 0);
 
   const RoadRun run = walk("first-launch.txt", {"--bundle-dir", bundle.string()});
@@ -125,6 +144,49 @@ TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
   }
   EXPECT_EQ(named, 1u) << run.errors;
   EXPECT_NE(run.errors.find("could not be loaded from map_common_640_960.raw"), std::string::npos) << run.errors;
+}
+
+// A purchase the store delivers again at the start is granted before the first screen; on the
+// progress page a restore brings back the bundle the account owns, granted once.
+TEST_F(RoadTest, PurchasesAreGrantedOnceAtTheStartAndOnRestore) {
+  // The store account: "coins3" paid for while the game was not there to finish it, and the royal
+  // bundle bought on another device.
+  Platform::setStoreDirectory(dir.file("store"));
+  ASSERT_EQ(Platform::Store::addPayment("com.qvstudio.krel2.coins3"), "1");
+  Platform::Store::finishTransaction(Platform::Store::addPayment("com.qvstudio.krel2.royalbundle"));
+  Platform::Store::reset();
+  Platform::setStoreDirectory("");
+  // A configuration whose "coins3" counts 300.
+  const std::filesystem::path bundle = dir.file("bundle");
+  copyBundle(bundle, [](const std::filesystem::path& file) { return file.filename() == "store.xml"; });
+  ASSERT_TRUE(Platform::writeFileAtomically(
+      (bundle / "store.xml").string(),
+      signXmlBody(Krel2::kConfigSigningSecret,
+                  "<store><category type=\"0\"><subcategory><sku action=\"coins3\" count=\"300\"/></subcategory>"
+                  "</category></store>")));
+
+  const RoadRun run = walk("purchases.txt", {"--bundle-dir", bundle.string(), "--settings-screen", "--dump-prefs"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("purchases-trace.txt")), "") << run.errors;
+  auto dumped = [&run](const std::string& key) {
+    for (const std::string& line : run.lines) {
+      if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(dumped("royalbundle"), "bool true");
+  EXPECT_EQ(dumped("com.qvstudio.krel2.hat4"), "int32 2");
+  EXPECT_EQ(dumped("com.qvstudio.krel2.coins"), "int32 300");
+  EXPECT_EQ(dumped("NUMBER_OF_PURCHASES"), "int32 2");
+  // A restore adds no power-ups.
+  for (const char* item : {"bombs", "balloons", "teleports", "hints"}) {
+    const std::string amount = dumped(std::string("com.qvstudio.krel2.") + item);
+    EXPECT_TRUE(amount == "(none)" || amount == "int32 0") << item << ": " << amount;
+  }
+  // Nothing is left for the next start.
+  Platform::setStoreDirectory(dir.file("store"));
+  EXPECT_TRUE(Platform::Store::unfinishedTransactions().empty());
+  Platform::setStoreDirectory("");
 }
 
 }  // namespace

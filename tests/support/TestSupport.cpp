@@ -8,6 +8,7 @@
 
 #include "platform/LocalNotifications.h"
 #include "platform/Paths.h"
+#include "platform/PaymentQueue.h"
 #include "platform/SavedFile.h"
 #include "platform/UserDefaults.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -33,6 +34,8 @@ void EngineTest::SetUp() {
   Platform::setDataDirectory(dataDir.path());
   Platform::setKeychainDirectory(deviceDir.file("keychain"));
   Platform::setPasteboardDirectory(deviceDir.file("pasteboards"));
+  Platform::setStoreDirectory(deviceDir.file("store"));
+  Platform::Store::reset();
   Platform::UserDefaults::resetStandard();
   Platform::LocalNotificationCenter::resetStandard();
   Platform::setLaunchOptions({});
@@ -49,6 +52,8 @@ void EngineTest::TearDown() {
   Platform::setDataDirectory("");
   Platform::setKeychainDirectory("");
   Platform::setPasteboardDirectory("");
+  Platform::setStoreDirectory("");
+  Platform::Store::reset();
 }
 
 int runInChild(const std::function<int()>& fn) {

@@ -304,6 +304,8 @@ float Chompel::nearestCandyDistance(float& candyX) const {
 }
 
 // The level has one outcome: once won or lost, the hero reports neither the other nor a second.
+// A bitten candy decides it (the win is kept at the bite): what happens in the celebration after
+// it never loses the level.
 void Chompel::reportWon() {
   if (won || lost) return;
   won = true;
@@ -312,7 +314,7 @@ void Chompel::reportWon() {
 }
 
 void Chompel::reportLost() {
-  if (won || lost) return;
+  if (won || lost || eating) return;
   lost = true;
   scene->trace("frame " + std::to_string(scene->getFrameCounter()) + ": hero lost");
   scene->onLevelLost();

@@ -142,13 +142,11 @@ void ProgressController::onButtonPressed(int32_t id) {
   }
 }
 
-// Restored products are granted by the store's own code once a store exists; the stand-in store
-// restores nothing.
-void ProgressController::purchaseSucceeded(const std::string&) {}
-
 void ProgressController::restoreFinished() { Krel2ProcessingSupervisor::instance().hide(); }
 
-void ProgressController::restoreFailed(const std::string&) { Krel2ProcessingSupervisor::instance().hide(); }
+void ProgressController::restoreFailed(QvString*) { Krel2ProcessingSupervisor::instance().hide(); }
+
+void ProgressController::restoreCancelled() { Krel2ProcessingSupervisor::instance().hide(); }
 
 void ProgressController::onSyncFinished(BlitzDataProvider* provider, bool ok, int32_t) {
   Krel2ProcessingSupervisor::instance().hide();

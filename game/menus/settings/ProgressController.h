@@ -44,10 +44,13 @@ class ProgressController : public SettingsPage, public InAppPurchaseDelegate, pu
   void onChildViewHidden(int32_t index) override;
   void onButtonPressed(int32_t id) override;
 
-  void purchaseSucceeded(const std::string& product) override;
-  void purchaseFailed(const std::string&, const std::string&) override {}
+  // During a restore: what was restored is granted by the catalogue before it gets here.
+  void purchaseSucceeded(QvString*) override {}
+  void purchaseCancelled(QvString*) override {}
+  void purchaseFailed(QvString*, QvString*) override {}
   void restoreFinished() override;
-  void restoreFailed(const std::string& error) override;
+  void restoreFailed(QvString* message) override;
+  void restoreCancelled() override;
   void onSyncFinished(BlitzDataProvider* provider, bool ok, int32_t status) override;
 
   VBox* content = nullptr;                  // in the scroll container

@@ -151,6 +151,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},
     {"--pasteboard-dir", "DIR", "keep the pasteboards shared with other products in DIR",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.pasteboardDir = v).empty(); }},
+    {"--store-dir", "DIR", "keep the platform store's account (products, transactions) in DIR",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.storeDir = v).empty(); }},
     {"--print-device-id", nullptr, "print the device identifier and quit",
      [](HostOptions& o, const std::string&, std::string&) { return o.printDeviceId = true; }},
     {"--contact-sheet", "ID", "show the atlas of image resource ID with its quads outlined and numbered",
@@ -280,11 +282,37 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.pushFailure = v)->empty(); }},
 };
 
-const OptionSpec* findOption(const std::string& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name) return &spec;
+// An address of a server of the game: http or https, kept without a trailing '/'.
+bool parseServerUrl(const std::string& text, std::string& url, std::string& error) {
+  if (text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0) {
+    error = "expects an address starting with http:// or https://, not '" + text + "'";
+    return false;
   }
-  return nullptr;
+  url = text;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return true;
+}
+
+// The servers the game talks to.
+const OptionSpec kServerOptions[] = {
+    {"--content-url", "URL", "the content server: the store configuration, the world map and the sale pictures",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.contentUrl, e); }},
+    {"--config-url", "URL", "the configuration server (the remote switches of the store, chests and ads)",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.configUrl, e); }},
+};
+
+template <class Visit>
+void forEachOption(const Visit& visit) {
+  for (const OptionSpec& spec : kOptions) visit(spec);
+  for (const OptionSpec& spec : kServerOptions) visit(spec);
+}
+
+const OptionSpec* findOption(const std::string& name) {
+  const OptionSpec* found = nullptr;
+  forEachOption([&](const OptionSpec& spec) {
+    if (name == spec.name) found = &spec;
+  });
+  return found;
 }
 
 }  // namespace
@@ -338,12 +366,12 @@ bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, s
 
 std::string usageText() {
   std::string text = "usage: krel2 [options]\n";
-  for (const OptionSpec& spec : kOptions) {
+  forEachOption([&text](const OptionSpec& spec) {
     std::string left = std::string("  ") + spec.name;
     if (spec.argument) left += std::string(" ") + spec.argument;
     left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
     text += left + spec.help + "\n";
-  }
+  });
   text +=
       "\nScript commands, one a line ('#' starts a comment; positions in design units, 640x960):\n"
       "  touch down|move|up|cancel FINGER X Y   resign   background   foreground   become\n"
@@ -351,12 +379,17 @@ std::string usageText() {
       "  alert-answer N|TEXT   open-url URL   push JSON   orientation landscape|portrait\n"
       "  tap X Y   swipe X1 Y1 X2 Y2 FRAMES   quit\n"
       "  until screen N | popup NAME | trace TEXT [within FRAMES]\n"
+      "  store answer purchased|deferred|cancelled|failed CODE TEXT   store approve\n"
+      "  store payments on|off   store products ok|empty|fail TEXT   store restore ok|failed TEXT|cancelled\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
       "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
       "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
       "index of its button (0 is the cancel button), or the text typed into its field. Alerts\n"
       "take the queued answers in order; one without an answer is cancelled (a window shows\n"
       "alerts without a field itself).\n"
+      "'store' sets the platform store's next answers: the next payment's outcome (purchased unless\n"
+      "set), approves the deferred payments, allows payments or not, and answers product requests\n"
+      "and restores as given.\n"
       "'tap' puts a finger down and lifts it at the next tick; 'swipe' moves it over FRAMES ticks\n"
       "and lifts it at the one after; later lines run meanwhile ('wait' or 'until' lets the gesture\n"
       "play), a second gesture waits for the first. 'until' holds the later lines until the root's\n"
@@ -372,6 +405,7 @@ void applyPlatformOptions(const HostOptions& options) {
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
   if (!options.keychainDir.empty()) Platform::setKeychainDirectory(options.keychainDir);
   if (!options.pasteboardDir.empty()) Platform::setPasteboardDirectory(options.pasteboardDir);
+  if (!options.storeDir.empty()) Platform::setStoreDirectory(options.storeDir);
   if (options.seed) QvF::Random::seed(*options.seed);
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
   if (!options.country.empty()) Platform::setCountryCode(options.country);

@@ -38,6 +38,7 @@ struct HostOptions {
   bool blitz = false;
   std::string keychainDir;
   std::string pasteboardDir;
+  std::string storeDir;  // the platform store's account
   bool printDeviceId = false;
   // A resource id whose atlas is shown with its quads outlined and numbered, for checking art.
   std::optional<int32_t> contactSheet;
@@ -68,6 +69,10 @@ struct HostOptions {
   bool dumpNotifications = false;
   // Addresses handed back to the game once it has started, in order.
   std::vector<std::string> openUrls;
+  // The content server (store configuration, world map, sale pictures) and the configuration
+  // server, "http://HOST[:PORT]"; none when empty, and then nothing is sent to it.
+  std::string contentUrl;
+  std::string configUrl;
   // The push service fails every request for the device's token with this error.
   std::optional<std::string> pushFailure;
 };

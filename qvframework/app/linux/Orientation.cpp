@@ -12,8 +12,12 @@ GameArea gameArea(float windowWidth, float windowHeight, int32_t orientationMask
   GameArea area;
   area.width = windowWidth;
   area.height = windowHeight;
-  if (windowWidth <= windowHeight) return area;
-  if (orientationMask & kOrientationLandscape) {
+  if (windowWidth <= windowHeight) {
+    // A portrait window as wide as the picture or wider: the screens widen to fill it. A
+    // narrower one shows the whole picture between bands, so nothing anchored to an edge of the
+    // screen leaves it.
+    if (windowWidth >= std::floor(windowHeight * portraitAspect + 1e-3f)) return area;
+  } else if (orientationMask & kOrientationLandscape) {
     area.landscape = true;
     return area;
   }

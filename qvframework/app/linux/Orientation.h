@@ -14,9 +14,9 @@ struct GameArea {
 };
 
 // A window wider than tall turns the game to landscape when the orientation mask allows a
-// landscape orientation. Otherwise the game stays portrait: in a portrait window it fills the
-// window; in a landscape one it keeps the portrait screen's proportions (portraitAspect, width
-// over height), as large as fits, centred.
+// landscape orientation. Otherwise the game stays portrait: in a portrait window at least as wide
+// as the portrait screen's proportions (portraitAspect, width over height) it fills the window;
+// in a narrower or a landscape one it keeps those proportions, as large as fits, centred.
 GameArea gameArea(float windowWidth, float windowHeight, int32_t orientationMask, float portraitAspect);
 
 // The window's surface as the GL view sees it: its drawable is the game's area of the window.

@@ -11,6 +11,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/FileSystem.h"
+#include "platform/PaymentQueue.h"
 #include "qvframework/core/RoadTrace.h"
 
 namespace QvF {
@@ -96,6 +97,8 @@ const CommandSpec kCommands[] = {
     {"push", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptPush(a[0]), int64_t{0}; }},
     {"orientation", "landscape|portrait",
      [](ScriptTarget& t, const Arguments& a) { return t.scriptOrientation(a[0] == "landscape"), int64_t{0}; }},
+    // The platform store's next answers (Platform::Store::checkCommand).
+    {"store", "rest", [](ScriptTarget&, const Arguments& a) { return Platform::Store::runCommand(a[0]), int64_t{0}; }},
     {"alert-answer", "rest",
      [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
     // The crawler's (tools/crawl): gather what every frame draws; write the controls on top.
@@ -184,6 +187,7 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
       error = "'" + line + "' does not fit: " + name + (kinds.empty() ? "" : " ") + kCommands[i].arguments;
       return false;
     }
+    if (name == "store" && !Platform::Store::checkCommand(rest, error)) return false;
     command.spec = i;
     command.arguments = std::move(arguments);
     return true;

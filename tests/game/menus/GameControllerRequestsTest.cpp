@@ -227,6 +227,10 @@ TEST_F(GameControllerRequestsTest, TheLoopWithoutHintsShowsNoResult) {
 TEST_F(GameControllerRequestsTest, TheCharacterIntroductionShowsOnceAndHoldsThePause) {
   level->onCharacterPreview(preview(U"spider"));
   EXPECT_TRUE(level->isCharacterIntroPending());
+  // A pause between the preview and the popup's frame waits too.
+  GameState::instance().pause();
+  EXPECT_FALSE(level->isPaused()) << "the pause waits for the pending introduction";
+  EXPECT_FALSE(level->getPauseScreen()->isShown());
   frames(1);
   auto* intro = inSlot<CharacterIntroPopup>(GameController::kCharacterIntroSlot);
   ASSERT_NE(intro, nullptr);

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "game/social/ServerConfigManager.h"
+#include "game/map/ChestConfig.h"
+#include "game/ads/AdConfig.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/ads/Krel2BannerSystemListener.h"
@@ -226,7 +229,7 @@ TEST_F(Krel2RootControllerTest, LaunchTargetsRestartTheScreensTowardsTheirLandin
 }
 
 // A pause while the loading screen goes to a level screen not made yet pauses that screen as
-// soon as it is made; a level running in front is paused at once.
+// soon as it is made; a level running in front is paused at once, one showing its result never.
 TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsMade) {
   launchAndLand();
   ASSERT_EQ(root()->getChildView(3), nullptr);
@@ -246,6 +249,14 @@ TEST_F(Krel2RootControllerTest, APauseDuringLoadingPausesTheLevelScreenWhenItIsM
   ASSERT_FALSE(level->isPaused());
   root()->onApplicationPause();
   EXPECT_TRUE(level->isPaused());
+  // Won, the level shows its result: leaving the game does not pause it under the result.
+  root()->onApplicationResume();
+  GameState::instance().resume();
+  GameState::instance().win();
+  ASSERT_TRUE(level->isResultScreenVisible());
+  root()->onApplicationPause();
+  EXPECT_FALSE(level->isPaused());
+  EXPECT_FALSE(level->getPauseScreen()->isShown());
 }
 
 // The first launch counts a session, writes its cohort and leaves Game Center; the second
@@ -335,15 +346,52 @@ TEST_F(Krel2RootControllerTest, TheInstallIsTrackedOnceAgainstTheConfiguredAddre
   EXPECT_EQ(requests.load(), 2);
 }
 
-// Activation reads the store and the world map from the bundle (no content server answers),
+// Activation registers the server configuration's consumers and asks for it; every return to the
+// foreground asks again. The chests and the ads read their sections of each reply.
+TEST_F(Krel2RootControllerTest, TheServerConfigurationIsAskedAtActivationAndInTheForegroundAndReachesItsConsumers) {
+  LocalHttpServer server;
+  std::atomic<int> requests{0};
+  server.server.Get("/config-server/xml-config", [&](const httplib::Request&, httplib::Response& response) {
+    const int n = ++requests;
+    response.set_content("<response seq='" + std::to_string(n) + "'><parameters><ad_config><recovery>"
+                         "<video_ad energy='" + std::to_string(n) + "' money='9'/></recovery></ad_config>"
+                         "<chest_config><small><hint min='7' max='7' probab='100'/></small></chest_config></parameters></response>",
+                         "text/xml");
+  });
+  struct Restore {
+    ~Restore() {
+      ServerConfigManager::setServerUrl("");
+      ServerConfigManager::resetInstance();
+      AdConfig::instance().clear();
+      ChestConfig::instance().parse(nullptr);
+    }
+  } restore;
+  ServerConfigManager::resetInstance();
+  ServerConfigManager::setServerUrl(server.url(""));
+  launchAndLand();
+  ASSERT_TRUE(pumpUntilReplied([&] { return requests.load() == 1; }));
+  frames(2);
+  EXPECT_EQ(AdConfig::instance().energyFor("video_ad", 5), 1);
+  EXPECT_EQ(ChestConfig::instance().table(ChestConfig::kSmall).size(), 1u);
+  EXPECT_THAT(trace, ::testing::Contains("server config received seq 1"));
+
+  root()->onApplicationPause();
+  root()->onApplicationResume();
+  ASSERT_TRUE(pumpUntilReplied([&] { return requests.load() == 2; }));
+  frames(2);
+  EXPECT_EQ(AdConfig::instance().energyFor("video_ad", 5), 2);
+  EXPECT_EQ(prefs()->getString(U"SERVER_CONFIG_SEQ"_qs)->toStdString(), "2");
+}
+
+// Activation reads the store and the world map from the bundle (no content server is given),
 // registers the banner listener and lets the age gate read the banner system.
 TEST_F(Krel2RootControllerTest, ActivationReadsTheBundledCopiesAndRegistersTheBannerListener) {
   MapStructure::resetInstance();
   SeamLog::clear();
   launch();
-  EXPECT_THAT(SeamLog::calls(), ::testing::IsSupersetOf({"FileFetcher offline store.xml !_MapSelectController.xml",
-                                                         "BannerSystemManager registerBannerSystem 4 5"}));
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains(::testing::StartsWith("StoreXMLParser create")));
+  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("BannerSystemManager registerBannerSystem 4 5"));
+  EXPECT_THAT(trace, ::testing::IsSupersetOf({"fetch failed store.xml", "fetch failed !_MapSelectController.xml"}));
+  EXPECT_THAT(trace, ::testing::Contains(::testing::StartsWith("store config ")));
   EXPECT_NE(root()->storeParser, nullptr);
   ASSERT_NE(root()->bannerListener, nullptr);
   EXPECT_EQ(root()->bannerListener->type, 4);

@@ -1,7 +1,10 @@
 // The screen base's overlay, drawn: the first frame captures the screen and shows the picture
 // alone, later frames show the picture (not the live screen) under the overlay, and the live
-// screen comes back once the overlay removes itself.
+// screen comes back once the overlay removes itself; touches reach only the overlay while it is up.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "game/menus/Krel2View.h"
 #include "qvframework/visual/PrimitiveElements.h"
@@ -56,9 +59,40 @@ TEST_F(Krel2ViewGLTest, TheFirstFrameShowsThePictureAloneThenThePictureUnderTheO
   EXPECT_TRUE(pixelNear(gl.pixelAt(250, 150), kBlue));
   EXPECT_TRUE(pixelNear(gl.pixelAt(50, 800), kGreen));
 
+  // Touches go to the overlay alone, never through it to the frozen screen beneath.
+  std::vector<std::string> touched;
+  auto record = [&touched](BaseElement* element, const char* name) {
+    element->touchFlags |= BaseElement::kTouchable | BaseElement::kHitEverywhere;
+    for (int32_t phase : {BaseElement::kTouchDown, BaseElement::kTouchMove, BaseElement::kTouchUp}) {
+      element->setTouchHandler(phase, [&touched, name, phase](float, float, int32_t) {
+        touched.push_back(std::string(name) + " " + std::to_string(phase));
+        return true;
+      });
+    }
+  };
+  record(top, "screen");
+  record(overlay, "overlay");
+  auto tap = [view] {
+    view->onTouchDown(250, 150, 0);
+    view->onTouchMove(260, 150, 0);
+    view->onTouchUp(260, 150, 0);
+  };
+  // Each recorded touch names who took it.
+  auto allBy = [&touched](const std::string& name) {
+    for (const std::string& each : touched) {
+      if (each.rfind(name + " ", 0) != 0) return false;
+    }
+    return !touched.empty();
+  };
+  tap();
+  EXPECT_TRUE(allBy("overlay")) << ::testing::PrintToString(touched);
+
   overlay->markForRemoval();
   view->update(1.0f / 60);
   EXPECT_EQ(view->overlay, nullptr);
+  touched.clear();
+  tap();
+  EXPECT_TRUE(allBy("screen")) << ::testing::PrintToString(touched);
   drawFrame(view);
   EXPECT_TRUE(pixelNear(gl.pixelAt(50, 50), kYellow));
   EXPECT_TRUE(pixelNear(gl.pixelAt(250, 150), kYellow));

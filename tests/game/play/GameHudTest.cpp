@@ -358,7 +358,9 @@ TEST_F(GameHudTest, StarsFillTheirSlotsAndAFourthIsIgnored) {
   for (BaseElement* slot : hud->starSlots) EXPECT_FALSE(slot->isTimelinePlaying(GameHud::kStarTimeline));
 }
 
-TEST_F(GameHudTest, ALongFrameChangesNothing) {
+// A lone long frame (a hitch) changes nothing; a device at 15 frames a second runs the HUD on
+// capped steps: its list opens and its clock counts.
+TEST_F(GameHudTest, ALoneLongFrameIsSkippedButASlowDeviceRunsTheHud) {
   Challenge::levelChallenge.timer = 30;
   GameState::instance().setMode(2);
   build();
@@ -370,13 +372,22 @@ TEST_F(GameHudTest, ALongFrameChangesNothing) {
   const int32_t state = hud->powerList->state;
   scene->levelTime = 20;
   hud->update(0.06f);
-  hud->update(0.05f);
   EXPECT_EQ(text(hud->timeText), "0:30");
   EXPECT_EQ(hud->dimOverlay->color.a, dimAlpha);
   EXPECT_EQ(hud->levelCaption->color.a, caption);
   EXPECT_EQ(hud->powerList->state, state);
   hud->update(0.049f);
   EXPECT_EQ(text(hud->timeText), "0:10");
+
+  qvClear(hud);
+  build();
+  hud->startTimer();
+  ASSERT_EQ(hud->powerList->state, PowerList::kCollapsed);
+  hud->powerList->expand();
+  scene->levelTime = 25;
+  for (int32_t frame = 0; frame < 15; ++frame) hud->update(1.0f / 15);
+  EXPECT_EQ(hud->powerList->state, PowerList::kExpanded);
+  EXPECT_EQ(text(hud->timeText), "0:05");
 }
 
 // Touchability of the list's buttons in each state of the list.

@@ -66,6 +66,9 @@ TEST_F(RewardsTest, DrawsFollowTheTable) {
     EXPECT_EQ(Rewards::pickRandom(c.table).type, c.type);
     EXPECT_EQ(amountsOver(c.table, 200), c.amounts);
   }
+  // Every item with a weight is reached, the last one too: two of weight 1 share the draws.
+  const std::vector<Rewards::Item> pair = {item(Rewards::kBomb, 1, 2, 2), item(Rewards::kHint, 1, 1, 1)};
+  EXPECT_EQ(amountsOver(pair, 200), (std::set<int32_t>{1, 2}));
   // An owned hat beside other kinds: one of the others, drawn afresh.
   const std::vector<Rewards::Item> mixed = {item(Rewards::kInApp, 50, 0, 0, 0, "hat2"), item(Rewards::kBomb, 50, 3, 3)};
   for (int i = 0; i < 50; ++i) EXPECT_EQ(Rewards::pickRandom(mixed).type, Rewards::kBomb);

@@ -8,7 +8,11 @@
 #include <map>
 #include <string>
 
+#include <sys/wait.h>
+
+#include "game/resources/SigningSecret.h"
 #include "platform/FileSystem.h"
+#include "qvframework/resources/SignedXml.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -22,10 +26,11 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-class EconomyKillTest : public ::testing::Test {
- protected:
-  // The program's standard output; its standard error goes to said.
-  std::string run(const std::string& arguments, int killAt = 0) {
+// The economy program over the data and keychain folders of one temporary folder.
+class EconomyProgram {
+ public:
+  // The program's standard output; its standard error goes to said. killed: whether it died.
+  std::string run(const std::string& arguments, int killAt = 0, bool* killed = nullptr) {
     const std::string kill = killAt > 0 ? "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) + " KREL2_KILL_AT_RENAME=" +
                                               std::to_string(killAt) + " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 "
                                         : std::string();
@@ -36,13 +41,14 @@ class EconomyKillTest : public ::testing::Test {
     if (!pipe) return out;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
+    const int status = pclose(pipe);
+    if (killed) *killed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     return out;
   }
 
-  std::map<std::string, std::string> check() {
+  std::map<std::string, std::string> check(const std::string& arguments = "check") {
     std::map<std::string, std::string> values;
-    const std::string out = run("check");
+    const std::string out = run(arguments);
     std::size_t start = 0;
     while (start < out.size()) {
       const std::size_t end = out.find('\n', start);
@@ -56,6 +62,8 @@ class EconomyKillTest : public ::testing::Test {
 
   TempDir dir;
 };
+
+class EconomyKillTest : public ::testing::Test, protected EconomyProgram {};
 
 TEST_F(EconomyKillTest, KillsAtAnySaveLoseNoValueAndKeepTheSecret) {
   std::string secret;
@@ -77,6 +85,38 @@ TEST_F(EconomyKillTest, KillsAtAnySaveLoseNoValueAndKeepTheSecret) {
   }
   EXPECT_GT(won, 0);
   EXPECT_THAT(Platform::readFile(dir.file("said.txt")).value_or(""), Not(HasSubstr("failed its integrity check")));
+}
+
+}  // namespace
+
+namespace {
+
+// A purchase of "coins3" (300 coins) killed before each save in turn, then run again to the end
+// over the same data, keychain and store folders: the coins come once, counted once, and the
+// store's transaction is finished.
+TEST(EconomyPurchaseKillTest, APurchaseKilledAtAnySaveIsGrantedExactlyOnce) {
+  bool reachedTheEnd = false;
+  for (int killAt = 1; killAt <= 20 && !reachedTheEnd; ++killAt) {
+    SCOPED_TRACE("killed before rename " + std::to_string(killAt));
+    EconomyProgram round;
+    const std::string store = quoted(round.dir.file("store")), bundle = round.dir.file("bundle");
+    ASSERT_TRUE(Platform::makeDirectories(bundle));
+    ASSERT_TRUE(Platform::writeFileAtomically(
+        Platform::joinPath(bundle, "store.xml"),
+        signXmlBody(Krel2::kConfigSigningSecret,
+                    "<store><category type=\"0\"><subcategory><sku action=\"coins3\" count=\"300\"/></subcategory>"
+                    "</category></store>")));
+    round.run("play 1");
+    bool killed = false;
+    round.run("purchase " + store + " " + quoted(bundle), killAt, &killed);
+    reachedTheEnd = !killed;
+    round.run("purchase " + store + " " + quoted(bundle));
+    const auto values = round.check("check " + store);
+    EXPECT_EQ(values.at("coins"), "310");
+    EXPECT_EQ(values.at("purchases"), "1");
+    EXPECT_EQ(values.at("unfinished"), "0");
+  }
+  EXPECT_TRUE(reachedTheEnd) << "the purchase saves more often than the loop kills";
 }
 
 }  // namespace

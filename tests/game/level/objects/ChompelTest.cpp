@@ -213,7 +213,8 @@ TEST_F(ChompelTest, LeavingTheScreenLosesAtOnce) {
   }
 }
 
-// Two candies: whatever comes second of a win and a loss, the level reports only the first.
+// Two candies: the level reports one outcome, and a bite decides it (the win is kept at the bite),
+// whatever the celebration brings after it.
 TEST_F(ChompelTest, TheLevelEndsOnceWhateverFollowsTheFirstOutcome) {
   struct Outcomes : GameStateDelegate {
     int wins = 0, losses = 0;
@@ -229,8 +230,8 @@ TEST_F(ChompelTest, TheLevelEndsOnceWhateverFollowsTheFirstOutcome) {
     bool won;
   };
   const Case cases[] = {
-      {"bite, then the other candy is lost", kBite, kCandyLost, false},
-      {"bite, then the hero leaves the screen", kBite, kHeroLeaves, false},
+      {"bite, then the other candy is lost", kBite, kCandyLost, true},
+      {"bite, then the hero leaves the screen", kBite, kHeroLeaves, true},
       {"won, then the other candy is lost", kWin, kCandyLost, true},
       {"won, then the hero leaves the screen", kWin, kHeroLeaves, true},
   };

@@ -31,6 +31,11 @@ TEST(OrientationTest, ALandscapeWindowTurnsTheGameOnlyWhenTheMaskAllowsIt) {
       {700, 690, kPortraitOnly, {120, 0, 460, 690, false}},
       // A square window is not landscape.
       {800, 800, kPortraitOnly, {0, 0, 800, 800, false}},
+      // A portrait window narrower than the picture shows it whole, centred between bands above
+      // and below; one of the picture's own shape fills the window.
+      {400, 900, kPortraitOnly, {0, 150, 400, 600, false}},
+      {400, 900, kWithLandscape, {0, 150, 400, 600, false}},
+      {401, 600, kPortraitOnly, {0, 0, 401, 600, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight << " mask " << c.mask);
@@ -44,6 +49,7 @@ TEST(OrientationTest, ALandscapeWindowTurnsTheGameOnlyWhenTheMaskAllowsIt) {
     EXPECT_LE(area.x + area.width, c.windowWidth);
     EXPECT_LE(area.y + area.height, c.windowHeight);
     EXPECT_LE(std::abs((c.windowWidth - area.width) - 2 * area.x), 1.0f);
+    EXPECT_LE(std::abs((c.windowHeight - area.height) - 2 * area.y), 1.0f);
   }
 }
 
