@@ -189,9 +189,14 @@ void InAppHelper::buy(QvString* productId, InAppPurchaseDelegate* delegate, cons
 }
 
 void InAppHelper::restorePurchases(InAppPurchaseDelegate* delegate) {
+  if (!purchase) {
+    // No store to ask: the caller must not wait for an answer that never comes.
+    if (delegate) delegate->restoreFailed(gameString(kPaymentsOffString));
+    return;
+  }
   setCaller(delegate, nullptr, "");
   restoring = true;
-  if (purchase) purchase->restore();
+  purchase->restore();
 }
 
 bool InAppHelper::isPowerupPack(QvString* productId) {

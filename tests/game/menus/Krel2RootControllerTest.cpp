@@ -300,6 +300,17 @@ bool pumpUntilReplied(Served served) {
   return false;
 }
 
+// Runs main-thread tasks until `done` holds after one of them, for about five seconds at most.
+template <typename Done>
+bool pumpUntil(Done done) {
+  for (int round = 0; round < 5000; ++round) {
+    QvF::MainThread::runPending();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // The install tracker on a local server: nothing is sent without an address (the default); a
 // failed answer leaves the install untracked for the next try; an answer of 200 tracks it, kept
 // across launches, and later launches send nothing; a reply for another address changes nothing.
@@ -368,17 +379,17 @@ TEST_F(Krel2RootControllerTest, TheServerConfigurationIsAskedAtActivationAndInTh
   } restore;
   ServerConfigManager::resetInstance();
   ServerConfigManager::setServerUrl(server.url(""));
+  const auto traced = [&](const std::string& line) {
+    return std::find(trace.begin(), trace.end(), line) != trace.end();
+  };
   launchAndLand();
-  ASSERT_TRUE(pumpUntilReplied([&] { return requests.load() == 1; }));
-  frames(2);
+  ASSERT_TRUE(pumpUntil([&] { return traced("server config received seq 1"); }));
   EXPECT_EQ(AdConfig::instance().energyFor("video_ad", 5), 1);
   EXPECT_EQ(ChestConfig::instance().table(ChestConfig::kSmall).size(), 1u);
-  EXPECT_THAT(trace, ::testing::Contains("server config received seq 1"));
 
   root()->onApplicationPause();
   root()->onApplicationResume();
-  ASSERT_TRUE(pumpUntilReplied([&] { return requests.load() == 2; }));
-  frames(2);
+  ASSERT_TRUE(pumpUntil([&] { return traced("server config received seq 2"); }));
   EXPECT_EQ(AdConfig::instance().energyFor("video_ad", 5), 2);
   EXPECT_EQ(prefs()->getString(U"SERVER_CONFIG_SEQ"_qs)->toStdString(), "2");
 }

@@ -131,6 +131,16 @@ TEST_F(InAppHelperTest, AFailedOrCancelledRestoreEndsItAndClearsTheCaller) {
   }
 }
 
+TEST_F(InAppHelperTest, ARestoreBeforeTheStoreIsStartedFailsAtOnce) {
+  InAppHelper::resetForTests();
+  helper = InAppHelper::instance();
+  helper->restorePurchases(&buyer);
+  EXPECT_EQ(buyer.heard.size(), 1u);
+  EXPECT_EQ(buyer.heard.front().rfind("restore failed: ", 0), 0u) << buyer.heard.front();
+  EXPECT_FALSE(helper->restoring);
+  EXPECT_EQ(helper->callerDelegate, nullptr);
+}
+
 TEST_F(InAppHelperTest, ProductTablesNameThePacksTheCustomizationsAndTheirIcons) {
   struct Case {
     const char* key;

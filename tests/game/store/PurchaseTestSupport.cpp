@@ -108,6 +108,8 @@ std::vector<std::string> PurchaseTest::unfinished() {
 std::vector<std::string> PurchaseTest::storeTrace() const {
   std::vector<std::string> lines;
   for (const std::string& line : trace) {
+    // "store config" lines tell where the configuration was read from, not what a transaction did.
+    if (line.rfind("store config ", 0) == 0) continue;
     if (line.rfind("store ", 0) == 0 || line.rfind("purchase ", 0) == 0) lines.push_back(line);
   }
   return lines;

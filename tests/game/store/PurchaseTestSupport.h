@@ -44,7 +44,8 @@ class PurchaseTest : public StoreTest {
   static Platform::Store::Product productNamed(const std::string& shortKey);
   // The account's transactions, "ID PRODUCT STATE" with short product keys.
   static std::vector<std::string> unfinished();
-  // The trace lines since SetUp that start with "store " or "purchase ".
+  // The trace lines since SetUp that start with "store " or "purchase ", but where the store's
+  // configuration was read from.
   std::vector<std::string> storeTrace() const;
 
   static QvString* product(const std::string& shortKey) { return item(shortKey); }

@@ -8,7 +8,10 @@
 #include "game/store/InAppHelper.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/StoreCategory.h"
+#include "game/store/StoreElements.h"
 #include "game/store/StoreSales.h"
+#include "game/store/StoreXMLParser.h"
 #include "game/store/StoreSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -71,6 +74,26 @@ TEST_F(PurchaseTransactionsTest, APurchaseIsGrantedOnceWithOrWithoutAWaitingScre
     }
     EXPECT_THAT(trace, Contains("analytics COINS_MONEY_GOT method=shop_purchase value=300"));
   }
+}
+
+// A coin card of the store's configuration pays with real money: the card starts the platform's
+// payment and the result comes on the main loop, never inside the tap.
+TEST_F(PurchaseTransactionsTest, AStoreCardForRealMoneyBuysThroughThePlatformStore) {
+  StoreElement* card = nullptr;
+  for (StoreCategory* category : *StoreXMLParser::create()->getCategories()) {
+    for (StoreSubcategory* section : *category->getSubcategories()) {
+      for (StoreElement* element : *section->getElements()) {
+        if (element->getAction()->toStdString() == "coins3") card = element;
+      }
+    }
+  }
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->getCost(), -1) << "a card without a coin price is paid with money";
+  EXPECT_TRUE(card->buy(&buyer));
+  EXPECT_TRUE(buyer.heard.empty());
+  deliver();
+  EXPECT_THAT(buyer.heard, ElementsAre("succeeded coins3"));
+  EXPECT_EQ(coins(), 300);
 }
 
 TEST_F(PurchaseTransactionsTest, AWaitingScreenNamesTheSourceOfItsCoins) {

@@ -9,7 +9,6 @@
 #include "game/store/InAppHelper.h"
 #include "game/store/StoreHelper.h"
 #include "platform/FileSystem.h"
-#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/resources/CachesPath.h"
 #include "game/social/BlitzHelper.h"
@@ -348,22 +347,6 @@ TEST_F(StoreBuyTest, WhatCannotBePaidChangesNothing) {
     EXPECT_EQ(amountOf("hints"), 0);
     EXPECT_EQ(QvCoinsHelper::getCoinsSpent(), 0);
   }
-}
-
-TEST_F(StoreBuyTest, ARealMoneyPackStartsAPlatformPurchase) {
-  struct Listener : InAppPurchaseDelegate {
-    void purchaseSucceeded(QvString* product) override { heard.push_back("ok " + product->toStdString()); }
-    void purchaseCancelled(QvString* product) override { heard.push_back("cancelled " + product->toStdString()); }
-    void purchaseFailed(QvString* product, QvString*) override { heard.push_back("failed " + product->toStdString()); }
-    std::vector<std::string> heard;
-  } listener;
-  StoreElement* pack = element("<sku action='coins3' count='300'/>");
-  EXPECT_TRUE(pack->buy(&listener));
-  // The platform store answers on the main loop, never inside the buy.
-  EXPECT_TRUE(listener.heard.empty());
-  while (QvF::MainThread::runPending() > 0) {
-  }
-  EXPECT_THAT(listener.heard, ElementsAre("ok " + item("coins3")->toStdString()));
 }
 
 TEST_F(StoreBuyTest, FreeUnitsAreCountedAgainstTheBasePacksUnitPrice) {

@@ -16,6 +16,7 @@
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvString.h"
 #include "game/menus/Processing.h"
@@ -285,13 +286,15 @@ TEST_F(SettingsPagesTest, TheBackKeyWaitsForTheBusyOverlay) {
   Krel2ProcessingSupervisor::instance().hide();
 }
 
-TEST_F(SettingsPagesTest, ARestoreWithoutAStoreClosesTheBusyOverlay) {
+TEST_F(SettingsPagesTest, ARestoreClosesTheBusyOverlayWhenTheStoreAnswers) {
   SettingsController* settings = openSettings();
   settings->onButtonPressed(SettingsController::kProgressId);
   auto* progress = dynamic_cast<ProgressController*>(settings->getActiveChildView());
   ASSERT_NE(progress, nullptr);
   progress->onButtonPressed(ProgressController::kRestoreId);
-  // Its request released: the overlay fades out.
+  while (QvF::MainThread::runPending() > 0) {
+  }
+  // The store's answer heard: the overlay fades out.
   EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
   EXPECT_EQ(settings->getActiveChildView(), progress);
 }
