@@ -107,6 +107,8 @@ CoinsIndicator* CoinsIndicator::initWithBidDelegate(int32_t buttonId, ButtonDele
   } else {
     addChild(container);
   }
+  // As wide as its ribbon from the start: the status bar centres the medals against this width.
+  layout();
   return this;
 }
 

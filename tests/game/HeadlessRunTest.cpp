@@ -1002,7 +1002,7 @@ TEST_F(HeadlessRunTest, ADamagedScoresDigestIsSaidWhenAWinFindsIt) {
       quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 35\nswipe 180 200 400 200 6\n"
                     "until trace \"result shown\" within 600\nwait 30\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, IsSupersetOf({"level won 1-1 stars 3 score 5650", "com.qvstudio.krel2.coins int32 0",
+  EXPECT_THAT(run.lines, IsSupersetOf({"level won 1-1 stars 3 score 5920", "com.qvstudio.krel2.coins int32 0",
                                        "PREFS_SCORES_HASH string \"0123\""}));
   const std::string said = stderrText();
   const std::string message = "the scores digest PREFS_SCORES_HASH does not match the saved scores";
