@@ -3,7 +3,9 @@
 // their border pieces, rims, contours and drop shadow every frame) and 10 of the game's ropes
 // of 30 links, hanging in curves, rebuilt and drawn in one call; then the ropes alone at 30, 60
 // and 120 links, to show how their cost grows with their length. glFinish ends each frame so
-// queued work never piles up; the CPU time counted is the drawing thread's.
+// queued work never piles up; the CPU time counted is the drawing thread's. The rope rows say how
+// many vertices the ropes drew. Run them unpinned: on one CPU llvmpipe rasterises on the calling
+// thread, which then counts Mesa's work as the game's.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>

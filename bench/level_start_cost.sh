@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What a level's start-up costs against a bare program that only opens the same headless GLES2
-# display and writes one cleared frame, and what the game's own first frame costs beside both.
+# What a level's start-up costs against a bare program that opens the same headless GLES2
+# display and draws one textured quad through a compiled shader, and what the game's own first
+# frame costs beside both. (What a player waits for at start-up: bench/startup_cost.sh.)
 #   bench/level_start_cost.sh LEVELRUN BARE [RUNS] [KREL2]
 #       LEVELRUN  build/levelrun (times `--pack 0 --level 0 --screenshot F@1`)
 #       BARE      build/bench/bare_gles2_start

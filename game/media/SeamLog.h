@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,13 @@
 // not the callers.
 namespace SeamLog {
 
-void record(const std::string& name, const std::string& call);
-// "NAME CALL" for each call since the last clear, the latest 512 at most.
-const std::vector<std::string>& calls();
+// Keeps the call in a ring of the latest 512 (a copy into a slot whose storage is reused; the
+// trace line is made only while the trace is on). Answers the call's number, which latest()
+// answers until another call or a clear.
+uint64_t record(const std::string& name, const std::string& call);
+uint64_t latest();
+// "NAME CALL" for each call since the last clear, the latest 512 at most, oldest first.
+std::vector<std::string> calls();
 void clear();
 
 }  // namespace SeamLog

@@ -39,8 +39,9 @@ void SoundMgrImpl::dealloc() {
   QvObject::dealloc();
 }
 
-bool SoundMgrImpl::isPlaying(const SourceSlot& slot) const {
-  return backend->sourceState(slot.source) == State::kPlaying;
+AudioBackend::SourceState SoundMgrImpl::stateOf(SourceSlot& slot) {
+  if (slot.state == State::kPlaying && !slot.looping) slot.state = backend->sourceState(slot.source);
+  return slot.state;
 }
 
 void SoundMgrImpl::playSound(int32_t id, int32_t loops, float volume) {
@@ -64,8 +65,9 @@ void SoundMgrImpl::playOnFreeSource(int32_t id, int32_t first, int32_t last, flo
   if (!sound) return;
   // A stopped channel that already holds this sound, then a free one, then any stopped one.
   for (int32_t i = first; i <= last; ++i) {
-    if (sources[i].buffer == sound->bufferId && backend->sourceState(sources[i].source) == State::kStopped) {
+    if (sources[i].buffer == sound->bufferId && stateOf(sources[i]) == State::kStopped) {
       sources[i].gain = volume;
+      sources[i].looping = sound->loop;
       backend->setSourceLooping(sources[i].source, sound->loop);
       backend->setSourceGain(sources[i].source, volume);
       playSourceAt(i);
@@ -76,7 +78,7 @@ void SoundMgrImpl::playOnFreeSource(int32_t id, int32_t first, int32_t last, flo
     if (sources[i].buffer == 0) return attachAndPlay(sound, i, volume);
   }
   for (int32_t i = first; i <= last; ++i) {
-    if (backend->sourceState(sources[i].source) == State::kStopped) return attachAndPlay(sound, i, volume);
+    if (stateOf(sources[i]) == State::kStopped) return attachAndPlay(sound, i, volume);
   }
   // Every channel busy: the effect is dropped, nothing playing is cut.
 }
@@ -85,6 +87,7 @@ void SoundMgrImpl::attachAndPlay(const OALSound* sound, int32_t channel, float v
   SourceSlot& slot = sources[channel];
   slot.buffer = sound->bufferId;
   slot.gain = volume;
+  slot.looping = sound->loop;
   backend->setSourceBuffer(slot.source, sound->bufferId);
   backend->setSourceLooping(slot.source, sound->loop);
   backend->setSourceGain(slot.source, volume);
@@ -103,6 +106,7 @@ void SoundMgrImpl::playOnSource(int32_t id, int32_t channel, bool looping, float
 void SoundMgrImpl::playSourceAt(int32_t channel) {
   if (suspended) return;
   backend->playSource(sources[channel].source);
+  sources[channel].state = State::kPlaying;
 }
 
 void SoundMgrImpl::stopSound(int32_t id, int32_t count) {
@@ -127,6 +131,7 @@ void SoundMgrImpl::stopSource(int32_t channel) {
   backend->stopSource(slot.source);
   backend->setSourceBuffer(slot.source, 0);
   slot.buffer = 0;
+  slot.state = State::kStopped;
 }
 
 void SoundMgrImpl::stopMusic() { stopSource(0); }
@@ -156,14 +161,18 @@ void SoundMgrImpl::resume() {
 void SoundMgrImpl::pauseAll() {
   if (suspended || disabled) return;
   for (SourceSlot& slot : sources) {
-    if (isPlaying(slot)) backend->pauseSource(slot.source);
+    if (!isPlaying(slot)) continue;
+    backend->pauseSource(slot.source);
+    slot.state = State::kPaused;
   }
 }
 
 void SoundMgrImpl::resumeAll() {
   if (suspended || disabled) return;
   for (SourceSlot& slot : sources) {
-    if (backend->sourceState(slot.source) == State::kPaused) backend->playSource(slot.source);
+    if (slot.state != State::kPaused) continue;
+    backend->playSource(slot.source);
+    slot.state = State::kPlaying;
   }
 }
 

@@ -3,19 +3,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/media/AudioBackend.h"
 #include "game/media/SoundResources.h"
 #include "qvframework/core/QvObject.h"
 
-class AudioBackend;
-
 // The sound manager's mixer side: a fixed pool of channels, one mixer source each. Channel 0
 // plays music only, the others effects. Main thread only.
+//
+// Each channel keeps its source's state as the manager set it, so that choosing a channel asks
+// the mixer nothing; the one change the mixer makes alone, a sound that does not loop coming to
+// its end, is asked for only of such channels, and found once.
 class SoundMgrImpl : public QvObject {
  public:
   struct SourceSlot {
     uint32_t source = 0;
     uint32_t buffer = 0;  // 0: the channel is free
     float gain = 0.0f;
+    AudioBackend::SourceState state = AudioBackend::SourceState::kInitial;
+    bool looping = false;
   };
 
   // Opens the mixer's device and makes the channels; without a device it stays disabled.
@@ -50,5 +55,7 @@ class SoundMgrImpl : public QvObject {
  private:
   // Attaches the sound's buffer to the channel, with its loop flag and the gain, and plays it.
   void attachAndPlay(const OALSound* sound, int32_t channel, float volume);
-  bool isPlaying(const SourceSlot& slot) const;
+  // The channel's state now: the kept one, or the mixer's while a sound that ends alone plays.
+  AudioBackend::SourceState stateOf(SourceSlot& slot);
+  bool isPlaying(SourceSlot& slot) { return stateOf(slot) == AudioBackend::SourceState::kPlaying; }
 };

@@ -49,10 +49,21 @@ void Manager::processEvent(int32_t eventId, const EventArgFloat& argument) {
   deliver(Event{eventId, {argument.key[0], argument.key[1]}, static_cast<double>(argument.value), true});
 }
 
+namespace {
+
+bool sameEvent(const Event& a, const Event& b) {
+  return a.id == b.id && a.key[0] == b.key[0] && a.key[1] == b.key[1] && a.value == b.value && a.isFloat == b.isFloat;
+}
+
+}  // namespace
+
 void Manager::deliver(const Event& event) {
-  SeamLog::record("Missions::Manager", "processEvent " + std::to_string(event.id) + " " +
-                                           (event.isFloat ? std::to_string(event.value)
-                                                          : std::to_string(static_cast<int64_t>(event.value))));
+  if (lastRecording != SeamLog::latest() || !sameEvent(event, lastRecorded)) {
+    lastRecorded = event;
+    lastRecording = SeamLog::record("Missions::Manager", "processEvent " + std::to_string(event.id) + " " +
+                                                             (event.isFloat ? std::to_string(event.value)
+                                                                            : std::to_string(static_cast<int64_t>(event.value))));
+  }
   if (listener) listener(event);
 }
 

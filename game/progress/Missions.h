@@ -85,7 +85,8 @@ class Manager {
   static Manager& instance();
 
   // Hands a game event to every active mission. (No mission is active yet: the event is
-  // recorded, "processEvent ID VALUE"; the missions' goals come with the progression.)
+  // recorded, "processEvent ID VALUE", once for a run of the same event with no other call
+  // between, as the water sends one each frame; the missions' goals come with the progression.)
   void processEvent(int32_t eventId, const EventArgInt& argument);
   void processEvent(int32_t eventId, const EventArgFloat& argument);
   // The fewest seconds any mission has left (-1 for one past its deadline); the largest number
@@ -113,6 +114,9 @@ class Manager {
 
  private:
   void deliver(const Event& event);
+
+  Event lastRecorded;
+  uint64_t lastRecording = 0;  // SeamLog's number for it
 };
 
 }  // namespace Missions

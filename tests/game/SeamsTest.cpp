@@ -168,6 +168,35 @@ TEST_F(SeamsTest, TheRecordingKeepsOnlyTheLatestCalls) {
   ASSERT_EQ(SeamLog::calls().size(), 512u);
   EXPECT_EQ(SeamLog::calls().front(), "Missions::Manager processEvent 0 1488");
   EXPECT_EQ(SeamLog::calls().back(), "Missions::Manager processEvent 0 1999");
+  // A ring that wrapped keeps its order after a clear too.
+  SeamLog::clear();
+  for (int32_t i = 0; i < 3; ++i) Missions::report(1, i);
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("Missions::Manager processEvent 1 0", "Missions::Manager processEvent 1 1",
+                                            "Missions::Manager processEvent 1 2"));
+}
+
+TEST_F(SeamsTest, AnEventRepeatedWithNothingBetweenIsRecordedOnceButHeardEachTime) {
+  int32_t heard = 0;
+  Missions::Manager::instance().listener = [&heard](const Missions::Event&) { ++heard; };
+  Missions::EventArgFloat step;
+  step.value = 1.0f / 60.0f;
+  std::vector<std::string> traced;
+  const int32_t watcher = RoadTrace::watch([&traced](const std::string& line) { traced.push_back(line); });
+  for (int32_t frame = 0; frame < 3; ++frame) Missions::Manager::instance().processEvent(7, step);
+  Missions::report(8, 1);
+  Missions::Manager::instance().processEvent(7, step);
+  Missions::Manager::instance().processEvent(7, step);
+  RoadTrace::unwatch(watcher);
+  Missions::Manager::instance().listener = nullptr;
+  EXPECT_EQ(heard, 6);
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("Missions::Manager processEvent 7 0.016667",
+                                            "Missions::Manager processEvent 8 1",
+                                            "Missions::Manager processEvent 7 0.016667"));
+  EXPECT_EQ(traced.size(), 3u);
+  // After a clear the same event is recorded anew.
+  SeamLog::clear();
+  Missions::Manager::instance().processEvent(7, step);
+  EXPECT_EQ(SeamLog::calls().size(), 1u);
 }
 
 TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {

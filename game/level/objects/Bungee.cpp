@@ -15,6 +15,12 @@ constexpr float kCutTimeUnit = 0.15f;
 constexpr float kCrossScale = 1.41f;
 constexpr float kPi = 3.14159265358979f;
 
+// How far (in pixels) a link's inner samples may lie off the straight line across the link for
+// its bands to be drawn as one: below what a pixel shows.
+constexpr float kFlatness = 0.25f;
+// Bands of one strand colour: the regular samples that start a new strand come every this many.
+constexpr int32_t kBandsPerStrand = 3;
+
 const RGBAColor kStrandDark{78.0f / 255.0f, 53.0f / 255.0f, 32.0f / 255.0f, 1.0f};
 const RGBAColor kStrandLight{142.0f / 255.0f, 95.0f / 255.0f, 57.0f / 255.0f, 1.0f};
 
@@ -34,6 +40,15 @@ RGBAColor glowAt(const std::vector<std::pair<float, RGBAColor>>& stops, float po
     }
   }
   return stops.back().second;
+}
+
+// The distance from p to the segment from a to b.
+float distanceToSegment(Vector p, Vector a, Vector b) {
+  const Vector d = b - a, v = p - a;
+  const float lengthSquared = d.x * d.x + d.y * d.y;
+  const float t = lengthSquared > 0.0f ? std::clamp((v.x * d.x + v.y * d.y) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+  const Vector off = v - d * t;
+  return std::hypot(off.x, off.y);
 }
 
 }  // namespace
@@ -153,6 +168,8 @@ void Bungee::buildPiece(const std::vector<Vector>& points, int32_t k, Glow glow)
   for (const Sample& sample : samples) sampleTimes.push_back(sample.t);
   samplePoints.resize(samples.size());
   bezierPoints(points.data(), n, sampleTimes.data(), static_cast<int32_t>(sampleTimes.size()), samplePoints.data());
+  // The glow's colours are not linear along a band: only an unlit piece merges its flat strands.
+  if (glow == Glow::kNone) mergeFlatStrands();
 
   const RGBAColor tint = RenderStateStack::getColor();
   const float baseAlpha = color.a * tint.a;
@@ -177,11 +194,27 @@ void Bungee::buildPiece(const std::vector<Vector>& points, int32_t k, Glow glow)
   bool first = true;
   for (size_t i = 0; i + 1 < samples.size(); ++i) {
     if (samples[i].regular) ++regularSeen;
-    const float p = samples[i].t, q = samples[i + 1].t;
+    if (samples[i].merged) continue;
+    size_t end = i + 1;
+    while (samples[end].merged) ++end;
+    const float p = samples[i].t, q = samples[end].t;
     if (std::fabs(q - p) <= kFloatEpsilon) continue;
-    const RGBAColor& strand = ((regularSeen - 1) / 3) % 2 == 0 ? kStrandDark : kStrandLight;
-    emitBand(samplePoints[i], samplePoints[i + 1], colorAt(strand, p), colorAt(strand, q), w, first);
+    const RGBAColor& strand = ((regularSeen - 1) / kBandsPerStrand) % 2 == 0 ? kStrandDark : kStrandLight;
+    emitBand(samplePoints[i], samplePoints[end], colorAt(strand, p), colorAt(strand, q), w, first);
     first = false;
+  }
+}
+
+void Bungee::mergeFlatStrands() {
+  // Only regular samples here: one strand runs from sample s to s + kBandsPerStrand.
+  const size_t last = samples.size() - 1;
+  for (size_t start = 0; start < last; start += kBandsPerStrand) {
+    const size_t end = std::min(last, start + kBandsPerStrand);
+    bool flat = true;
+    for (size_t i = start + 1; i < end && flat; ++i) {
+      flat = distanceToSegment(samplePoints[i], samplePoints[start], samplePoints[end]) < kFlatness;
+    }
+    for (size_t i = start + 1; i < end; ++i) samples[i].merged = flat;
   }
 }
 

@@ -57,14 +57,19 @@ class Bungee : public BaseElement {
     Bungee* owner;
   };
 
-  // A position along the piece where the band is cut: every regular sample, and each glow stop.
+  // A position along the piece where the band is cut: every regular sample, and each glow stop;
+  // a merged one lies inside a band drawn straight past it.
   struct Sample {
     float t;
     bool regular;
+    bool merged = false;
   };
 
   void buildPiece(const std::vector<Vector>& points, int32_t samplesPerLink, Glow glow);
   std::vector<Stop> glowStops(Glow glow, float alpha) const;
+  // Where a strand's samples lie within a pixel of the line across it, draws the strand as one
+  // band instead of one per sample: a rope's vertices follow its curvature, not its length.
+  void mergeFlatStrands();
   void emitBand(Vector from, Vector to, RGBAColor c1, RGBAColor c2, float w, bool first);
 
   Rope* rope = nullptr;

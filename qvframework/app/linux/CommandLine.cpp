@@ -97,6 +97,8 @@ const OptionSpec kOptions[] = {
        o.fixedDt = dt;
        return true;
      }},
+    {"--real-clock", nullptr, "headless: run the clock at the real pace and load on the loader thread, as a window does",
+     [](HostOptions& o, const std::string&, std::string&) { return o.realClock = true; }},
     {"--script", "FILE|-", "run the commands of FILE (- reads standard input) at frame boundaries",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.scriptPath = v).empty(); }},
     {"--script-bound", "S",

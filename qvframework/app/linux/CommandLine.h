@@ -22,6 +22,9 @@ struct HostOptions {
   bool headless = false;
   int64_t frames = 0;  // 0: until the window closes
   std::optional<double> fixedDt;
+  // Headless at the real pace: the clock runs and resources load on the loader thread as in a
+  // window (what a player waits for), where headless runs otherwise take fixed steps.
+  bool realClock = false;
   std::string scriptPath;  // "-" reads the script from standard input
   // Seconds of game time a headless run without --frames goes on after its script's last line.
   double scriptBound = 600;

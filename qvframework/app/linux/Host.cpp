@@ -146,7 +146,7 @@ void Host::checkScriptBound() {
 }
 
 void Host::startClock() {
-  fixedStep_ = options_.headless || options_.fixedDt.has_value();
+  fixedStep_ = (options_.headless && !options_.realClock) || options_.fixedDt.has_value();
   if (options_.fixedDt) fixedDt_ = *options_.fixedDt;
   if (fixedStep_) {
     Clock::setVirtual(options_.now.value_or(Clock::now()));

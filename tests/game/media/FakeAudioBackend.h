@@ -54,7 +54,10 @@ class FakeAudioBackend : public AudioBackend {
     if (at(source).state == SourceState::kPlaying) at(source).state = SourceState::kPaused;
   }
   void stopSource(uint32_t source) override { at(source).state = SourceState::kStopped; }
-  SourceState sourceState(uint32_t source) override { return at(source).state; }
+  SourceState sourceState(uint32_t source) override {
+    ++stateQueries[source];
+    return at(source).state;
+  }
 
   // The sound on the source came to its end.
   void finish(uint32_t source) { at(source).state = SourceState::kStopped; }
@@ -66,6 +69,7 @@ class FakeAudioBackend : public AudioBackend {
   std::vector<Source> sources;
   std::map<uint32_t, Buffer> buffers;
   std::vector<uint32_t> played;  // sources in the order they were started
+  std::map<uint32_t, int32_t> stateQueries;  // how often each source's state was asked
   uint32_t nextBuffer = 100;
 };
 

@@ -234,6 +234,25 @@ TEST_F(SoundMgrTest, ChannelsAreChosenSameSoundThenFreeThenAnyStopped) {
   EXPECT_EQ(playing(kChime), (std::vector<int>{1, 3, 4}));
 }
 
+TEST_F(SoundMgrTest, ChoosingAChannelAsksTheMixerOnlyAboutSoundsThatEndAlone) {
+  make(4);
+  manager->playSound(kChime, -1, 1.0f);  // channel 1, looping
+  manager->playSound(kClick, 0, 1.0f);   // channel 2
+  manager->playSound(kPop, 0, 1.0f);     // channel 3
+  fake.backend.finish(manager->impl->sources[3].source);
+  fake.backend.stateQueries.clear();
+  manager->playSound(kClick, 0, 1.0f);
+  EXPECT_EQ(playing(kClick), (std::vector<int>{2, 3})) << "the finished pop's channel is found";
+  EXPECT_EQ(fake.backend.stateQueries.count(manager->impl->sources[1].source), 0u)
+      << "a looping sound never ends alone";
+  // Channels the manager stopped itself are known free without asking.
+  manager->stopSound(kClick, -1);
+  fake.backend.stateQueries.clear();
+  manager->playSound(kPop, 0, 1.0f);
+  EXPECT_EQ(playing(kPop), std::vector<int>{2});
+  EXPECT_TRUE(fake.backend.stateQueries.empty());
+}
+
 TEST_F(SoundMgrTest, StoppingByIdStopsTheLowestChannelsAndLeavesPausedOnes) {
   make();
   for (int i = 0; i < 4; ++i) manager->playSound(kClick, 0, 1.0f);

@@ -72,7 +72,8 @@ class CartoonsControllerTest : public GameTest {
     return params;
   }
   static int64_t countOf(const std::string& call) {
-    return std::count(SeamLog::calls().begin(), SeamLog::calls().end(), call);
+    const std::vector<std::string> calls = SeamLog::calls();
+    return std::count(calls.begin(), calls.end(), call);
   }
   static std::vector<int32_t> listedNumbers(const CartoonsController* screen) {
     std::vector<int32_t> numbers;

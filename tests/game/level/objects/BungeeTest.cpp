@@ -67,11 +67,31 @@ TEST_F(BungeeTest, StretchedRopesThinAndRedden) {
   }
 }
 
-TEST_F(BungeeTest, SingleLinkRopeIsThreeBands) {
-  Rope* rope = makeRope(hook(1.0f, 1.0f), hook(1.0f, 1.1f), 30.0f);
-  ASSERT_EQ(rope->getBodyCount(), 2);
-  rope->getBungee()->build();
-  EXPECT_EQ(rope->getBungee()->getVertices().size(), 3u * kVerticesPerBand);
+// A link is sampled three times along the curve; where the curve is flat over a link its three
+// bands are drawn as one, so a curved rope keeps more bands than a straight one.
+TEST_F(BungeeTest, BandsFollowTheCurveNotTheLength) {
+  Rope* straight = makeRope(hook(1.0f, 1.0f), hook(1.0f, 1.1f), 30.0f);
+  ASSERT_EQ(straight->getBodyCount(), 2);
+  straight->getBungee()->build();
+  EXPECT_EQ(straight->getBungee()->getVertices().size(), 1u * kVerticesPerBand);
+
+  // Let go beside its hook, a rope swings in a curve.
+  Rope* swinging = makeRope(hook(1.0f, 1.0f), candyBall(1.8f, 1.0f), 200.0f);
+  step(5);
+  Bungee* bungee = swinging->getBungee();
+  bungee->build();
+  const size_t links = static_cast<size_t>(swinging->getBodyCount() - 1);
+  const size_t bands = bungee->getVertices().size() / kVerticesPerBand;
+  EXPECT_GT(bands, links) << "the bend keeps its samples";
+  EXPECT_LT(bands, 3 * links) << "the flat links are one band each";
+  // Every band still starts where the one before it ended: the band's centre line is unbroken.
+  const auto& v = bungee->getVertices();
+  for (size_t b = 1; b < bands; ++b) {
+    const Vector endBefore = (v[(b - 1) * kVerticesPerBand + 1] + v[(b - 1) * kVerticesPerBand + 17]) * 0.5f;
+    const Vector start = (v[b * kVerticesPerBand] + v[b * kVerticesPerBand + 14]) * 0.5f;
+    EXPECT_NEAR(start.x, endBefore.x, 1e-3f) << b;
+    EXPECT_NEAR(start.y, endBefore.y, 1e-3f) << b;
+  }
 }
 
 TEST_F(BungeeTest, HiddenPieceIsNotDrawn) {
@@ -113,7 +133,7 @@ TEST_F(BungeeTest, StrainingRopeIsStraightAndVanishesWhenCut) {
   Bungee* bungee = rope->getBungee();
   bungee->build();
   const int32_t links = rope->getBodyCount() - 1;
-  EXPECT_EQ(bungee->getVertices().size(), static_cast<size_t>(3 * links * kVerticesPerBand));
+  EXPECT_EQ(bungee->getVertices().size(), static_cast<size_t>(links * kVerticesPerBand)) << "a band a link";
   const float x = rope->getAnchor(0).x;
   for (const Vector& v : bungee->getVertices()) EXPECT_NEAR(v.x, x, 8.0f);
   ASSERT_TRUE(rope->cutBySegment(150.0f, 320.0f, 250.0f, 320.0f));

@@ -98,7 +98,7 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
 
 TEST(CommandLineTest, HelpListsEveryOption) {
   const std::string usage = QvF::Linux::usageText();
-  for (const char* name : {"--help", "--headless", "--frames", "--fixed-dt", "--script", "--trace", "--screenshot",
+  for (const char* name : {"--help", "--headless", "--frames", "--fixed-dt", "--real-clock", "--script", "--trace", "--screenshot",
                            "--data-dir", "--bundle-dir", "--seed", "--now", "--device", "--lang", "--dump-prefs",
                            "--dump-notifications"}) {
     EXPECT_NE(usage.find(std::string("  ") + name + " "), std::string::npos) << name;
