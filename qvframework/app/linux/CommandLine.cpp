@@ -299,6 +299,12 @@ const OptionSpec kServerOptions[] = {
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.contentUrl, e); }},
     {"--config-url", "URL", "the configuration server (the remote switches of the store, chests and ads)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.configUrl, e); }},
+    {"--server", "URL", "the game server (Blitz matches and the device's registration)",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.serverUrl, e); }},
+    {"--net-timeout", "S", "seconds a request to the game server may take (60 unless given; 0.1 to 600)",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseNumberWithin(v, 0.1, 600, o.netTimeout, e); }},
+    {"--dump-blitz", nullptr, "after the run, print the Blitz matches, players and the queues still to send",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpBlitz = true; }},
 };
 
 template <class Visit>
