@@ -12,33 +12,26 @@
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
 #include "qvframework/core/Preferences.h"
-#include "tests/support/TestSupport.h"
+#include "tests/game/social/BlitzTest.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class BlitzDataProviderTest : public EngineTest {
+class BlitzDataProviderTest : public BlitzTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    prefs = (new Preferences())->init();
-    Preferences::sharedInstance = prefs;
-    BlitzDataProvider::resetInstance();
+    BlitzTest::SetUp();
     Platform::forgetUnsavedFiles();
     Platform::setLogSink([this](const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {
-    BlitzDataProvider::resetInstance();
-    Preferences::sharedInstance = nullptr;
-    qvClear(prefs);
     Platform::setLogSink({});
     Platform::forgetUnsavedFiles();
-    EngineTest::TearDown();
+    BlitzTest::TearDown();
   }
   std::vector<std::string> log;
-  Preferences* prefs = nullptr;
 };
 
 TEST_F(BlitzDataProviderTest, AFailedSaveNamesThePathAndTheReason) {

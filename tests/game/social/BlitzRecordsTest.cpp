@@ -19,7 +19,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
-#include "tests/support/TestSupport.h"
+#include "tests/game/social/BlitzTest.h"
 
 namespace {
 
@@ -32,13 +32,10 @@ Json::Value parse(const std::string& text) {
   return value;
 }
 
-class BlitzRecordsTest : public EngineTest {
+class BlitzRecordsTest : public BlitzTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    prefs = (new Preferences())->init();
-    Preferences::sharedInstance = prefs;
-    BlitzDataProvider::resetInstance();
+    BlitzTest::SetUp();
     saved = BlitzHelper::economy();
     BlitzHelper::Economy& economy = BlitzHelper::economy();
     economy.coinsForScore = [](int32_t) { return 12; };
@@ -53,13 +50,9 @@ class BlitzRecordsTest : public EngineTest {
   void TearDown() override {
     BlitzHelper::setMapsFile("");
     BlitzHelper::economy() = saved;
-    BlitzDataProvider::resetInstance();
-    Preferences::sharedInstance = nullptr;
-    qvClear(prefs);
-    EngineTest::TearDown();
+    BlitzTest::TearDown();
   }
 
-  Preferences* prefs = nullptr;
   BlitzHelper::Economy saved;
   std::map<std::string, int32_t> items;
   TempDir maps;

@@ -26,7 +26,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "tests/support/ServerProcess.h"
-#include "tests/support/TestSupport.h"
+#include "tests/game/social/BlitzTest.h"
 
 namespace {
 
@@ -55,16 +55,13 @@ struct Listener : BlitzDataProviderDelegate {
   std::vector<std::string> heard;
 };
 
-class BlitzSyncTest : public EngineTest {
+class BlitzSyncTest : public BlitzTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    BlitzTest::SetUp();
     ASSERT_TRUE(server.running());
-    prefs = (new Preferences())->init();
-    Preferences::sharedInstance = prefs;
     prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
     prefs->setString(U"en"_qs, PREFS_LOCALE, false);
-    BlitzDataProvider::resetInstance();
     BlitzServer::setUrl(server.url());
     BlitzServer::setTimeoutSeconds(2);
     savedEconomy = BlitzHelper::economy();
@@ -81,10 +78,7 @@ class BlitzSyncTest : public EngineTest {
     BlitzHelper::economy() = savedEconomy;
     BlitzServer::setUrl("");
     BlitzServer::setTimeoutSeconds(60);
-    BlitzDataProvider::resetInstance();
-    Preferences::sharedInstance = nullptr;
-    qvClear(prefs);
-    EngineTest::TearDown();
+    BlitzTest::TearDown();
   }
   static BlitzDataProvider* provider() { return BlitzDataProvider::instance(); }
 
@@ -156,7 +150,6 @@ class BlitzSyncTest : public EngineTest {
 
   TempDir serverData;
   ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1700000000"};
-  Preferences* prefs = nullptr;
   BlitzHelper::Economy savedEconomy;
   Listener listener;
   std::vector<std::string> trace;
