@@ -47,6 +47,16 @@ class BlitzRoadTest : public RoadTest {
     return count;
   }
 
+  std::string post(const std::string& target, const std::string& body = "") {
+    auto reply = httplib::Client("127.0.0.1", server.port()).Post(target, body, "application/json");
+    return reply ? reply->body : "";
+  }
+  // The folder as it is now, to go back to.
+  static void copyFolder(const std::string& from, const std::string& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+  }
+
   TempDir serverData;
   ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800"};
 };
@@ -77,6 +87,54 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
             collected.lines.end());
   EXPECT_EQ(logged("POST /gameturn"), 2u);
   EXPECT_EQ(logged("POST /reward"), 2u);
+}
+
+// A turn played while the server takes none is kept; killed before each save of the run that
+// sends it (each rename in turn), the next run sends it again: the server has it once.
+TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillStops) {
+  ASSERT_EQ(device('A', "blitz-register.txt").exitCode, 0);
+  const std::string other = post("/registration?mac=other");
+  const std::string secureId = other.substr(other.find(":\"") + 2, 32);
+  ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[]})").find("\"id\":1"),
+            std::string::npos);
+  post("/admin/fault?path=/gameturn&status=503&count=1000");
+  const RoadRun offline = device('A', "blitz-offline-turn.txt");
+  ASSERT_EQ(offline.exitCode, 0) << offline.errors;
+  EXPECT_NE(std::find(offline.lines.begin(), offline.lines.end(), "blitz queue 1 0"), offline.lines.end());
+  server.stop();
+  copyFolder(dir.file("data"), dir.file("data-played"));
+  copyFolder(serverData.path(), dir.file("server-played"));
+
+  bool finished = false;
+  for (int rename = 1; rename <= 60 && !finished; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    copyFolder(dir.file("data-played"), dir.file("data"));
+    copyFolder(dir.file("server-played"), serverData.path());
+    ASSERT_TRUE(server.restart());
+    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
+    const RoadRun killed = device('A', "blitz-resend.txt");
+    unsetenv("LD_PRELOAD");
+    unsetenv("KREL2_KILL_AT_RENAME");
+    finished = killed.exitCode == 0;
+    if (!finished) {
+      const RoadRun again = device('A', "blitz-resend.txt", {"--dump-blitz"});
+      ASSERT_EQ(again.exitCode, 0) << again.errors;
+      for (const std::string& line : again.lines) EXPECT_NE(line.rfind("turn to send", 0), 0u) << line;
+    }
+    // The log starts with each restart: one turn taken, any other refused.
+    size_t taken = 0;
+    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    std::istringstream lines(log ? log->body : "");
+    for (std::string line; std::getline(lines, line);) {
+      taken += line.rfind("POST /gameturn", 0) == 0 && line.find(" 200 ") != std::string::npos;
+    }
+    EXPECT_EQ(taken, 1u);
+    const std::string matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches")->body;
+    EXPECT_NE(matches.find("\"blitzScore\":1200"), std::string::npos) << matches;
+    server.stop();
+  }
+  EXPECT_TRUE(finished) << "a run went through without a kill";
 }
 
 }  // namespace
