@@ -59,7 +59,7 @@ BlitzOutcome BlitzGameLoader::readGame(int32_t status, const std::string& body, 
   return BlitzOutcome::kAccepted;
 }
 
-void BlitzGameLoader::send(const std::string& query, const std::string& body) {
+void BlitzGameLoader::send(const std::function<std::string()>& query, const std::string& body) {
   BlitzServer::post(path, query, body, [this](int32_t status, const std::string& text) {
     std::unique_ptr<BlitzGameLoader> done(this);
     if (!delegate && !callback) return;
@@ -107,7 +107,7 @@ void BlitzGameManager::requestGamesAndPlayers() {
   // No social network is logged in here: the friends' list is empty.
   Json::Value body(Json::objectValue);
   body["friendsAccounts"] = Json::Value(Json::arrayValue);
-  BlitzServer::post("/background", commonQuery(), compact(body), [this](int32_t status, const std::string& text) {
+  BlitzServer::post("/background", [this] { return commonQuery(); }, compact(body), [this](int32_t status, const std::string& text) {
     Json::Value reply;
     if (status != 200 || !parseObject(text, reply)) {
       tell([](BlitzGameManagerDelegate* d) { d->onGamesAndPlayersReceived({}, {}, {}, false); });
@@ -129,7 +129,7 @@ void BlitzGameManager::requestGamesAndPlayers() {
 void BlitzGameManager::sendGameRequest(const std::string& path, const std::string& extra, const std::string& body,
                                        const BlitzGameLoader::Callback& callback) {
   auto* loader = new BlitzGameLoader(path, this, callback);
-  loader->send(commonQuery() + "&" + extra, body);
+  loader->send([this, extra] { return commonQuery() + "&" + extra; }, body);
 }
 
 void BlitzGameManager::invite(int64_t opponentPlayerId, const BlitzGameLoader::Callback& callback) {
@@ -171,7 +171,7 @@ void BlitzGameManager::rejectGame(const Blitz::Game& game) {
 }
 
 void BlitzGameManager::setProfileVisible(bool visible) {
-  BlitzServer::post("/profile", commonQuery(), profileBody(visible), [this](int32_t status, const std::string&) {
+  BlitzServer::post("/profile", [this] { return commonQuery(); }, profileBody(visible), [this](int32_t status, const std::string&) {
     tell([status](BlitzGameManagerDelegate* d) { d->onProfileResult(status == 200); });
   });
 }

@@ -45,7 +45,7 @@ class BlitzGameLoader {
   BlitzGameLoader(std::string path, BlitzGameLoaderDelegate* delegate, Callback callback)
       : path(std::move(path)), delegate(delegate), callback(std::move(callback)) {}
 
-  void send(const std::string& query, const std::string& body);
+  void send(const std::function<std::string()>& query, const std::string& body);
   // Reads a reply into game (a default match unless accepted).
   static BlitzOutcome readGame(int32_t status, const std::string& body, Blitz::Game& game);
 

@@ -101,7 +101,7 @@ std::string joinQuery(std::initializer_list<std::string> parts) {
   return query;
 }
 
-void post(const std::string& path, const std::string& query, const std::string& body, Reply reply) {
+void post(const std::string& path, const std::function<std::string()>& query, const std::string& body, Reply reply) {
   RoadTrace::line("blitz request " + path);
   const auto answer = [path, reply](int32_t status, const std::string& text) {
     RoadTrace::line("blitz reply " + path + " " + std::to_string(status));
@@ -111,7 +111,7 @@ void post(const std::string& path, const std::string& query, const std::string& 
     QvF::MainThread::post([answer] { answer(0, std::string()); });
     return;
   }
-  QvString* address = QvString::createWithStdString(settings().url + path + "?" + query);
+  QvString* address = QvString::createWithStdString(settings().url + path + "?" + query());
   QvData* bytes = (new QvData())->initWithBytes(body.data(), static_cast<int32_t>(body.size()));
   bytes->autorelease();
   auto* request = new Request(answer);

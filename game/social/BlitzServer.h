@@ -30,8 +30,10 @@ std::string joinQuery(std::initializer_list<std::string> parts);
 
 // status: the HTTP status, 0 when no answer came (no server, offline, refused, timed out).
 using Reply = std::function<void(int32_t status, const std::string& body)>;
-// POSTs body to URL + path + "?" + query. The reply always comes later on the main loop.
-void post(const std::string& path, const std::string& query, const std::string& body, Reply reply);
+// POSTs body to URL + path + "?" + query(). The reply always comes later on the main loop. The
+// query is built only when something is sent: it reads the device's identity, which a run that
+// sends nothing leaves untouched (the keychain, and the random draws of a seeded run).
+void post(const std::string& path, const std::function<std::string()>& query, const std::string& body, Reply reply);
 
 }  // namespace BlitzServer
 

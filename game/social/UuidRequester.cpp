@@ -26,8 +26,10 @@ void UuidRequester::start() {
   }
   if (inFlight_) return;
   inFlight_ = true;
-  const std::string address = SocialProgressProvider::registrationUrl();
-  const std::string query = address.substr(address.find('?') + 1);
+  const auto query = [] {
+    const std::string address = SocialProgressProvider::registrationUrl();
+    return address.substr(address.find('?') + 1);
+  };
   BlitzServer::post("/registration", query, "", [this](int32_t status, const std::string& body) {
     inFlight_ = false;
     Json::Value reply;
