@@ -5,9 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/resources/GameStrings.h"
 #include "game/social/BlitzHelper.h"
 #include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/ResourceLookup.h"
 
 namespace Blitz {
 
@@ -15,7 +16,8 @@ namespace {
 
 const char* const kPlayerStates[] = {"STARTED", "TURN_DONE", "REWARDED", "REFUSED"};
 const char* const kGameStates[] = {"STARTED", "FINISHED", "CLOSED", "REJECTED"};
-constexpr int32_t kBotName = 310;
+// The bot's name: entry 310 of the strings table (resource 376).
+constexpr int32_t kBotName = (376 << 16) | 310;
 
 // Integers as the JSON reader keeps them signed: negative, or at most 2^31 - 1.
 bool isSignedInteger(const Json::Value& value) {
@@ -238,7 +240,8 @@ Game Game::createTutorialGame() {
   game.me.customData = BlitzHelper::economy().activeHatId ? BlitzHelper::economy().activeHatId() : 4;
   game.opponent.blitzState = Player::kTurnDone;
   game.opponent.bot = true;
-  game.opponent.name = gameString(kBotName)->toStdString();
+  QvString* name = getResourceString(kBotName);
+  game.opponent.name = name ? name->toStdString() : std::string();
   game.opponent.customData = drawBotHat();
   return game;
 }
