@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/BlitzCommands.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
@@ -11,6 +12,7 @@
 #include "game/PrefsOverlay.h"
 #include "game/level/model/MapLoader.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/BlitzServer.h"
 #include "game/social/ServerConfigManager.h"
 #include "qvframework/resources/FileFetcher.h"
 #include "platform/Log.h"
@@ -38,6 +40,8 @@ int exitCodeAfterSaving(int code) {
 void applyServerOptions(const QvF::Linux::HostOptions& options) {
   FileFetcher::setContentServer(options.contentUrl);
   ServerConfigManager::setServerUrl(options.configUrl);
+  BlitzServer::setUrl(options.serverUrl);
+  BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
 }
 
 // A --bundle-dir that cannot hold the game's assets: missing, not a folder, or empty. The
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  installBlitzCommands();
   Script script;
   if (!options.scriptPath.empty() && !script.loadFile(options.scriptPath, error)) {
     std::fprintf(stderr, "krel2: %s\n", error.c_str());
@@ -147,5 +152,6 @@ int main(int argc, char** argv) {
   Host host(options, script);
   const int status = host.run();
   setApplicationDelegate(nullptr);
+  if (options.dumpBlitz) std::fputs(dumpBlitz().c_str(), stdout);
   return exitCodeAfterSaving(status);
 }

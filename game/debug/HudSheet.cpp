@@ -53,7 +53,7 @@ HudSheet* HudSheet::createWithMode(int32_t mode) {
     Blitz::Game match;
     match.state = 1;
     match.levels.resize(5);
-    match.currentLevel = 2;
+    match.currentLevelIndex = 2;
     state.setBlitzGame(match);
   }
   GameHud* hud = GameHud::create()->initWith(&controller(), nullptr);

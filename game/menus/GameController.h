@@ -125,9 +125,9 @@ class GameController : public LevelScreen,
   // A level of the match ended: the next one, or after the last the match's end.
   void onBlitzLevelFinished(bool won);
   void showBlitzGameEnd();
-  void onInvitationResult(const Blitz::Game& game, bool ok) override;
-  void onTurnResult(const Blitz::Game& game, bool ok) override;
-  void onRewardResult(const Blitz::Game& game, bool ok) override;
+  void onInvitationResult(BlitzDataProvider* provider, const Blitz::Game& game, bool ok) override;
+  void onTurnSubmitted(BlitzDataProvider* provider, const Blitz::Game& game, bool ok) override;
+  void onRewardReceived(BlitzDataProvider* provider, const Blitz::Game& game, bool ok) override;
   // The opponent of the tutorial match scores 70 % of the player, truncated.
   static int32_t tutorialOpponentShare(int32_t playerValue);
   // The first result popup of a real match explains its replay button (GameControllerBlitzResult.cpp).

@@ -103,8 +103,8 @@ void GameController::logStartEvent() {
   }
   const Blitz::Game& game = state.getBlitzGame();
   AnalyticsSupervisor::instance()->logEventF2pWithParams("BLITZLEVSCR_LEVEL_STARTED", [&](QvDictionary* params) {
-    putText(params, "level_id", game.getCurrentLevelName());
-    putInt(params, "blitz_number", game.currentLevel + 1);
+    putText(params, "level_id", Blitz::Game::getCurrentLevelName(game));
+    putInt(params, "blitz_number", game.currentLevelIndex + 1);
     putBool(params, "with_friend", false);
     putBool(params, "tutor_blitz", game.isTutorial());
   });
@@ -136,8 +136,8 @@ void GameController::logPowerListToggled() {
   const Blitz::Game& game = GameState::instance().getBlitzGame();
   AnalyticsSupervisor::instance()->logEventF2pWithParams(
       open ? "BLITZLEVSCR_POWERUPLINE_OPEN" : "BLITZLEVSCR_POWERUPLINE_CLOSE", [&](QvDictionary* params) {
-        putText(params, "level_id", game.getCurrentLevelName());
-        putInt(params, "blitz_number", game.currentLevel + 1);
+        putText(params, "level_id", Blitz::Game::getCurrentLevelName(game));
+        putInt(params, "blitz_number", game.currentLevelIndex + 1);
       });
 }
 

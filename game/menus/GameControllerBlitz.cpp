@@ -32,7 +32,7 @@ constexpr const char* kTutorialLevelFinished[kTutorialLevelEvents] = {
     "BLITZTUTOR_LEVEL4_FINISHED", "BLITZTUTOR_LEVEL5_FINISHED"};
 
 QvString* levelsWonKey(const Blitz::Game& game) {
-  const std::string key = formatNumbered(PREFS_ANLTCS_BLITZ_GAME_LVLSWON->toStdString(), std::to_string(game.identifier));
+  const std::string key = formatNumbered(PREFS_ANLTCS_BLITZ_GAME_LVLSWON->toStdString(), std::to_string(game.id));
   return QvString::createWithUtf8(key.c_str(), -1);
 }
 
@@ -48,13 +48,13 @@ void GameController::onBlitzLevelFinished(bool won) {
   GameState& state = GameState::instance();
   Blitz::Game game = state.getBlitzGame();
   if (won) {
-    game.score += state.getScore();
-    game.fruits += state.getFruitsCollected();
+    game.me.blitzScore += state.getScore();
+    game.me.blitzFruits += state.getFruitsCollected();
     state.setBlitzGame(game);
   }
-  RoadTrace::line("blitz level " + std::to_string(game.currentLevel + 1) + (won ? " won" : " lost"));
+  RoadTrace::line("blitz level " + std::to_string(game.currentLevelIndex + 1) + (won ? " won" : " lost"));
   if (BlitzHelper::isTutorialPending()) {
-    const int32_t index = game.currentLevel >= 0 && game.currentLevel < kTutorialLevelEvents - 1 ? game.currentLevel
+    const int32_t index = game.currentLevelIndex >= 0 && game.currentLevelIndex < kTutorialLevelEvents - 1 ? game.currentLevelIndex
                                                                                                  : kTutorialLevelEvents - 1;
     const int32_t fruits = state.getFruitsCollected();
     const bool scored = state.getScore() > 0;
@@ -63,31 +63,34 @@ void GameController::onBlitzLevelFinished(bool won) {
       putBool(params, "won", scored);
     });
   }
-  if (game.currentLevel < static_cast<int32_t>(game.levels.size()) - 1) {
+  if (game.currentLevelIndex < static_cast<int32_t>(game.levels.size()) - 1) {
     state.goToNextLevel();
     return;
   }
   modalShown = true;
   if (game.isTutorial()) {
-    game.opponentScore = tutorialOpponentShare(game.score);
-    game.opponentFruits = tutorialOpponentShare(game.fruits);
+    game.opponent.blitzScore = tutorialOpponentShare(game.me.blitzScore);
+    game.opponent.blitzFruits = tutorialOpponentShare(game.me.blitzFruits);
     state.setBlitzGame(game);
     showBlitzGameEnd();
     if (prefs()) {
-      prefs()->setInt(game.score, PREFS_BLITZ_TUTORIAL_MY_SCORE, false);
-      prefs()->setInt(game.opponentScore, PREFS_BLITZ_TUTORIAL_OPP_SCORE, false);
+      prefs()->setInt(game.me.blitzScore, PREFS_BLITZ_TUTORIAL_MY_SCORE, false);
+      prefs()->setInt(game.opponent.blitzScore, PREFS_BLITZ_TUTORIAL_OPP_SCORE, false);
     }
+    // The tutorial's coins are paid here, once; the reward popup only shows them.
+    BlitzDataProvider::instance()->payReward(Blitz::Game::kTutorialId, game);
+    BlitzHelper::onTutorialFinished();
     return;
   }
   BaseElement* replay = nullptr;
-  Krel2Popup* result = Krel2Popup::createBlitzResultPopup(game.fruits, BlitzHelper::getGameCost(), &replay);
+  Krel2Popup* result = Krel2Popup::createBlitzResultPopup(game.me.blitzFruits, BlitzHelper::getGameCost(), &replay);
   placePopup(result, kBlitzResultSlot);
   // The replay button is explained once per installation.
   if (prefs() && !prefs()->getBool(PREFS_BLITZ_REPLAY_EXPLAINED)) {
     explainBlitzReplay(result, replay);
     prefs()->setBool(true, PREFS_BLITZ_REPLAY_EXPLAINED, false);
   }
-  const int32_t levels = levelsWon(game), score = game.score;
+  const int32_t levels = levelsWon(game), score = game.me.blitzScore;
   AnalyticsSupervisor::instance()->logEventF2pWithParams("BLITZRESULTSCR_SCREEN_SHOWN", [&](QvDictionary* params) {
     putInt(params, "levels_won", levels);
     putInt(params, "score", score);
@@ -105,14 +108,14 @@ void GameController::leaveFromPause() {
 bool GameController::isLastBlitzLevel() const {
   const GameState& state = GameState::instance();
   const Blitz::Game& game = state.getBlitzGame();
-  return state.isBlitzGame() && game.currentLevel >= static_cast<int32_t>(game.levels.size()) - 1;
+  return state.isBlitzGame() && game.currentLevelIndex >= static_cast<int32_t>(game.levels.size()) - 1;
 }
 
 void GameController::leaveBlitzLevel(int32_t reason) {
   GameState& state = GameState::instance();
   if (reason == 3) {
     Blitz::Game game = state.getBlitzGame();
-    ++game.currentLevel;
+    ++game.currentLevelIndex;
     state.setBlitzGame(game);
     // The next level of the match starts on this screen on the next frame.
     modalShown = true;
@@ -132,7 +135,7 @@ void GameController::leaveBlitzLevel(int32_t reason) {
 
 void GameController::showBlitzGameEnd() {
   const Blitz::Game& game = GameState::instance().getBlitzGame();
-  RoadTrace::line("blitz match end " + std::to_string(game.score) + " : " + std::to_string(game.opponentScore));
+  RoadTrace::line("blitz match end " + std::to_string(game.me.blitzScore) + " : " + std::to_string(game.opponent.blitzScore));
   if (game.isTutorial()) {
     blitzRewardClosed = false;
     BlitzRewardPopup* reward = BlitzRewardPopup::create();
@@ -144,7 +147,7 @@ void GameController::showBlitzGameEnd() {
   BlitzDataProvider::instance()->finishTurn(game);
 }
 
-void GameController::onInvitationResult(const Blitz::Game& game, bool ok) {
+void GameController::onInvitationResult(BlitzDataProvider*, const Blitz::Game& game, bool ok) {
   Krel2ProcessingSupervisor::instance().hide();
   if (!ok) {
     BlitzHelper::showLoginRequiredPopup();
@@ -154,13 +157,13 @@ void GameController::onInvitationResult(const Blitz::Game& game, bool ok) {
   Krel2View::showScreen(kGameScreen, nullptr);
 }
 
-void GameController::onTurnResult(const Blitz::Game& game, bool ok) {
+void GameController::onTurnSubmitted(BlitzDataProvider*, const Blitz::Game& game, bool ok) {
   GameState& state = GameState::instance();
   if (ok) {
     // An answer about another match is not ours.
-    if (game.identifier != state.getBlitzGame().identifier) return;
+    if (game.id != state.getBlitzGame().id) return;
     state.setBlitzGame(game);
-    if (game.playerStates[0] == 1 && game.playerStates[1] == 1) {
+    if (game.me.blitzState == Blitz::Player::kTurnDone && game.opponent.blitzState == Blitz::Player::kTurnDone) {
       Krel2ProcessingSupervisor::instance().show();
       BlitzDataProvider::instance()->requestReward(game);
     } else {
@@ -176,7 +179,7 @@ void GameController::onTurnResult(const Blitz::Game& game, bool ok) {
   Krel2ProcessingSupervisor::instance().hide();
 }
 
-void GameController::onRewardResult(const Blitz::Game& game, bool ok) {
+void GameController::onRewardReceived(BlitzDataProvider*, const Blitz::Game& game, bool ok) {
   BlitzRewardPopup* reward = BlitzRewardPopup::create();
   reward->initWith(ok ? game : GameState::instance().getBlitzGame(), nullptr, ok ? 1 : 0);
   placePopup(reward, ok ? kBlitzTutorialRewardSlot : kBlitzRewardSlot);
@@ -211,7 +214,7 @@ void GameController::onBlitzPopupButton(Popup* popup, int32_t slot, int32_t butt
           showOutOfEnergyPopup();
         } else {
           Krel2ProcessingSupervisor::instance().show();
-          BlitzDataProvider::instance()->startGame(state.getBlitzGame().opponentId, 1);
+          BlitzDataProvider::instance()->startGame(state.getBlitzGame().opponent.playerId, 1);
         }
       }
       break;
@@ -239,10 +242,10 @@ bool GameController::replayBlitzMatch() {
     GameState& state = GameState::instance();
     Blitz::Game game = state.getBlitzGame();
     if (prefs()) prefs()->setInt(0, levelsWonKey(game), false);
-    game.currentLevel = -1;
-    game.stars = game.score = game.fruits = 0;
+    game.currentLevelIndex = -1;
+    game.me.blitzScore = game.me.blitzFruits = 0;
     state.setBlitzGame(game);
-    RoadTrace::line("blitz match replayed " + std::to_string(game.identifier));
+    RoadTrace::line("blitz match replayed " + std::to_string(game.id));
     state.goToNextLevel();
     return true;
   }
@@ -266,8 +269,8 @@ void GameController::logBlitzLevelEvent(const char* event, bool won) {
     putInt(params, "balloons", state.getBalloonsUsed());
     putInt(params, "teleport", state.getTeleportsUsed());
     putInt(params, "bombs", state.getBombsUsed());
-    putText(params, "level_id", game.getCurrentLevelName());
-    putInt(params, "blitz_number", game.currentLevel + 1);
+    putText(params, "level_id", Blitz::Game::getCurrentLevelName(game));
+    putInt(params, "blitz_number", game.currentLevelIndex + 1);
     putInt(params, "powerups", state.getPowerUpsUsed());
     putInt(params, "score", state.getScore());
     if (won) putInt(params, "fruits", state.getFruitsCollected());
@@ -276,7 +279,7 @@ void GameController::logBlitzLevelEvent(const char* event, bool won) {
 
 void GameController::logBlitzTutorPopupEvent(const char* event, bool withCost) {
   const Blitz::Game& game = GameState::instance().getBlitzGame();
-  const int32_t won = levelsWon(game), score = game.score;
+  const int32_t won = levelsWon(game), score = game.me.blitzScore;
   AnalyticsSupervisor::instance()->logEventF2pWithParams(event, [&](QvDictionary* params) {
     putInt(params, "levels_won", won);
     putInt(params, "score", score);

@@ -44,7 +44,7 @@ void GameController::loadMapFor(int32_t reason) {
         return;
       }
       if (state.isBlitzGame()) {
-        const std::string name = state.getBlitzGame().getCurrentLevelName();
+        const std::string name = Blitz::Game::getCurrentLevelName(state.getBlitzGame());
         QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
         if (picker) {
           picker->loadMapByName(mapName);

@@ -25,7 +25,11 @@
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
+#include "game/social/BlitzConfig.h"
+#include "game/social/BlitzDataProvider.h"
+#include "game/social/BlitzHelper.h"
 #include "game/social/SocialSeams.h"
+#include "game/social/UuidRequester.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/PurchaseHelper.h"
@@ -104,6 +108,11 @@ void registerServerConfigConsumers() {
   static ServerConfigConsumer ads([](XMLNode* root) { AdConfig::instance().apply(root); });
   ServerConfigManager* manager = ServerConfigManager::instance();
   manager->addDelegate(RemoteStoreConfig::instance());
+  // The stored copy first, as the other consumers read it when they join.
+  if (BlitzHelper::isBlitzEnabled()) {
+    if (XMLNode* stored = manager->getConfig()) BlitzConfig::instance().onServerConfigReceived(stored);
+    manager->addDelegate(&BlitzConfig::instance());
+  }
   for (ServerConfigConsumer* consumer : {&chests, &ads}) {
     if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
     manager->addDelegate(consumer);
@@ -208,6 +217,8 @@ void Krel2RootController::activate() {
   PromoConfig::instance()->fetchDataFromServer();
   registerServerConfigConsumers();
   ServerConfigManager::instance()->requestConfig();
+  BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
+  BlitzDataProvider::instance()->start();
   if (isVideoPlayerSupported()) VideoPlayer::instance()->requestAllPlaylists();
   if (isFreeToPlayBuild()) {
     fetchServerCopies();
@@ -242,6 +253,7 @@ void Krel2RootController::update(float dt) {
     EnergyHelper::refuelByTime();
     Missions::Manager::instance().update();
   }
+  BlitzDataProvider::instance()->update();
   if (returnedFromBackground) {
     TimerElement::refreshAll();
   } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/social/BlitzDataProvider.h"
+#include "game/social/BlitzHelper.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
 
@@ -29,11 +30,11 @@ void BlitzButton::dealloc() {
 void BlitzButton::onActiveGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>& games) { refresh(games); }
 
 void BlitzButton::refresh(const std::vector<Blitz::Game>& games) {
-  rewardPending_ = std::any_of(games.begin(), games.end(), [](const Blitz::Game& g) { return g.isRewardPending(); });
+  rewardPending_ = std::any_of(games.begin(), games.end(), [](const Blitz::Game& g) { return BlitzHelper::isRewardPending(g); });
   // The turns are counted over the provider's matches, whatever list was passed.
   const std::vector<Blitz::Game>& active = BlitzDataProvider::instance()->getActiveGames();
   myTurnCount_ = static_cast<int32_t>(std::count_if(active.begin(), active.end(), [](const Blitz::Game& g) {
-    return g.playerStates[0] != Blitz::Game::kTurnDone;
+    return g.me.blitzState != Blitz::Player::kTurnDone;
   }));
   const int32_t image = makeImageId(kRoundButtons, kImage);
   const int32_t badge = makeImageId(kRoundButtons, kBadgeImage);

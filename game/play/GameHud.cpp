@@ -312,7 +312,7 @@ BaseElement* GameHud::createBlitzLevelCounter() {
   holder->addChild(plate);
   holder->setSize(plate->width, plate->height);
   Text* text = Text::createWithFont(
-      FONT_BIG, formatTwoPlaceholders(U"%1/%2"_qs, game.currentLevel + 1, static_cast<int32_t>(game.levels.size())));
+      FONT_BIG, formatTwoPlaceholders(U"%1/%2"_qs, game.currentLevelIndex + 1, static_cast<int32_t>(game.levels.size())));
   text->setAnchors(kLeftTop, kLeftTop);
   setPositionRelativeToQuad(text, hud(kBlitzCounterQuad), hud(kBlitzCounterTextQuad));
   holder->addChild(text);
@@ -378,7 +378,7 @@ void GameHud::onFruitsCollectedChanged(int32_t fruits) {
     if (fruits == target) fruitText->playTimeline(kPulse);
     return;
   }
-  const int32_t total = fruits + state.getBlitzGame().fruits;
+  const int32_t total = fruits + state.getBlitzGame().me.blitzFruits;
   fruitText->setString(QvString::stringWithInt(total));
   fitFruitHolder(total);
 }

@@ -6,7 +6,9 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressMap.h"
+#include "game/progress/TraceRewards.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/BlitzServer.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
@@ -157,6 +159,23 @@ void installStoreSeams() {
   PurchaseHelper::setProgressRehasher(&rehashAll);
   QvCoinsHelper::setMissionReporter([](int32_t eventId, int32_t amount) { Missions::report(eventId, amount); });
   BlitzHelper::setTutorialUnlockedCheck([] { return isLevelUnlocked(0, 14); });
+  const auto product = [](const std::string& shortKey) {
+    return makeProductId(QvString::createWithStdString(shortKey));
+  };
+  BlitzHelper::Economy& blitz = BlitzHelper::economy();
+  blitz.coinsForScore = &TraceRewards::coinsForScore;
+  blitz.activeHatId = &getActiveHatId;
+  blitz.itemState = [product](const std::string& shortKey) { return PurchaseHelper::getAmount(product(shortKey)); };
+  blitz.setItemState = [product](const std::string& shortKey, int32_t state) {
+    PurchaseHelper::setState(product(shortKey), state, false);
+  };
+  blitz.payCoins = [](int32_t coins) { QvCoinsHelper::increment(coins, false, "blitz"); };
+  SocialProgressProvider::setHasBoughtCheck([product] {
+    for (const char* item : {"candyrain", "balloons", "hints", "teleports", "bombs", "coins"}) {
+      if (PurchaseHelper::getBoughtCount(product(item)) != 0) return true;
+    }
+    return false;
+  });
 }
 
 int32_t getLevelStatus(int32_t pack, int32_t level, int32_t verify) {

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 
-// What the server configuration says about the Blitz mode: whether it arrived at all, and the
-// lowest Blitz version the server still plays with. (No server configuration reaches this
-// edition yet: nothing is received until the configuration client sets it.)
-struct BlitzConfig {
+#include "game/social/ServerConfigManager.h"
+
+// What the server configuration says about the Blitz mode: whether one arrived at all, and the
+// lowest Blitz version the server still plays with ("min_blitz_version_AppleAppStore", "val").
+class BlitzConfig : public ServerConfigManagerDelegate {
+ public:
   static constexpr int32_t kClientVersion = 2;
 
   static BlitzConfig& instance();
+  void onServerConfigReceived(XMLNode* root) override;
 
   bool received = false;
   int32_t minimumVersion = 0;

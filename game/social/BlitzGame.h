@@ -1,56 +1,98 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Blitz {
 
-// One Blitz match as the level sees it. (A first cut: the identifiers, state, levels and the
-// turn's scores; the players and their states come with the Blitz mode.)
-struct Game {
-  struct Level {
-    std::string name;
-    std::string challenge;
-  };
+// One side of a match.
+struct Player {
+  enum State : int32_t { kUnknown = -1, kStarted = 0, kTurnDone = 1, kRewarded = 2, kRefused = 3 };
+  using Account = std::map<std::string, std::string>;  // "type" and "id"
 
-  // The match's state; the players' turn states.
-  enum State : int32_t { kStarted = 0, kFinished = 1 };
-  enum PlayerState : int32_t { kPlayerStarted = 0, kTurnDone = 1 };
+  int64_t playerId = -1;
+  std::vector<Account> socialAccounts;
+  std::string name;
+  int32_t blitzState = kUnknown;
+  int32_t totalScore = 0;
+  int32_t blitzScore = 0;
+  int32_t blitzFruits = 0;
+  int32_t customData = 4;  // the hat id, 4..10 (4: none)
+  int32_t winCount = 0;
+  bool bot = false;  // the tutorial's opponent only
 
-  int64_t identifier = -1;
-  int32_t state = -1;
-  std::vector<Level> levels;
-  int32_t currentLevel = 0;
-  int32_t score = 0;
-  int32_t fruits = 0;
-  int32_t opponentScore = 0;
-  int32_t opponentFruits = 0;
-  int32_t stars = 0;
-  // The two players' turn states (this player first): 1 once a player's turn is done.
-  int32_t playerStates[2] = {-1, -1};
-  // The opponent player's identifier, to ask for another match against them.
-  int64_t opponentId = 0;
-  // The tutorial match carries the smallest identifier.
-  bool isTutorial() const { return identifier == INT64_MIN; }
-  // Finished by both players, this player's reward still to collect.
-  bool isRewardPending() const { return state == kFinished && playerStates[0] == kTurnDone; }
-
-  std::string getCurrentLevelName() const;
-  std::string getCurrentLevelChallenge() const;
+  static Player fromJson(const Json::Value& value);
+  static Json::Value toJson(const Player& player);
+  // The "id" of the first account of that type; empty when none.
+  static std::string getSocialAccountId(const Player& player, const std::string& type);
+  static bool hasCommonSocialAccount(const std::vector<Account>& a, const std::vector<Account>& b);
+  // blitzFruits and bot are not compared.
+  bool operator==(const Player& other) const;
 };
+
+struct Level {
+  std::string name;  // the level's map file
+  int32_t challenge = 0;
+  bool operator==(const Level& other) const { return name == other.name && challenge == other.challenge; }
+};
+
+// One match; me and opponent always in this orientation, whatever order the server sends.
+struct Game {
+  enum State : int32_t { kUnknown = -1, kStarted = 0, kFinished = 1, kClosed = 2, kRejected = 3 };
+  static constexpr int64_t kTutorialId = INT64_MIN;
+
+  int64_t id = -1;
+  std::vector<Level> levels;
+  int64_t dateStarted = -1;
+  int64_t dateLastUpdate = -1;  // the lists' sort key
+  int32_t state = kUnknown;
+  Player me;
+  Player opponent;
+  int32_t currentLevelIndex = 0;
+  bool flag = false;  // never set by the records; no JSON key carries it
+
+  bool isTutorial() const { return id == kTutorialId; }
+
+  static Game fromJson(const Json::Value& value);
+  // The cache form: without dateLastUpdate and currentLevelIndex.
+  static Json::Value toJson(const Game& game);
+  // The local tutorial match against the bot; its hat is drawn with a generator seeded from the
+  // system's random device unless a seed is given.
+  static Game createTutorialGame();
+  static void setTutorialHatSeed(uint32_t seed);
+
+  static std::string getCurrentLevelName(const Game& game);
+  static int32_t getCurrentLevelChallenge(const Game& game);
+  // The end-of-match split of coinsForScore(both scores); either pointer may be null. Answers the
+  // last amount written.
+  static int32_t getRewardCoins(const Game& game, int32_t* myCoins, int32_t* opponentCoins);
+
+  // Identical for the list merge: dateLastUpdate, state and the flag are not compared.
+  bool operator==(const Game& other) const;
+};
+
+// The text of a state (empty when unknown) and back (-1 for anything else).
+std::string playerStateName(int32_t state);
+std::string gameStateName(int32_t state);
 
 }  // namespace Blitz
 
 class BlitzDataProvider;
 
-// Answers of the Blitz data provider; every handler does nothing unless overridden.
+// What the Blitz data provider tells; every operation does nothing unless overridden.
 class BlitzDataProviderDelegate {
  public:
   virtual ~BlitzDataProviderDelegate() = default;
-  virtual void onInvitationResult(const Blitz::Game&, bool) {}
-  virtual void onTurnResult(const Blitz::Game&, bool) {}
-  virtual void onRewardResult(const Blitz::Game&, bool) {}
-  virtual void onSyncFinished(BlitzDataProvider*, bool /*ok*/, int32_t /*status*/) {}
-  virtual void onActiveGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>& /*games*/) {}
+  virtual void onActiveGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>&) {}
+  virtual void onArchivedGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>&) {}
+  virtual void onPlayersChanged(BlitzDataProvider*, const std::vector<Blitz::Player>&) {}
+  virtual void onInvitationResult(BlitzDataProvider*, const Blitz::Game&, bool /*ok*/) {}
+  virtual void onTurnSubmitted(BlitzDataProvider*, const Blitz::Game&, bool /*ok*/) {}
+  virtual void onRewardReceived(BlitzDataProvider*, const Blitz::Game&, bool /*ok*/) {}
+  // mode: 1 hidden, 2 shown; 0 when refused because another request was in flight.
+  virtual void onProfileVisibilityChanged(BlitzDataProvider*, int32_t /*mode*/, bool /*ok*/) {}
 };

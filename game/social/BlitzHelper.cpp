@@ -49,14 +49,16 @@ int32_t BlitzHelper::getTimesWon() {
   return prefs ? prefs->getInt(PREFS_BLITZ_TIMES_WON) : 0;
 }
 
-void BlitzHelper::setTimesWon(int32_t wins) {
-  if (Preferences* prefs = Preferences::sharedInstance) prefs->setInt(wins, PREFS_BLITZ_TIMES_WON, true);
+void BlitzHelper::tellTimesWonChanged(int32_t wins) {
   // A copy: a delegate may leave while it is told.
   const std::vector<TimesWonChangedDelegate*> delegates = timesWonDelegates();
   for (TimesWonChangedDelegate* delegate : delegates) delegate->blitzTimesWonChanged(wins);
 }
 
-void BlitzHelper::addTimesWonDelegate(TimesWonChangedDelegate* delegate) { timesWonDelegates().push_back(delegate); }
+void BlitzHelper::addTimesWonDelegate(TimesWonChangedDelegate* delegate) {
+  auto& list = timesWonDelegates();
+  if (std::find(list.begin(), list.end(), delegate) == list.end()) list.push_back(delegate);
+}
 
 void BlitzHelper::removeTimesWonDelegate(TimesWonChangedDelegate* delegate) {
   auto& list = timesWonDelegates();

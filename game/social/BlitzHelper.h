@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "game/social/BlitzGame.h"
 
 class BaseElement;
 class Popup;
@@ -11,6 +15,35 @@ class Timeline;
 // What the rest of the game asks about the Blitz mode.
 class BlitzHelper {
  public:
+  // What the Blitz rules need of the store and the progress, installed by them at start-up.
+  struct Economy {
+    std::function<int32_t(int32_t score)> coinsForScore;
+    std::function<int32_t()> activeHatId;
+    // The NonConsumableState of the item of a short key ("hat6"), and its setter.
+    std::function<int32_t(const std::string& shortKey)> itemState;
+    std::function<void(const std::string& shortKey, int32_t state)> setItemState;
+    // Credits coins won in Blitz (not committed).
+    std::function<void(int32_t coins)> payCoins;
+  };
+  static Economy& economy();
+
+  // The status tests that sort matches into lists.
+  static bool isMyTurn(const Blitz::Game& game);
+  static bool isWaitingForOpponent(const Blitz::Game& game);
+  static bool isRewardPending(const Blitz::Game& game);
+  static bool isArchived(const Blitz::Game& game);
+  static bool isActive(const Blitz::Game& game) {
+    return isMyTurn(game) || isWaitingForOpponent(game) || isRewardPending(game);
+  }
+
+  // The level draw over "blitz_maps.xml" (one name per group, none repeating the one before);
+  // empty without the file. Draws through the engine's random source.
+  static std::vector<std::string> blitzRandomMaps();
+  static std::vector<Blitz::Level> blitzLevels();
+  static std::vector<Blitz::Level> blitzTutorialMaps();
+  // Where "blitz_maps.xml" is read; tests point it elsewhere.
+  static void setMapsFile(const std::string& path);
+
   // The Blitz mode is switched off in this edition until its screens and server exist; tests and
   // the developer option --blitz switch it on to see the map's entry. Off, it is never available
   // and its tutorial never due.
@@ -28,6 +61,11 @@ class BlitzHelper {
   static void setTutorialUnlockedCheck(std::function<bool()> check);
   // Coins one match costs.
   static int32_t getGameCost() { return 45; }
+  static int32_t getWinsForHat6() { return 10; }
+  static int32_t getWinsForHat7() { return 25; }
+  // Removes the tutorial match, gives the first win to a player without one, and marks the
+  // tutorial shown (committed).
+  static void onTutorialFinished();
   // The "blitzHat" popup of the first Blitz hat earned and not announced yet; null when none.
   // (No hat is earned before the Blitz games exist: recorded, null.)
   static Popup* createHatPopup();
@@ -54,7 +92,15 @@ class BlitzHelper {
     virtual void blitzTimesWonChanged(int32_t wins) = 0;
   };
   static int32_t getTimesWon();
+  // Stores the wins (not committed), grants or takes the Blitz hats at their thresholds ("hat1"
+  // worn again when a taken hat was worn) and tells every listener.
   static void setTimesWon(int32_t wins);
+  static void incrementTimesWon() { setTimesWon(getTimesWon() + 1); }
+  // "PREFS_BLITZ_TIMES_PLAYED": every turn reply.
+  static int32_t getTimesPlayed();
   static void addTimesWonDelegate(TimesWonChangedDelegate* delegate);
   static void removeTimesWonDelegate(TimesWonChangedDelegate* delegate);
+
+ private:
+  static void tellTimesWonChanged(int32_t wins);
 };

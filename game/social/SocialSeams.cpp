@@ -19,18 +19,8 @@ void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", 
 
 void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }
 
-UuidRequester* UuidRequester::instance() {
-  static UuidRequester requester;
-  return &requester;
-}
-
-void UuidRequester::requestSecureId(const std::function<void(bool)>& done) {
-  SeamLog::record("UuidRequester", "requestSecureId");
-  if (done) done(false);
-}
-
 BlitzRewardPopup* BlitzRewardPopup::initWith(const Blitz::Game& game, BaseElement*, int32_t context) {
-  SeamLog::record(kName, "init " + std::to_string(game.identifier) + " " + std::to_string(context));
+  SeamLog::record(kName, "init " + std::to_string(game.id) + " " + std::to_string(context));
   return this;
 }
 
@@ -42,7 +32,7 @@ void ReviewRequest::show(QvString* title, QvString* text, QvString*, QvString*, 
 }
 
 void BlitzInvitationPopup::setGame(const Blitz::Game& game) {
-  SeamLog::record(kName, "setGame " + std::to_string(game.identifier));
+  SeamLog::record(kName, "setGame " + std::to_string(game.id));
 }
 
 namespace {

@@ -26,13 +26,6 @@ class GameCenterBridge {
   static void showLeaderboards();
 };
 
-class UuidRequester {
- public:
-  static UuidRequester* instance();
-  // Answered at once: no secure identifier can be had without the server.
-  void requestSecureId(const std::function<void(bool)>& done);
-};
-
 // The rate-me request: the platform's alert with its title, text and three answers; no store
 // review exists here, so every answer dismisses it.
 namespace ReviewRequest {

@@ -249,7 +249,7 @@ TEST_F(Krel2ApplicationTest, TerminatingSavesTheBlitzCacheAndSchedulesTheReminde
   const auto cache = Platform::readFile(Platform::joinPath(Platform::cachesDirectory(), "blitz_cache"));
   ASSERT_TRUE(cache);
   EXPECT_NE(cache->find("toFinishGames"), std::string::npos);
-  EXPECT_EQ(prefs()->getString(U"PREFS_CH_VAL_STRING"_qs)->length(), 32);
+  EXPECT_EQ(cache->find('\n'), 32u);  // the digest heads the file
   EXPECT_FALSE(Platform::LocalNotificationCenter::standard().scheduled().empty());
   // The foreground starts a new ads session.
   prefs()->setInt(3, PREFS_IOS_ADS_IN_SESSION, false);

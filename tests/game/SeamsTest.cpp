@@ -202,36 +202,6 @@ TEST_F(SeamsTest, AnEventRepeatedWithNothingBetweenIsRecordedOnceButHeardEachTim
 TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
   EXPECT_FALSE(GameCenterBridge::isLoggedIn());
   EXPECT_FALSE(GameCenterBridge::isLoginRequired());
-  std::vector<bool> answers;
-  UuidRequester::instance()->requestSecureId([&answers](bool success) { answers.push_back(success); });
-  EXPECT_THAT(answers, ElementsAre(false));
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("UuidRequester requestSecureId"));
-}
-
-TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {
-  struct Screen : BlitzDataProviderDelegate {
-    void onInvitationResult(const Blitz::Game&, bool ok) override { heard.push_back(ok ? "invited" : "invitation failed"); }
-    void onTurnResult(const Blitz::Game& game, bool ok) override {
-      heard.push_back((ok ? "turn " : "turn failed ") + std::to_string(game.identifier));
-    }
-    void onRewardResult(const Blitz::Game&, bool ok) override { heard.push_back(ok ? "reward" : "reward failed"); }
-    void onSyncFinished(BlitzDataProvider*, bool ok, int32_t status) override {
-      heard.push_back((ok ? "synced " : "sync failed ") + std::to_string(status));
-    }
-    std::vector<std::string> heard;
-  } screen;
-  BlitzDataProvider* provider = BlitzDataProvider::instance();
-  provider->addDelegate(&screen);
-  provider->addDelegate(&screen);  // a set: heard once
-  Blitz::Game game;
-  game.identifier = 12;
-  provider->startGame(99, 1);
-  provider->finishTurn(game);
-  provider->requestReward(game);
-  provider->notifyChanged(2);
-  provider->removeDelegate(&screen);
-  provider->notifyChanged(2);
-  EXPECT_THAT(screen.heard, ElementsAre("invitation failed", "turn failed 12", "reward failed", "sync failed 2"));
   EXPECT_FALSE(BlitzHelper::isBlitzReady());
   EXPECT_FALSE(BlitzHelper::isTutorialPending());
   EXPECT_EQ(BlitzHelper::getGameCost(), 45);
@@ -245,9 +215,7 @@ TEST_F(SeamsTest, BlitzAnswersEveryRequestAtOnceAsFailed) {
   EXPECT_FALSE(CloudAccessor::isCloudEnabled());
   Krel2CloudAccessor::checkCloudConflicts();
   EXPECT_THAT(SeamLog::calls(),
-              ElementsAre("BlitzDataProvider startGame 99", "BlitzDataProvider finishTurn 12", "BlitzDataProvider requestReward 12",
-                          "BlitzDataProvider notifyChanged 2", "BlitzDataProvider notifyChanged 2", "FacebookNetworkManager login",
-                          "FacebookLoginPopup create", "Krel2CloudAccessor checkCloudConflicts"));
+              ElementsAre("FacebookNetworkManager login", "FacebookLoginPopup create", "Krel2CloudAccessor checkCloudConflicts"));
 }
 
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {

@@ -70,10 +70,10 @@ Popup* firstGatesPopup() {
 
 Blitz::Game testGame() {
   Blitz::Game game;
-  game.score = randomIn(100, 1234);
-  game.opponentScore = randomIn(100, 1234);
-  game.fruits = randomIn(4, 10);
-  game.opponentFruits = randomIn(4, 10);
+  game.me.blitzScore = randomIn(100, 1234);
+  game.opponent.blitzScore = randomIn(100, 1234);
+  game.me.blitzFruits = randomIn(4, 10);
+  game.opponent.blitzFruits = randomIn(4, 10);
   return game;
 }
 
@@ -83,8 +83,8 @@ Popup* blitzInvitation() {
   // Without known friends the flag falls back off: the test opponent is made up.
   if (flip(toggles.invitation) && (!friends || friends->empty())) toggles.invitation = false;
   if (!toggles.invitation) {
-    game.opponentFruits = randomIn(4, 10);
-    game.opponentScore = DebugController::kTestAmount;
+    game.opponent.blitzFruits = randomIn(4, 10);
+    game.opponent.blitzScore = DebugController::kTestAmount;
   }
   BlitzInvitationPopup* popup = BlitzInvitationPopup::create();
   popup->setGame(game);

@@ -27,8 +27,8 @@ constexpr int32_t kRestoreEntry = 3;
 constexpr int32_t kBlitzOnEntry = 56;
 constexpr int32_t kBlitzOffEntry = 58;
 constexpr int32_t kLogoutEntry = 246;
-// The Blitz sync a switch-on asks for.
-constexpr int32_t kBlitzSyncStatus = 2;
+// Switching the challenges on shows the Blitz profile again.
+constexpr int32_t kBlitzShown = 2;
 
 }  // namespace
 
@@ -125,7 +125,7 @@ void ProgressController::onButtonPressed(int32_t id) {
       } else {
         Krel2ProcessingSupervisor::instance().show();
         BlitzDataProvider::instance()->addDelegate(this);
-        BlitzDataProvider::instance()->notifyChanged(kBlitzSyncStatus);
+        BlitzDataProvider::instance()->setProfileVisibility(kBlitzShown);
       }
       break;
     case kRestoreId:
@@ -148,7 +148,7 @@ void ProgressController::restoreFailed(QvString*) { Krel2ProcessingSupervisor::i
 
 void ProgressController::restoreCancelled() { Krel2ProcessingSupervisor::instance().hide(); }
 
-void ProgressController::onSyncFinished(BlitzDataProvider* provider, bool ok, int32_t) {
+void ProgressController::onProfileVisibilityChanged(BlitzDataProvider* provider, int32_t, bool ok) {
   Krel2ProcessingSupervisor::instance().hide();
   if (provider) provider->removeDelegate(this);
   if (ok) {

@@ -51,7 +51,7 @@ class ProgressController : public SettingsPage, public InAppPurchaseDelegate, pu
   void restoreFinished() override;
   void restoreFailed(QvString* message) override;
   void restoreCancelled() override;
-  void onSyncFinished(BlitzDataProvider* provider, bool ok, int32_t status) override;
+  void onProfileVisibilityChanged(BlitzDataProvider* provider, int32_t mode, bool ok) override;
 
   VBox* content = nullptr;                  // in the scroll container
   ScrollableContainer* scroller = nullptr;  // in the tree

@@ -301,6 +301,12 @@ const OptionSpec kServerOptions[] = {
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.contentUrl, e); }},
     {"--config-url", "URL", "the configuration server (the remote switches of the store, chests and ads)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.configUrl, e); }},
+    {"--server", "URL", "the game server (Blitz matches and the device's registration)",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.serverUrl, e); }},
+    {"--net-timeout", "S", "seconds a request to the game server may take (60 unless given; 0.1 to 600)",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseNumberWithin(v, 0.1, 600, o.netTimeout, e); }},
+    {"--dump-blitz", nullptr, "after the run, print the Blitz matches, players and the queues still to send",
+     [](HostOptions& o, const std::string&, std::string&) { return o.dumpBlitz = true; }},
 };
 
 template <class Visit>
@@ -383,6 +389,8 @@ std::string usageText() {
       "  until screen N | popup NAME | trace TEXT [within FRAMES]\n"
       "  store answer purchased|deferred|cancelled|failed CODE TEXT   store approve\n"
       "  store payments on|off   store products ok|empty|fail TEXT   store restore ok|failed TEXT|cancelled\n"
+      "  blitz invite PLAYER_ID|first   blitz play SCORE FRUITS   blitz sync   blitz reward ID\n"
+      "  blitz reject ID   blitz visible on|off\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
       "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
       "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
@@ -392,6 +400,9 @@ std::string usageText() {
       "'store' sets the platform store's next answers: the next payment's outcome (purchased unless\n"
       "set), approves the deferred payments, allows payments or not, and answers product requests\n"
       "and restores as given.\n"
+      "'blitz' does what the Blitz screens do: invites a player (the first listed with 'first'),\n"
+      "ends the current match's turn with that score and fruits, syncs, collects a finished\n"
+      "match's reward, rejects a match, shows or hides the Blitz profile.\n"
       "'tap' puts a finger down and lifts it at the next tick; 'swipe' moves it over FRAMES ticks\n"
       "and lifts it at the one after; later lines run meanwhile ('wait' or 'until' lets the gesture\n"
       "play), a second gesture waits for the first. 'until' holds the later lines until the root's\n"

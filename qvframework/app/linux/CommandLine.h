@@ -76,6 +76,11 @@ struct HostOptions {
   // server, "http://HOST[:PORT]"; none when empty, and then nothing is sent to it.
   std::string contentUrl;
   std::string configUrl;
+  // The game server (Blitz matches, registration), and how long its requests may take.
+  std::string serverUrl;
+  double netTimeout = 60;
+  // After the run, print the Blitz lists and the queues still to send.
+  bool dumpBlitz = false;
   // The push service fails every request for the device's token with this error.
   std::optional<std::string> pushFailure;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -59,6 +60,25 @@ using Run = int64_t (*)(ScriptTarget&, const Arguments&);
 // Commands that change the script's own course; Script::run carries them out.
 enum class Flow { Plain, Tap, TapControl, Swipe, Until, Quit };
 
+std::map<std::string, GameCommand>& gameCommands() {
+  static std::map<std::string, GameCommand> commands;
+  return commands;
+}
+
+bool checkGameCommand(const std::string& name, const std::string& rest, std::string& error) {
+  auto found = gameCommands().find(name);
+  if (found == gameCommands().end()) {
+    error = "unknown command '" + name + "'";
+    return false;
+  }
+  return found->second.check(rest, error);
+}
+
+void runGameCommand(const std::string& name, const std::string& rest) {
+  auto found = gameCommands().find(name);
+  if (found != gameCommands().end()) found->second.run(rest);
+}
+
 struct CommandSpec {
   const char* name;
   const char* arguments;  // argument kinds, separated by spaces
@@ -97,6 +117,8 @@ const CommandSpec kCommands[] = {
     {"push", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptPush(a[0]), int64_t{0}; }},
     {"orientation", "landscape|portrait",
      [](ScriptTarget& t, const Arguments& a) { return t.scriptOrientation(a[0] == "landscape"), int64_t{0}; }},
+    // The game's own commands (installGameCommand).
+    {"blitz", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("blitz", a[0]), int64_t{0}; }},
     // The platform store's next answers (Platform::Store::checkCommand).
     {"store", "rest", [](ScriptTarget&, const Arguments& a) { return Platform::Store::runCommand(a[0]), int64_t{0}; }},
     {"alert-answer", "rest",
@@ -188,6 +210,7 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
       return false;
     }
     if (name == "store" && !Platform::Store::checkCommand(rest, error)) return false;
+    if (name == "blitz" && !checkGameCommand(name, rest, error)) return false;
     command.spec = i;
     command.arguments = std::move(arguments);
     return true;
@@ -207,6 +230,8 @@ int64_t ticksAskedFor(const Script::Command& command) {
 }
 
 }  // namespace
+
+void installGameCommand(const std::string& name, GameCommand command) { gameCommands()[name] = std::move(command); }
 
 bool Script::load(const std::string& text, std::string& error) {
   commands_.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ class ScriptTarget {
   // message, when there is one, goes to standard error.
   virtual void scriptEnd(int32_t exitCode, const std::string& message) = 0;
 };
+
+// Commands the game adds ("blitz ..."), installed before a script is loaded: check says whether
+// the rest of a line fits (false with the reason), run does it at its line.
+struct GameCommand {
+  std::function<bool(const std::string& rest, std::string& error)> check;
+  std::function<void(const std::string& rest)> run;
+};
+void installGameCommand(const std::string& name, GameCommand command);
 
 // A list of commands, one a line, run at frame boundaries: the host calls tick once per display
 // tick before the frame, and the commands run until one asks to wait (`wait`, or `until` while

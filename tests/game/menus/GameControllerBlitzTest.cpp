@@ -11,12 +11,14 @@
 #include "game/menus/Processing.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/play/PauseScreen.h"
+#include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/BlitzGame.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/menus/Krel2MapPickerController.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
@@ -41,16 +43,25 @@ class GameControllerBlitzTest : public GameControllerTest {
     GameState::instance().removeDelegate(&nextLevels);
     GameState::instance().clearBlitzGame();
     GameControllerTest::TearDown();
+    BlitzDataProvider::resetInstance();
   }
   // A match of three levels at the given level, with the score the turn has so far.
   static void startMatch(int64_t identifier, int32_t currentLevel, int32_t score) {
     Blitz::Game game;
-    game.identifier = identifier;
+    game.id = identifier;
     game.state = 0;
-    game.levels = {{"empty.xml", "0"}, {"empty.xml", "1"}, {"empty.xml", "2"}};
-    game.currentLevel = currentLevel;
-    game.score = score;
+    game.levels = {{"empty.xml", 0}, {"empty.xml", 1}, {"empty.xml", 2}};
+    game.currentLevelIndex = currentLevel;
+    game.me.blitzScore = score;
     GameState::instance().setBlitzGame(game);
+  }
+  // The requests sent to the game server since the trace was last cleared ("blitz request PATH").
+  // No server is given here: each fails on the next turn of the main loop.
+  bool requested(const std::string& path) const { return traced("blitz request " + path); }
+  // Lets the failed requests' replies in, then the screen settle.
+  void settleWithReplies() {
+    QvF::MainThread::runPending();
+    settle();
   }
   static void setCoinsAndEnergy(int32_t coins, int32_t energy) {
     QvCoinsHelper::consume(QvCoinsHelper::getCoins(), "test");
@@ -97,7 +108,7 @@ TEST_F(GameControllerBlitzTest, EveryLevelButTheLastGoesOnToTheNextWhateverItsOu
     GameState::instance().setScore(1250);
     level->onBlitzLevelFinished(c.won);
     EXPECT_EQ(nextLevels.count, 1);
-    EXPECT_EQ(GameState::instance().getBlitzGame().score, c.score);
+    EXPECT_EQ(GameState::instance().getBlitzGame().me.blitzScore, c.score);
     EXPECT_EQ(popupIn(8), "");
   }
 }
@@ -110,8 +121,8 @@ TEST_F(GameControllerBlitzTest, TheTutorialMatchEndsWithTheOpponentAtSeventyPerc
   level->onBlitzLevelFinished(true);
   EXPECT_EQ(nextLevels.count, 0);
   EXPECT_TRUE(level->isModalShown());
-  EXPECT_EQ(GameState::instance().getBlitzGame().score, 1001);
-  EXPECT_EQ(GameState::instance().getBlitzGame().opponentScore, 700);
+  EXPECT_EQ(GameState::instance().getBlitzGame().me.blitzScore, 1001);
+  EXPECT_EQ(GameState::instance().getBlitzGame().opponent.blitzScore, 700);
   EXPECT_EQ(prefs()->getInt(PREFS_BLITZ_TUTORIAL_MY_SCORE), 1001);
   EXPECT_EQ(prefs()->getInt(PREFS_BLITZ_TUTORIAL_OPP_SCORE), 700);
   EXPECT_EQ(popupIn(9), "BlitzRewardPopup");
@@ -161,10 +172,15 @@ TEST_F(GameControllerBlitzTest, TheReplayExplanationBouncesTheButtonAndFadesIn) 
 // the busy overlay is gone again.
 TEST_F(GameControllerBlitzTest, TheTurnOfARealMatchGoesToTheServerAndAFailureStillShowsTheReward) {
   startMatch(kMatch, 2, 300);
+  prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
   const int32_t busy = Krel2ProcessingSupervisor::instance().count();
   level->showBlitzGameEnd();
-  EXPECT_EQ(SeamLog::calls().front(), "BlitzDataProvider finishTurn 12");
+  EXPECT_TRUE(requested("/gameturn"));
+  ASSERT_EQ(BlitzDataProvider::instance()->getTurnsToSend().size(), 1u);
+  settleWithReplies();
   EXPECT_EQ(popupIn(10), "BlitzRewardPopup");
+  // Not taken: the turn waits for the next sync.
+  EXPECT_EQ(BlitzDataProvider::instance()->getTurnsToSend().size(), 1u);
   EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), busy);
 }
 
@@ -175,14 +191,13 @@ TEST_F(GameControllerBlitzTest, TheServersAnswersAboutTheTurn) {
     bool ok, bothDone;
     const char* slot9;
     const char* slot10;
-    std::vector<std::string> calls;
+    bool rewardAsked;
   } cases[] = {
-      {"another match", 99, true, false, "", "", {}},
-      {"one turn left", kMatch, true, false, "", "BlitzRewardPopup", {"BlitzRewardPopup create"}},
-      // The stand-in server refuses the reward request: its popup for the stored match.
-      {"both turns done", kMatch, true, true, "", "BlitzRewardPopup",
-       {"BlitzDataProvider requestReward 12", "BlitzRewardPopup create"}},
-      {"failed", kMatch, false, false, "", "BlitzRewardPopup", {"BlitzRewardPopup create"}},
+      {"another match", 99, true, false, "", "", false},
+      {"one turn left", kMatch, true, false, "", "BlitzRewardPopup", false},
+      // No server answers the reward request: its popup for the stored match.
+      {"both turns done", kMatch, true, true, "", "BlitzRewardPopup", true},
+      {"failed", kMatch, false, false, "", "BlitzRewardPopup", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,16 +208,14 @@ TEST_F(GameControllerBlitzTest, TheServersAnswersAboutTheTurn) {
     Krel2ProcessingSupervisor::instance().show();
     const int32_t busy = Krel2ProcessingSupervisor::instance().count();
     Blitz::Game answer = GameState::instance().getBlitzGame();
-    answer.identifier = c.identifier;
-    if (c.bothDone) answer.playerStates[0] = answer.playerStates[1] = 1;
-    level->onTurnResult(answer, c.ok);
+    answer.id = c.identifier;
+    if (c.bothDone) answer.me.blitzState = answer.opponent.blitzState = Blitz::Player::kTurnDone;
+    lines.clear();
+    level->onTurnSubmitted(BlitzDataProvider::instance(), answer, c.ok);
+    settleWithReplies();
     EXPECT_EQ(popupIn(9), c.slot9);
     EXPECT_EQ(popupIn(10), c.slot10);
-    std::vector<std::string> calls;
-    for (const std::string& call : SeamLog::calls()) {
-      if (call.find("create") != std::string::npos || call.rfind("BlitzDataProvider", 0) == 0) calls.push_back(call);
-    }
-    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(requested("/reward"), c.rewardAsked);
     // An answer about another match changes nothing, the busy overlay included.
     EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), c.identifier == kMatch ? busy - 1 : busy);
     while (Krel2ProcessingSupervisor::instance().count() > 0) Krel2ProcessingSupervisor::instance().hide();
@@ -227,7 +240,7 @@ TEST_F(GameControllerBlitzTest, TheMatchPlaysItsLevelsOnThisScreenAndEndsOnTheBl
   level->onBlitzLevelFinished(true);
   frames(2);
   EXPECT_TRUE(traced("level start 1-1 mode 0 reason 1"));
-  EXPECT_EQ(GameState::instance().getBlitzGame().currentLevel, 1);
+  EXPECT_EQ(GameState::instance().getBlitzGame().currentLevelIndex, 1);
   EXPECT_EQ(root()->activeChildView, level);
   // Loaded by its name through the level picker, which notes it.
   QvString* loaded = prefs()->getString(Krel2MapPickerController::lastLoadedMapKey());
@@ -269,7 +282,7 @@ TEST_F(GameControllerBlitzTest, TheResultsReplayCostsTheGameCostAndTwoEnergyOrAs
     level->onBlitzLevelFinished(true);
     Popup* result = placed(GameController::kBlitzResultSlot);
     ASSERT_NE(result, nullptr);
-    settle();
+    settleWithReplies();
     setCoinsAndEnergy(c.coins, c.energy);
     lines.clear();
     SeamLog::clear();
@@ -278,12 +291,12 @@ TEST_F(GameControllerBlitzTest, TheResultsReplayCostsTheGameCostAndTwoEnergyOrAs
     EXPECT_EQ(EnergyHelper::getCurrent(), c.replayed ? 0 : c.energy);
     EXPECT_EQ(nextLevels.count, c.replayed ? 1 : 0);
     const Blitz::Game& game = GameState::instance().getBlitzGame();
-    EXPECT_EQ(game.score, c.replayed ? 0 : 300);
-    EXPECT_EQ(game.currentLevel, c.replayed ? 0 : 2) << "the first level again";
+    EXPECT_EQ(game.me.blitzScore, c.replayed ? 0 : 300);
+    EXPECT_EQ(game.currentLevelIndex, c.replayed ? 0 : 2) << "the first level again";
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
       return line.rfind("analytics BLITZRESULTSCR_RESTART_PRESSED", 0) == 0 && line.find("cost=45") != std::string::npos;
     }));
-    settle();
+    settleWithReplies();
     if (c.replayed) {
       EXPECT_EQ(level->popupInSlot(GameController::kBlitzResultSlot), nullptr);
     } else {
@@ -302,12 +315,12 @@ TEST_F(GameControllerBlitzTest, TheResultsResultButtonEndsTheMatch) {
   level->onBlitzLevelFinished(true);
   Popup* result = placed(GameController::kBlitzResultSlot);
   ASSERT_NE(result, nullptr);
-  settle();
-  SeamLog::clear();
+  settleWithReplies();
+  prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
   result->onButtonPressed(GameController::kBlitzResultButton);
-  settle();
+  settleWithReplies();
   EXPECT_EQ(level->popupInSlot(GameController::kBlitzResultSlot), nullptr);
-  EXPECT_EQ(SeamLog::calls().front(), "BlitzDataProvider finishTurn 12");
+  EXPECT_TRUE(requested("/gameturn"));
   EXPECT_EQ(popupIn(GameController::kBlitzRewardSlot), "BlitzRewardPopup");
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.rfind("analytics BLITZRESULTSCR_RESULT_PRESSED", 0) == 0;
@@ -332,15 +345,17 @@ TEST_F(GameControllerBlitzTest, TheRewardPopupsLeaveByTheirButton) {
     SCOPED_TRACE(c.name);
     openLevel();
     startMatch(c.match, 2, 300);
+    prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
     level->showBlitzGameEnd();
+    settleWithReplies();
     const int32_t slot = c.match == kTutorialMatch ? GameController::kBlitzTutorialRewardSlot
                                                    : GameController::kBlitzRewardSlot;
     Popup* reward = placed(slot);
     ASSERT_NE(reward, nullptr);
-    settle();
+    settleWithReplies();
     lines.clear();
     reward->onButtonPressed(c.button);
-    settle();
+    settleWithReplies();
     std::vector<std::string> left;
     for (const std::string& line : lines) {
       if (line.rfind("blitz match left", 0) == 0) left.push_back(line);
@@ -358,23 +373,25 @@ TEST_F(GameControllerBlitzTest, TheTutorialRewardsRealMatchNeedsTwoEnergy) {
     SCOPED_TRACE(energy);
     startMatch(kTutorialMatch, 2, 300);
     Blitz::Game game = GameState::instance().getBlitzGame();
-    game.opponentId = 77;
+    game.opponent.playerId = 77;
     GameState::instance().setBlitzGame(game);
     level->getPopupLayer()->removeChildAt(GameController::kBlitzTutorialRewardSlot);
     level->showBlitzGameEnd();
     Popup* reward = placed(GameController::kBlitzTutorialRewardSlot);
     ASSERT_NE(reward, nullptr);
-    settle();
+    settleWithReplies();
     setCoinsAndEnergy(0, energy);
     SeamLog::clear();
+    lines.clear();
     const int32_t busy = Krel2ProcessingSupervisor::instance().count();
     reward->onButtonPressed(GameController::kBlitzRealMatchButton);
-    const std::vector<std::string>& calls = SeamLog::calls();
-    const bool asked = std::find(calls.begin(), calls.end(), "BlitzDataProvider startGame 77") != calls.end();
+    const std::vector<std::string> calls = SeamLog::calls();
+    const bool asked = requested("/invitation");
+    settleWithReplies();
     const bool energyPopup = std::find(calls.begin(), calls.end(), "OutOfEnergyPopup create") != calls.end();
     EXPECT_EQ(asked, energy == 2);
     EXPECT_EQ(energyPopup, energy == 1);
-    // The stand-in server's refusal hides the busy overlay again.
+    // The failed invitation (no server) hides the busy overlay again.
     EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), busy);
     EXPECT_EQ(root()->activeChildView, level);
     frames(kSwitchFrames);
@@ -395,14 +412,14 @@ TEST_F(GameControllerBlitzTest, TheGiveUpOfferRejectsTheMatchOnlyWhenTakenUp) {
     level->onPauseScreenEvent(PauseScreen::kOffer);
     Popup* offer = placed(GameController::kBlitzGiveUpSlot);
     ASSERT_NE(offer, nullptr);
-    settle();
-    SeamLog::clear();
+    settleWithReplies();
     offer->onButtonPressed(c.button);
-    const std::vector<std::string>& calls = SeamLog::calls();
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "BlitzDataProvider rejectGame 12") != calls.end(), c.givenUp);
+    const std::vector<Blitz::Game>& rejections = BlitzDataProvider::instance()->getRejectionsToSend();
+    EXPECT_EQ(rejections.size(), c.givenUp ? 1u : 0u);
+    if (c.givenUp) EXPECT_EQ(rejections.front().id, kMatch);
     EXPECT_EQ(GameState::instance().isBlitzGame(), !c.givenUp);
     // Given up, the level screen goes away: look at it through the root only.
-    settle();
+    settleWithReplies();
     frames(kSwitchFrames);
     if (c.givenUp) {
       EXPECT_EQ(root()->activeChildView, root()->getChildView(kMapScreen));

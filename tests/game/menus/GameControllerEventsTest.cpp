@@ -280,7 +280,7 @@ TEST_F(GameControllerEventsTest, LeavingSynchronisesTheCloudSaveSilently) {
     SCOPED_TRACE(c.name);
     Blitz::Game match;
     match.state = c.blitz ? 0 : -1;
-    match.levels = {{"empty.xml", "0"}, {"empty.xml", "0"}};
+    match.levels = {{"empty.xml", 0}, {"empty.xml", 0}};
     GameState::instance().setBlitzGame(match);
     prefs()->setBool(c.noticeShown, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
     prefs()->setBool(true, ANLTCS_TUTORIAL_PENDING_RS, false);

@@ -19,6 +19,7 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/ui/Popup.h"
+#include "qvframework/core/RoadTrace.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -160,9 +161,14 @@ TEST_F(LoadingScreensTest, TheMapTargetSyncsBlitzAndQueuesTheMapLists) {
   launch();
   ResourceMgr* resources = Krel2ResourceMgr::running();
   resources->clearQueue();
-  SeamLog::clear();
+  // Once the tutorial was played a sync of a registered device asks for the lists.
+  prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  prefs()->setString(U"0123456789abcdef0123456789abcdef"_qs, PREFS_USER_ID, false);
+  std::vector<std::string> asked;
+  const int32_t watcher = RoadTrace::watch([&asked](const std::string& line) { asked.push_back(line); });
   LoadingController::queueResourcesOf(9);
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("BlitzDataProvider sync"));
+  RoadTrace::unwatch(watcher);
+  EXPECT_THAT(asked, ::testing::Contains("blitz request /background"));
   const int32_t mapIds = static_cast<int32_t>(ScreenResourceLists::map().size()) - 1;
   EXPECT_GE(resources->queuedCount, mapIds);
   resources->clearQueue();

@@ -520,12 +520,13 @@ TEST_F(MapSelectControllerTest, TheBlitzBadgeCountsTheMatchesWaitingForThePlayer
   auto match = [](int32_t state, int32_t mine) {
     Blitz::Game game;
     game.state = state;
-    game.playerStates[0] = mine;
+    game.me.blitzState = mine;
     return game;
   };
   using G = Blitz::Game;
-  const G myTurn = match(G::kStarted, G::kPlayerStarted), waiting = match(G::kStarted, G::kTurnDone),
-          reward = match(G::kFinished, G::kTurnDone), unknown = match(G::kStarted, -1);
+  using P = Blitz::Player;
+  const G myTurn = match(G::kStarted, P::kStarted), waiting = match(G::kStarted, P::kTurnDone),
+          reward = match(G::kFinished, P::kTurnDone), unknown = match(G::kStarted, -1);
   struct Case {
     std::vector<G> games;
     const char* badge;  // null: no badge

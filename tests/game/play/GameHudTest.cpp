@@ -99,7 +99,7 @@ TEST_F(GameHudTest, ABlitzMatchHasTheGiveUpButtonAndALevelCounter) {
   Blitz::Game game;
   game.state = 1;
   game.levels.resize(5);
-  game.currentLevel = 2;
+  game.currentLevelIndex = 2;
   GameState::instance().setBlitzGame(game);
   build();
   ASSERT_NE(hud->giveUpButton, nullptr);
@@ -331,7 +331,7 @@ TEST_F(GameHudTest, BlitzFruitsAddTheMatchesAndWidenTheFrame) {
   Blitz::Game game;
   game.state = 1;
   game.levels.resize(3);
-  game.fruits = 95;
+  game.me.blitzFruits = 95;
   GameState::instance().setBlitzGame(game);
   GameState::instance().setMode(1);
   build();

@@ -11,24 +11,25 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
-#include "tests/support/TestSupport.h"
+#include "qvframework/core/Preferences.h"
+#include "tests/game/social/BlitzTest.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class BlitzDataProviderTest : public EngineTest {
+class BlitzDataProviderTest : public BlitzTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    BlitzTest::SetUp();
     Platform::forgetUnsavedFiles();
     Platform::setLogSink([this](const std::string& line) { log.push_back(line); });
   }
   void TearDown() override {
     Platform::setLogSink({});
     Platform::forgetUnsavedFiles();
-    EngineTest::TearDown();
+    BlitzTest::TearDown();
   }
   std::vector<std::string> log;
 };
@@ -69,10 +70,10 @@ struct ActiveGamesListener : BlitzDataProviderDelegate {
 
 // The tutorial match joins the running ones once, however many times a map asks for it, before
 // and after another match; removing it keeps the other. Every change is told.
-TEST(BlitzTutorialMatchTest, JoinsTheRunningMatchesOnce) {
+TEST_F(BlitzDataProviderTest, TheTutorialMatchJoinsTheRunningMatchesOnce) {
   BlitzDataProvider* provider = BlitzDataProvider::instance();
   Blitz::Game other;
-  other.identifier = 5;
+  other.id = 5;
   provider->setActiveGames({other});
   ActiveGamesListener listener;
   provider->addDelegate(&listener);
@@ -83,14 +84,15 @@ TEST(BlitzTutorialMatchTest, JoinsTheRunningMatchesOnce) {
   const Blitz::Game& tutorial = games[1];
   EXPECT_TRUE(tutorial.isTutorial());
   EXPECT_EQ(tutorial.state, Blitz::Game::kStarted);
-  EXPECT_EQ(tutorial.playerStates[0], Blitz::Game::kPlayerStarted);
-  EXPECT_EQ(tutorial.playerStates[1], Blitz::Game::kTurnDone);
+  EXPECT_EQ(tutorial.me.blitzState, Blitz::Player::kStarted);
+  EXPECT_EQ(tutorial.opponent.blitzState, Blitz::Player::kTurnDone);
+  EXPECT_TRUE(tutorial.opponent.bot);
   ASSERT_EQ(tutorial.levels.size(), 3u);
-  EXPECT_EQ(tutorial.getCurrentLevelName(), "a_blitz_tut1b.xml");
+  EXPECT_EQ(Blitz::Game::getCurrentLevelName(tutorial), "a_blitz_tut1b.xml");
   EXPECT_EQ(tutorial.levels[2].name, "a_blitz_tut3.xml");
   provider->removeTutorialGame();
   ASSERT_EQ(provider->getActiveGames().size(), 1u);
-  EXPECT_EQ(provider->getActiveGames()[0].identifier, 5);
+  EXPECT_EQ(provider->getActiveGames()[0].id, 5);
   EXPECT_THAT(listener.sizes, ElementsAre(2u, 2u, 1u));
   provider->removeDelegate(&listener);
   provider->setActiveGames({});

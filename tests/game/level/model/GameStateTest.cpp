@@ -241,19 +241,19 @@ TEST_F(GameStateTest, FruitModeMarksTheTutorialPreference) {
 
 TEST_F(GameStateTest, BlitzGameCopy) {
   Blitz::Game game;
-  game.identifier = 77;
+  game.id = 77;
   game.state = 1;
-  game.levels = {{"1_3", "stars"}, {"2_5", "fruits"}};
-  game.currentLevel = 1;
+  game.levels = {{"1_3", 1}, {"2_5", 2}};
+  game.currentLevelIndex = 1;
   state.setBlitzGame(game);
   game.levels.clear();
   EXPECT_TRUE(state.isBlitzGame());
-  EXPECT_EQ(state.getBlitzGame().getCurrentLevelName(), "2_5");
-  EXPECT_EQ(state.getBlitzGame().getCurrentLevelChallenge(), "fruits");
+  EXPECT_EQ(Blitz::Game::getCurrentLevelName(state.getBlitzGame()), "2_5");
+  EXPECT_EQ(Blitz::Game::getCurrentLevelChallenge(state.getBlitzGame()), 2);
   state.clearBlitzGame();
   EXPECT_FALSE(state.isBlitzGame());
-  EXPECT_EQ(state.getBlitzGame().identifier, -1);
-  EXPECT_EQ(state.getBlitzGame().getCurrentLevelName(), "");
+  EXPECT_EQ(state.getBlitzGame().id, -1);
+  EXPECT_EQ(Blitz::Game::getCurrentLevelName(state.getBlitzGame()), "");
 }
 
 // The share posts after a win fill their texts with the player's own counts.

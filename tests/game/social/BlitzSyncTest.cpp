@@ -1,0 +1,358 @@
+// The game-server client and the data provider against the reference server (build/krel2-server):
+// the exact requests, the turn cycle, and what each bad answer leaves behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/prefs/PreferenceKeys.h"
+#include "game/social/BlitzDataProvider.h"
+#include "game/social/BlitzGameManager.h"
+#include "game/social/BlitzHelper.h"
+#include "game/social/BlitzServer.h"
+#include "game/social/UuidRequester.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/MainThread.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/game/social/BlitzTest.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Hears everything the provider tells, in order.
+struct Listener : BlitzDataProviderDelegate {
+  void onActiveGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>& g) override {
+    heard.push_back("active " + std::to_string(g.size()));
+  }
+  void onArchivedGamesChanged(BlitzDataProvider*, const std::vector<Blitz::Game>& g) override {
+    heard.push_back("archived " + std::to_string(g.size()));
+  }
+  void onPlayersChanged(BlitzDataProvider*, const std::vector<Blitz::Player>& p) override {
+    heard.push_back("players " + std::to_string(p.size()));
+  }
+  void onTurnSubmitted(BlitzDataProvider*, const Blitz::Game& g, bool ok) override {
+    heard.push_back(std::string("turn ") + (ok ? "ok " : "failed ") + std::to_string(g.id));
+  }
+  void onRewardReceived(BlitzDataProvider*, const Blitz::Game& g, bool ok) override {
+    heard.push_back(std::string("reward ") + (ok ? "ok " : "failed ") + std::to_string(g.id));
+  }
+  void onProfileVisibilityChanged(BlitzDataProvider*, int32_t mode, bool ok) override {
+    heard.push_back("profile " + std::to_string(mode) + (ok ? " ok" : " failed"));
+  }
+  std::vector<std::string> heard;
+};
+
+class BlitzSyncTest : public BlitzTest {
+ protected:
+  void SetUp() override {
+    BlitzTest::SetUp();
+    ASSERT_TRUE(server.running());
+    prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+    prefs->setString(U"en"_qs, PREFS_LOCALE, false);
+    BlitzServer::setUrl(server.url());
+    BlitzServer::setTimeoutSeconds(2);
+    savedEconomy = BlitzHelper::economy();
+    BlitzHelper::economy().coinsForScore = [](int32_t score) { return score / 100; };
+    BlitzHelper::economy().payCoins = [this](int32_t coins) { paid += coins; };
+    watcher = RoadTrace::watch([this](const std::string& line) { trace.push_back(line); });
+    provider()->addDelegate(&listener);
+    BlitzGameManager::instance()->addDelegate(provider());
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(watcher);
+    // Replies still on their way land before the objects they report to go.
+    pumpFor(0.1);
+    BlitzHelper::economy() = savedEconomy;
+    BlitzServer::setUrl("");
+    BlitzServer::setTimeoutSeconds(60);
+    BlitzTest::TearDown();
+  }
+  static BlitzDataProvider* provider() { return BlitzDataProvider::instance(); }
+
+  // Runs the main loop's replies until done holds (false after 10 s).
+  bool pump(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      QvF::MainThread::runPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  void pumpFor(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      QvF::MainThread::runPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  size_t traced(const std::string& line) const { return std::count(trace.begin(), trace.end(), line); }
+  bool replied(const std::string& path, int count = 1) {
+    return pump([&] {
+      size_t replies = 0;
+      for (const std::string& line : trace) replies += line.rfind("blitz reply " + path + " ", 0) == 0;
+      return replies >= static_cast<size_t>(count);
+    });
+  }
+  std::vector<std::string> serverLog() {
+    std::vector<std::string> lines;
+    auto result = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    std::istringstream text(result ? result->body : "");
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+  size_t logged(const std::string& prefix) {
+    size_t count = 0;
+    for (const std::string& line : serverLog()) count += line.rfind(prefix, 0) == 0;
+    return count;
+  }
+  void fault(const std::string& query, const std::string& body = "") {
+    ASSERT_TRUE(httplib::Client("127.0.0.1", server.port()).Post("/admin/fault?" + query, body, "text/plain"));
+  }
+  // Another device, registered by raw requests: its secure id.
+  std::string otherDevice(const std::string& mac) {
+    auto reply = httplib::Client("127.0.0.1", server.port()).Post("/registration?mac=" + mac, "", "text/plain");
+    const std::string body = reply ? reply->body : "";
+    const auto start = body.find(":\"") + 2;
+    return body.substr(start, 32);
+  }
+  // This device registered and in a match against another device (player 1 invites us).
+  Blitz::Game matchFromOther() {
+    const std::string other = otherDevice("other");
+    provider()->sync();
+    EXPECT_TRUE(pump([&] { return traced("blitz lists 0 0 1") > 0; }));
+    httplib::Client("127.0.0.1", server.port())
+        .Post("/invitation?secure_id=" + other + "&player_id=2", R"({"levels":[{"name":"a.xml","challenge":1}]})",
+              "application/json");
+    trace.clear();
+    provider()->sync();
+    EXPECT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 0; }));
+    return provider()->getActiveGames().at(0);
+  }
+  Blitz::Game played(Blitz::Game game, int32_t score, int32_t fruits) {
+    game.me.blitzScore = score;
+    game.me.blitzFruits = fruits;
+    return game;
+  }
+
+  TempDir serverData;
+  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1700000000"};
+  BlitzHelper::Economy savedEconomy;
+  Listener listener;
+  std::vector<std::string> trace;
+  int32_t watcher = 0;
+  int32_t paid = 0;
+};
+
+TEST_F(BlitzSyncTest, TheCommonQueryCarriesTheEncodedSecureIdAndNoTokenOfARestrictedPlayer) {
+  const std::string mac = BlitzServer::macDigest();
+  const std::string version = QvNative::getAppShortVersion()->toStdString();
+  const std::string tail = "protocol=4&mac=" + mac + "&application=krel2_f2p&version=" + version + "&language=en";
+  EXPECT_EQ(BlitzGameManager::instance()->commonQuery(), tail);
+  prefs->setString(U"a&b#c d"_qs, PREFS_USER_ID, false);
+  prefs->setString(U"tok"_qs, PREFS_PUSH_TOKEN, false);
+  EXPECT_EQ(BlitzGameManager::instance()->commonQuery(), "secure_id=a%26b%23c%20d&" + tail + "&device_token=tok");
+  prefs->setBool(true, PREFS_COPPA_RESTRICTED, false);
+  EXPECT_EQ(BlitzGameManager::instance()->commonQuery(), "secure_id=a%26b%23c%20d&" + tail);
+  EXPECT_EQ(BlitzGameManager::profileBody(true), "{ \"hidden\": \"false\" }");
+  Blitz::Game game;
+  game.me.blitzScore = 1200;
+  game.me.blitzFruits = 30;
+  EXPECT_EQ(BlitzGameManager::turnBody(game),
+            "{\n   \"turndata\" : \n   {\n      \"fruits\" : \"30\",\n      \"score\" : \"1200\"\n   }\n}");
+}
+
+TEST_F(BlitzSyncTest, WithoutASecureIdTheListsWaitForOneRegistration) {
+  std::vector<bool> answers;
+  // Two callers while the registration is on its way: one request answers both, in order.
+  UuidRequester::instance()->requestSecureId([&answers](bool ok) { answers.push_back(ok); });
+  provider()->sync();
+  ASSERT_TRUE(replied("/background"));
+  EXPECT_THAT(answers, ElementsAre(true));
+  EXPECT_EQ(logged("POST /registration?blitz_protocol=2&protocol=4&mac=" + BlitzServer::macDigest()), 1u);
+  EXPECT_EQ(logged("POST /background?secure_id=" + BlitzServer::storedSecureId() + "&protocol=4"), 1u);
+  EXPECT_THAT(listener.heard, ElementsAre("active 0", "archived 0", "archived 0", "players 0"));
+  // Stored: answered at once, nothing sent.
+  UuidRequester::instance()->requestSecureId([&answers](bool ok) { answers.push_back(ok); });
+  EXPECT_THAT(answers, ElementsAre(true, true));
+  EXPECT_EQ(logged("POST /registration"), 1u);
+}
+
+TEST_F(BlitzSyncTest, ATurnIsSentOnceAndTheSecondWaitsForTheFirstsReply) {
+  Blitz::Game game = matchFromOther();
+  EXPECT_EQ(game.opponent.playerId, 1);
+  Blitz::Game second = game;
+  second.id = 77;  // a match the server does not know: refused for good
+  fault("path=/gameturn&game=other-id&delay=200");
+  provider()->finishTurn(played(game, 900, 20));
+  provider()->finishTurn(played(second, 5, 5));
+  EXPECT_EQ(provider()->getTurnsToSend().size(), 2u);
+  ASSERT_TRUE(replied("/gameturn", 2));
+  // The first reply named another match: the turn sent is the one taken off, never sent again.
+  EXPECT_TRUE(provider()->getTurnsToSend().empty());
+  EXPECT_EQ(logged("POST /gameturn"), 2u);
+  EXPECT_EQ(logged("POST /gameturn?secure_id=" + BlitzServer::storedSecureId() + "&protocol=4"), 2u);
+  EXPECT_EQ(traced("blitz reply /gameturn 404"), 1u);
+  EXPECT_EQ(prefs->getInt(PREFS_BLITZ_TIMES_PLAYED), 2);
+  // The refused one is dropped and the lists refreshed.
+  ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
+  EXPECT_EQ(traced("blitz queue 0 0"), 1u);
+}
+
+TEST_F(BlitzSyncTest, BadTurnRepliesKeepOrDropTheTurnAndTheServerRecordsItOnce) {
+  struct Case {
+    const char* what;
+    std::string fault, body;
+    bool keptAfterFirst;
+  };
+  const Case cases[] = {
+      {"server error", "status=500", "", true},
+      {"time-out", "delay=3000", "", true},
+      {"malformed JSON", "", "{\"game\": ", true},
+      {"a top-level array", "", "[1]", true},
+      {"a huge id", "game=huge-id", "", true},
+      {"an unknown state", "game=unknown-state", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Client("127.0.0.1", server.port()).Post("/admin/reset", "", "text/plain");
+    prefs->removeKey(PREFS_USER_ID, false);
+    BlitzDataProvider::resetInstance();
+    provider()->addDelegate(&listener);
+    BlitzGameManager::instance()->addDelegate(provider());
+    trace.clear();
+    const Blitz::Game game = matchFromOther();
+    fault("path=/gameturn&" + c.fault, c.body);
+    const int32_t timesPlayed = prefs->getInt(PREFS_BLITZ_TIMES_PLAYED);
+    provider()->finishTurn(played(game, 900, 20));
+    ASSERT_TRUE(replied("/gameturn"));
+    EXPECT_EQ(prefs->getInt(PREFS_BLITZ_TIMES_PLAYED), timesPlayed + 1) << "every reply counts";
+    EXPECT_EQ(provider()->getTurnsToSend().size(), c.keptAfterFirst ? 1u : 0u);
+    // The next syncs: the lists first, then the turn again (refused once the server has it).
+    provider()->sync();
+    ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
+    provider()->sync();
+    pump([&] { return provider()->getTurnsToSend().empty(); });
+    EXPECT_TRUE(provider()->getTurnsToSend().empty());
+    pumpFor(0.1);
+    // Exactly one turn on the server, whatever the replies said.
+    auto matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches");
+    ASSERT_TRUE(matches);
+    EXPECT_NE(matches->body.find("\"blitzScore\":900"), std::string::npos) << matches->body;
+  }
+}
+
+TEST_F(BlitzSyncTest, TheRewardIsPaidOnceFromItsReplyAndAFailedOneIsCollectedLater) {
+  Blitz::Game game = matchFromOther();
+  provider()->finishTurn(played(game, 1200, 30));
+  ASSERT_TRUE(replied("/gameturn"));
+  // The lists a taken turn asks for.
+  ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
+  httplib::Client("127.0.0.1", server.port())
+      .Post("/gameturn?secure_id=" + otherDevice("other") + "&gameid=1", R"({"turndata":{"score":"900","fruits":"20"}})",
+            "application/json");
+  trace.clear();
+  provider()->sync();
+  ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 0; }));
+  const Blitz::Game finished = provider()->getActiveGames().at(0);
+  ASSERT_TRUE(BlitzHelper::isRewardPending(finished));
+
+  // The reward answered late: not paid, and asked in the ledger.
+  fault("path=/reward&delay=3000");
+  provider()->requestReward(finished);
+  EXPECT_TRUE(prefs->getBool(U"PREFS_BLITZ_REWARD_ASKED_1"_qs));
+  ASSERT_TRUE(replied("/reward"));
+  EXPECT_EQ(traced("blitz reply /reward 0"), 1u);
+  EXPECT_EQ(paid, 0);
+  // The server rewarded it after the time-out: the lists show it, and it is paid then, once.
+  pumpFor(1.5);
+  provider()->sync();
+  ASSERT_TRUE(pump([&] { return traced("blitz paid 1 coins +12") > 0; }));
+  EXPECT_EQ(paid, 12);  // 0.6 of 2100 / 100
+  EXPECT_EQ(BlitzHelper::getTimesWon(), 1);
+  provider()->sync();
+  ASSERT_TRUE(pump([&] { return traced("blitz lists 0 1 1") > 1; }));
+  provider()->requestReward(finished);
+  ASSERT_TRUE(replied("/reward", 2));
+  EXPECT_EQ(paid, 12);
+  EXPECT_EQ(traced("blitz paid 1 coins +12"), 1u);
+  EXPECT_TRUE(provider()->isRewardPaid(1));
+}
+
+TEST_F(BlitzSyncTest, ListRepliesDropWhatNothingCouldAddressAndFailuresChangeNothing) {
+  provider()->sync();
+  ASSERT_TRUE(replied("/background"));
+  listener.heard.clear();
+  fault("path=/background", R"({"gamesActive": [{"id": 5}, {"id": 3000000000, "state": "STARTED"}]})");
+  provider()->sync();
+  ASSERT_TRUE(replied("/background", 2));
+  EXPECT_THAT(listener.heard, ElementsAre("active 0", "archived 0", "archived 0", "players 0"));
+  listener.heard.clear();
+  int replies = 2;
+  for (const char* body : {"[]", "{\"gamesActive\": "}) {
+    fault("path=/background", body);
+    provider()->sync();
+    ASSERT_TRUE(replied("/background", ++replies));
+  }
+  EXPECT_THAT(listener.heard, ElementsAre());
+}
+
+TEST_F(BlitzSyncTest, TheQueuesSurviveARestartOnlyWithTheirDigest) {
+  BlitzServer::setUrl("");  // nothing answers: the turn stays
+  Blitz::Game game;
+  game.id = 4;
+  game.state = Blitz::Game::kStarted;
+  provider()->finishTurn(game);
+  provider()->rejectGame(game);
+  Blitz::Game tutorial;
+  tutorial.id = INT64_MIN;
+  provider()->finishTurn(tutorial);
+  provider()->rejectGame(tutorial);
+  provider()->requestReward(tutorial);
+  pumpFor(0.05);
+  BlitzDataProvider::resetInstance();
+  EXPECT_EQ(provider()->getTurnsToSend().size(), 1u);
+  EXPECT_EQ(provider()->getRejectionsToSend().size(), 1u);
+  const std::string path = Platform::joinPath(Platform::cachesDirectory(), "blitz_cache");
+  auto text = Platform::readFile(path);
+  ASSERT_TRUE(text);
+  (*text)[text->size() - 3] = ' ';  // edited by hand
+  ASSERT_TRUE(Platform::writeFileAtomically(path, *text));
+  BlitzDataProvider::resetInstance();
+  EXPECT_TRUE(provider()->getTurnsToSend().empty());
+  EXPECT_TRUE(provider()->getRejectionsToSend().empty());
+}
+
+TEST_F(BlitzSyncTest, ThePeriodicSyncWaitsTwoMinutesAndTheTutorialMatchHoldsEverySync) {
+  QvF::Clock::setVirtual(1700000000);
+  provider()->start();
+  ASSERT_TRUE(replied("/background"));
+  QvF::Clock::advance(119);
+  provider()->update();
+  pumpFor(0.1);
+  EXPECT_EQ(logged("POST /background"), 1u);
+  QvF::Clock::advance(2);
+  provider()->update();
+  ASSERT_TRUE(replied("/background", 2));
+  provider()->addTutorialGame();
+  QvF::Clock::advance(121);
+  provider()->update();
+  pumpFor(0.1);
+  EXPECT_EQ(logged("POST /background"), 2u);
+  QvF::Clock::setReal();
+}
+
+}  // namespace

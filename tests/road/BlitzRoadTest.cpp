@@ -1,0 +1,140 @@
+// Blitz over the reference game server: two devices play one match against each other, and
+// kills before each save lose no turn and pay no reward twice.
+#include <httplib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/road/RoadFixture.h"
+#include "tests/support/ServerProcess.h"
+
+namespace {
+
+using namespace Road;
+
+class BlitzRoadTest : public RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    ASSERT_TRUE(server.running());
+  }
+  // A run of device A (the road's folders) or B (its own folders and seed, so its own identity).
+  RoadRun device(char which, const std::string& script, std::vector<std::string> more = {}) {
+    more.insert(more.end(), {"--server", server.url(), "--with-prefs", kRoadDir + "/blitz-prefs.json"});
+    if (which == 'B') {
+      for (const char* folder : {"b-data", "b-keychain", "b-pasteboards"}) std::filesystem::create_directories(dir.file(folder));
+      more.insert(more.end(), {"--seed", "2", "--data-dir", dir.file("b-data"), "--keychain-dir", dir.file("b-keychain"),
+                               "--pasteboard-dir", dir.file("b-pasteboards"), "--store-dir", dir.file("b-store")});
+    }
+    return walk(script, more);
+  }
+  static std::string dumped(const RoadRun& run, const std::string& key) {
+    for (const std::string& line : run.lines) {
+      if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "(none)";
+  }
+  static int coins(const RoadRun& run) {
+    const std::string value = dumped(run, "com.qvstudio.krel2.coins");
+    return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : 0;
+  }
+  size_t logged(const std::string& prefix) {
+    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    size_t count = 0;
+    std::istringstream lines(log ? log->body : "");
+    for (std::string line; std::getline(lines, line);) count += line.rfind(prefix, 0) == 0;
+    return count;
+  }
+
+  std::string post(const std::string& target, const std::string& body = "") {
+    auto reply = httplib::Client("127.0.0.1", server.port()).Post(target, body, "application/json");
+    return reply ? reply->body : "";
+  }
+  // The folder as it is now, to go back to.
+  static void copyFolder(const std::string& from, const std::string& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+  }
+
+  TempDir serverData;
+  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800"};
+};
+
+TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
+  const RoadRun registered = device('B', "blitz-register.txt");
+  ASSERT_EQ(registered.exitCode, 0) << registered.errors;
+
+  const RoadRun invited = device('A', "blitz-invite.txt", {"--dump-prefs"});
+  ASSERT_EQ(invited.exitCode, 0) << invited.errors;
+  EXPECT_EQ(TraceList::firstMissing(invited.lines, expectedTrace("blitz-invite-trace.txt")), "");
+
+  const RoadRun answered = device('B', "blitz-answer.txt", {"--dump-prefs", "--dump-blitz"});
+  ASSERT_EQ(answered.exitCode, 0) << answered.errors;
+  EXPECT_EQ(TraceList::firstMissing(answered.lines, expectedTrace("blitz-answer-trace.txt")), "");
+
+  const RoadRun collected = device('A', "blitz-collect.txt", {"--dump-prefs", "--dump-blitz"});
+  ASSERT_EQ(collected.exitCode, 0) << collected.errors;
+  EXPECT_EQ(TraceList::firstMissing(collected.lines, expectedTrace("blitz-collect-trace.txt")), "");
+
+  // coinsForScore(2100) is 20: A 0.6 of it, B 0.1; A won.
+  EXPECT_EQ(coins(collected) - coins(invited), 12);
+  EXPECT_EQ(dumped(collected, "PREFS_BLITZ_TIMES_WON"), "int32 1");
+  EXPECT_EQ(dumped(answered, "PREFS_BLITZ_TIMES_WON"), "(none)");
+  EXPECT_EQ(dumped(collected, "PREFS_BLITZ_REWARD_PAID_1"), "bool true");
+  EXPECT_NE(std::find(collected.lines.begin(), collected.lines.end(),
+                      "archived 1 CLOSED me 2 REWARDED 1200/30 opponent 1 REWARDED 900/20"),
+            collected.lines.end());
+  EXPECT_EQ(logged("POST /gameturn"), 2u);
+  EXPECT_EQ(logged("POST /reward"), 2u);
+}
+
+// A turn played while the server takes none is kept; killed before each save of the run that
+// sends it (each rename in turn), the next run sends it again: the server has it once.
+TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillStops) {
+  ASSERT_EQ(device('A', "blitz-register.txt").exitCode, 0);
+  const std::string other = post("/registration?mac=other");
+  const std::string secureId = other.substr(other.find(":\"") + 2, 32);
+  ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[]})").find("\"id\":1"),
+            std::string::npos);
+  post("/admin/fault?path=/gameturn&status=503&count=1000");
+  const RoadRun offline = device('A', "blitz-offline-turn.txt");
+  ASSERT_EQ(offline.exitCode, 0) << offline.errors;
+  EXPECT_NE(std::find(offline.lines.begin(), offline.lines.end(), "blitz queue 1 0"), offline.lines.end());
+  server.stop();
+  copyFolder(dir.file("data"), dir.file("data-played"));
+  copyFolder(serverData.path(), dir.file("server-played"));
+
+  bool finished = false;
+  for (int rename = 1; rename <= 60 && !finished; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    copyFolder(dir.file("data-played"), dir.file("data"));
+    copyFolder(dir.file("server-played"), serverData.path());
+    ASSERT_TRUE(server.restart());
+    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
+    const RoadRun killed = device('A', "blitz-resend.txt");
+    unsetenv("LD_PRELOAD");
+    unsetenv("KREL2_KILL_AT_RENAME");
+    finished = killed.exitCode == 0;
+    if (!finished) {
+      const RoadRun again = device('A', "blitz-resend.txt", {"--dump-blitz"});
+      ASSERT_EQ(again.exitCode, 0) << again.errors;
+      for (const std::string& line : again.lines) EXPECT_NE(line.rfind("turn to send", 0), 0u) << line;
+    }
+    // The log starts with each restart: one turn taken, any other refused.
+    size_t taken = 0;
+    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    std::istringstream lines(log ? log->body : "");
+    for (std::string line; std::getline(lines, line);) {
+      taken += line.rfind("POST /gameturn", 0) == 0 && line.find(" 200 ") != std::string::npos;
+    }
+    EXPECT_EQ(taken, 1u);
+    const std::string matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches")->body;
+    EXPECT_NE(matches.find("\"blitzScore\":1200"), std::string::npos) << matches;
+    server.stop();
+  }
+  EXPECT_TRUE(finished) << "a run went through without a kill";
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "tools/server/GameServer.h"
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const char* const kGamePaths[] = {"/registration", "/background", "/invitation", "/gameturn",
+                                  "/reward",       "/reject",     "/profile"};
+
+int64_t number(const httplib::Request& request, const std::string& key, int64_t fallback) {
+  if (!request.has_param(key)) return fallback;
+  const std::string text = request.get_param_value(key);
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("-0123456789") != std::string::npos) return fallback;
+  return std::stoll(text);
+}
+
+std::string compact(const Json::Value& value) {
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, value);
+}
+
+bool parse(const std::string& text, Json::Value& out) {
+  Json::CharReaderBuilder reader;
+  std::string errors;
+  std::istringstream stream(text);
+  return Json::parseFromStream(reader, stream, &out, &errors);
+}
+
+std::string escapeNewlines(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
+}  // namespace
+
+GameServer::GameServer(const Options& options)
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_) {
+  http_.set_keep_alive_max_count(1);
+  for (const char* path : kGamePaths) addGameRoute(path);
+  http_.Get("/config-server/xml-config",
+            [this](const httplib::Request& request, httplib::Response& response) { serveConfig(request, response); });
+  if (options_.admin) addAdminRoutes();
+}
+
+int GameServer::bind(int port) {
+  if (port == 0) return http_.bind_to_any_port("127.0.0.1");
+  return http_.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+int64_t GameServer::clock() const {
+  if (options_.now >= 0) return options_.now;
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void GameServer::log(const httplib::Request& request, int status) {
+  std::string target = request.path;
+  // The query exactly as sent, not as decoded.
+  const auto mark = request.target.find('?');
+  if (mark != std::string::npos) target += request.target.substr(mark);
+  log_.push_back(request.method + " " + target + " " + std::to_string(status) + " " + escapeNewlines(request.body));
+}
+
+GameServer::Fault GameServer::takeFault(const std::string& path) {
+  auto found = faults_.find(path);
+  if (found == faults_.end() || found->second.count <= 0) return Fault();
+  Fault fault = found->second;
+  if (--found->second.count == 0) faults_.erase(found);
+  return fault;
+}
+
+GameRules::Answer GameServer::answer(const std::string& path, const httplib::Request& request) {
+  rules_.now = clock();
+  if (path == "/registration") return rules_.registration(request.get_param_value("mac"));
+  const int64_t caller = rules_.identify(request.get_param_value("secure_id"), request.get_param_value("mac"));
+  GameRules::Answer refused;
+  if (caller < 0) {
+    refused.status = 403;
+    refused.body["error"] = "unknown account";
+    return refused;
+  }
+  Json::Value body;
+  // Anything but a JSON object reads as no body.
+  if (request.body.empty() || !parse(request.body, body) || !body.isObject()) body = Json::Value(Json::objectValue);
+  const int64_t gameId = number(request, "gameid", -1);
+  if (path == "/background") return rules_.background(caller);
+  if (path == "/invitation") return rules_.invitation(caller, number(request, "player_id", -1), body["levels"]);
+  if (path == "/gameturn") return rules_.gameTurn(caller, gameId, body["turndata"]);
+  if (path == "/reward") return rules_.reward(caller, gameId);
+  if (path == "/reject") return rules_.reject(caller, gameId);
+  return rules_.profile(caller, request.body.empty() || body.empty() ? Json::Value() : body);
+}
+
+void GameServer::addGameRoute(const std::string& path) {
+  http_.Post(path, [this, path](const httplib::Request& request, httplib::Response& response) {
+    Fault fault;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fault = takeFault(path);
+    }
+    if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fault.status != 0 && fault.body.empty()) {
+      response.status = fault.status;
+      response.set_content("{\"error\":\"fault\"}", "application/json");
+    } else if (!fault.body.empty()) {
+      response.status = fault.status != 0 ? fault.status : 200;
+      response.set_content(fault.body, "application/json");
+    } else {
+      GameRules::Answer result;
+      try {
+        result = answer(path, request);
+      } catch (const std::exception& error) {
+        result.status = 500;
+        result.body = Json::objectValue;
+        result.body["error"] = error.what();
+      }
+      Json::Value& game = result.body["game"];
+      if (game.isObject()) {
+        if (fault.gameField == "unknown-state") game["state"] = "PAUSED";
+        if (fault.gameField == "huge-id") game["id"] = Json::Int64(3000000000LL);
+        if (fault.gameField == "other-id") game["id"] = Json::Int64(game["id"].asInt64() + 1000);
+      } else {
+        result.body.removeMember("game");
+      }
+      response.status = result.status;
+      response.set_content(compact(result.body), "application/json");
+    }
+    log(request, response.status);
+  });
+}
+
+void GameServer::serveConfig(const httplib::Request& request, httplib::Response& response) {
+  std::ifstream file(options_.contentDir + "/xml-config.xml", std::ios::binary);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (options_.contentDir.empty() || !file) {
+    response.status = 404;
+  } else {
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (request.has_param("seq")) {
+      // The reply carries the sequence the game sent, in place of the file's own.
+      const std::string seq = "seq=\"" + request.get_param_value("seq") + "\"";
+      const std::regex existing("seq=\"[^\"]*\"");
+      if (std::regex_search(text, existing)) {
+        text = std::regex_replace(text, existing, seq, std::regex_constants::format_first_only);
+      } else {
+        text = std::regex_replace(text, std::regex("<response"), "<response " + seq,
+                                  std::regex_constants::format_first_only);
+      }
+    }
+    response.set_content(text, "application/xml");
+  }
+  log(request, response.status);
+}
+
+void GameServer::addAdminRoutes() {
+  http_.Get("/admin/log", [this](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string text;
+    for (const std::string& line : log_) text += line + "\n";
+    response.set_content(text, "text/plain");
+  });
+  http_.Get("/admin/matches", [this](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    response.set_content(compact(rules_.dump()), "application/json");
+  });
+  http_.Post("/admin/fault", [this](const httplib::Request& request, httplib::Response& response) {
+    Fault fault;
+    fault.count = static_cast<int>(number(request, "count", 1));
+    fault.status = static_cast<int>(number(request, "status", 0));
+    fault.delayMs = static_cast<int>(number(request, "delay", 0));
+    fault.body = request.body;
+    fault.gameField = request.get_param_value("game");
+    const std::string path = request.get_param_value("path");
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (path.empty() || fault.count < 0) {
+      response.status = 400;
+      return;
+    }
+    if (fault.count == 0) {
+      faults_.erase(path);
+    } else {
+      faults_[path] = fault;
+    }
+    response.set_content("ok\n", "text/plain");
+  });
+  http_.Post("/admin/reset", [this](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rules_.reset();
+    log_.clear();
+    faults_.clear();
+    response.set_content("ok\n", "text/plain");
+  });
+  http_.Post("/admin/clock", [this](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = number(request, "now", -1);
+    if (now < 0 || now >= (int64_t{1} << 31)) {
+      response.status = 400;
+      return;
+    }
+    options_.now = now;
+    response.set_content("ok\n", "text/plain");
+  });
+}

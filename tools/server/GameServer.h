@@ -1,0 +1,58 @@
+#pragma once
+
+#include <httplib.h>
+#include <json/json.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/server/Database.h"
+#include "tools/server/GameRules.h"
+
+// The HTTP side of the reference server: the game server's routes, the configuration file, and
+// with admin on the test routes (request log, faults, reset, clock).
+class GameServer {
+ public:
+  struct Options {
+    std::string dataDir;     // empty: the state lives in memory
+    std::string contentDir;  // files served as they are
+    int64_t now = -1;        // -1: the machine's clock
+    bool admin = false;
+  };
+
+  explicit GameServer(const Options& options);
+  // Binds 127.0.0.1 (port 0: any free one); the port, or -1.
+  int bind(int port);
+  void listen() { http_.listen_after_bind(); }
+  void stop() { http_.stop(); }
+
+ private:
+  // What the next requests of one path get instead of the normal answer.
+  struct Fault {
+    int count = 0;
+    int status = 0;         // answer this status, nothing done
+    int delayMs = 0;        // done, answered late
+    std::string body;       // answered with this body (status 200 unless given), nothing done
+    std::string gameField;  // done, then the reply's "game" altered: "unknown-state", "huge-id", "other-id"
+  };
+
+  void addGameRoute(const std::string& path);
+  void addAdminRoutes();
+  void serveConfig(const httplib::Request& request, httplib::Response& response);
+  GameRules::Answer answer(const std::string& path, const httplib::Request& request);
+  // The fault for this request, taken off its count; count 0 when none.
+  Fault takeFault(const std::string& path);
+  void log(const httplib::Request& request, int status);
+  int64_t clock() const;
+
+  Options options_;
+  Database db_;
+  GameRules rules_;
+  httplib::Server http_;
+  std::mutex mutex_;  // the rules, the log and the faults
+  std::vector<std::string> log_;
+  std::map<std::string, Fault> faults_;
+};
