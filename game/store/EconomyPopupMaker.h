@@ -16,11 +16,6 @@ class EconomyPopupMaker {
   // The chest's gift popup for a reward of the rewards table (its kind, amount and, for an
   // in-app item, its product key); not yet shown.
   virtual Popup* createChestGiftPopup(int32_t rewardType, int32_t amount, const char* product) = 0;
-  // The one-button message popup of a string-table entry, shown at once.
-  virtual void showMessage(int32_t stringEntry) = 0;
-  // The processing overlay over the current screen while a purchase runs; each hide matches a show.
-  virtual void showProcessing() = 0;
-  virtual void hideProcessing() = 0;
 
   // Not owned; null uninstalls.
   static void install(EconomyPopupMaker* maker);

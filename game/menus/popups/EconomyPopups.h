@@ -8,7 +8,4 @@ class EconomyPopups : public EconomyPopupMaker {
   static EconomyPopups& instance();
   void showThanks(PopupDelegate* closer) override;
   Popup* createChestGiftPopup(int32_t rewardType, int32_t amount, const char* product) override;
-  void showMessage(int32_t stringEntry) override;
-  void showProcessing() override;
-  void hideProcessing() override;
 };

@@ -288,8 +288,7 @@ TEST_F(GameControllerBlitzTest, TheResultsReplayCostsTheGameCostAndTwoEnergyOrAs
       EXPECT_EQ(level->popupInSlot(GameController::kBlitzResultSlot), nullptr);
     } else {
       EXPECT_EQ(placed(GameController::kBlitzResultSlot), result) << "the result stays for another try";
-      const std::vector<std::string>& calls = SeamLog::calls();
-      EXPECT_NE(std::find(calls.begin(), calls.end(), std::string(c.asked) + " create"), calls.end());
+      EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("popup shown ") + c.asked), lines.end());
     }
     frames(kSwitchFrames);
     for (int32_t slot : {8, 13}) level->getPopupLayer()->removeChildAt(slot);
@@ -367,11 +366,12 @@ TEST_F(GameControllerBlitzTest, TheTutorialRewardsRealMatchNeedsTwoEnergy) {
     settle();
     setCoinsAndEnergy(0, energy);
     SeamLog::clear();
+    lines.clear();
     const int32_t busy = Krel2ProcessingSupervisor::instance().count();
     reward->onButtonPressed(GameController::kBlitzRealMatchButton);
     const std::vector<std::string>& calls = SeamLog::calls();
     const bool asked = std::find(calls.begin(), calls.end(), "BlitzDataProvider startGame 77") != calls.end();
-    const bool energyPopup = std::find(calls.begin(), calls.end(), "OutOfEnergyPopup create") != calls.end();
+    const bool energyPopup = std::find(lines.begin(), lines.end(), "popup shown OutOfEnergyPopup") != lines.end();
     EXPECT_EQ(asked, energy == 2);
     EXPECT_EQ(energyPopup, energy == 1);
     // The stand-in server's refusal hides the busy overlay again.
