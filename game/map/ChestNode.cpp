@@ -64,7 +64,7 @@ void ChestNode::open() {
   const bool granted = Rewards::apply(reward, "map_chest");
   writeState(stateKey(), 3, true);
   if (granted) MapSeams::synchronizeCloud();
-  standin::Krel2Popup::createChestGiftPopup(reward.type, reward.amount, this);
+  standin::Krel2Popup::createChestGiftPopup(reward.type, reward.amount, reward.product, this);
   if (delegate_) delegate_->onChestRewardRecieved(this, reward);
 }
 

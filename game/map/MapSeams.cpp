@@ -4,7 +4,7 @@
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/store/GiftPopups.h"
+#include "game/store/EconomyPopupMaker.h"
 #include "game/store/ServiceStandIns.h"
 #include "game/media/SeamPopup.h"
 #include "game/ads/AnalyticsSupervisor.h"
@@ -104,11 +104,11 @@ Popup* Krel2Popup::createMessagePopup(int32_t textId, PopupDelegate* closer) {
                     factory() ? factory()->createMessagePopup(textId) : nullptr, closer);
 }
 
-Popup* Krel2Popup::createChestGiftPopup(int32_t rewardType, int32_t amount, PopupDelegate* closer) {
-  ChestGiftPopup* gift = ChestGiftPopup::create();
-  gift->initWithReward(rewardType, amount);
-  return notedPopup("ChestGift " + std::to_string(rewardType) + " " + std::to_string(amount), "ChestGiftPopup", gift,
-                    closer);
+Popup* Krel2Popup::createChestGiftPopup(int32_t rewardType, int32_t amount, const std::string& product,
+                                        PopupDelegate* closer) {
+  EconomyPopupMaker* maker = EconomyPopupMaker::installed();
+  return notedPopup("ChestGift " + std::to_string(rewardType) + " " + std::to_string(amount), "ChestGiftPopup",
+                    maker ? maker->createChestGiftPopup(rewardType, amount, product.c_str()) : nullptr, closer);
 }
 
 }  // namespace standin

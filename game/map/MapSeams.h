@@ -62,8 +62,9 @@ struct Krel2Popup {
   static Popup* createRewardReceivedPopup(int32_t energy, int32_t coins, PopupDelegate* closer);
   static Popup* createCartoonRewardPopup(int32_t energy, int32_t coins, PopupDelegate* closer);
   static Popup* createMessagePopup(int32_t textId, PopupDelegate* closer);
-  // The chest's gift popup showing the reward (type and amount).
-  static Popup* createChestGiftPopup(int32_t rewardType, int32_t amount, PopupDelegate* closer);
+  // The chest's gift popup showing the reward (type, amount and the in-app item's product).
+  static Popup* createChestGiftPopup(int32_t rewardType, int32_t amount, const std::string& product,
+                                     PopupDelegate* closer);
 };
 
 }  // namespace standin

@@ -14,6 +14,8 @@
 #include "game/play/GameHud.h"
 #include "game/play/PauseScreen.h"
 #include "game/play/ResultScreen.h"
+#include "game/menus/popups/OutOfEnergyPopup.h"
+#include "game/menus/popups/StorePopups.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/resources/XmlDomLoader.h"
 
@@ -239,10 +241,10 @@ class GameController : public LevelScreen,
   void onStorePopupOpenStore() override;
   void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
                             StoreHelper::SubCategoryType subCategory) override;
-  void onEnergyVideoPressed() override { onWatchAdForEnergy(); }
+  void onEnergyPopupVideo() override { onWatchAdForEnergy(); }
   // The cartoons are not offered during a level.
-  void onEnergyCartoonPressed() override {}
-  void onEnergyStorePressed(int32_t category, const std::string& from) override;
+  void onEnergyPopupCartoon() override {}
+  void onEnergyPopupOpenStore(StoreHelper::CategoryType category, const std::string& from) override;
   void onInAppStoreClosed(InAppStore* store) override;
 
   std::string currentMapName() override;

@@ -258,7 +258,9 @@ bool GameController::replayBlitzMatch() {
 }
 
 void GameController::showOutOfEnergyPopup() {
-  OutOfEnergyPopup* popup = OutOfEnergyPopup::create()->initWith(this, this);
+  OutOfEnergyPopup* popup = OutOfEnergyPopup::create()->init();
+  popup->energyDelegate = this;
+  popup->delegate = this;
   popup->showInCurrentView();
 }
 

@@ -3,6 +3,7 @@
 #include "game/level/model/GameState.h"
 #include "game/level/model/MapLoader.h"
 #include "game/menus/GameController.h"
+#include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressMap.h"
@@ -89,7 +90,7 @@ void GameController::giveHintGift() {
 }
 
 void GameController::showPowerGiftPopup(int32_t kind) {
-  placePopup(PowerGiftPopup::create()->initWithKind(kind), kPowerGiftSlot);
+  placePopup(PowerGiftPopup::create()->initWithType(kind), kPowerGiftSlot);
 }
 
 void GameController::onPowerUpUsed(int32_t type) {

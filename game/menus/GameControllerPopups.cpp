@@ -6,6 +6,7 @@
 #include "game/level/model/GameState.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/GameController.h"
+#include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -165,7 +166,7 @@ void GameController::onSalePopupOpenStore(SalePopup*, StoreHelper::CategoryType 
   openStore("game_salepopup", category, subCategory);
 }
 
-void GameController::onEnergyStorePressed(int32_t category, const std::string&) {
+void GameController::onEnergyPopupOpenStore(StoreHelper::CategoryType category, const std::string&) {
   openStore("game_energy", category, 0);
 }
 

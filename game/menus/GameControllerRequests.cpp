@@ -73,9 +73,7 @@ void GameController::runFrameRequests() {
     // The hint's explanation waits for the first frame of the replay it starts.
     if (kind == kHintKind && !justStarted) return;
     if (!popupInSlot(kPowerupSlot)) {
-      PowerupPopup* popup = PowerupPopup::create();
-      popup->setKind(kind);
-      placePopup(popup, kPowerupSlot);
+      placePopup(PowerupPopup::create()->initWithType(kind), kPowerupSlot);
     }
     powerUpPopupKind = 0;
     return;

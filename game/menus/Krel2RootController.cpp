@@ -1,5 +1,6 @@
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/popups/GameSeamLook.h"
+#include "game/menus/popups/EconomyPopups.h"
 #include "game/menus/popups/MapPopups.h"
 
 #include <functional>
@@ -172,6 +173,7 @@ Krel2RootController* Krel2RootController::init() {
   RoadProbe::install(&RootRoadProbe::instance());
   SeamLook::install(&GameSeamLook::instance());
   MapPopupFactory::install(&MapPopups::instance());
+  EconomyPopupMaker::install(&EconomyPopups::instance());
   loadStartupResources();
   InAppHelper::instance()->initPurchases();
   Preferences* store = prefs();

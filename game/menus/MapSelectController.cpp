@@ -298,7 +298,7 @@ bool MapSelectController::isHeroJumping() const {
 bool MapSelectController::canInteract() {
   return !isHeroJumping() && chompelController->isFinished() && !isTransitionInProgress() &&
          !activeChildView && !getChildWithName(QvString::createWithStdString(kStartHubName)) &&
-         !getChildWithName(QvString::createWithStdString(OutOfEnergyPopup::kName));
+         !getChildWithName(U"OutOfEnergyPopup"_qs);
 }
 
 void MapSelectController::onLevelChoose(LevelNode* node) {
@@ -445,7 +445,10 @@ void MapSelectController::onEnergyPressed(StatusBar*, EnergyIndicator*) {
 }
 
 void MapSelectController::showOutOfEnergyPopup(const char* from) {
-  OutOfEnergyPopup::create()->initWith(this, this)->showInCurrentView();
+  OutOfEnergyPopup* popup = OutOfEnergyPopup::create()->init();
+  popup->energyDelegate = this;
+  popup->delegate = this;
+  popup->showInCurrentView();
   logEventWith("MAP_ENERGYPOPUP_SHOWN", "from", QvString::createWithStdString(from));
 }
 
@@ -466,7 +469,7 @@ void MapSelectController::popupClosed(Popup* popup) {
     currentPopup = nullptr;
     chompelController->resume();
     if (QvString::equal(popup->name, U"facebook"_qs)) logEvent("CUSTOM_FACEBOOKPOPUP_CLOSED");
-  } else if (popup && QvString::equal(popup->name, QvString::createWithStdString(OutOfEnergyPopup::kName))) {
+  } else if (popup && QvString::equal(popup->name, U"OutOfEnergyPopup"_qs)) {
     logEvent("MAP_ENERGYPOPUP_CLOSED");
   } else if (popup && popup == missionGiftPopup) {
     afterMissionReward();
@@ -476,13 +479,13 @@ void MapSelectController::popupClosed(Popup* popup) {
 }
 
 
-void MapSelectController::onEnergyCartoonPressed() {
+void MapSelectController::onEnergyPopupCartoon() {
   QvDictionary* params = QvDictionary::create();
   params->setObjectForKey(QvNumber::numberWithUnsignedInt(1), U"pendingRewardEnergyCartoon"_qs);
   openCartoon(nullptr, params);
 }
 
-void MapSelectController::onEnergyStorePressed(int32_t category, const std::string& from) {
+void MapSelectController::onEnergyPopupOpenStore(StoreHelper::CategoryType category, const std::string& from) {
   openStore(from.c_str(), category);
 }
 

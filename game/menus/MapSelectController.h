@@ -14,6 +14,7 @@
 #include "game/play/BlueStartHub.h"
 #include "game/play/StatusBar.h"
 #include "game/social/SocialNetworkObservers.h"
+#include "game/menus/popups/OutOfEnergyPopup.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/ui/ButtonDelegate.h"
@@ -125,9 +126,9 @@ class MapSelectController : public Krel2View,
   void playOutro();
   void onMovieFinished() override;
 
-  void onEnergyVideoPressed() override;
-  void onEnergyCartoonPressed() override;
-  void onEnergyStorePressed(int32_t category, const std::string& from) override;
+  void onEnergyPopupVideo() override;
+  void onEnergyPopupCartoon() override;
+  void onEnergyPopupOpenStore(StoreHelper::CategoryType category, const std::string& from) override;
 
   void onSoloObjectPressed(SoloObject* object, int32_t kind) override;
 

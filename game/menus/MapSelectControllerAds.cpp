@@ -89,7 +89,7 @@ void MapSelectController::answerVideoOffer(int32_t button) {
   videoOfferPopup = nullptr;
 }
 
-void MapSelectController::onEnergyVideoPressed() {
+void MapSelectController::onEnergyPopupVideo() {
   ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
   if (presenter->isAnyAdAvailable()) {
     const int32_t kinds = presenter->availableAdKinds();

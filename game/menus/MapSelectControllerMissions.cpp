@@ -3,7 +3,7 @@
 #include "game/menus/MapSelectController.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressSeams.h"
-#include "game/store/GiftPopups.h"
+#include "game/menus/popups/GiftPopups.h"
 #include "qvframework/core/QvString.h"
 
 bool MapSelectController::showNextMissionReward() {
@@ -11,7 +11,8 @@ bool MapSelectController::showNextMissionReward() {
   for (Missions::MissionInstance& mission : Missions::Manager::instance().activeMissions) {
     if (!mission.completed || mission.rewarded) continue;
     const Rewards::Result reward = Missions::Manager::instance().collectReward(mission);
-    MissionGiftPopup* popup = MissionGiftPopup::create()->initWithReward(reward.type, reward.amount, mission.getDescription());
+    CommonGiftPopup* popup = MissionGiftPopup::create()->initWithRewardAndDescription(
+        reward.type, reward.amount, reward.product, QvString::createWithStdString(mission.getDescription()));
     popup->delegate = this;
     popup->showInCurrentView();
     missionGiftPopup = popup;

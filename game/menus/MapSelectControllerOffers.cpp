@@ -9,7 +9,7 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/GameStrings.h"
 #include "game/social/BlitzHelper.h"
-#include "game/store/GiftPopups.h"
+#include "game/menus/popups/GiftPopups.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
@@ -98,8 +98,8 @@ Popup* MapSelectController::chooseOffer() {
   }
   const double giftTime = prefs()->getDouble(PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP);
   if (!prefs()->getBool(PREFS_TARGETSALE_USER_GIVEUP_GIFT_COMPLETE) && giftTime != 0 && currentTimeSeconds() > giftTime) {
-    Popup* gift = CommonGiftPopup::create()->initWithText(gameString(kGiftText)->toStdString(),
-                                                          makeImageId(kStoreAtlas, kTeleportQuad), kGiftTeleports);
+    Popup* gift = CommonGiftPopup::create()->initWithTitleImageAmount(
+        gameString(kGiftText), Image::createWithResIDQuad(makeImageId(kStoreAtlas, kTeleportQuad)), kGiftTeleports);
     PurchaseHelper::increment(product("teleports"), kGiftTeleports, false);
     prefs()->setBool(true, PREFS_TARGETSALE_USER_GIVEUP_GIFT_COMPLETE, false);
     return gift;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/store/EconomyPopupMaker.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -179,7 +180,7 @@ bool StoreCustom::payAndActivate() {
   if (price < 0 || QvCoinsHelper::getCoins() < price) return false;
   QvCoinsHelper::consume(price, "customize");
   StoreCustomUtils::activateState(action);
-  ThanksPopup::create();
+  if (EconomyPopupMaker* popups = EconomyPopupMaker::installed()) popups->showThanks(nullptr);
   if (sale && !sale->wasBought()) sale->markBought();
   owned = true;
   active = true;

@@ -19,36 +19,6 @@ std::string joined(int32_t a, int32_t b, int32_t c) {
 
 }  // namespace
 
-OutOfEnergyPopup* OutOfEnergyPopup::initWith(PopupDelegate* closer, EnergyPopupDelegate* energy) {
-  delegate = closer;
-  energyDelegate = energy;
-  return this;
-}
-
-void OutOfEnergyPopup::onButtonPressed(int32_t buttonId) {
-  if (buttonId == 0 || !energyDelegate) {
-    NamedSeamPopup::onButtonPressed(buttonId);
-    return;
-  }
-  SeamLog::record(kName, "button " + std::to_string(buttonId));
-  switch (buttonId) {
-    case kButtonVideo:
-      SeamLog::record(kName, "no video");
-      break;
-    case kButtonCartoon:
-      energyDelegate->onEnergyCartoonPressed();
-      break;
-    case kButtonHalfRefill:
-      energyDelegate->onEnergyStorePressed(StoreHelper::kCategoryMain, "map_energypopup_half");
-      break;
-    case kButtonFullRefill:
-      energyDelegate->onEnergyStorePressed(StoreHelper::kCategoryCoins, "map_energypopup_full");
-      break;
-    default:
-      break;
-  }
-}
-
 StoreViewController* StoreViewController::initWithParent(View* parent, const std::string& from,
                                                          StoreHelper::CategoryType category,
                                                          StoreHelper::SubCategoryType subCategory) {
@@ -76,28 +46,6 @@ bool InAppStore::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   markForRemoval();
   if (delegate) delegate->onInAppStoreClosed(this);
   return true;
-}
-
-void PowerupPopup::setKind(int32_t kind) { SeamLog::record(kName, "setKind " + std::to_string(kind)); }
-
-PowerGiftPopup* PowerGiftPopup::initWithKind(int32_t kind) {
-  kind_ = kind;
-  SeamLog::record(kName, "initWithKind " + std::to_string(kind));
-  return this;
-}
-
-StorePopup* StorePopup::initWithDelegate(StorePopupDelegate* storePopupDelegate) {
-  storeDelegate = storePopupDelegate;
-  return this;
-}
-
-void StorePopup::onButtonPressed(int32_t buttonId) {
-  if (buttonId == kButtonOpenStore && storeDelegate) {
-    SeamLog::record(kName, "button " + std::to_string(buttonId));
-    storeDelegate->onStorePopupOpenStore();
-    return;
-  }
-  NamedSeamPopup::onButtonPressed(buttonId);
 }
 
 RoyalBundleElement* RoyalBundleElement::create() { return qvAutorelease(new RoyalBundleElement()); }

@@ -15,29 +15,6 @@
 // item changes hands here.
 
 
-// What the out-of-energy popup asks of the screen that opened it.
-class EnergyPopupDelegate {
- public:
-  virtual ~EnergyPopupDelegate() = default;
-  virtual void onEnergyVideoPressed() = 0;
-  virtual void onEnergyCartoonPressed() = 0;
-  virtual void onEnergyStorePressed(int32_t category, const std::string& from) = 0;
-};
-
-// The out-of-energy popup, named "OutOfEnergyPopup". No ad can be shown and the coins are not
-// spent here: the video button records that no video is there, the refill buttons send the
-// player to the store as when the coins do not suffice.
-class OutOfEnergyPopup : public NamedSeamPopup<OutOfEnergyPopup> {
- public:
-  static constexpr const char* kName = "OutOfEnergyPopup";
-  enum ButtonId : int32_t { kButtonVideo = 1, kButtonCartoon = 2, kButtonHalfRefill = 3, kButtonFullRefill = 4 };
-
-  OutOfEnergyPopup* initWith(PopupDelegate* closer, EnergyPopupDelegate* energyDelegate);
-  void onButtonPressed(int32_t buttonId) override;
-
-  EnergyPopupDelegate* energyDelegate = nullptr;  // not retained
-};
-
 // The in-app store screen, opened as a child view on a category.
 class StoreViewController : public NamedSeamView<StoreViewController> {
  public:
@@ -86,40 +63,6 @@ class SalePopup : public NamedSeamPopup<SalePopup> {
   SalePopupDelegate* saleDelegate = nullptr;  // not retained
 };
 
-// Explains a power-up (kinds 1 to 5).
-class PowerupPopup : public NamedSeamPopup<PowerupPopup> {
- public:
-  static constexpr const char* kName = "PowerupPopup";
-  void setKind(int32_t kind);
-};
-
-class PowerGiftPopup : public NamedSeamPopup<PowerGiftPopup> {
- public:
-  static constexpr const char* kName = "PowerGiftPopup";
-  PowerGiftPopup* initWithKind(int32_t kind);
-  int32_t getPowerupType() const { return kind_; }
-
- private:
-  int32_t kind_ = 0;
-};
-
-class StorePopupDelegate {
- public:
-  virtual ~StorePopupDelegate() = default;
-  virtual void onStorePopupOpenStore() = 0;
-};
-
-// The not-enough-coins popup; its button (1) opens the store through its delegate.
-class StorePopup : public NamedSeamPopup<StorePopup> {
- public:
-  static constexpr const char* kName = "StorePopup";
-  static constexpr int32_t kButtonOpenStore = 1;
-  StorePopup* initWithDelegate(StorePopupDelegate* delegate);
-  void onButtonPressed(int32_t buttonId) override;
-
-  StorePopupDelegate* storeDelegate = nullptr;  // not retained
-};
-
 // The sale popups of the store's offers, opened from a source (0: the debug screen); the power-up
 // sale names its power-up kind. Built, each disarms its own offer (Self::disarm), so the map
 // makes every offer once.
@@ -163,12 +106,6 @@ class HatSalePopup : public SaleOfferPopup<HatSalePopup> {
  public:
   static constexpr const char* kName = "HatSalePopup";
   static void disarm(int32_t kind);
-};
-
-// The thank-you popup after a purchase.
-class ThanksPopup : public NamedSeamPopup<ThanksPopup> {
- public:
-  static constexpr const char* kName = "ThanksPopup";
 };
 
 // The bundle offer popup.

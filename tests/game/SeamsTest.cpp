@@ -14,7 +14,6 @@
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialNetworkObservers.h"
-#include "game/store/GiftPopups.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreSeams.h"
 #include "game/ads/MainAdSystem.h"
@@ -45,43 +44,6 @@ class SeamsTest : public EngineTest {
   std::vector<std::string> traced;
 };
 
-// What a screen hears from the store's popups.
-struct StoreOpener : EnergyPopupDelegate, StorePopupDelegate, PopupDelegate {
-  void onEnergyVideoPressed() override { heard.push_back("video"); }
-  void onEnergyCartoonPressed() override { heard.push_back("cartoon"); }
-  void onEnergyStorePressed(int32_t category, const std::string& from) override {
-    heard.push_back("store " + std::to_string(category) + " " + from);
-  }
-  void onStorePopupOpenStore() override { heard.push_back("coins store"); }
-  void popupClosed(Popup*) override {}
-  void popupClosePressed(Popup* popup) override { heard.push_back("close " + popup->roadName()); }
-  void popupCustomButtonPressed(Popup*, int32_t id) override { heard.push_back("custom " + std::to_string(id)); }
-  std::vector<std::string> heard;
-};
-
-TEST_F(SeamsTest, OutOfEnergyPopupRoutesItsButtonsWithoutAnAdOrCoins) {
-  struct Case {
-    int32_t button;
-    std::vector<std::string> heard;
-  };
-  const Case cases[] = {
-      {OutOfEnergyPopup::kButtonVideo, {}},  // no video can be shown: nothing asked of the screen
-      {OutOfEnergyPopup::kButtonCartoon, {"cartoon"}},
-      {OutOfEnergyPopup::kButtonHalfRefill, {"store 5 map_energypopup_half"}},
-      {OutOfEnergyPopup::kButtonFullRefill, {"store 0 map_energypopup_full"}},
-      {0, {"close OutOfEnergyPopup"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    StoreOpener opener;
-    OutOfEnergyPopup* popup = OutOfEnergyPopup::create()->initWith(&opener, &opener);
-    popup->onButtonPressed(c.button);
-    EXPECT_EQ(opener.heard, c.heard);
-    EXPECT_EQ(popup->roadName(), "OutOfEnergyPopup");
-  }
-  EXPECT_THAT(SeamLog::calls(), Contains("OutOfEnergyPopup no video"));
-}
-
 TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
   View* map = View::create();
   StoreViewController* store =
@@ -110,23 +72,10 @@ TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
 }
 
 TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
-  StoreOpener opener;
-  StorePopup* coins = StorePopup::create()->initWithDelegate(&opener);
-  coins->onButtonPressed(StorePopup::kButtonOpenStore);
-  EXPECT_THAT(opener.heard, ElementsAre("coins store"));
-  EXPECT_EQ(PowerGiftPopup::create()->initWithKind(3)->getPowerupType(), 3);
-  ChestGiftPopup* chest = ChestGiftPopup::create();
-  chest->initWithReward(1, 40);
-  EXPECT_EQ(chest->roadName(), "ChestGiftPopup");
-  MissionGiftPopup::create()->initWithReward(5, 100);
   EXPECT_EQ(StoreSales::instance()->findRunningSaleFor(U"coins1"_qs), nullptr);
   EXPECT_EQ(SalePopup::create()->roadName(), "SalePopup");
   EXPECT_FALSE(RoyalBundleElement::isBought());
-  EXPECT_THAT(SeamLog::calls(),
-              ElementsAre("StorePopup create", "StorePopup button 1", "PowerGiftPopup create", "PowerGiftPopup initWithKind 3",
-                          "ChestGiftPopup create", "ChestGiftPopup initWithReward 1 40",
-                          "MissionGiftPopup create", "MissionGiftPopup initWithReward 5 100",
-                          "SalePopup create"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("SalePopup create"));
 }
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {

@@ -81,6 +81,17 @@ TEST_F(RoadTest, TheMapPastTheFirstLevelsAnswersEveryTap) {
   EXPECT_EQ(saved().getInt32("MAP_GATES_STATE_1"), 2) << "the gate is open";
 }
 
+// Out of energy on the map with 600 coins: the energy pill's popup sells the full refill for 500,
+// the thanks play and the popup leaves with them; the coins and the energy are saved.
+TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {
+  const RoadRun road = walk("map-energy.txt", {"--with-prefs", kRoadDir + "/map-energy-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("map-energy-trace.txt")), "") << road.errors;
+  const Platform::UserDefaults state = saved();
+  EXPECT_EQ(state.getInt32("ENERGY_CURRENT"), state.getInt32("ENERGY_MAX_POOL"));
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 100);
+}
+
 // Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
 // the result screen, before the map: the win was saved with the intro taken as seen, and the next
 // launch lands on the menu.

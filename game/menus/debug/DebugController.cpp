@@ -14,7 +14,10 @@
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/SocialNetworkObservers.h"
 #include "game/social/SocialSeams.h"
-#include "game/store/GiftPopups.h"
+#include "game/menus/popups/GiftPopups.h"
+#include "game/menus/popups/OutOfEnergyPopup.h"
+#include "game/menus/popups/StorePopups.h"
+#include "game/menus/popups/ThanksPopup.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/MediaServices.h"
@@ -127,7 +130,7 @@ Popup* buildAction(int32_t index) {
     case 8: return Krel2Popup::createForceUpdatePopup();
     case 9: case 10: case 11: case 12: {
       constexpr int32_t kinds[] = {3, 2, 5, 4};
-      return PowerGiftPopup::create()->initWithKind(kinds[index - 9]);
+      return PowerGiftPopup::create()->initWithType(kinds[index - 9]);
     }
     case 13:
       ReviewRequest::show(gameString(84), gameString(85), gameString(86), gameString(87), gameString(88), [] {});
@@ -137,12 +140,10 @@ Popup* buildAction(int32_t index) {
     case 16: case 17: case 18: case 19: return PowerupSalePopup::create()->initWith(0, index - 14);
     case 20: return HatSalePopup::create()->initWith(0);
     case 21: return Krel2Popup::createFacebookConnectPopup(nullptr);
-    case 22: return OutOfEnergyPopup::create()->initWith(closer, nullptr);
+    case 22: return OutOfEnergyPopup::create()->init();
     case 23: {
       const Rewards::Result reward = randomChestReward();
-      ChestGiftPopup* popup = ChestGiftPopup::create();
-      popup->initWithReward(reward.type, reward.amount);
-      return popup;
+      return ChestGiftPopup::create()->initWithReward(reward.type, reward.amount, reward.product);
     }
     case 24: return flip(toggles.rewardReceived) ? Krel2Popup::createRewardReceivedPopup(amount, 0, closer)
                                                  : Krel2Popup::createRewardReceivedPopup(0, amount, closer);
@@ -157,7 +158,7 @@ Popup* buildAction(int32_t index) {
                                           : Krel2Popup::createAdsGiftPopup(0, amount, closer);
     case 31:
       playSound(kRewardSound);
-      return ThanksPopup::create();
+      return ThanksPopup::create()->init();
     case 32: return StorePopup::create()->initWithDelegate(nullptr);
     case 34: return Krel2Popup::createDebugPopup();
     case 35: return Krel2Popup::createLevelPopup6(closer);
@@ -179,7 +180,8 @@ Popup* buildAction(int32_t index) {
     case 47: return nextMessage();
     case 48: {
       const Rewards::Result reward = randomChestReward();
-      return MissionGiftPopup::create()->initWithReward(reward.type, reward.amount, "Cut 100 ropes in 10 minutes");
+      return MissionGiftPopup::create()->initWithRewardAndDescription(reward.type, reward.amount, reward.product,
+                                                                      U"Cut 100 ropes in 10 minutes"_qs);
     }
     case 49:
       toggles.promoConfirmType = toggles.promoConfirmType == 1 ? 2 : 1;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/play/UIFactory.h"
+#include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupWidgets.h"
 #include "game/resources/GameStrings.h"
@@ -143,18 +144,17 @@ Krel2Popup* Krel2Popup::createVideoOfferPopup(int32_t energy, int32_t coins, Pop
       delegate);
 }
 
-// The gift after a completed video until the store's gift popup exists: the amount given with
-// its icon, and an OK that closes.
 Krel2Popup* Krel2Popup::createAdsGiftPopup(int32_t energy, int32_t coins, PopupDelegate* delegate) {
+  return withDelegate(AdsGiftPopup::create()->initWithEnergyOrCoins(energy, coins), delegate);
+}
+
+// The amount given with its icon, and an OK that closes.
+Krel2Popup* Krel2Popup::createRewardReceivedPopup(int32_t energy, int32_t coins, PopupDelegate* delegate) {
   const bool givesCoins = coins != 0;
   QvString* amount = QvString::createWithStdString("+" + std::to_string(givesCoins ? coins : energy) + " [i:0]");
   Image* icon = Image::createWithResIDQuad(givesCoins ? kCoinIcon : kEnergyIcon);
   RichText* text = fittingText(amount, kBigFont, kBigFont, usableWidth(), kRewardTextHeight, 0.6f, 1, {icon});
   return withDelegate(framed(text, shortButton(kOk, kCloseButtonId), true), delegate);
-}
-
-Krel2Popup* Krel2Popup::createRewardReceivedPopup(int32_t energy, int32_t coins, PopupDelegate* delegate) {
-  return createAdsGiftPopup(energy, coins, delegate);
 }
 
 Krel2Popup* Krel2Popup::createBlitzUnavailablePopup() {

@@ -74,6 +74,7 @@ struct Expected {
   const char* name;             // the popup's name (kPopup, kSeamPopup)
   std::vector<int32_t> buttons;  // a ready-made popup's button ids
   const char* seamCall;         // a stand-in's recorded init, or null
+  int32_t press = -1;           // the button pressed to close it; -1: the last of its buttons
 };
 
 // First presses, from a fresh start of the toggles.
@@ -88,10 +89,10 @@ const std::vector<Expected>& expectations() {
       {6, kPopup, "Krel2Popup", {1, 2}, nullptr},
       {7, kPopup, "Krel2Popup", {0, 1}, nullptr},
       {8, kPopup, "Krel2Popup", {1}, nullptr},
-      {9, kSeamPopup, "PowerGiftPopup", {}, "PowerGiftPopup initWithKind 3"},
-      {10, kSeamPopup, "PowerGiftPopup", {}, "PowerGiftPopup initWithKind 2"},
-      {11, kSeamPopup, "PowerGiftPopup", {}, "PowerGiftPopup initWithKind 5"},
-      {12, kSeamPopup, "PowerGiftPopup", {}, "PowerGiftPopup initWithKind 4"},
+      {9, kPopup, "PowerGiftPopup", {0, 1}, nullptr},
+      {10, kPopup, "PowerGiftPopup", {0, 1}, nullptr},
+      {11, kPopup, "PowerGiftPopup", {0, 1}, nullptr},
+      {12, kPopup, "PowerGiftPopup", {0, 1}, nullptr},
       {13, kAlert, "", {}, "ReviewRequest show"},
       {14, kSeamPopup, "FingertraceSalePopup", {}, "FingertraceSalePopup initWith 0"},
       {15, kSeamPopup, "CoinsSalePopup", {}, "CoinsSalePopup initWith 0"},
@@ -101,17 +102,17 @@ const std::vector<Expected>& expectations() {
       {19, kSeamPopup, "PowerupSalePopup", {}, "PowerupSalePopup initWith 0 5"},
       {20, kSeamPopup, "HatSalePopup", {}, "HatSalePopup initWith 0"},
       {21, kPopup, "facebook", {0, 1}, nullptr},
-      {22, kSeamPopup, "OutOfEnergyPopup", {}, nullptr},
-      {23, kSeamPopup, "ChestGiftPopup", {}, nullptr},
+      {22, kPopup, "OutOfEnergyPopup", {0, 1, 4}, nullptr, 0},  // no coins, no screen: the close button,
+      {23, kPopup, "ChestGiftPopup", {0}, nullptr},
       {24, kPopup, "Krel2Popup", {0}, nullptr},
       {25, kPopup, "Krel2Popup", {1, 2}, nullptr},
       {26, kPopup, "Krel2Popup", {0, 2}, nullptr},
       {27, kPopup, "Krel2Popup", {0}, nullptr},
       {28, kPopup, "Krel2Popup", {0}, nullptr},
       {29, kPopup, "Krel2Popup", {1, 3}, nullptr},
-      {30, kPopup, "Krel2Popup", {0}, nullptr},
-      {31, kSeamPopup, "ThanksPopup", {}, nullptr},
-      {32, kSeamPopup, "StorePopup", {}, nullptr},
+      {30, kPopup, "AdsGiftPopup", {0}, nullptr},
+      {31, kPopup, "ThanksPopup", {}, nullptr},  // takes no button: it ends with its animation,
+      {32, kPopup, "StorePopup", {0, 1}, nullptr},
       {33, kNothing, "", {}, nullptr},
       {34, kPopup, "Krel2Popup", {0}, nullptr},
       {35, kPopup, "Krel2Popup", {1}, nullptr},
@@ -127,7 +128,7 @@ const std::vector<Expected>& expectations() {
       {45, kPopup, "blitzHat", {0, 1}, nullptr},
       {46, kPopup, "Krel2Popup", {0}, nullptr},
       {47, kPopup, "Krel2Popup", {0, 1}, nullptr},  // step 1: string 290 with a close button
-      {48, kSeamPopup, "MissionGiftPopup", {}, nullptr},
+      {48, kPopup, "MissionGiftPopup", {0}, nullptr},
       {49, kSeamPopup, "PromoConfirmPopup", {}, "PromoConfirmPopup initWithType 1"},
       {50, kSeamPopup, "PromoFinalPopup", {}, nullptr},
       {51, kSeamPopup, "PromoNotifyMePopup", {}, nullptr},
@@ -157,13 +158,15 @@ TEST_F(DebugControllerTest, EveryActionShowsItsPopupAndTheCloserClosesIt) {
       continue;
     }
     ASSERT_NE(popup, nullptr);
+    QvRef<Popup> keep(popup);  // a popup that ends by itself may be gone from the screen
     EXPECT_EQ(popup->roadName(), e.name);
     if (e.kind == kPopup) {
       EXPECT_EQ(buttonsOf(popup), e.buttons);
     }
     EXPECT_EQ(popup->delegate, e.index == 47 ? nullptr : &PopupCloser::instance());
     frames(60);  // shown: popups take no button while they fly in
-    popup->onButtonPressed(e.index == 47 ? 0 : (e.buttons.empty() ? 1 : e.buttons.back()));
+    const int32_t press = e.press >= 0 ? e.press : e.buttons.empty() ? 1 : e.buttons.back();
+    popup->onButtonPressed(e.index == 47 ? 0 : press);
     frames(60);
     EXPECT_THAT(popups, ElementsAre("popup shown " + std::string(e.name), ::testing::StartsWith("popup closed " + std::string(e.name))));
   }

@@ -165,9 +165,9 @@ TEST_F(GameControllerAdsTest, TheEnergyPopupsAdButtonPaysEnergyForAnAvailableAd)
     lines.clear();
     EnergyPopupDelegate* asked = level;
     if (c.cartoon) {
-      asked->onEnergyCartoonPressed();
+      asked->onEnergyPopupCartoon();
     } else {
-      asked->onEnergyVideoPressed();
+      asked->onEnergyPopupVideo();
     }
     EXPECT_EQ(EnergyHelper::getCurrent() - energy, c.paid);
     EXPECT_EQ(linesOf({"ad energy"}).size(), c.paid > 0 ? 1u : 0u);

@@ -301,8 +301,7 @@ TEST_F(GameControllerBlitzTest, TheResultsReplayCostsTheGameCostAndTwoEnergyOrAs
       EXPECT_EQ(level->popupInSlot(GameController::kBlitzResultSlot), nullptr);
     } else {
       EXPECT_EQ(placed(GameController::kBlitzResultSlot), result) << "the result stays for another try";
-      const std::vector<std::string>& calls = SeamLog::calls();
-      EXPECT_NE(std::find(calls.begin(), calls.end(), std::string(c.asked) + " create"), calls.end());
+      EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("popup shown ") + c.asked), lines.end());
     }
     frames(kSwitchFrames);
     for (int32_t slot : {8, 13}) level->getPopupLayer()->removeChildAt(slot);
@@ -385,10 +384,9 @@ TEST_F(GameControllerBlitzTest, TheTutorialRewardsRealMatchNeedsTwoEnergy) {
     lines.clear();
     const int32_t busy = Krel2ProcessingSupervisor::instance().count();
     reward->onButtonPressed(GameController::kBlitzRealMatchButton);
-    const std::vector<std::string> calls = SeamLog::calls();
     const bool asked = requested("/invitation");
     settleWithReplies();
-    const bool energyPopup = std::find(calls.begin(), calls.end(), "OutOfEnergyPopup create") != calls.end();
+    const bool energyPopup = std::find(lines.begin(), lines.end(), "popup shown OutOfEnergyPopup") != lines.end();
     EXPECT_EQ(asked, energy == 2);
     EXPECT_EQ(energyPopup, energy == 1);
     // The failed invitation (no server) hides the busy overlay again.

@@ -11,6 +11,8 @@
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/popups/CharacterIntroPopup.h"
+#include "game/menus/popups/GiftPopups.h"
+#include "game/menus/popups/StorePopups.h"
 #include "game/progress/ProgressMap.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
@@ -75,6 +77,17 @@ class GameControllerRequestsTest : public GameControllerTest {
   Kind* inSlot(int32_t slot) const {
     return dynamic_cast<Kind*>(level->popupInSlot(slot));
   }
+  // What the store's stand-ins recorded and the power-up popups in their places.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> calls = SeamLog::calls();
+    if (auto* popup = inSlot<PowerupPopup>(GameController::kPowerupSlot)) {
+      calls.push_back("PowerupPopup kind " + std::to_string(popup->kind));
+    }
+    if (auto* gift = inSlot<PowerGiftPopup>(GameController::kPowerGiftSlot)) {
+      calls.push_back("PowerGiftPopup kind " + std::to_string(gift->getPowerupType()));
+    }
+    return calls;
+  }
   // Back to a bare running level between the cases of a table.
   void closePopups() {
     for (int32_t slot = 0; slot < 16; ++slot) {
@@ -100,14 +113,14 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
          c->onCharacterPreview(preview(U"spider"));
          a.requestPowerUpPopup(GameState::kBalloons);
        },
-       "", "PowerupPopup setKind 2"},
+       "", "PowerupPopup kind 2"},
       {"the store waits behind a power-up popup",
        [](GameControllerRequestsAccess& a, GameController*) {
          a.requestPowerUpPopup(GameState::kBomb);
          a.requestStore();
          a.markJustStarted();
        },
-       "PowerupPopup setKind 5", ""},
+       "PowerupPopup kind 5", ""},
       {"the store opens on the first frame of an attempt",
        [](GameControllerRequestsAccess& a, GameController*) {
          a.requestStore();
@@ -119,7 +132,7 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
       {"the hint's explanation waits for a start",
        [](GameControllerRequestsAccess& a, GameController*) { a.requestPowerUpPopup(GameState::kHint); }, "", ""},
       {"the hint gift does not wait for a start",
-       [](GameControllerRequestsAccess& a, GameController*) { a.requestHintGift(); }, "PowerGiftPopup initWithKind 3",
+       [](GameControllerRequestsAccess& a, GameController*) { a.requestHintGift(); }, "PowerGiftPopup kind 3",
        ""},
       {"the gift waits behind the store",
        [](GameControllerRequestsAccess& a, GameController*) {
@@ -127,7 +140,7 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
          a.requestStore();
          a.markJustStarted();
        },
-       "StoreViewController open game_replay_hint 3 0", "PowerGiftPopup initWithKind 3"},
+       "StoreViewController open game_replay_hint 3 0", "PowerGiftPopup kind 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,10 +148,15 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
     c.set(a, level);
     SeamLog::clear();
     frames(1);
-    const std::vector<std::string> first = SeamLog::calls();
+    const std::vector<std::string> first = shown();
     SeamLog::clear();
     frames(1);
-    const std::vector<std::string> second = SeamLog::calls();
+    std::vector<std::string> second = shown();
+    second.erase(std::remove_if(second.begin(), second.end(),
+                                [&first](const std::string& call) {
+                                  return std::find(first.begin(), first.end(), call) != first.end();
+                                }),
+                 second.end());
     const auto has = [](const std::vector<std::string>& calls, const char* call) {
       return std::find(calls.begin(), calls.end(), call) != calls.end();
     };
@@ -365,7 +383,7 @@ TEST_F(GameControllerRequestsTest, EveryStoreDoorNamesItselfToTheStore) {
       {[](GameController* c) { c->onGameHudEvent(GameHud::kBombsNoStock); }, "game_hud_bomb 2 3"},
       {[](GameController* c) { c->onPauseScreenEvent(PauseScreen::kStore); }, "pause_button_shop 5 0"},
       {[](GameController* c) { c->onStorePopupOpenStore(); }, "game_replay_hint 0 0"},
-      {[](GameController* c) { c->onEnergyStorePressed(4, "x"); }, "game_energy 4 0"},
+      {[](GameController* c) { c->onEnergyPopupOpenStore(StoreHelper::kCategoryCustomization, "x"); }, "game_energy 4 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.opened);

@@ -424,7 +424,7 @@ TEST_F(MapSelectControllerTest, ACartoonWatchedFromTheMapIsPaidOnceOnTheWayBack)
   // a screen is not reached or no video plays.
   auto watchAndComeBack = [&](CartoonNode* from) {
     if (from) map()->onCartoonWatchPressed(from);
-    else map()->onEnergyCartoonPressed();
+    else map()->onEnergyPopupCartoon();
     for (int i = 0; i < 600 && activeScreen() != kCartoonsScreen; ++i) frames(1);
     auto* cartoons = dynamic_cast<CartoonsController*>(root()->getChildView(kCartoonsScreen));
     if (activeScreen() != kCartoonsScreen || !cartoons) return false;
@@ -794,8 +794,8 @@ TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissions
     gifts.push_back(SeamLog::calls().empty() ? "" : SeamLog::calls().back());
     popup->hide();
   }
-  EXPECT_THAT(gifts, ElementsAre("MissionGiftPopup initWithReward 0 0 first", "MissionGiftPopup initWithReward 0 0 second",
-                                 "MissionGiftPopup initWithReward 0 0 third"));
+  EXPECT_THAT(gifts, ElementsAre("Missions::Manager collectReward first", "Missions::Manager collectReward second",
+                                 "Missions::Manager collectReward third"));
   auto* list2 = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionPopup"_qs));
   ASSERT_NE(list2, nullptr) << "the missions list follows the last gift";
   list2->hide();
@@ -919,10 +919,10 @@ TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEn
   presenter->adKinds = 2;
   EnergyHelper::spend(10);
   const int32_t energy = EnergyHelper::getCurrent();
-  screen->onEnergyVideoPressed();
+  screen->onEnergyPopupVideo();
   EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5);
   presenter->adKinds = 0;
-  screen->onEnergyVideoPressed();
+  screen->onEnergyPopupVideo();
   EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5) << "no ad, no energy";
 
   prefs()->setBool(true, U"royalbundle"_qs, false);

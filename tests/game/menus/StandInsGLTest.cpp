@@ -17,27 +17,19 @@
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/ResourceIds.h"
 #include "game/social/SocialSeams.h"
-#include "game/store/GiftPopups.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/View.h"
 #include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/PopupTapping.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
 
 using ::testing::Contains;
 
-constexpr float kStep = 1.0f / 64;
-
-class Closer : public PopupDelegate {
- public:
-  void popupClosed(Popup*) override { ++closed; }
-  void popupClosePressed(Popup*) override { ++closePressed; }
-  void popupCustomButtonPressed(Popup*, int32_t) override {}
-  int closed = 0, closePressed = 0;
-};
+using namespace PopupTapping;
 
 // The parent of a stand-in screen: it hears the screen return.
 class Parent : public View {
@@ -48,25 +40,6 @@ class Parent : public View {
   }
   int returns = 0;
 };
-
-// The first button under element with the id, or null.
-Button* buttonWithId(BaseElement* element, int32_t id) {
-  if (auto* button = dynamic_cast<Button*>(element); button && button->buttonID == id) return button;
-  for (int32_t i = element->childrenCount() - 1; i >= 0; --i) {
-    if (Button* found = buttonWithId(element->getChild(i), id)) return found;
-  }
-  return nullptr;
-}
-
-void tapAtItsCentre(BaseElement* root, Button* button) {
-  const float x = button->drawX + button->width / 2, y = button->drawY + button->height / 2;
-  root->onTouchDown(x, y, 0);
-  root->onTouchUp(x, y, 0);
-}
-
-void run(BaseElement* element, int frames) {
-  for (int i = 0; i < frames; ++i) element->update(kStep);
-}
 
 class StandInsGLTest : public BundleGLTest {
  protected:
@@ -100,21 +73,12 @@ struct PopupCase {
 TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
   KREL2_REQUIRE_GL(gl);
   const PopupCase cases[] = {
-      {"OutOfEnergyPopup", [] { return OutOfEnergyPopup::create(); }},
       {"SalePopup", [] { return SalePopup::create(); }},
-      {"PowerupPopup", [] { return PowerupPopup::create(); }},
-      {"PowerGiftPopup", [] { return PowerGiftPopup::create(); }},
-      {"StorePopup", [] { return StorePopup::create(); }},
       {"FingertraceSalePopup", [] { return FingertraceSalePopup::create(); }},
       {"CoinsSalePopup", [] { return CoinsSalePopup::create(); }},
       {"PowerupSalePopup", [] { return PowerupSalePopup::create(); }},
       {"HatSalePopup", [] { return HatSalePopup::create(); }},
-      {"ThanksPopup", [] { return ThanksPopup::create(); }},
       {"SuperiorBundlePopup", [] { return SuperiorBundlePopup::create(); }},
-      {"CommonGiftPopup", [] { return CommonGiftPopup::create(); }},
-      {"ChestGiftPopup", [] { return ChestGiftPopup::create(); }},
-      {"AdsGiftPopup", [] { return AdsGiftPopup::create(); }},
-      {"MissionGiftPopup", [] { return MissionGiftPopup::create(); }},
       {"MissionsPopup", [] { return MissionsPopup::create(); }},
       {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
       {"BlitzInvitationPopup", [] { return BlitzInvitationPopup::create(); }},

@@ -332,6 +332,14 @@ bool paintPauseIcon(cairo_t* cr, const Quad& quad) {
   return true;
 }
 
+void drawPowerupGlyph(cairo_t* cr, PowerupGlyph which, double scale) {
+  static const Icon icons[] = {kBalloons, kHint, kTeleport, kBomb};
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  glyph(cr, icons[static_cast<int>(which)]);
+  cairo_restore(cr);
+}
+
 void paintRestartIcon(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   glyph(cr, kRestart);

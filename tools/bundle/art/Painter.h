@@ -92,6 +92,12 @@ void paintMissionInfo(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
 void paintCharacterIntro(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
+void paintEconomyArt(cairo_t* cr, const Quad& quad);
+// The store image's quads the economy's popups show; false for the others.
+bool paintStoreEconomyQuad(cairo_t* cr, const Quad& quad);
+// A power-up as the level's buttons show it, in the 100-unit square, scaled.
+enum class PowerupGlyph { kBalloons, kHint, kTeleport, kBomb };
+void drawPowerupGlyph(cairo_t* cr, PowerupGlyph glyph, double scale);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
 void paintConfetti(cairo_t* cr, const Quad& quad);

@@ -71,6 +71,8 @@ const Entry kEntries[] = {
     {"popup_facebook_picture", paintPopupExtras},
     {"blitz_common", paintPopupExtras},
     {"store_f2p", paintPopupExtras},
+    {"thanks", paintEconomyArt},
+    {"chests_unlock", paintEconomyArt},
     {"map_common", paintPopupArt},
     {"main_assets", paintMenuArt},
     {"chompel_bgr", paintMenuArt},

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qvframework/ui/Button.h"
+#include "qvframework/ui/Popup.h"
+
+// What the popup tests share: a closer that counts what it hears, the button to tap and the tap,
+// and frames of a fixed step.
+namespace PopupTapping {
+
+constexpr float kStep = 1.0f / 64;
+
+class Closer : public PopupDelegate {
+ public:
+  void popupClosed(Popup*) override { ++closed; }
+  void popupClosePressed(Popup*) override { ++closePressed; }
+  void popupCustomButtonPressed(Popup*, int32_t) override {}
+  int closed = 0, closePressed = 0;
+};
+
+// The first button under element with the id (the last added first), or null.
+inline Button* buttonWithId(BaseElement* element, int32_t id) {
+  if (auto* button = dynamic_cast<Button*>(element); button && button->buttonID == id) return button;
+  for (int32_t i = element->childrenCount() - 1; i >= 0; --i) {
+    if (Button* found = buttonWithId(element->getChild(i), id)) return found;
+  }
+  return nullptr;
+}
+
+inline void tapAtItsCentre(BaseElement* root, Button* button) {
+  const float x = button->drawX + button->width / 2, y = button->drawY + button->height / 2;
+  root->onTouchDown(x, y, 0);
+  root->onTouchUp(x, y, 0);
+}
+
+inline void run(BaseElement* element, int frames) {
+  for (int i = 0; i < frames; ++i) element->update(kStep);
+}
+
+}  // namespace PopupTapping
