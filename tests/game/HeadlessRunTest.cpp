@@ -117,6 +117,13 @@ class HeadlessRunTest : public ::testing::Test {
   // data folder removed); empty, with a failure, when no button shows.
   std::string warningButtonTap();
   // A --with-prefs file with 1-1 won and 1-2 open (and any further "KEY": value pairs).
+  // Preferences in which the store's popup and the game's intro were seen: a level from --play
+  // starts at once.
+  std::string introsSeenPrefs() {
+    const std::string path = dir.file("seen.json");
+    Platform::writeFileAtomically(path, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+    return path;
+  }
   std::string firstLevelWonPrefs(const std::string& more = "") {
     const std::string path = dir.file("won-1-1.json");
     Platform::writeFileAtomically(path, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false,"
@@ -241,7 +248,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 9400, 89 nodes, 13 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10040, 96 nodes, 15 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -274,7 +281,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
 // wearing a hat on the level it reached, locks), by the first and the junkyard's gates (closed,
-// with the medals they need) and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
+// with the medals they need), on the city's stretch and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
 // (its words must pass the progress digest, or the levels would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
@@ -286,7 +293,11 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const struct {
     int scroll;
     const char* golden;
-  } cases[] = {{0, "map_left.png"}, {2400, "map_gates.png"}, {8200, "map_gates_junkyard.png"}, {8760, "map_right.png"}};
+  } cases[] = {{0, "map_left.png"},
+               {2400, "map_gates.png"},
+               {8200, "map_gates_junkyard.png"},
+               {8800, "map_city.png"},
+               {9400, "map_right.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
@@ -531,7 +542,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 9400, 89 nodes, 13 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10040, 96 nodes, 15 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -550,12 +561,16 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   // The third pack's levels follow behind gates_5, numbered after the second's, its secret ones
   // behind gates_9.
   for (int level = 1; level <= 24; ++level) expectLevel("3-" + std::to_string(level), level > 20 ? 1 : 0, 48 + level);
+  // The fourth pack's levels built so far follow behind gates_8 on the main road.
+  for (int level = 1; level <= 2; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
                            "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
                            "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
                            "node gates_6 gates side 1", "node gates_5 gates side 0", "node p_3 point side 0",
                            "node chest_3 chest side 1", "node cartoon_3 cartoon side 1", "node gates_7 gates side 0",
-                           "node gates_9 gates side 1", "solo missions"}) {
+                           "node gates_9 gates side 1", "node gates_8 gates side 0", "node p_4 point side 0",
+                           "node chest_4 chest side 1", "node cartoon_4 cartoon side 1", "node gates_10 gates side 0",
+                           "solo missions"}) {
     EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
   }
   EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
@@ -1302,8 +1317,7 @@ TEST_F(HeadlessRunTest, TheHintButtonPlaysTheLevelsSolution) {
 
 // Level 1-1 in the game with its HUD a second after the hero's introduction, then the pause screen over it.
 TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
-  const std::string prefs = dir.file("seen.json");
-  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const std::string prefs = introsSeenPrefs();
   const std::string level = dir.file("level_1_1.png"), pause = dir.file("level_1_1_pause.png");
   const RunResult run =
       krel2("--headless --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
@@ -1419,6 +1433,24 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
                                       "analytics MAP_BLITZBUTTON_PRESSED notification=1",
                                       "analytics BLITZTUTOR_BLITZ_PRESSED"}));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_blitz_tutorial.png"));
+}
+
+// The fourth pack's first level from the map: the thrower's introduction over the level, then
+// the level itself in the city at night.
+TEST_F(HeadlessRunTest, TheCityPackOpensWithTheThrowersIntroductionAsItsGoldens) {
+  const std::string intro = dir.file("level_4_1_intro.png"), level = dir.file("level_4_1.png");
+  const RunResult run =
+      krel2("--headless --trace --country GB --seed 3 --play 4-1 --with-prefs " + quoted(introsSeenPrefs()) + " --script " +
+                quoted(script("until trace \"popup shown CharacterIntroPopup\" within 600\nwait 80\nscreenshot " + intro +
+                              "\nwait 2\nuntil trace \"popup closed CharacterIntroPopup\" within 900\nwait 60\nscreenshot " +
+                              level + "\nwait 2\nquit\n")),
+            "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_EQ(linesStartingWith(run.lines, {"level start", "popup shown", "popup closed"}),
+            (std::vector<std::string>{"level start 4-1 mode 0 reason 2", "popup shown CharacterIntroPopup",
+                                      "popup closed CharacterIntroPopup button -1"}));
+  EXPECT_TRUE(matchesGoldenPng(intro, KREL2_GAME_GOLDEN_DIR, "level_4_1_intro.png"));
+  EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_4_1.png"));
 }
 
 TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {

@@ -1,6 +1,6 @@
 // The world map: level buttons, locks, medal slots, gates, chests with their treasure and
 // sparkle, the television, the friends' picture frame and the missions board of "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
-// junkyard's scrap piles; the coming-soon signboard. Quads the map does not draw yet are plain
+// junkyard's scrap piles; the city's skyline and houses; the coming-soon signboard. Quads the map does not draw yet are plain
 // round icons.
 #include <cmath>
 
@@ -26,6 +26,13 @@ constexpr int kJunkPiles = 3;
 constexpr int kFirstJunkOutline = 9;
 constexpr int kJunkOutlines = 2;
 
+// The fourth pack's levels play in the city at night: its stretch is a street under the night
+// sky with a skyline for hills, and houses, a lamp post and a kiosk (these quads of
+// "map_all_packs_assets") for plants.
+constexpr int kCityPack = 3;
+constexpr int kFirstCityHouse = 11;
+constexpr int kCityHouses = 3;
+
 struct GroundLook {
   Colour skyTop, skyBottom, hills, ground;
 };
@@ -42,6 +49,10 @@ GroundLook groundLook(int pack) {
     // The ground is the levels' far grey as the scrap's 16-bit atlas keeps it, so the scrap
     // standing out of the ground shows no seam where its foot sinks in.
     return {lighter(look.skyTop, 0.2), look.skyBottom, mix(look.far, look.skyBottom, 0.35), inFourBits(look.far)};
+  }
+  if (pack == kCityPack) {
+    const ThemeLook look = lookOf(Theme::kCity);
+    return {look.skyTop, look.skyBottom, look.far, inFourBits(lighter(look.near, 0.15))};
   }
   return {lighter(kPackSky[pack], 0.3), kPackSky[pack], lighter(kPackGround[pack], 0.25), kPackGround[pack]};
 }
@@ -239,6 +250,34 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
 
 // ---- 188 "map_all_pack_background": one pack's sky over rolling hills ----
 
+// The city's piece: a skyline of lit blocks where the hills stand, and the street's flat
+// ground; both ends at the same heights, so pieces side by side meet.
+void cityStreet(cairo_t* cr, double w, double h, const GroundLook& look) {
+  const Colour window = lookOf(Theme::kCity).accent;
+  const double ground = h * 0.42, block = w / 10;
+  for (int i = 0; i < 10; ++i) {
+    const double top = h * (0.2 + 0.07 * ((i * 7) % 4));
+    cairo_rectangle(cr, i * block, top, block * 0.92, ground - top + 1);
+    setColour(cr, look.hills);
+    cairo_fill(cr);
+    for (double y = top + block * 0.15; y < ground - block * 0.2; y += block * 0.25) {
+      for (int col = 0; col < 3; ++col) {
+        if ((i + col + static_cast<int>(y)) % 3 == 0) continue;
+        cairo_rectangle(cr, i * block + block * (0.12 + col * 0.28), y, block * 0.14, block * 0.12);
+      }
+    }
+    setColour(cr, withAlpha(window, 0.8));
+    cairo_fill(cr);
+  }
+  cairo_rectangle(cr, 0, ground, w, h - ground);
+  setColour(cr, look.ground);
+  cairo_fill(cr);
+  // The kerb along the street.
+  cairo_rectangle(cr, 0, ground, w, h * 0.015);
+  setColour(cr, lighter(look.ground, 0.3));
+  cairo_fill(cr);
+}
+
 void paintPackGround(cairo_t* cr, const Quad& quad) {
   const GroundLook look = groundLook(quad.index % 6);
   const double w = quad.width, h = quad.height;
@@ -249,6 +288,7 @@ void paintPackGround(cairo_t* cr, const Quad& quad) {
   cairo_set_source(cr, sky);
   cairo_fill(cr);
   cairo_pattern_destroy(sky);
+  if (quad.index % 6 == kCityPack) return cityStreet(cr, w, h, look);
   // Two rows of hills; their ends meet the next piece's at the same height.
   for (int row = 0; row < 2; ++row) {
     const double base = h * (row == 0 ? 0.3 : 0.42), swing = h * 0.04;
@@ -289,7 +329,46 @@ void junkOutline(cairo_t* cr, int kind, Colour c) {
   }
 }
 
+// A house of the city standing on the bottom of the 100-unit square: kind 0 a narrow tall house,
+// 1 a lamp post, 2 a kiosk with an awning.
+void cityHouse(cairo_t* cr, int kind) {
+  const ThemeLook look = lookOf(Theme::kCity);
+  if (kind == 1) {
+    roundedRectPath(cr, -4, -30, 8, 80, 3);
+    fillOutlined(cr, Palette::kMetal, kOutline);
+    ball(cr, 0, -36, 14, look.accent, kOutline);
+    return;
+  }
+  const double width = kind == 0 ? 56 : 76, top = kind == 0 ? -46 : -4;
+  roundedRectPath(cr, -width / 2, top, width, 50 - top, 4);
+  fillOutlined(cr, kind == 0 ? look.fill : lighter(look.far, 0.2), kOutline);
+  if (kind == 0) {
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 2; ++col) roundedRectPath(cr, -18 + col * 22, top + 8 + row * 22, 14, 14, 2);
+    }
+    fillOutlined(cr, look.accent, 2);
+    cairo_move_to(cr, -width / 2 - 4, top);
+    cairo_line_to(cr, 0, top - 18);
+    cairo_line_to(cr, width / 2 + 4, top);
+    cairo_close_path(cr);
+    fillOutlined(cr, darker(look.fill, 0.35), kOutline);
+    return;
+  }
+  roundedRectPath(cr, -26, 12, 52, 22, 3);
+  fillOutlined(cr, look.accent, 2);
+  for (int i = 0; i < 4; ++i) {
+    cairo_rectangle(cr, -width / 2 - 4 + i * (width + 8) / 4, top - 8, (width + 8) / 4, 14);
+    setColour(cr, i % 2 ? Palette::kWhite : Palette::kCandyRed);
+    cairo_fill(cr);
+  }
+  cairo_rectangle(cr, -width / 2 - 4, top - 8, width + 8, 14);
+  strokeInk(cr, kOutline);
+}
+
 void paintPackDecor(cairo_t* cr, const Quad& quad) {
+  if (quad.index >= kFirstCityHouse && quad.index < kFirstCityHouse + kCityHouses) {
+    return centred(cr, quad, [&](cairo_t* c) { cityHouse(c, quad.index - kFirstCityHouse); });
+  }
   if (quad.index >= kFirstJunkPile && quad.index < kFirstJunkPile + kJunkPiles) {
     return centred(cr, quad, [&](cairo_t* c) { paintJunkPile(c, quad.index - kFirstJunkPile); });
   }
