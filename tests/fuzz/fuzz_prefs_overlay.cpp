@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty()) __builtin_trap();
     return 0;
   }
-  QvAutoreleasePool::drain(false);
+  QvAutoreleasePool::drainAndRelease();
   Preferences* store = (new Preferences())->init();
   overlay.applyTo(*store);
   store->release();
-  QvAutoreleasePool::drain(false);
+  QvAutoreleasePool::drainAndRelease();
   return 0;
 }

@@ -49,15 +49,7 @@ void rays(cairo_t* cr, const Quad& quad, int count, Colour c) {
   cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0.9);
   cairo_pattern_add_color_stop_rgba(fade, 0.6, c.r, c.g, c.b, 0.35);
   cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
-  for (int i = 0; i < count; ++i) {
-    const double a = i * 2 * M_PI / count, spread = M_PI / count * 0.55;
-    cairo_move_to(cr, cx, cy);
-    cairo_line_to(cr, cx + r * std::cos(a - spread), cy + r * std::sin(a - spread));
-    cairo_line_to(cr, cx + r * std::cos(a + spread), cy + r * std::sin(a + spread));
-    cairo_close_path(cr);
-  }
-  cairo_set_source(cr, fade);
-  cairo_fill(cr);
+  fillRays(cr, cx, cy, r, count, M_PI / count * 0.55, fade);
   cairo_pattern_destroy(fade);
 }
 

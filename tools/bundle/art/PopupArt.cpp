@@ -13,6 +13,18 @@
 
 namespace Bundle::Art {
 
+void fillRays(cairo_t* cr, double cx, double cy, double radius, int count, double halfAngle, cairo_pattern_t* source) {
+  for (int i = 0; i < count; ++i) {
+    const double a = i * 2 * M_PI / count;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + radius * std::cos(a - halfAngle), cy + radius * std::sin(a - halfAngle));
+    cairo_line_to(cr, cx + radius * std::cos(a + halfAngle), cy + radius * std::sin(a + halfAngle));
+    cairo_close_path(cr);
+  }
+  cairo_set_source(cr, source);
+  cairo_fill(cr);
+}
+
 void coin(cairo_t* cr) {
   ball(cr, 0, 0, 40, Palette::kGold, kPopupOutline);
   circlePath(cr, 0, 0, 27);

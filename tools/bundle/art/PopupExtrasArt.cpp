@@ -117,15 +117,7 @@ void lightRays(cairo_t* cr, const Quad& quad) {
   cairo_pattern_add_color_stop_rgba(fade, 0, 1, 0.95, 0.7, 0.8);
   cairo_pattern_add_color_stop_rgba(fade, 1, 1, 0.95, 0.7, 0);
   constexpr int kRays = 12;
-  for (int i = 0; i < kRays; ++i) {
-    const double a = i * 2 * M_PI / kRays, spread = M_PI / kRays / 2;
-    cairo_move_to(cr, cx, cy);
-    cairo_line_to(cr, cx + r * std::cos(a - spread), cy + r * std::sin(a - spread));
-    cairo_line_to(cr, cx + r * std::cos(a + spread), cy + r * std::sin(a + spread));
-    cairo_close_path(cr);
-  }
-  cairo_set_source(cr, fade);
-  cairo_fill(cr);
+  fillRays(cr, cx, cy, r, kRays, M_PI / kRays / 2, fade);
   cairo_pattern_destroy(fade);
 }
 

@@ -13,5 +13,8 @@ void layoutMark(cairo_t* cr, const Quad& quad);
 void plainIcon(cairo_t* cr, const Quad& quad);
 // A gold cup, centred on the origin, about 60 across.
 void trophyIcon(cairo_t* cr);
+// Fills `count` rays of light from (cx, cy) out to `radius` with `source`, each ray
+// `halfAngle` radians to either side of its middle.
+void fillRays(cairo_t* cr, double cx, double cy, double radius, int count, double halfAngle, cairo_pattern_t* source);
 
 }  // namespace Bundle::Art
