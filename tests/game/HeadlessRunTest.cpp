@@ -131,6 +131,12 @@ class HeadlessRunTest : public ::testing::Test {
                                             more + "}");
     return path;
   }
+  // A new device's first run with these values: no saved data, no keychain.
+  void firstRunWith(const std::string& prefs) {
+    Platform::removePath(dir.file("data"));
+    Platform::removePath(dir.file("keychain"));
+    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(prefs)).exitCode, 0) << stderrText();
+  }
   // The script's way from the start-up screen through the menu's Play to the map.
   static constexpr const char* kToTheMap =
       "until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\n";
@@ -923,9 +929,7 @@ TEST_F(HeadlessRunTest, AKeychainLostOrDamagedKeepsEveryItem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
-    Platform::removePath(dir.file("data"));
-    Platform::removePath(dir.file("keychain"));
-    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(items)).exitCode, 0) << stderrText();
+    ASSERT_NO_FATAL_FAILURE(firstRunWith(items));
     c.apply();
     // Two launches: to the map, where amounts show, while the keychain is damaged (the folder
     // removed goes only as far as a few frames).
@@ -981,9 +985,7 @@ TEST_F(HeadlessRunTest, AKeychainThatCannotBeKeptLosesNothingAndATermEndsTheRun)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
-    Platform::removePath(dir.file("data"));
-    Platform::removePath(dir.file("keychain"));
-    ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(items)).exitCode, 0) << stderrText();
+    ASSERT_NO_FATAL_FAILURE(firstRunWith(items));
     c.apply();
     EXPECT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(earned)).exitCode, c.exitCode) << stderrText();
     // Thousands of frames, ended by SIGTERM.
