@@ -391,7 +391,9 @@ void BlueStartHub::selectTab(int32_t tab) {
     }
     if (tab == 1) {
       pointAt(missionButton);
-      setButtonsTouchable(false);
+      pointerOnMissionButton = pointer != nullptr;
+      // The mission button stays live: it is the way on.
+      setLeavingButtonsTouchable(false);
     }
     missionButton->addTimelineAndPlay(UIFactory::createSquashBounceTimeline(missionButton));
   }
@@ -406,15 +408,24 @@ void BlueStartHub::pointAt(BaseElement* target) {
   if (!pointer) return;
   pointer->setTimelineLoopTypeRecursively(0, LOOP_REPLAY);
   pointer->setAnchors(CENTER, LEFT | TOP);
-  const Vector centre = BaseElementHelper::getCenter(target);
-  pointer->setPosition(centre.x, centre.y);
+  pointerOnMissionButton = false;
+  placePointerOn(target);
   overlay->addChild(pointer);
   pointer->playTimeline(0);
 }
 
+void BlueStartHub::placePointerOn(const BaseElement* target) {
+  const Vector centre = BaseElementHelper::getCenter(target);
+  pointer->setPosition(centre.x, centre.y);
+}
+
 void BlueStartHub::setButtonsTouchable(bool touchable) {
-  for (BaseElement* button : {static_cast<BaseElement*>(backButton), static_cast<BaseElement*>(nextButton),
-                              static_cast<BaseElement*>(missionButton)}) {
+  setLeavingButtonsTouchable(touchable);
+  if (missionButton) missionButton->setTouchMode(kTouchable, touchable);
+}
+
+void BlueStartHub::setLeavingButtonsTouchable(bool touchable) {
+  for (BaseElement* button : {static_cast<BaseElement*>(backButton), static_cast<BaseElement*>(nextButton)}) {
     if (button) button->setTouchMode(kTouchable, touchable);
   }
 }
@@ -520,6 +531,7 @@ bool BlueStartHub::filterResultEvent(int32_t event) {
 
 void BlueStartHub::update(float dt) {
   BaseElement::update(dt);
+  if (pointer && pointerOnMissionButton && missionButton) placePointerOn(missionButton);
   for (int32_t i = 0; i < kTabCount; ++i) {
     if (BaseElement* area = panel->getChildWithName(tabAreaName(i))) area->visible = !singleTab && i != currentTab;
   }

@@ -151,6 +151,8 @@ class BlueStartHub : public BaseElement, public TimelineDelegate, public ButtonD
   BaseElement* pointer = nullptr;
   Timeline* pointerTimeline = nullptr;
   BaseElement* pointerTarget = nullptr;
+  // A new mission button has no place until the plank lays it out: the finger follows it.
+  bool pointerOnMissionButton = false;
 
   // Shared by every hub: the fade-in slot, the medal-sound and check-mark timeline slots, and
   // the leaderboard's rotating counter.
@@ -165,7 +167,9 @@ class BlueStartHub : public BaseElement, public TimelineDelegate, public ButtonD
   void showLeaderboard();
   void addFadeIn(BaseElement* element);
   void setButtonsTouchable(bool touchable);
+  void setLeavingButtonsTouchable(bool touchable);
   void pointAt(BaseElement* target);
+  void placePointerOn(const BaseElement* target);
   void stopCounterSound();
 };
 

@@ -98,6 +98,10 @@ void startupState(int32_t state) {
   if (isOn()) line("startup state " + std::to_string(state));
 }
 
+void quitRequested() {
+  if (isOn()) line("quit requested");
+}
+
 void hubShown(int32_t pack, int32_t level) {
   if (isOn()) line("hub shown " + levelName(pack, level));
 }

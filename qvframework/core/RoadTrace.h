@@ -54,6 +54,8 @@ void adEvent(int32_t event);
 void sound(int32_t resourceId);
 // "startup state N": the start-up screen's state changed (0 loading, 1 logo, 3 finished)
 void startupState(int32_t state);
+// "quit requested": the game asked to end the program (the quit popup's "Yes")
+void quitRequested();
 // "intro scene": the intro's scene is built; "intro rope cut": a swipe cut its rope;
 // "intro finished": the hero has fallen out of it and the intro ends
 void introScene();

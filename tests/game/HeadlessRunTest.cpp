@@ -1192,6 +1192,40 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   }
 }
 
+// The missions tutorial on the result of 1-6 (the first level past the tutorial levels): the
+// map button starts its demonstration, the finger shows the second medal's tab, then that
+// mission's play button, which alone leads on and starts the mission.
+TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMission) {
+  const std::string prefs = dir.file("five-won.json");
+  std::string won;
+  for (int level = 0; level < 5; ++level) won += ", \"PREFS_LEVEL_STATUS__0_" + std::to_string(level) + "\": 99";
+  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false" + won +
+                                           ", \"PREFS_LEVEL_STATUS__0_5\": 1}");
+  const std::string png = dir.file("result_missions_tutorial.png");
+  // 1-6's solution (assets/levels/solutions/1_06.txt); the tutorial's lines come within a
+  // tap's frame, so the script waits rather than watching for them.
+  const RunResult run = krel2(
+      "--headless --trace --country GB --seed 3 --play 1-6 --dump-prefs --with-prefs " + quoted(prefs) + " --script " +
+      quoted(script("until trace \"level start\" within 600\nwait 59\nswipe 20 170 100 170 6\nwait 502\n"
+                    "swipe 160 120 300 120 6\nuntil trace \"result shown\" within 1200\nwait 120\n"
+                    "tap 160 800\nwait 30\ntap 320 360\nwait 90\nscreenshot " + png +
+                    "\nwait 1\ntap 320 800\nuntil trace \"level start 1-6 mode 1\" within 900\nquit\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    for (const char* head : {"level ", "result", "analytics MISSIONTUTOR", "analytics LEVWONSCR_MAPBT"}) {
+      if (line.rfind(head, 0) == 0) road.push_back(line);
+    }
+  }
+  EXPECT_EQ(road, (std::vector<std::string>{"level start 1-6 mode 0 reason 2", "level won 1-6 stars 3 score 5060",
+                                            "result shown 1-6", "analytics MISSIONTUTOR_DEMONSTRATION_STARTED",
+                                            "analytics LEVWONSCR_MAPBT_PRESSED level=6",
+                                            "analytics MISSIONTUTOR_MISSION2_PRESSED",
+                                            "analytics MISSIONTUTOR_MISSION2_STARTED", "level start 1-6 mode 1 reason 0"}));
+  EXPECT_THAT(run.lines, Contains(HasSubstr("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED")));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "result_missions_tutorial.png"));
+}
+
 // The result's next button leaves through the compass screen, which shows the level it left,
 // darkened under its animation, never a black screen.
 TEST_F(HeadlessRunTest, TheCompassShowsTheLevelItLeft) {
@@ -1700,6 +1734,7 @@ TEST_F(HeadlessRunTest, YesToTheQuitQuestionEndsTheProgramWithItsStateWritten) {
   const RunResult yes = krel2("--headless --trace --country GB --script-bound 5 --with-prefs " + quoted(noIntro) +
                               " --script " + quoted(script(question + "tap " + std::string(kQuitYes) + "\nwait 600\n")));
   EXPECT_EQ(yes.exitCode, 0) << stderrText();
+  EXPECT_THAT(yes.lines, Contains("quit requested"));
   EXPECT_THAT(yes.lines, Contains("terminate"));
   const std::unique_ptr<Platform::UserDefaults> saved = savedPreferences(dir);
   ASSERT_NE(saved, nullptr);

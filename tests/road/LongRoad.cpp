@@ -42,8 +42,8 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
         return {};
       }
     }
-    const int wait = frame - previousFrame - previousMoves;
-    if (wait < 0) {
+    const int wait = frame - previousFrame;
+    if (wait < previousMoves) {
       error = "line " + std::to_string(number) + ": frame " + std::to_string(frame) + " comes before the gesture above ends";
       return {};
     }
@@ -56,7 +56,8 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
   return out;
 }
 
-std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId) {
+std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
+                         bool missionsTutorial) {
   const std::string node = "AnimatedButtonEx#0 \"" + std::to_string(level.number) + "\"";
   std::string text = "# ---- " + level.id + "\n";
   text += "until control " + node + " within 900\n";
@@ -67,9 +68,24 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
   for (const std::string& line : solution) text += line + "\n";
   text += "until trace \"result shown " + level.id + "\" within 1800\nwait 120\n";
   text += "tap 160 800\n";
+  if (missionsTutorial) {
+    // Its lines come within the tap's frame, before an `until` could wait for them.
+    text += "wait 90\n";
+    text += "tap 320 360\n";  // the second medal's tab, under the finger
+    text += "wait 120\n";
+    text += "tap 320 800\n";  // its mission, where the finger moved
+    text += "until trace \"level start " + level.id + " mode 1\" within 900\nwait 60\n";
+    text += "tap 583 53\nuntil trace pause within 60\nwait 30\n";
+    text += "tap 320 140\n";  // the pause menu's way to the map
+  }
   text += nextId.empty() ? "until screen 9 within 900\n" : "until trace \"node unlocked " + nextId + "\" within 900\n";
   text += "wait 60\n";
   return text;
+}
+
+bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {
+  const std::size_t dash = level.id.find('-');
+  return !secondMedalPlayed && dash != std::string::npos && std::stoi(level.id.substr(dash + 1)) >= 6;
 }
 
 std::string toTheMap() { return "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 90\n"; }

@@ -19,14 +19,22 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap);
 
 // A solution's touches as road script lines, timed from the level's start: "wait N" before
 // each gesture. Each levelrun gesture ("F tap X Y", "F swipe X1 Y1 X2 Y2 N") starts at level
-// frame F; a road gesture goes on while later lines run, so the wait after a swipe of N moves
-// is shorter by N. Empty with the reason in error for a script it cannot read.
+// frame F; a road gesture goes on while later lines run, so the wait after a swipe is the whole
+// gap between the two starts (a gesture that starts before the one above has ended is refused).
+// Empty with the reason in error for a script it cannot read.
 std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error);
 
 // One station of the road: from the map, the level's node where it is drawn, the hub's play,
 // the solution, the result's map button, back on the map (where the next level unlocks when
-// there is one).
-std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId);
+// there is one). With missionsTutorial the result's map button starts the missions tutorial
+// instead: the road follows its finger (the second medal's tab, its mission), then leaves the
+// mission through the pause menu to the map.
+std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
+                         bool missionsTutorial = false);
+
+// Whether the result screen of a level of the main path runs the missions tutorial: from the
+// sixth level of a pack on, until the second medal's mission was started once.
+bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed);
 
 // The way from a launch on saved progress to the map: the menu, its Play.
 std::string toTheMap();

@@ -61,10 +61,11 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_EQ(levels[2].side, 1);
 
   std::string error;
-  // The road's own 1-2: a swipe at frame 60, the next 112 frames later, after its 6 moves.
+  // The road's own 1-2: a swipe at frame 60, the next 112 frames later; the road runs the wait
+  // while the first swipe's 6 moves go on, so it waits the whole gap.
   EXPECT_EQ(LongRoad::solutionLines("# why\n60 swipe 420 200 520 200 6\n172 swipe 100 170 260 170 6\nexpect won stars 3\n",
                                     error),
-            std::vector<std::string>({"wait 59", "swipe 420 200 520 200 6", "wait 106", "swipe 100 170 260 170 6"}));
+            std::vector<std::string>({"wait 59", "swipe 420 200 520 200 6", "wait 112", "swipe 100 170 260 170 6"}));
   EXPECT_EQ(error, "");
   // A gesture before the one above has ended is refused.
   EXPECT_TRUE(LongRoad::solutionLines("60 swipe 420 200 520 200 6\n62 tap 1 2\n", error).empty());
@@ -79,6 +80,16 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   const std::string station = LongRoad::levelStation(levels[1], {"wait 3", "tap 1 2"}, "2-2");
   EXPECT_NE(station.find("tap-control AnimatedButtonEx#0 \"25\"\n"), std::string::npos) << station;
   EXPECT_NE(station.find("until trace \"node unlocked 2-2\""), std::string::npos) << station;
+  EXPECT_EQ(station.find("mode 1"), std::string::npos) << station;
+  const std::string tutorial = LongRoad::levelStation(levels[1], {"wait 3", "tap 1 2"}, "2-2", true);
+  EXPECT_LT(tutorial.find("until trace \"level start 2-1 mode 1\""), tutorial.find("until trace \"node unlocked 2-2\""))
+      << tutorial;
+
+  // The tutorial is due from a pack's sixth level on, until its mission was started once.
+  EXPECT_FALSE(LongRoad::missionsTutorialDue({"1-5", 5, 0}, false));
+  EXPECT_TRUE(LongRoad::missionsTutorialDue({"1-6", 6, 0}, false));
+  EXPECT_TRUE(LongRoad::missionsTutorialDue({"2-12", 36, 0}, false));
+  EXPECT_FALSE(LongRoad::missionsTutorialDue({"1-7", 7, 0}, true));
 }
 
 TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
@@ -111,8 +122,11 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   for (int launch = 0; station < road.size(); ++launch) {
     ASSERT_LE(launch, kKills) << "more launches than kills";
     std::string script = LongRoad::toTheMap();
+    bool tutorialSeen = saved().getBool("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED");
     for (std::size_t i = station; i < road.size(); ++i) {
-      script += LongRoad::levelStation(road[i], solutions[i], i + 1 < road.size() ? road[i + 1].id : "");
+      const bool tutorial = LongRoad::missionsTutorialDue(road[i], tutorialSeen);
+      tutorialSeen = tutorialSeen || tutorial;
+      script += LongRoad::levelStation(road[i], solutions[i], i + 1 < road.size() ? road[i + 1].id : "", tutorial);
     }
     script += "quit\n";
     const std::string file = dir.file("long-road-" + std::to_string(launch) + ".txt");

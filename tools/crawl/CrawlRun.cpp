@@ -1,5 +1,6 @@
 #include "tools/crawl/CrawlRun.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -120,6 +121,10 @@ bool loadStartState(const std::string& path, StartState& state, std::string& err
     }
   }
   return true;
+}
+
+bool RunResult::quitByGame() const {
+  return started && exitCode == 0 && std::find(trace.begin(), trace.end(), "quit requested") != trace.end();
 }
 
 std::string RunResult::failure() const {

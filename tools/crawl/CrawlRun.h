@@ -46,6 +46,8 @@ struct RunResult {
   std::string dumpError;
   std::string shot;  // the screenshot after the final wait
   bool ended() const { return started && exitCode == 0 && dumpError.empty(); }
+  // The game itself ended the program, as the quit popup's "Yes" does: a way out, not a crash.
+  bool quitByGame() const;
   std::string failure() const;
 };
 

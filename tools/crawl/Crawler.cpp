@@ -106,6 +106,10 @@ void Crawler::judgeTap(const StartState& state, const Tap& tap, std::vector<Node
   const RunResult& run = tap.result;
   const Dump& place = node.baseline.before;
   const std::string label = tap.step.label;
+  if (run.quitByGame()) {
+    map_ += "    " + label + " -> QUIT\n";
+    return;
+  }
   if (!run.ended()) {
     add({"crash", state.name, place.where(), label, run.failure() + "\n" + tail(run.errors, 8)});
     map_ += "    " + label + " -> CRASH " + run.failure() + "\n";

@@ -21,6 +21,7 @@
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvClock.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/TimerQueue.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -97,6 +98,7 @@ int Host::run() {
     if (!lifeCycle_.isTerminated()) deliverPushServiceAnswers();
     if (lifeCycle_.isTerminated()) break;
     if (quitRequested()) {
+      RoadTrace::quitRequested();
       lifeCycle_.close();
       break;
     }

@@ -17,6 +17,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
@@ -136,6 +137,23 @@ TEST_F(BlueStartHubTest, TheMissionsTutorialPointsAtTheSecondMedalAndGatesTheTab
   EXPECT_FALSE(hub->filterResultEvent(1));  // next: the buttons take touches again
   hub->tutorialMode = false;
   EXPECT_FALSE(hub->filterResultEvent(6));
+}
+
+// After the second medal's tab the finger shows its mission, the way on: that button takes
+// touches while back and next do not (where the finger lands is seen in the headless golden).
+TEST_F(BlueStartHubTest, TheMissionsTutorialLeadsOnThroughTheMissionButton) {
+  BlueStartHub* hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kResultScreen);
+  hub->showWithTab(0, &recorder, true);
+  run(hub, 3);
+  EXPECT_TRUE(hub->filterResultEvent(6));
+  EXPECT_FALSE(hub->missionButton->hasTouchMode(BaseElement::kTouchable));
+  hub->selectTab(1);
+  ASSERT_NE(hub->pointer, nullptr);
+  EXPECT_TRUE(hub->missionButton->hasTouchMode(BaseElement::kTouchable));
+  EXPECT_FALSE(hub->backButton->hasTouchMode(BaseElement::kTouchable));
+  EXPECT_FALSE(hub->nextButton->hasTouchMode(BaseElement::kTouchable));
+  hub->onButtonPressed(3);
+  EXPECT_EQ(recorder.events.back(), 3);
 }
 
 TEST_F(BlueStartHubTest, TheScoreBoardQueuesThePlayedMedalFirstThenEveryScoredOne) {

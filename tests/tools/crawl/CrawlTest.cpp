@@ -112,6 +112,32 @@ TEST(CrawlStartStateTest, AStateFileGivesOptionsPreferencesPreludeAndDepth) {
 
 // Every finding must be listed with a reason; listed findings of the states crawled that were
 // not seen are named ("*" entries only when every state was crawled).
+// A run the game ended itself (the quit popup's "Yes") has no dump after the tap; it left the
+// place, it did not crash. Only a clean exit with the game's own line counts.
+TEST(CrawlRunTest, OnlyACleanExitAfterTheGamesQuitLineIsAQuit) {
+  struct Case {
+    int exitCode;
+    int signal;
+    std::vector<std::string> trace;
+    bool quit;
+  } cases[] = {
+      {0, 0, {"popup shown Krel2Popup", "quit requested", "terminate"}, true},
+      {0, 0, {"popup shown Krel2Popup"}, false},
+      {1, 0, {"quit requested"}, false},
+      {-1, 11, {"quit requested"}, false},
+  };
+  for (const Case& each : cases) {
+    Crawl::RunResult run;
+    run.started = true;
+    run.exitCode = each.exitCode;
+    run.signal = each.signal;
+    run.trace = each.trace;
+    run.dumpError = "cannot read after.txt";
+    EXPECT_EQ(run.quitByGame(), each.quit) << each.exitCode << " " << each.trace.size();
+    EXPECT_FALSE(run.ended());
+  }
+}
+
 TEST(CrawlFindingsTest, TheCrawlPassesOnlyOnExactlyTheListedFindings) {
   TempDir dir;
   const Finding silent{"silent", "one-to-five", "screen 9 views 9", "AnimatedButtonEx#6 'level'", ""};
