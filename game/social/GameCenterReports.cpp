@@ -73,7 +73,10 @@ bool GameCenterBridge::reportAchievement(const std::string& platformId, double p
   const auto found = best.find(platformId);
   const double cached = found != best.end() ? found->second : 0.0;
   const double now = std::max(cached, std::isfinite(percent) ? std::min(percent, 100.0) : 0.0);
-  best[platformId] = now;
-  writeReports(best);
+  // Callers repeat their reports (a levitation reports every frame once done): only news is written.
+  if (found == best.end() || now != cached) {
+    best[platformId] = now;
+    writeReports(best);
+  }
   return cached < 100.0 && now >= 100.0;
 }
