@@ -14,6 +14,7 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/BlitzServer.h"
 #include "game/social/ServerConfigManager.h"
+#include "game/social/SocialSeams.h"
 #include "qvframework/resources/FileFetcher.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.blitz) BlitzHelper::setBlitzEnabled(true);
+  GameCenterBridge::setSignedIn(options.scorerSignedIn);
   applyServerOptions(options);
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);

@@ -21,6 +21,8 @@
 #include "game/menus/ScreenFades.h"
 #include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/Achievement.h"
+#include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/ProgressSeams.h"
@@ -218,6 +220,8 @@ void Krel2RootController::activate() {
   AmazonShoppingProvider::instance();
   PromoConfig::instance()->fetchDataFromServer();
   registerServerConfigConsumers();
+  Achievement::initRegistry(0);
+  Krel2LocalAchievements::instance();
   ServerConfigManager::instance()->requestConfig();
   BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
   BlitzDataProvider::instance()->start();

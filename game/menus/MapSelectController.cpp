@@ -23,6 +23,8 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/Missions.h"
+#include "game/progress/AchievementsConfig.h"
+#include "game/progress/LocalAchievements.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
@@ -40,6 +42,7 @@
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/ScreenTransitions.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ElementTouchStates.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -50,6 +53,8 @@ namespace {
 constexpr int32_t kRoundButtons = 193;
 constexpr int32_t kBackQuad = 9;
 constexpr int32_t kAchievementsUpQuad = 23, kAchievementsDownQuad = 24;
+// The badge of new or unrewarded achievements: a plate at quad 25's spot holding a mark.
+constexpr int32_t kBadgeQuad = 19, kBadgeSpotQuad = 25, kBadgeMarkQuad = 26;
 
 // The map's resource lists; a list is queued whole when its first resource is not loaded.
 const std::vector<int32_t>* const kResourceLists[] = {&ScreenResourceLists::mapCommon(), &ScreenResourceLists::map(),
@@ -116,9 +121,11 @@ void MapSelectController::addButtons() {
   addChild(storeButton);
   addMerchandiseTooltip();
   createBlitzButton(back);
-  if (Krel2AchievementsConfig::entryCount() > 0) {
-    Image* up = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsUpQuad));
-    Image* down = Image::createWithResIDQuad(makeImageId(kRoundButtons, kAchievementsDownQuad));
+  if (!Krel2AchievementsConfig::instance().entries().empty()) {
+    Krel2LocalAchievements* local = Krel2LocalAchievements::instance();
+    const bool badge = local->getUnseenCompletedCount() > 0 || local->getUnseenNewCount() > 0;
+    Image* up = achievementsButtonImage(kAchievementsUpQuad, badge);
+    Image* down = achievementsButtonImage(kAchievementsDownQuad, badge);
     Button* achievements = Button::createWithElements(up, down, kAchievements);
     achievements->delegate = this;
     achievements->setAnchor(BaseElement::LEFT | BaseElement::TOP);
@@ -127,6 +134,20 @@ void MapSelectController::addButtons() {
     ScreenSizeMgr::instance().anchorElement(achievements, BaseElement::LEFT);
     addChild(achievements);
   }
+}
+
+Image* MapSelectController::achievementsButtonImage(int32_t quad, bool badge) {
+  Image* image = Image::createWithResIDQuad(makeImageId(kRoundButtons, quad));
+  if (!badge) return image;
+  Image* plate = Image::createWithResIDQuad(makeImageId(kRoundButtons, kBadgeQuad));
+  plate->setAnchor(BaseElement::LEFT | BaseElement::TOP);
+  setPositionRelativeToQuad(plate, makeImageId(kRoundButtons, kBadgeSpotQuad), makeImageId(kRoundButtons, kAchievementsUpQuad));
+  Image* mark = Image::createWithResIDQuad(makeImageId(kRoundButtons, kBadgeMarkQuad));
+  mark->setAnchor(BaseElement::CENTER);
+  mark->parentAnchor = BaseElement::CENTER;
+  plate->addChild(mark);
+  image->addChild(plate);
+  return image;
 }
 
 void MapSelectController::addMerchandiseTooltip() {

@@ -23,6 +23,7 @@
 
 class BlitzButton;
 class ElementTouchStates;
+class Image;
 class MapElement;
 class StoreButton;
 
@@ -178,6 +179,8 @@ class MapSelectController : public Krel2View,
  private:
   bool isHeroJumping() const;
   void addButtons();
+  // An image of the achievements button, with the badge of unseen achievements when asked.
+  static Image* achievementsButtonImage(int32_t quad, bool badge);
   // Shown only when the merchandise offers want it.
   void addMerchandiseTooltip();
   // Left of the back button's width from the bottom right corner, only while Blitz is available;

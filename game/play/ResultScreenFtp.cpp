@@ -222,7 +222,7 @@ void ResultScreenFtp::onShowWith(bool, bool second, float, int32_t a, int32_t b,
     }
   }
   if (challenge->hasConditions() && completed && !challenge->wasAlreadyCompleted()) {
-    Achievement::addSteps("acMissions100", 1, 100);
+    acMissions100.addSteps(1);
   }
   playTimeline(soundTimeline);
   statusBar->getCoinsIndicator()->setPendingCoins(coinsEarned);

@@ -4,6 +4,7 @@
 
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressMap.h"
 #include "game/progress/TraceRewards.h"
@@ -195,8 +196,10 @@ void setLevelStatus(int32_t pack, int32_t level, int32_t value, int32_t notify) 
   if (!isLevel(pack, level)) return;
   cache().stale[pack][level] = true;
   PurchaseHelper::writeSigned(levelKey(pack, level), value);
-  // The local achievements hear of unlocked levels once they exist (notify).
-  (void)notify;
+  // Unlocking a level may make achievements available; before the local achievements exist,
+  // their construction reads the levels unlocked.
+  Krel2LocalAchievements* local = Krel2LocalAchievements::existing();
+  if (notify && local && (value & kUnlockedBit) != 0) local->onLevelUnlocked(pack, level, true);
 }
 
 int32_t getLevelStatusExt(int32_t pack, int32_t level, int32_t verify) {

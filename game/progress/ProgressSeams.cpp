@@ -1,5 +1,8 @@
 #include "game/progress/ProgressSeams.h"
 
+#include "game/progress/Achievement.h"
+#include "qvframework/core/RoadTrace.h"
+
 #include "game/media/SeamLog.h"
 #include "game/progress/ProgressPrefs.h"
 
@@ -8,6 +11,11 @@ namespace {
 AchievementNotificationFabric* installedFabric = nullptr;
 
 }  // namespace
+
+void AchievementNotifications::push(Achievement* achievement) {
+  RoadTrace::achievementBanner(achievement->shortId());
+  SeamLog::record("AchievementNotifications", "push " + achievement->shortId());
+}
 
 void AchievementNotifications::showPending() { SeamLog::record("AchievementNotifications", "showPending"); }
 
@@ -22,9 +30,3 @@ BaseElement* Krel2AchievementsNotificationFabric::createNotification(const std::
   return nullptr;
 }
 
-Krel2LocalAchievements* Krel2LocalAchievements::instance() {
-  static Krel2LocalAchievements achievements;
-  return &achievements;
-}
-
-void Krel2LocalAchievements::reset() { SeamLog::record("Krel2LocalAchievements", "reset"); }

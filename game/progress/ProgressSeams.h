@@ -11,8 +11,11 @@ class BaseElement;
 // Stand-ins for the progression screens: no achievement waits to be announced, none is kept
 // locally, no daily spin is pending and the missions list is empty.
 
+class Achievement;
+
 class AchievementNotifications {
  public:
+  static void push(Achievement* achievement);
   static void showPending();
 };
 
@@ -38,21 +41,6 @@ class AchievementNotificationFabric {
 class Krel2AchievementsNotificationFabric : public AchievementNotificationFabric {
  public:
   BaseElement* createNotification(const std::string& achievement) override;
-};
-
-// The achievements the game's configuration lists; this edition lists none.
-class Krel2AchievementsConfig {
- public:
-  static int32_t entryCount() { return 0; }
-};
-
-// The achievements kept on the device.
-class Krel2LocalAchievements {
- public:
-  static Krel2LocalAchievements* instance();
-  int32_t getUnseenCompletedCount() const { return 0; }
-  int32_t getUnseenNewCount() const { return 0; }
-  void reset();
 };
 
 // The missions list popup.

@@ -13,15 +13,15 @@ namespace TraceRewards {
 namespace {
 
 struct PackAchievements {
-  const char* perfect;
-  const char* completed;
+  Achievement& perfect;
+  Achievement& completed;
 };
-constexpr PackAchievements kPacks[] = {
-    {"acForestPerfect", "acForestCompleted"},         {"acSandPerfect", "acSandCompleted"},
-    {"acJunkyardPerfect", "acJunkyardCompleted"},     {"acParkPerfect", "acParkCompleted"},
-    {"acUndergroundPerfect", "acUndergroundCompleted"}, {"acMarketPerfect", "acMarketCompleted"},
+const PackAchievements kPacks[] = {
+    {acForestPerfect, acForestCompleted},         {acSandPerfect, acSandCompleted},
+    {acJunkyardPerfect, acJunkyardCompleted},     {acParkPerfect, acParkCompleted},
+    {acUndergroundPerfect, acUndergroundCompleted}, {acMarketPerfect, acMarketCompleted},
 };
-constexpr int32_t kPackCount = static_cast<int32_t>(sizeof(kPacks) / sizeof(kPacks[0]));
+const int32_t kPackCount = static_cast<int32_t>(sizeof(kPacks) / sizeof(kPacks[0]));
 
 bool knownPack(int32_t pack) { return pack >= 0 && pack < kPackCount; }
 
@@ -48,7 +48,7 @@ int32_t coinsForScore(int32_t score) {
 
 void updatePackStarsAchievement(int32_t pack, int32_t) {
   if (!knownPack(pack)) return;
-  Achievement::setSteps(kPacks[pack].perfect, ProgressPrefs::getPackStars(pack), ProgressPrefs::kLevelsPerPack * 3);
+  kPacks[pack].perfect.setSteps(ProgressPrefs::getPackStars(pack));
 }
 
 void updatePackCompletedAchievement(int32_t pack, int32_t level) {
@@ -59,7 +59,7 @@ void updatePackCompletedAchievement(int32_t pack, int32_t level) {
   } else {
     completed = level == (ProgressPrefs::getSecretLevelsStatus(pack, 1) != 0 ? 23 : 19);
   }
-  if (completed) Achievement::unlock(kPacks[pack].completed);
+  if (completed) kPacks[pack].completed.unlock();
 }
 
 }  // namespace TraceRewards

@@ -13,8 +13,6 @@
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
 
-void GameCenterBridge::init() { SeamLog::record("GameCenterBridge", "init"); }
-
 void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", "showAchievements"); }
 
 void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }

@@ -53,6 +53,17 @@ void subview(int32_t screen, const std::string& path) {
   if (isOn()) line("subview " + std::to_string(screen) + " " + path);
 }
 
+void achievement(const std::string& id, double percent) {
+  if (!isOn()) return;
+  char number[32];
+  std::snprintf(number, sizeof(number), "%g", percent);
+  line("achievement " + id + " " + number);
+}
+
+void achievementBanner(const std::string& id) {
+  if (isOn()) line("achievement banner " + id);
+}
+
 void popupShown(const std::string& name) {
   if (isOn()) line("popup shown " + name);
 }

@@ -83,6 +83,10 @@ void purchaseGranted(const std::string& product, const std::string& transaction,
 void purchaseAlreadyGranted(const std::string& transaction);
 void purchaseRefused(const std::string& transaction);
 void purchaseWaiting(const std::string& transaction);
+// "achievement ID PERCENT": an achievement's percent went to the game service;
+// "achievement banner ID": its banner shows
+void achievement(const std::string& id, double percent);
+void achievementBanner(const std::string& id);
 // "seam NAME CALL"
 void seam(const std::string& name, const std::string& call);
 

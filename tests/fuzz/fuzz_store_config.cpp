@@ -1,8 +1,6 @@
 // Store configurations (the downloaded copy is signed, but its body is what the server sends):
 // the tree built from any XML, read into the categories and sales, every item priced, counted and
 // bought. Buying never pays the player, and whatever the file says the coins never grow.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -11,26 +9,17 @@
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/RemoteStoreConfig.h"
 #include "game/store/StoreXMLParser.h"
-#include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "tests/fuzz/StoreFuzzSupport.h"
 
 namespace {
 
 void setUpOnce() {
-  static bool ready = [] {
-    static char folder[] = "/tmp/krel2-fuzz-store-XXXXXX";
-    if (!mkdtemp(folder)) __builtin_trap();
-    Platform::setDataDirectory(folder);
-    Platform::setBundleDirectory(folder);
-    Platform::setKeychainDirectory(folder);
-    Preferences::sharedInstance = (new Preferences())->init();
-    PurchaseHelper::init();
-    return true;
-  }();
-  (void)ready;
+  static char folder[] = "/tmp/krel2-fuzz-store-XXXXXX";
+  setUpStoreOnce(folder);
 }
 
 void buyAll(StoreAbstractElement* item) {

@@ -100,7 +100,6 @@ TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
   AchievementNotificationFabric::setInstance(&fabric);
   EXPECT_EQ(AchievementNotificationFabric::instance()->createNotification("acRopes200"), nullptr);
   AchievementNotificationFabric::setInstance(nullptr);
-  EXPECT_EQ(Krel2LocalAchievements::instance()->getUnseenNewCount(), 0);
   View* level = View::create();
   DailySpinFtpController* spin = DailySpinFtpController::create()->initWithParent(level);
   level->addChildView(spin);

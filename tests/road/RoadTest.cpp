@@ -92,6 +92,18 @@ TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {
   EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 100);
 }
 
+// A signed-in player one balloon short of "acBaloons100" pops 2-8's balloon: the achievement is
+// stored at 100 %, reported to the game service (which keeps it beside the keychain) and announced.
+TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {
+  const RoadRun road = walk("achievement-balloon.txt", {"--with-prefs", kRoadDir + "/achievement-prefs.json",
+                                                        "--scorer", "signed-in", "--play", "2-8"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("achievement-balloon-trace.txt")), "") << road.errors;
+  EXPECT_DOUBLE_EQ(saved().getDouble("PREFS_ACHIEVEMENT__grp.com.qvstudio.krel2.acBaloons100"), 100.0);
+  EXPECT_EQ(Platform::readFile(Platform::joinPath(dir.file("keychain"), "achievement-reports")).value_or(""),
+            "grp.com.qvstudio.krel2.acBaloons100 100\n");
+}
+
 // Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
 // the result screen, before the map: the win was saved with the intro taken as seen, and the next
 // launch lands on the menu.

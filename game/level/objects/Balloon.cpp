@@ -259,7 +259,7 @@ bool Balloon::pop() {
   if (!alive) return false;
   setState(kStatePop);
   Challenge::markElementUsed(kElementBit);
-  Achievement::addSteps("acBaloons100", 1, 100);
+  acBaloons100.addSteps(1);
   Missions::report(kMissionPop, 1, static_cast<uint32_t>(startWordAsInt(0)), static_cast<uint32_t>(startWordAsInt(1)));
   if (scene) {
     LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": balloon popped at (" +

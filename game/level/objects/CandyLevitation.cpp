@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const kLevitationAchievement = "acLevitation";
 
 SoundMgr* soundManager() {
   QvF::Application* app = QvF::Application::existingInstance();
@@ -47,7 +46,7 @@ void Candy::restartLevitationTimer() {
 }
 
 void Candy::runLevitationTimer(float dt) {
-  if (levitationTimer < 0.0f || Achievement::isCompleted(kLevitationAchievement)) return;
+  if (levitationTimer < 0.0f || acLevitation.isCompleted()) return;
   if (isInWater()) {
     restartLevitationTimer();
     return;
@@ -67,5 +66,5 @@ void Candy::runLevitationTimer(float dt) {
     return;
   }
   levitationTimer += dt;
-  if (levitationTimer > kLevitationTime) Achievement::unlock(kLevitationAchievement);
+  if (levitationTimer > kLevitationTime) acLevitation.unlock();
 }

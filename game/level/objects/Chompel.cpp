@@ -57,7 +57,6 @@ constexpr int32_t kLoopingAnimations[] = {0, 12, 16, 27, 38};
 // Jump-like animations that end in a landing squash.
 constexpr int32_t kJumpAnimations[] = {17, 2, 14, 40, 4, 21, 19, 18, 5, 6, 10, 11};
 constexpr float kLandingLead = 0.125f;
-constexpr int32_t kAirBitesTotal = 10;
 constexpr float kKickVolumeImpulse = 0.32f;  // an impulse this strong kicks at full volume
 
 float wrapDegrees(float a, float low, float high) {
@@ -508,7 +507,7 @@ bool Chompel::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Cont
     auto* booka = static_cast<Booka*>(second);
     scareByBooka(booka->getBody() ? booka->getBody()->GetWorldCenter() : b2Vec2(0.0f, 0.0f));
     booka->scare();
-    if (!inWaterNow() && isFree()) Achievement::unlock("acCreepyFlight");
+    if (!inWaterNow() && isFree()) acCreepyFlight.unlock();
     return true;
   }
   if (first == this && second->kind == kFireball) {
@@ -625,7 +624,7 @@ void Chompel::eatCandy(Candy* candy) {
   playSound(kSoundEat);
   Missions::report(kMissionBite, 1, static_cast<uint32_t>(candy->skinIndex));
   if (!inWaterNow() && isFree()) {
-    Achievement::addSteps("acAir10", 1, kAirBitesTotal);
+    acAir10.addSteps(1);
     Missions::report(kMissionBiteFree, 1);
   }
   // The thrower's joint goes after the step: this runs inside a contact callback.

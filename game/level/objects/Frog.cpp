@@ -196,7 +196,7 @@ bool Frog::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact
   if (!solid || solid->IsSensor()) return false;
   state = kRetracting;
   setAnimation(kClose);
-  if (other->kind == kCandy) Achievement::unlock("acTipTongue");
+  if (other->kind == kCandy) acTipTongue.unlock();
   say("tongue meets a solid object and snaps back");
   return false;
 }

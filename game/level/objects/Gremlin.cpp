@@ -144,7 +144,7 @@ bool Gremlin::onTouchDown(float touchX, float touchY, int32_t) {
   ObjectSounds::playOneOf(kSpawnSound, 3);
   ObjectAnimation::restart(animation, kMultiply);
   Challenge::markElementUsed(kUsedElementBit);
-  Achievement::addSteps("acBlues100", 1, 100);
+  acBlues100.addSteps(1);
   LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": gremlin spawns at (" +
                    std::to_string(static_cast<int>(std::lround(at.x * PhysicsUnits::kPixelsPerMeter))) + ", " +
                    std::to_string(static_cast<int>(std::lround(at.y * PhysicsUnits::kPixelsPerMeter))) + ")");

@@ -115,7 +115,7 @@ bool Helicopter::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2C
       }
       anchorFromDelegate = true;
       taken = hero;
-      if (!firstFrame) Achievement::addSteps("acCatch10", 1, 10);
+      if (!firstFrame) acCatch10.addSteps(1);
     }
   }
   if (!taken && carried.empty()) {

@@ -30,7 +30,6 @@ namespace {
 constexpr int32_t kSoundStop = 285, kSoundStart = 286;
 constexpr float kMinStep = 0.001f;
 constexpr float kPi = 3.14159265f;
-constexpr int32_t kAchievementTotal = 2000;
 constexpr int32_t kOutlineNumbers = 8;
 
 // The outline a snail can ride: the closed curve of a polygon that still has its body.
@@ -229,7 +228,7 @@ void Snail::stop() {
 void Snail::reportDistance() {
   if (distance <= 1.0f) return;
   const float whole = std::floor(distance);
-  Achievement::addSteps("acSlowSteady", static_cast<int32_t>(whole), kAchievementTotal);
+  acSlowSteady.addSteps(static_cast<int32_t>(whole));
   distance -= whole;
 }
 

@@ -73,7 +73,7 @@ bool Trigger::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Cont
     LevelWorld::trace("frame " + std::to_string(scene->getFrameCounter()) + ": trigger pressed");
     for (Pin* pin : scene->getPins()) pin->stopMotor();
   }
-  if (second->kind == kBooka) Achievement::unlock("acBooAlert");
+  if (second->kind == kBooka) acBooAlert.unlock();
   Challenge::markElementUsed(kElementBit);
   Missions::report(kMissionActivate, 1, static_cast<uint32_t>(startWordAsInt(0)),
                    static_cast<uint32_t>(startWordAsInt(1)));

@@ -81,7 +81,6 @@ int32_t eraseFrom(std::vector<T*>& objects, SingleBodyObject* object) {
 constexpr int32_t kMaxPlayBalloons = 10;
 constexpr int32_t kMissionBalloonMade = 19;
 constexpr int32_t kMissionFruitCollected = 32;
-constexpr int32_t kSeaStarsTotal = 10;
 constexpr float kBannerDelay = 15.0f;  // seconds of level time
 
 }  // namespace
@@ -543,7 +542,7 @@ void GameScene::onLevelLost() {
 }
 
 void GameScene::onStarCollected(bool inWater) {
-  if (inWater) Achievement::addSteps("acSeaStars10", 1, kSeaStarsTotal);
+  if (inWater) acSeaStars10.addSteps(1);
   GameState::instance().addStar();
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kMissionRopesCut = 0;
 constexpr int32_t kMissionThreeRopesInOneSwipe = 21;
-constexpr int32_t kAchievementRopesTotal = 200;
 // A touch-up this close to its touch-down is a tap of the power-ups.
 constexpr float kPowerTapDistance = 50.0f;
 
@@ -122,7 +121,7 @@ int32_t GameScene::activeTraceNumber() { return FingerTraceSystem::activeLook() 
 
 void GameScene::onRopesCut(int32_t count) {
   GameState::instance().getCurrentChallenge().addRopesCut(count);
-  Achievement::addSteps("acRopes200", count, kAchievementRopesTotal);
+  acRopes200.addSteps(count);
   Missions::report(kMissionRopesCut, count, static_cast<uint32_t>(activeTraceNumber()));
 }
 

@@ -3,6 +3,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/Krel2Preferences.h"
+#include "game/progress/LocalAchievements.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/Preferences.h"

@@ -192,7 +192,7 @@ void SettingsController::onButtonPressed(int32_t id) {
       break;
     case kAboutId:
       showChildView(kAboutPage);
-      Achievement::unlock("acCuriosity");
+      acCuriosity.unlock();
       AnalyticsSupervisor::instance()->logEventF2p("SETSCR_ABOUTBT_PRESSED");
       break;
     case kAchievementsId:

@@ -149,6 +149,14 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
     {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
      [](HostOptions& o, const std::string&, std::string&) { return o.blitz = true; }},
+    {"--scorer", "signed-out|signed-in", "the game service's player (achievements): signed out (default) or signed in",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       if (v == "signed-in" || v == "signed-out")
+         o.scorerSignedIn = v == "signed-in";
+       else
+         e = "expects signed-in or signed-out, not '" + v + "'";
+       return e.empty();
+     }},
     {"--keychain-dir", "DIR", "keep the keychain (the device identifier) in DIR",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},
     {"--pasteboard-dir", "DIR", "keep the pasteboards shared with other products in DIR",

@@ -39,6 +39,7 @@ struct HostOptions {
   std::string country;
   bool offline = false;
   bool blitz = false;
+  bool scorerSignedIn = false;  // the game service's player is signed in
   std::string keychainDir;
   std::string pasteboardDir;
   std::string storeDir;  // the platform store's account

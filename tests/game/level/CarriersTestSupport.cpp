@@ -1,5 +1,7 @@
 #include "tests/game/level/CarriersTestSupport.h"
 
+#include "tests/game/progress/AchievementTestSupport.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -52,6 +54,8 @@ HeroStandIn* HeroStandIn::create(GameScene* scene, float x, float y) {
 
 void CarriersTest::SetUp() {
   EngineTest::SetUp();
+  // Level objects advance achievements, which keep their percents in the preferences.
+  resetAchievementPercents();
   GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
   // The candy looks up its skin among the player's purchases.
   prefs = (new Preferences())->init();

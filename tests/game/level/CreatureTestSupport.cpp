@@ -1,5 +1,7 @@
 #include "tests/game/level/CreatureTestSupport.h"
 
+#include "tests/game/progress/AchievementTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "game/level/model/MasterGameDesign.h"
@@ -9,6 +11,8 @@
 
 void CreatureTest::SetUp() {
   EngineTest::SetUp();
+  // Level objects advance achievements, which keep their percents in the preferences.
+  resetAchievementPercents();
   // The phone's screen: what leaves it leaves the level.
   ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   screen.setDesignSize(640, 960);

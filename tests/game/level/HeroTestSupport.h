@@ -13,7 +13,7 @@
 #include "game/level/model/GameState.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/physics/PhysicsUnits.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "game/progress/Missions.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -45,7 +45,7 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
     ASSERT_TRUE(useDesignScreenAndBundleDesigns());
     QvF::Random::seed(3);
     GameState::instance().reset();
-    Achievement::resetAll();
+    resetAchievementPercents();
     Missions::Manager::instance().listener = [this](const Missions::Event& event) { missionEvents.push_back(event); };
     GameScene::setTraceSink([this](const std::string& line) { traces.push_back(line); });
     scene = GameScene::create();
@@ -58,7 +58,7 @@ class HeroTest : public EngineTest, public GameSceneDelegate {
     scene->release();
     GameScene::setTraceSink(nullptr);
     Missions::Manager::instance().listener = nullptr;
-    Achievement::resetAll();
+    resetAchievementPercents();
     MasterGameDesign::instance().clear();
     GameState::instance().reset();
     delete resources;

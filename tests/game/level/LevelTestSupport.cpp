@@ -1,5 +1,7 @@
 #include "tests/game/level/LevelTestSupport.h"
 
+#include "tests/game/progress/AchievementTestSupport.h"
+
 #include "game/level/objects/ContactListener.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -29,6 +31,8 @@ TestObject* TestObject::create(b2World* world, int32_t kind, b2Body* body) {
 
 void LevelTest::SetUp() {
   EngineTest::SetUp();
+  // Level objects advance achievements, which keep their percents in the preferences.
+  resetAchievementPercents();
   world = new b2World(b2Vec2(0.0f, 10.0f));
   ContactListener::instance().clearAll();
   DestructionListener::instance().clear();

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/PurchaseHelper.h"
 #include "tests/game/store/StoreTestSupport.h"
@@ -15,10 +15,10 @@ class TraceRewardsTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    Achievement::resetAll();
+    resetAchievementPercents();
   }
   void TearDown() override {
-    Achievement::resetAll();
+    resetAchievementPercents();
     StoreTest::TearDown();
   }
 };
@@ -58,17 +58,17 @@ TEST_F(TraceRewardsTest, PackAchievementsFollowStarsAndWins) {
   ProgressPrefs::setStars(1, 0, 3);
   ProgressPrefs::setStars(1, 5, 3);
   TraceRewards::updatePackStarsAchievement(1, 5);
-  EXPECT_FLOAT_EQ(Achievement::getPercent("acSandPerfect"), 6 * 100.0f / 72);
-  EXPECT_FLOAT_EQ(Achievement::getPercent("acForestPerfect"), 0.0f);
+  EXPECT_FLOAT_EQ(acSandPerfect.percent(), 6 * 100.0f / 72);
+  EXPECT_FLOAT_EQ(acForestPerfect.percent(), 0.0f);
 
   for (int32_t level = 0; level < ProgressPrefs::kLevelsPerPack - 1; ++level) {
     ProgressPrefs::onLevelWon(5, level);
   }
   TraceRewards::updatePackCompletedAchievement(5, 22);
-  EXPECT_FALSE(Achievement::isCompleted("acMarketCompleted"));
+  EXPECT_FALSE((acMarketCompleted.percent() >= 100));
   ProgressPrefs::onLevelWon(5, 23);
   TraceRewards::updatePackCompletedAchievement(5, 23);
-  EXPECT_TRUE(Achievement::isCompleted("acMarketCompleted"));
+  EXPECT_TRUE((acMarketCompleted.percent() >= 100));
   // Packs the game does not have are left alone.
   TraceRewards::updatePackStarsAchievement(6, 0);
   TraceRewards::updatePackCompletedAchievement(-1, 0);

@@ -1,4 +1,5 @@
 #include "game/level/objects/Chompel.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +309,7 @@ TEST_F(ChompelTest, BitesReportTheirMissionsAndAirBitesOnlyWhenFree) {
     SCOPED_TRACE(c.name);
     ended = false;
     missionEvents.clear();
-    Achievement::resetAll();
+    resetAchievementPercents();
     load(c.hero);
     settle();
     candy(320.0f, c.candyY);
@@ -318,7 +319,7 @@ TEST_F(ChompelTest, BitesReportTheirMissionsAndAirBitesOnlyWhenFree) {
     EXPECT_EQ(bites[0].key[0], static_cast<uint32_t>(CandyElement::kClassic));
     EXPECT_EQ(bites[0].value, 1.0);
     EXPECT_EQ(missions(Chompel::kMissionBiteFree).size(), c.free ? 1u : 0u);
-    EXPECT_FLOAT_EQ(Achievement::getPercent("acAir10"), c.free ? 10.0f : 0.0f);
+    EXPECT_FLOAT_EQ(acAir10.percent(), c.free ? 10.0f : 0.0f);
     // The bite's flash is thrown out as rays around the hero.
     auto* rays = findIn<ChompelEatingRays>(scene);
     ASSERT_NE(rays, nullptr);
@@ -384,7 +385,7 @@ TEST_F(ChompelTest, ABookaScaresTheHeroWhichJumpsAwayFromIt) {
   ASSERT_TRUE(stepUntil([&] { return booka->isFrightened(); }, 120)) << "it fell onto the hero";
   EXPECT_EQ(hero()->state, Chompel::kScared);
   EXPECT_TRUE(hero()->isPlaying(Chompel::kAnimScared));
-  EXPECT_FALSE(Achievement::isCompleted("acCreepyFlight")) << "the hero stands on the floor";
+  EXPECT_FALSE((acCreepyFlight.percent() >= 100)) << "the hero stands on the floor";
   ASSERT_TRUE(stepUntil([&] { return hero()->isPlaying(Chompel::kAnimBooJump); }, 120));
   EXPECT_EQ(hero()->state, Chompel::kLanded);
   EXPECT_EQ(hero()->mirrored, 0) << "the booka was on its left";

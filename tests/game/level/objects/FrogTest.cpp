@@ -10,7 +10,7 @@
 #include "game/level/model/GameState.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/physics/PhysicsUnits.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/level/CreatureTestSupport.h"
@@ -22,7 +22,7 @@ class FrogTest : public CreatureTest {
  protected:
   void TearDown() override {
     releaseObjects();
-    Achievement::resetAll();
+    resetAchievementPercents();
     CreatureTest::TearDown();
   }
   // Their bodies go while their world exists.
@@ -242,8 +242,8 @@ TEST_F(FrogTest, TheTravellingTongueSnapsBackFromSolidObjectsOnly) {
     } else {
       EXPECT_EQ(f->getState(), Frog::kExtended) << c.kind;
     }
-    EXPECT_EQ(Achievement::isCompleted("acTipTongue"), c.achievement) << c.kind;
-    Achievement::resetAll();
+    EXPECT_EQ((acTipTongue.percent() >= 100), c.achievement) << c.kind;
+    resetAchievementPercents();
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "game/level/objects/Thrower.h"
 #include "game/level/physics/PhysicsUnits.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "tests/game/level/CarriersTestSupport.h"
 
 namespace {
@@ -16,7 +16,7 @@ class GremlinTest : public CarriersTest {
  protected:
   void SetUp() override {
     CarriersTest::SetUp();
-    Achievement::resetAll();
+    resetAchievementPercents();
   }
   // Gremlins that have not been killed.
   int alive() const {
@@ -98,7 +98,7 @@ TEST_F(GremlinTest, TwelveTapsKeepTenAndNeverTheLevelsOwn) {
   }
   EXPECT_TRUE(first->isAlive());
   EXPECT_EQ(scene->getGremlins().front(), first);
-  EXPECT_FLOAT_EQ(Achievement::getPercent("acBlues100"), 12.0f) << "killed spawns count too";
+  EXPECT_FLOAT_EQ(acBlues100.percent(), 12.0f) << "killed spawns count too";
   EXPECT_TRUE(traced("gremlin killed by the cap"));
   first->release();
 }

@@ -11,7 +11,7 @@
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/objects/ObjectState.h"
 #include "game/level/physics/PhysicsUnits.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "tests/game/level/CarriersTestSupport.h"
 
 namespace {
@@ -23,7 +23,7 @@ class HelicopterTest : public CarriersTest {
  protected:
   void SetUp() override {
     CarriersTest::SetUp();
-    Achievement::resetAll();
+    resetAchievementPercents();
   }
   // Steps until the helicopter holds its load on the joint.
   void stepUntilHolding(Helicopter* h, int limit = 120) {
@@ -134,14 +134,14 @@ TEST_F(HelicopterTest, ALoadTouchingInTheFirstStepHangsAtOnceWithoutAnAchievemen
   Helicopter* h = helicopter();
   EXPECT_EQ(h->state, Helicopter::kPulling);
   EXPECT_TRUE(h->animation->timelinesCount() == 0 || h->animation->isTimelinePlaying(Helicopter::kCarrying));
-  EXPECT_EQ(Achievement::getPercent("acCatch10"), 0.0f);
+  EXPECT_EQ(acCatch10.percent(), 0.0f);
   // The same catch later counts.
   load(kHelicopter);
   step(3);
   addHero(320.0f, 420.0f);
   step(2);
   EXPECT_TRUE(helicopter()->isCarrying());
-  EXPECT_FLOAT_EQ(Achievement::getPercent("acCatch10"), 10.0f);
+  EXPECT_FLOAT_EQ(acCatch10.percent(), 10.0f);
 }
 
 struct TapCase {

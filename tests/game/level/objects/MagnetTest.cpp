@@ -8,7 +8,7 @@
 
 #include "game/level/objects/Candy.h"
 #include "game/level/physics/Attributes.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "qvframework/core/QvDictionary.h"
 #include "tests/game/level/ActingTestSupport.h"
 
@@ -160,7 +160,7 @@ TEST_F(MagnetTest, ACandyThatGoesWhileAMagnetPullsItLeavesTheMagnetWorking) {
 }
 
 TEST_F(MagnetTest, LevitationCountsOnlyAfterAMagnetPulledTheCandy) {
-  Achievement::resetAll();
+  resetAchievementPercents();
   struct Case {
     const char* what;
     bool pulled;
@@ -173,7 +173,7 @@ TEST_F(MagnetTest, LevitationCountsOnlyAfterAMagnetPulledTheCandy) {
       {"pulled, then resting on the floor", true, true, false},
   };
   for (const Case& c : cases) {
-    Achievement::resetAll();
+    resetAchievementPercents();
     load("<candy id=\"candy\" x=\"160\" y=\"300\"/>" + magnetAt(20, 20) +
          (c.onTheFloor ? "<rectangle x=\"160\" y=\"330\" width=\"300\" height=\"20\" body_type=\"static\"/>" : ""));
     EXPECT_EQ(candy()->levitationTimer, -1.0f) << c.what;
@@ -184,9 +184,9 @@ TEST_F(MagnetTest, LevitationCountsOnlyAfterAMagnetPulledTheCandy) {
     EXPECT_EQ(candy()->levitationTimer, c.pulled ? 0.0f : -1.0f) << c.what;
     if (!c.onTheFloor) candy()->getBody()->SetGravityScale(0.0f);
     step(610);
-    EXPECT_EQ(Achievement::isCompleted("acLevitation"), c.unlocked) << c.what;
+    EXPECT_EQ((acLevitation.percent() >= 100), c.unlocked) << c.what;
   }
-  Achievement::resetAll();
+  resetAchievementPercents();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/level/objects/Trigger.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "game/progress/Missions.h"
 #include "game/level/physics/Attributes.h"
 #include "game/level/physics/PhysicsUnits.h"
@@ -272,7 +272,7 @@ TEST_F(TriggerTest, WhatPressesIt) {
   };
   for (const Case& c : cases) {
     GameState::instance().getCurrentChallenge().reset();
-    Achievement::resetAll();
+    resetAchievementPercents();
     Trigger* t = trigger();
     b2Body* body = candyBall(3.0f, 3.0f);
     body->SetType(c.type);
@@ -284,11 +284,11 @@ TEST_F(TriggerTest, WhatPressesIt) {
     // Only as the first object of a pair.
     EXPECT_FALSE(t->preSolve(other, t, nullptr)) << c.what;
     // A booka's press is an achievement.
-    EXPECT_EQ(Achievement::getPercent("acBooAlert"), c.kind == SingleBodyObject::kBooka && c.presses ? 100.0f : 0.0f)
+    EXPECT_EQ(acBooAlert.percent(), c.kind == SingleBodyObject::kBooka && c.presses ? 100.0f : 0.0f)
         << c.what;
     scene->removeObject(other);
   }
-  Achievement::resetAll();
+  resetAchievementPercents();
 }
 
 // Each trigger's press is a mission event under its own number and the level key.

@@ -9,7 +9,7 @@
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/objects/ObjectState.h"
 #include "game/level/model/MasterGameDesign.h"
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/SmoothPath.h"
 #include "tests/game/level/CreatureTestSupport.h"
@@ -30,7 +30,7 @@ class SnailTest : public CreatureTest {
     MasterGameDesign::instance().setDesign(U"snail"_qs, attributes({{"shapeType", "polygon"}}));
   }
   void TearDown() override {
-    Achievement::resetAll();
+    resetAchievementPercents();
     CreatureTest::TearDown();
   }
   Snail* snail(const std::string& extra, const std::string& scenery = kBlock) {
@@ -149,14 +149,14 @@ TEST_F(SnailTest, TapsToggleCrawlingAndStopsReportTheDistance) {
   EXPECT_TRUE(s->onTouchDown(s->x, s->y, 0));
   EXPECT_FALSE(s->isActive());
   EXPECT_LT(s->getDistance(), 1.0f) << "the whole metres went to the achievement";
-  const float afterFirstStop = Achievement::getPercent("acSlowSteady");
+  const float afterFirstStop = acSlowSteady.percent();
   EXPECT_GT(afterFirstStop, 0.0f);
   EXPECT_EQ(s->getBody()->GetLinearVelocity().LengthSquared(), 0.0f);
   EXPECT_TRUE(s->onTouchDown(s->x, s->y, 0));
   EXPECT_TRUE(s->isActive()) << "three taps leave it crawling";
   frames(60);
   scene->pauseSnails();  // the game pauses
-  EXPECT_GT(Achievement::getPercent("acSlowSteady"), afterFirstStop);
+  EXPECT_GT(acSlowSteady.percent(), afterFirstStop);
   EXPECT_LT(s->getDistance(), 1.0f);
 }
 

@@ -173,7 +173,7 @@ TEST_F(StarTest, StarsReportThemselvesToMissionsAndTheJournal) {
   const std::vector<Missions::Event> movingTaken = missions(kMissionMovingStar);
   ASSERT_EQ(movingTaken.size(), 1u);
   EXPECT_EQ(movingTaken[0].key[0], 2u);
-  EXPECT_FLOAT_EQ(Achievement::getPercent("acSeaStars10"), 10.0f) << "one of them in water";
+  EXPECT_FLOAT_EQ(acSeaStars10.percent(), 10.0f) << "one of them in water";
   scene->getRecorder()->flushPendingEvents();
   std::vector<int32_t> recorded;
   for (const RecordLw::Event& event : scene->getRecorder()->getJournal().events()) {

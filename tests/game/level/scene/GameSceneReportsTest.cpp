@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "game/progress/Achievement.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "game/progress/ProgressPrefs.h"
 #include "qvframework/visual/ParticlesSystem.h"
 #include "tests/game/level/LoadedLevelTest.h"
@@ -100,15 +100,15 @@ TEST_F(GameSceneReportsTest, BannerEventsOfABiteAndOfALongLevel) {
 }
 
 TEST_F(GameSceneReportsTest, AStarCollectedInWaterCountsForTheSeaStars) {
-  Achievement::resetAll();
+  resetAchievementPercents();
   GameState::instance().reset();
   load("");
   scene->onStarCollected(false);
-  EXPECT_EQ(Achievement::getPercent("acSeaStars10"), 0.0f);
+  EXPECT_EQ(acSeaStars10.percent(), 0.0f);
   scene->onStarCollected(true);
-  EXPECT_FLOAT_EQ(Achievement::getPercent("acSeaStars10"), 10.0f);
+  EXPECT_FLOAT_EQ(acSeaStars10.percent(), 10.0f);
   EXPECT_EQ(GameState::instance().getStarsCollected(), 2);
-  Achievement::resetAll();
+  resetAchievementPercents();
 }
 
 TEST_F(GameSceneReportsTest, ParticleEffectsGoToTheirLayer) {

@@ -93,7 +93,7 @@ TEST_F(SettingsPagesTest, EveryPageHasItsButtonsInOrder) {
   auto* about = dynamic_cast<AboutController*>(settings->getActiveChildView());
   ASSERT_NE(about, nullptr);
   EXPECT_THAT(buttonIdsIn(about), ElementsAre(0, 1, 2));
-  EXPECT_TRUE(Achievement::isCompleted("acCuriosity"));
+  EXPECT_TRUE((acCuriosity.percent() >= 100));
   about->onButtonPressed(AboutController::kBackId);
   // Each sub-page is made anew at every visit.
   EXPECT_EQ(settings->getChildView(SettingsController::kAboutPage), nullptr);

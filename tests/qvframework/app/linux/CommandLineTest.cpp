@@ -80,6 +80,7 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--screenshot", "out.png"}, "FILE@FRAME"},
       {{"--screenshot", "out.png@0"}, "--screenshot"},
       {{"--device", "watch"}, "phone or tablet"},
+      {{"--scorer", "maybe"}, "signed-in or signed-out"},
       {{"--now", "yesterday"}, "--now"},
       {{"--seed", "-4"}, "--seed"},
       {{"--contact-sheet", "65536"}, "--contact-sheet"},
