@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/level/model/GameState.h"
+#include "game/menus/BlitzPlayerAuthenticator.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/Log.h"
@@ -25,7 +26,7 @@ bool isNumber(const std::string& text) {
 bool check(const std::string& rest, std::string& error) {
   const std::vector<std::string> w = words(rest);
   const std::string verb = w.empty() ? "" : w[0];
-  const bool fits = (w.size() == 1 && verb == "sync") ||
+  const bool fits = (w.size() == 1 && (verb == "sync" || verb == "authenticate")) ||
                     (w.size() == 2 && verb == "invite" && (w[1] == "first" || isNumber(w[1]))) ||
                     (w.size() == 3 && verb == "play" && isNumber(w[1]) && isNumber(w[2]) && w[1].size() <= 9 &&
                      w[2].size() <= 9) ||
@@ -34,7 +35,7 @@ bool check(const std::string& rest, std::string& error) {
   if (!fits) {
     error = "'blitz " + rest +
             "' does not fit: blitz invite PLAYER_ID|first | play SCORE FRUITS | sync | reward ID | reject ID | "
-            "visible on|off";
+            "visible on|off | authenticate";
   }
   return fits;
 }
@@ -83,6 +84,9 @@ void run(const std::string& rest) {
   const std::string& verb = w[0];
   if (verb == "sync") {
     provider->sync();
+  } else if (verb == "authenticate") {
+    // What the Blitz screen asks before its first match; the answer is traced.
+    BlitzPlayerAuthenticator::instance()->authenticate(nullptr);
   } else if (verb == "invite") {
     const auto& players = provider->getPlayers();
     if (w[1] == "first" && players.empty()) {

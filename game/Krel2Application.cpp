@@ -42,7 +42,7 @@
 #include "game/resources/ResourceCatalogue.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSales.h"

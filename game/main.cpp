@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/BlitzCommands.h"
+#include "game/SocialCommands.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   installBlitzCommands();
+  installSocialCommands();
   Script script;
   if (!options.scriptPath.empty() && !script.loadFile(options.scriptPath, error)) {
     std::fprintf(stderr, "krel2: %s\n", error.c_str());

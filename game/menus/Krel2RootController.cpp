@@ -32,6 +32,7 @@
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialSeams.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/social/UuidRequester.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
@@ -437,7 +438,15 @@ void Krel2RootController::onAfterStart() {
     }
   }
   if (!prefBool(PREFS_COPPA_SHOWN) || !prefBool(PREFS_COPPA_RESTRICTED)) trackInstall();
-  UuidRequester::instance()->requestSecureId([](bool) {});
+  // The social network and the friends' progress hear each other; a remembered session opens.
+  SocialProgressProvider::instance()->addDelegate(FacebookNetworkManager::instance());
+  FacebookNetworkManager::instance()->addDelegate(SocialProgressProvider::instance());
+  FacebookNetworkManager::instance()->refresh();
+  UuidRequester::instance()->requestSecureId([](bool ok) {
+    if (!ok) return;
+    SocialProgressProvider::instance()->reportProgressData();
+    SocialProgressProvider::instance()->updateBlitzTimesWon();
+  });
 }
 
 // As the map starts a level, through the loading screen, without energy or hub.

@@ -13,7 +13,7 @@
 #include "game/menus/Krel2View.h"
 #include "game/play/BlueStartHub.h"
 #include "game/play/StatusBar.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/resources/ProcessingQueue.h"
@@ -112,7 +112,7 @@ class MapSelectController : public Krel2View,
   bool showNextMissionReward();
   void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
                             StoreHelper::SubCategoryType subCategory) override;
-  void onLoggedIn() override;
+  void onLoggedIn(FacebookNetworkManager*) override;
 
   // The ad spot's offer of coins for an ad (MapSelectControllerAds.cpp); the no-video popup
   // when no ad is there.

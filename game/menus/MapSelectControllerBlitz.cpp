@@ -12,7 +12,7 @@
 #include "game/social/BlitzConfig.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
-#include "game/social/BlitzPlayerAuthenticator.h"
+#include "game/menus/BlitzPlayerAuthenticator.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
@@ -123,7 +123,7 @@ void MapSelectController::onBlitzPressed() {
   const bool tutorial = BlitzHelper::isTutorialPending();
   const BlitzConfig& config = BlitzConfig::instance();
   const bool identityOrNetwork =
-      BlitzPlayerAuthenticator::hasValidIdentity() || QvNative::getReachabilityStatus() != 0;
+      BlitzPlayerAuthenticator::instance()->isAuthenticated() || QvNative::getReachabilityStatus() != 0;
   const BlitzEntry entry = blitzEntryFor(config.received, config.minimumVersion, tutorial, identityOrNetwork);
   switch (entry) {
     case kBlitzOpen:

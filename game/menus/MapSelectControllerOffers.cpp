@@ -155,7 +155,7 @@ void MapSelectController::answerOffer(Popup* popup) {
   if (named(popup, "facebook")) log("CUSTOM_FACEBOOKPOPUP_PRESSED");
 }
 
-void MapSelectController::onLoggedIn() {
+void MapSelectController::onLoggedIn(FacebookNetworkManager*) {
   AnalyticsSupervisor::instance()->logEventF2pWithParams("FACEBOOK_CONNECT_ADDED", [](QvDictionary* parameters) {
     parameters->setObjectForKey(U"connect_popup"_qs, U"from"_qs);
   });

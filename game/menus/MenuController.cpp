@@ -317,7 +317,7 @@ void MenuController::updateFacebookButton() {
                               !isPaidBuild() && isNotIOS5());
 }
 
-void MenuController::onLoggedIn() {
+void MenuController::onLoggedIn(FacebookNetworkManager*) {
   updateFacebookButton();
   AnalyticsSupervisor::instance()->logEventF2pWithParams("FACEBOOK_CONNECT_ADDED", [](QvDictionary* params) {
     params->setObjectForKey(QvString::createWithStdString("mmenu"), U"from"_qs);

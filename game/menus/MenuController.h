@@ -9,7 +9,7 @@
 #include "game/menus/InteractiveChompel.h"
 #include "game/menus/Krel2View.h"
 #include "game/menus/settings/SettingsController.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/ui/Popup.h"
@@ -82,7 +82,7 @@ class MenuController : public Krel2View,
   void popupClosed(Popup* popup) override;
   void popupClosePressed(Popup*) override {}
   void popupCustomButtonPressed(Popup* popup, int32_t buttonId) override;
-  void onLoggedIn() override;
+  void onLoggedIn(FacebookNetworkManager*) override;
   // The merchandise tooltip acts as the Shop button.
   void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
 

@@ -9,7 +9,7 @@
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"

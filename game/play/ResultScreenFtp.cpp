@@ -19,7 +19,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/social/SocialSeams.h"
 #include "platform/Device.h"
 #include "qvframework/core/Preferences.h"

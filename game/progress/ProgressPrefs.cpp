@@ -9,7 +9,7 @@
 #include "game/progress/ProgressMap.h"
 #include "game/progress/TraceRewards.h"
 #include "game/social/BlitzHelper.h"
-#include "game/social/BlitzServer.h"
+#include "game/social/SocialProgressProvider.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
@@ -171,6 +171,12 @@ void installStoreSeams() {
     PurchaseHelper::setState(product(shortKey), state, false);
   };
   blitz.payCoins = [](int32_t coins) { QvCoinsHelper::increment(coins, false, "blitz"); };
+  SocialProgressProvider::LocalProgress& social = SocialProgressProvider::localProgress();
+  social.totalMedals = &getTotalMedals;
+  social.activeHatId = &getActiveHatId;
+  social.levelScore = [](int32_t pack, int32_t level) {
+    return getScore(pack, level, 0) + getScore(pack, level, 1) + getScore(pack, level, 2);
+  };
   SocialProgressProvider::setHasBoughtCheck([product] {
     for (const char* item : {"candyrain", "balloons", "hints", "teleports", "bombs", "coins"}) {
       if (PurchaseHelper::getBoughtCount(product(item)) != 0) return true;

@@ -13,6 +13,7 @@ namespace BlitzServer {
 void setUrl(const std::string& url);
 const std::string& url();
 void setTimeoutSeconds(float seconds);
+float timeoutSeconds();
 
 // The stored secure id ("PREFS_USER_ID_%1"); empty when none.
 std::string storedSecureId();
@@ -36,12 +37,3 @@ using Reply = std::function<void(int32_t status, const std::string& body)>;
 void post(const std::string& path, const std::function<std::string()>& query, const std::string& body, Reply reply);
 
 }  // namespace BlitzServer
-
-// The registration and experience addresses (the friends' progress service builds the rest).
-class SocialProgressProvider {
- public:
-  static std::string registrationUrl();
-  static std::string experienceUrl();
-  // Whether the player bought any of the counted store items; installed by the store.
-  static void setHasBoughtCheck(std::function<bool()> check);
-};

@@ -1,6 +1,6 @@
 #include "game/social/SocialSeams.h"
 
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "qvframework/ui/ClickSound.h"
 
 #include <string>

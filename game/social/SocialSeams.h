@@ -59,38 +59,6 @@ class BlitzInvitationPopup : public NamedSeamPopup<BlitzInvitationPopup> {
   void setGame(const Blitz::Game& game);
 };
 
-// A friend or opponent of the social network.
-class Player {
- public:
-  virtual ~Player() = default;
-  // A new element of the player's picture each call; null without one (no picture is ever
-  // downloaded here).
-  virtual BaseElement* getAvatarImage() const { return nullptr; }
-};
-
-// A friend's progress summary: the pack and the level (0-based) the friend has reached.
-class ProgressData {
- public:
-  ProgressData(int32_t pack, int32_t level) : pack_(pack), level_(level) {}
-  int32_t getPack() const { return pack_; }
-  int32_t getLevel() const { return level_; }
-
- private:
-  int32_t pack_;
-  int32_t level_;
-};
-
-// A friend on the social network who plays the game.
-class FacebookPlayer : public Player {
- public:
-  // Null until a summary arrives.
-  const ProgressData* getProgressData() const { return progressData_ ? &*progressData_ : nullptr; }
-  void setProgressData(const ProgressData& data) { progressData_ = data; }
-
- private:
-  std::optional<ProgressData> progressData_;
-};
-
 // The per-level friends' leaderboard. Nobody can log in here, so once enabled it shows its
 // connect invitation ("fb_leaderboard.pb" scene 0) at the bottom of its parent; disabled, nothing.
 class FBLevelLeaderboard : public BaseElement {

@@ -6,6 +6,7 @@
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzServer.h"
+#include "game/social/SocialProgressProvider.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 

@@ -13,7 +13,7 @@
 #include "game/progress/Missions.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreSeams.h"
 #include "game/ads/MainAdSystem.h"
@@ -155,15 +155,11 @@ TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
   EXPECT_EQ(BlitzHelper::getGameCost(), 45);
 
   EXPECT_FALSE(FacebookNetworkManager::instance()->isLoggedIn());
-  FacebookNetworkManager::instance()->login();
-  EXPECT_FALSE(FacebookNetworkManager::instance()->isLoggedIn());
-  EXPECT_EQ(FacebookNetworkManager::instance()->getFriends(), nullptr);
-  EXPECT_EQ(Player().getAvatarImage(), nullptr);
   EXPECT_EQ(CloudAccessor::current(), nullptr);
   EXPECT_FALSE(CloudAccessor::isCloudEnabled());
   Krel2CloudAccessor::checkCloudConflicts();
   EXPECT_THAT(SeamLog::calls(),
-              ElementsAre("FacebookNetworkManager login", "FacebookLoginPopup create", "Krel2CloudAccessor checkCloudConflicts"));
+              ElementsAre("Krel2CloudAccessor checkCloudConflicts"));
 }
 
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {

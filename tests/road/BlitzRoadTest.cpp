@@ -20,8 +20,9 @@ class BlitzRoadTest : public RoadTest {
     ASSERT_TRUE(server.running());
   }
   // A run of device A (the road's folders) or B (its own folders and seed, so its own identity).
-  RoadRun device(char which, const std::string& script, std::vector<std::string> more = {}) {
-    more.insert(more.end(), {"--server", server.url(), "--with-prefs", kRoadDir + "/blitz-prefs.json"});
+  RoadRun device(char which, const std::string& script, std::vector<std::string> more = {},
+                 const std::string& prefs = "blitz-prefs.json") {
+    more.insert(more.end(), {"--server", server.url(), "--with-prefs", kRoadDir + "/" + prefs});
     if (which == 'B') {
       for (const char* folder : {"b-data", "b-keychain", "b-pasteboards"}) std::filesystem::create_directories(dir.file(folder));
       more.insert(more.end(), {"--seed", "2", "--data-dir", dir.file("b-data"), "--keychain-dir", dir.file("b-keychain"),
@@ -58,7 +59,7 @@ class BlitzRoadTest : public RoadTest {
   }
 
   TempDir serverData;
-  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800"};
+  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800 --social-seed " KREL2_SOCIAL_SEED};
 };
 
 TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
@@ -135,6 +136,39 @@ TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillSto
     server.stop();
   }
   EXPECT_TRUE(finished) << "a run went through without a kill";
+}
+
+// Two devices whose network accounts are friends log in and see each other with their
+// progress; the pictures come into the caches folder; the session is remembered.
+TEST_F(BlitzRoadTest, TwoFriendsLogInAndSeeEachOther) {
+  const auto login = [&](char which, const char* account) {
+    return device(which, "social-login.txt", {"--social-account", account}, "social-prefs.json");
+  };
+  const RoadRun ben = login('B', "100002");
+  ASSERT_EQ(ben.exitCode, 0) << ben.errors;
+  EXPECT_EQ(TraceList::firstMissing(ben.lines, {"social session open", "social friends 0"}), "");
+  const RoadRun ada = login('A', "100001");
+  ASSERT_EQ(ada.exitCode, 0) << ada.errors;
+  EXPECT_EQ(TraceList::firstMissing(ada.lines, {"social session open", "social friends 1"}), "");
+  const RoadRun again = login('B', "100002");
+  ASSERT_EQ(again.exitCode, 0) << again.errors;
+  EXPECT_EQ(TraceList::firstMissing(again.lines, {"social session open", "social friends 1"}), "");
+  // Each logged in once: the second start opened the remembered session.
+  EXPECT_EQ(logged("POST /graph/oauth/access_token"), 2u);
+  for (const char* picture : {"data/caches/friendimage_100002", "b-data/caches/friendimage_100001"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir.file(picture))) << picture;
+  }
+}
+
+// The Blitz name by nickname, the connect popup closed (tests/road/blitz-nickname.txt).
+TEST_F(BlitzRoadTest, WithoutALoginTheBlitzNameIsATypedNickname) {
+  const RoadRun named = device('A', "blitz-nickname.txt", {"--dump-prefs"}, "social-prefs.json");
+  ASSERT_EQ(named.exitCode, 0) << named.errors;
+  EXPECT_EQ(TraceList::firstMissing(named.lines, expectedTrace("blitz-nickname-trace.txt")), "");
+  EXPECT_EQ(dumped(named, "PREFS_BLITZ_AUTH_KEY"), "string \"3:Chompy\"");
+  EXPECT_EQ(logged("POST /profile?"), 1u);
+  auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+  EXPECT_NE(log->body.find("&check=true 200 {\"name\":\"Chompy\"}"), std::string::npos) << log->body;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "tools/server/GameRules.h"
 
-#include <random>
+#include "tools/server/RandomHex.h"
 
 namespace {
 
@@ -14,14 +14,6 @@ GameRules::Answer refuse(int status, const std::string& why) {
   answer.status = status;
   answer.body["error"] = why;
   return answer;
-}
-
-std::string newSecureId() {
-  static std::random_device device;
-  static const char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (int i = 0; i < 32; ++i) id += kHex[device() % 16];
-  return id;
 }
 
 std::string compact(const Json::Value& value) {
@@ -78,7 +70,7 @@ void GameRules::reset() {
 int64_t GameRules::accountByMac(const std::string& mac) {
   auto rows = db_.query("SELECT id FROM accounts WHERE mac = ?", {mac});
   if (!rows.empty()) return std::stoll(rows[0][0]);
-  db_.run("INSERT INTO accounts (mac, secure_id) VALUES (?, ?)", {mac, newSecureId()});
+  db_.run("INSERT INTO accounts (mac, secure_id) VALUES (?, ?)", {mac, randomHex(32)});
   const int64_t id = db_.lastInsertId();
   db_.run("UPDATE accounts SET name = ? WHERE id = ?", {"Player " + std::to_string(id), id});
   return id;

@@ -1,15 +1,19 @@
 #include "tools/server/GameServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
+
+#include "tools/server/AvatarPicture.h"
 
 namespace {
 
 const char* const kGamePaths[] = {"/registration", "/background", "/invitation", "/gameturn",
-                                  "/reward",       "/reject",     "/profile"};
+                                  "/reward",       "/reject",     "/profile", "/experience"};
 
 int64_t number(const httplib::Request& request, const std::string& key, int64_t fallback) {
   if (!request.has_param(key)) return fallback;
@@ -40,9 +44,12 @@ std::string escapeNewlines(const std::string& text) {
 }  // namespace
 
 GameServer::GameServer(const Options& options)
-    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_) {
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_) {
+  std::string error;
+  if (!options.socialSeed.empty() && !social_.load(options.socialSeed, error)) throw std::runtime_error(error);
   http_.set_keep_alive_max_count(1);
   for (const char* path : kGamePaths) addGameRoute(path);
+  addSocialRoutes();
   http_.Get("/config-server/xml-config",
             [this](const httplib::Request& request, httplib::Response& response) { serveConfig(request, response); });
   if (options_.admin) addAdminRoutes();
@@ -76,7 +83,14 @@ GameServer::Fault GameServer::takeFault(const std::string& path) {
 
 GameRules::Answer GameServer::answer(const std::string& path, const httplib::Request& request) {
   rules_.now = clock();
-  if (path == "/registration") return rules_.registration(request.get_param_value("mac"));
+  Json::Value body;
+  // Anything but a JSON object reads as no body.
+  if (request.body.empty() || !parse(request.body, body) || !body.isObject()) body = Json::Value(Json::objectValue);
+  if (path == "/registration") {
+    GameRules::Answer registered = rules_.registration(request.get_param_value("mac"));
+    if (registered.status == 200) progress_.store(rules_.identify("", request.get_param_value("mac")), body);
+    return registered;
+  }
   const int64_t caller = rules_.identify(request.get_param_value("secure_id"), request.get_param_value("mac"));
   GameRules::Answer refused;
   if (caller < 0) {
@@ -84,10 +98,12 @@ GameRules::Answer GameServer::answer(const std::string& path, const httplib::Req
     refused.body["error"] = "unknown account";
     return refused;
   }
-  Json::Value body;
-  // Anything but a JSON object reads as no body.
-  if (request.body.empty() || !parse(request.body, body) || !body.isObject()) body = Json::Value(Json::objectValue);
   const int64_t gameId = number(request, "gameid", -1);
+  if (path == "/experience") {
+    GameRules::Answer summaries;
+    summaries.body = progress_.experience(caller, body);
+    return summaries;
+  }
   if (path == "/background") return rules_.background(caller);
   if (path == "/invitation") return rules_.invitation(caller, number(request, "player_id", -1), body["levels"]);
   if (path == "/gameturn") return rules_.gameTurn(caller, gameId, body["turndata"]);
@@ -96,30 +112,40 @@ GameRules::Answer GameServer::answer(const std::string& path, const httplib::Req
   return rules_.profile(caller, request.body.empty() || body.empty() ? Json::Value() : body);
 }
 
+void GameServer::serve(const std::string& path, const httplib::Request& request, httplib::Response& response,
+                       const std::function<Reply(const Fault&)>& produce) {
+  Fault fault;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fault = takeFault(path);
+  }
+  if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+  std::lock_guard<std::mutex> lock(mutex_);
+  Reply reply;
+  if (fault.status != 0 && fault.body.empty()) {
+    reply.status = fault.status;
+    reply.body = "{\"error\":\"fault\"}";
+  } else if (!fault.body.empty()) {
+    reply.status = fault.status != 0 ? fault.status : 200;
+    reply.body = fault.body;
+  } else {
+    try {
+      reply = produce(fault);
+    } catch (const std::exception& error) {
+      Json::Value body;
+      body["error"] = error.what();
+      reply = Reply{500, "application/json", compact(body)};
+    }
+  }
+  response.status = reply.status;
+  response.set_content(reply.body, reply.type);
+  log(request, response.status);
+}
+
 void GameServer::addGameRoute(const std::string& path) {
   http_.Post(path, [this, path](const httplib::Request& request, httplib::Response& response) {
-    Fault fault;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      fault = takeFault(path);
-    }
-    if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (fault.status != 0 && fault.body.empty()) {
-      response.status = fault.status;
-      response.set_content("{\"error\":\"fault\"}", "application/json");
-    } else if (!fault.body.empty()) {
-      response.status = fault.status != 0 ? fault.status : 200;
-      response.set_content(fault.body, "application/json");
-    } else {
-      GameRules::Answer result;
-      try {
-        result = answer(path, request);
-      } catch (const std::exception& error) {
-        result.status = 500;
-        result.body = Json::objectValue;
-        result.body["error"] = error.what();
-      }
+    serve(path, request, response, [&](const Fault& fault) {
+      GameRules::Answer result = answer(path, request);
       Json::Value& game = result.body["game"];
       if (game.isObject()) {
         if (fault.gameField == "unknown-state") game["state"] = "PAUSED";
@@ -128,10 +154,45 @@ void GameServer::addGameRoute(const std::string& path) {
       } else {
         result.body.removeMember("game");
       }
-      response.status = result.status;
-      response.set_content(compact(result.body), "application/json");
-    }
-    log(request, response.status);
+      return Reply{result.status, "application/json", compact(result.body)};
+    });
+  });
+}
+
+void GameServer::addSocialRoutes() {
+  const auto json = [](const SocialGraph::Answer& answer) {
+    return Reply{answer.status, "application/json", compact(answer.body)};
+  };
+  const auto token = [](const httplib::Request& request) { return request.get_param_value("access_token"); };
+  // The login page's grant for the account the device logs in as.
+  http_.Post("/graph/oauth/access_token", [=](const httplib::Request& request, httplib::Response& response) {
+    serve(request.path, request, response,
+          [&](const Fault&) { return json(social_.login(request.get_param_value("account"))); });
+  });
+  http_.Get("/graph/me", [=](const httplib::Request& request, httplib::Response& response) {
+    serve(request.path, request, response, [&](const Fault&) { return json(social_.me(token(request))); });
+  });
+  http_.Get("/graph/me/friends", [=](const httplib::Request& request, httplib::Response& response) {
+    serve(request.path, request, response, [&](const Fault&) { return json(social_.friends(token(request))); });
+  });
+  http_.Post(R"(/graph/dialog/(\w+))", [=](const httplib::Request& request, httplib::Response& response) {
+    serve(request.path, request, response, [&](const Fault&) {
+      Json::Value body;
+      if (!parse(request.body, body) || !body.isObject()) body = Json::objectValue;
+      return json(social_.dialog(token(request), request.matches[1], body));
+    });
+  });
+  // Pictures need no token, as the network's own picture addresses.
+  http_.Get(R"(/graph/([^/]+)/picture)", [=](const httplib::Request& request, httplib::Response& response) {
+    serve("/graph/picture", request, response, [&](const Fault&) {
+      if (!social_.account(request.matches[1])) return Reply{404, "application/json", "{\"error\":\"unknown\"}"};
+      const auto side = [&](const char* key) { return static_cast<int>(std::clamp<int64_t>(number(request, key, 50), 1, 512)); };
+      return Reply{200, "image/png", drawAvatarPng(request.matches[1], side("width"), side("height"))};
+    });
+  });
+  http_.Get(R"(/graph/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+    serve(request.path, request, response,
+          [&](const Fault&) { return json(social_.object(token(request), request.matches[1])); });
   });
 }
 
@@ -192,6 +253,8 @@ void GameServer::addAdminRoutes() {
   http_.Post("/admin/reset", [this](const httplib::Request&, httplib::Response& response) {
     std::lock_guard<std::mutex> lock(mutex_);
     rules_.reset();
+    social_.reset();
+    progress_.reset();
     log_.clear();
     faults_.clear();
     response.set_content("ok\n", "text/plain");

@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "tools/server/Database.h"
 #include "tools/server/GameRules.h"
+#include "tools/server/ProgressRules.h"
+#include "tools/server/SocialGraph.h"
 
 // The HTTP side of the reference server: the game server's routes, the configuration file, and
 // with admin on the test routes (request log, faults, reset, clock).
@@ -21,8 +24,10 @@ class GameServer {
     std::string contentDir;  // files served as they are
     int64_t now = -1;        // -1: the machine's clock
     bool admin = false;
+    std::string socialSeed;  // the social network's accounts; empty: none
   };
 
+  // Throws when the social seed cannot be read.
   explicit GameServer(const Options& options);
   // Binds 127.0.0.1 (port 0: any free one); the port, or -1.
   int bind(int port);
@@ -39,7 +44,17 @@ class GameServer {
     std::string gameField;  // done, then the reply's "game" altered: "unknown-state", "huge-id", "other-id"
   };
 
+  // The status, type and body of one answer.
+  struct Reply {
+    int status = 200;
+    std::string type = "application/json";
+    std::string body;
+  };
+  // Answers through the faults of the path (the path is the fault's key), then logs.
+  void serve(const std::string& path, const httplib::Request& request, httplib::Response& response,
+             const std::function<Reply(const Fault&)>& produce);
   void addGameRoute(const std::string& path);
+  void addSocialRoutes();
   void addAdminRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
@@ -51,6 +66,8 @@ class GameServer {
   Options options_;
   Database db_;
   GameRules rules_;
+  ProgressRules progress_;
+  SocialGraph social_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;

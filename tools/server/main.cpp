@@ -10,7 +10,7 @@ namespace {
 
 int usage(const std::string& why) {
   std::cerr << "krel2-server: " << why << "\n"
-            << "usage: krel2-server [--port N] [--data DIR] [--content DIR] [--now EPOCH] [--admin]\n";
+            << "usage: krel2-server [--port N] [--data DIR] [--content DIR] [--now EPOCH] [--social-seed FILE] [--admin]\n";
   return 2;
 }
 
@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   long long port = 8080;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    const bool takesValue = option == "--port" || option == "--data" || option == "--content" || option == "--now";
+    const bool takesValue = option == "--port" || option == "--data" || option == "--content" || option == "--now" ||
+                            option == "--social-seed";
     if (option == "--admin") {
       options.admin = true;
       continue;
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
     if (option == "--data") options.dataDir = value;
     if (option == "--content") options.contentDir = value;
+    if (option == "--social-seed") options.socialSeed = value;
   }
   try {
     GameServer server(options);

@@ -44,7 +44,7 @@
 #include "game/progress/Achievement.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"

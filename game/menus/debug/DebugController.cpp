@@ -12,7 +12,7 @@
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/social/SocialSeams.h"
 #include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"

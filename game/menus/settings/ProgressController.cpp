@@ -10,7 +10,7 @@
 #include "game/resources/GameStrings.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/ScreenTransitions.h"

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/Device.h"
 #include "platform/Paths.h"
 #include "platform/Reachability.h"
 #include "platform/RemoteNotifications.h"
+#include "platform/SocialNetworkClient.h"
 #include "qvframework/core/QvRandom.h"
 
 namespace QvF {
@@ -145,6 +147,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.language = v).empty(); }},
     {"--country", "CODE", "the country of the device's locale, for example DE",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.country = v).empty(); }},
+    {"--system-version", "V", "the system's version (9.0 unless given; one beginning with 5 has no social network)",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.systemVersion = v).empty(); }},
     {"--offline", nullptr, "pretend the network cannot be reached",
      [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
     {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
@@ -313,6 +317,8 @@ const OptionSpec kServerOptions[] = {
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.serverUrl, e); }},
     {"--net-timeout", "S", "seconds a request to the game server may take (60 unless given; 0.1 to 600)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseNumberWithin(v, 0.1, 600, o.netTimeout, e); }},
+    {"--social-account", "ID", "the social network account (of the server's --social-seed) the device logs in as",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.socialAccount = v).empty(); }},
     {"--dump-blitz", nullptr, "after the run, print the Blitz matches, players and the queues still to send",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpBlitz = true; }},
 };
@@ -398,7 +404,8 @@ std::string usageText() {
       "  store answer purchased|deferred|cancelled|failed CODE TEXT   store approve\n"
       "  store payments on|off   store products ok|empty|fail TEXT   store restore ok|failed TEXT|cancelled\n"
       "  blitz invite PLAYER_ID|first   blitz play SCORE FRUITS   blitz sync   blitz reward ID\n"
-      "  blitz reject ID   blitz visible on|off\n"
+      "  blitz reject ID   blitz visible on|off   blitz authenticate\n"
+      "  social login ok|cancel|fail   social connect   social logout   social dialog sent|cancel\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
       "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
       "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
@@ -410,7 +417,11 @@ std::string usageText() {
       "and restores as given.\n"
       "'blitz' does what the Blitz screens do: invites a player (the first listed with 'first'),\n"
       "ends the current match's turn with that score and fruits, syncs, collects a finished\n"
-      "match's reward, rejects a match, shows or hides the Blitz profile.\n"
+      "match's reward, rejects a match, shows or hides the Blitz profile, gives the player a Blitz\n"
+      "name.\n"
+      "'social login' sets how the social network's next login page answers (the player logs in\n"
+      "unless told); 'social connect' asks for the login as the Connect buttons do; 'social\n"
+      "dialog' sets whether the next app request or share is sent (sent unless told).\n"
       "'tap' puts a finger down and lifts it at the next tick; 'swipe' moves it over FRAMES ticks\n"
       "and lifts it at the one after; later lines run meanwhile ('wait' or 'until' lets the gesture\n"
       "play), a second gesture waits for the first. 'until' holds the later lines until the root's\n"
@@ -431,6 +442,8 @@ void applyPlatformOptions(const HostOptions& options) {
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
   if (!options.country.empty()) Platform::setCountryCode(options.country);
   if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
+  if (!options.systemVersion.empty()) Platform::setSystemVersion(options.systemVersion);
+  Platform::SocialNetworkClient::setAccount(options.socialAccount);
   Platform::setDeviceKind(options.device);
   Platform::setTokenRequestFailure(options.pushFailure);
 }

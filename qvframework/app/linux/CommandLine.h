@@ -79,6 +79,8 @@ struct HostOptions {
   std::string configUrl;
   // The game server (Blitz matches, registration), and how long its requests may take.
   std::string serverUrl;
+  std::string socialAccount;  // the social network account the device logs in as
+  std::string systemVersion;  // empty: the platform's own
   double netTimeout = 60;
   // After the run, print the Blitz lists and the queues still to send.
   bool dumpBlitz = false;

@@ -119,10 +119,15 @@ const CommandSpec kCommands[] = {
      [](ScriptTarget& t, const Arguments& a) { return t.scriptOrientation(a[0] == "landscape"), int64_t{0}; }},
     // The game's own commands (installGameCommand).
     {"blitz", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("blitz", a[0]), int64_t{0}; }},
+    {"social", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("social", a[0]), int64_t{0}; }},
     // The platform store's next answers (Platform::Store::checkCommand).
     {"store", "rest", [](ScriptTarget&, const Arguments& a) { return Platform::Store::runCommand(a[0]), int64_t{0}; }},
+    // A text in double quotes is typed without them, so that it may begin or end with spaces.
     {"alert-answer", "rest",
-     [](ScriptTarget&, const Arguments& a) { return Platform::queueAlertAnswer(a[0]), int64_t{0}; }},
+     [](ScriptTarget&, const Arguments& a) {
+       const bool quoted = a[0].size() >= 2 && a[0].front() == '"' && a[0].back() == '"';
+       return Platform::queueAlertAnswer(quoted ? a[0].substr(1, a[0].size() - 2) : a[0]), int64_t{0};
+     }},
     // The crawler's (tools/crawl): gather what every frame draws; write the controls on top.
     {"crawl-watch", "", [](ScriptTarget& t, const Arguments&) { return t.scriptCrawlWatch(), int64_t{0}; }},
     {"crawl-dump", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptCrawlDump(a[0]), int64_t{0}; }},
@@ -210,7 +215,7 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
       return false;
     }
     if (name == "store" && !Platform::Store::checkCommand(rest, error)) return false;
-    if (name == "blitz" && !checkGameCommand(name, rest, error)) return false;
+    if ((name == "blitz" || name == "social") && !checkGameCommand(name, rest, error)) return false;
     command.spec = i;
     command.arguments = std::move(arguments);
     return true;

@@ -2,6 +2,7 @@
 // and its medal slots, idles and blinks; a closed gate the medals it needs; a chest its three
 // looks; the hero wears the hat of the store.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,8 @@
 #include "game/map/SoloElement.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
+#include "game/social/Players.h"
 #include "game/social/SocialSeams.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/ProductIds.h"
@@ -89,7 +91,11 @@ class DrawCounter : public BaseElement {
 class Friend : public FacebookPlayer {
  public:
   Friend(std::string name, int pack, int level, bool picture) : name_(std::move(name)), picture_(picture) {
-    if (pack >= 0) setProgressData({pack, level});
+    if (pack < 0) return;
+    Json::Value summary;
+    summary["experience"]["global"]["pack"] = pack;
+    summary["experience"]["global"]["level"] = level;
+    setProgressData(SocialProgressData::initWithJson(summary));
   }
   BaseElement* getAvatarImage() const override {
     if (!picture_) return nullptr;
@@ -119,7 +125,7 @@ class MapElementsOnBundleTest : public MapTest {
   }
   void TearDown() override {
     FacebookNetworkManager::instance()->loggedIn = false;
-    FacebookNetworkManager::instance()->friends = nullptr;
+    FacebookNetworkManager::instance()->friends.clear();
     ProcessingQueue::instance()->reset();
     map->releaseAllElements();
     Platform::setBundleDirectory(bundleDir.path());
@@ -136,7 +142,7 @@ class MapElementsOnBundleTest : public MapTest {
     FacebookNetworkManager* network = FacebookNetworkManager::instance();
     network->loggedIn = loggedIn;
     friendsList.assign(friends.begin(), friends.end());
-    network->friends = &friendsList;
+    network->friends = friendsList;
     map->releaseAllElements();
   }
   // The names of the friends' pictures on a level, in their frames' order.

@@ -81,24 +81,6 @@ class BlitzSyncTest : public BlitzTest {
     BlitzTest::TearDown();
   }
   static BlitzDataProvider* provider() { return BlitzDataProvider::instance(); }
-
-  // Runs the main loop's replies until done holds (false after 10 s).
-  bool pump(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QvF::MainThread::runPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  void pumpFor(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      QvF::MainThread::runPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
   size_t traced(const std::string& line) const { return std::count(trace.begin(), trace.end(), line); }
   bool replied(const std::string& path, int count = 1) {
     return pump([&] {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "game/social/BlitzDataProvider.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/Preferences.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,6 +24,24 @@ class BlitzTest : public EngineTest {
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
     EngineTest::TearDown();
+  }
+
+  // Runs the main loop's replies until done holds (false after 10 s).
+  static bool pump(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      QvF::MainThread::runPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  static void pumpFor(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      QvF::MainThread::runPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
 
   Preferences* prefs = nullptr;

@@ -8,13 +8,11 @@
 
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/server/JsonReply.h"
 
 namespace {
 
-struct Reply {
-  int status = 0;
-  Json::Value body;
-};
+using Reply = JsonReply;
 
 class GameServerTest : public ::testing::Test {
  protected:
@@ -22,15 +20,7 @@ class GameServerTest : public ::testing::Test {
 
   Reply post(const std::string& target, const std::string& body = "") {
     httplib::Client client("127.0.0.1", server.port());
-    auto result = client.Post(target, body, "application/json");
-    Reply reply;
-    if (!result) return reply;
-    reply.status = result->status;
-    Json::CharReaderBuilder reader;
-    std::istringstream stream(result->body);
-    std::string errors;
-    Json::parseFromStream(reader, stream, &reply.body, &errors);
-    return reply;
+    return Reply::of(client.Post(target, body, "application/json"));
   }
   std::string get(const std::string& target) {
     httplib::Client client("127.0.0.1", server.port());
