@@ -40,11 +40,13 @@ std::string escapeNewlines(const std::string& text) {
 }  // namespace
 
 GameServer::GameServer(const Options& options)
-    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_) {
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), analytics_(db_) {
   http_.set_keep_alive_max_count(1);
   for (const char* path : kGamePaths) addGameRoute(path);
   http_.Get("/config-server/xml-config",
             [this](const httplib::Request& request, httplib::Response& response) { serveConfig(request, response); });
+  addAnalyticsRoute("events");
+  addAnalyticsRoute("session");
   if (options_.admin) addAdminRoutes();
 }
 
@@ -74,6 +76,23 @@ GameServer::Fault GameServer::takeFault(const std::string& path) {
   return fault;
 }
 
+GameServer::Fault GameServer::awaitFault(const std::string& path) {
+  Fault fault;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fault = takeFault(path);
+  }
+  if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+  return fault;
+}
+
+bool GameServer::answeredByFault(const Fault& fault, httplib::Response& response) {
+  if (fault.status == 0 && fault.body.empty()) return false;
+  response.status = fault.status != 0 ? fault.status : 200;
+  response.set_content(fault.body.empty() ? "{\"error\":\"fault\"}" : fault.body, "application/json");
+  return true;
+}
+
 GameRules::Answer GameServer::answer(const std::string& path, const httplib::Request& request) {
   rules_.now = clock();
   if (path == "/registration") return rules_.registration(request.get_param_value("mac"));
@@ -98,20 +117,9 @@ GameRules::Answer GameServer::answer(const std::string& path, const httplib::Req
 
 void GameServer::addGameRoute(const std::string& path) {
   http_.Post(path, [this, path](const httplib::Request& request, httplib::Response& response) {
-    Fault fault;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      fault = takeFault(path);
-    }
-    if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+    const Fault fault = awaitFault(path);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fault.status != 0 && fault.body.empty()) {
-      response.status = fault.status;
-      response.set_content("{\"error\":\"fault\"}", "application/json");
-    } else if (!fault.body.empty()) {
-      response.status = fault.status != 0 ? fault.status : 200;
-      response.set_content(fault.body, "application/json");
-    } else {
+    if (!answeredByFault(fault, response)) {
       GameRules::Answer result;
       try {
         result = answer(path, request);
@@ -130,6 +138,32 @@ void GameServer::addGameRoute(const std::string& path) {
       }
       response.status = result.status;
       response.set_content(compact(result.body), "application/json");
+    }
+    log(request, response.status);
+  });
+}
+
+void GameServer::addAnalyticsRoute(const std::string& client) {
+  const std::string path = "/analytics/" + client;
+  http_.Post(path, [this, path, client](const httplib::Request& request, httplib::Response& response) {
+    const Fault fault = awaitFault(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!answeredByFault(fault, response)) {
+      Json::Value body;
+      Json::Value reply(Json::objectValue);
+      try {
+        const int stored = parse(request.body, body) ? analytics_.store(client, body) : -1;
+        response.status = stored < 0 ? 400 : 200;
+        if (stored < 0) {
+          reply["error"] = "not a batch of events";
+        } else {
+          reply["stored"] = stored;
+        }
+      } catch (const std::exception& error) {
+        response.status = 500;
+        reply["error"] = error.what();
+      }
+      response.set_content(compact(reply), "application/json");
     }
     log(request, response.status);
   });
@@ -169,6 +203,10 @@ void GameServer::addAdminRoutes() {
     std::lock_guard<std::mutex> lock(mutex_);
     response.set_content(compact(rules_.dump()), "application/json");
   });
+  http_.Get("/admin/analytics", [this](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    response.set_content(compact(analytics_.list()), "application/json");
+  });
   http_.Post("/admin/fault", [this](const httplib::Request& request, httplib::Response& response) {
     Fault fault;
     fault.count = static_cast<int>(number(request, "count", 1));
@@ -192,6 +230,7 @@ void GameServer::addAdminRoutes() {
   http_.Post("/admin/reset", [this](const httplib::Request&, httplib::Response& response) {
     std::lock_guard<std::mutex> lock(mutex_);
     rules_.reset();
+    analytics_.reset();
     log_.clear();
     faults_.clear();
     response.set_content("ok\n", "text/plain");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/server/AnalyticsStore.h"
 #include "tools/server/Database.h"
 #include "tools/server/GameRules.h"
 
@@ -40,17 +41,24 @@ class GameServer {
   };
 
   void addGameRoute(const std::string& path);
+  // POST /analytics/events and /analytics/session: a batch of one analytics client's events.
+  void addAnalyticsRoute(const std::string& client);
   void addAdminRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
   Fault takeFault(const std::string& path);
+  // takeFault, then its delay waited out (without the lock).
+  Fault awaitFault(const std::string& path);
+  // A fault with a status or a body answers in place of the route; false for none.
+  static bool answeredByFault(const Fault& fault, httplib::Response& response);
   void log(const httplib::Request& request, int status);
   int64_t clock() const;
 
   Options options_;
   Database db_;
   GameRules rules_;
+  AnalyticsStore analytics_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;
