@@ -13,6 +13,7 @@
 #include "game/GamePreferenceSteps.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/PrefsOverlay.h"
+#include "game/GameAnalyticsParams.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
@@ -416,6 +417,7 @@ QvF::MovieService* Krel2Application::createMovieMgr() { return (new MovieMgr())-
 
 Preferences* Krel2Application::createPreferences() {
   GamePreferenceSteps::install();
+  AnalyticsSupervisor::instance()->setParamsSource(&GameAnalyticsParams::instance());
   // The first launch's values are already signed.
   ProgressPrefs::installStoreSeams();
   MapStructure::installForProgress();

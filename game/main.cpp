@@ -6,6 +6,7 @@
 
 #include "game/BlitzCommands.h"
 #include "game/SocialCommands.h"
+#include "game/ads/AnalyticsClients.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
@@ -43,6 +44,8 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   FileFetcher::setContentServer(options.contentUrl);
   ServerConfigManager::setServerUrl(options.configUrl);
   BlitzServer::setUrl(options.serverUrl);
+  // The analytics sink is the game server's.
+  AnalyticsClients::setServerUrl(options.serverUrl);
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
 }
 

@@ -179,6 +179,7 @@ Krel2RootController* Krel2RootController::init() {
   EconomyPopupMaker::install(&EconomyPopups::instance());
   loadStartupResources();
   InAppHelper::instance()->initPurchases();
+  AnalyticsSupervisor::instance()->startAnalyticsServices();
   Preferences* store = prefs();
   if (!store) return this;
   store->addToInt(PREFS_SESSION_COUNT);
@@ -188,12 +189,12 @@ Krel2RootController* Krel2RootController::init() {
   // Also when a first launch ended before its cohort was saved: every player has one.
   if (firstLaunch || store->getInt(PREFS_COHORT_NUMBER) == 0) store->setInt(currentWeekNumber(), PREFS_COHORT_NUMBER, false);
   if (firstLaunch) {
-    AnalyticsSupervisor::instance()->logEventWithParams(U"LAUNCH_FIRST_TIME"_qs, nullptr);
+    AnalyticsSupervisor::instance()->logEventF2p("LAUNCH_FIRST_TIME");
   }
   ProgressPrefs::setShouldPlayOutro(false);
   energyEmptyAtLaunch = EnergyHelper::getCurrent() == 0 && store->getInt(ENERGY_REFUEL_LEVEL) <= 0;
   const int32_t sessions = store->getInt(PREFS_SESSION_COUNT);
-  AnalyticsSupervisor::instance()->logEventWithParams(U"LAUNCH_SESSION_START"_qs, [sessions](QvDictionary* parameters) {
+  AnalyticsSupervisor::instance()->logEventF2pWithParams("LAUNCH_SESSION_START", [sessions](QvDictionary* parameters) {
     parameters->setObjectForKey(QvNumber::numberWithInt(sessions), U"session_number"_qs);
   });
   store->setBool(true, PREFS_OPEN_PROMOBANNER, false);

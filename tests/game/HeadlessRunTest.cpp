@@ -155,9 +155,9 @@ TEST_F(HeadlessRunTest, StartsResizesUpdatesAndDrawsWithoutADisplay) {
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> host;
   for (const std::string& line : run.lines) {
-    // The game's own lines (the stand-ins, screens, fetches, the store's answers) aside.
+    // The game's own lines (the stand-ins, screens, fetches, the store's answers, analytics) aside.
     if (line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0 && line.rfind("fetch", 0) != 0 &&
-        line.rfind("store ", 0) != 0) {
+        line.rfind("store ", 0) != 0 && line.rfind("analytics ", 0) != 0) {
       host.push_back(line);
     }
   }

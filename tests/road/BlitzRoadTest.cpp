@@ -81,7 +81,8 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
   // coinsForScore(2100) is 20: A 0.6 of it, B 0.1; A won.
   EXPECT_EQ(coins(collected) - coins(invited), 12);
   EXPECT_EQ(dumped(collected, "PREFS_BLITZ_TIMES_WON"), "int32 1");
-  EXPECT_EQ(dumped(answered, "PREFS_BLITZ_TIMES_WON"), "(none)");
+  // B won nothing (the analytics' standard parameters read the count, so it is stored as 0).
+  EXPECT_EQ(dumped(answered, "PREFS_BLITZ_TIMES_WON"), "int32 0");
   EXPECT_EQ(dumped(collected, "PREFS_BLITZ_REWARD_PAID_1"), "bool true");
   EXPECT_NE(std::find(collected.lines.begin(), collected.lines.end(),
                       "archived 1 CLOSED me 2 REWARDED 1200/30 opponent 1 REWARDED 900/20"),

@@ -44,7 +44,7 @@ std::string escapeNewlines(const std::string& text) {
 }  // namespace
 
 GameServer::GameServer(const Options& options)
-    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_) {
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_) {
   std::string error;
   if (!options.socialSeed.empty() && !social_.load(options.socialSeed, error)) throw std::runtime_error(error);
   http_.set_keep_alive_max_count(1);
@@ -52,6 +52,8 @@ GameServer::GameServer(const Options& options)
   addSocialRoutes();
   http_.Get("/config-server/xml-config",
             [this](const httplib::Request& request, httplib::Response& response) { serveConfig(request, response); });
+  addAnalyticsRoute("events");
+  addAnalyticsRoute("session");
   if (options_.admin) addAdminRoutes();
 }
 
@@ -196,6 +198,23 @@ void GameServer::addSocialRoutes() {
   });
 }
 
+void GameServer::addAnalyticsRoute(const std::string& client) {
+  const std::string path = "/analytics/" + client;
+  http_.Post(path, [this, path, client](const httplib::Request& request, httplib::Response& response) {
+    serve(path, request, response, [&](const Fault&) {
+      Json::Value body;
+      Json::Value reply(Json::objectValue);
+      const int stored = parse(request.body, body) ? analytics_.store(client, body) : -1;
+      if (stored < 0) {
+        reply["error"] = "not a batch of events";
+      } else {
+        reply["stored"] = stored;
+      }
+      return Reply{stored < 0 ? 400 : 200, "application/json", compact(reply)};
+    });
+  });
+}
+
 void GameServer::serveConfig(const httplib::Request& request, httplib::Response& response) {
   std::ifstream file(options_.contentDir + "/xml-config.xml", std::ios::binary);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -230,6 +249,10 @@ void GameServer::addAdminRoutes() {
     std::lock_guard<std::mutex> lock(mutex_);
     response.set_content(compact(rules_.dump()), "application/json");
   });
+  http_.Get("/admin/analytics", [this](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    response.set_content(compact(analytics_.list()), "application/json");
+  });
   http_.Post("/admin/fault", [this](const httplib::Request& request, httplib::Response& response) {
     Fault fault;
     fault.count = static_cast<int>(number(request, "count", 1));
@@ -255,6 +278,7 @@ void GameServer::addAdminRoutes() {
     rules_.reset();
     social_.reset();
     progress_.reset();
+    analytics_.reset();
     log_.clear();
     faults_.clear();
     response.set_content("ok\n", "text/plain");

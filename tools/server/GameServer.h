@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/server/AnalyticsStore.h"
 #include "tools/server/Database.h"
 #include "tools/server/GameRules.h"
 #include "tools/server/ProgressRules.h"
@@ -55,6 +56,8 @@ class GameServer {
              const std::function<Reply(const Fault&)>& produce);
   void addGameRoute(const std::string& path);
   void addSocialRoutes();
+  // POST /analytics/events and /analytics/session: a batch of one analytics client's events.
+  void addAnalyticsRoute(const std::string& client);
   void addAdminRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
@@ -68,6 +71,7 @@ class GameServer {
   GameRules rules_;
   ProgressRules progress_;
   SocialGraph social_;
+  AnalyticsStore analytics_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;

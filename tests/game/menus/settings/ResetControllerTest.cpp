@@ -86,6 +86,8 @@ class ResetControllerTest : public GameTest {
 
 TEST_F(ResetControllerTest, OnlyAFullHoldResetsAndTheResetIsSavedAtOnce) {
   launch();
+  // The launch's own events.
+  events.clear();
   makeProgress();
   ResetController* reset = openPage();
   hold(reset, 2.9f);

@@ -1,0 +1,44 @@
+#include "game/GameAnalyticsParams.h"
+
+#include "game/progress/ProgressPrefs.h"
+#include "game/social/BlitzHelper.h"
+#include "game/social/SocialNetworkObservers.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "game/store/QvCoinsHelper.h"
+#include "qvframework/core/QvString.h"
+
+GameAnalyticsParams& GameAnalyticsParams::instance() {
+  static GameAnalyticsParams params;
+  return params;
+}
+
+int32_t GameAnalyticsParams::levelsWon() { return ProgressPrefs::getLevelsWonCount(); }
+int32_t GameAnalyticsParams::medals() { return ProgressPrefs::getTotalMedals(); }
+int32_t GameAnalyticsParams::energy() { return EnergyHelper::getCurrent(); }
+int32_t GameAnalyticsParams::coins() { return QvCoinsHelper::getCoins(); }
+int32_t GameAnalyticsParams::coinsSpent() { return QvCoinsHelper::getCoinsSpent(); }
+
+AnalyticsParamsSource::ItemCounts GameAnalyticsParams::itemCounts(const char* shortKey) {
+  QvString* product = makeProductId(QvString::createWithStdString(shortKey));
+  return {PurchaseHelper::getBoughtCount(product), PurchaseHelper::getCount(product),
+          PurchaseHelper::getUsedCount(product)};
+}
+
+int32_t GameAnalyticsParams::clothesOwned() { return ProgressPrefs::getCustomizationsOwned(); }
+int32_t GameAnalyticsParams::blitzWon() { return BlitzHelper::getTimesWon(); }
+int32_t GameAnalyticsParams::blitzPlayed() { return BlitzHelper::getTimesPlayed(); }
+
+// The social network's user profile (birthday, gender) is not kept by this edition's network
+// client, so a logged-in user reads as one without a birthday.
+AnalyticsParamsSource::SocialUser GameAnalyticsParams::socialUser() {
+  const FacebookNetworkManager* network = FacebookNetworkManager::instance();
+  SocialUser user;
+  user.loggedIn = network->isLoggedIn();
+  if (!user.loggedIn) return user;
+  user.friendsKnown = network->getFriends() != nullptr;
+  user.friends = user.friendsKnown ? static_cast<int32_t>(network->getFriends()->size()) : 0;
+  user.birthday = {{-1, -1, -1}};
+  return user;
+}
