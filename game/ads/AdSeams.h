@@ -236,4 +236,6 @@ class AmazonShoppingProvider {
   static AmazonShoppingProvider* instance();
   void requestProducts();
   bool shouldShowTooltip() const { return false; }
+  // No merchandise is offered in this edition: the store shows no merchandise tab.
+  bool isAvailable() const { return false; }
 };

@@ -5,6 +5,7 @@
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/media/SoundMgr.h"
+#include "game/menus/store/StoreViewController.h"
 #include "game/menus/GameController.h"
 #include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/Krel2Popup.h"

@@ -1,3 +1,4 @@
+#include "game/menus/store/StoreViewController.h"
 #include "game/menus/MapSelectController.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "game/play/HeroHats.h"
+#include "game/menus/store/StoreViewController.h"
 #include "game/menus/MenuController.h"
 
 #include "game/ads/AnalyticsSupervisor.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/AdSeams.h"
+#include "game/store/StoreCategory.h"
 #include "game/store/StoreSeams.h"
 #include "game/store/StoreXMLParser.h"
 #include "qvframework/core/RoadTrace.h"
@@ -37,9 +38,7 @@ void StoreButton::dealloc() {
 }
 
 void StoreButton::recount() {
-  StoreSales* sales = StoreSales::instance();
-  count_ = sales->countRunningSales() + sales->countActiveSpecials();
-  if (isFreeToPlayBuild() && !RoyalBundleElement::isBought()) ++count_;
+  count_ = StoreCategory::countSaleBadge();
   RoadTrace::storeBadge(count_);
 }
 

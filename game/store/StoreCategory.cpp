@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/ads/AdSeams.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSales.h"
+#include "game/store/StoreSeams.h"
 #include "platform/Log.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/FilteredElement.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
+#include <string>
 
 namespace {
 
@@ -175,4 +184,149 @@ StoreCategory* StoreCategory::createSpecial(XMLNode* root, QvDictionary* strings
   category->subcategories = QvArray<StoreSubcategory>::newArray();
   category->subcategories->addObject(StoreSubcategory::createSpecial(root, strings));
   return category;
+}
+
+// ---- Tabs and section headers -----------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kElementFile = 99, kAtlas = 235, kSmallFont = 110;
+constexpr int8_t kCentre = BaseElement::CENTER;
+
+RGBAColor rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+
+Vector quadSize(int32_t index) { return getQuadSize(makeImageId(kAtlas, index)); }
+
+BaseElement* namedChild(BaseElement* parent, const char* name) {
+  return parent->getChildWithName(QvString::createWithUtf8(name, -1));
+}
+
+Text* smallText(QvString* string, RGBAColor colour, float width) {
+  Text* text = Text::createWithFont(kSmallFont, string);
+  if (!text) return nullptr;
+  text->color = colour;
+  text->setAnchors(kCentre, kCentre);
+  text->fitToWidth(width);
+  if (text->scaleX > 1) text->setScale(1);
+  return text;
+}
+
+struct TabArt {
+  int32_t type, shown, press, release;
+};
+// Merchandise, customization and sales have their own tabs; every other type shares one. Each
+// tab rests on the first pose of its press.
+constexpr TabArt kTabArt[] = {{StoreHelper::kCategoryMerchandise, 66, 66, 67},
+                              {StoreHelper::kCategoryCustomization, 20, 20, 21},
+                              {StoreHelper::kCategorySale, 33, 33, 34}};
+constexpr TabArt kOtherTab = {-1, 24, 24, 25};
+
+const TabArt& tabArt(int32_t type) {
+  for (const TabArt& art : kTabArt) {
+    if (art.type == type) return art;
+  }
+  return kOtherTab;
+}
+
+std::vector<int32_t> tabTimelines(int32_t type) {
+  switch (type) {
+    case StoreHelper::kCategoryMerchandise: return {65, 66, 67};
+    case StoreHelper::kCategoryCustomization: return {19, 20, 21};
+    case StoreHelper::kCategorySale: return {31, 33, 34};
+    default: return {23, 24, 25};
+  }
+}
+
+// The icon's place on the tab: a few icons sit off centre to look centred.
+void placeTabIcon(BaseElement* icon, int32_t iconId) {
+  struct Place {
+    int32_t id;
+    float x, y, scale;
+  };
+  constexpr Place kPlaces[] = {{1, -3, -6, 0.8f}, {4, -5, 5, 0.9f}, {54, 4, 0, 0.8f}, {60, 0, 0, 1.0f}};
+  Place place{iconId, 0, 0, 0.8f};
+  for (const Place& candidate : kPlaces) {
+    if (candidate.id == iconId) place = candidate;
+  }
+  icon->x = place.x;
+  icon->y = place.y;
+  icon->setScale(place.scale);
+}
+
+}  // namespace
+
+int32_t StoreCategory::countSaleBadge() {
+  StoreSales* sales = StoreSales::instance();
+  return sales->countRunningSales() + sales->countActiveSpecials() + (RoyalBundleElement::isOnOffer() ? 1 : 0);
+}
+
+BaseElement* StoreCategory::createButton(int32_t buttonId, ButtonDelegate* delegate) const {
+  if (type == StoreHelper::kCategoryMerchandise && !AmazonShoppingProvider::instance()->isAvailable()) return nullptr;
+  if (type == StoreHelper::kCategorySale && StoreSales::instance()->countRunningSales() == 0 &&
+      !RoyalBundleElement::isOnOffer()) {
+    return nullptr;
+  }
+  FlashAnimation* art = createFilteredElement(kElementFile, false, tabTimelines(type));
+  if (!art) return nullptr;
+  const TabArt& timelines = tabArt(type);
+  art->playTimeline(timelines.shown);
+  AnimatedButtonEx* button = AnimatedButtonEx::createWithAnimation(art, nullptr, timelines.press, timelines.release, buttonId);
+  art->setAnchors(kCentre, kCentre);
+  button->setAnchors(kCentre, kCentre);
+  button->delegate = delegate;
+  const Vector area = quadSize(81);
+  button->setSize(area.x, area.y);
+  if (BaseElement* holder = icon > 0 ? namedChild(art, "_cat_icon") : nullptr) {
+    if (BaseElement* image = StoreHelper::createIcon(icon)) {
+      image->setAnchors(kCentre, kCentre);
+      placeTabIcon(image, icon);
+      holder->addChild(image);
+    }
+  }
+  if (BaseElement* holder = namedChild(art, "_category_title")) {
+    if (Text* title = smallText(name, rgb(46, 86, 114), quadSize(105).x)) holder->addChild(title);
+  }
+  if (BaseElement* holder = type == StoreHelper::kCategorySale ? namedChild(art, "title_tile_middle") : nullptr) {
+    Image* badge = Image::createWithResIDQuad(makeImageId(kAtlas, 134));
+    badge->setAnchors(kCentre, kCentre);
+    if (holder->scaleX != 0 && holder->scaleY != 0) badge->setScale(1 / holder->scaleX, 1 / holder->scaleY);
+    Text* count = smallText(QvString::createWithStdString(std::to_string(countSaleBadge())), rgb(146, 41, 4), quadSize(134).x * 0.7f);
+    if (count) {
+      count->setName(QvString::createWithUtf8(kSaleBadgeName, -1));
+      badge->addChild(count);
+    }
+    holder->addChild(badge);
+  }
+  BaseElement* container = BaseElement::create();
+  container->setSize(area.x, area.y);
+  container->setName(QvString::format(QvString::createWithUtf8(kButtonName, -1), QvString::createWithStdString(std::to_string(type))));
+  container->addChild(button);
+  return container;
+}
+
+BaseElement* StoreSubcategory::createHeader() const {
+  if ((!name || name->length() == 0) && icon == 0) return nullptr;
+  const bool powerups = type == StoreHelper::kCategoryPowerups;
+  const int32_t timeline = powerups ? 28 : 27;
+  FlashAnimation* tree = createFilteredElement(kElementFile, false, {timeline});
+  if (!tree) return nullptr;
+  tree->playTimeline(timeline);
+  if (BaseElement* holder = namedChild(tree, "_cat_icon")) {
+    if (BaseElement* image = StoreHelper::createIcon(icon)) {
+      image->setAnchors(kCentre, kCentre);
+      holder->addChild(image);
+    }
+  }
+  if (BaseElement* holder = namedChild(tree, "_Item_discription")) {
+    const Vector box = quadSize(77);
+    holder->setSize(box.x, box.y);
+    if (Text* title = name ? smallText(name, rgb(101, 41, 18), box.x) : nullptr) holder->addChild(title);
+  }
+  const Vector size = quadSize(powerups ? 118 : 119);
+  BaseElement* header = BaseElement::create();
+  header->setSize(size.x, size.y + (powerups ? 0 : 10));
+  tree->setAnchors(kCentre, kCentre);
+  tree->y = powerups ? 24 : 20;
+  header->addChild(tree);
+  return header;
 }

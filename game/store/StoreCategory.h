@@ -6,6 +6,8 @@
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvObject.h"
 
+class BaseElement;
+class ButtonDelegate;
 class QvDictionary;
 class QvString;
 class XMLNode;
@@ -25,6 +27,8 @@ class StoreSubcategory : public QvObject {
   int32_t getSubtype() const { return subtype; }
   // The sales section drops the items whose sale ended or was bought.
   void removeFinishedSales();
+  // The section's title plate with its icon and name; null without name and icon.
+  BaseElement* createHeader() const;
 
   QvString* name = nullptr;  // retained: localised, else the raw name
   int32_t icon = 0;
@@ -51,6 +55,15 @@ class StoreCategory : public QvObject {
   void dealloc() override;
 
   QvArray<StoreSubcategory>* getSubcategories() const { return subcategories; }
+  // The category's tab on the store's main page, in a container named
+  // "CHILD_NAME_CATEGORY_BUTTON_<type>"; null when the tab is not shown (merchandise without a
+  // provider, sales without a running sale or the bundle on offer).
+  BaseElement* createButton(int32_t buttonId, ButtonDelegate* delegate) const;
+  // What the sales tab's badge and the menus' store button count: the running sales, the
+  // active special offers and the royal bundle while it is on offer.
+  static int32_t countSaleBadge();
+  static constexpr const char* kButtonName = "CHILD_NAME_CATEGORY_BUTTON_%1";
+  static constexpr const char* kSaleBadgeName = "CHILD_NAME_SALE_BADGE";
 
   int32_t icon = 0;
   QvString* name = nullptr;  // retained

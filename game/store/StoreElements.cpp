@@ -10,6 +10,7 @@
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSeams.h"
+#include "game/store/StoreVisuals.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -44,6 +45,7 @@ constexpr Table kCustomizationTables[] = {{"hat", 7}, {"candyskin", 5}, {"finger
 // ---- StoreAbstractElement ---------------------------------------------------------------------
 
 void StoreAbstractElement::dealloc() {
+  releaseVisual();
   qvClear(base_);
   qvClear(action);
   qvClear(sale);
@@ -78,6 +80,13 @@ int32_t StoreAbstractElement::getFreeCount() const {
   const double free = getCount() - getCost() / unitPrice;
   return free < 1 ? 0 : static_cast<int32_t>(free);
 }
+
+BaseElement* StoreAbstractElement::getVisual() {
+  if (!visual_) visual_ = qvRetain(createVisual());
+  return visual_;
+}
+
+void StoreAbstractElement::releaseVisual() { qvClear(visual_); }
 
 void StoreAbstractElement::setBaseElement(StoreAbstractElement* base) {
   if (base != base_) qvAssign(base_, base);
@@ -136,6 +145,8 @@ bool StoreElement::buy(InAppPurchaseDelegate* purchaseDelegate) {
   if (sale && !sale->wasBought()) sale->markBought();
   return true;
 }
+
+BaseElement* StoreElement::createVisual() { return StoreVisualElement::create()->initWithElement(this); }
 
 void StoreElement::notifyDelegate() {
   if (delegate) delegate->onStoreElementPressed(this, 0);
@@ -201,6 +212,15 @@ void StoreCustom::showInHeader() {
     iconElement->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     holder->addChild(iconElement);
   }
+}
+
+BaseElement* StoreCustom::createVisual() { return StoreVisualCustom::create()->initWithCustom(this); }
+
+void StoreCustom::refreshVisual() {
+  auto* card = dynamic_cast<StoreVisualCustom*>(getVisual());
+  if (!card) return;
+  card->chooseArt();
+  if (card->content) card->content->playTimeline(61);
 }
 
 // ---- StoreCustomUtils -------------------------------------------------------------------------

@@ -27,6 +27,9 @@ class StoreAbstractElement : public QvObject {
   StoreAbstractElement* getBaseElement() const { return base_; }
   // True when bought with coins or when a platform purchase was started.
   virtual bool buy(InAppPurchaseDelegate* purchaseDelegate) = 0;
+  // The item's card, made on first use and kept until releaseVisual; null when it cannot be made.
+  BaseElement* getVisual();
+  void releaseVisual();
 
   QvString* getAction() const { return action; }
   StoreSales::Sale* getSale() const { return sale; }
@@ -42,9 +45,11 @@ class StoreAbstractElement : public QvObject {
  protected:
   // count, cost (-1 when absent), icon, action, best_value; the sale kept.
   void readSku(XMLNode* node, StoreSales::Sale* itemSale);
+  virtual BaseElement* createVisual() = 0;
 
  private:
   StoreAbstractElement* base_ = nullptr;  // retained
+  BaseElement* visual_ = nullptr;         // retained
 };
 
 class StoreElement;
@@ -71,6 +76,9 @@ class StoreElement : public StoreAbstractElement {
   void setDelegate(StoreElementDelegate* newDelegate) { delegate = newDelegate; }
 
   StoreElementDelegate* delegate = nullptr;  // not retained
+
+ protected:
+  BaseElement* createVisual() override;
 };
 
 class StoreCustom;
@@ -95,6 +103,8 @@ class StoreCustom : public StoreAbstractElement {
   // The header of the item's subcategory on the page; the active item shows its icon there.
   void setHeader(int32_t index, BaseElement* headerElement);
   void showInHeader();
+  // The state may have changed elsewhere: the card takes its art again and plays its refresh.
+  void refreshVisual();
 
   StoreCustomDelegate* delegate = nullptr;  // not retained
   QvString* description = nullptr;          // retained: localised, "%1" filled with "descText"
@@ -105,6 +115,9 @@ class StoreCustom : public StoreAbstractElement {
   int32_t subcategoryIndex = 0;
   bool active = false;
   BaseElement* header = nullptr;  // not retained
+
+ protected:
+  BaseElement* createVisual() override;
 };
 
 namespace StoreCustomUtils {

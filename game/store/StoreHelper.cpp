@@ -7,6 +7,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace StoreHelper {
 namespace {
@@ -99,6 +100,22 @@ QvString* localised(QvDictionary* strings, QvString* key) {
 BaseElement* createIcon(int32_t iconId) {
   const int32_t image = getIconImage(iconId);
   return image < 0 ? nullptr : Image::createWithResIDQuad(image);
+}
+
+BaseElement* createBackground() {
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  BaseElement* background = BaseElement::create();
+  background->setSize(screen.extendedSize.x, screen.extendedSize.y);
+  background->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  for (int32_t quad : {0, 11}) {
+    Image* image = Image::createWithResIDQuad(makeImageId(kStoreAtlas, quad));
+    image->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+    if (image->width > 0 && image->height > 0) {
+      image->setScale(background->width / image->width, background->height / image->height);
+    }
+    background->addChild(image);
+  }
+  return background;
 }
 
 XMLNode* findElementByAction(XMLNode* root, const QvString* key) {

@@ -75,6 +75,8 @@ int32_t getIconImage(int32_t iconId);
 // An image element of the icon; null for an id without an image. (The hero previews of ids
 // 31..45, 58 and 59 come with the store's cards.)
 BaseElement* createIcon(int32_t iconId);
+// The store screens' background: the sky strip stretched over the screen under its light.
+BaseElement* createBackground();
 
 // The store configuration's text of key in the player's language, else key itself (null for no key).
 QvString* localised(QvDictionary* strings, QvString* key);

@@ -19,12 +19,6 @@ std::string joined(int32_t a, int32_t b, int32_t c) {
 
 }  // namespace
 
-StoreViewController* StoreViewController::initWithParent(View* parent, const std::string& from,
-                                                         StoreHelper::CategoryType category,
-                                                         StoreHelper::SubCategoryType subCategory) {
-  return initSeamAs(parent, from + " " + std::to_string(category) + " " + std::to_string(subCategory));
-}
-
 InAppStore* InAppStore::create() { return qvAutorelease(new InAppStore()); }
 
 InAppStore* InAppStore::initWith(int32_t entry, int32_t source, int32_t type) {
@@ -60,6 +54,8 @@ bool RoyalBundleElement::isBought() {
   Preferences* prefs = Preferences::sharedInstance;
   return prefs && prefs->getBool(U"royalbundle"_qs);
 }
+
+bool RoyalBundleElement::isOnOffer() { return isFreeToPlayBuild() && !isBought(); }
 
 bool RoyalBundleElement::grant(bool restoring) {
   SeamLog::record("RoyalBundleElement", restoring ? "grant restoring" : "grant");

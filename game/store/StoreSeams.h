@@ -15,16 +15,6 @@
 // item changes hands here.
 
 
-// The in-app store screen, opened as a child view on a category.
-class StoreViewController : public NamedSeamView<StoreViewController> {
- public:
-  static constexpr const char* kName = "StoreViewController";
-  // Recorded as "open FROM CATEGORY SUBCATEGORY".
-  StoreViewController* initWithParent(View* parent, const std::string& from, StoreHelper::CategoryType category,
-                                      StoreHelper::SubCategoryType subCategory);
-  using View::initWithParent;
-};
-
 class InAppStore;
 
 class InAppStoreDelegate {
@@ -120,6 +110,8 @@ class RoyalBundleElement : public BaseElement {
   static RoyalBundleElement* create();
   RoyalBundleElement* initWithMode(int32_t mode);
   static bool isBought();
+  // The free-to-play edition offers the bundle until it is bought.
+  static bool isOnOffer();
   // Once per installation: "royalbundle", the power-ups (not when restoring: they were used up
   // long ago), the unlimited-energy hat worn in place of any other, and the ads switched off.
   // False, changing nothing, when it was granted before.

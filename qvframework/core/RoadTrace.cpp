@@ -189,4 +189,12 @@ void storeBadge(int32_t count) {
   if (isOn()) line("store badge " + std::to_string(count));
 }
 
+void storeOpened(const std::string& from, int32_t category, int32_t subCategory) {
+  if (isOn()) line("store open " + from + " " + std::to_string(category) + " " + std::to_string(subCategory));
+}
+
+void storePage(int32_t category, int32_t subCategory) {
+  if (isOn()) line("store page " + std::to_string(category) + " " + std::to_string(subCategory));
+}
+
 }  // namespace RoadTrace

@@ -69,6 +69,9 @@ void serverConfigReceived(const std::string& seq);
 void storeConfig(const std::string& source);
 // "store badge N": a store button shows N offers (0: no badge)
 void storeBadge(int32_t count);
+// The store screen opened from an entry point on a category, and a category page shown.
+void storeOpened(const std::string& from, int32_t category, int32_t subCategory);
+void storePage(int32_t category, int32_t subCategory);
 // The platform store: "store products N" (an answer with N products), "store payment PRODUCT tx
 // ID", "store transaction ID PRODUCT STATE" (purchased, failed CODE, deferred, restored) as it is
 // delivered, "store finished ID"

@@ -1115,13 +1115,13 @@ TEST_F(HeadlessRunTest, TheMapsStoreButtonOpensTheStore) {
   const RunResult run =
       krel2("--headless --trace --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
             quoted(script(std::string(kToTheMap) +
-                          "wait 60\ntap 590 910\nuntil trace StoreViewController within 120\nquit\n")));
+                          "wait 60\ntap 590 910\nuntil trace store open within 120\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> store;
   for (const std::string& line : run.lines) {
-    if (line == "analytics MAP_SHOP_PRESSED" || line.rfind("seam StoreViewController", 0) == 0) store.push_back(line);
+    if (line == "analytics MAP_SHOP_PRESSED" || line.rfind("store open", 0) == 0) store.push_back(line);
   }
-  EXPECT_EQ(store, (std::vector<std::string>{"analytics MAP_SHOP_PRESSED", "seam StoreViewController open map_button_shop 5 0"}));
+  EXPECT_EQ(store, (std::vector<std::string>{"analytics MAP_SHOP_PRESSED", "store open map_button_shop 5 0"}));
 }
 
 // `--play 1-1` plays the level in the game: the solution's swipe (frame 68 of the level, as in

@@ -44,16 +44,7 @@ class SeamsTest : public EngineTest {
   std::vector<std::string> traced;
 };
 
-TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
-  View* map = View::create();
-  StoreViewController* store =
-      StoreViewController::create()->initWithParent(map, "map_energypopup_full", StoreHelper::kCategoryCoins, 0);
-  map->addChildView(store);
-  map->showChildViewObject(store);
-  ASSERT_EQ(map->getActiveChildView(), store);
-  EXPECT_TRUE(map->processButtonDown(QV_BASE_BUTTON_BACK));
-  EXPECT_NE(map->getActiveChildView(), store) << "back returns to the map";
-
+TEST_F(SeamsTest, StoreOverlaysRecordWhyTheyOpenedAndCloseOnBack) {
   struct Closer : InAppStoreDelegate {
     void onInAppStoreClosed(InAppStore*) override { ++closed; }
     int32_t closed = 0;
@@ -67,8 +58,7 @@ TEST_F(SeamsTest, StoreScreensRecordWhyTheyOpenedAndCloseOnBack) {
   EXPECT_EQ(closer.closed, 1);
   ASSERT_NE(InAppStore::createForLink("lk:greenshop"), nullptr);
 
-  EXPECT_THAT(traced, ElementsAre("seam StoreViewController open map_energypopup_full 0 0", "seam StoreViewController back",
-                                  "seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
+  EXPECT_THAT(traced, ElementsAre("seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
 }
 
 TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {

@@ -19,14 +19,11 @@ using namespace PopupWidgets;
 namespace {
 
 constexpr int32_t kOk = 43;
-constexpr int32_t kComingSoon = 504, kStoreClosed = 505;
+constexpr int32_t kComingSoon = 504;
 constexpr int32_t kBackArrow = makeImageId(193, 9);
 constexpr float kGap = 14;
 // The ground of a stand-in screen: the deep blue of the game's panels.
 constexpr RGBAColor kGround = {0.13f, 0.27f, 0.47f, 1};
-
-// The store is the screen players meet most; everything else is simply still to come.
-int32_t lineOf(const std::string& name) { return name == "StoreViewController" ? kStoreClosed : kComingSoon; }
 
 // The name in the big font and the line under it, both kept to the width.
 VBox* nameAndLine(const std::string& name, float width) {
@@ -34,7 +31,7 @@ VBox* nameAndLine(const std::string& name, float width) {
   Text* title = Text::createWithFont(kBigFont, QvString::createWithStdString(name));
   title->fitToWidth(width);
   box->addChild(title);
-  box->addChild(Text::createWithFontAlignWidth(kSmallFont, gameString(lineOf(name)), Text::kCenter, width));
+  box->addChild(Text::createWithFontAlignWidth(kSmallFont, gameString(kComingSoon), Text::kCenter, width));
   return box;
 }
 

@@ -62,9 +62,11 @@ class GameControllerRequestsTest : public GameControllerTest {
   GameControllerRequestsAccess access() const { return GameControllerRequestsAccess(level); }
   int32_t hints() const { return PurchaseHelper::getCount(product(U"hints")); }
   void setHints(int32_t count) const { PurchaseHelper::setAmount(product(U"hints"), count); }
+  // A stand-in's record, or a line of the trace (the store screen says itself there).
   bool seam(const std::string& call) const {
     const auto& calls = SeamLog::calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
+    return std::find(calls.begin(), calls.end(), call) != calls.end() ||
+           std::find(lines.begin(), lines.end(), call) != lines.end();
   }
   std::vector<std::string> linesStartingWith(const std::string& head) const {
     std::vector<std::string> found;
@@ -80,6 +82,9 @@ class GameControllerRequestsTest : public GameControllerTest {
   // What the store's stand-ins recorded and the power-up popups in their places.
   std::vector<std::string> shown() const {
     std::vector<std::string> calls = SeamLog::calls();
+    for (const std::string& line : lines) {
+      if (line.rfind("store open", 0) == 0) calls.push_back(line);
+    }
     if (auto* popup = inSlot<PowerupPopup>(GameController::kPowerupSlot)) {
       calls.push_back("PowerupPopup kind " + std::to_string(popup->kind));
     }
@@ -126,7 +131,7 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
          a.requestStore();
          a.markJustStarted();
        },
-       "StoreViewController open game_replay_hint 3 0", ""},
+       "store open game_replay_hint 3 0", ""},
       {"the store waits for a start",
        [](GameControllerRequestsAccess& a, GameController*) { a.requestStore(); }, "", ""},
       {"the hint's explanation waits for a start",
@@ -140,16 +145,18 @@ TEST_F(GameControllerRequestsTest, AFrameCarriesOutOnlyItsFirstRequest) {
          a.requestStore();
          a.markJustStarted();
        },
-       "StoreViewController open game_replay_hint 3 0", "PowerGiftPopup kind 3"},
+       "store open game_replay_hint 3 0", "PowerGiftPopup kind 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GameControllerRequestsAccess a = access();
     c.set(a, level);
     SeamLog::clear();
+    lines.clear();
     frames(1);
     const std::vector<std::string> first = shown();
     SeamLog::clear();
+    lines.clear();
     frames(1);
     std::vector<std::string> second = shown();
     second.erase(std::remove_if(second.begin(), second.end(),
@@ -280,7 +287,7 @@ TEST_F(GameControllerRequestsTest, TheHintIsPaidOnceAndOnlyForAReplay) {
       {"pays one", 1, false, true, false, 0, {"hint paid 1-1 mode 0", "restart 1-1 reason 6", "level start 1-1 mode 0 reason 4"}, ""},
       {"paid before", 0, true, true, false, 0, {"restart 1-1 reason 6", "level start 1-1 mode 0 reason 4"}, ""},
       {"no solution", 3, false, false, false, 3, {"hint unavailable 1-1 mode 0"}, ""},
-      {"none owned", 0, false, true, false, 0, {}, "StoreViewController open game_replay_hint 3 0"},
+      {"none owned", 0, false, true, false, 0, {}, "store open game_replay_hint 3 0"},
       {"gift due", 0, false, true, true, 2, {"restart 1-1 reason 0", "level start 1-1 mode 0 reason 0", "hint gift 2"}, ""},
   };
   for (const auto& c : cases) {
@@ -390,7 +397,7 @@ TEST_F(GameControllerRequestsTest, EveryStoreDoorNamesItselfToTheStore) {
     SeamLog::clear();
     c.press(level);
     frames(kSwitchFrames);
-    EXPECT_TRUE(seam(std::string("StoreViewController open ") + c.opened)) << testing::PrintToString(SeamLog::calls());
+    EXPECT_TRUE(seam(std::string("store open ") + c.opened)) << testing::PrintToString(SeamLog::calls());
     EXPECT_EQ(level->activeChildView, level->getChildView(1));
     ASSERT_TRUE(level->getChildView(1)->processButtonDown(QV_BASE_BUTTON_BACK));
     frames(kSwitchFrames);
@@ -412,7 +419,7 @@ TEST_F(GameControllerRequestsTest, ATutorialLetsOnlyItsButtonsThrough) {
   EXPECT_EQ(level->getPowerUpPopupKind(), 0);
   level->onGameHudEvent(GameHud::kStore);
   frames(kSwitchFrames);
-  EXPECT_TRUE(seam("StoreViewController open game_hud_shop 2 0"));
+  EXPECT_TRUE(seam("store open game_hud_shop 2 0"));
   EXPECT_FALSE(level->isShopTutorialPending());
   EXPECT_TRUE(prefs()->getBool(PREFS_TUTORIAL_SHOP_SHOWN_FTP));
   EXPECT_FALSE(level->getBlackout()->isEnabled());
@@ -517,7 +524,7 @@ TEST_F(GameControllerRequestsTest, TheResultsHintOfferGivesTheGiftToAPlayerWitho
   EXPECT_EQ(linesStartingWith("restart"), (std::vector<std::string>{"restart 1-1 reason 0"}));
   EXPECT_EQ(hints(), GameController::kHintGift);
   EXPECT_NE(inSlot<PowerGiftPopup>(GameController::kPowerGiftSlot), nullptr);
-  EXPECT_FALSE(seam("StoreViewController open game_replay_hint 3 0"));
+  EXPECT_FALSE(seam("store open game_replay_hint 3 0"));
 }
 
 // The result's challenge button shows the challenge in its slot; the next start takes it away.

@@ -20,6 +20,7 @@
 #include "game/media/SeamLog.h"
 #include "game/map/MapStructure.h"
 #include "game/progress/Missions.h"
+#include "game/menus/store/StoreViewController.h"
 #include "game/store/StoreSeams.h"
 #include "game/menus/GameController.h"
 #include "game/menus/Krel2RootController.h"

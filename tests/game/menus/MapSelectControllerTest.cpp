@@ -119,7 +119,7 @@ TEST_F(MapSelectControllerTest, TheScreenHoldsItsStatusBarAndAHiddenTooltip) {
   EXPECT_FALSE(screen->getMerchandiseTooltip()->isEnabled());
   screen->onTouchElementHit(MapSelectController::kStore);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+  EXPECT_THAT(trace, ::testing::Contains("store open map_button_shop 5 0"));
 }
 
 // The store button (its look is in the factory's tests, on the real art) opens the store.
@@ -133,7 +133,7 @@ TEST_F(MapSelectControllerTest, TheStoreButtonIsDrawnAndOpensTheStore) {
   EXPECT_TRUE(store->getButton()->isEnabled());
   store->getButton()->delegate->onButtonPressed(store->getButton()->buttonID);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+  EXPECT_THAT(trace, ::testing::Contains("store open map_button_shop 5 0"));
   EXPECT_EQ(store->getBadgeText(), nullptr) << "a press hides the badge";
   StoreButton::resetBadgeDismissed();
 }
@@ -186,7 +186,7 @@ TEST_F(MapSelectControllerTest, TapsWhileTheHubOrTheStoreIsOpenAreIgnored) {
   screen->removeChild(screen->getChildWithName(QvString::createWithStdString("startHub")));
   screen->onButtonPressed(MapSelectController::kStore);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("StoreViewController open map_button_shop 5 0"));
+  EXPECT_THAT(trace, ::testing::Contains("store open map_button_shop 5 0"));
   trace.clear();
   screen->onLevelChoose(level(1));
   screen->onEnergyPressed(screen->getStatusBar(), nullptr);

@@ -64,9 +64,11 @@ class MenuControllerTest : public GameTest {
     }
     return lines;
   }
+  // A stand-in's record, or a line of the trace (the store screen says itself there).
   bool seamCalled(const std::string& call) const {
     const auto& calls = SeamLog::calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
+    return std::find(calls.begin(), calls.end(), call) != calls.end() ||
+           std::find(trace.begin(), trace.end(), call) != trace.end();
   }
   static void setState(const char* item, int32_t state) {
     PurchaseHelper::setState(makeProductId(QvString::createWithStdString(item)), state, false);
@@ -99,10 +101,10 @@ TEST_F(MenuControllerTest, ScreenParametersOpenTheStoreOfTheirType) {
     const char* store;        // the store's opening, null: none
     bool cloudCheck;
   } cases[] = {
-      {nullptr, 3, "StoreViewController open menu_button_shop 3 0", true},
-      {nullptr, 4, "StoreViewController open menu_button_shop 2 3", true},
-      {nullptr, 5, "StoreViewController open menu_button_shop 2 2", true},
-      {nullptr, 8, "StoreViewController open menu_button_shop 1 0", true},
+      {nullptr, 3, "store open menu_button_shop 3 0", true},
+      {nullptr, 4, "store open menu_button_shop 2 3", true},
+      {nullptr, 5, "store open menu_button_shop 2 2", true},
+      {nullptr, 8, "store open menu_button_shop 1 0", true},
       {nullptr, 7, nullptr, true},
       {nullptr, -1, nullptr, true},
       {"packSelect", 3, nullptr, false},
@@ -118,7 +120,7 @@ TEST_F(MenuControllerTest, ScreenParametersOpenTheStoreOfTheirType) {
     MenuController* screen = reopenMenu(params);
     ASSERT_NE(screen, nullptr);
     bool storeOpened = false;
-    for (const std::string& call : SeamLog::calls()) storeOpened |= call.rfind("StoreViewController open", 0) == 0;
+    for (const std::string& call : trace) storeOpened |= call.rfind("store open", 0) == 0;
     if (c.store) {
       EXPECT_TRUE(seamCalled(c.store));
     } else {
@@ -174,7 +176,7 @@ TEST_F(MenuControllerTest, ASubViewBlocksTheButtonsUntilItClosesOnBack) {
   EXPECT_EQ(screen->getActiveChildView(), nullptr);
   EXPECT_EQ(screen->getChildView(MenuController::kSettingsView), nullptr);
   screen->onButtonPressed(MenuController::kShop);
-  EXPECT_TRUE(seamCalled("StoreViewController open menu_button_shop 5 0"));
+  EXPECT_TRUE(seamCalled("store open menu_button_shop 5 0"));
 }
 
 // Back asks whether to quit (string 216); "no" closes the question and the menu stays.
@@ -391,7 +393,7 @@ TEST_F(MenuControllerTest, AHatFromTheStoreGoesOnAndTheTooltipActsAsTheShop) {
   ASSERT_NE(screen->merchandiseTooltip(), nullptr);
   EXPECT_FALSE(screen->merchandiseTooltip()->isEnabled());
   screen->onTouchElementHit(MenuController::kShop);
-  EXPECT_TRUE(seamCalled("StoreViewController open menu_button_shop 5 0"));
+  EXPECT_TRUE(seamCalled("store open menu_button_shop 5 0"));
 }
 
 }  // namespace

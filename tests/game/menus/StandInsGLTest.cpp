@@ -118,11 +118,6 @@ struct ViewCase {
 TEST_F(StandInsGLTest, EveryStandInScreenShowsItselfAndItsBackButtonLeavesIt) {
   KREL2_REQUIRE_GL(gl);
   const ViewCase cases[] = {
-      {"StoreViewController",
-       [](View* parent) {
-         return StoreViewController::create()->initWithParent(parent, "map_button_shop", StoreHelper::kCategoryMain,
-                                                               StoreHelper::SubCategoryType{});
-       }},
       {"DailySpinFtpController", [](View* parent) { return DailySpinFtpController::create()->initWithParent(parent); }},
       {"CloudController", [](View* parent) { return CloudController::create()->initWithParent(parent); }},
       {"BlitzDisableController", [](View* parent) { return BlitzDisableController::create()->initWithParent(parent); }},

@@ -181,7 +181,9 @@ void playGlyph(cairo_t* cr) {
   fillOutlined(cr, Palette::kWhite, 2);
 }
 
-void tile(cairo_t* cr, const Quad& quad) {
+}  // namespace
+
+void offerTile(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height;
   roundedRectPath(cr, 4, 4, w - 8, h - 8, 22);
   fillLit(cr, hex(0xFFF6DC), w * 0.35, h * 0.3, w * 0.7, kPopupOutline);
@@ -189,6 +191,8 @@ void tile(cairo_t* cr, const Quad& quad) {
   setColour(cr, hex(0xD6ECFA));
   cairo_fill(cr);
 }
+
+namespace {
 
 void shine(cairo_t* cr, const Quad& quad) {
   ellipsePath(cr, quad.width / 2, quad.height / 2, quad.width / 2 - 2, quad.height / 2 - 2);
@@ -215,7 +219,7 @@ bool paintStoreEconomyQuad(cairo_t* cr, const Quad& quad) {
     case 26: centred(cr, quad, [](cairo_t* c) { drawPowerupGlyph(c, PowerupGlyph::kHint, 1.6); }); return true;
     case 27: centred(cr, quad, [](cairo_t* c) { drawPowerupGlyph(c, PowerupGlyph::kBalloons, 1.6); }); return true;
     case 28: centred(cr, quad, [](cairo_t* c) { drawPowerupGlyph(c, PowerupGlyph::kTeleport, 1.6); }); return true;
-    case 70: tile(cr, quad); return true;
+    case 70: offerTile(cr, quad); return true;
     case 71: shine(cr, quad); return true;
     case 72: pill(cr, quad, hex(0xFFF1D0)); return true;
     case 73: pill(cr, quad, Palette::kHeroGreen); return true;

@@ -95,6 +95,9 @@ void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintEconomyArt(cairo_t* cr, const Quad& quad);
 // The store image's quads the economy's popups show; false for the others.
 bool paintStoreEconomyQuad(cairo_t* cr, const Quad& quad);
+// The store screen's own quads of the store image (backgrounds, bars, cards, tabs, badges); false
+// for the others.
+bool paintStoreScreenQuad(cairo_t* cr, const Quad& quad);
 // A power-up as the level's buttons show it, in the 100-unit square, scaled.
 enum class PowerupGlyph { kBalloons, kHint, kTeleport, kBomb };
 void drawPowerupGlyph(cairo_t* cr, PowerupGlyph glyph, double scale);

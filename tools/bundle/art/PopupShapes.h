@@ -11,6 +11,8 @@ constexpr double kPopupOutline = 3;
 void coin(cairo_t* cr);
 void layoutMark(cairo_t* cr, const Quad& quad);
 void plainIcon(cairo_t* cr, const Quad& quad);
+// The cream tile offers and store cards stand on, filling the quad, with its sky-blue window.
+void offerTile(cairo_t* cr, const Quad& quad);
 // A gold cup, centred on the origin, about 60 across.
 void trophyIcon(cairo_t* cr);
 // Fills `count` rays of light from (cx, cy) out to `radius` with `source`, each ray

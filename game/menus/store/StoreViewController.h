@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/store/InAppPurchase.h"
+#include "game/store/StoreElements.h"
+#include "game/store/StoreHelper.h"
+#include "game/store/StoreSales.h"
+#include "qvframework/core/QvArray.h"
+#include "qvframework/ui/ButtonDelegate.h"
+#include "qvframework/visual/View.h"
+
+class StoreCategory;
+class VBox;
+class ViewTransitionInterface;
+
+// The full-screen store: the category tabs on its main page between the status bar and the
+// power-up bar, and a page of cards per category as its child view.
+class StoreViewController : public View,
+                            public ButtonDelegate,
+                            public StoreSalesDelegate,
+                            public StoreElementDelegate,
+                            public StoreCustomDelegate {
+ public:
+  // Button ids of the main page (0 back) and of the pages (1 back, 3..6 the power-up bar);
+  // a tab is kFirstTab + its category type.
+  static constexpr int32_t kBackButton = 0, kPageBackButton = 1, kFirstTab = 7;
+
+  static StoreViewController* create();
+  // The store on its main page; the category's page opens when the store is shown (5: none).
+  StoreViewController* initWithParent(View* parent, const std::string& from, StoreHelper::CategoryType category,
+                                      StoreHelper::SubCategoryType subCategory);
+  using View::initWithParent;
+  void dealloc() override;
+
+  void draw() override;
+  bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
+  void onActivated() override;
+  void onTransitionFinished(View* from, View* to) override;
+  void onChildViewHidden(int32_t index) override;
+
+  void openCategory(StoreHelper::CategoryType type, StoreHelper::SubCategoryType subCategory);
+  void onButtonPressed(int32_t buttonId) override;
+  void onSaleBought(StoreSales::Sale* sale) override;
+  void setCategoryBadgeCount(int32_t count);
+  void onStoreElementPressed(StoreElement* element, int32_t value) override;
+  void onStoreCustomPressed(StoreCustom* custom, int32_t value) override;
+
+  // The category type's name in analytics ("coins" .. "merchandise").
+  static std::string categoryName(int32_t type);
+  StoreHelper::CategoryType getCurrentCategory() const { return currentCategory; }
+  VBox* getCategoryList() const { return categoryList; }
+  QvArray<StoreElement>* getElements() const { return elements; }
+  QvArray<StoreCustom>* getCustoms() const { return customs; }
+  // Tests: the next store's first page goes into slot 0 again.
+  static void resetPageSlot();
+
+ private:
+  void logBack();
+  void releaseShownItems(bool customsToo);
+  // Takes the bought sale's card off the sales page.
+  void removeSaleCard(StoreSales::Sale* sale);
+
+  std::string from_;
+  ViewTransitionInterface* savedTransition = nullptr;  // retained between onActivated and its end
+  VBox* categoryList = nullptr;                        // not retained: in the scroll area
+  QvArray<StoreCategory>* categories = nullptr;        // retained
+  QvArray<StoreElement>* elements = nullptr;           // retained
+  QvArray<StoreCustom>* customs = nullptr;             // retained
+  StoreHelper::CategoryType initialCategory = StoreHelper::kCategoryMain;
+  StoreHelper::SubCategoryType initialSubCategory = 0;
+  StoreHelper::CategoryType currentCategory = StoreHelper::kCategoryMain;
+};

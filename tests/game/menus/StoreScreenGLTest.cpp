@@ -1,0 +1,96 @@
+// The store screen on the bundle's art: its main page and its category pages, each drawn at a
+// fixed frame and compared with its golden.
+// Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/menus/store/StoreViewController.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/resources/ResourceIds.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/PurchaseHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/StoreSales.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/ui/ScreenTransitions.h"
+#include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/PopupTapping.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+using namespace PopupTapping;
+
+class StoreScreenGLTest : public BundleGLTest {
+ protected:
+  void SetUp() override {
+    GLEngineTest::SetUp();
+    if (!gl.valid()) return;
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_STORE_F2P,
+                IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS});
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    QvF::Clock::setVirtual(1.7e9);
+    EnergyHelper::reset(true);
+    QvF::Random::seed(5);
+    StoreSales::instance()->reset();
+    StoreViewController::resetPageSlot();
+  }
+  void TearDown() override {
+    StoreSales::instance()->reset();
+    Preferences::sharedInstance = nullptr;
+    qvClear(prefs);
+    BundleGLTest::TearDown();
+  }
+  // The store shown over a bare parent, run for the frames.
+  StoreViewController* shownStore(View* parent, StoreHelper::CategoryType category, StoreHelper::SubCategoryType sub) {
+    StoreViewController* store = StoreViewController::create()->initWithParent(parent, "map_button_shop", category, sub);
+    parent->addChildView(store);
+    parent->showChildViewObject(store);
+    return store;
+  }
+  void drawnAs(View* parent, const std::string& golden) {
+    gl.beginFrame();
+    parent->draw();
+    EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "store_" + golden + ".png"));
+  }
+
+  Preferences* prefs = nullptr;
+};
+
+struct PageCase {
+  const char* golden;
+  StoreHelper::CategoryType category;
+  StoreHelper::SubCategoryType sub;
+};
+
+TEST_F(StoreScreenGLTest, TheMainPageAndEachCategoryPageDrawThemselves) {
+  KREL2_REQUIRE_GL(gl);
+  PurchaseHelper::setAmount(makeProductId(U"bombs"_qs), 3);
+  PurchaseHelper::setState(makeProductId(U"hat2"_qs), PurchaseHelper::kActive, false);
+  const PageCase cases[] = {{"main", StoreHelper::kCategoryMain, 0},
+                            {"coins", StoreHelper::kCategoryCoins, 0},
+                            {"powerups", StoreHelper::kCategoryPowerups, 0},
+                            {"customization", StoreHelper::kCategoryCustomization, 0}};
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.golden);
+    View* parent = View::create();
+    QvRef<View> keep(parent);
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    StoreViewController* store = shownStore(parent, c.category, c.sub);
+    gl.beginFrame();
+    parent->draw();  // the first draw starts the slide of the power-ups and customization pages
+    run(parent, 90);
+    EXPECT_EQ(store->getCurrentCategory(), c.category);
+    drawnAs(parent, c.golden);
+    parent->returnFromActiveChildView();
+    run(parent, 4);
+  }
+}
+
+}  // namespace
