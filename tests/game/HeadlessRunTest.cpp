@@ -287,7 +287,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
 // wearing a hat on the level it reached, locks), by the first and the junkyard's gates (closed,
-// with the medals they need), on the city's stretch and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
+// with the medals they need), on the city's and the ventilation shafts' stretches and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
 // (its words must pass the progress digest, or the levels would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
@@ -303,7 +303,8 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
                {2400, "map_gates.png"},
                {8200, "map_gates_junkyard.png"},
                {8800, "map_city.png"},
-               {9400, "map_right.png"}};
+               {9600, "map_ventilation.png"},
+               {10040, "map_right.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
@@ -1437,22 +1438,29 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_blitz_tutorial.png"));
 }
 
-// The fourth pack's first level from the map: the thrower's introduction over the level, then
-// the level itself in the city at night.
-TEST_F(HeadlessRunTest, TheCityPackOpensWithTheThrowersIntroductionAsItsGoldens) {
-  const std::string intro = dir.file("level_4_1_intro.png"), level = dir.file("level_4_1.png");
-  const RunResult run =
-      krel2("--headless --trace --country GB --seed 3 --play 4-1 --with-prefs " + quoted(introsSeenPrefs()) + " --script " +
-                quoted(script("until trace \"popup shown CharacterIntroPopup\" within 600\nwait 80\nscreenshot " + intro +
-                              "\nwait 2\nuntil trace \"popup closed CharacterIntroPopup\" within 900\nwait 60\nscreenshot " +
-                              level + "\nwait 2\nquit\n")),
-            "LSAN_OPTIONS=detect_leaks=0 ");
-  ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_EQ(linesStartingWith(run.lines, {"level start", "popup shown", "popup closed"}),
-            (std::vector<std::string>{"level start 4-1 mode 0 reason 2", "popup shown CharacterIntroPopup",
-                                      "popup closed CharacterIntroPopup button -1"}));
-  EXPECT_TRUE(matchesGoldenPng(intro, KREL2_GAME_GOLDEN_DIR, "level_4_1_intro.png"));
-  EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_4_1.png"));
+// Each new pack's first level from the map: its creature's introduction over the level, then the
+// level itself in the pack's theme (the thrower in the city at night, the booka in the ventilation
+// shafts).
+TEST_F(HeadlessRunTest, EachNewPackOpensWithItsCreaturesIntroductionAsItsGoldens) {
+  for (const char* level : {"4_1", "5_1"}) {
+    SCOPED_TRACE(level);
+    std::string id = level;
+    id[1] = '-';
+    const std::string introName = std::string("level_") + level + "_intro.png", levelName = std::string("level_") + level + ".png";
+    const std::string intro = dir.file(introName), shot = dir.file(levelName);
+    const RunResult run =
+        krel2("--headless --trace --country GB --seed 3 --play " + id + " --with-prefs " + quoted(introsSeenPrefs()) + " --script " +
+                  quoted(script("until trace \"popup shown CharacterIntroPopup\" within 600\nwait 80\nscreenshot " + intro +
+                                "\nwait 2\nuntil trace \"popup closed CharacterIntroPopup\" within 900\nwait 60\nscreenshot " +
+                                shot + "\nwait 2\nquit\n")),
+              "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_EQ(linesStartingWith(run.lines, {"level start", "popup shown", "popup closed"}),
+              (std::vector<std::string>{"level start " + id + " mode 0 reason 2", "popup shown CharacterIntroPopup",
+                                        "popup closed CharacterIntroPopup button -1"}));
+    EXPECT_TRUE(matchesGoldenPng(intro, KREL2_GAME_GOLDEN_DIR, introName));
+    EXPECT_TRUE(matchesGoldenPng(shot, KREL2_GAME_GOLDEN_DIR, levelName));
+  }
 }
 
 TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
