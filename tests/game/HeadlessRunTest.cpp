@@ -254,7 +254,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10040, 96 nodes, 15 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10680, 102 nodes, 17 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -549,7 +549,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10040, 96 nodes, 15 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10680, 102 nodes, 17 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -570,6 +570,8 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   for (int level = 1; level <= 24; ++level) expectLevel("3-" + std::to_string(level), level > 20 ? 1 : 0, 48 + level);
   // The fourth pack's levels built so far follow behind gates_8 on the main road.
   for (int level = 1; level <= 2; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
+  // The fifth pack's first level behind gates_11, which gates_10 leads to.
+  expectLevel("5-1", 0, 75);
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
                            "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
                            "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
@@ -577,7 +579,8 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
                            "node chest_3 chest side 1", "node cartoon_3 cartoon side 1", "node gates_7 gates side 0",
                            "node gates_9 gates side 1", "node gates_8 gates side 0", "node p_4 point side 0",
                            "node chest_4 chest side 1", "node cartoon_4 cartoon side 1", "node gates_10 gates side 0",
-                           "solo missions"}) {
+                           "node gates_11 gates side 0", "node p_5 point side 0", "node chest_5 chest side 1",
+                           "node cartoon_5 cartoon side 1", "node gates_13 gates side 0", "solo missions"}) {
     EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
   }
   EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
