@@ -254,7 +254,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10040, 96 nodes, 15 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10680, 102 nodes, 17 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -287,7 +287,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
 // wearing a hat on the level it reached, locks), by the first and the junkyard's gates (closed,
-// with the medals they need), on the city's stretch and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
+// with the medals they need), on the city's and the ventilation shafts' stretches and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
 // (its words must pass the progress digest, or the levels would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
@@ -303,7 +303,8 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
                {2400, "map_gates.png"},
                {8200, "map_gates_junkyard.png"},
                {8800, "map_city.png"},
-               {9400, "map_right.png"}};
+               {9600, "map_ventilation.png"},
+               {10040, "map_right.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
@@ -548,7 +549,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10040, 96 nodes, 15 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10680, 102 nodes, 17 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -569,6 +570,8 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   for (int level = 1; level <= 24; ++level) expectLevel("3-" + std::to_string(level), level > 20 ? 1 : 0, 48 + level);
   // The fourth pack's levels built so far follow behind gates_8 on the main road.
   for (int level = 1; level <= 2; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
+  // The fifth pack's first level behind gates_11, which gates_10 leads to.
+  expectLevel("5-1", 0, 75);
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
                            "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
                            "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
@@ -576,7 +579,8 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
                            "node chest_3 chest side 1", "node cartoon_3 cartoon side 1", "node gates_7 gates side 0",
                            "node gates_9 gates side 1", "node gates_8 gates side 0", "node p_4 point side 0",
                            "node chest_4 chest side 1", "node cartoon_4 cartoon side 1", "node gates_10 gates side 0",
-                           "solo missions"}) {
+                           "node gates_11 gates side 0", "node p_5 point side 0", "node chest_5 chest side 1",
+                           "node cartoon_5 cartoon side 1", "node gates_13 gates side 0", "solo missions"}) {
     EXPECT_EQ(linesStartingWith(run, kind).size(), 1u) << kind;
   }
   EXPECT_THAT(linesStartingWith(run, "note:"), IsEmpty());
@@ -1471,22 +1475,29 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_blitz_tutorial.png"));
 }
 
-// The fourth pack's first level from the map: the thrower's introduction over the level, then
-// the level itself in the city at night.
-TEST_F(HeadlessRunTest, TheCityPackOpensWithTheThrowersIntroductionAsItsGoldens) {
-  const std::string intro = dir.file("level_4_1_intro.png"), level = dir.file("level_4_1.png");
-  const RunResult run =
-      krel2("--headless --trace --country GB --seed 3 --play 4-1 --with-prefs " + quoted(introsSeenPrefs()) + " --script " +
-                quoted(script("until trace \"popup shown CharacterIntroPopup\" within 600\nwait 80\nscreenshot " + intro +
-                              "\nwait 2\nuntil trace \"popup closed CharacterIntroPopup\" within 900\nwait 60\nscreenshot " +
-                              level + "\nwait 2\nquit\n")),
-            "LSAN_OPTIONS=detect_leaks=0 ");
-  ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_EQ(linesStartingWith(run.lines, {"level start", "popup shown", "popup closed"}),
-            (std::vector<std::string>{"level start 4-1 mode 0 reason 2", "popup shown CharacterIntroPopup",
-                                      "popup closed CharacterIntroPopup button -1"}));
-  EXPECT_TRUE(matchesGoldenPng(intro, KREL2_GAME_GOLDEN_DIR, "level_4_1_intro.png"));
-  EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_4_1.png"));
+// Each new pack's first level from the map: its creature's introduction over the level, then the
+// level itself in the pack's theme (the thrower in the city at night, the booka in the ventilation
+// shafts).
+TEST_F(HeadlessRunTest, EachNewPackOpensWithItsCreaturesIntroductionAsItsGoldens) {
+  for (const char* level : {"4_1", "5_1"}) {
+    SCOPED_TRACE(level);
+    std::string id = level;
+    id[1] = '-';
+    const std::string introName = std::string("level_") + level + "_intro.png", levelName = std::string("level_") + level + ".png";
+    const std::string intro = dir.file(introName), shot = dir.file(levelName);
+    const RunResult run =
+        krel2("--headless --trace --country GB --seed 3 --play " + id + " --with-prefs " + quoted(introsSeenPrefs()) + " --script " +
+                  quoted(script("until trace \"popup shown CharacterIntroPopup\" within 600\nwait 80\nscreenshot " + intro +
+                                "\nwait 2\nuntil trace \"popup closed CharacterIntroPopup\" within 900\nwait 60\nscreenshot " +
+                                shot + "\nwait 2\nquit\n")),
+              "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_EQ(linesStartingWith(run.lines, {"level start", "popup shown", "popup closed"}),
+              (std::vector<std::string>{"level start " + id + " mode 0 reason 2", "popup shown CharacterIntroPopup",
+                                        "popup closed CharacterIntroPopup button -1"}));
+    EXPECT_TRUE(matchesGoldenPng(intro, KREL2_GAME_GOLDEN_DIR, introName));
+    EXPECT_TRUE(matchesGoldenPng(shot, KREL2_GAME_GOLDEN_DIR, levelName));
+  }
 }
 
 TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {

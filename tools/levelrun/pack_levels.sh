@@ -1,8 +1,8 @@
 #!/bin/sh
 # The levels of the bundle's packs, through levelrun, for the build, the tests and authors:
 #   pack_levels.sh LEVELRUN names
-#       "PACK INDEX NAME" for every level of every pack (from pack 0 until a pack has no level),
-#       in play order, one a line
+#       "PACK INDEX NAME" for every level of the game's six packs (an empty pack, or one the
+#       lists lack, adds nothing), in play order, one a line
 #   pack_levels.sh LEVELRUN record SOLUTIONS JOURNALS
 #       plays each level's solution script in each mode (SOLUTIONS/NAME.txt in mode 0,
 #       NAME.fruit_challenge.txt in mode 1, NAME.challenge.txt in mode 2, NAME without ".xml"; a
@@ -21,11 +21,12 @@ FRAMES=3600
 # Batch runs are never heard: OpenAL's null backend, not the machine's sound device.
 export ALSOFT_DRIVERS=null
 
-# "PACK INDEX NAME" lines: levelrun answers "level NAME" for each index until the pack ends, and
-# packs are read until one has no first level.
+# "PACK INDEX NAME" lines: levelrun answers "level NAME" for each index until the pack ends. Every
+# pack is asked: the packs are filled level by level, so an empty one may come before full ones.
+PACKS=6
 names() {
   pack=0
-  while :; do
+  while [ "$pack" -lt $PACKS ]; do
     index=0
     while output=$("$levelrun" --pack "$pack" --level "$index" --frames 1 2>&1); do
       printf '%s\n' "$output" | sed -n "s/^level /$pack $index /p"
@@ -35,9 +36,13 @@ names() {
       *"has no level"*) ;;
       *) printf 'pack_levels: pack %d level %d does not load:\n%s\n' "$pack" "$index" "$output" >&2; return 1 ;;
     esac
-    [ "$index" -eq 0 ] && return 0
     pack=$((pack + 1))
   done
+  # A level listed past the last pack would never be played nor proven.
+  if output=$("$levelrun" --pack $PACKS --level 0 --frames 1 2>&1); then
+    printf "pack_levels: the lists have a pack past the game's %d: %s\n" $PACKS "$output" >&2
+    return 1
+  fi
 }
 
 # What a mode adds to a level's names: its solution "NAME$suffix.txt", its journal

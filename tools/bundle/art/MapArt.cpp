@@ -1,6 +1,6 @@
 // The world map: level buttons, locks, medal slots, gates, chests with their treasure and
 // sparkle, the television, the friends' picture frame and the missions board of "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
-// junkyard's scrap piles; the city's skyline and houses; the coming-soon signboard. Quads the map does not draw yet are plain
+// junkyard's scrap piles; the city's skyline and houses; the ventilation shafts' ducts and fans; the coming-soon signboard. Quads the map does not draw yet are plain
 // round icons.
 #include <cmath>
 
@@ -33,6 +33,13 @@ constexpr int kCityPack = 3;
 constexpr int kFirstCityHouse = 11;
 constexpr int kCityHouses = 3;
 
+// The fifth pack's levels play in the ventilation shafts: its stretch is a riveted metal wall
+// with a long duct and its fans where the hills stand, over a grated floor, and duct elbows, a
+// fan housing and a vent grille (these quads of "map_all_packs_assets") for plants.
+constexpr int kVentilationPack = 4;
+constexpr int kFirstVentPiece = 14;
+constexpr int kVentPieces = 3;
+
 struct GroundLook {
   Colour skyTop, skyBottom, hills, ground;
 };
@@ -53,6 +60,10 @@ GroundLook groundLook(int pack) {
   if (pack == kCityPack) {
     const ThemeLook look = lookOf(Theme::kCity);
     return {look.skyTop, look.skyBottom, look.far, inFourBits(lighter(look.near, 0.15))};
+  }
+  if (pack == kVentilationPack) {
+    const ThemeLook look = lookOf(Theme::kVentilation);
+    return {look.skyBottom, look.skyTop, look.far, inFourBits(look.near)};
   }
   return {lighter(kPackSky[pack], 0.3), kPackSky[pack], lighter(kPackGround[pack], 0.25), kPackGround[pack]};
 }
@@ -278,6 +289,63 @@ void cityStreet(cairo_t* cr, double w, double h, const GroundLook& look) {
   cairo_fill(cr);
 }
 
+// A fan of four blades in its round frame, centred on (x, y).
+void ductFan(cairo_t* cr, double x, double y, double r, Colour frame, Colour blades) {
+  circlePath(cr, x, y, r);
+  fillOutlined(cr, frame, kOutline);
+  circlePath(cr, x, y, r * 0.78);
+  fillOutlined(cr, darker(frame, 0.45), 2);
+  for (int blade = 0; blade < 4; ++blade) {
+    const double a = blade * M_PI / 2 + 0.4;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, a);
+    ellipsePath(cr, r * 0.38, 0, r * 0.36, r * 0.16);
+    cairo_restore(cr);
+    fillOutlined(cr, blades, 2);
+  }
+  circlePath(cr, x, y, r * 0.14);
+  fillOutlined(cr, frame, 2);
+}
+
+// The shafts' piece: riveted wall panels, a long duct with a fan every half piece where the hills
+// stand, and the grated floor; both ends alike, so pieces side by side meet.
+void ventilationShaft(cairo_t* cr, double w, double h, const GroundLook& look) {
+  const ThemeLook theme = lookOf(Theme::kVentilation);
+  const double ground = h * 0.42, panel = w / 8;
+  for (int i = 0; i <= 8; ++i) {
+    cairo_move_to(cr, i * panel, 0);
+    cairo_line_to(cr, i * panel, ground);
+    for (double y = h * 0.04; y < ground; y += h * 0.09) {
+      for (double dx : {panel * 0.08, -panel * 0.08}) circlePath(cr, i * panel + dx, y, 1.6);
+    }
+  }
+  strokeInk(cr, 2, withAlpha(look.hills, 0.5));
+  const double top = h * 0.22, bottom = ground - h * 0.02;
+  cairo_rectangle(cr, -4, top, w + 8, bottom - top);
+  fillOutlined(cr, look.hills, kOutline);
+  for (int seam = 0; seam < 4; ++seam) {
+    cairo_rectangle(cr, (seam + 0.5) * w / 4 - 3, top, 6, bottom - top);
+    setColour(cr, darker(look.hills, 0.2));
+    cairo_fill(cr);
+  }
+  for (int fan = 0; fan < 2; ++fan) {
+    ductFan(cr, (fan + 0.5) * w / 2, (top + bottom) / 2, (bottom - top) * 0.42, lighter(look.hills, 0.2), theme.accent);
+  }
+  cairo_rectangle(cr, 0, ground, w, h - ground);
+  setColour(cr, look.ground);
+  cairo_fill(cr);
+  // The floor's grating: slots in rows.
+  for (double y = ground + h * 0.04; y < h; y += h * 0.05) {
+    for (double x = 4; x < w; x += w / 24) cairo_rectangle(cr, x, y, w / 48, h * 0.012);
+  }
+  setColour(cr, darker(look.ground, 0.25));
+  cairo_fill(cr);
+  cairo_rectangle(cr, 0, ground, w, h * 0.015);
+  setColour(cr, lighter(look.ground, 0.3));
+  cairo_fill(cr);
+}
+
 void paintPackGround(cairo_t* cr, const Quad& quad) {
   const GroundLook look = groundLook(quad.index % 6);
   const double w = quad.width, h = quad.height;
@@ -289,6 +357,7 @@ void paintPackGround(cairo_t* cr, const Quad& quad) {
   cairo_fill(cr);
   cairo_pattern_destroy(sky);
   if (quad.index % 6 == kCityPack) return cityStreet(cr, w, h, look);
+  if (quad.index % 6 == kVentilationPack) return ventilationShaft(cr, w, h, look);
   // Two rows of hills; their ends meet the next piece's at the same height.
   for (int row = 0; row < 2; ++row) {
     const double base = h * (row == 0 ? 0.3 : 0.42), swing = h * 0.04;
@@ -304,7 +373,7 @@ void paintPackGround(cairo_t* cr, const Quad& quad) {
   }
 }
 
-// ---- 187 "map_all_packs_assets": bushes, trees and scrap piles standing on the ground ----
+// ---- 187 "map_all_packs_assets": bushes, trees, scrap piles, houses and ducts standing on the ground ----
 
 // Flat shapes whose foot sinks into the ground of their colour.
 void junkOutline(cairo_t* cr, int kind, Colour c) {
@@ -365,7 +434,52 @@ void cityHouse(cairo_t* cr, int kind) {
   strokeInk(cr, kOutline);
 }
 
+// A piece of the shafts standing on the bottom of the 100-unit square: kind 0 a duct coming up
+// out of the floor and turning aside, 1 a fan in its square housing, 2 a vent box with a grille.
+void ventilationPiece(cairo_t* cr, int kind) {
+  const ThemeLook look = lookOf(Theme::kVentilation);
+  if (kind == 0) {
+    cairo_move_to(cr, -30, 50);
+    cairo_line_to(cr, -30, -10);
+    cairo_arc(cr, 10, -10, 40, M_PI, 1.5 * M_PI);
+    cairo_line_to(cr, 46, -50);
+    cairo_line_to(cr, 46, -18);
+    cairo_line_to(cr, 10, -18);
+    cairo_arc_negative(cr, 10, -10, 8, 1.5 * M_PI, M_PI);
+    cairo_line_to(cr, 2, 50);
+    cairo_close_path(cr);
+    fillOutlined(cr, look.fill, kOutline);
+    for (double y : {20.0, 38.0}) {
+      cairo_rectangle(cr, -34, y, 40, 6);
+      fillOutlined(cr, darker(look.fill, 0.2), 2);
+    }
+    return;
+  }
+  if (kind == 1) {
+    roundedRectPath(cr, -40, -30, 80, 80, 6);
+    fillOutlined(cr, look.fill, kOutline);
+    for (double x : {-32.0, 32.0}) {
+      for (double y : {-22.0, 42.0}) circlePath(cr, x, y, 2.5);
+    }
+    setColour(cr, Palette::kInk);
+    cairo_fill(cr);
+    return ductFan(cr, 0, 10, 32, lighter(look.fill, 0.2), look.accent);
+  }
+  roundedRectPath(cr, -44, 0, 88, 50, 4);
+  fillOutlined(cr, lighter(look.far, 0.15), kOutline);
+  roundedRectPath(cr, -34, 8, 68, 32, 3);
+  fillOutlined(cr, darker(look.near, 0.2), 2);
+  for (int slat = 0; slat < 4; ++slat) {
+    cairo_rectangle(cr, -30, 12 + slat * 7, 60, 3.5);
+    setColour(cr, look.accent);
+    cairo_fill(cr);
+  }
+}
+
 void paintPackDecor(cairo_t* cr, const Quad& quad) {
+  if (quad.index >= kFirstVentPiece && quad.index < kFirstVentPiece + kVentPieces) {
+    return centred(cr, quad, [&](cairo_t* c) { ventilationPiece(c, quad.index - kFirstVentPiece); });
+  }
   if (quad.index >= kFirstCityHouse && quad.index < kFirstCityHouse + kCityHouses) {
     return centred(cr, quad, [&](cairo_t* c) { cityHouse(c, quad.index - kFirstCityHouse); });
   }
