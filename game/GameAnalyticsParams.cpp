@@ -2,7 +2,8 @@
 
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzHelper.h"
-#include "game/social/SocialNetworkObservers.h"
+#include "game/social/FacebookNetworkManager.h"
+#include "game/social/Players.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -30,8 +31,6 @@ int32_t GameAnalyticsParams::clothesOwned() { return ProgressPrefs::getCustomiza
 int32_t GameAnalyticsParams::blitzWon() { return BlitzHelper::getTimesWon(); }
 int32_t GameAnalyticsParams::blitzPlayed() { return BlitzHelper::getTimesPlayed(); }
 
-// The social network's user profile (birthday, gender) is not kept by this edition's network
-// client, so a logged-in user reads as one without a birthday.
 AnalyticsParamsSource::SocialUser GameAnalyticsParams::socialUser() {
   const FacebookNetworkManager* network = FacebookNetworkManager::instance();
   SocialUser user;
@@ -40,5 +39,11 @@ AnalyticsParamsSource::SocialUser GameAnalyticsParams::socialUser() {
   user.friendsKnown = network->getFriends() != nullptr;
   user.friends = user.friendsKnown ? static_cast<int32_t>(network->getFriends()->size()) : 0;
   user.birthday = {{-1, -1, -1}};
+  if (const auto* local = dynamic_cast<const FacebookLocalPlayer*>(network->getLocalPlayer())) {
+    // The profile writes month, day, year; the parameters take day, month, year.
+    const std::array<int32_t, 3>& written = local->getBirthday();
+    user.birthday = {{written[1], written[0], written[2]}};
+    user.gender = local->getGender();
+  }
   return user;
 }
