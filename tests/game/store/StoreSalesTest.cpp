@@ -7,7 +7,9 @@
 
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
+#include "game/store/StoreCategory.h"
 #include "game/store/StoreSales.h"
+#include "game/store/StoreSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Reachability.h"
 #include "qvframework/core/Preferences.h"
@@ -146,6 +148,21 @@ TEST_F(StoreSalesTest, ASaleOfAnOwnedOneTimeItemIsNeitherCountedNorFound) {
   EXPECT_EQ(sales()->countActiveSpecials(), 0);
   PurchaseHelper::increment(item("hints"), 5, true);
   EXPECT_NE(sales()->findRunningSaleFor(U"hints1"_qs), nullptr) << "a pack stays applicable";
+}
+
+// The store button, the store's sale tab and the page after a purchase count the same: running
+// sales, active special offers and the royal bundle while it is on offer. A count that left the
+// specials out dropped one too many once the bundle was bought.
+TEST_F(StoreSalesTest, TheSaleBadgeCountsSalesSpecialsAndTheBundleOnOffer) {
+  load("<sales><sale id='1' uniqueId='1' action='hints1' cost='20' percent='x' timestampStart='0' timestampFinish='99999'/>"
+       "</sales><special><offer id='3' uniqueId='3' action='hat3' cost='500' percent='x' timestampStart='0' "
+       "timestampFinish='99999'/></special>");
+  ASSERT_TRUE(RoyalBundleElement::isOnOffer());
+  EXPECT_EQ(StoreCategory::countSaleBadge(), 3);
+  ASSERT_TRUE(RoyalBundleElement::grant(false));
+  EXPECT_EQ(StoreCategory::countSaleBadge(), 2) << "the special offer still counts";
+  PurchaseHelper::setState(item("hat3"), 1, true);
+  EXPECT_EQ(StoreCategory::countSaleBadge(), 1);
 }
 
 TEST_F(StoreSalesTest, TheBadgeShowsTheCountdownAndTheMarkOnlyInTheLastDay) {
