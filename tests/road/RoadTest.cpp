@@ -92,6 +92,15 @@ TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {
   EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 100);
 }
 
+// The map's shop button opens the store; a coin pack sold for real money is bought through the
+// platform store and granted once; two backs lead to the map. The coins are saved.
+TEST_F(RoadTest, TheStoreSellsACoinPackThroughThePlatformStore) {
+  const RoadRun road = walk("store-coins.txt", {"--with-prefs", kRoadDir + "/store-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("store-coins-trace.txt")), "") << road.errors;
+  EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.coins"), 120);
+}
+
 // A signed-in player one balloon short of "acBaloons100" pops 2-8's balloon: the achievement is
 // stored at 100 %, reported to the game service (which keeps it beside the keychain) and announced.
 TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {

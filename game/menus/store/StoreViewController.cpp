@@ -246,8 +246,8 @@ void StoreViewController::removeSaleCard(StoreSales::Sale* sale) {
 // ---- Items pressed --------------------------------------------------------------------------------
 
 void StoreViewController::onStoreElementPressed(StoreElement* element, int32_t) {
-  // Packs sold for real money go through the platform store; the others are paid in coins.
-  if (element->getCost() == -1) return;
+  // Packs sold for real money go through the platform store, granted by its transaction whether
+  // or not this screen is still there; the others are paid in coins.
   if (!element->buy(nullptr)) StorePopup::create()->initWithDelegate(nullptr)->show();
 }
 
