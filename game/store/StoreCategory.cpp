@@ -190,26 +190,14 @@ StoreCategory* StoreCategory::createSpecial(XMLNode* root, QvDictionary* strings
 
 namespace {
 
-constexpr int32_t kElementFile = 99, kAtlas = 235, kSmallFont = 110;
+constexpr int32_t kElementFile = 99, kAtlas = 235;
 constexpr int8_t kCentre = BaseElement::CENTER;
-
-RGBAColor rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 Vector quadSize(int32_t index) { return getQuadSize(makeImageId(kAtlas, index)); }
 
-BaseElement* namedChild(BaseElement* parent, const char* name) {
-  return parent->getChildWithName(QvString::createWithUtf8(name, -1));
-}
-
-Text* smallText(QvString* string, RGBAColor colour, float width) {
-  Text* text = Text::createWithFont(kSmallFont, string);
-  if (!text) return nullptr;
-  text->color = colour;
-  text->setAnchors(kCentre, kCentre);
-  text->fitToWidth(width);
-  if (text->scaleX > 1) text->setScale(1);
-  return text;
-}
+using StoreHelper::fittedText;
+using StoreHelper::namedChild;
+using StoreHelper::rgb;
 
 struct TabArt {
   int32_t type, shown, press, release;
@@ -284,13 +272,13 @@ BaseElement* StoreCategory::createButton(int32_t buttonId, ButtonDelegate* deleg
     }
   }
   if (BaseElement* holder = namedChild(art, "_category_title")) {
-    if (Text* title = smallText(name, rgb(46, 86, 114), quadSize(105).x)) holder->addChild(title);
+    if (Text* title = fittedText(name, rgb(46, 86, 114), quadSize(105).x)) holder->addChild(title);
   }
   if (BaseElement* holder = type == StoreHelper::kCategorySale ? namedChild(art, "title_tile_middle") : nullptr) {
     Image* badge = Image::createWithResIDQuad(makeImageId(kAtlas, 134));
     badge->setAnchors(kCentre, kCentre);
     if (holder->scaleX != 0 && holder->scaleY != 0) badge->setScale(1 / holder->scaleX, 1 / holder->scaleY);
-    Text* count = smallText(QvString::createWithStdString(std::to_string(countSaleBadge())), rgb(146, 41, 4), quadSize(134).x * 0.7f);
+    Text* count = fittedText(QvString::createWithStdString(std::to_string(countSaleBadge())), rgb(146, 41, 4), quadSize(134).x * 0.7f);
     if (count) {
       count->setName(QvString::createWithUtf8(kSaleBadgeName, -1));
       badge->addChild(count);
@@ -320,7 +308,7 @@ BaseElement* StoreSubcategory::createHeader() const {
   if (BaseElement* holder = namedChild(tree, "_Item_discription")) {
     const Vector box = quadSize(77);
     holder->setSize(box.x, box.y);
-    if (Text* title = name ? smallText(name, rgb(101, 41, 18), box.x) : nullptr) holder->addChild(title);
+    if (Text* title = name ? fittedText(name, rgb(101, 41, 18), box.x) : nullptr) holder->addChild(title);
   }
   const Vector size = quadSize(powerups ? 118 : 119);
   BaseElement* header = BaseElement::create();

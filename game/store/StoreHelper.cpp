@@ -6,6 +6,7 @@
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -133,6 +134,24 @@ XMLNode* findElementByAction(XMLNode* root, const QvString* key) {
     }
   }
   return nullptr;
+}
+
+RGBAColor rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+
+BaseElement* namedChild(BaseElement* parent, const char* name) {
+  return parent ? parent->getChildWithName(QvString::createWithUtf8(name, -1)) : nullptr;
+}
+
+Text* fittedText(QvString* string, RGBAColor colour, float width, const char* name) {
+  constexpr int32_t kSmallFont = 110;
+  Text* text = Text::createWithFont(kSmallFont, string);
+  if (!text) return nullptr;
+  text->color = colour;
+  text->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  text->fitToWidth(width);
+  if (text->scaleX > 1) text->setScale(1);
+  if (name) text->setName(QvString::createWithUtf8(name, -1));
+  return text;
 }
 
 }  // namespace StoreHelper

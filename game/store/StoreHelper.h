@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "qvframework/gfx/RenderStateStack.h"
+
 class BaseElement;
 class QvDictionary;
 class QvString;
+class Text;
 class XMLNode;
 
 // Static helpers and constants shared by the store's model, screens and popups.
@@ -77,6 +80,14 @@ int32_t getIconImage(int32_t iconId);
 BaseElement* createIcon(int32_t iconId);
 // The store screens' background: the sky strip stretched over the screen under its light.
 BaseElement* createBackground();
+
+// An opaque colour from 0..255 channels.
+RGBAColor rgb(int r, int g, int b);
+// The child of that name; null for a null parent or no such child.
+BaseElement* namedChild(BaseElement* parent, const char* name);
+// A small-font text centred in its holder, shrunk to width (never enlarged), named when name is
+// given; null when the font is missing.
+Text* fittedText(QvString* string, RGBAColor colour, float width, const char* name = nullptr);
 
 // The store configuration's text of key in the player's language, else key itself (null for no key).
 QvString* localised(QvDictionary* strings, QvString* key);

@@ -34,29 +34,15 @@ constexpr int32_t kTopLeft = BaseElement::LEFT | BaseElement::TOP;
 
 int32_t quad(int32_t index) { return makeImageId(kAtlas, index); }
 
-RGBAColor rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+using StoreHelper::fittedText;
+using StoreHelper::namedChild;
+using StoreHelper::rgb;
 
 const RGBAColor kSalePriceColour = rgb(56, 120, 0), kPriceColour = rgb(101, 41, 18);
-
-BaseElement* child(BaseElement* parent, const char* name) {
-  return parent ? parent->getChildWithName(QvString::createWithUtf8(name, -1)) : nullptr;
-}
 
 bool saleRuns(const StoreAbstractElement* item) {
   const StoreSales::Sale* sale = item->getSale();
   return sale && sale->isRunning() && !sale->wasBought();
-}
-
-// A small-font text centred in its holder, shrunk to width (never enlarged).
-Text* fittedText(QvString* string, RGBAColor colour, float width, const char* name) {
-  Text* text = Text::createWithFont(kSmallFont, string);
-  if (!text) return nullptr;
-  text->color = colour;
-  text->setAnchors(kCentre, kCentre);
-  text->fitToWidth(width);
-  if (text->scaleX > 1) text->setScale(1);
-  if (name) text->setName(QvString::createWithUtf8(name, -1));
-  return text;
 }
 
 void addTo(BaseElement* holder, BaseElement* element) {
@@ -120,14 +106,14 @@ void StoreVisualElement::build() {
 BaseElement* StoreVisualElement::createContent(const char* priceChild) {
   FlashAnimation* tree = cardTree({art.idle, art.press, art.release});
   if (!tree) return nullptr;
-  if (BaseElement* bestValue = child(tree, "best_value")) {
+  if (BaseElement* bestValue = namedChild(tree, "best_value")) {
     bestValue->setEnabled(element->bestValue);
     bestValue->ignoreParentTimelineCommands = !element->bestValue;
-    BaseElement* holder = child(bestValue, "_best_value");
+    BaseElement* holder = namedChild(bestValue, "_best_value");
     if (element->bestValue && holder) addTo(holder, fittedText(gameString(kBestValueString), rgb(155, 29, 62), holder->width, nullptr));
   }
-  if (child(tree, "_icons_btn")) {
-    BaseElement* iconHolder = child(tree, "_powerup_icon");
+  if (namedChild(tree, "_icons_btn")) {
+    BaseElement* iconHolder = namedChild(tree, "_powerup_icon");
     if (BaseElement* icon = iconHolder ? StoreHelper::createIcon(element->icon) : nullptr) {
       // Centred in its holder: our icon quads are each drawn about their own centre.
       icon->setAnchors(kCentre, kCentre);
@@ -141,7 +127,7 @@ BaseElement* StoreVisualElement::createContent(const char* priceChild) {
     } else {
       price = QvString::createWithStdString(std::to_string(element->getCost()));
     }
-    BaseElement* holder = child(tree, priceChild);
+    BaseElement* holder = namedChild(tree, priceChild);
     if (price && holder) {
       Text* text = fittedText(price, saleRuns(element) ? kSalePriceColour : kPriceColour,
                               getQuadSize(quad(platform ? kPlatformPriceBox : kPriceBox)).x, "cost");
@@ -150,7 +136,7 @@ BaseElement* StoreVisualElement::createContent(const char* priceChild) {
     }
   }
   if (saleRuns(element)) element->getSale()->addSaleBadge(tree, this);
-  if (BaseElement* infinity = child(tree, "_infinity")) {
+  if (BaseElement* infinity = namedChild(tree, "_infinity")) {
     if (element->getCount() == -1) {
       Image* mark = Image::createWithResIDQuad(quad(kInfinity));
       mark->setAnchors(kCentre, kCentre);
@@ -160,12 +146,12 @@ BaseElement* StoreVisualElement::createContent(const char* priceChild) {
     Image* plate = Image::createWithResIDQuad(quad(kCountPlate));
     plate->setAnchors(kCentre, kCentre);
     infinity->addChild(plate);
-    addTo(child(tree, "_x_number"),
+    addTo(namedChild(tree, "_x_number"),
           fittedText(QvString::createWithStdString("x" + std::to_string(element->getCount())), rgb(255, 255, 255),
                      getQuadSize(quad(kCountBox)).x, "count"));
     const int32_t free = element->getFreeCount();
     if (free >= 1) {
-      addTo(child(tree, "_bonus"), fittedText(QvString::format(gameString(kFreeUnitsString), QvString::createWithStdString(std::to_string(free))),
+      addTo(namedChild(tree, "_bonus"), fittedText(QvString::format(gameString(kFreeUnitsString), QvString::createWithStdString(std::to_string(free))),
                                               rgb(255, 224, 67), getQuadSize(quad(kFreeBox)).x, "freeCount"));
     }
   }
@@ -246,13 +232,13 @@ BaseElement* StoreVisualCustom::createContent() {
   if (custom->icon == 8 || custom->icon == 13 || custom->icon == 18) {
     Image* mark = Image::createWithResIDQuad(quad(kDefaultMark));
     mark->setAnchors(kCentre, kCentre);
-    addTo(child(tree, "_default_customisation"), mark);
+    addTo(namedChild(tree, "_default_customisation"), mark);
   }
   if (BaseElement* icon = StoreHelper::createIcon(custom->icon)) {
     icon->setAnchors(kCentre, kCentre);
-    addTo(child(tree, "_preview_icon"), icon);
+    addTo(namedChild(tree, "_preview_icon"), icon);
   }
-  BaseElement* descriptionHolder = child(tree, "_custom_discription");
+  BaseElement* descriptionHolder = namedChild(tree, "_custom_discription");
   if (descriptionHolder && custom->description) {
     std::vector<int32_t> images;
     for (int32_t icon : {custom->descIcon1, custom->descIcon2}) {
@@ -268,7 +254,7 @@ BaseElement* StoreVisualCustom::createContent() {
       descriptionHolder->addChild(text);
     }
   }
-  setPriceText(child(tree, "_price"));
+  setPriceText(namedChild(tree, "_price"));
   if (saleRuns(custom)) custom->getSale()->addSaleBadge(tree, this);
   return tree;
 }
@@ -277,7 +263,7 @@ void StoreVisualCustom::setPriceText(BaseElement* holder) {
   if (!holder) return;
   const bool blitzHat = StoreHelper::isBlitzHat(custom->getAction());
   QvString* price = blitzHat ? gameString(kBlitzHatString) : QvString::createWithStdString(std::to_string(custom->getCost()));
-  Text* text = dynamic_cast<Text*>(child(holder, "price"));
+  Text* text = dynamic_cast<Text*>(namedChild(holder, "price"));
   if (!text) {
     text = Text::createWithFont(kSmallFont, price);
     if (!text) return;
@@ -295,8 +281,8 @@ void StoreVisualCustom::setPriceText(BaseElement* holder) {
 }
 
 void StoreVisualCustom::refreshPrice() {
-  setPriceText(child(content, "_price"));
-  if (Text* percent = dynamic_cast<Text*>(child(content, "percent"))) percent->setString(QvString::createWithUtf8("0%", -1));
+  setPriceText(namedChild(content, "_price"));
+  if (Text* percent = dynamic_cast<Text*>(namedChild(content, "percent"))) percent->setString(QvString::createWithUtf8("0%", -1));
 }
 
 void StoreVisualCustom::onButtonPressed(int32_t) {
