@@ -141,8 +141,27 @@ class Walk {
     if (const auto* popup = dynamic_cast<const Popup*>(element)) {
       popups.push_back(popup->roadName() + (popup->modal ? " modal " : " plain ") + std::to_string(drawingParts(popup)));
       // Nothing drawn before a modal popup takes a touch any more.
-      if (popup->modal) controls.clear();
+      if (popup->modal) {
+        controls.clear();
+        descend(element);
+        modalPopupControls = controls;
+        return;
+      }
     }
+    descend(element);
+  }
+
+  std::vector<int32_t> views;
+  std::vector<std::string> popups, overflows;
+  std::vector<CrawlControl> controls;
+  // The controls of the topmost modal popup, its own and its children's.
+  std::vector<CrawlControl> modalPopupControls;
+  std::vector<int32_t> images;
+  bool busy = false;
+
+ private:
+  // What an element shows besides being a view or a popup: its picture, text, control, children.
+  void descend(const BaseElement* element) {
     if (const auto* image = dynamic_cast<const Image*>(element)) {
       images.push_back(imageResourceId(image->getImageId()));
     }
@@ -153,13 +172,6 @@ class Walk {
     if (!element->hasTouchMode(BaseElement::kTouchable)) untouchable_--;
   }
 
-  std::vector<int32_t> views;
-  std::vector<std::string> popups, overflows;
-  std::vector<CrawlControl> controls;
-  std::vector<int32_t> images;
-  bool busy = false;
-
- private:
   void children(const BaseElement* parent) {
     for (int32_t i = 0; i < parent->childrenCount(); ++i) element(parent->getChild(i));
   }
@@ -213,15 +225,31 @@ std::string CrawlControl::label() const {
   return text;
 }
 
-std::optional<CrawlControl> CrawlProbe::findControl(const std::string& label) const {
+namespace {
+
+// The topmost control that takes a press and is wanted, after a walk of what is shown now (none
+// during a screen transition); modalPopup: among the topmost modal popup's own controls only.
+template <typename Wanted>
+std::optional<CrawlControl> topmostTaking(bool modalPopup, Wanted wanted) {
   Walk walk(true);
   walk.view(View::rootView());
   if (walk.busy) return std::nullopt;
+  const std::vector<CrawlControl>& controls = modalPopup ? walk.modalPopupControls : walk.controls;
   // The topmost: drawn last.
-  for (auto control = walk.controls.rbegin(); control != walk.controls.rend(); ++control) {
-    if (control->label() == label && control->state == "up") return *control;
+  for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+    if (control->state == "up" && wanted(*control)) return *control;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CrawlControl> CrawlProbe::findControl(const std::string& label) const {
+  return topmostTaking(false, [&](const CrawlControl& control) { return control.label() == label; });
+}
+
+std::optional<CrawlControl> CrawlProbe::findPopupClose() const {
+  return topmostTaking(true, [](const CrawlControl& control) { return control.buttonId == 0; });
 }
 
 std::string CrawlProbe::describe() {

@@ -34,6 +34,8 @@ class CrawlProbe {
   std::string describe();
   // The topmost control of that label that takes a press now (none during a screen transition).
   std::optional<CrawlControl> findControl(const std::string& label) const;
+  // The close button (id 0) of the topmost modal popup, when it takes a press now.
+  std::optional<CrawlControl> findPopupClose() const;
 
  private:
   bool watching_ = false;

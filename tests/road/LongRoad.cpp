@@ -56,6 +56,13 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
   return out;
 }
 
+namespace {
+
+// The map offers things as it opens (a sale, the social network, a gift): the player closes them.
+const char* const kCloseTheMapsOffers = "close-popups 150\n";
+
+}  // namespace
+
 std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
                          bool missionsTutorial) {
   const std::string node = "AnimatedButtonEx#0 \"" + std::to_string(level.number) + "\"";
@@ -79,7 +86,7 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
     text += "tap 320 140\n";  // the pause menu's way to the map
   }
   text += nextId.empty() ? "until screen 9 within 900\n" : "until trace \"node unlocked " + nextId + "\" within 900\n";
-  text += "wait 60\n";
+  text += kCloseTheMapsOffers;
   return text;
 }
 
@@ -88,7 +95,9 @@ bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {
   return !secondMedalPlayed && dash != std::string::npos && std::stoi(level.id.substr(dash + 1)) >= 6;
 }
 
-std::string toTheMap() { return "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 90\n"; }
+std::string toTheMap() {
+  return std::string("until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\n") + kCloseTheMapsOffers;
+}
 
 std::string solutionFile(const std::string& id) {
   const std::size_t dash = id.find('-');

@@ -432,13 +432,22 @@ void Host::scriptCrawlDump(const std::string& path) {
   }
 }
 
-bool Host::scriptControlCentre(const std::string& label, float& x, float& y) {
-  const std::optional<CrawlControl> control = crawl_.findControl(label);
+namespace {
+
+bool centreOf(const std::optional<CrawlControl>& control, float& x, float& y) {
   if (!control) return false;
   x = control->rect.x + control->rect.width / 2;
   y = control->rect.y + control->rect.height / 2;
   return true;
 }
+
+}  // namespace
+
+bool Host::scriptControlCentre(const std::string& label, float& x, float& y) {
+  return centreOf(crawl_.findControl(label), x, y);
+}
+
+bool Host::scriptPopupCloseCentre(float& x, float& y) { return centreOf(crawl_.findPopupClose(), x, y); }
 
 void Host::scriptEnd(int32_t exitCode, const std::string& message) {
   if (!message.empty()) std::fprintf(stderr, "krel2: %s\n", message.c_str());

@@ -73,6 +73,7 @@ class Host : private LifeCycle::Listener, private ScriptTarget {
   void scriptCrawlWatch() override { crawl_.watch(); }
   void scriptCrawlDump(const std::string& path) override;
   bool scriptControlCentre(const std::string& label, float& x, float& y) override;
+  bool scriptPopupCloseCentre(float& x, float& y) override;
   // A headless run whose script has ended without quit stops after its bound of game time.
   void checkScriptBound();
   // The game asked to end the run.

@@ -58,7 +58,7 @@ bool argumentFits(const std::string& kind, const std::string& text) {
 using Run = int64_t (*)(ScriptTarget&, const Arguments&);
 
 // Commands that change the script's own course; Script::run carries them out.
-enum class Flow { Plain, Tap, TapControl, Swipe, Until, Quit };
+enum class Flow { Plain, Tap, TapControl, ClosePopups, Swipe, Until, Quit };
 
 std::map<std::string, GameCommand>& gameCommands() {
   static std::map<std::string, GameCommand> commands;
@@ -136,6 +136,9 @@ const CommandSpec kCommands[] = {
     // A tap at the centre of the control of that label where it is drawn now (the run stops
     // when there is none): CLASS#ID 'NAME' "CAPTION", as the crawl's map names it.
     {"tap-control", "rest", nullptr, Flow::TapControl},
+    // Waits FRAMES ticks and meanwhile closes, by its close button, each popup that shows on top
+    // (what a player does with the offers a screen shows on arrival).
+    {"close-popups", "count", nullptr, Flow::ClosePopups},
     // Down at the start, one move a tick for FRAMES ticks to the end, up at the tick after.
     {"swipe", "num num num num size", nullptr, Flow::Swipe},
     // screen N | popup NAME | control LABEL | trace TEXT [within FRAMES]: later lines wait until
@@ -306,7 +309,11 @@ void Script::tick(ScriptTarget& target) {
     gesture_.pop_front();
     target.scriptTouch(step.phase, kGestureFinger, step.x, step.y);
   }
-  if (waiting_ > 0 && --waiting_ > 0) return;
+  if (waiting_ > 0) {
+    if (closingPopups_) closeTopPopup(target);
+    if (--waiting_ > 0) return;
+    closingPopups_ = false;
+  }
   if (until_ && !untilHolds(target)) return;
   while (next_ < commands_.size() && !ended_) {
     const Command& command = commands_[next_];
@@ -335,6 +342,11 @@ void Script::run(const Command& command, ScriptTarget& target) {
       tap(target, x, y);
       break;
     }
+    case Flow::ClosePopups:
+      waiting_ = integerOf(a[0]);
+      closingPopups_ = waiting_ > 0;
+      closeCooldown_ = 0;
+      break;
     case Flow::Swipe: {
       const float x1 = numberOf(a[0]), y1 = numberOf(a[1]), x2 = numberOf(a[2]), y2 = numberOf(a[3]);
       const int64_t frames = integerOf(a[4]);
@@ -366,6 +378,19 @@ void Script::run(const Command& command, ScriptTarget& target) {
 void Script::tap(ScriptTarget& target, float x, float y) {
   target.scriptTouch("down", kGestureFinger, x, y);
   gesture_.push_back({"up", x, y});
+}
+
+void Script::closeTopPopup(ScriptTarget& target) {
+  // A closing popup keeps its button for a moment: it is not pressed twice.
+  constexpr int64_t kTicksBetweenCloses = 30;
+  if (closeCooldown_ > 0) {
+    --closeCooldown_;
+    return;
+  }
+  float x = 0, y = 0;
+  if (!gesture_.empty() || !target.scriptPopupCloseCentre(x, y)) return;
+  tap(target, x, y);
+  closeCooldown_ = kTicksBetweenCloses;
 }
 
 bool Script::untilHolds(ScriptTarget& target) {

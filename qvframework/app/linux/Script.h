@@ -46,6 +46,8 @@ class ScriptTarget {
   // The centre of the topmost control with this label (CrawlControl::label) that takes a press
   // now; false when there is none.
   virtual bool scriptControlCentre(const std::string& /*label*/, float& /*x*/, float& /*y*/) { return false; }
+  // The centre of the close button (id 0) of the topmost modal popup, when it takes a press now.
+  virtual bool scriptPopupCloseCentre(float& /*x*/, float& /*y*/) { return false; }
   // The script ends the run with this exit code (`quit` 0, an `until` not reached 1); the
   // message, when there is one, goes to standard error.
   virtual void scriptEnd(int32_t exitCode, const std::string& message) = 0;
@@ -110,6 +112,8 @@ class Script {
   void run(const Command& command, ScriptTarget& target);
   // Down now, up at the next tick.
   void tap(ScriptTarget& target, float x, float y);
+  // A tap on the close button of the popup on top, when one shows and takes it.
+  void closeTopPopup(ScriptTarget& target);
   // True once the condition holds; ends the run when its bound has passed.
   bool untilHolds(ScriptTarget& target);
   void stopWatching();
@@ -121,6 +125,9 @@ class Script {
   int32_t lastLine_ = 0;
   std::deque<GestureStep> gesture_;
   std::optional<Until> until_;
+  // `close-popups`: while it waits, the shown popups are closed by their close buttons.
+  bool closingPopups_ = false;
+  int64_t closeCooldown_ = 0;
   bool ended_ = false;
 };
 

@@ -61,6 +61,25 @@ TEST_F(CrawlProbeTest, AModalPopupLeavesOnlyItsOwnControlsOnTop) {
   EXPECT_THAT(probe.describe(), HasSubstr("\"below\""));
 }
 
+// A popup's close button is its own id-0 control: not one below it, not one drawn above it, and
+// none without a modal popup.
+TEST_F(CrawlProbeTest, APopupsCloseButtonIsItsOwnIdZeroControl) {
+  placedButton(root, 10, 20, 0, "node");
+  EXPECT_FALSE(probe.findPopupClose()) << "the screen's own id-0 control closes nothing";
+  Popup* popup = Popup::create()->initWithSize({300, 200});
+  root->addChild(popup);
+  placedButton(popup->getContent(), 200, 300, 1, "buy");
+  EXPECT_FALSE(probe.findPopupClose()) << "a popup without a close button";
+  placedButton(popup->getContent(), 400, 120, 0, "close");
+  placedButton(root, 30, 40, 0, "above");
+  const std::optional<CrawlControl> close = probe.findPopupClose();
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->name, "close");
+  EXPECT_EQ(close->rect.x, 400);
+  popup->modal = false;
+  EXPECT_FALSE(probe.findPopupClose()) << "a plain popup is not in the way";
+}
+
 // What a touch cannot reach is no control: hidden, or under an element that takes no touches.
 TEST_F(CrawlProbeTest, HiddenAndUntouchableControlsAreLeftOut) {
   BaseElement* holder = BaseElement::create();

@@ -14,12 +14,15 @@
 
 using QvF::Linux::Script;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 namespace {
 
 class Recorder : public QvF::Linux::ScriptTarget {
  public:
   void scriptTouch(const std::string& phase, int64_t finger, float x, float y) override {
+    // A tap on a popup's close button closes it, when it gives way.
+    if (phase == "up" && x == 300 && popupsShown > 0 && popupsGiveWay) --popupsShown;
     std::ostringstream line;
     line << "touch " << phase << ' ' << finger << ' ' << x << ' ' << y;
     calls.push_back(line.str());
@@ -46,6 +49,11 @@ class Recorder : public QvF::Linux::ScriptTarget {
     x = 40, y = 60;
     return true;
   }
+  bool scriptPopupCloseCentre(float& x, float& y) override {
+    if (popupsShown == 0) return false;
+    x = 300, y = 200;
+    return true;
+  }
   void scriptEnd(int32_t exitCode, const std::string& message) override {
     calls.push_back("end " + std::to_string(exitCode) + (message.empty() ? "" : " " + message));
   }
@@ -53,6 +61,8 @@ class Recorder : public QvF::Linux::ScriptTarget {
   int32_t screen = -1;
   std::string popup;
   std::string control;  // the one control shown, at (40, 60)
+  int popupsShown = 0;  // stacked popups, each with its close button at (300, 200)
+  bool popupsGiveWay = true;
 };
 
 TEST(ScriptTest, CommandsRunAtTickBoundariesUntilAWait) {
@@ -196,6 +206,35 @@ TEST(ScriptTest, TapControlTapsTheControlWhereItIsDrawn) {
   EXPECT_TRUE(script.finished());
   Script bare;
   EXPECT_FALSE(bare.load("tap-control\n", error));
+}
+
+// close-popups waits its ticks and closes every popup shown on top meanwhile, one tap each, the
+// next a moment later; a popup that does not close is tapped again, and the wait still ends.
+TEST(ScriptTest, ClosePopupsTapsEachPopupsCloseButtonWhileItWaits) {
+  for (const bool giveWay : {true, false}) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(script.load("close-popups 70\nresign\n", error)) << error;
+    Recorder target;
+    target.popupsShown = 2;
+    target.popupsGiveWay = giveWay;
+    for (int tick = 0; tick < 71; ++tick) script.tick(target);
+    const std::vector<std::string> tap = {"touch down 1000 300 200", "touch up 1000 300 200"};
+    std::vector<std::string> expected = giveWay ? std::vector<std::string>{} : tap;
+    expected.insert(expected.end(), tap.begin(), tap.end());
+    expected.insert(expected.end(), tap.begin(), tap.end());
+    expected.push_back("resign");
+    EXPECT_THAT(target.calls, ElementsAreArray(expected)) << "give way " << giveWay;
+    EXPECT_EQ(target.popupsShown, giveWay ? 0 : 2);
+    EXPECT_TRUE(script.finished());
+  }
+  Script none;
+  std::string error;
+  ASSERT_TRUE(none.load("close-popups 3\nresign\n", error)) << error;
+  Recorder target;
+  for (int tick = 0; tick < 4; ++tick) none.tick(target);
+  EXPECT_THAT(target.calls, ElementsAre("resign")) << "nothing shown, nothing tapped";
+  EXPECT_FALSE(none.load("close-popups\n", error));
 }
 
 TEST(ScriptTest, UntilHoldsLaterLinesUntilItsConditionHolds) {
