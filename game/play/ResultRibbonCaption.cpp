@@ -8,7 +8,8 @@
 namespace ResultRibbonCaption {
 
 namespace {
-constexpr int32_t kCaptionFont = 106;
+// The big outlined font, as the coins earned beside it.
+constexpr int32_t kCaptionFont = 110;
 }
 
 int32_t captionEntry(int32_t mode, bool challengeCompleted) {

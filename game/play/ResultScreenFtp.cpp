@@ -63,10 +63,11 @@ std::function<int32_t()>& levelNumberSource() {
 Preferences* prefs() { return Preferences::sharedInstance; }
 bool flag(QvString* key) { return prefs() && prefs()->getBool(key); }
 
-// The hint text's width: quad 64's, read once.
+// The hint text's width: quad 64's less the bubble's rounded ends, read once.
 float hintTextWidth() {
+  constexpr float kBubbleEnds = 2 * 30;
   static const float width = getQuadSize(makeImageId(kAtlas, kHintQuad)).x;
-  return width / kHintTextScale - 15;
+  return (width - kBubbleEnds) / kHintTextScale;
 }
 
 void playLoadedSound(int32_t id) {

@@ -131,6 +131,14 @@ class HeadlessRunTest : public ::testing::Test {
                                             more + "}");
     return path;
   }
+  // A --with-prefs file with 1-1 to 1-5 won (and any further "KEY": value pairs).
+  std::string firstFiveWonPrefs(const std::string& more = "") {
+    const std::string path = dir.file("five-won.json");
+    std::string won;
+    for (int level = 0; level < 5; ++level) won += ", \"PREFS_LEVEL_STATUS__0_" + std::to_string(level) + "\": 99";
+    Platform::writeFileAtomically(path, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false" + won + more + "}");
+    return path;
+  }
   // A new device's first run with these values: no saved data, no keychain.
   void firstRunWith(const std::string& prefs) {
     Platform::removePath(dir.file("data"));
@@ -1200,11 +1208,7 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
 // map button starts its demonstration, the finger shows the second medal's tab, then that
 // mission's play button, which alone leads on and starts the mission.
 TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMission) {
-  const std::string prefs = dir.file("five-won.json");
-  std::string won;
-  for (int level = 0; level < 5; ++level) won += ", \"PREFS_LEVEL_STATUS__0_" + std::to_string(level) + "\": 99";
-  Platform::writeFileAtomically(prefs, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false" + won +
-                                           ", \"PREFS_LEVEL_STATUS__0_5\": 1}");
+  const std::string prefs = firstFiveWonPrefs(", \"PREFS_LEVEL_STATUS__0_5\": 1");
   const std::string png = dir.file("result_missions_tutorial.png");
   // 1-6's solution (assets/levels/solutions/1_06.txt); the tutorial's lines come within a
   // tap's frame, so the script waits rather than watching for them.
@@ -1228,6 +1232,23 @@ TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMissio
                                             "analytics MISSIONTUTOR_MISSION2_STARTED", "level start 1-6 mode 1 reason 0"}));
   EXPECT_THAT(run.lines, Contains(HasSubstr("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED")));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "result_missions_tutorial.png"));
+}
+
+// A fruit challenge won without its fruits: the result's title fills its ribbon between the
+// status bar's counters, the coins earned stand beside the hero, and the hint offer's words stay
+// inside its bubble.
+TEST_F(HeadlessRunTest, TheResultsRibbonCoinsAndHintOfferKeepToTheirPlaces) {
+  const std::string prefs = firstFiveWonPrefs();
+  const std::string png = dir.file("result_hint_offer.png");
+  // 1-3's solution (assets/levels/solutions/1_03.txt) takes the classic stars, not the fruits.
+  const RunResult run = krel2("--headless --trace --country GB --seed 3 --play 1-3 --mode 1 --with-prefs " +
+                              quoted(prefs) + " --script " +
+                              quoted(script("until screen 3 within 900\nwait 101\nswipe 170 250 270 250 6\n"
+                                            "until trace \"result shown\" within 1800\nwait 150\nscreenshot " +
+                                            png + "\nwait 2\nquit\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, Contains("analytics CUSTOM_HINTRESULTPROMO_SHOWN level=3 times=1"));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "result_hint_offer.png"));
 }
 
 // The result's next button leaves through the compass screen, which shows the level it left,

@@ -21,8 +21,11 @@
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/ResourceLookup.h"
+#include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
 
@@ -214,6 +217,22 @@ TEST_F(ResultScreenTest, TheHintIsOfferedOnlyWhileTheMissionIsOpen) {
   ResultScreenFtp* done = show(0, 3, true);
   EXPECT_FALSE(done->hintLayer->isEnabled());
   for (int32_t event : recorder.events) EXPECT_NE(event, ResultScreen::kHintOffered);
+}
+
+// The hint offer's words stay inside its bubble, clear of its rounded ends, in every language.
+TEST_F(ResultScreenTest, TheHintOffersWordsStayInsideItsBubble) {
+  const float bubble = getQuadSize(makeImageId(IMAGE_RESULT_SCREEN_FTP_2, 64)).x;
+  ASSERT_GT(bubble, 0);
+  for (const char* language : {"en", "de", "fr", "ru"}) {
+    resources->speak(language);
+    resources->load({FONT_BIG});
+    for (const int32_t mode : {0, 1}) {
+      SCOPED_TRACE(std::string(language) + " mode " + std::to_string(mode));
+      ResultScreenFtp* screen = show(mode, 1, false);
+      ASSERT_NE(screen->hintText, nullptr);
+      EXPECT_LE(screen->hintText->width * screen->hintText->scaleX, bubble - 2 * 25);
+    }
+  }
 }
 
 TEST_F(ResultScreenTest, HatsAreDressedByTheTableAndAgainWhenAnotherBecomesActive) {
