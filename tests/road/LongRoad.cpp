@@ -1,6 +1,9 @@
 #include "tests/road/LongRoad.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace LongRoad {
@@ -21,10 +24,11 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   return levels;
 }
 
-std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error) {
+std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error, int introFrame) {
   std::vector<std::string> out;
+  if (introFrame > 0) out.push_back("until trace \"popup closed CharacterIntroPopup\" within 900");
   std::istringstream lines(levelrunScript);
-  int previousFrame = 1, previousMoves = 0, number = 0;
+  int previousFrame = introFrame > 0 ? introFrame : 1, previousMoves = 0, number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
     std::istringstream words(line);
@@ -43,6 +47,11 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
       }
     }
     const int wait = frame - previousFrame;
+    if (wait < 0 && previousMoves == 0) {
+      error = "line " + std::to_string(number) + ": frame " + std::to_string(frame) +
+              " comes before the character's introduction at frame " + std::to_string(introFrame);
+      return {};
+    }
     if (wait < previousMoves) {
       error = "line " + std::to_string(number) + ": frame " + std::to_string(frame) + " comes before the gesture above ends";
       return {};
@@ -52,8 +61,25 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
     previousFrame = frame;
     previousMoves = moves;
   }
-  if (out.empty()) error = "no tap or swipe";
+  if (out.size() <= (introFrame > 0 ? 1u : 0u)) {
+    error = "no tap or swipe";
+    return {};
+  }
   return out;
+}
+
+int introFrame(const std::string& levelXml) {
+  const auto attribute = [&](const std::string& name) {
+    const std::string head = name + "=\"";
+    const std::size_t at = levelXml.find(head);
+    if (at == std::string::npos) return std::string();
+    const std::size_t from = at + head.size();
+    return levelXml.substr(from, levelXml.find('"', from) - from);
+  };
+  const std::string character = attribute("characterPreview");
+  if (character.empty() || character == "none") return 0;
+  constexpr int kFramesPerSecond = 60;
+  return std::max(1, static_cast<int>(std::lround(std::atof(attribute("characterPreviewDelay").c_str()) * kFramesPerSecond)));
 }
 
 namespace {
@@ -99,11 +125,18 @@ std::string toTheMap() {
   return std::string("until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\n") + kCloseTheMapsOffers;
 }
 
-std::string solutionFile(const std::string& id) {
+namespace {
+
+std::string fileOf(const std::string& id, const char* extension) {
   const std::size_t dash = id.find('-');
   char name[32];
-  std::snprintf(name, sizeof name, "%s_%02d.txt", id.substr(0, dash).c_str(), std::stoi(id.substr(dash + 1)));
+  std::snprintf(name, sizeof name, "%s_%02d.%s", id.substr(0, dash).c_str(), std::stoi(id.substr(dash + 1)), extension);
   return name;
 }
+
+}  // namespace
+
+std::string solutionFile(const std::string& id) { return fileOf(id, "txt"); }
+std::string levelFile(const std::string& id) { return fileOf(id, "xml"); }
 
 }  // namespace LongRoad

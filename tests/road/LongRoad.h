@@ -21,8 +21,14 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap);
 // each gesture. Each levelrun gesture ("F tap X Y", "F swipe X1 Y1 X2 Y2 N") starts at level
 // frame F; a road gesture goes on while later lines run, so the wait after a swipe is the whole
 // gap between the two starts (a gesture that starts before the one above has ended is refused).
-// Empty with the reason in error for a script it cannot read.
-std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error);
+// Empty with the reason in error for a script it cannot read. A level that introduces a
+// character stops for it at frame introFrame (0: none): the road waits for the introduction to
+// close, and counts the first wait from that frame.
+std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error, int introFrame = 0);
+
+// The frame at which a level (its map file's text) stops to introduce a character, 0 when it
+// introduces none.
+int introFrame(const std::string& levelXml);
 
 // One station of the road: from the map, the level's node where it is drawn, the hub's play,
 // the solution, the result's map button, back on the map (where the next level unlocks when
@@ -39,7 +45,8 @@ bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed);
 // The way from a launch on saved progress to the map: the menu, its Play.
 std::string toTheMap();
 
-// The file name of a level's solution ("1_07.txt" for 1-7).
+// The file name of a level's solution ("1_07.txt" for 1-7), and of its map ("1_07.xml").
 std::string solutionFile(const std::string& id);
+std::string levelFile(const std::string& id);
 
 }  // namespace LongRoad

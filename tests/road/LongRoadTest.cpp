@@ -76,6 +76,21 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_TRUE(LongRoad::solutionLines("expect won stars 3\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("10 swipe 1 2 3\n", error).empty());
   EXPECT_EQ(LongRoad::solutionFile("2-7"), "2_07.txt");
+  EXPECT_EQ(LongRoad::levelFile("1-10"), "1_10.xml");
+
+  // A level that stops to introduce a character: the road waits for the introduction to close and
+  // counts from its frame; a gesture before it cannot be played.
+  const std::string helicopter = "<gameDesign id=\"level_design\" characterPreview=\"helicopter\" characterPreviewDelay=\"1\"/>";
+  EXPECT_EQ(LongRoad::introFrame(helicopter), 60);
+  EXPECT_EQ(LongRoad::introFrame("<gameDesign characterPreview=\"none\"/>"), 0);
+  EXPECT_EQ(LongRoad::introFrame("<gameDesign location=\"forest\"/>"), 0);
+  error.clear();
+  EXPECT_EQ(LongRoad::solutionLines("674 swipe 80 120 200 120 6\n890 tap 406 538\n", error, 60),
+            std::vector<std::string>({"until trace \"popup closed CharacterIntroPopup\" within 900", "wait 614",
+                                      "swipe 80 120 200 120 6", "wait 216", "tap 406 538"}));
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(LongRoad::solutionLines("20 swipe 80 120 200 120 6\n", error, 60).empty());
+  EXPECT_NE(error.find("introduction"), std::string::npos) << error;
 
   const std::string station = LongRoad::levelStation(levels[1], {"wait 3", "tap 1 2"}, "2-2");
   EXPECT_NE(station.find("tap-control AnimatedButtonEx#0 \"25\"\n"), std::string::npos) << station;
@@ -108,8 +123,10 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   std::vector<std::vector<std::string>> solutions;
   for (const LongRoad::MapLevel& each : road) {
     std::string error;
+    const int intro = LongRoad::introFrame(
+        Platform::readFile(kSolutionsDir + "/../" + LongRoad::levelFile(each.id)).value_or(""));
     solutions.push_back(LongRoad::solutionLines(
-        Platform::readFile(kSolutionsDir + "/" + LongRoad::solutionFile(each.id)).value_or(""), error));
+        Platform::readFile(kSolutionsDir + "/" + LongRoad::solutionFile(each.id)).value_or(""), error, intro));
     ASSERT_TRUE(error.empty()) << each.id << ": " << error;
   }
 
