@@ -295,7 +295,8 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
 // wearing a hat on the level it reached, locks), by the first and the junkyard's gates (closed,
-// with the medals they need), on the city's and the ventilation shafts' stretches and at its right end (the coming-soon sign clear of the last levels), from a progress laid over a fresh store
+// with the medals they need), on the city's and the ventilation shafts' stretches and at its right end (the candy shop's
+// stretch, the coming-soon sign clear of the last levels), from a progress laid over a fresh store
 // (its words must pass the progress digest, or the levels would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
@@ -312,7 +313,7 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
                {8200, "map_gates_junkyard.png"},
                {8800, "map_city.png"},
                {9600, "map_ventilation.png"},
-               {10040, "map_right.png"}};
+               {10226, "map_right.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
@@ -1498,9 +1499,9 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
 
 // Each new pack's first level from the map: its creature's introduction over the level, then the
 // level itself in the pack's theme (the thrower in the city at night, the booka in the ventilation
-// shafts).
+// shafts, the snail in the candy shop).
 TEST_F(HeadlessRunTest, EachNewPackOpensWithItsCreaturesIntroductionAsItsGoldens) {
-  for (const char* level : {"4_1", "5_1"}) {
+  for (const char* level : {"4_1", "5_1", "6_1"}) {
     SCOPED_TRACE(level);
     std::string id = level;
     id[1] = '-';

@@ -214,6 +214,23 @@ void paintJunkPile(cairo_t* cr, int kind) {
   }
 }
 
+void paintSweetsPile(cairo_t* cr, int kind) {
+  switch (kind % 3) {
+    case 0:  // a tall lollipop with a cupcake at its foot
+      placed(cr, -14, -2, 1, [&] { lollipop(cr, Palette::kPink); });
+      placed(cr, 22, 26, 0.6, [&] { cupcake(cr, Palette::kWhite); });
+      break;
+    case 1:  // two cupcakes
+      placed(cr, -20, 22, 0.7, [&] { cupcake(cr, Palette::kPink); });
+      placed(cr, 22, 26, 0.6, [&] { cupcake(cr, hex(0xB98CE0)); });
+      break;
+    default:  // two lollipops of different heights
+      placed(cr, -16, 7, 0.9, [&] { lollipop(cr, hex(0x7FD6F0)); });
+      placed(cr, 18, 16, 0.7, [&] { lollipop(cr, Palette::kCandyRed); });
+      break;
+  }
+}
+
 void paintDecor(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   const Theme theme = themeOf(quad.image);

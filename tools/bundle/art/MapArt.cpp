@@ -1,6 +1,7 @@
 // The world map: level buttons, locks, medal slots, gates, chests with their treasure and
 // sparkle, the television, the friends' picture frame and the missions board of "map_assets"; the packs' grounds (hills under a sky) and their bushes and trees; the
-// junkyard's scrap piles; the city's skyline and houses; the ventilation shafts' ducts and fans; the coming-soon signboard. Quads the map does not draw yet are plain
+// junkyard's scrap piles; the city's skyline and houses; the ventilation shafts' ducts and fans; the candy shop's
+// shelves and sweets; the coming-soon signboard. Quads the map does not draw yet are plain
 // round icons.
 #include <cmath>
 
@@ -40,6 +41,13 @@ constexpr int kVentilationPack = 4;
 constexpr int kFirstVentPiece = 14;
 constexpr int kVentPieces = 3;
 
+// The sixth pack's levels play in the candy shop: its stretch is a striped wallpaper with a shelf
+// of sweet jars where the hills stand, over a tiled counter, and lollipops and cupcakes (these
+// quads of "map_all_packs_assets") for plants.
+constexpr int kCandyShopPack = 5;
+constexpr int kFirstSweetsPile = 17;
+constexpr int kSweetsPiles = 3;
+
 struct GroundLook {
   Colour skyTop, skyBottom, hills, ground;
 };
@@ -64,6 +72,10 @@ GroundLook groundLook(int pack) {
   if (pack == kVentilationPack) {
     const ThemeLook look = lookOf(Theme::kVentilation);
     return {look.skyBottom, look.skyTop, look.far, inFourBits(look.near)};
+  }
+  if (pack == kCandyShopPack) {
+    const ThemeLook look = lookOf(Theme::kCandyShop);
+    return {look.skyBottom, look.skyTop, look.near, inFourBits(look.fill)};
   }
   return {lighter(kPackSky[pack], 0.3), kPackSky[pack], lighter(kPackGround[pack], 0.25), kPackGround[pack]};
 }
@@ -346,6 +358,43 @@ void ventilationShaft(cairo_t* cr, double w, double h, const GroundLook& look) {
   cairo_fill(cr);
 }
 
+// The candy shop's piece: wallpaper stripes, a shelf of sweet jars where the hills stand and the
+// tiled counter; both ends alike (whole stripes, jars and tiles), so pieces side by side meet.
+void candyShopCounter(cairo_t* cr, double w, double h, const GroundLook& look) {
+  const double ground = h * 0.42, stripe = w / 16;
+  for (int i = 0; i < 16; i += 2) cairo_rectangle(cr, i * stripe, 0, stripe, ground);
+  setColour(cr, withAlpha(Palette::kWhite, 0.35));
+  cairo_fill(cr);
+  const double shelf = h * 0.36, jarWidth = w / 10, jarHeight = h * 0.11;
+  for (int jar = 0; jar < 5; ++jar) {
+    const double x = (jar + 0.5) * w / 5;
+    roundedRectPath(cr, x - jarWidth / 2, shelf - jarHeight, jarWidth, jarHeight, jarWidth * 0.2);
+    setColour(cr, withAlpha(Palette::kWhite, 0.6));
+    cairo_fill_preserve(cr);
+    strokeInk(cr, 2.5, look.hills);
+    for (int sweet = 0; sweet < 5; ++sweet) {
+      circlePath(cr, x + jarWidth * (-0.3 + 0.15 * sweet), shelf - jarHeight * (0.22 + 0.18 * (sweet % 2)), jarWidth * 0.12);
+      setColour(cr, cycleColour(jar + sweet));
+      cairo_fill(cr);
+    }
+  }
+  cairo_rectangle(cr, -4, shelf, w + 8, h * 0.02);
+  fillOutlined(cr, look.hills, 2.5);
+  cairo_rectangle(cr, 0, ground, w, h - ground);
+  setColour(cr, look.ground);
+  cairo_fill(cr);
+  // The counter's tiles: a checker of lighter squares.
+  const double tile = w / 16;
+  for (int row = 0; ground + row * tile < h; ++row) {
+    for (int col = row % 2; col < 16; col += 2) cairo_rectangle(cr, col * tile, ground + h * 0.015 + row * tile, tile, tile);
+  }
+  setColour(cr, lighter(look.ground, 0.25));
+  cairo_fill(cr);
+  cairo_rectangle(cr, 0, ground, w, h * 0.015);
+  setColour(cr, darker(look.ground, 0.2));
+  cairo_fill(cr);
+}
+
 void paintPackGround(cairo_t* cr, const Quad& quad) {
   const GroundLook look = groundLook(quad.index % 6);
   const double w = quad.width, h = quad.height;
@@ -358,6 +407,7 @@ void paintPackGround(cairo_t* cr, const Quad& quad) {
   cairo_pattern_destroy(sky);
   if (quad.index % 6 == kCityPack) return cityStreet(cr, w, h, look);
   if (quad.index % 6 == kVentilationPack) return ventilationShaft(cr, w, h, look);
+  if (quad.index % 6 == kCandyShopPack) return candyShopCounter(cr, w, h, look);
   // Two rows of hills; their ends meet the next piece's at the same height.
   for (int row = 0; row < 2; ++row) {
     const double base = h * (row == 0 ? 0.3 : 0.42), swing = h * 0.04;
@@ -373,7 +423,7 @@ void paintPackGround(cairo_t* cr, const Quad& quad) {
   }
 }
 
-// ---- 187 "map_all_packs_assets": bushes, trees, scrap piles, houses and ducts standing on the ground ----
+// ---- 187 "map_all_packs_assets": bushes, trees, scrap piles, houses, ducts and sweets standing on the ground ----
 
 // Flat shapes whose foot sinks into the ground of their colour.
 void junkOutline(cairo_t* cr, int kind, Colour c) {
@@ -477,6 +527,9 @@ void ventilationPiece(cairo_t* cr, int kind) {
 }
 
 void paintPackDecor(cairo_t* cr, const Quad& quad) {
+  if (quad.index >= kFirstSweetsPile && quad.index < kFirstSweetsPile + kSweetsPiles) {
+    return centred(cr, quad, [&](cairo_t* c) { paintSweetsPile(c, quad.index - kFirstSweetsPile); });
+  }
   if (quad.index >= kFirstVentPiece && quad.index < kFirstVentPiece + kVentPieces) {
     return centred(cr, quad, [&](cairo_t* c) { ventilationPiece(c, quad.index - kFirstVentPiece); });
   }

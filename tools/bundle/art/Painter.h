@@ -74,6 +74,9 @@ void paintDecor(cairo_t* cr, const Quad& quad);
 // A pile of the junkyard's scrap (kind 0: a crate, a tyre and a gear; 1: tyres; 2: tins) standing
 // on the bottom of the 100-unit square around the origin.
 void paintJunkPile(cairo_t* cr, int kind);
+// Sweets of the candy shop (kind 0: a tall lollipop and a cupcake; 1: two cupcakes; 2: two
+// lollipops) standing on the bottom of the 100-unit square around the origin.
+void paintSweetsPile(cairo_t* cr, int kind);
 void paintFillTexture(cairo_t* cr, const Quad& quad);
 void paintBackgroundEffects(cairo_t* cr, const Quad& quad);
 void paintHud(cairo_t* cr, const Quad& quad);
