@@ -4,21 +4,57 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace LongRoad {
 
+namespace {
+
+// A node line of the dump: "node ID TYPE side S ... children A B".
+struct Node {
+  std::string type;
+  int side = 0;
+  std::vector<std::string> children;
+};
+
+}  // namespace
+
 std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   std::vector<MapLevel> levels;
+  std::map<std::string, Node> nodes;
   std::istringstream lines(dumpMap);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
-    std::string node, type, sideWord, indexWord, numberWord;
+    std::string head, id, sideWord;
+    Node node;
+    if (!(words >> head >> id >> node.type >> sideWord >> node.side) || head != "node" || sideWord != "side") continue;
+    for (std::string word; words >> word;) {
+      if (word != "children") continue;
+      for (std::string child; words >> child;) node.children.push_back(child);
+    }
+    std::istringstream levelWords(line);
+    std::string indexWord, numberWord;
     MapLevel level;
     int index = 0;
-    if (words >> node >> level.id >> type >> sideWord >> level.side >> indexWord >> index >> numberWord >> level.number &&
-        node == "node" && type == "level" && numberWord == "number") {
+    if (node.type == "level" && levelWords >> head >> level.id >> head >> sideWord >> level.side >> indexWord >> index >>
+                                    numberWord >> level.number && numberWord == "number") {
       levels.push_back(level);
+    }
+    nodes[id] = node;
+  }
+  // The gates on the main path from each level to the next one (through the path's points).
+  for (MapLevel& level : levels) {
+    std::string at = level.id;
+    for (int steps = 0; steps < 100; ++steps) {
+      const auto found = nodes.find(at);
+      if (found == nodes.end()) break;
+      const auto next = std::find_if(found->second.children.begin(), found->second.children.end(),
+                                     [&](const std::string& child) { return nodes.count(child) && nodes[child].side == 0; });
+      if (next == found->second.children.end()) break;
+      at = *next;
+      if (nodes[at].type == "level") break;
+      if (nodes[at].type == "gates") ++level.gatesAfter;
     }
   }
   return levels;
@@ -90,9 +126,10 @@ const char* const kCloseTheMapsOffers = "close-popups 150\n";
 }  // namespace
 
 std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
-                         bool missionsTutorial) {
+                         bool missionsTutorial, bool pastTheGates) {
   const std::string node = "AnimatedButtonEx#0 \"" + std::to_string(level.number) + "\"";
   std::string text = "# ---- " + level.id + "\n";
+  if (pastTheGates) text += "swipe 500 700 200 700 20\nwait 90\n";
   text += "until control " + node + " within 900\n";
   text += "tap-control " + node + "\n";
   text += "until trace \"hub shown " + level.id + "\" within 900\nwait 90\n";
@@ -122,7 +159,9 @@ bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {
 }
 
 std::string toTheMap() {
-  return std::string("until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\n") + kCloseTheMapsOffers;
+  // The menu may offer something too after a day away.
+  return std::string("until screen 2 within 900\nclose-popups 60\ntap 320 785\nuntil screen 9 within 900\n") +
+         kCloseTheMapsOffers;
 }
 
 namespace {

@@ -12,6 +12,7 @@ struct MapLevel {
   std::string id;  // "P-L", 1-based as the map shows it
   int number = 0;  // the number drawn on its node
   int side = 0;    // 0 the main path, 1 a secret branch
+  int gatesAfter = 0;  // the gates on the main path between it and the next level
 };
 
 // The level nodes of a `--dump-map` text, in document order.
@@ -35,8 +36,10 @@ int introFrame(const std::string& levelXml);
 // there is one). With missionsTutorial the result's map button starts the missions tutorial
 // instead: the road follows its finger (the second medal's tab, its mission), then leaves the
 // mission through the pause menu to the map.
+// With pastTheGates the map is first swiped on from the hero, who waits before the gates, to
+// the level's node beyond them.
 std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
-                         bool missionsTutorial = false);
+                         bool missionsTutorial = false, bool pastTheGates = false);
 
 // Whether the result screen of a level of the main path runs the missions tutorial: from the
 // sixth level of a pack on, until the second medal's mission was started once.
@@ -44,6 +47,10 @@ bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed);
 
 // The way from a launch on saved progress to the map: the menu, its Play.
 std::string toTheMap();
+
+// How much later each launch of the road starts than the one before: a day and an hour, so that
+// a gate reached in one launch has opened by its time in the next.
+constexpr double kSecondsBetweenLaunches = 25 * 3600;
 
 // The file name of a level's solution ("1_07.txt" for 1-7), and of its map ("1_07.xml").
 std::string solutionFile(const std::string& id);

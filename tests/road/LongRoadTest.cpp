@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <set>
 #include <string>
@@ -44,6 +45,16 @@ std::vector<Kill> seededKills(const std::vector<LongRoad::MapLevel>& road) {
   return all;
 }
 
+// "2026-01-02T13:00:00Z" for a time in seconds since 1970.
+std::string isoTime(double seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
 int pack(const std::string& id) { return std::stoi(id.substr(0, id.find('-'))) - 1; }
 int level(const std::string& id) { return std::stoi(id.substr(id.find('-') + 1)) - 1; }
 
@@ -59,6 +70,18 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_EQ(levels[1].id, "2-1");
   EXPECT_EQ(levels[1].number, 25);
   EXPECT_EQ(levels[2].side, 1);
+  EXPECT_EQ(levels[0].gatesAfter, 0);
+  const std::vector<LongRoad::MapLevel> gated = LongRoad::mapLevels(
+      "node 1-20 level side 0 index 19 number 20 at 2576,500 children gates_3 gates_1\n"
+      "node gates_1 gates side 0 index 0 at 2720,590 children gates_2\n"
+      "node gates_3 gates side 1 index 0 at 2620,300 children 1-21\n"
+      "node gates_2 gates side 0 index 1 at 2800,590 children p_9\n"
+      "node p_9 point side 0 index -1 at 2900,600 children 2-1\n"
+      "node 2-1 level side 0 index 20 number 25 at 3090,600 children 2-2\n"
+      "node 1-21 level side 1 index 0 number 21 at 2670,220 children 1-22\n");
+  ASSERT_EQ(gated.size(), 3u);
+  EXPECT_EQ(gated[0].gatesAfter, 2) << "the main path's two gates, not the branch's";
+  EXPECT_EQ(gated[1].gatesAfter, 0);
 
   std::string error;
   // The road's own 1-2: a swipe at frame 60, the next 112 frames later; the road runs the wait
@@ -134,28 +157,56 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   ASSERT_EQ(first.exitCode, 0) << first.errors;
 
   const std::vector<Kill> kills = seededKills(road);
+  int gates = 0;
+  for (const LongRoad::MapLevel& each : road) gates += each.gatesAfter;
   std::size_t nextKill = 0, station = 0;
   std::vector<std::string> trace;
-  for (int launch = 0; station < road.size(); ++launch) {
-    ASSERT_LE(launch, kKills) << "more launches than kills";
+  // Each launch starts a day and an hour after the one before.
+  int launch = 0;
+  const auto launchTime = [&launch] { return isoTime(kNowSeconds + launch * LongRoad::kSecondsBetweenLaunches); };
+  while (station < road.size()) {
+    ++launch;
+    ASSERT_LE(launch, 1 + kKills + gates) << "more launches than kills and gates";
+    // A launch plays up to a level behind which gates wait.
     std::string script = LongRoad::toTheMap();
     bool tutorialSeen = saved().getBool("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED");
+    std::size_t last = station;
     for (std::size_t i = station; i < road.size(); ++i) {
       const bool tutorial = LongRoad::missionsTutorialDue(road[i], tutorialSeen);
       tutorialSeen = tutorialSeen || tutorial;
-      script += LongRoad::levelStation(road[i], solutions[i], i + 1 < road.size() ? road[i + 1].id : "", tutorial);
+      const bool gated = road[i].gatesAfter > 0;
+      // The map opens on the hero: one who waits before gates leaves the next node out of sight.
+      const Platform::UserDefaults state = saved();
+      const bool pastTheGates = i > 0 && road[i - 1].gatesAfter > 0 &&
+                                state.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
+                                state.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
+      script += LongRoad::levelStation(road[i], solutions[i], !gated && i + 1 < road.size() ? road[i + 1].id : "", tutorial,
+                                       pastTheGates);
+      last = i;
+      if (gated) break;
     }
     script += "quit\n";
     const std::string file = dir.file("long-road-" + std::to_string(launch) + ".txt");
     Platform::writeFileAtomically(file, script);
     const std::string killAt = nextKill < kills.size() ? kills[nextKill].line : "";
-    const RoadRun run = krel2({"--script", file}, killAt);
+    const RoadRun run = krel2({"--script", file, "--now", launchTime()}, killAt);
     trace.insert(trace.end(), run.lines.begin(), run.lines.end());
     if (!run.killed) {
       ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from " << road[station].id
                                  << "): " << run.errors;
-      station = road.size();
-      break;
+      station = last + 1;
+      // Each gate opens by its time in the launch after the one that reached it; the last one
+      // as the next launch comes to the map.
+      for (int gate = 1; gate < road[last].gatesAfter; ++gate) {
+        ++launch;
+        const std::string toTheGate = dir.file("long-road-" + std::to_string(launch) + ".txt");
+        Platform::writeFileAtomically(toTheGate, LongRoad::toTheMap() + "quit\n");
+        const RoadRun wait = krel2({"--script", toTheGate, "--now", launchTime()});
+        ASSERT_EQ(wait.exitCode, 0) << "launch " << launch << ", to gate " << gate << " after " << road[last].id << ": "
+                                    << wait.errors;
+        trace.insert(trace.end(), wait.lines.begin(), wait.lines.end());
+      }
+      continue;
     }
     // Killed: every level won before the station is still won; the station's own win is kept
     // once its result showed.
