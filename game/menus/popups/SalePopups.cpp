@@ -169,6 +169,12 @@ void SalePopup::onButtonPressed(int32_t buttonId) {
   }
   QvRef<SalePopup> keepAlive(this);
   lastButtonId = buttonId;
+  // The engine's popup records the button its close is reported with; the closer is not told,
+  // the sale delegate answers this button.
+  PopupDelegate* closer = delegate;
+  delegate = nullptr;
+  Popup::onButtonPressed(buttonId);
+  delegate = closer;
   if (!saleDelegate) {
     // Opened without a screen to lead to (the debug screen): the buttons only close.
     Krel2Popup::onButtonPressed(kCloseButtonId);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/Processing.h"
 #include "game/menus/popups/SalePopups.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
@@ -17,6 +18,8 @@
 #include "game/store/StoreSales.h"
 #include "game/store/StoreSeams.h"
 #include "game/store/StoreXMLParser.h"
+#include "platform/Reachability.h"
+#include "qvframework/core/AlertPresenter.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
@@ -221,6 +224,67 @@ TEST_F(SalePopupsTest, TheBundlePopupHidesItselfALittleAfterItsPurchase) {
   frames(90);
   EXPECT_EQ(closer.closed, 1);
   EXPECT_TRUE(popup->isMarkedForRemoval());
+}
+
+}  // namespace
+
+namespace {
+
+// The coins popup embeds the pack of sale 2 at its sale count, bought for the popup's source.
+TEST_F(SalePopupsTest, TheCoinsPopupEmbedsThePackOfSaleTwoAtItsSaleCount) {
+  CoinsSalePopup* popup = shown(CoinsSalePopup::create()->initWithDelegate(&map));
+  QvRef<CoinsSalePopup> keep(popup);
+  ASSERT_NE(popup->element, nullptr);
+  EXPECT_TRUE(popup->element->getAction()->isEqualToString(U"coins2"_qs));
+  EXPECT_EQ(popup->element->getCount(), 180);
+  EXPECT_STREQ(popup->element->coinsSource, CoinsSalePopup::kCoinsSource);
+}
+
+// What the platform store answered reaches the popup after the catalogue granted it: the popup
+// credits nothing itself (another pack's payment adds nothing here either), thanks and goes.
+TEST_F(SalePopupsTest, TheCoinsPopupThanksForAnyPurchaseWithoutCreditingItAgain) {
+  for (const char* bought : {"coins2", "coins3"}) {
+    SCOPED_TRACE(bought);
+    closer = Closer();
+    trace.clear();
+    sounds.played.clear();
+    setCoins(50);
+    CoinsSalePopup* popup = shown(CoinsSalePopup::create()->initWithDelegate(&map));
+    QvRef<CoinsSalePopup> keep(popup);
+    Krel2ProcessingSupervisor::instance().show();
+    popup->purchaseSucceeded(product(bought));
+    frames(60);
+    EXPECT_EQ(QvCoinsHelper::getCoins(), 50);
+    EXPECT_TRUE(traced("popup shown ThanksPopup"));
+    EXPECT_THAT(sounds.played, ::testing::Contains(CoinsSalePopup::kPurchaseSound));
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
+    frames(240);  // the thanks ends
+  }
+}
+
+// A purchase that cannot go through (no platform store here) is said, by the system's alert when
+// the network is there, else by the game's message; the overlay goes and the popup stays.
+TEST_F(SalePopupsTest, AFailedCoinsPurchaseIsSaidAndThePopupStaysOpen) {
+  for (const bool online : {true, false}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    Platform::setNetworkStatus(online ? Platform::NetworkStatus::ReachableViaWiFi : Platform::NetworkStatus::NotReachable);
+    trace.clear();
+    const int32_t alerts = AlertPresenter::shownCount();
+    CoinsSalePopup* popup = shown(CoinsSalePopup::create()->initWithDelegate(&map));
+    QvRef<CoinsSalePopup> keep(popup);
+    popup->onStoreElementPressed(popup->element, 0);
+    frames(30);
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
+    EXPECT_EQ(AlertPresenter::shownCount() > alerts, online);
+    EXPECT_EQ(traced("popup shown Krel2Popup"), !online);
+    EXPECT_FALSE(popup->isMarkedForRemoval());
+    EXPECT_FALSE(popup->inTransition);
+    AlertPresenter::hideAllAlerts();
+    popup->purchaseCancelled(product("coins2"));
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
+  }
+  Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
 }
 
 }  // namespace
