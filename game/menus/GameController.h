@@ -16,6 +16,7 @@
 #include "game/play/ResultScreen.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"
 #include "game/menus/popups/StorePopups.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/resources/XmlDomLoader.h"
 

@@ -15,6 +15,7 @@
 #include "game/play/StatusBar.h"
 #include "game/social/FacebookNetworkManager.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/resources/ProcessingQueue.h"
 #include "qvframework/ui/ButtonDelegate.h"

@@ -13,6 +13,7 @@
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
@@ -71,7 +72,7 @@ Popup* MapSelectController::chooseOffer() {
   if (isFreeToPlayBuild() && adLogic && !bundleOfferedThisSession && adLogic->getFlag() &&
       !prefs()->getBool(PREFS_AD_DISABLED)) {
     bundleOfferedThisSession = true;
-    return SuperiorBundlePopup::create();
+    return SuperiorBundlePopup::create()->initWith();
   }
   if (won >= 9 && !prefs()->getBool(PREFS_TARGETSALE_FACEBOOK_POPUP) && !prefs()->getBool(PREFS_FACEBOOK_FIRST_TIME_LOGIN) &&
       ProgressPrefs::isUnrestrictedUser() && isNotIOS5()) {
@@ -81,7 +82,7 @@ Popup* MapSelectController::chooseOffer() {
   auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
   if (root && root->energyEmptyAtLaunch && !prefs()->getBool(PREFS_TARGETSALE_HAT_POPUP) &&
       PurchaseHelper::getAmount(product("hat3")) == 0) {
-    Popup* popup = HatSalePopup::create()->initWith(kMapScreen);
+    Popup* popup = HatSalePopup::create()->initWithDelegate(this);
     countUp(PREFS_COUNTER_ENERGY_WAITING_POPUP);
     logTimes("CUSTOM_ENERGYWAITING_SHOWN", PREFS_COUNTER_ENERGY_WAITING_POPUP);
     return popup;
@@ -89,11 +90,11 @@ Popup* MapSelectController::chooseOffer() {
   if (won >= 19) {
     if (!prefs()->getBool(PREFS_TARGETSALE_FINGERTRACE_POPUP) && PurchaseHelper::getAmount(product("fingertrace2")) == 0) {
       log("CUSTOM_20LEVELSALE_SHOWN");
-      return FingertraceSalePopup::create()->initWith(kMapScreen);
+      return FingertraceSalePopup::create()->initWithDelegate(this);
     }
     if (won >= 49 && QvCoinsHelper::getCoinsBought() == 0 && !prefs()->getBool(PREFS_TARGETSALE_COINS_POPUP)) {
       log("CUSTOM_50LEVELSALE_SHOWN");
-      return CoinsSalePopup::create()->initWith(kMapScreen);
+      return CoinsSalePopup::create()->initWithDelegate(this);
     }
   }
   const double giftTime = prefs()->getDouble(PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP);
@@ -112,7 +113,7 @@ Popup* MapSelectController::chooseOffer() {
         PurchaseHelper::getUsedCount(powerup) < 1 || PurchaseHelper::readProtected(powerup) != 0) {
       continue;
     }
-    Popup* popup = PowerupSalePopup::create()->initWith(kMapScreen, kind);
+    Popup* popup = PowerupSalePopup::create()->initWithDelegate(this, kind);
     countUp(PREFS_COUNTER_NO_PU_POPUP);
     logTimes("CUSTOM_PUFINISHED_SHOWN", PREFS_COUNTER_NO_PU_POPUP);
     return popup;

@@ -127,7 +127,7 @@ QvString* StoreElement::getGrantProduct(int32_t units) const {
 bool StoreElement::buy(InAppPurchaseDelegate* purchaseDelegate) {
   const int32_t price = getCost();
   if (price == -1) {
-    InAppHelper::instance()->buy(makeProductId(action), purchaseDelegate);
+    InAppHelper::instance()->buy(makeProductId(action), purchaseDelegate, coinsSource);
     return true;
   }
   if (price < 0 || QvCoinsHelper::getCoins() < price) return false;

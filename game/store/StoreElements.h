@@ -76,6 +76,8 @@ class StoreElement : public StoreAbstractElement {
   void setDelegate(StoreElementDelegate* newDelegate) { delegate = newDelegate; }
 
   StoreElementDelegate* delegate = nullptr;  // not retained
+  // What coins bought for real money here are added as (empty: the catalogue's default).
+  const char* coinsSource = "";
 
  protected:
   BaseElement* createVisual() override;

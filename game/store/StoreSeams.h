@@ -1,18 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/media/SeamLog.h"
-#include "game/media/SeamPopup.h"
 #include "game/media/SeamView.h"
+#include "game/store/InAppPurchase.h"
 #include "game/store/StoreHelper.h"
+#include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/visual/BaseElement.h"
 
 
-// Stand-ins for the store's screens and popups: each carries the real one's name, records what
-// its opener asked and closes like the real one (popups by their buttons, screens on back). No
-// item changes hands here.
+// The store overlay's stand-in (it carries the real one's name, records what its opener asked and
+// closes on back; no item changes hands there) and the royal bundle's card.
 
 
 class InAppStore;
@@ -38,77 +39,20 @@ class InAppStore : public BaseElement {
   InAppStoreDelegate* delegate = nullptr;  // not retained
 };
 
-class SalePopup;
-
-class SalePopupDelegate {
+// The royal bundle offer: a card that buys the bundle through the platform store when pressed
+// (the catalogue grants it); bought means the preference "royalbundle" is set.
+class RoyalBundleElement : public BaseElement, public ButtonDelegate, public InAppPurchaseDelegate {
  public:
-  virtual ~SalePopupDelegate() = default;
-  virtual void onSalePopupOpenStore(SalePopup* popup, StoreHelper::CategoryType category,
-                                    StoreHelper::SubCategoryType subCategory) = 0;
-};
-
-class SalePopup : public NamedSeamPopup<SalePopup> {
- public:
-  static constexpr const char* kName = "SalePopup";
-  SalePopupDelegate* saleDelegate = nullptr;  // not retained
-};
-
-// The sale popups of the store's offers, opened from a source (0: the debug screen); the power-up
-// sale names its power-up kind. Built, each disarms its own offer (Self::disarm), so the map
-// makes every offer once.
-template <class Self>
-class SaleOfferPopup : public NamedSeamPopup<Self> {
- public:
-  // Recorded as "initWith SOURCE" (and " KIND" when one is given).
-  Self* initWith(int32_t source, int32_t kind = -1) {
-    SeamLog::record(Self::kName, "initWith " + std::to_string(source) + (kind >= 0 ? " " + std::to_string(kind) : ""));
-    Self::disarm(kind);
-    return static_cast<Self*>(this);
-  }
-};
-
-// Sets "PREFS_TARGETSALE_FINGERTRACE_POPUP".
-class FingertraceSalePopup : public SaleOfferPopup<FingertraceSalePopup> {
- public:
-  static constexpr const char* kName = "FingertraceSalePopup";
-  static void disarm(int32_t kind);
-};
-
-// Sets "PREFS_TARGETSALE_COINS_POPUP".
-class CoinsSalePopup : public SaleOfferPopup<CoinsSalePopup> {
- public:
-  static constexpr const char* kName = "CoinsSalePopup";
-  static void disarm(int32_t kind);
-};
-
-// Clears the power-up's "PREFS_TARGETSALE_POWERUP_POPUP_%1" (kinds 2 balloons, 3 hints,
-// 4 teleports, 5 bombs).
-class PowerupSalePopup : public SaleOfferPopup<PowerupSalePopup> {
- public:
-  static constexpr const char* kName = "PowerupSalePopup";
-  static void disarm(int32_t kind);
-  // The full product id of a power-up kind; null for another kind.
-  static QvString* productOfKind(int32_t kind);
-};
-
-// Sets "PREFS_TARGETSALE_HAT_POPUP".
-class HatSalePopup : public SaleOfferPopup<HatSalePopup> {
- public:
-  static constexpr const char* kName = "HatSalePopup";
-  static void disarm(int32_t kind);
-};
-
-// The bundle offer popup.
-class SuperiorBundlePopup : public NamedSeamPopup<SuperiorBundlePopup> {
- public:
-  static constexpr const char* kName = "SuperiorBundlePopup";
-};
-
-// The royal bundle offer; bought means the preference "royalbundle" is set.
-class RoyalBundleElement : public BaseElement {
- public:
+  static constexpr int32_t kBuyButton = 1;
   static RoyalBundleElement* create();
+  // Mode 1: the card of the bundle popup.
   RoyalBundleElement* initWithMode(int32_t mode);
+  void onButtonPressed(int32_t buttonId) override;
+  void purchaseSucceeded(QvString* productId) override;
+  void purchaseCancelled(QvString*) override {}
+  void purchaseFailed(QvString*, QvString*) override {}
+  // Run once the bundle was bought here.
+  std::function<void()> onBought;
   static bool isBought();
   // The free-to-play edition offers the bundle until it is bought.
   static bool isOnOffer();

@@ -61,11 +61,9 @@ TEST_F(SeamsTest, StoreOverlaysRecordWhyTheyOpenedAndCloseOnBack) {
   EXPECT_THAT(traced, ElementsAre("seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
 }
 
-TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
+TEST_F(SeamsTest, TheStoreStartsWithNoSaleAndNoBundle) {
   EXPECT_EQ(StoreSales::instance()->findRunningSaleFor(U"coins1"_qs), nullptr);
-  EXPECT_EQ(SalePopup::create()->roadName(), "SalePopup");
   EXPECT_FALSE(RoyalBundleElement::isBought());
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("SalePopup create"));
 }
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {

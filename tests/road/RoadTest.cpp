@@ -101,6 +101,31 @@ TEST_F(RoadTest, TheStoreSellsACoinPackThroughThePlatformStore) {
   EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.coins"), 120);
 }
 
+// The map with 19 levels won offers the finger trace on sale; its button opens the store on the
+// sales page and two backs lead to the map. The offer is made once: the next visit shows none.
+TEST_F(RoadTest, TheMapOffersTheFingerTraceSaleOnceAndItsButtonOpensTheSalesPage) {
+  const std::vector<std::string> prefs = {"--with-prefs", kRoadDir + "/sale-fingertrace-prefs.json"};
+  const RoadRun road = walk("sale-fingertrace.txt", prefs);
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("sale-fingertrace-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(saved().getBool("PREFS_TARGETSALE_FINGERTRACE_POPUP"));
+
+  const RoadRun again = walk("map-visit.txt", prefs);
+  ASSERT_EQ(again.exitCode, 0) << again.errors;
+  EXPECT_EQ(TraceList::firstMissing(again.lines, {"analytics MAP_SCREEN_SHOWN"}), "") << again.errors;
+  for (const std::string& line : again.lines) EXPECT_EQ(line.find("SalePopup"), std::string::npos) << line;
+}
+
+// The map with 49 levels won and no coins bought offers the coin pack on sale; bought inside the
+// popup, the catalogue grants the sale's count once for the popup's source, thanks, and the popup goes.
+TEST_F(RoadTest, TheMapsCoinsSaleSellsItsPackInsideThePopup) {
+  const RoadRun road = walk("sale-coins.txt", {"--with-prefs", kRoadDir + "/sale-coins-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("sale-coins-trace.txt")), "") << road.errors;
+  EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.coins"), 180);
+  EXPECT_TRUE(saved().getBool("PREFS_TARGETSALE_COINS_POPUP"));
+}
+
 // A signed-in player one balloon short of "acBaloons100" pops 2-8's balloon: the achievement is
 // stored at 100 %, reported to the game service (which keeps it beside the keychain) and announced.
 TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {

@@ -18,6 +18,7 @@
 #include "game/menus/popups/OutOfEnergyPopup.h"
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/popups/ThanksPopup.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/MediaServices.h"
@@ -135,10 +136,10 @@ Popup* buildAction(int32_t index) {
     case 13:
       ReviewRequest::show(gameString(84), gameString(85), gameString(86), gameString(87), gameString(88), [] {});
       return nullptr;
-    case 14: return FingertraceSalePopup::create()->initWith(0);
-    case 15: return CoinsSalePopup::create()->initWith(0);
-    case 16: case 17: case 18: case 19: return PowerupSalePopup::create()->initWith(0, index - 14);
-    case 20: return HatSalePopup::create()->initWith(0);
+    case 14: return FingertraceSalePopup::create()->initWithDelegate(nullptr);
+    case 15: return CoinsSalePopup::create()->initWithDelegate(nullptr);
+    case 16: case 17: case 18: case 19: return PowerupSalePopup::create()->initWithDelegate(nullptr, index - 14);
+    case 20: return HatSalePopup::create()->initWithDelegate(nullptr);
     case 21: return Krel2Popup::createFacebookConnectPopup(nullptr);
     case 22: return OutOfEnergyPopup::create()->init();
     case 23: {
@@ -164,7 +165,7 @@ Popup* buildAction(int32_t index) {
     case 35: return Krel2Popup::createLevelPopup6(closer);
     case 36: return Krel2Popup::createLogoutDonePopup(closer);
     case 37: case 38: return Krel2Popup::createPurchasesWarningPopup();
-    case 39: return SuperiorBundlePopup::create();
+    case 39: return SuperiorBundlePopup::create()->initWith();
     case 40: return blitzInvitation();
     case 41: {
       toggles.blitzRewardContext = 1 - toggles.blitzRewardContext;

@@ -8,12 +8,14 @@
 
 #include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/popups/ThanksPopup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/StoreSales.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
@@ -35,7 +37,8 @@ class EconomyPopupsGLTest : public BundleGLTest {
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_ROUND, IMAGE_BUTTON_LONG,
                 IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS, IMAGE_STORE_F2P, IMAGE_THANKS, IMAGE_CHESTS_UNLOCK,
                 IMAGE_POWER_UP, ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_LONG, ELEMENT_POPUP, ELEMENT_THANKS,
-                ELEMENT_CHESTS_UNLOCK, ELEMENT_ENERGY, ELEMENT_POWER_UP, ELEMENT_STORE_ANIMATIONS_F2P});
+                ELEMENT_CHESTS_UNLOCK, ELEMENT_ENERGY, ELEMENT_POWER_UP, ELEMENT_STORE_ANIMATIONS_F2P,
+                IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P});
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     QvF::Clock::setVirtual(1.7e9);
@@ -43,6 +46,7 @@ class EconomyPopupsGLTest : public BundleGLTest {
     QvF::Random::seed(5);
   }
   void TearDown() override {
+    StoreSales::instance()->reset();
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
     BundleGLTest::TearDown();
@@ -91,6 +95,12 @@ TEST_F(EconomyPopupsGLTest, EachPopupDrawsItselfAndItsButtonLeavesIt) {
          return OutOfEnergyPopup::create()->init();
        },
        64, 0},
+      // The map's sales on the bundle's store configuration, opened without a map.
+      {"sale_fingertrace", [] { return FingertraceSalePopup::create()->initWithDelegate(nullptr); }, 64, 0},
+      {"sale_coins", [] { return CoinsSalePopup::create()->initWithDelegate(nullptr); }, 64, 0},
+      {"sale_hat", [] { return HatSalePopup::create()->initWithDelegate(nullptr); }, 64, 0},
+      {"sale_powerup_bombs", [] { return PowerupSalePopup::create()->initWithDelegate(nullptr, 5); }, 64, 0},
+      {"sale_royal_bundle", [] { return SuperiorBundlePopup::create()->initWith(); }, 64, 0},
   };
   for (const TappedCase& c : cases) {
     SCOPED_TRACE(c.golden);

@@ -73,12 +73,6 @@ struct PopupCase {
 TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
   KREL2_REQUIRE_GL(gl);
   const PopupCase cases[] = {
-      {"SalePopup", [] { return SalePopup::create(); }},
-      {"FingertraceSalePopup", [] { return FingertraceSalePopup::create(); }},
-      {"CoinsSalePopup", [] { return CoinsSalePopup::create(); }},
-      {"PowerupSalePopup", [] { return PowerupSalePopup::create(); }},
-      {"HatSalePopup", [] { return HatSalePopup::create(); }},
-      {"SuperiorBundlePopup", [] { return SuperiorBundlePopup::create(); }},
       {"MissionsPopup", [] { return MissionsPopup::create(); }},
       {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
       {"BlitzInvitationPopup", [] { return BlitzInvitationPopup::create(); }},

@@ -18,5 +18,8 @@ void trophyIcon(cairo_t* cr);
 // Fills `count` rays of light from (cx, cy) out to `radius` with `source`, each ray
 // `halfAngle` radians to either side of its middle.
 void fillRays(cairo_t* cr, double cx, double cy, double radius, int count, double halfAngle, cairo_pattern_t* source);
+// The finger traces' quads of "store_f2p" (the icons, the sale picture's pad and streak); false
+// for another quad.
+bool paintFingerTraceQuad(cairo_t* cr, const Quad& quad);
 
 }  // namespace Bundle::Art
