@@ -98,11 +98,12 @@ bool Manager::showNextNotification() {
   notificationQueue.pop_front();
   BaseElement* content = notice->getChildWithName(QvString::createWithUtf32(kNoticeName, -1));
   const float x = content ? content->x : 0.0f, h = notice->height;
+  // Key frames hold the time since the previous one: up 0.5 s, 2 s still, down 0.5 s.
   Timeline* slide = Timeline::createWithMaxKeyFrames(4);
   slide->addKeyFrame(0.0f, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), x, h);
   slide->addKeyFrame(kNoticeSlide, keyFrameType(TRACK_POSITION, TRANSITION_EASE_OUT), x, 0);
-  slide->addKeyFrame(kNoticeSlide + kNoticeStay, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), x, 0);
-  slide->addKeyFrame(2 * kNoticeSlide + kNoticeStay, keyFrameType(TRACK_POSITION, TRANSITION_EASE_IN), x, h);
+  slide->addKeyFrame(kNoticeStay, keyFrameType(TRACK_POSITION, TRANSITION_IMMEDIATE), x, 0);
+  slide->addKeyFrame(kNoticeSlide, keyFrameType(TRACK_POSITION, TRANSITION_EASE_IN), x, h);
   slide->delegate = this;
   if (content) content->addTimelineAndPlay(slide);
   view->addChild(notice);
