@@ -65,6 +65,7 @@ Config& Config::instance() {
 
 Config::Config() {
   ServerConfigManager* server = ServerConfigManager::instance();
+  server->addDelegate(this);
   XMLNode* root = server->getConfig();
   if (XMLNode* section = root ? root->findChild(QvString::createWithUtf8(kServerSection, -1), true) : nullptr) {
     content_ = read(section);
