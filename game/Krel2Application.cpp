@@ -498,15 +498,12 @@ void Krel2Application::scheduleLocalNotifications() {
 }
 
 void Krel2Application::scheduleMissionNotifications() {
-  auto& active = Missions::Manager::instance().activeMissions;
-  std::stable_sort(active.begin(), active.end(), [](const Missions::MissionInstance& a, const Missions::MissionInstance& b) {
-    return a.getMission().startTime < b.getMission().startTime;
-  });
+  Missions::Manager::instance().sortByStart();
 
   // Four hours before each active mission ends; missions ending together share one.
   std::set<int64_t> endingDelays;
-  for (const Missions::MissionInstance& mission : active) {
-    const int64_t left = mission.getSecondsLeft();
+  for (const auto& mission : Missions::Manager::instance().missions) {
+    const int64_t left = Missions::MissionInstance::getSecondsLeft(mission->getDefinition());
     if (left > kMissionEndWarning) endingDelays.insert(left - kMissionEndWarning);
   }
   for (int32_t kind = kFirstMissionEndKind; kind < kFirstMissionEndKind + kMissionKindsPerList; ++kind) {
@@ -524,9 +521,9 @@ void Krel2Application::scheduleMissionNotifications() {
   // When each mission of the configuration that is still to come starts; missions starting
   // together share one.
   const int64_t now = nowSeconds();
-  std::map<int64_t, const Missions::Mission*> starts;
-  for (const Missions::Mission& mission : Missions::Config::instance().missions) {
-    if (!Missions::isInTimeWindow(mission, now) && mission.deadline > now) starts.emplace(mission.startTime, &mission);
+  std::map<int64_t, const Missions::MissionDefinition*> starts;
+  for (const Missions::MissionDefinition& mission : Missions::Config::instance().definitions()) {
+    if (!Missions::MissionInstance::isInTimeWindow(mission) && mission.end > now) starts.emplace(mission.start, &mission);
   }
   kind = kFirstMissionStartKind;
   for (const auto& [startTime, mission] : starts) {

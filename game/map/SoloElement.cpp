@@ -74,8 +74,8 @@ void MissionsElement::dealloc() {
 void MissionsElement::refresh() {
   Missions::Manager& manager = Missions::Manager::instance();
   manager.sortByStart();
-  const auto& missions = manager.activeMissions;
-  const bool open = std::any_of(missions.begin(), missions.end(), [](const auto& m) { return !m.completed; });
+  const auto& missions = manager.missions;
+  const bool open = std::any_of(missions.begin(), missions.end(), [](const auto& m) { return !m->isCompleted(); });
   setEnabled(open);
   if (!open) return;
   BaseElement* marker = animation_ ? animation_->getChildWithName(U"marker_time_01"_qs) : nullptr;

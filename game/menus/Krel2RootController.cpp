@@ -1,4 +1,5 @@
 #include "game/menus/Krel2RootController.h"
+#include "game/menus/MissionNotice.h"
 #include "game/menus/popups/GameSeamLook.h"
 #include "game/menus/popups/EconomyPopups.h"
 #include "game/menus/popups/MapPopups.h"
@@ -224,6 +225,7 @@ void Krel2RootController::activate() {
   registerServerConfigConsumers();
   Achievement::initRegistry(0);
   Krel2LocalAchievements::instance();
+  MissionNotice::install(this);
   ServerConfigManager::instance()->requestConfig();
   BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
   BlitzDataProvider::instance()->start();

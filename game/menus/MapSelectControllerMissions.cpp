@@ -7,12 +7,14 @@
 #include "qvframework/core/QvString.h"
 
 bool MapSelectController::showNextMissionReward() {
-  Missions::Manager::instance().sortByStart();
-  for (Missions::MissionInstance& mission : Missions::Manager::instance().activeMissions) {
-    if (!mission.completed || mission.rewarded) continue;
-    const Rewards::Result reward = Missions::Manager::instance().collectReward(mission);
+  Missions::Manager& manager = Missions::Manager::instance();
+  manager.sortByStart();
+  for (const auto& mission : manager.missions) {
+    if (!mission->isCompleted() || mission->cancelled) continue;
+    const Rewards::Result reward = manager.collectReward(*mission);
     CommonGiftPopup* popup = MissionGiftPopup::create()->initWithRewardAndDescription(
-        reward.type, reward.amount, reward.product, QvString::createWithStdString(mission.getDescription()));
+        reward.type, reward.amount, reward.product,
+        QvString::createWithStdString(Missions::MissionInstance::getDescription(mission->getDefinition())));
     popup->delegate = this;
     popup->showInCurrentView();
     missionGiftPopup = popup;

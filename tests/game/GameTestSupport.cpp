@@ -97,8 +97,8 @@ void GameTest::TearDown() {
   MapStructure::resetInstance();
   LevelDigestChecker::instance()->useDigests({});
   forgetRunState();
-  Missions::Manager::instance().activeMissions.clear();
-  Missions::Config::instance().missions.clear();
+  Missions::Config::instance().setContent({});
+  Missions::Manager::instance().clear();
   BlitzHelper::setBlitzEnabled(false);
   BlitzConfig::instance() = BlitzConfig();
   BlitzDataProvider::instance()->setActiveGames({});

@@ -14,6 +14,7 @@
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
+#include "tests/game/progress/MissionTestSupport.h"
 #include "game/store/ProductIds.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalNotifications.h"
@@ -197,31 +198,30 @@ TEST_F(LocalNotificationScheduleTest, MissionsAreRemindedOfFourHoursBeforeTheyEn
   launch();
   const int64_t t = now();
   // Only the mission with five hours left ends more than four hours from now.
-  for (int64_t hoursLeft : {3, 5, 2}) {
-    Missions::Manager::instance().activeMissions.emplace_back(Missions::Mission{t - kHour, t + hoursLeft * kHour});
-  }
-  auto& configured = Missions::Config::instance().missions;
-  configured = {
-      {t + 48 * kHour, t + 50 * kHour},   // starts in two days
-      {t + 24 * kHour, t + 30 * kHour},   // starts tomorrow...
-      {t + 24 * kHour, t + 40 * kHour},   // ...together with this one: one reminder
-      {t - kHour, t + kHour},             // running now
-      {t - 9 * kHour, t - 2 * kHour},     // over
-  };
+  int32_t id = 0;
+  for (int64_t hoursLeft : {3, 5, 2}) addActiveMission(missionDefinition(++id, t - kHour, t + hoursLeft * kHour));
+  configureMissions({
+      missionDefinition(++id, t + 48 * kHour, t + 50 * kHour),  // starts in two days
+      missionDefinition(++id, t + 24 * kHour, t + 30 * kHour),  // starts tomorrow...
+      missionDefinition(++id, t + 24 * kHour, t + 40 * kHour),  // ...together with this one: one reminder
+      missionDefinition(++id, t - kHour, t + kHour),            // running now
+      missionDefinition(++id, t - 9 * kHour, t - 2 * kHour),    // over
+  });
   app->scheduleLocalNotifications();
   EXPECT_THAT(remindersOf({"23", "24", "7", "8", "9"}),
               ElementsAre("23 2024-05-01T13:00:00Z Text 380", "7 2024-05-02T12:00:00Z Text 379",
                           "8 2024-05-03T12:00:00Z Text 379"));
   // Sorted by start time in place.
-  EXPECT_EQ(Missions::Manager::instance().activeMissions.front().getMission().deadline, t + 3 * kHour);
+  EXPECT_EQ(Missions::Manager::instance().missions.front()->getDefinition().end, t + 3 * kHour);
 
   // At most fifteen of each.
-  configured.clear();
-  Missions::Manager::instance().activeMissions.clear();
+  std::vector<Missions::MissionDefinition> configured;
+  Missions::Manager::instance().missions.clear();
   for (int64_t i = 0; i < 20; ++i) {
-    configured.push_back({t + (i + 1) * kHour, t + 100 * kHour});
-    Missions::Manager::instance().activeMissions.emplace_back(Missions::Mission{t, t + (i + 5) * kHour});
+    configured.push_back(missionDefinition(++id, t + (i + 1) * kHour, t + 100 * kHour));
+    addActiveMission(missionDefinition(++id, t, t + (i + 5) * kHour));
   }
+  configureMissions(configured);
   app->scheduleLocalNotifications();
   const std::vector<std::string> all = schedule();
   std::vector<std::string> kinds;

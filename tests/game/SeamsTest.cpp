@@ -82,7 +82,7 @@ TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
   Missions::Manager::instance().processEvent(7, inWater);
   Missions::Manager::instance().listener = nullptr;
   EXPECT_THAT(heard, ElementsAre(31, 7)) << "listeners still hear every event";
-  EXPECT_TRUE(Missions::Manager::instance().activeMissions.empty());
+  EXPECT_TRUE(Missions::Manager::instance().missions.empty());
 
   Krel2AchievementsNotificationFabric fabric;
   AchievementNotificationFabric::setInstance(&fabric);

@@ -138,6 +138,18 @@ TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {
             "grp.com.qvstudio.krel2.acBaloons100 100\n");
 }
 
+// The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1; the result's map
+// button leads to the map, which pays its reward with a gift popup, then shows the missions list.
+// The mission is saved closed with the coins it paid.
+TEST_F(RoadTest, AWinCompletesAMissionWhoseRewardTheMapPays) {
+  const RoadRun road = walk("mission-reward.txt", {"--with-prefs", kRoadDir + "/mission-reward-prefs.json", "--play", "1-1"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("mission-reward-trace.txt")), "") << road.errors;
+  const Platform::UserDefaults state = saved();
+  const std::string mission = state.getString("MISSION_1002").value_or("");
+  EXPECT_NE(mission.find("\"cancelled\":1"), std::string::npos) << mission;
+}
+
 // Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
 // the result screen, before the map: the win was saved with the intro taken as seen, and the next
 // launch lands on the menu.

@@ -22,6 +22,7 @@
 #include "game/map/MapElement.h"
 #include "game/map/SoloElement.h"
 #include "game/progress/Missions.h"
+#include "tests/game/progress/MissionTestSupport.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/FacebookNetworkManager.h"
 #include "game/social/Players.h"
@@ -449,14 +450,13 @@ TEST_F(MapElementsOnBundleTest, TheSecondPassDrawsOnlyTheFriendsPictures) {
 TEST_F(MapElementsOnBundleTest, TheMissionsBoardCountsDownToTheNearestDeadlineWhileAMissionIsOpen) {
   ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
   for (int32_t id : {110, MissionsElement::kElementFile}) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
-  auto& missions = Missions::Manager::instance().activeMissions;
   const auto now = static_cast<int64_t>(currentTimeSeconds());
+  Missions::EventArgInt cut;
+  cut.value = 1;
+  int32_t id = 0;
   auto add = [&](int64_t deadline, bool completed) {
-    Missions::Mission mission;
-    mission.startTime = now - 10;
-    mission.deadline = deadline;
-    missions.emplace_back(mission);
-    missions.back().completed = completed;
+    Missions::MissionInstance& mission = addActiveMission(missionDefinition(++id, now - 10, deadline));
+    if (completed) mission.handleEvent(0, cut);
   };
   MissionsElement* board = MissionsElement::create({100, 100}, nullptr);
   EXPECT_FALSE(board->isEnabled()) << "no mission";
@@ -474,10 +474,8 @@ TEST_F(MapElementsOnBundleTest, TheMissionsBoardCountsDownToTheNearestDeadlineWh
   board->refresh();
   EXPECT_EQ(marker->childrenCount(), 1) << "one countdown after a second refresh";
 
-  for (auto& mission : missions) mission.completed = true;
-  board->onMissionCompleted();
+  Missions::Manager::instance().processEvent(0, cut);
   EXPECT_FALSE(board->isEnabled()) << "every mission completed";
-  missions.clear();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/media/SeamLog.h"
 #include "game/map/MapStructure.h"
 #include "game/progress/Missions.h"
+#include "tests/game/progress/MissionTestSupport.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/store/StoreSeams.h"
 #include "game/menus/GameController.h"
@@ -443,14 +444,16 @@ TEST_F(Krel2RootControllerTest, TheBannerListenerKeepsTheVideoAdLinkWithTheAdver
 // Each frame refills the energy and updates the missions; a suspended root does neither.
 TEST_F(Krel2RootControllerTest, TheFrameUpdatesTheMissionsUnlessSuspended) {
   launchAndLand();
-  Missions::Manager& missions = Missions::Manager::instance();
-  const int64_t before = missions.updates;
-  frames(5);
-  EXPECT_EQ(missions.updates, before + 5);
+  auto& missions = Missions::Manager::instance().missions;
+  const int64_t now = Missions::nowSeconds();
+  // An update keeps three of four open missions.
   root()->onApplicationPause();
+  for (int32_t id = 1; id <= 4; ++id) addActiveMission(missionDefinition(id, now - 10, now + id * 1000));
   frames(5);
-  EXPECT_EQ(missions.updates, before + 5);
+  EXPECT_EQ(missions.size(), 4u);
   root()->onApplicationResume();
+  frames(1);
+  EXPECT_EQ(missions.size(), 3u);
 }
 
 // The map's popup choice reads whether the energy was empty, with no refill under way, at launch.

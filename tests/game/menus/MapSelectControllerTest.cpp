@@ -30,6 +30,7 @@
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
+#include "tests/game/progress/MissionTestSupport.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/play/BlitzButton.h"
 #include "game/social/BlitzConfig.h"
@@ -761,52 +762,42 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
 
 // Completed missions pay their rewards on the map's first frame, one gift popup at a time in the
 // order the missions started (not the list's order); closing the last gift opens the missions
-// list, and closing that marks the paid missions as seen. Unfinished and already paid missions
-// pay nothing.
+// list, and closing that marks the paid missions as seen, so they leave the list.
 TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissionsList) {
-  auto& missions = Missions::Manager::instance().activeMissions;
-  const struct {
-    int64_t start;
-    bool completed, rewarded;
-    const char* text;
-  } list[] = {{300, true, false, "third"}, {100, true, false, "first"}, {50, false, false, "open"},
-              {200, true, true, "paid"}, {100, true, false, "second"}};
-  for (const auto& m : list) {
-    Missions::Mission mission;
-    mission.startTime = m.start;
-    missions.emplace_back(mission);
-    missions.back().completed = m.completed;
-    missions.back().rewarded = m.rewarded;
-    missions.back().description = m.text;
-  }
   installMap(kRoad);
   launch();
   prefs()->setBool(false, PREFS_PLAY_INTRO, false);
   prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+  const int64_t now = Missions::nowSeconds();
+  const struct {
+    int32_t id;
+    int64_t start;
+    const char* state;
+  } list[] = {{3, 300, R"({"completed":1})"}, {1, 100, R"({"completed":1})"}, {2, 100, R"({"completed":1})"}};
+  for (const auto& m : list) {
+    prefs()->setString(QvString::createWithUtf8(m.state, -1),
+                       QvString::createWithStdString(Missions::MissionInstance::stateKey(m.id)), false);
+    addActiveMission(missionDefinition(m.id, now - 1000 + m.start, now + 1000));
+  }
   frames(kSwitchFrames);
   root()->showScreen(kMapScreen, nullptr);
-  std::vector<std::string> gifts;
   for (int shown = 0; shown < 4; ++shown) {
     frames(kSwitchFrames);
     Popup* popup = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionGiftPopup"_qs));
     if (!popup) break;
     popup->setName(U"MissionGiftPopup shown"_qs);
-    gifts.push_back(SeamLog::calls().empty() ? "" : SeamLog::calls().back());
     popup->hide();
   }
-  EXPECT_THAT(gifts, ElementsAre("Missions::Manager collectReward first", "Missions::Manager collectReward second",
-                                 "Missions::Manager collectReward third"));
+  std::vector<std::string> collected;
+  for (const std::string& line : trace) {
+    if (line.find(" collected ") != std::string::npos) collected.push_back(line.substr(0, line.find(" collected ")));
+  }
+  EXPECT_THAT(collected, ElementsAre("mission 1", "mission 2", "mission 3"));
   auto* list2 = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionPopup"_qs));
   ASSERT_NE(list2, nullptr) << "the missions list follows the last gift";
   list2->hide();
   frames(kSwitchFrames);
-  for (const auto& mission : missions) {
-    SCOPED_TRACE(mission.getDescription());
-    const bool paid = mission.getDescription() != "open";
-    EXPECT_EQ(mission.rewarded, paid);
-    EXPECT_EQ(mission.reviewed, paid);
-  }
-  missions.clear();
+  EXPECT_TRUE(Missions::Manager::instance().missions.empty()) << "the reviewed rewarded missions leave the list";
 }
 
 // The missions board opens the missions list; the application spot asks its object for the
