@@ -30,6 +30,7 @@
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/View.h"
+#include "tests/support/FakeAdSources.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -315,9 +316,9 @@ TEST_F(EconomyPopupsTest, WithoutAVideoTheNoVideoMessageShowsInstead) {
   popup->onButtonPressed(OutOfEnergyPopup::kButtonVideo);
   EXPECT_TRUE(screen.heard.empty());
   EXPECT_THAT(trace, Contains("popup shown Krel2Popup"));
-  ExternalAdsPresenter::instance()->adKinds = 2;
+  FakeAds ads;
+  ads.start(2, nullptr);
   popup->onButtonPressed(OutOfEnergyPopup::kButtonVideo);
-  ExternalAdsPresenter::instance()->adKinds = 0;
   EXPECT_THAT(screen.heard, ElementsAre("video"));
 }
 
