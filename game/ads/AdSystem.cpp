@@ -1,5 +1,6 @@
 #include "game/ads/AdSystem.h"
 
+#include <string>
 #include <utility>
 
 #include "game/ads/AnalyticsSupervisor.h"
@@ -53,6 +54,34 @@ void logBanner(const char* event, int32_t timesShown = -1) {
   });
 }
 
+// The ad being shown was traced as shown: an ad that ends inside its show is said to be shown
+// before it is said to be closed.
+bool shownTraced = true;
+
+void traceShown(const char* kind) {
+  if (shownTraced) return;
+  shownTraced = true;
+  RoadTrace::line(std::string("ad shown ") + kind);
+}
+
+// Shows through show(handler) and traces the ad: shown, else failed; closed with its value.
+bool showTraced(const char* kind, const std::function<bool(std::function<void(float)>)>& show,
+                std::function<void(float)> closed) {
+  shownTraced = false;
+  const bool started = show([kind, closed = std::move(closed)](float value) {
+    traceShown(kind);
+    RoadTrace::line(std::string("ad closed ") + kind + " value " + std::to_string(static_cast<int>(value)));
+    closed(value);
+  });
+  if (started) {
+    traceShown(kind);
+  } else {
+    shownTraced = true;
+    RoadTrace::line(std::string("ad failed ") + kind);
+  }
+  return started;
+}
+
 // A completion that still finds the sources it was asked of.
 std::function<void(bool)> whileCurrent(std::function<void(bool)> then) {
   const int32_t generation = state().generation;
@@ -96,11 +125,19 @@ void chooseVideoSource() {
 bool showVideo() {
   State& s = state();
   if (!s.videoSource || !s.videoSource->canShowAds()) return false;
-  const bool started = s.videoSource->showAds(whileCurrent([](bool skipped) {
-    // The timer picks the next source.
-    state().videoSource = nullptr;
-    AdSystem::onVideoShown(skipped ? 0.0f : ExternalAdsPresenterDelegate::kVideoWatched);
-  }));
+  Krel2AdProtocol* source = s.videoSource;
+  const bool started = showTraced(
+      "video",
+      [source](std::function<void(float)> closed) {
+        return source->showAds(whileCurrent([closed = std::move(closed)](bool skipped) {
+          closed(skipped ? 0.0f : ExternalAdsPresenterDelegate::kVideoWatched);
+        }));
+      },
+      [](float value) {
+        // The timer picks the next source.
+        state().videoSource = nullptr;
+        AdSystem::onVideoShown(value);
+      });
   if (started && atLevelPlace()) logBanner("LEVWONSCR_VIDEOAD_SHOWN");
   return started;
 }
@@ -108,9 +145,15 @@ bool showVideo() {
 bool showInterstitial() {
   State& s = state();
   if (!readyOf(s.interstitialDelegate)) return false;
-  const bool started = s.interstitialDelegate->showAds(whileCurrent([](bool) {
-    if (AdLogic* logic = state().logic.get()) logic->onInterstitialFinished();
-  }));
+  Krel2AdProtocol* source = s.interstitialDelegate.get();
+  const bool started = showTraced(
+      "interstitial",
+      [source](std::function<void(float)> closed) {
+        return source->showAds(whileCurrent([closed = std::move(closed)](bool) { closed(1.0f); }));
+      },
+      [](float) {
+        if (AdLogic* logic = state().logic.get()) logic->onInterstitialFinished();
+      });
   if (started && atLevelPlace() && prefs()) {
     logBanner("LEVWONSCR_INTERSTITIAL_SHOWN", prefs()->addToInt(ANLTCS_AD_INTERSTITIAL_times_shown));
   }

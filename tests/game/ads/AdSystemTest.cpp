@@ -11,6 +11,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/TimerQueue.h"
 #include "tests/support/FakeAdSources.h"
 #include "tests/support/TestSupport.h"
@@ -61,8 +62,12 @@ class AdSystemTest : public EngineTest {
     QvF::TimerQueue::instance().clear();
     Preferences::sharedInstance = (new Preferences())->init();
     ExternalAdsPresenter::instance()->reset();
+    watch = RoadTrace::watch([this](const std::string& line) {
+      if (line.rfind("ad ", 0) == 0 && line.rfind("ad event", 0) != 0) traced.push_back(line);
+    });
   }
   void TearDown() override {
+    RoadTrace::unwatch(watch);
     AdSystem::resetForTests();
     ExternalAdsPresenter::instance()->reset();
     QvF::TimerQueue::instance().clear();
@@ -85,6 +90,9 @@ class AdSystemTest : public EngineTest {
     QvF::TimerQueue::instance().runDue(QvF::Clock::now());
   }
   FakeAds ads;
+  // The ad's own trace lines (shown, closed, failed).
+  std::vector<std::string> traced;
+  int32_t watch = 0;
 };
 
 // Each action shows what it names when it can, and answers whether a network ad started.
@@ -124,6 +132,7 @@ TEST_F(AdSystemTest, AVideoWatchedReportsAHundredAndTheOwnBannerGoesToTheLogic) 
   EXPECT_FALSE(AdSystem::processEvent(27));
   EXPECT_EQ(Preferences::sharedInstance->getInt(ANLTCS_AD_SHOWN_PLACE), 0);
   EXPECT_THAT(logic.heard, ElementsAre("video finished 100", "own banner"));
+  EXPECT_THAT(traced, ElementsAre("ad shown video", "ad closed video value 100"));
 }
 
 // After a video the next one waits for the 15 s reload timer.
@@ -186,6 +195,9 @@ TEST_F(AdSystemTest, ThePresenterTellsTheScreenBeforeAndAfterItsAd) {
   ads.sources.rewardedVideo->skipped = true;
   ads.sources.rewardedVideo->end();
   EXPECT_THAT(screen.heard, ElementsAre("pre 2 0 7", "post 2 0 7"));
+  EXPECT_THAT(traced, ElementsAre("ad shown interstitial", "ad closed interstitial value 1", "ad shown video",
+                                  "ad closed video value 0"))
+      << "an ad that ends inside its show is shown before it closes";
 }
 
 // A source that said it was ready yet shows nothing: the screen hears the end at once (its
@@ -204,6 +216,7 @@ TEST_F(AdSystemTest, AShowThatFailsAfterReadyStillEndsForTheScreen) {
   EXPECT_FALSE(screen.soundsPaused);
   EXPECT_FALSE(presenter->isShowing());
   EXPECT_FALSE(logic.presenterRequested);
+  EXPECT_THAT(traced, ElementsAre("ad failed video"));
 }
 
 }  // namespace
