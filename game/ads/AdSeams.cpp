@@ -4,84 +4,10 @@
 
 #include "game/media/SeamLog.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/RoadTrace.h"
 
 bool isPaidBuild() { return false; }
 
 bool isFreeToPlayBuild() { return true; }
-
-namespace {
-
-bool adsShutDown = false;
-
-}  // namespace
-
-bool ExtInterstitial::AdSystem::processEvent(int32_t event) {
-  RoadTrace::adEvent(event);
-  SeamLog::record("ExtInterstitial::AdSystem", "processEvent " + std::to_string(event));
-  return !adsShutDown && adLogic()->takeEvent(event);
-}
-
-void ExtInterstitial::AdSystem::shutDown() {
-  SeamLog::record("ExtInterstitial::AdSystem", "shutDown");
-  adsShutDown = true;
-}
-
-bool ExtInterstitial::AdSystem::isShutDown() { return adsShutDown; }
-
-void ExtInterstitial::AdSystem::restartForTests() { adsShutDown = false; }
-
-
-bool MainAdLogic::takeEvent(int32_t) {
-  if (!adOnNextEvent_) return false;
-  adOnNextEvent_ = false;
-  adShown_ = true;
-  return true;
-}
-
-void MainAdLogic::endAd(bool video) {
-  if (!adShown_) return;
-  adShown_ = false;
-  // The delegate may set another one while it is told: it is released afterwards.
-  std::unique_ptr<AdDelegate> delegate = std::move(gameAdDelegate_);
-  if (!delegate) return;
-  if (video) {
-    delegate->onVideoShown();
-  } else {
-    delegate->onInterstitialShown();
-  }
-}
-
-namespace {
-
-MainAdLogic* installedAdLogic = nullptr;
-
-}  // namespace
-
-MainAdLogic* ExtInterstitial::AdSystem::adLogic() {
-  static MainAdLogic builtIn;
-  return installedAdLogic ? installedAdLogic : &builtIn;
-}
-
-void ExtInterstitial::AdSystem::setAdLogic(MainAdLogic* logic) { installedAdLogic = logic; }
-
-ExternalAdsPresenter* ExternalAdsPresenter::instance() {
-  static ExternalAdsPresenter presenter;
-  return &presenter;
-}
-
-void ExternalAdsPresenter::show(ExternalAdsPresenterDelegate* delegate, int32_t kind, int64_t context) {
-  SeamLog::record("ExternalAdsPresenter", "show " + std::to_string(kind));
-  if (!delegate) return;
-  ExternalAdsPresenterDelegate::Params params;
-  params.context = context;
-  if (isAnyAdAvailable()) {
-    params.kind = kind;
-    params.watched = kind == 2 ? watchedFraction : 0;
-  }
-  delegate->onExternalAdsPreShow(params);
-  delegate->onExternalAdsPostShow(params);
-}
 
 BannerSystemManager* BannerSystemManager::instance() {
   static BannerSystemManager manager;

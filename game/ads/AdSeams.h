@@ -6,95 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/AdSystem.h"
 #include "game/media/SeamPopup.h"
 #include "qvframework/visual/BaseElement.h"
 
-// Stand-ins for the ad services: placement events are recorded and traced, no ad is ever shown,
-// and a show asked for ends at once with nothing watched.
+// Stand-ins for the banner and promotion services: no banner server is reachable, no campaign runs.
 
 bool isPaidBuild();
 bool isFreeToPlayBuild();
-
-// Told by the ad logic that the ad it showed has ended; answers whether it took the news.
-class AdDelegate {
- public:
-  virtual ~AdDelegate() = default;
-  virtual bool onVideoShown() = 0;
-  virtual bool onInterstitialShown() = 0;
-};
-
-// The logic that decides whether an event shows an ad. No ad network exists: it shows one only
-// when a test asked for it, and that ad lasts until the test ends it.
-class MainAdLogic {
- public:
-  // The delegate of the game's ad, owned from here on; null clears it.
-  void setGameAdDelegate(std::unique_ptr<AdDelegate> delegate) { gameAdDelegate_ = std::move(delegate); }
-  bool hasGameAdDelegate() const { return gameAdDelegate_ != nullptr; }
-
-  // Tests: the next event shows an ad; the ad shown ends (a video or an interstitial), telling
-  // the game's ad delegate.
-  void showAdOnNextEvent() { adOnNextEvent_ = true; }
-  bool isAdShown() const { return adShown_; }
-  void endAd(bool video);
-  // Tests: back to no ad, none asked for, no delegate.
-  void reset() { *this = MainAdLogic(); }
-
-  // Whether this event shows an ad.
-  bool takeEvent(int32_t event);
-
-  // An automatic ad was watched in this run.
-  bool getFlag() const { return autoAdShown; }
-  bool autoAdShown = false;
-
- private:
-  std::unique_ptr<AdDelegate> gameAdDelegate_;
-  bool adOnNextEvent_ = false;
-  bool adShown_ = false;
-};
-
-namespace ExtInterstitial {
-class AdSystem {
- public:
-  // "ad event N"; whether an ad was shown for it.
-  static bool processEvent(int32_t event);
-  // The installed ad logic (not owned), else the built-in one that shows no ad unless a test asks.
-  static MainAdLogic* adLogic();
-  static void setAdLogic(MainAdLogic* logic);
-  // Switches the interstitial ads off for the rest of the run (the royal bundle was granted):
-  // no event shows one any more.
-  static void shutDown();
-  static bool isShutDown();
-  // Tests: on again.
-  static void restartForTests();
-};
-}  // namespace ExtInterstitial
-
-class ExternalAdsPresenterDelegate {
- public:
-  struct Params {
-    int64_t context = 0;
-    int32_t kind = 0;      // 1 interstitial, 2 video; 0 nothing shown
-    float watched = 0;     // of a video, 0..1
-  };
-  virtual ~ExternalAdsPresenterDelegate() = default;
-  virtual void onExternalAdsPreShow(const Params& params) = 0;
-  virtual void onExternalAdsPostShow(const Params& params) = 0;
-};
-
-class ExternalAdsPresenter {
- public:
-  static ExternalAdsPresenter* instance();
-  bool isAnyAdAvailable() const { return adKinds != 0; }
-  // Bit 2 a video, bit 1 an interstitial.
-  int32_t availableAdKinds() const { return adKinds; }
-  // Ends at once: the delegate hears the pre- and post-show, with the kind asked for and the
-  // watched fraction when an ad is available, else with nothing shown.
-  void show(ExternalAdsPresenterDelegate* delegate, int32_t kind, int64_t context);
-
-  // What the stand-in offers: no ad in this edition (tests set other answers).
-  int32_t adKinds = 0;
-  float watchedFraction = 1.0f;
-};
 
 class PromoBanner;
 class View;
@@ -113,7 +32,7 @@ class BaseBannerSystem {
 
 // The own-banner configuration and its banner systems. No banner server is reachable here: the
 // configuration has failed to load, carries no settings and lists no applications.
-class BannerSystemManager {
+class BannerSystemManager : public AdBannerParameters {
  public:
   static BannerSystemManager* instance();
   void requestConfig();
@@ -124,6 +43,12 @@ class BannerSystemManager {
   bool isCoppaPopupHidden() const { return false; }
   bool isConfigFailed() const { return true; }
   std::vector<std::string> getAppList() const { return {}; }
+  // The game parameters ("bms_game_parameter_..."): -1 when absent.
+  int32_t getInterstitialsPeriod() const override { return -1; }
+  int32_t getShowAdVideo() const override { return -1; }
+  int32_t getShowAdInterstitial() const override { return -1; }
+  // No between-levels banner system without a configuration.
+  bool betweenLevelsBannerAccepts(int32_t, int32_t) const override { return false; }
   // "bms_game_parameter_show_ad_native"; -1 when absent.
   int32_t getShowAdNative() const { return -1; }
 };

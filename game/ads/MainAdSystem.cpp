@@ -6,3 +6,5 @@
 
 // No native banner exists to react: the event is only recorded.
 void MainAdSystem::processEvent(int32_t event) { SeamLog::record("MainAdSystem", "processEvent " + std::to_string(event)); }
+
+void MainAdSystem::reset() { SeamLog::record("MainAdSystem", "reset"); }

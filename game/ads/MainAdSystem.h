@@ -7,6 +7,7 @@
 class MainAdSystem {
  public:
   enum ScreenEvent : int32_t {
+    kEventOwnInterstitial = 0,
     kEventCandyEaten = 4,
     kEventLevelPlayedAWhile = 5,
     kEventApplicationPaused = 6,
@@ -15,4 +16,6 @@ class MainAdSystem {
   };
 
   static void processEvent(int32_t event);
+  // Removes the native banner and forgets its state (ads were switched off).
+  static void reset();
 };

@@ -71,7 +71,7 @@ void GameController::dealloc() {
   GameState::instance().removeDelegate(this);
   BlitzDataProvider::instance()->removeDelegate(this);
   // An ad still up must not hand its continuation to a controller that is gone.
-  if (awaitingAd && ExtInterstitial::AdSystem::adLogic()) ExtInterstitial::AdSystem::adLogic()->setGameAdDelegate(nullptr);
+  if (awaitingAd && ExtInterstitial::AdSystem::mainAdLogic()) ExtInterstitial::AdSystem::mainAdLogic()->setGameAdDelegate(nullptr);
   qvClear(hud);
   // The level picker may keep the loader: it must not report to this screen any more.
   if (mapLoader) mapLoader->delegate = nullptr;

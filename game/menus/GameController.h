@@ -166,8 +166,6 @@ class GameController : public LevelScreen,
   void onWatchAdForEnergy();
   void onExternalAdsPreShow(const Params& params) override;
   void onExternalAdsPostShow(const Params& params) override;
-  // A video watched to less than this pays nothing.
-  static constexpr float kWatchedToPay = 0.95f;
 
   // ---- Analytics and mission events (GameControllerAnalytics.cpp) ----
   void fillAnalyticsParamsF2p(QvDictionary* params, const std::string& event);

@@ -35,7 +35,7 @@ void raise(QvString* key) {
 class GameAdDelegate : public AdDelegate {
  public:
   GameAdDelegate(GameController* controller, std::function<void()> next) : controller_(controller), next_(std::move(next)) {}
-  bool onVideoShown() override { return handOver(); }
+  bool onVideoShown(float) override { return handOver(); }
   bool onInterstitialShown() override { return handOver(); }
 
  private:
@@ -68,7 +68,7 @@ void GameController::processAdEventAndContinue(int32_t, std::function<void()> ne
     ExtInterstitial::AdSystem::processEvent(kLevelFlowAdEvent);
     return;
   }
-  MainAdLogic* logic = ExtInterstitial::AdSystem::adLogic();
+  MainAdLogic* logic = ExtInterstitial::AdSystem::mainAdLogic();
   if (logic) logic->setGameAdDelegate(nullptr);
   const bool shown = ExtInterstitial::AdSystem::processEvent(kLevelFlowAdEvent);
   if (!shown || !logic) {
@@ -172,9 +172,9 @@ void GameController::onExternalAdsPostShow(const Params& params) {
   }
   Popup* popup = nullptr;
   // Nothing was shown, or a video was left before its end: no energy.
-  if (params.kind == 0 || (params.kind == kVideo && params.watched < kWatchedToPay)) {
+  if (params.kind == 0 || (params.kind == kVideo && params.value < kVideoWatched)) {
     popup = Krel2Popup::createAdNotCompletedPopup(nullptr);
-    RoadTrace::line("ad energy refused: watched " + std::to_string(static_cast<int>(params.watched * 100)) + " %");
+    RoadTrace::line("ad energy refused: watched " + std::to_string(static_cast<int>(params.value)) + " %");
   } else {
     const int32_t reward = energyRewardFor(params.kind);
     EnergyHelper::add(reward);

@@ -19,6 +19,7 @@
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/StartupController.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/GameController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -47,6 +48,7 @@
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/app/ApplicationFunctionality.h"
+#include "qvframework/app/InputManager.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
@@ -156,6 +158,8 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
 }
 
 void Krel2RootController::dealloc() {
+  // The ad logic lives on for the process; it no longer reaches this controller.
+  if (ExtInterstitial::AdLogic* logic = ExtInterstitial::AdSystem::adLogic()) logic->forgetHost(this);
   PauseScreen::playModeSource() = [] { return 1; };
   qvClear(storeParser);
   if (contentFetcher) contentFetcher->listener = nullptr;
@@ -187,6 +191,7 @@ Krel2RootController* Krel2RootController::init() {
   const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
+  installAdLogic();
   // Also when a first launch ended before its cohort was saved: every player has one.
   if (firstLaunch || store->getInt(PREFS_COHORT_NUMBER) == 0) store->setInt(currentWeekNumber(), PREFS_COHORT_NUMBER, false);
   if (firstLaunch) {
@@ -568,11 +573,30 @@ void Krel2RootController::allowLandscape() { ++landscapeCounter; }
 // Back to portrait happens by itself on this platform: the window never rotates.
 void Krel2RootController::disallowLandscape() { --landscapeCounter; }
 
-void Krel2RootController::onVideoAdFinished(float value) {
-  SeamLog::record("ExternalAdsPresenter", "onAdFinished 2 " + std::to_string(value));
+void Krel2RootController::cancelAllTouches() {
+  if (QvF::InputManager::platformManager) QvF::InputManager::platformManager->cancelAllTouches();
 }
 
-void Krel2RootController::onInterstitialAdFinished() { SeamLog::record("ExternalAdsPresenter", "onAdFinished 1 1"); }
+void Krel2RootController::onVideoAdFinished(float value) { ExternalAdsPresenter::instance()->onAdFinished(2, value); }
+
+void Krel2RootController::onInterstitialAdFinished() { ExternalAdsPresenter::instance()->onAdFinished(1, 1.0f); }
+
+void Krel2RootController::showOwnInterstitial() {
+  auto* level = dynamic_cast<GameController*>(activeScreen() == kGameScreen ? getChildView(kGameScreen) : nullptr);
+  if (!level) return;
+  MainAdSystem::processEvent(MainAdSystem::kEventOwnInterstitial);
+  level->setAdShown();
+}
+
+// Ads switched off for good get the base rule alone and no network client.
+void Krel2RootController::installAdLogic() {
+  using ExtInterstitial::AdSystem;
+  if (prefBool(PREFS_AD_DISABLED)) {
+    AdSystem::install(std::make_unique<VantorqAdLogic>(this, nullptr));
+  } else {
+    AdSystem::init(std::make_unique<MainAdLogic>(this, nullptr));
+  }
+}
 
 bool isDailySpinPending() { return DailySpinFtpConfig::isPending(); }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/ads/AdLogic.h"
 #include "game/ads/Krel2BannerSystemListener.h"
 #include "game/menus/RootScreens.h"
 #include "qvframework/resources/Loader.h"
@@ -22,7 +23,7 @@ class StoreXMLParser;
 // the game's services, decides where the player lands after the start-up screen, pauses and
 // resumes with the application, keeps the pending launch target, and counts the requests for
 // landscape orientation.
-class Krel2RootController : public View, public LoaderDelegate {
+class Krel2RootController : public View, public LoaderDelegate, public AdLogicHost {
  public:
   // Launch targets (where the game goes once it has started): 0 none; 6 also marks a start
   // without a notification.
@@ -62,7 +63,7 @@ class Krel2RootController : public View, public LoaderDelegate {
 
   void setScreenParams(QvDictionary* params);
   QvDictionary* getScreenParams() const { return screenParams; }
-  int32_t getPlayMode() const { return playMode; }
+  int32_t getPlayMode() const override { return playMode; }
   // Drops the level loader and the game screen (after the game screen left for good): the next
   // visit makes a fresh game screen.
   void releaseLevelScreen();
@@ -79,8 +80,11 @@ class Krel2RootController : public View, public LoaderDelegate {
   void onRestoreFinished();
   void allowLandscape();
   void disallowLandscape();
-  void onVideoAdFinished(float value);
-  void onInterstitialAdFinished();
+  // The ad logic's side: the ends of network ads go to the ads presenter.
+  void cancelAllTouches() override;
+  void onVideoAdFinished(float value) override;
+  void onInterstitialAdFinished() override;
+  void showOwnInterstitial() override;
 
   // Once per install: a GET to the tracker, retried at every launch until it answers.
   void trackInstall();
@@ -122,6 +126,7 @@ class Krel2RootController : public View, public LoaderDelegate {
 
  private:
   void dealloc() override;
+  void installAdLogic();
   void createScreen(int32_t index);
   void removeScreen(int32_t index);
   void createLevelScreen();

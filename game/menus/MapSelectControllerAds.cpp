@@ -22,8 +22,6 @@ namespace {
 
 constexpr int32_t kCoins = 1, kEnergy = 2;
 constexpr int32_t kInterstitial = 1, kVideo = 2;
-// A video left before this share of it pays nothing.
-constexpr float kWatchedEnough = 0.95f;
 constexpr int32_t kOfferEnergyButton = 1, kOfferCoinsButton = 2, kOfferCloseButton = 3;
 
 void log(const char* event) { AnalyticsSupervisor::instance()->logEventF2p(event); }
@@ -115,7 +113,7 @@ void MapSelectController::onExternalAdsPostShow(const Params& params) {
       sounds->resume();
       sounds->resumeAll();
     }
-    pay = params.watched >= kWatchedEnough;
+    pay = params.value >= kVideoWatched;
     if (!pay) Krel2Popup::createAdNotCompletedPopup(nullptr)->showInCurrentView();
   }
   if (pay) {

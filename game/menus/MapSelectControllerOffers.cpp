@@ -68,7 +68,7 @@ bool MapSelectController::bundleOfferedThisSession = false;
 
 Popup* MapSelectController::chooseOffer() {
   const int32_t won = ProgressPrefs::getLevelsWonCount();
-  MainAdLogic* adLogic = ExtInterstitial::AdSystem::adLogic();
+  MainAdLogic* adLogic = ExtInterstitial::AdSystem::mainAdLogic();
   if (isFreeToPlayBuild() && adLogic && !bundleOfferedThisSession && adLogic->getFlag() &&
       !prefs()->getBool(PREFS_AD_DISABLED)) {
     bundleOfferedThisSession = true;

@@ -145,7 +145,7 @@ bool RoyalBundleElement::grant(bool restoring) {
     }
   }
   PurchaseHelper::setState(product("hat4"), PurchaseHelper::kActive, true);
-  ExtInterstitial::AdSystem::shutDown();
+  ExtInterstitial::AdSystem::shutdown();
   return true;
 }
 

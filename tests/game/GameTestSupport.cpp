@@ -83,7 +83,8 @@ void GameTest::forgetRunState() {
   // The store's catalogue and its queue's observers belong to a run; the account stays.
   InAppHelper::resetForTests();
   Platform::Store::reset();
-  ExtInterstitial::AdSystem::restartForTests();
+  ExtInterstitial::AdSystem::resetForTests();
+  ExternalAdsPresenter::instance()->reset();
   ProgressPrefs::forgetReadCache();
   // As the application does before it opens its store; the preferences tests open stores alone.
   GamePreferenceSteps::install();

@@ -150,6 +150,7 @@ TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
               ElementsAre("Krel2CloudAccessor checkCloudConflicts"));
 }
 
+// Without an ad source nothing shows: the screen hears the end of its show at once.
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
   EXPECT_FALSE(isPaidBuild());
   EXPECT_TRUE(isFreeToPlayBuild());
@@ -163,9 +164,9 @@ TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
   } watcher;
   EXPECT_FALSE(ExternalAdsPresenter::instance()->isAnyAdAvailable());
   ExternalAdsPresenter::instance()->show(&watcher, 2, 77);
-  EXPECT_THAT(watcher.heard, ElementsAre("pre 0", "post 0 77")) << "the show ends at once with nothing shown";
-  EXPECT_THAT(traced, ElementsAre("ad event 25", "seam ExtInterstitial::AdSystem processEvent 25",
-                                  "seam ExternalAdsPresenter show 2"));
+  EXPECT_THAT(watcher.heard, ElementsAre("pre 2", "post 0 77")) << "the show ends at once with nothing shown";
+  EXPECT_FALSE(ExternalAdsPresenter::instance()->isShowing());
+  EXPECT_THAT(traced, ElementsAre("ad event 25"));
 }
 
 TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {

@@ -31,6 +31,7 @@
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/View.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
+#include "tests/support/FakeAdSources.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -247,9 +248,9 @@ TEST_F(EconomyPopupsTest, WithoutAVideoTheNoVideoMessageShowsInstead) {
   popup->onButtonPressed(OutOfEnergyPopup::kButtonVideo);
   EXPECT_TRUE(screen.heard.empty());
   EXPECT_THAT(trace, Contains("popup shown Krel2Popup"));
-  ExternalAdsPresenter::instance()->adKinds = 2;
+  FakeAds ads;
+  ads.start(2, nullptr);
   popup->onButtonPressed(OutOfEnergyPopup::kButtonVideo);
-  ExternalAdsPresenter::instance()->adKinds = 0;
   EXPECT_THAT(screen.heard, ElementsAre("video"));
 }
 

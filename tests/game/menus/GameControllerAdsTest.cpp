@@ -13,16 +13,31 @@
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/RoadTrace.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
+#include "tests/support/FakeAdSources.h"
 
 namespace {
 
+// The network logic with its decision fixed by the test (the first levels never show an ad).
+struct FixedAdLogic : MainAdLogic {
+  using MainAdLogic::MainAdLogic;
+  int32_t whatToDo(int32_t) override { return action; }
+  int32_t action = kNoAd;
+};
+
 class GameControllerAdsTest : public GameControllerTest {
  protected:
-  void TearDown() override {
-    logic().reset();
-    GameControllerTest::TearDown();
+  // A video ready (not ending by itself) and the logic answering a video for every event.
+  void videoOnNextEvent() {
+    ads.prepare(2);
+    ads.sources.rewardedVideoLooks.endAtOnce = false;
+    auto logic = std::make_unique<FixedAdLogic>(root(), nullptr);
+    logic->action = FixedAdLogic::kVideoOnly;
+    ExtInterstitial::AdSystem::init(std::move(logic));
   }
-  static MainAdLogic& logic() { return *ExtInterstitial::AdSystem::adLogic(); }
+  static MainAdLogic& logic() { return *ExtInterstitial::AdSystem::mainAdLogic(); }
+  void endVideo() { ads.sources.rewardedVideo->end(); }
+  bool videoShowing() const { return ads.sources.rewardedVideo && ads.sources.rewardedVideo->pendingShow != nullptr; }
+  FakeAds ads;
   std::vector<std::string> linesOf(std::initializer_list<const char*> heads) const {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
@@ -50,7 +65,7 @@ TEST_F(GameControllerAdsTest, TheContinuationRunsAtOnceWithoutAnAdAndOnTheFrameA
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     prefs()->setBool(c.adsOff, PREFS_AD_DISABLED, false);
-    if (c.adShows) logic().showAdOnNextEvent();
+    if (c.adShows) videoOnNextEvent();
     lines.clear();
     level->processAdEventAndContinue(7, [] { RoadTrace::line("continued"); });
     EXPECT_EQ(linesOf({"ad event", "continued"}), c.atOnce);
@@ -59,7 +74,7 @@ TEST_F(GameControllerAdsTest, TheContinuationRunsAtOnceWithoutAnAdAndOnTheFrameA
     const int32_t frame = level->getScene()->getFrameCounter();
     frames(5);
     EXPECT_EQ(level->getScene()->getFrameCounter(), frame);
-    logic().endAd(true);
+    endVideo();
     // Never inside the ad logic's call.
     EXPECT_EQ(linesOf({"continued"}).size(), 0u);
     EXPECT_TRUE(level->hasContinuation());
@@ -73,22 +88,22 @@ TEST_F(GameControllerAdsTest, TheContinuationRunsAtOnceWithoutAnAdAndOnTheFrameA
 TEST_F(GameControllerAdsTest, TheSoundsHoldStillWhileAnAdIsUp) {
   auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
   ASSERT_NE(sounds, nullptr);
-  logic().showAdOnNextEvent();
+  videoOnNextEvent();
   level->processAdEventAndContinue(GameController::kLevelFlowAdEvent, nullptr);
   EXPECT_TRUE(sounds->paused);
-  logic().endAd(false);
+  endVideo();
   frames(1);
   EXPECT_FALSE(sounds->paused);
 }
 
 TEST_F(GameControllerAdsTest, ALossDuringAnAdRestartsOnlyOnTheFrameAfterTheAdClosed) {
-  logic().showAdOnNextEvent();
+  videoOnNextEvent();
   GameState::instance().lose();
   frames(3);
   EXPECT_TRUE(traced("level lost 1-1"));
   EXPECT_FALSE(traced("restart 1-1 reason 4"));
-  EXPECT_TRUE(logic().isAdShown());
-  logic().endAd(true);
+  EXPECT_TRUE(videoShowing());
+  endVideo();
   frames(3);
   EXPECT_EQ(linesOf({"level ", "restart"}),
             (std::vector<std::string>{"level lost 1-1", "restart 1-1 reason 4", "level start 1-1 mode 0 reason 0"}));
@@ -96,17 +111,17 @@ TEST_F(GameControllerAdsTest, ALossDuringAnAdRestartsOnlyOnTheFrameAfterTheAdClo
 
 // The ad logic that outlives the level screen hands nothing to it.
 TEST_F(GameControllerAdsTest, AnAdThatEndsAfterTheLevelScreenIsGoneRunsNothing) {
-  logic().showAdOnNextEvent();
+  videoOnNextEvent();
   level->processAdEventAndContinue(GameController::kLevelFlowAdEvent, [] { RoadTrace::line("continued"); });
   ASSERT_TRUE(logic().hasGameAdDelegate());
   quit();
   EXPECT_FALSE(logic().hasGameAdDelegate());
-  logic().endAd(true);
+  endVideo();
   EXPECT_FALSE(traced("continued"));
 }
 
-// A video watched to less than 95 % pays nothing and says so; a full video pays the video
-// reward, a banner the banner reward; an ad that never showed pays nothing.
+// A skipped video pays nothing and says so; a full video pays the video reward, a banner the
+// banner reward; an ad that never showed pays nothing.
 TEST_F(GameControllerAdsTest, TheRewardedAdPaysEnergyOnlyForAFinishedVideoOrABanner) {
   const struct {
     const char* name;
@@ -114,10 +129,9 @@ TEST_F(GameControllerAdsTest, TheRewardedAdPaysEnergyOnlyForAFinishedVideoOrABan
     float watched;
     int32_t paid;
   } cases[] = {
-      {"94 % of a video", 2, 0.94f, 0},
-      {"95 % of a video", 2, 0.95f, EnergyHelper::getVideoAdReward()},
-      {"a whole video", 2, 1.0f, EnergyHelper::getVideoAdReward()},
-      {"a banner", 1, 0.0f, EnergyHelper::getBannerAdReward()},
+      {"a skipped video", 2, 0.0f, 0},
+      {"a whole video", 2, 100.0f, EnergyHelper::getVideoAdReward()},
+      {"a banner", 1, 1.0f, EnergyHelper::getBannerAdReward()},
       {"nothing shown", 0, 0.0f, 0},
   };
   for (const auto& c : cases) {
@@ -127,15 +141,15 @@ TEST_F(GameControllerAdsTest, TheRewardedAdPaysEnergyOnlyForAFinishedVideoOrABan
     const int32_t energy = EnergyHelper::getCurrent();
     ExternalAdsPresenterDelegate::Params params;
     params.kind = c.kind;
-    params.watched = c.watched;
+    params.value = c.watched;
     level->onExternalAdsPreShow(params);
     level->onExternalAdsPostShow(params);
     EXPECT_EQ(EnergyHelper::getCurrent() - energy, c.paid);
     EXPECT_EQ(linesOf({"ad energy"}).back(),
               c.paid > 0 ? "ad energy paid " + std::to_string(c.paid)
-                         : "ad energy refused: watched " + std::to_string(static_cast<int>(c.watched * 100)) + " %");
+                         : "ad energy refused: watched " + std::to_string(static_cast<int>(c.watched)) + " %");
   }
-  // The stand-in presenter has no ad: the button does nothing.
+  // No ad source has an ad: the button does nothing.
   lines.clear();
   level->onWatchAdForEnergy();
   EXPECT_TRUE(linesOf({"ad energy"}).empty());
@@ -144,7 +158,6 @@ TEST_F(GameControllerAdsTest, TheRewardedAdPaysEnergyOnlyForAFinishedVideoOrABan
 // The out-of-energy popup's ad button shows an available ad and pays for it; without an ad, or
 // from its cartoon button (no cartoons during a level), nothing happens.
 TEST_F(GameControllerAdsTest, TheEnergyPopupsAdButtonPaysEnergyForAnAvailableAd) {
-  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
   const struct {
     const char* name;
     int32_t adKinds;
@@ -161,7 +174,7 @@ TEST_F(GameControllerAdsTest, TheEnergyPopupsAdButtonPaysEnergyForAnAvailableAd)
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(EnergyHelper::spend(EnergyHelper::getCurrent() - 5));
     const int32_t energy = EnergyHelper::getCurrent();
-    presenter->adKinds = c.adKinds;
+    ads.start(c.adKinds, root());
     lines.clear();
     EnergyPopupDelegate* asked = level;
     if (c.cartoon) {
@@ -173,7 +186,6 @@ TEST_F(GameControllerAdsTest, TheEnergyPopupsAdButtonPaysEnergyForAnAvailableAd)
     EXPECT_EQ(linesOf({"ad energy"}).size(), c.paid > 0 ? 1u : 0u);
     EXPECT_EQ(root()->activeChildView, level);
   }
-  presenter->adKinds = 0;
 }
 
 // The own banner closed after the result's next goes on to the next level; closed over the

@@ -201,7 +201,7 @@ TEST_F(GameControllerTest, TheIntroPlaysOnceBeforeTheLevelStarts) {
   EXPECT_EQ(level->activeChildView, intro);
   ASSERT_NE(intro->getScene(), nullptr);
   EXPECT_FALSE(prefs()->getBool(PREFS_PLAY_INTRO));
-  EXPECT_EQ(lines, (std::vector<std::string>{"ad event 23", "seam ExtInterstitial::AdSystem processEvent 23",
+  EXPECT_EQ(lines, (std::vector<std::string>{"ad event 23",
                                              "seam MovieMgr playURL intro_640_960.mp4",
                                              "seam MovieMgr finished", "sound 360", "intro scene", "subview 3 0"}));
   lines.clear();

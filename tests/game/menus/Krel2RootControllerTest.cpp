@@ -14,6 +14,7 @@
 #include "game/social/ServerConfigManager.h"
 #include "game/map/ChestConfig.h"
 #include "game/ads/AdConfig.h"
+#include "game/ads/AdSystem.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/ads/Krel2BannerSystemListener.h"
@@ -276,6 +277,20 @@ TEST_F(Krel2RootControllerTest, TheFirstAndSecondLaunchesCountSessionsAndStartGa
   launch();
   EXPECT_EQ(prefs()->getInt(PREFS_SESSION_COUNT), 2);
   EXPECT_THAT(SeamLog::calls(), ::testing::Contains("GameCenterBridge init"));
+}
+
+// The launch installs the network ad logic; once ads are off for good, the next launch installs
+// the base rule alone.
+TEST_F(Krel2RootControllerTest, TheLaunchInstallsTheAdLogicThatTheAdsSwitchAsks) {
+  launch();
+  EXPECT_NE(ExtInterstitial::AdSystem::mainAdLogic(), nullptr);
+  ExtInterstitial::AdSystem::shutdown();
+  prefs()->save();
+  quit();
+  launch();
+  ASSERT_NE(ExtInterstitial::AdSystem::adLogic(), nullptr);
+  EXPECT_EQ(ExtInterstitial::AdSystem::mainAdLogic(), nullptr);
+  EXPECT_EQ(ExtInterstitial::AdSystem::adLogic()->whatToDo(34), ExtInterstitial::AdLogic::kNoAd);
 }
 
 // A suspended root runs nothing: the start-up screen does not end.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/ads/AdSeams.h"
+#include "tests/support/FakeAdSources.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
 #include "game/map/GraphElement.h"
@@ -681,10 +682,9 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
       ProgressPrefs::setLevelStatus(l / 24, l % 24, ProgressPrefs::getLevelStatus(l / 24, l % 24) | 2);
     }
   };
-  static MainAdLogic adLogic;
+  // An automatic ad watched in this run, or none.
   auto adWatched = [](bool watched) {
-    adLogic.autoAdShown = watched;
-    ExtInterstitial::AdSystem::setAdLogic(&adLogic);
+    if (watched) ExtInterstitial::AdSystem::mainAdLogic()->onAdShown(2);
   };
   const Case cases[] = {
       {"nothing due", [](Krel2Preferences*, Krel2RootController*) {}, {}},
@@ -740,7 +740,6 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     MapSelectController* screen = launchOnMap();
     ASSERT_NE(screen, nullptr);
     MapSelectController::resetRunFlags();
-    ExtInterstitial::AdSystem::setAdLogic(nullptr);
     c.fixture(prefs(), root());
     const int32_t teleports = PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4));
     std::vector<std::string> offers;
@@ -756,7 +755,6 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     quit();
     MapStructure::resetInstance();
   }
-  ExtInterstitial::AdSystem::setAdLogic(nullptr);
   MapSelectController::resetRunFlags();
 }
 
@@ -842,36 +840,35 @@ TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
   EXPECT_TRUE(SeamLog::calls().empty());
 }
 
-// The ad spot's offer with the presenter's answers as fakes: a video pays the video amount only
-// when watched to 95 %, an interstitial pays the banner amount without that check, no ad leaves
-// the no-video popup; every ad shown is counted and logged with the coins it was for.
+// The ad spot's offer over fake ad sources: a video pays the video amount only when watched to
+// the end, an interstitial pays the banner amount without that check, no ad leaves the no-video
+// popup; every ad shown is counted and logged with the coins it was for.
 TEST_F(MapSelectControllerTest, TheAdSpotsOfferPaysWhatTheAdEarned) {
-  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
   const struct {
     const char* name;
     int32_t kinds;
-    float watched;
-    const char* shownKind;  // the presenter's call; "" none
+    bool skipped;
+    int32_t shownKind;  // 0 none
     int32_t coinsPaid;
     int32_t counted;
     std::vector<std::string> analytics;
   } cases[] = {
-      {"video left at 94 %", 2, 0.94f, "ExternalAdsPresenter show 2", 0, 1,
+      {"video skipped", 2, true, 2, 0, 1,
        {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
-      {"video watched to 95 %", 2, 0.95f, "ExternalAdsPresenter show 2", 70, 1,
+      {"video watched", 2, false, 2, 70, 1,
        {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
-      {"both ready: the video", 3, 1.0f, "ExternalAdsPresenter show 2", 70, 1,
+      {"both ready: the video", 3, false, 2, 70, 1,
        {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=70"}},
-      {"interstitial", 1, 0.0f, "ExternalAdsPresenter show 1", 25, 1,
+      {"interstitial", 1, false, 1, 25, 1,
        {"analytics MAP_ADSPOPUP_SHOWN", "analytics MAP_ADSPOPUP_PRESSED", "analytics MAP_AD_WATCHED coins_earned=25"}},
-      {"no ad", 0, 1.0f, "", 0, 0, {}},
+      {"no ad", 0, false, 0, 0, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    FakeAds ads;
+    ads.prepare(c.kinds, c.skipped);
     MapSelectController* screen = launchOnMap();
     ASSERT_NE(screen, nullptr);
-    presenter->adKinds = c.kinds;
-    presenter->watchedFraction = c.watched;
     const int32_t coins = QvCoinsHelper::getCoins();
     screen->onSoloObjectPressed(nullptr, 0);
     if (c.kinds != 0) {
@@ -881,11 +878,7 @@ TEST_F(MapSelectControllerTest, TheAdSpotsOfferPaysWhatTheAdEarned) {
     }
     EXPECT_EQ(QvCoinsHelper::getCoins() - coins, c.coinsPaid);
     EXPECT_EQ(prefs()->getInt(PREFS_ADS_VIDEO_WATCHED), c.counted);
-    std::vector<std::string> shows;
-    for (const std::string& call : SeamLog::calls()) {
-      if (call.rfind("ExternalAdsPresenter", 0) == 0) shows.push_back(call);
-    }
-    EXPECT_EQ(shows, c.shownKind[0] ? std::vector<std::string>{c.shownKind} : std::vector<std::string>{});
+    EXPECT_EQ(ads.shownKinds(), c.shownKind);
     std::vector<std::string> analytics;
     for (const std::string& line : road()) {
       if (line.rfind("analytics", 0) == 0) analytics.push_back(line);
@@ -897,22 +890,21 @@ TEST_F(MapSelectControllerTest, TheAdSpotsOfferPaysWhatTheAdEarned) {
     quit();
     MapStructure::resetInstance();
   }
-  presenter->adKinds = 0;
-  presenter->watchedFraction = 1.0f;
 }
 
 // With the royal bundle bought the ad spot opens the cartoons instead of an ad; the energy
 // popup's ad pays energy.
 TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEnergyAdPaysEnergy) {
+  FakeAds ads;
+  ads.prepare(2);
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
-  ExternalAdsPresenter* presenter = ExternalAdsPresenter::instance();
-  presenter->adKinds = 2;
   EnergyHelper::spend(10);
   const int32_t energy = EnergyHelper::getCurrent();
   screen->onEnergyPopupVideo();
   EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5);
-  presenter->adKinds = 0;
+  // The video shown, the next one waits for the reload timer.
+  EXPECT_FALSE(ExternalAdsPresenter::instance()->isAnyAdAvailable());
   screen->onEnergyPopupVideo();
   EXPECT_EQ(EnergyHelper::getCurrent(), energy + 5) << "no ad, no energy";
 

@@ -27,6 +27,7 @@
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/Timeline.h"
+#include "qvframework/core/RoadTrace.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
 
 namespace {
@@ -155,10 +156,12 @@ TEST_F(ResultScreenTest, OnlyReplayNextAndHintGoThroughTheAdStepAndShowingAgainS
   ResultScreenFtp* screen = show(0, 3, true);
   for (int32_t id = 0; id <= 13; ++id) {
     SCOPED_TRACE(id);
-    SeamLog::clear();
+    std::vector<std::string> lines;
+    const int32_t watch = RoadTrace::watch([&lines](const std::string& line) { lines.push_back(line); });
     recorder.events.clear();
     screen->onButtonPressed(id);
-    const bool ad = !SeamLog::calls().empty() && SeamLog::calls().front() == "ExtInterstitial::AdSystem processEvent 28";
+    RoadTrace::unwatch(watch);
+    const bool ad = !lines.empty() && lines.front() == "ad event 28";
     EXPECT_EQ(ad, id == 3 || id == 6 || id == 8);
     if (id == ResultScreen::kShowAgain) {
       EXPECT_EQ(recorder.events, std::vector<int32_t>{});
