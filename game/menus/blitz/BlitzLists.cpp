@@ -47,8 +47,8 @@ BaseElement* border(int8_t anchor) {
 BaseElement* titlePlate(QvString* text) {
   FlashAnimation* plate = createElementKeepingChildren(kBlitzElements, {kTitlePlate});
   if (!plate) return BaseElement::create();
+  // Centred on the top border, clear of the first row.
   plate->setAnchors(BaseElement::CENTER, BaseElement::TOP | BaseElement::HCENTER);
-  plate->y = 55;
   if (BaseElement* place = plate->getChildWithName(U"_title_text_marker"_qs)) {
     Text* label = Text::createWithFontAlignWidth(kFont, text, Text::kCenter, place->width);
     label->color = kTitleColour;

@@ -160,6 +160,25 @@ TEST_F(BlitzGLTest, TheListRowsDrawTheirPanels) {
   gl.beginFrame();
   screen->draw();
   EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_rows.png"));
+
+  // The running list frames a my-turn, a waiting and a reward row under its title plate.
+  std::vector<Blitz::Game> games;
+  games.push_back(game(player(3, "Max", 8), Blitz::Game::kStarted, Blitz::Player::kStarted, 0));
+  games.push_back(game(player(4, "Bea", 9), Blitz::Game::kStarted, Blitz::Player::kTurnDone, 0));
+  games.push_back(game(player(5, "Cy", 10), Blitz::Game::kFinished, Blitz::Player::kTurnDone, 0));
+  BlitzDataProvider::instance()->setActiveGames(games);
+  ActiveGamesList* list = ActiveGamesList::create()->init();
+  list->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  list->setHeight(560);
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(640, 960);
+  holder->addChild(list);
+  // The title plate pops in: drawn once it has settled.
+  for (int i = 0; i < 30; ++i) holder->update(1.0f / 30);
+  gl.beginFrame();
+  holder->draw();
+  EXPECT_EQ(list->getMyTurnCount(), 1);
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_running_list.png"));
   BlitzDataProvider::resetInstance();
   Preferences::sharedInstance = nullptr;
   qvClear(prefs);

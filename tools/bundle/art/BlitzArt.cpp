@@ -62,7 +62,7 @@ void raisedPlate(cairo_t* cr, const Quad& quad, Colour c, double radius, double 
   setColour(cr, darker(c, 0.4));
   cairo_fill(cr);
   roundedRectPath(cr, 2, 2, w - 4, h - 4 - depth, radius);
-  fillLit(cr, c, w * 0.3, h * 0.2, w * 0.5, kPopupOutline);
+  fillLit(cr, c, w * 0.3, h * 0.2, w * 0.9, kPopupOutline);
 }
 
 void bigButton(cairo_t* cr, const Quad& quad, Colour c) {
