@@ -7,7 +7,10 @@
 
 #include "game/social/BlitzGame.h"
 
+class AnimatedButtonEx;
 class BaseElement;
+class ButtonDelegate;
+class FacebookPlayer;
 class Popup;
 class QvString;
 class Timeline;
@@ -83,6 +86,41 @@ class BlitzHelper {
   static BaseElement* createFramedText(QvString* text, float widthFactor, float heightFactor);
   // Keeps its element transparent for the hold, then turns it to the colour within 0.2 s.
   static Timeline* createColorTimeline(float r, float g, float b, float a, float hold);
+
+  // The avatar of a Blitz player: the bot's picture, the social network's picture, else the
+  // picture of the player's hat named "default" (a screen reads that name as "no picture").
+  static BaseElement* createPlayerAvatar(const Blitz::Player& player);
+  // The logged-in social player's avatar; null when nobody is logged in.
+  static BaseElement* createLocalPlayerAvatar();
+  // The player's name in the small font; the fallback when no name is known.
+  static BaseElement* createPlayerName(const Blitz::Player& player, QvString* fallback);
+  // The social friend whose progress carries the player id; null when none or logged out.
+  static FacebookPlayer* findFacebookFriendById(int64_t playerId);
+  // By the known player id, else by the player's social account.
+  static FacebookPlayer* findFacebookFriend(const Blitz::Player& player);
+  // The friend's game speaks a Blitz protocol of 2 or more.
+  static bool canChallengeFriend(const FacebookPlayer* friendPlayer);
+  // Equal known player ids, a common social account, or the same social friend behind both.
+  static bool isSameOpponent(const Blitz::Player& a, const Blitz::Player& b);
+  // A finished match offers a rematch: not the tutorial, no running match against the same
+  // opponent, and the opponent (when a friend) visible and able to play.
+  static bool canRematch(const Blitz::Game& finished, const std::vector<Blitz::Game>& active);
+
+  // The list rows, 600 x 100 buttons over the panels of the Blitz element file.
+  static AnimatedButtonEx* createFriendEntry(BaseElement* avatar, BaseElement* name, bool enabled,
+                                             BaseElement** textArea = nullptr);
+  static AnimatedButtonEx* createRandomOpponentEntry(BaseElement* avatar, BaseElement* name);
+  // wins < 0: no wins shown.
+  static AnimatedButtonEx* createOpponentEntry(BaseElement* avatar, BaseElement* name, bool enabled, int32_t wins);
+  // Null friend: an empty button.
+  static AnimatedButtonEx* createSocialFriendEntry(FacebookPlayer* friendPlayer);
+  static AnimatedButtonEx* createInviteEntry();
+  // A running match; a reward-pending row hands back its panel (the idle animation's element).
+  static AnimatedButtonEx* createActiveGameEntry(const Blitz::Game& game, BaseElement** idleElement = nullptr);
+  // A finished match, with a rematch button (buttonId, delegate) when a rematch is allowed.
+  static BaseElement* createHistoryEntry(const Blitz::Game& game, int32_t buttonId, ButtonDelegate* delegate);
+  static AnimatedButtonEx* createNewBlitzButton();
+  static AnimatedButtonEx* createFacebookLoginButton();
 
   // The Blitz wins ("PREFS_BLITZ_TIMES_WON") and who hears of a change. (The Blitz game reports
   // its wins through setTimesWon once it exists.)

@@ -1,4 +1,5 @@
-// The Blitz mode's framed text and the result popup's first-time explanation on the bundle's art.
+// The Blitz mode's framed text, the result popup's first-time explanation, the clipped name
+// plate, nested clips and the list rows on the bundle's art.
 #include <gtest/gtest.h>
 
 #include "game/menus/GameController.h"
@@ -9,7 +10,15 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+#include "game/menus/blitz/BlitzLists.h"
+#include "game/menus/blitz/PlayerNameElement.h"
+#include "game/social/BlitzDataProvider.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "tests/game/BundleGLTestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
@@ -20,9 +29,160 @@ class BlitzGLTest : public BundleGLTest {
     // Images first: element files take the textures loaded before them.
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_SQUARE, IMAGE_BUTTON_ROUND,
                 IMAGE_BLITZ_COMMON, IMAGE_MAP_COMMON, IMAGE_CHOMPEL_RESULT, IMAGE_RESULT_SCREEN_FTP_2,
-                ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT});
+                IMAGE_BLITZ_TILES, IMAGE_BLITZ_AVATARS, ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT,
+                ELEMENT_BLITZ_ANIMATIONS});
   }
 };
+
+bool isLit(const GLTestContext::Pixel& p) { return p.r > 128 && p.g > 128 && p.b > 128; }
+
+// A clip inside a clip draws only where both boxes meet, and leaves the outer clip (or none)
+// as it found it.
+TEST_F(BlitzGLTest, NestedClipsDrawOnlyWhereBothBoxesMeet) {
+  KREL2_REQUIRE_GL(gl);
+  ClippingElement* outer = ClippingElement::create();
+  outer->setSize(200, 200);
+  outer->setPosition(100, 100);
+  ClippingElement* inner = ClippingElement::create();
+  inner->setSize(200, 200);
+  inner->setPosition(100, 100);  // 200..400 on screen
+  RectangleElement* fill = RectangleElement::create();
+  fill->setSize(640, 960);
+  fill->setPosition(-200, -200);
+  inner->addChild(fill);
+  outer->addChild(inner);
+  // After the inner clip, a sibling is clipped to the outer box again.
+  RectangleElement* after = RectangleElement::create();
+  after->setSize(640, 960);
+  after->setPosition(-100, 500);
+  outer->addChild(after);
+  for (BaseElement* e : {static_cast<BaseElement*>(inner), static_cast<BaseElement*>(fill), static_cast<BaseElement*>(after)}) {
+    e->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
+  }
+  gl.beginFrame();
+  outer->draw();
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  const struct {
+    int32_t x, y;
+    bool lit;
+  } probes[] = {{150, 150, false}, {210, 210, true}, {290, 290, true}, {310, 310, false}, {250, 350, false},
+                {350, 250, false}, {250, 90, false}, {150, 250, false}};
+  for (const auto& p : probes) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_EQ(isLit(gl.pixelAt(p.x, p.y)), p.lit);
+  }
+  // The sibling's rectangle starts at y 600, below the outer box: nothing of it shows.
+  EXPECT_FALSE(isLit(gl.pixelAt(150, 650)));
+}
+
+// A long name is cut 3 units inside the plate's edge (the plate's and its parents' scales
+// counted) and starts right of the avatar; a short one is centred in the room beside it.
+TEST_F(BlitzGLTest, TheNamePlateCutsALongNameThreeUnitsInside) {
+  KREL2_REQUIRE_GL(gl);
+  BaseElement* holder = BaseElement::create();
+  holder->setScale(0.5f);
+  holder->setSize(640, 960);
+  Blitz::Player who;
+  who.customData = 6;
+  PlayerNameElement* longName = PlayerNameElement::createWithName(
+      "Bartholomew Fitzgerald-Montgomery the Third", BlitzHelper::createPlayerAvatar(who));
+  PlayerNameElement* shortName = PlayerNameElement::createWithName("Ann", nullptr);
+  for (PlayerNameElement* plate : {longName, shortName}) {
+    plate->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+    holder->addChild(plate);
+  }
+  shortName->y = 100;
+  gl.beginFrame();
+  holder->draw();
+  EXPECT_FLOAT_EQ(longName->width, 300);
+  const ElementRect clip = longName->textClip();
+  EXPECT_NEAR(clip.width, 300 * 0.5f - 3, 0.01f);
+  EXPECT_EQ(longName->text->anchor, BaseElement::LEFT | BaseElement::VCENTER);
+  EXPECT_GT(longName->textInset, 25);
+  EXPECT_FLOAT_EQ(longName->text->x, longName->textInset);
+  EXPECT_EQ(shortName->text->anchor, BaseElement::CENTER);
+  EXPECT_FLOAT_EQ(shortName->textInset, 12.5f);
+  EXPECT_FLOAT_EQ(shortName->text->x, 12.5f / 2);
+  // Wider, the plate's frame grows with it and the short name stays centred.
+  shortName->setWidth(400);
+  EXPECT_FLOAT_EQ(shortName->width, 400);
+  EXPECT_EQ(shortName->text->anchor, BaseElement::CENTER);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+// The rows of the lists as the player sees them: the invite, a friend, a friend who cannot
+// play, a running match of each kind and a finished one with its rematch button.
+TEST_F(BlitzGLTest, TheListRowsDrawTheirPanels) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
+  BlitzDataProvider::resetInstance();
+  auto player = [](int64_t id, const char* name, int32_t hat) {
+    Blitz::Player p;
+    p.playerId = id;
+    p.name = name;
+    p.customData = hat;
+    p.winCount = 3;
+    return p;
+  };
+  auto game = [](const Blitz::Player& against, int32_t state, int32_t myState, int32_t myScore) {
+    Blitz::Game g;
+    g.id = against.playerId;
+    g.state = state;
+    g.me.blitzState = myState;
+    g.me.blitzScore = myScore;
+    g.opponent = against;
+    g.opponent.blitzScore = 500;
+    return g;
+  };
+  BaseElement* screen = BaseElement::create();
+  screen->setSize(640, 960);
+  BaseElement* rows[] = {
+      BlitzHelper::createInviteEntry(),
+      BlitzHelper::createOpponentEntry(BlitzHelper::createPlayerAvatar(player(1, "Ann", 5)),
+                                       BlitzHelper::createPlayerName(player(1, "Ann", 5), nullptr), true, 12),
+      BlitzHelper::createRandomOpponentEntry(BlitzHelper::createPlayerAvatar(player(2, "", 7)),
+                                             BlitzHelper::createPlayerName(player(2, "Lou", 7), nullptr)),
+      BlitzHelper::createActiveGameEntry(game(player(3, "Max", 8), Blitz::Game::kStarted, Blitz::Player::kStarted, 0)),
+      BlitzHelper::createActiveGameEntry(game(player(4, "Bea", 9), Blitz::Game::kStarted, Blitz::Player::kTurnDone, 0)),
+      BlitzHelper::createActiveGameEntry(game(player(5, "Cy", 10), Blitz::Game::kFinished, Blitz::Player::kTurnDone, 0)),
+      BlitzHelper::createHistoryEntry(game(player(6, "A very long name that runs on and on", 6), Blitz::Game::kClosed,
+                                           Blitz::Player::kRewarded, 900), 0, nullptr),
+      BlitzHelper::createHistoryEntry(game(player(7, "Dee", 4), Blitz::Game::kClosed, Blitz::Player::kRewarded, 100), 0,
+                                      nullptr),
+  };
+  float y = 20;
+  for (BaseElement* row : rows) {
+    row->setPosition(20, y);
+    y += 115;
+    screen->addChild(row);
+  }
+  gl.beginFrame();
+  screen->draw();
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_rows.png"));
+
+  // The running list frames a my-turn, a waiting and a reward row under its title plate.
+  std::vector<Blitz::Game> games;
+  games.push_back(game(player(3, "Max", 8), Blitz::Game::kStarted, Blitz::Player::kStarted, 0));
+  games.push_back(game(player(4, "Bea", 9), Blitz::Game::kStarted, Blitz::Player::kTurnDone, 0));
+  games.push_back(game(player(5, "Cy", 10), Blitz::Game::kFinished, Blitz::Player::kTurnDone, 0));
+  BlitzDataProvider::instance()->setActiveGames(games);
+  ActiveGamesList* list = ActiveGamesList::create()->init();
+  list->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  list->setHeight(560);
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(640, 960);
+  holder->addChild(list);
+  // The title plate pops in: drawn once it has settled.
+  for (int i = 0; i < 30; ++i) holder->update(1.0f / 30);
+  gl.beginFrame();
+  holder->draw();
+  EXPECT_EQ(list->getMyTurnCount(), 1);
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_running_list.png"));
+  BlitzDataProvider::resetInstance();
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
+}
 
 // The frame is its half twice, scaled by the factors; the text fits inside it.
 TEST_F(BlitzGLTest, TheFramedTextIsTwoHalvesScaledByItsFactors) {

@@ -52,6 +52,10 @@ void paintIntroArt(cairo_t* cr, const Quad& quad);
 void paintGameName(cairo_t* cr, const Quad& quad);
 void paintHero(cairo_t* cr, const Quad& quad);
 void paintHats(cairo_t* cr, const Quad& quad);
+// The Blitz lists' rows, buttons and plates (blitz_tiles) and the players' pictures (blitz_avatars).
+void paintBlitzTiles(cairo_t* cr, const Quad& quad);
+// The quads of blitz_common that the Blitz lists name; false for the others.
+bool paintBlitzListQuad(cairo_t* cr, const Quad& quad);
 void paintStar(cairo_t* cr, const Quad& quad);
 void paintBalloon(cairo_t* cr, const Quad& quad);
 void paintHook(cairo_t* cr, const Quad& quad);

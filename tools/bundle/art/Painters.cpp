@@ -70,6 +70,8 @@ const Entry kEntries[] = {
     {"endgame_popup", paintPopupExtras},
     {"popup_facebook_picture", paintPopupExtras},
     {"blitz_common", paintPopupExtras},
+    {"blitz_tiles", paintBlitzTiles},
+    {"blitz_avatars", paintBlitzTiles},
     {"store_f2p", paintPopupExtras},
     {"thanks", paintEconomyArt},
     {"chests_unlock", paintEconomyArt},
