@@ -9,7 +9,7 @@
 class BaseElement;
 
 // Stand-ins for the progression screens: no achievement waits to be announced, none is kept
-// locally, no daily spin is pending and the missions list is empty.
+// locally and the missions list is empty.
 
 class Achievement;
 
@@ -17,11 +17,6 @@ class AchievementNotifications {
  public:
   static void push(Achievement* achievement);
   static void showPending();
-};
-
-class DailySpinFtpConfig {
- public:
-  static bool isPending() { return false; }
 };
 
 // FreeSuperpowersChecker::check, the launch's look for a pending free power-up, records its call

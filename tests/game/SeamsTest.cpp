@@ -69,7 +69,6 @@ TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
 }
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {
-  EXPECT_FALSE(DailySpinFtpConfig::isPending());
   AchievementNotifications::showPending();
   FreeSuperpowersChecker::check();
   EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending", "FreeSuperpowersChecker check"));
