@@ -11,6 +11,7 @@
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/menus/daily/DailySpinFtpController.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/GameStrings.h"

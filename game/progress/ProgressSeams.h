@@ -43,10 +43,3 @@ class MissionsPopup : public NamedSeamPopup<MissionsPopup> {
  public:
   static constexpr const char* kName = "MissionsPopup";
 };
-
-// The daily reward screen; no spin is pending, so it only records its opening and closes on back.
-class DailySpinFtpController : public NamedSeamView<DailySpinFtpController> {
- public:
-  static constexpr const char* kName = "DailySpinFtpController";
-  DailySpinFtpController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
-};
