@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int32_t kTitleString = 136, kClaimString = 138, kDayString = 139, kBonusString = 270;
-constexpr int32_t kBoardQuad = 1, kNoticeQuad = 2, kGlowQuad = 3, kCheckQuad = 5, kCoinQuad = 53;
+constexpr int32_t kBoardQuad = 1, kNoticeQuad = 2, kGlowQuad = 3, kBigGlowQuad = 4, kCheckQuad = 5, kCoinQuad = 53;
 constexpr int32_t kCardQuads[5] = {7, 8, 10, 11, 14};
 // The cards' centres on the 640 x 960 board: two rows of two, the big prize across below.
 constexpr Vector kCardCentres[5] = {{185, 300}, {455, 300}, {185, 520}, {455, 520}, {320, 720}};
@@ -99,7 +99,7 @@ void DailySpinFtp::assemble() {
   addChild(placedAt(atlasImage(kBoardQuad), {kDesignWidth / 2, 500}));
   Text* title = textOf(PopupWidgets::kBigFont, gameString(kTitleString), 480);
   addChild(placedAt(title, {kDesignWidth / 2, 136}));
-  glow_ = atlasImage(kGlowQuad);
+  glow_ = atlasImage(day_ == 4 ? kBigGlowQuad : kGlowQuad);
   addChild(placedAt(glow_, kCardCentres[day_]));
   glow_->setEnabled(false);
   for (int32_t d = 0; d < 5; ++d) {
@@ -185,10 +185,8 @@ void DailySpinFtp::update(float dt) {
   }
   if (glow_->isEnabled()) {
     glowPhase_ += dt;
-    // Sized to today's card (the big prize's is wider), breathing a little.
-    const float pulse = 1.0f + 0.05f * std::sin(glowPhase_ * 4.0f);
-    const BaseElement* today = cells_[day_];
-    glow_->setScale(pulse * today->width / 250, pulse * today->height / 200);
+    const float pulse = 0.8f + 0.2f * std::sin(glowPhase_ * 4.0f);
+    glow_->color = RGBAColor{1, 1, 1, pulse};
   }
   if (fly_) {
     flyElapsed_ += dt;

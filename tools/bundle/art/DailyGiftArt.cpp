@@ -17,6 +17,7 @@ enum DailyQuad {
   kBoard = 1,
   kNotice = 2,
   kGlow = 3,
+  kBigGlow = 4,
   kCheck = 5,
   kCoin = 53,
 };
@@ -102,7 +103,15 @@ void glowHalo(cairo_t* cr, double w, double h) {
   cairo_save(cr);
   cairo_translate(cr, w / 2, h / 2);
   cairo_scale(cr, w / 2, h / 2);
-  glow(cr, 0, 0, 1, hex(0xFFF2A0));
+  // Strong up to where today's card ends, so that the band around the card shines.
+  cairo_pattern_t* light = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(light, 0, 1, 0.95, 0.6, 1);
+  cairo_pattern_add_color_stop_rgba(light, 0.7, 1, 0.9, 0.4, 0.9);
+  cairo_pattern_add_color_stop_rgba(light, 1, 1, 0.9, 0.4, 0);
+  circlePath(cr, 0, 0, 1);
+  cairo_set_source(cr, light);
+  cairo_fill(cr);
+  cairo_pattern_destroy(light);
   cairo_restore(cr);
 }
 
@@ -120,7 +129,8 @@ void paintDailyGift(cairo_t* cr, const Quad& quad) {
       roundedRectPath(cr, 4, 4, w - 8, h - 8, 30);
       fillLit(cr, hex(0xFFF3D6), w * 0.3, h * 0.2, w * 0.8, kOutline);
       break;
-    case kGlow: glowHalo(cr, w, h); break;
+    case kGlow:
+    case kBigGlow: glowHalo(cr, w, h); break;
     case kCheck: check(cr, quad); break;
     case kCoin: coin(cr, quad); break;
     case 7: present(cr, w, h, Palette::kCandyRed, false); break;
