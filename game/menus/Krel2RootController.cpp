@@ -428,7 +428,7 @@ void Krel2RootController::onAfterStart() {
     createScreen(kCompassLoadingScreen);
     qvAssign(compassLoadingController, dynamic_cast<CompassLoadingController*>(getChildView(kCompassLoadingScreen)));
   }
-  if (ProgressPrefs::isUnrestrictedUser()) FreeSuperpowersChecker::check();
+  FreeSuperpowersChecker::registerForUnrestrictedUser();
 
   const int32_t notified = Functionality::getPendingLocalNotification(false);
   if (developerLevel) {

@@ -19,9 +19,6 @@ class AchievementNotifications {
   static void showPending();
 };
 
-// FreeSuperpowersChecker::check, the launch's look for a pending free power-up, records its call
-// (declared with the checker in ProgressPrefs.h).
-
 // Makes the views that announce an unlocked achievement; the root controller installs the game's.
 class AchievementNotificationFabric {
  public:

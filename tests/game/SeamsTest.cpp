@@ -70,8 +70,7 @@ TEST_F(SeamsTest, StorePopupsCarryTheirNamesAndRecordWhatTheyShow) {
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {
   AchievementNotifications::showPending();
-  FreeSuperpowersChecker::check();
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending", "FreeSuperpowersChecker check"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending"));
 }
 
 TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
