@@ -1,4 +1,6 @@
 #include "game/menus/GameController.h"
+#include "game/menus/daily/DailySpinFtpController.h"
+#include "game/progress/DailySpinFtpConfig.h"
 
 #include "game/level/model/Challenge.h"
 #include "game/level/model/MapLoader.h"
@@ -231,10 +233,25 @@ void GameController::hideModalScreens(bool immediately) {
   restoreSoundsAfterPause();
 }
 
+bool GameController::showDailyGiftIfDue() {
+  Krel2RootController* rootController = ::root();
+  DailySpinFtpConfig* config = DailySpinFtpConfig::instance();
+  const bool early = ProgressPrefs::getCurrentPack() < 1 && ProgressPrefs::getCurrentLevel() < 3;
+  if (!config->giftAvailable || GameState::instance().isBlitzGame() || early ||
+      (rootController && rootController->getPlayMode() != 1)) {
+    return false;
+  }
+  config->giftAvailable = false;
+  setChildViewAt(DailySpinFtpController::create()->initWithParent(this), kDailyGiftView);
+  showChildView(kDailyGiftView);
+  return true;
+}
+
 void GameController::onChildViewHidden(int32_t index) {
   LevelScreen::onChildViewHidden(index);
   if (index == kIntroView) onIntroHidden();
   if (index == kStoreView) onStoreHidden();
+  if (index == kDailyGiftView) removeChildViewAt(index);
 }
 
 void GameController::leaveTo(int32_t screen, bool throughCompass, bool release, QvDictionary* params) {
@@ -335,6 +352,8 @@ void GameController::onResultScreenEvent(int32_t event) {
       ExtInterstitial::AdSystem::processEvent(kReplayModeAdEvent);
       break;
     case ResultScreen::kNext:
+      // A gift due goes first; Next again (the gift no longer due) goes on.
+      if (showDailyGiftIfDue()) break;
       musicFader->fadeBack();
       processAdEventAndContinue(kLevelFlowAdEvent, [this] {
         if (ownBannerRequested) {

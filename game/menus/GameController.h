@@ -221,6 +221,9 @@ class GameController : public LevelScreen,
   bool shouldOfferHintGift() const;
   void showPowerGiftPopup(int32_t kind);
   void openStore(const char* from, int32_t category, int32_t subCategory);
+  // Opens the daily gift calendar over the result (play mode 1, no Blitz, from level 4 or the
+  // second pack on) when a gift is due; whether it did.
+  bool showDailyGiftIfDue();
   // The popup in a slot of the popup layer, null when empty or leaving.
   BaseElement* popupInSlot(int32_t slot) const;
   // The slot a popup of the layer sits in; -1 for any other popup.
@@ -284,7 +287,7 @@ class GameController : public LevelScreen,
   // goes at once, so a second activation starts the level.
   bool openIntroIfDue();
   // The child views: the intro (GameControllerIntro.cpp) and the store (GameControllerPopups.cpp).
-  static constexpr int32_t kIntroView = 0, kStoreView = 1;
+  static constexpr int32_t kIntroView = 0, kStoreView = 1, kDailyGiftView = 2;
   void onIntroHidden();
   void onStoreHidden();
   // Steps 2 on of the frame: at most one deferred request is carried out.

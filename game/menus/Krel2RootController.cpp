@@ -16,6 +16,7 @@
 #include "game/map/MapStructure.h"
 #include "game/media/VideoSeams.h"
 #include "game/menus/CompassLoadingController.h"
+#include "game/menus/MenuController.h"
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/StartupController.h"
 #include "game/menus/cartoons/CartoonsController.h"
@@ -24,6 +25,7 @@
 #include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
+#include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
@@ -124,6 +126,16 @@ void registerServerConfigConsumers() {
     if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
     manager->addDelegate(consumer);
   }
+  // The calendar's big prize is a medium chest; a gift that becomes due while the menu is up is
+  // offered at once.
+  DailySpinFtpConfig::setBigPrizeTable([] { return ChestConfig::instance().table(ChestConfig::kMedium); });
+  DailySpinFtpConfig::setGiftDueHandler([] {
+    auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
+    if (auto* menu = root ? dynamic_cast<MenuController*>(root->getChildView(kMenuScreen)) : nullptr) {
+      if (root->getActiveChildView() == menu) menu->showDailyGiftIfDue();
+    }
+  });
+  manager->addDelegate(DailySpinFtpConfig::instance());
 }
 
 // What the age gate reads of the banner configuration, from the banner system.
@@ -423,7 +435,7 @@ void Krel2RootController::onAfterStart() {
     createScreen(kCompassLoadingScreen);
     qvAssign(compassLoadingController, dynamic_cast<CompassLoadingController*>(getChildView(kCompassLoadingScreen)));
   }
-  if (ProgressPrefs::isUnrestrictedUser()) FreeSuperpowersChecker::check();
+  FreeSuperpowersChecker::registerForUnrestrictedUser();
 
   const int32_t notified = Functionality::getPendingLocalNotification(false);
   if (developerLevel) {
@@ -598,7 +610,7 @@ void Krel2RootController::installAdLogic() {
   }
 }
 
-bool isDailySpinPending() { return DailySpinFtpConfig::isPending(); }
+bool isDailySpinPending() { return DailySpinFtpConfig::instance()->giftAvailable; }
 
 // ---- Install tracking -------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/menus/daily/DailySpinFtpController.h"
+#include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/ProgressSeams.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/ScreenResourceLists.h"
@@ -133,7 +135,10 @@ void MenuController::onActivated() {
 
 void MenuController::tryToShowDailySpin(bool* shown) {
   if (shown) *shown = false;
-  if (activeChildView || !DailySpinFtpConfig::isPending()) return;
+  DailySpinFtpConfig* config = DailySpinFtpConfig::instance();
+  if (activeChildView || !config->giftAvailable) return;
+  // Offered once per gift period: a calendar left without collecting comes back at the next start.
+  config->giftAvailable = false;
   openSubViewPath({kDailySpinView});
   if (shown) *shown = true;
 }

@@ -94,7 +94,9 @@ class MenuController : public Krel2View,
   void updateFacebookButton();
   // Shown exactly when the merchandise offers want it.
   void updateAmazonTooltip();
+  // Opens the daily gift calendar when a gift is due and nothing else is open.
   void tryToShowDailySpin(bool* shown);
+  void showDailyGiftIfDue() { tryToShowDailySpin(nullptr); }
   void tryToShowInterstitialBanner();
 
   InteractiveChompel* hero() const { return hero_; }

@@ -1,5 +1,5 @@
 #include "game/menus/MenuController.h"
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/DailySpinFtpConfig.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
 
@@ -10,7 +10,7 @@ void MenuController::addMenuResources() {
   queuedResourceLists.insert(ScreenResourceLists::cartoonsBackground().data());
   queuedResourceLists.insert(ScreenResourceLists::menuMusic().data());
   queuedResourceLists.insert(ScreenResourceLists::endgamePopup().data());
-  if (DailySpinFtpConfig::isPending()) queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
+  if (DailySpinFtpConfig::instance()->giftAvailable) queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
   // The map-side pieces (leaderboard, chests, result screen, hints) the map will need next.
   queuedResourceLists.insert(ScreenResourceLists::freeToPlayCommon().data());
   ResourceMgr* resources = Krel2ResourceMgr::running();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/FreeSuperpowersChecker.h"
+
 class QvString;
 
 // The player's progress through the six packs of 24 levels, kept in the preferences: per level
@@ -186,12 +188,6 @@ QvString* getOurGamesInstalled();
 
 }  // namespace ProgressPrefs
 
-namespace FreeSuperpowersChecker {
-// The launch's look for a pending free power-up (a stand-in that records its call).
-void check();
-// The signature of the pending free power-up record.
-QvString* buildPendingSignature();
-}  // namespace FreeSuperpowersChecker
 
 // False on systems whose version starts with "5"; worked out once.
 bool isNotIOS5();

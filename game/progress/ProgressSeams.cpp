@@ -19,8 +19,6 @@ void AchievementNotifications::push(Achievement* achievement) {
 
 void AchievementNotifications::showPending() { SeamLog::record("AchievementNotifications", "showPending"); }
 
-void FreeSuperpowersChecker::check() { SeamLog::record("FreeSuperpowersChecker", "check"); }
-
 void AchievementNotificationFabric::setInstance(AchievementNotificationFabric* fabric) { installedFabric = fabric; }
 
 AchievementNotificationFabric* AchievementNotificationFabric::instance() { return installedFabric; }

@@ -9,7 +9,7 @@
 class BaseElement;
 
 // Stand-ins for the progression screens: no achievement waits to be announced, none is kept
-// locally, no daily spin is pending and the missions list is empty.
+// locally and the missions list is empty.
 
 class Achievement;
 
@@ -18,14 +18,6 @@ class AchievementNotifications {
   static void push(Achievement* achievement);
   static void showPending();
 };
-
-class DailySpinFtpConfig {
- public:
-  static bool isPending() { return false; }
-};
-
-// FreeSuperpowersChecker::check, the launch's look for a pending free power-up, records its call
-// (declared with the checker in ProgressPrefs.h).
 
 // Makes the views that announce an unlocked achievement; the root controller installs the game's.
 class AchievementNotificationFabric {
@@ -47,11 +39,4 @@ class Krel2AchievementsNotificationFabric : public AchievementNotificationFabric
 class MissionsPopup : public NamedSeamPopup<MissionsPopup> {
  public:
   static constexpr const char* kName = "MissionsPopup";
-};
-
-// The daily reward screen; no spin is pending, so it only records its opening and closes on back.
-class DailySpinFtpController : public NamedSeamView<DailySpinFtpController> {
- public:
-  static constexpr const char* kName = "DailySpinFtpController";
-  DailySpinFtpController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
 };

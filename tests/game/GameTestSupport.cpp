@@ -1,5 +1,7 @@
 #include "tests/game/GameTestSupport.h"
 
+#include "game/progress/DailySpinFtpConfig.h"
+
 #include <cstdlib>
 
 #include "game/ads/AdSeams.h"
@@ -11,6 +13,7 @@
 #include "game/map/MapStructure.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/resources/SigningSecret.h"
+#include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/PurchaseHelper.h"
@@ -86,6 +89,7 @@ void GameTest::forgetRunState() {
   ExtInterstitial::AdSystem::resetForTests();
   ExternalAdsPresenter::instance()->reset();
   ProgressPrefs::forgetReadCache();
+  DailySpinFtpConfig::resetInstance();
   // As the application does before it opens its store; the preferences tests open stores alone.
   GamePreferenceSteps::install();
   ProgressPrefs::installStoreSeams();

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <cstdint>
@@ -1772,4 +1773,66 @@ TEST_F(HeadlessRunTest, YesToTheQuitQuestionEndsTheProgramWithItsStateWritten) {
   const std::unique_ptr<Platform::UserDefaults> saved = savedPreferences(dir);
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->getInt32("PREFS_SESSION_COUNT"), 1) << "the run's session was written";
+}
+
+namespace {
+
+// A configuration server whose gift period hands out the ticket of the test's choosing.
+class GiftServer {
+ public:
+  GiftServer() {
+    server.server.Get("/config-server/xml-config", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard<std::mutex> lock(mutex);
+      sentTickets.push_back(request.has_param("gift_time_ticket") ? request.get_param_value("gift_time_ticket") : "");
+      // A reply without the calendar's days is not read at all.
+      response.set_content("<response seq='7'><gift_period periods_passed='1' time_ticket='" + ticket +
+                               "'/><parameters><daily_spin_ftp><day num='0'><gold min='50' probab='1'/></day>"
+                               "<day num='1'><bomb min='2' probab='1'/></day><day num='2'><hint min='1' probab='1'/></day>"
+                               "<day num='3'><balloons min='3' probab='1'/></day></daily_spin_ftp></parameters></response>",
+                           "text/xml");
+    });
+  }
+  std::string options() const { return "--config-url " + server.url(""); }
+
+  LocalHttpServer server;
+  std::mutex mutex;
+  std::string ticket;
+  std::vector<std::string> sentTickets;
+};
+
+}  // namespace
+
+// The menu offers the calendar when the server hands out a new ticket: its claim grants the day
+// and takes the player back to the menu; the same ticket again offers nothing, a new one the next
+// day.
+TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
+  GiftServer gifts;
+  const std::string noIntro = dir.file("no-intro.json");
+  Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const std::string png = dir.file("daily.png");
+  const auto runWith = [&](const std::string& ticket, const std::string& steps) {
+    gifts.ticket = ticket;
+    return krel2("--headless --trace --country GB --seed 3 " + gifts.options() + " --with-prefs " + quoted(noIntro) +
+                 " --script " + quoted(script(steps + "wait 30\nquit\n")));
+  };
+  const RunResult first = runWith("T1", "until trace \"daily gift day 0 shown\"\nwait 90\nscreenshot " + png +
+                                            "\ntap 320 862\nuntil trace \"daily gift day -> 1\"\nwait 240\n"
+                                            // Back on the menu: its Play button leads on.
+                                            "tap 320 785\nuntil screen 9\n");
+  ASSERT_EQ(first.exitCode, 0) << stderrText();
+  EXPECT_THAT(first.lines, ::testing::IsSupersetOf({"daily gift day 0 shown", "daily gift collected 1 50",
+                                                    "daily gift day -> 1"}));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "daily_gift_from_menu.png"));
+  const std::unique_ptr<Platform::UserDefaults> saved = savedPreferences(dir);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->getInt32("DAILY_SPIN_DAY"), 1);
+
+  const RunResult same = runWith("T1", "until screen 2\nwait 240\n");
+  ASSERT_EQ(same.exitCode, 0) << stderrText();
+  EXPECT_THAT(same.lines, Not(Contains(::testing::HasSubstr("daily gift day"))));
+  EXPECT_THAT(gifts.sentTickets, Contains("T1")) << "the accepted ticket goes back to the server";
+
+  const RunResult next = runWith("T2", "until trace \"daily gift day 1 shown\"\nwait 30\n");
+  ASSERT_EQ(next.exitCode, 0) << stderrText();
+  EXPECT_THAT(next.lines, Contains("daily gift day 1 shown"));
 }

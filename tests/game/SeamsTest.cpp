@@ -67,10 +67,8 @@ TEST_F(SeamsTest, TheStoreStartsWithNoSaleAndNoBundle) {
 }
 
 TEST_F(SeamsTest, ProgressionHasNothingPending) {
-  EXPECT_FALSE(DailySpinFtpConfig::isPending());
   AchievementNotifications::showPending();
-  FreeSuperpowersChecker::check();
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending", "FreeSuperpowersChecker check"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending"));
 }
 
 TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
@@ -88,15 +86,8 @@ TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
   AchievementNotificationFabric::setInstance(&fabric);
   EXPECT_EQ(AchievementNotificationFabric::instance()->createNotification("acRopes200"), nullptr);
   AchievementNotificationFabric::setInstance(nullptr);
-  View* level = View::create();
-  DailySpinFtpController* spin = DailySpinFtpController::create()->initWithParent(level);
-  level->addChildView(spin);
-  level->showChildViewObject(spin);
-  level->processButtonDown(QV_BASE_BUTTON_BACK);
-  EXPECT_EQ(level->getActiveChildView(), nullptr);
   EXPECT_THAT(SeamLog::calls(), ElementsAre("Missions::Manager processEvent 31 50", "Missions::Manager processEvent 7 0.500000",
-                                            "Krel2AchievementsNotificationFabric createNotification acRopes200",
-                                            "DailySpinFtpController open", "DailySpinFtpController back"));
+                                            "Krel2AchievementsNotificationFabric createNotification acRopes200"));
 }
 
 TEST_F(SeamsTest, TheRecordingKeepsOnlyTheLatestCalls) {

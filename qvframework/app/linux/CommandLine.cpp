@@ -8,9 +8,12 @@
 
 #include "platform/Device.h"
 #include "platform/Paths.h"
+#include "platform/PushCampaignClient.h"
 #include "platform/Reachability.h"
 #include "platform/RemoteNotifications.h"
 #include "platform/SocialNetworkClient.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/QvRandom.h"
 
 namespace QvF {
@@ -151,6 +154,8 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.systemVersion = v).empty(); }},
     {"--offline", nullptr, "pretend the network cannot be reached",
      [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
+    {"--gift-tag", "TEXT", "the push service's tag \"gift\" for this device (a free power-up gift: x;AMOUNT;HEADER;BODY)",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.giftTag = v).empty(); }},
     {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
      [](HostOptions& o, const std::string&, std::string&) { return o.blitz = true; }},
     {"--scorer", "signed-out|signed-in", "the game service's player (achievements): signed out (default) or signed in",
@@ -442,6 +447,10 @@ void applyPlatformOptions(const HostOptions& options) {
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
   if (!options.country.empty()) Platform::setCountryCode(options.country);
   if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
+  if (!options.giftTag.empty()) {
+    Platform::PushCampaignClient::instance().setUserTag(QvNative::getDeviceUUID()->toStdString(), "gift",
+                                                        options.giftTag, "string");
+  }
   if (!options.systemVersion.empty()) Platform::setSystemVersion(options.systemVersion);
   Platform::SocialNetworkClient::setAccount(options.socialAccount);
   Platform::setDeviceKind(options.device);

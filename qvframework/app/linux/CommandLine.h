@@ -38,6 +38,7 @@ struct HostOptions {
   std::string language;
   std::string country;
   bool offline = false;
+  std::string giftTag;  // the push service's tag "gift" for this device
   bool blitz = false;
   bool scorerSignedIn = false;  // the game service's player is signed in
   std::string keychainDir;

@@ -112,7 +112,6 @@ struct ViewCase {
 TEST_F(StandInsGLTest, EveryStandInScreenShowsItselfAndItsBackButtonLeavesIt) {
   KREL2_REQUIRE_GL(gl);
   const ViewCase cases[] = {
-      {"DailySpinFtpController", [](View* parent) { return DailySpinFtpController::create()->initWithParent(parent); }},
       {"CloudController", [](View* parent) { return CloudController::create()->initWithParent(parent); }},
       {"BlitzDisableController", [](View* parent) { return BlitzDisableController::create()->initWithParent(parent); }},
       {"VideoPlayerView", [](View* parent) { return VideoPlayerView::create()->initWithVideo(parent, 1001); }},

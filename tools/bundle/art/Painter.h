@@ -96,6 +96,8 @@ void paintTraces(cairo_t* cr, const Quad& quad);
 void paintTutorFinger(cairo_t* cr, const Quad& quad);
 void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
+// The daily gift calendar and its backdrop.
+void paintDailyGift(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
 void paintCharacterIntro(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);

@@ -59,6 +59,8 @@ const Entry kEntries[] = {
     {"tutor", paintTutorFinger},
     {"vignette", paintVignette},
     {"mission_info", paintMissionInfo},
+    {"daily_spin_f2p", paintDailyGift},
+    {"daily_spin_f2p_bgr", paintDailyGift},
     {"popup", paintPopupArt},
     {"button_long", paintPopupArt},
     {"button_short", paintPopupArt},
