@@ -8,7 +8,7 @@
 namespace ResultRibbonCaption {
 
 namespace {
-// The big outlined font, as the coins earned beside it.
+// The outlined font of the coins earned beside it: the ribbon's title reads as large.
 constexpr int32_t kCaptionFont = 110;
 }
 

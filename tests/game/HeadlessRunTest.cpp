@@ -146,6 +146,8 @@ class HeadlessRunTest : public ::testing::Test {
     Platform::removePath(dir.file("keychain"));
     ASSERT_EQ(krel2("--headless --frames 2 --with-prefs " + quoted(prefs)).exitCode, 0) << stderrText();
   }
+  // The map's goldens show the missions board's countdown: a fixed clock keeps it.
+  static constexpr const char* kMapClock = " --now 2026-01-01T12:00:00Z";
   // The script's way from the start-up screen through the menu's Play to the map.
   static constexpr const char* kToTheMap =
       "until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\n";
@@ -263,7 +265,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10680, 102 nodes, 17 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10866, 107 nodes, 19 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -319,7 +321,7 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
     const std::string png = dir.file(c.golden);
-    const RunResult run = krel2("--headless --seed 7 --frames 3 --with-prefs " + quoted(progress) + " --map-sheet --map-scroll " +
+    const RunResult run = krel2(std::string("--headless --seed 7 --frames 3") + kMapClock + " --with-prefs " + quoted(progress) + " --map-sheet --map-scroll " +
                                     std::to_string(c.scroll) + " --screenshot " + quoted(png + "@3"),
                                 "LSAN_OPTIONS=detect_leaks=0 ");
     ASSERT_EQ(run.exitCode, 0) << stderrText();
@@ -559,7 +561,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10680, 102 nodes, 17 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10866, 107 nodes, 19 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -1436,7 +1438,7 @@ TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
   const std::string won = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1");
   const std::string png = dir.file("map_screen.png");
   const RunResult run =
-      krel2("--headless --country GB --seed 3 --with-prefs " + quoted(won) + " --script " +
+      krel2(std::string("--headless --country GB --seed 3") + kMapClock + " --with-prefs " + quoted(won) + " --script " +
                 quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png + "\nwait 2\nquit\n")),
             "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
@@ -1459,7 +1461,7 @@ TEST_F(HeadlessRunTest, ATallWindowShowsTheWholePictureOfTheMapAndALevel) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
     const std::string png = dir.file(c.golden);
-    const RunResult run = krel2("--headless --trace --country GB --seed 3 " + c.arguments + "--with-prefs " + quoted(won) +
+    const RunResult run = krel2(std::string("--headless --trace --country GB --seed 3") + kMapClock + " " + c.arguments + "--with-prefs " + quoted(won) +
                                     " --script " +
                                     quoted(script("resize 400 900\n" + c.script + "screenshot " + png +
                                                   "\nwait 2\nquit\n")),
@@ -1475,7 +1477,7 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
   const std::string due = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1, \"PREFS_LEVEL_STATUS__0_14\": 1");
   const std::string png = dir.file("map_blitz_tutorial.png");
   const RunResult run =
-      krel2("--headless --trace --country GB --seed 3 --blitz --with-prefs " + quoted(due) + " --script " +
+      krel2(std::string("--headless --trace --country GB --seed 3") + kMapClock + " --blitz --with-prefs " + quoted(due) + " --script " +
                 quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png +
                               "\nwait 2\ntap 140 600\nwait 60\ntap 590 912\nwait 60\ntap 50 45\nwait 60\n"
                               "tap 490 912\nuntil screen 10\nwait 2\nquit\n")),

@@ -91,7 +91,7 @@ TEST_F(HostileRunTest, EveryHostileCommandLineEndsWithItsMessageAndExitCode) {
       {levelrun, level + "--with-prefs @DIR@/nested.json", 2, "levelrun: --with-prefs: @DIR@/nested.json is not JSON"},
       // Levels the packs do not hold.
       {krel2, "--headless --frames 5 --play 1-25", 2, "krel2: --play 1-25: the packs hold no such level"},
-      {krel2, "--headless --frames 5 --play 6-1", 2, "krel2: --play 6-1: the packs hold no such level"},
+      {krel2, "--headless --frames 5 --play 7-1", 2, "krel2: --play 7-1: the packs hold no such level"},
       {krel2, "--headless --frames 5 --play 7-1", 2, "krel2: --play 7-1: the packs hold no such level"},
       // A bundle that is none.
       {krel2, "--headless --frames 5 --bundle-dir @DIR@/missing", 2, "krel2: --bundle-dir @DIR@/missing: no such folder"},

@@ -44,7 +44,7 @@ class ResultScreenTest : public PlayScreensTest {
  protected:
   void SetUp() override {
     PlayScreensTest::SetUp();
-    resources->load({IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND, IMAGE_MAP_COMMON, FONT_BIG, IMAGE_CHOMPEL_HATS,
+    resources->load({IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND, IMAGE_MAP_COMMON, FONT_BIG, FONT_SMALL, IMAGE_CHOMPEL_HATS,
                      IMAGE_CHOMPEL_RESULT, ELEMENT_RESULT_SCREEN_FTP_2, ELEMENT_BUTTON_ROUND, ELEMENT_POPUP,
                      ELEMENT_TUTOR, ELEMENT_CHOMPEL_RESULT, ELEMENT_BTN_HINT_FTP, ELEMENT_RESULT_CONFETTI});
     ProgressPrefs::forgetReadCache();
@@ -193,7 +193,7 @@ TEST_F(ResultScreenTest, TheRibbonCarriesItsCaptionFittedInEveryLanguage) {
   const Case cases[] = {{0, false, 35}, {0, true, 35}, {1, false, 35}, {1, true, 36}, {2, true, 36}};
   for (const char* language : {"en", "de", "he", "ru"}) {
     resources->speak(language);
-    resources->load({FONT_BIG});
+    resources->load({FONT_BIG, FONT_SMALL});
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(language) + " mode " + std::to_string(c.mode));
       ResultScreenFtp* screen = show(c.mode, 3, c.completed);
@@ -228,7 +228,7 @@ TEST_F(ResultScreenTest, TheHintOffersWordsStayInsideItsBubble) {
   ASSERT_GT(bubble, 0);
   for (const char* language : {"en", "de", "fr", "ru"}) {
     resources->speak(language);
-    resources->load({FONT_BIG});
+    resources->load({FONT_BIG, FONT_SMALL});
     for (const int32_t mode : {0, 1}) {
       SCOPED_TRACE(std::string(language) + " mode " + std::to_string(mode));
       ResultScreenFtp* screen = show(mode, 1, false);
