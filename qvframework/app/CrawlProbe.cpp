@@ -227,7 +227,7 @@ std::string CrawlControl::label() const {
 
 namespace {
 
-// The topmost control that takes a press and is wanted, after a walk of what is shown now (none
+// The topmost control on the screen that takes a press and is wanted, after a walk of what is shown now (none
 // during a screen transition); modalPopup: among the topmost modal popup's own controls only.
 template <typename Wanted>
 std::optional<CrawlControl> topmostTaking(bool modalPopup, Wanted wanted) {
@@ -235,9 +235,15 @@ std::optional<CrawlControl> topmostTaking(bool modalPopup, Wanted wanted) {
   walk.view(View::rootView());
   if (walk.busy) return std::nullopt;
   const std::vector<CrawlControl>& controls = modalPopup ? walk.modalPopupControls : walk.controls;
+  // A finger reaches a control only where it shows: its centre on the screen.
+  const Vector frame = ScreenSizeMgr::instance().designSize;
+  const auto onScreen = [&frame](const CrawlControl& control) {
+    const float x = control.rect.x + control.rect.width / 2, y = control.rect.y + control.rect.height / 2;
+    return x >= 0 && y >= 0 && x <= frame.x && y <= frame.y;
+  };
   // The topmost: drawn last.
   for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
-    if (control->state == "up" && wanted(*control)) return *control;
+    if (control->state == "up" && onScreen(*control) && wanted(*control)) return *control;
   }
   return std::nullopt;
 }

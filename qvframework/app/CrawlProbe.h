@@ -32,7 +32,8 @@ class CrawlProbe {
   void observeFrame(double frameSeconds);
   // The text of a dump (format in CrawlProbe.cpp); what was gathered starts anew.
   std::string describe();
-  // The topmost control of that label that takes a press now (none during a screen transition).
+  // The topmost control of that label that takes a press now, its centre on the screen (none
+  // during a screen transition).
   std::optional<CrawlControl> findControl(const std::string& label) const;
   // The close button (id 0) of the topmost modal popup, when it takes a press now.
   std::optional<CrawlControl> findPopupClose() const;

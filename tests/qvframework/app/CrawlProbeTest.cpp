@@ -80,6 +80,16 @@ TEST_F(CrawlProbeTest, APopupsCloseButtonIsItsOwnIdZeroControl) {
   EXPECT_FALSE(probe.findPopupClose()) << "a plain popup is not in the way";
 }
 
+// A control scrolled out of the screen is drawn, but no finger can reach it.
+TEST_F(CrawlProbeTest, OnlyAControlOnTheScreenCanBeFound) {
+  Button* node = placedButton(root, 300, 400, 0, "node");
+  EXPECT_TRUE(probe.findControl("Button#0 'node'"));
+  for (const float x : {-300.0f, 700.0f}) {
+    node->drawX = x;
+    EXPECT_FALSE(probe.findControl("Button#0 'node'")) << x;
+  }
+}
+
 // What a touch cannot reach is no control: hidden, or under an element that takes no touches.
 TEST_F(CrawlProbeTest, HiddenAndUntouchableControlsAreLeftOut) {
   BaseElement* holder = BaseElement::create();
