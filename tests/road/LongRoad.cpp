@@ -29,17 +29,15 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
     std::string head, id, sideWord;
     Node node;
     if (!(words >> head >> id >> node.type >> sideWord >> node.side) || head != "node" || sideWord != "side") continue;
+    // A level's line goes on "index I number N ..."; every line may end "children A B".
+    std::string indexWord, numberWord;
+    int index = 0, number = 0;
+    if (node.type == "level" && words >> indexWord >> index >> numberWord >> number && numberWord == "number") {
+      levels.push_back({id, number, node.side});
+    }
     for (std::string word; words >> word;) {
       if (word != "children") continue;
       for (std::string child; words >> child;) node.children.push_back(child);
-    }
-    std::istringstream levelWords(line);
-    std::string indexWord, numberWord;
-    MapLevel level;
-    int index = 0;
-    if (node.type == "level" && levelWords >> head >> level.id >> head >> sideWord >> level.side >> indexWord >> index >>
-                                    numberWord >> level.number && numberWord == "number") {
-      levels.push_back(level);
     }
     nodes[id] = node;
   }

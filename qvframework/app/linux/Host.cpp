@@ -36,6 +36,14 @@ TouchIds::Key fingerKey(SDL_TouchID device, SDL_FingerID finger) {
   return (static_cast<TouchIds::Key>(device) << 32) ^ static_cast<TouchIds::Key>(finger);
 }
 
+// The centre of a control the crawl's probe found, for a script's tap.
+bool centreOf(const std::optional<CrawlControl>& control, float& x, float& y) {
+  if (!control) return false;
+  x = control->rect.x + control->rect.width / 2;
+  y = control->rect.y + control->rect.height / 2;
+  return true;
+}
+
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -431,17 +439,6 @@ void Host::scriptCrawlDump(const std::string& path) {
     shotErrors_.push_back("crawl dump " + path + " could not be written");
   }
 }
-
-namespace {
-
-bool centreOf(const std::optional<CrawlControl>& control, float& x, float& y) {
-  if (!control) return false;
-  x = control->rect.x + control->rect.width / 2;
-  y = control->rect.y + control->rect.height / 2;
-  return true;
-}
-
-}  // namespace
 
 bool Host::scriptControlCentre(const std::string& label, float& x, float& y) {
   return centreOf(crawl_.findControl(label), x, y);
