@@ -193,7 +193,7 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     trace.insert(trace.end(), run.lines.begin(), run.lines.end());
     if (!run.killed) {
       ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from " << road[station].id
-                                 << "): " << run.errors;
+                                 << "): " << run.errors << "the trace's last lines:\n" << lastLines(run, 40);
       station = last + 1;
       // Each gate opens by its time in the launch after the one that reached it; the last one
       // as the next launch comes to the map.

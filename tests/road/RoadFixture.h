@@ -36,6 +36,17 @@ struct RoadRun {
   std::string errors;  // standard error
 };
 
+// The end of a run's trace without the host's frame ticks, to say where a road stopped.
+inline std::string lastLines(const RoadRun& run, std::size_t count) {
+  std::vector<const std::string*> kept;
+  for (auto line = run.lines.rbegin(); line != run.lines.rend() && kept.size() < count; ++line) {
+    if (line->rfind("update ", 0) != 0 && *line != "draw") kept.push_back(&*line);
+  }
+  std::string text;
+  for (auto line = kept.rbegin(); line != kept.rend(); ++line) text += **line + "\n";
+  return text;
+}
+
 inline std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;
   std::istringstream in(Platform::readFile(path).value_or(""));
