@@ -32,6 +32,7 @@
 //                                  a touchable control on top, in design units as drawn
 //   image RESOURCE FRAME           an image resource drawn since the last dump, first at FRAME
 //   overflow FRAME W BOX "TEXT"    a text wider than its wrap box since the last dump
+//   overlap FRAME "TEXT" "TEXT"    two texts drawn over each other since the last dump
 //   slowest-frame MS               the longest frame (processor time) since the last dump
 namespace {
 
@@ -78,6 +79,24 @@ ElementRect drawnRect(const BaseElement* element) {
     high[0] = std::max(high[0], px), high[1] = std::max(high[1], py);
   }
   return {low[0], low[1], high[0] - low[0], high[1] - low[1]};
+}
+
+// Where a text's letters are, in design units: its widest line placed in its box as aligned.
+ElementRect inkRect(const Text* text) {
+  const float inked = std::min(text->getTextWidth(), text->width);
+  const float left = text->alignment == Text::kLeft ? 0 : text->alignment == Text::kCenter ? (text->width - inked) / 2 : text->width - inked;
+  ElementRect rect = drawnRect(text);
+  const float scale = text->width > 0 ? rect.width / text->width : 1;
+  return {rect.x + left * scale, rect.y, inked * scale, rect.height};
+}
+
+// Two texts drawn over each other so that a person cannot read them: they share a good part of a
+// line's height and more than a few units across. Copies of one string (a shadow, an outline)
+// are meant.
+bool textsCollide(const ElementRect& a, const ElementRect& b) {
+  const float across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const float down = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return across > 4 && down > 0.3f * std::min(a.height, b.height);
 }
 
 // Visible elements under the element that draw something of their own: not bare holders,
@@ -143,6 +162,7 @@ class Walk {
       // Nothing drawn before a modal popup takes a touch any more.
       if (popup->modal) {
         controls.clear();
+        texts_.clear();
         descend(element);
         modalPopupControls = controls;
         return;
@@ -152,7 +172,7 @@ class Walk {
   }
 
   std::vector<int32_t> views;
-  std::vector<std::string> popups, overflows;
+  std::vector<std::string> popups, overflows, overlaps;
   std::vector<CrawlControl> controls;
   // The controls of the topmost modal popup, its own and its children's.
   std::vector<CrawlControl> modalPopupControls;
@@ -165,7 +185,10 @@ class Walk {
     if (const auto* image = dynamic_cast<const Image*>(element)) {
       images.push_back(imageResourceId(image->getImageId()));
     }
-    if (const auto* text = dynamic_cast<const Text*>(element)) overflow(text);
+    if (const auto* text = dynamic_cast<const Text*>(element)) {
+      overflow(text);
+      overlap(text);
+    }
     if (forControls_ && element->hasTouchMode(BaseElement::kTouchable)) control(element);
     if (!element->hasTouchMode(BaseElement::kTouchable)) untouchable_++;
     children(element);
@@ -201,8 +224,21 @@ class Walk {
     overflows.push_back(line + quoted(text->string->toStdString()));
   }
 
+  void overlap(const Text* text) {
+    if (!text->string || text->string->toStdString().find_first_not_of(" *\n") == std::string::npos) return;
+    const std::string words = text->string->toStdString();
+    const ElementRect rect = inkRect(text);
+    for (const auto& [otherWords, otherRect] : texts_) {
+      if (otherWords == words || !textsCollide(rect, otherRect)) continue;
+      overlaps.push_back(std::min(quoted(words), quoted(otherWords)) + " " + std::max(quoted(words), quoted(otherWords)));
+    }
+    texts_.emplace_back(words, rect);
+  }
+
   bool forControls_;
   int untouchable_ = 0;
+  // The texts drawn so far above the topmost modal popup's back.
+  std::vector<std::pair<std::string, ElementRect>> texts_;
   std::vector<const View*> drawing_;
 };
 
@@ -216,6 +252,7 @@ void CrawlProbe::observeFrame(double frameSeconds) {
   walk.view(View::rootView());
   for (int32_t image : walk.images) images_.emplace(image, frames_);
   for (const std::string& line : walk.overflows) overflows_.emplace(line, frames_);
+  for (const std::string& line : walk.overlaps) overlaps_.emplace(line, frames_);
 }
 
 std::string CrawlControl::label() const {
@@ -285,8 +322,10 @@ std::string CrawlProbe::describe() {
   char slowest[48];
   std::snprintf(slowest, sizeof slowest, "slowest-frame %.0f\n", slowestFrame_ * 1000);
   out << slowest;
+  for (const auto& [line, frame] : overlaps_) out << "overlap " << frame << " " << line << "\n";
   images_.clear();
   overflows_.clear();
+  overlaps_.clear();
   slowestFrame_ = 0;
   return out.str();
 }

@@ -21,8 +21,8 @@ struct CrawlControl {
 // A test tool: what a crawler needs to know of the shown element tree. It describes the
 // touchable controls on top (those under a modal popup are left out, as a touch cannot reach
 // them) with the rectangles they were drawn in, and, while watching, gathers after every frame
-// the image resources drawn and the texts that overflow their boxes, so that a screen seen only
-// for a moment (a transition) is not missed.
+// the image resources drawn, the texts that overflow their boxes and those drawn over each
+// other, so that a screen seen only for a moment (a transition) is not missed.
 class CrawlProbe {
  public:
   // Starts gathering (nothing is walked per frame before).
@@ -46,4 +46,6 @@ class CrawlProbe {
   std::map<int32_t, int64_t> images_;
   // An overflowing text's line in the dump, to the first frame it was seen.
   std::map<std::string, int64_t> overflows_;
+  // Two texts drawn over each other, to the first frame seen.
+  std::map<std::string, int64_t> overlaps_;
 };

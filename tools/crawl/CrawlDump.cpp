@@ -65,6 +65,13 @@ bool parseLine(const std::string& word, std::istringstream& in, Dump& dump) {
     dump.overflows.push_back(texts[0]);
     return true;
   }
+  if (word == "overlap") {
+    int64_t frame = 0;
+    std::vector<std::string> texts;
+    if (!(in >> frame) || !quotedTexts(in, texts) || texts.size() != 2) return false;
+    dump.overlaps.push_back("\"" + texts[0] + "\" over \"" + texts[1] + "\"");
+    return true;
+  }
   if (word == "slowest-frame") return static_cast<bool>(in >> dump.slowestFrameMs);
   return false;
 }

@@ -36,6 +36,7 @@ struct Dump {
   std::vector<Control> controls;
   std::map<int32_t, int64_t> images;  // resource id to the first frame drawn
   std::vector<std::string> overflows;
+  std::vector<std::string> overlaps;  // two texts drawn over each other, quoted
   double slowestFrameMs = 0;
 
   // Where the player is: the screen, the chain of views and the popups shown.

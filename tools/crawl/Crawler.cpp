@@ -58,7 +58,8 @@ std::string Crawler::pathText(const std::vector<Step>& path) const {
   return text;
 }
 
-// What a run drew that no screen may show: placeholder panels and texts out of their boxes.
+// What a run drew that no screen may show: placeholder panels, texts out of their boxes or over
+// each other.
 // Judged over the whole crawl: the same panel met from every state is one finding.
 void Crawler::seenDrawing(const StartState& state, const Node& node, const RunResult& run, const std::string& how) {
   for (const Dump* dump : {&run.before, &run.after}) {
@@ -70,6 +71,9 @@ void Crawler::seenDrawing(const StartState& state, const Node& node, const RunRe
     }
     for (const std::string& text : dump->overflows) {
       add({"overflow", "*", "-", "\"" + text + "\"", "in state " + state.name + " on the way " + pathText(node.path) + how});
+    }
+    for (const std::string& texts : dump->overlaps) {
+      add({"overlap", "*", "-", texts, "in state " + state.name + " on the way " + pathText(node.path) + how});
     }
   }
 }

@@ -10,7 +10,7 @@ namespace Crawl {
 // A fault the crawl saw. Its key (kind, start state, place, control) stays the same from run
 // to run and is what the list of known findings holds; the detail says how it was reached.
 struct Finding {
-  std::string kind;   // crash, silent, invisible, blank, no-way-out, placeholder, overflow, slow
+  std::string kind;   // crash, silent, invisible, blank, no-way-out, placeholder, overflow, overlap, slow
   std::string state;  // the start state, "*" for what is judged over the whole crawl
   std::string where;  // the place (screen, views, popups)
   std::string what;   // the control pressed, the popup or the resource

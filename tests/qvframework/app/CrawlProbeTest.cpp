@@ -9,6 +9,7 @@
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "tests/qvframework/app/TestApplication.h"
+#include "tests/qvframework/text/TextTestSupport.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -24,6 +25,18 @@ Button* placedButton(BaseElement* parent, float x, float y, int32_t id, const ch
   button->setName(QvString::createWithStdString(name));
   parent->addChild(button);
   return button;
+}
+
+// A text in the fixed-width font as a draw left it at (x, y), in a box of boxWidth.
+Text* placedText(BaseElement* parent, Font* font, const char32_t* string, float x, float y, float boxWidth = -1,
+                 int32_t alignment = Text::kLeft) {
+  Text* text = Text::create()->initWithFont(font);
+  text->setAlign(alignment);
+  text->setStringWithWidth(qs(string), boxWidth);
+  text->drawX = x, text->drawY = y;
+  text->worldMatrix = Matrix3x3{};
+  parent->addChild(text);
+  return text;
 }
 
 class CrawlProbeTest : public ApplicationTest {
@@ -105,6 +118,42 @@ TEST_F(CrawlProbeTest, HiddenAndUntouchableControlsAreLeftOut) {
   holder->setTouchMode(BaseElement::kTouchable, true);
   button->setState(Button::kBusy);
   EXPECT_THAT(probe.describe(), HasSubstr("busy Button 1 \"inner\""));
+}
+
+// Texts a person cannot read because another is drawn over them are gathered while watching,
+// judged where the letters are, not the boxes; a shadow (the same words) and a popup's text over
+// the screen it covers are meant.
+TEST_F(CrawlProbeTest, TextsDrawnOverEachOtherAreGathered) {
+  Font* font = createFixedWidthFont();
+  const auto overlaps = [this] {
+    probe.observeFrame(0);
+    const std::string dump = probe.describe();
+    std::string lines;
+    for (std::size_t at = dump.find("overlap "); at != std::string::npos; at = dump.find("overlap ", at + 1)) {
+      lines += dump.substr(at, dump.find('\n', at) - at) + ";";
+    }
+    return lines;
+  };
+  probe.watch();
+  placedText(root, font, U"coins", 100, 100);
+  Text* level = placedText(root, font, U"level", 300, 100);
+  EXPECT_EQ(overlaps(), "");
+  level->drawX = 130;  // over the last three letters
+  EXPECT_EQ(overlaps(), "overlap 2 \"coins\" \"level\";");
+  level->drawY = 116;  // touching only the letters' feet
+  EXPECT_EQ(overlaps(), "");
+  level->drawX = 300;
+  level->drawY = 100;
+  // Centred in a wide box, the letters stay clear of the text beside the box.
+  placedText(root, font, U"ok", 0, 200, 300, Text::kCenter);
+  placedText(root, font, U"next", 20, 200);
+  EXPECT_EQ(overlaps(), "");
+  placedText(root, font, U"coins", 102, 102);
+  EXPECT_EQ(overlaps(), "") << "a shadow";
+  Popup* popup = Popup::create()->initWithSize({300, 200});
+  root->addChild(popup);
+  placedText(popup->getContent(), font, U"title", 100, 100);
+  EXPECT_EQ(overlaps(), "") << "the popup covers the screen's texts";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ const char* kMapDump =
     "control 300 900 40 40 busy Button 0 \"\" \"\"\n"
     "image 246 12\n"
     "overflow 3 410 300 \"Sehr lange Wörter\"\n"
+    "overlap 4 \"+20\" \"Level complete\"\n"
     "slowest-frame 25\n";
 
 TEST(CrawlDumpTest, ADumpNamesThePlaceItsControlsAndWhatWasDrawn) {
@@ -46,6 +47,7 @@ TEST(CrawlDumpTest, ADumpNamesThePlaceItsControlsAndWhatWasDrawn) {
   EXPECT_EQ(reachable[1].state, "busy");
   EXPECT_EQ(dump.images.at(246), 12);
   EXPECT_EQ(dump.overflows, std::vector<std::string>{"Sehr lange Wörter"});
+  EXPECT_EQ(dump.overlaps, std::vector<std::string>{"\"+20\" over \"Level complete\""});
   EXPECT_DOUBLE_EQ(dump.slowestFrameMs, 25);
 }
 
@@ -78,6 +80,7 @@ TEST(CrawlDumpTest, TextThatIsNoDumpIsRefusedNamingItsLine) {
       {"frame 640 960\npopup Half sideways 1\n", "line 2"},
       {"frame 640 960\ncontrol 1 2 3 4 up Button 0 \"unclosed\n", "line 2"},
       {"frame 640 960\ncontrol 1 2 3 4 up Button 0 \"one text\"\n", "line 2"},
+      {"frame 640 960\noverlap 3 \"one text\"\n", "line 2"},
       {"frame 640 960\nsmell roses\n", "line 2"},
   };
   for (const auto& c : cases) {
