@@ -86,6 +86,9 @@ void Manager::announceCompleted(const MissionInstance& mission) {
   notice->setAnchors(BaseElement::HCENTER | BaseElement::BOTTOM, BaseElement::HCENTER | BaseElement::BOTTOM);
   notice->setSize(content->width, content->height);
   content->setName(QvString::createWithUtf32(kNoticeName, -1));
+  // Placed within the holder: without a parent anchor its slide would run from the screen's
+  // top-left corner instead.
+  content->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
   notice->addChild(content);
   notificationQueue.push_back(qvRetain(notice));
   if (!showingNotification) showingNotification = showNextNotification();

@@ -138,13 +138,15 @@ TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {
             "grp.com.qvstudio.krel2.acBaloons100 100\n");
 }
 
-// The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1; the result's map
-// button leads to the map, which pays its reward with a gift popup, then shows the missions list.
-// The mission is saved closed with the coins it paid.
+// The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1, its notice rising
+// centred from the bottom edge over the level; the result's map button leads to the map, which
+// pays its reward with a gift popup, then shows the missions list. The mission is saved closed
+// with the coins it paid.
 TEST_F(RoadTest, AWinCompletesAMissionWhoseRewardTheMapPays) {
   const RoadRun road = walk("mission-reward.txt", {"--with-prefs", kRoadDir + "/mission-reward-prefs.json", "--play", "1-1"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("mission-reward-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(matchesGoldenPng(shot("road_mission_notice.png"), KREL2_ROAD_GOLDEN_DIR, "road_mission_notice.png"));
   const Platform::UserDefaults state = saved();
   const std::string mission = state.getString("MISSION_1002").value_or("");
   EXPECT_NE(mission.find("\"cancelled\":1"), std::string::npos) << mission;
