@@ -237,7 +237,7 @@ void MapSelectController::onActivated() {
   // (The older analytics table's final-screen event logs nothing in this product.)
   if (ProgressPrefs::isGameFinished()) playOutro();
   if (paramIsTrue(screenParams, "isVideoWatched")) receiveCartoonRewards();
-  if (paramIsTrue(screenParams, "openMissions")) MissionsPopup::create()->showInCurrentView();
+  if (paramIsTrue(screenParams, "openMissions")) showMissionsList();
 }
 
 void MapSelectController::receiveCartoonRewards() {
@@ -559,7 +559,7 @@ void MapSelectController::openCartoon(CartoonNode* node, QvDictionary* params) {
 void MapSelectController::onSoloObjectPressed(SoloObject* object, int32_t kind) {
   if (!canInteract()) return;
   if (kind == 2) {
-    MissionsPopup::create()->showInCurrentView();
+    showMissionsList();
   } else if (kind == 0) {
     onAdSpotPressed();
   } else if (kind == 1 && object) {

@@ -204,6 +204,8 @@ class MapSelectController : public Krel2View,
   void afterUnlocks();
   // A mission reward closed: the next one, else the missions list.
   void afterMissionReward();
+  // The missions list, when a mission is open; its closing marks the collected ones seen.
+  void showMissionsList();
 
   MapElement* mapElement = nullptr;  // a child
   MapChompelController* chompelController = nullptr;  // owned

@@ -1,9 +1,9 @@
 // The mission rewards the map pays when it is built: one gift popup a completed mission, in the
-// order the missions started, then the missions list.
+// order the missions started, then the missions list; the list on its own from the map's board.
 #include "game/menus/MapSelectController.h"
 #include "game/progress/Missions.h"
-#include "game/progress/ProgressSeams.h"
 #include "game/menus/popups/GiftPopups.h"
+#include "game/menus/popups/MissionsPopup.h"
 #include "qvframework/core/QvString.h"
 
 bool MapSelectController::showNextMissionReward() {
@@ -25,10 +25,12 @@ bool MapSelectController::showNextMissionReward() {
 
 void MapSelectController::afterMissionReward() {
   missionGiftPopup = nullptr;
-  if (showNextMissionReward()) return;
+  if (!showNextMissionReward()) showMissionsList();
+}
+
+void MapSelectController::showMissionsList() {
   MissionsPopup* list = MissionsPopup::create();
   if (!list) return;
-  list->setName(U"MissionPopup"_qs);
   list->delegate = this;
   list->showInCurrentView();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/media/SeamLog.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/visual/BaseElement.h"
@@ -86,6 +87,9 @@ void Manager::announceCompleted(const MissionInstance& mission) {
   notice->setAnchors(BaseElement::HCENTER | BaseElement::BOTTOM, BaseElement::HCENTER | BaseElement::BOTTOM);
   notice->setSize(content->width, content->height);
   content->setName(QvString::createWithUtf32(kNoticeName, -1));
+  // Placed within the holder: without a parent anchor its slide would run from the screen's
+  // top-left corner instead.
+  content->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
   notice->addChild(content);
   notificationQueue.push_back(qvRetain(notice));
   if (!showingNotification) showingNotification = showNextNotification();
@@ -175,9 +179,12 @@ Rewards::Result Manager::collectReward(MissionInstance& mission) {
   if (!mission.isCompleted() || mission.cancelled) return Rewards::Result{};
   const MissionDefinition& definition = mission.getDefinition();
   const Rewards::Result reward = Rewards::pickRandom(Config::instance().rewardTable(definition.rewardTable));
-  Rewards::apply(reward, "mission");
+  // Closed before the reward is granted and committed with it: whatever saves on the way (the
+  // coins' listeners) already holds the closing, so a kill leaves both or neither.
   mission.cancelled = true;
   mission.save();
+  Rewards::apply(reward, "mission");
+  if (Preferences::sharedInstance) Preferences::sharedInstance->save();
   RoadTrace::line("mission " + std::to_string(definition.id) + " collected " + Rewards::typeKey(reward.type) + " " +
                   std::to_string(reward.amount));
   return reward;

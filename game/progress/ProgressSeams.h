@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "game/media/SeamPopup.h"
-#include "game/media/SeamView.h"
 
 class BaseElement;
 
-// Stand-ins for the progression screens: no achievement waits to be announced, none is kept
-// locally and the missions list is empty.
+// Stand-ins for the progression screens: no achievement waits to be announced and none is kept
+// locally.
 
 class Achievement;
 
@@ -33,10 +31,4 @@ class AchievementNotificationFabric {
 class Krel2AchievementsNotificationFabric : public AchievementNotificationFabric {
  public:
   BaseElement* createNotification(const std::string& achievement) override;
-};
-
-// The missions list popup.
-class MissionsPopup : public NamedSeamPopup<MissionsPopup> {
- public:
-  static constexpr const char* kName = "MissionsPopup";
 };

@@ -138,16 +138,72 @@ TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {
             "grp.com.qvstudio.krel2.acBaloons100 100\n");
 }
 
-// The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1; the result's map
-// button leads to the map, which pays its reward with a gift popup, then shows the missions list.
-// The mission is saved closed with the coins it paid.
+// The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1, its notice rising
+// centred from the bottom edge over the level; the result's map button leads to the map, which
+// pays its reward with a gift popup, then shows the missions list. The mission is saved closed
+// with the coins it paid.
 TEST_F(RoadTest, AWinCompletesAMissionWhoseRewardTheMapPays) {
   const RoadRun road = walk("mission-reward.txt", {"--with-prefs", kRoadDir + "/mission-reward-prefs.json", "--play", "1-1"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("mission-reward-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(matchesGoldenPng(shot("road_mission_notice.png"), KREL2_ROAD_GOLDEN_DIR, "road_mission_notice.png"));
   const Platform::UserDefaults state = saved();
   const std::string mission = state.getString("MISSION_1002").value_or("");
   EXPECT_NE(mission.find("\"cancelled\":1"), std::string::npos) << mission;
+}
+
+// The map pays the bundle's completed "win 10 levels" mission on arrival, killed before one save
+// after another: after every kill the reward and the mission's closing are saved both or neither,
+// and the next launch pays it only when it was not; the reward is never paid twice.
+TEST_F(RoadTest, AKillWhileTheMapPaysAMissionNeverPaysItTwice) {
+  struct Paid {
+    bool closed = false;
+    int32_t coins = 0, hints = 0;
+    int rewards() const { return (coins > 0) + (hints > 0); }
+  };
+  const auto read = [this] {
+    const Platform::UserDefaults state = saved();
+    return Paid{state.getString("MISSION_1002").value_or("").find("\"cancelled\":1") != std::string::npos,
+                state.getInt32("com.qvstudio.krel2.coins"), state.getInt32("com.qvstudio.krel2.hints")};
+  };
+  // The store to start from: the prefs laid down by a launch that stops on the menu.
+  const std::string menu = dir.file("menu.txt");
+  Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
+  const std::string toMap = dir.file("map.txt");
+  Platform::writeFileAtomically(toMap,
+                                "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
+  ASSERT_EQ(krel2({"--with-prefs", kRoadDir + "/mission-collect-prefs.json", "--script", menu}).exitCode, 0);
+  ASSERT_FALSE(read().closed);
+  ASSERT_EQ(read().rewards(), 0);
+  std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
+  bool finished = false;
+  for (int rename = 1; rename <= 40 && !finished; ++rename) {
+    SCOPED_TRACE("killed before save " + std::to_string(rename));
+    std::filesystem::remove_all(dir.file("data"));
+    std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
+    const RoadRun killed = walk("mission-collect.txt");
+    unsetenv("LD_PRELOAD");
+    unsetenv("KREL2_KILL_AT_RENAME");
+    finished = killed.exitCode == 0;
+    const Paid afterKill = read();
+    EXPECT_EQ(afterKill.closed, afterKill.rewards() == 1) << "coins " << afterKill.coins << " hints " << afterKill.hints;
+    if (finished) break;
+    // The next launch pays what is still owed, once.
+    const RoadRun next = krel2({"--script", toMap});
+    ASSERT_EQ(next.exitCode, 0) << next.errors;
+    const Paid settled = read();
+    EXPECT_TRUE(settled.closed);
+    EXPECT_EQ(settled.rewards(), 1);
+    if (afterKill.closed) EXPECT_EQ(settled.coins, afterKill.coins);
+    if (afterKill.closed) EXPECT_EQ(settled.hints, afterKill.hints);
+  }
+  EXPECT_TRUE(finished) << "more saves than the loop reaches";
+  const Paid done = read();
+  EXPECT_TRUE(done.closed);
+  EXPECT_EQ(done.rewards(), 1);
+  EXPECT_TRUE((done.coins >= 150 && done.coins <= 250) || done.hints == 1) << done.coins << " " << done.hints;
 }
 
 // Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on

@@ -760,7 +760,8 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
 
 // Completed missions pay their rewards on the map's first frame, one gift popup at a time in the
 // order the missions started (not the list's order); closing the last gift opens the missions
-// list, and closing that marks the paid missions as seen, so they leave the list.
+// list (a mission is still open), and closing that marks the paid missions as seen, so they
+// leave the list.
 TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissionsList) {
   installMap(kRoad);
   launch();
@@ -771,7 +772,7 @@ TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissions
     int32_t id;
     int64_t start;
     const char* state;
-  } list[] = {{3, 300, R"({"completed":1})"}, {1, 100, R"({"completed":1})"}, {2, 100, R"({"completed":1})"}};
+  } list[] = {{3, 300, R"({})"}, {1, 100, R"({"completed":1})"}, {2, 100, R"({"completed":1})"}};
   for (const auto& m : list) {
     prefs()->setString(QvString::createWithUtf8(m.state, -1),
                        QvString::createWithStdString(Missions::MissionInstance::stateKey(m.id)), false);
@@ -779,7 +780,7 @@ TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissions
   }
   frames(kSwitchFrames);
   root()->showScreen(kMapScreen, nullptr);
-  for (int shown = 0; shown < 4; ++shown) {
+  for (int shown = 0; shown < 3; ++shown) {
     frames(kSwitchFrames);
     Popup* popup = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionGiftPopup"_qs));
     if (!popup) break;
@@ -790,16 +791,18 @@ TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissions
   for (const std::string& line : trace) {
     if (line.find(" collected ") != std::string::npos) collected.push_back(line.substr(0, line.find(" collected ")));
   }
-  EXPECT_THAT(collected, ElementsAre("mission 1", "mission 2", "mission 3"));
+  EXPECT_THAT(collected, ElementsAre("mission 1", "mission 2"));
   auto* list2 = dynamic_cast<Popup*>(map()->getChildWithName(U"MissionPopup"_qs));
   ASSERT_NE(list2, nullptr) << "the missions list follows the last gift";
   list2->hide();
   frames(kSwitchFrames);
-  EXPECT_TRUE(Missions::Manager::instance().missions.empty()) << "the reviewed rewarded missions leave the list";
+  ASSERT_EQ(Missions::Manager::instance().missions.size(), 1u) << "the reviewed rewarded missions leave the list";
+  EXPECT_EQ(Missions::Manager::instance().missions[0]->getDefinition().id, 3);
 }
 
-// The missions board opens the missions list; the application spot asks its object for the
-// promotion popup, which no banner configuration offers here; both wait while the hub is open.
+// The missions board opens the missions list while a mission is open; the application spot asks
+// its object for the promotion popup, which no banner configuration offers here; both wait while
+// the hub is open.
 TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
@@ -815,9 +818,12 @@ TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
     int32_t kind;
     std::vector<std::string> popups;
     std::vector<std::string> seams;
-  } cases[] = {{1, 2, {"popup shown MissionsPopup"}, {}},
+  } cases[] = {{1, 2, {}, {}},
+               {1, 2, {"popup shown MissionPopup"}, {}},
                {0, 1, {}, {"SoloAppObject createMoreGamesPopup"}}};
   for (const auto& c : cases) {
+    // No mission: the board opens nothing; one open mission: the list.
+    if (&c == &cases[1]) addActiveMission(missionDefinition(7, Missions::nowSeconds() - 10, Missions::nowSeconds() + 1000));
     SCOPED_TRACE(c.kind);
     trace.clear();
     SeamLog::clear();
@@ -828,7 +834,7 @@ TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
       if (call.rfind("SoloAppObject", 0) == 0) seams.push_back(call);
     }
     EXPECT_EQ(seams, c.seams);
-    if (auto* shown = dynamic_cast<Popup*>(screen->getChildWithName(U"MissionsPopup"_qs))) screen->removeChild(shown);
+    if (auto* shown = dynamic_cast<Popup*>(screen->getChildWithName(U"MissionPopup"_qs))) screen->removeChild(shown);
   }
   screen->onLevelChoose(level(0));
   ASSERT_TRUE(hubOpen());

@@ -73,7 +73,6 @@ struct PopupCase {
 TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
   KREL2_REQUIRE_GL(gl);
   const PopupCase cases[] = {
-      {"MissionsPopup", [] { return MissionsPopup::create(); }},
       {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
       {"BlitzInvitationPopup", [] { return BlitzInvitationPopup::create(); }},
       {"PromoConfirmPopup", [] { return PromoConfirmPopup::create(); }},

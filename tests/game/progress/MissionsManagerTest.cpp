@@ -168,3 +168,29 @@ TEST_F(MissionsManagerTest, TwoCompletionsShowTwoNoticesOneAfterTheOther) {
   EXPECT_EQ(first->parent, nullptr);
   EXPECT_TRUE(manager().notificationQueue.empty());
 }
+
+// The notice rises from below the view's bottom edge to rest on it, centred, over whatever the
+// view shows; it never starts at the view's top-left corner.
+TEST_F(MissionsManagerTest, TheNoticeSlidesUpCentredFromTheBottomEdge) {
+  QvRef<BaseElement> view(qvRetain(BaseElement::create()));
+  view->setSize(640, 960);
+  manager().noticeView = [&view] { return view.get(); };
+  manager().makeNotice = [](const std::string&) {
+    BaseElement* content = BaseElement::create();
+    content->setSize(400, 100);
+    return content;
+  };
+  configureMissions({missionDefinition(1, kNow - 10, kNow + 100)});
+  manager().rebuildMissions();
+  cut();
+  ASSERT_EQ(view->childrenCount(), 1);
+  BaseElement* content = view->getChild(0)->getChild(0);
+  const auto placeAfter = [&](float seconds) {
+    view->update(seconds);
+    content->calculateDrawPosition(true);
+    return std::make_pair(content->drawX, content->drawY);
+  };
+  EXPECT_EQ(placeAfter(0), std::make_pair(120.0f, 960.0f)) << "just under the bottom edge";
+  EXPECT_EQ(placeAfter(1.0f), std::make_pair(120.0f, 860.0f)) << "resting on it";
+  EXPECT_EQ(placeAfter(1.4f), std::make_pair(120.0f, 860.0f)) << "still there at 2.4 s";
+}

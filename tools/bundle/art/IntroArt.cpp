@@ -76,13 +76,8 @@ void meadow(cairo_t* cr, const Quad& quad) {
   cairo_close_path(cr);
   cairo_path_t* outline = cairo_copy_path(cr);
   // Lit from above only: a sideways light would show where the tiles meet.
-  cairo_pattern_t* light = cairo_pattern_create_linear(0, h * 0.2, 0, h);
-  const Colour top = lighter(kMeadow, 0.25), bottom = darker(kMeadow, 0.1);
-  cairo_pattern_add_color_stop_rgb(light, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(light, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, light);
+  setVerticalGradient(cr, lighter(kMeadow, 0.25), darker(kMeadow, 0.1), h * 0.2, h);
   cairo_fill(cr);
-  cairo_pattern_destroy(light);
   cairo_append_path(cr, outline);
   cairo_path_destroy(outline);
   outlineTop(cr, w, h, kOutline);

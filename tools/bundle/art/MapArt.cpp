@@ -264,8 +264,10 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
     case 74: return treasure(cr, quad);
     case 83: return photoFrame(cr, quad);
     case 98: return missionsBoard(cr, quad);
-    case 101: return timerArea(cr, quad);
+    case 101:
+    case 115: return timerArea(cr, quad);  // the board's and the missions rows' countdowns
     default:
+      if (paintMissionsListQuad(cr, quad)) return;
       if (quad.index >= 77 && quad.index <= 82) return screenPicture(cr, quad);
       return plainIcon(cr, quad);
   }

@@ -111,6 +111,8 @@ bool paintStoreScreenQuad(cairo_t* cr, const Quad& quad);
 enum class PowerupGlyph { kBalloons, kHint, kTeleport, kBomb };
 void drawPowerupGlyph(cairo_t* cr, PowerupGlyph glyph, double scale);
 void paintMapArt(cairo_t* cr, const Quad& quad);
+// The missions popup's quads of "map_assets" (its row, gauge, badges, marks); false for the others.
+bool paintMissionsListQuad(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
 void paintConfetti(cairo_t* cr, const Quad& quad);
 // The four blades of the screen transition's iris.

@@ -35,6 +35,18 @@ void coin(cairo_t* cr) {
 }
 
 // A place in a layout, never drawn by the game: a barely visible tint.
+void checkMark(cairo_t* cr) {
+  ball(cr, 0, 0, 40, Palette::kHeroGreen, kPopupOutline);
+  cairo_move_to(cr, -20, 0);
+  cairo_line_to(cr, -5, 16);
+  cairo_line_to(cr, 22, -16);
+  strokeInk(cr, 14);
+  cairo_move_to(cr, -20, 0);
+  cairo_line_to(cr, -5, 16);
+  cairo_line_to(cr, 22, -16);
+  strokeInk(cr, 8, Palette::kWhite);
+}
+
 void layoutMark(cairo_t* cr, const Quad& quad) {
   roundedRectPath(cr, 0, 0, quad.width, quad.height, std::min(quad.width, quad.height) * 0.2);
   setColour(cr, withAlpha(Palette::kWhite, 0.08));
@@ -96,18 +108,6 @@ void lightningOn(cairo_t* cr, Colour disc, Colour bolt) {
 
 void lightning(cairo_t* cr) { lightningOn(cr, Palette::kSky, Palette::kGold); }
 
-void checkMark(cairo_t* cr) {
-  ball(cr, 0, 0, 40, Palette::kHeroGreen, kOutline);
-  cairo_move_to(cr, -20, 0);
-  cairo_line_to(cr, -5, 16);
-  cairo_line_to(cr, 22, -16);
-  strokeInk(cr, 14);
-  cairo_move_to(cr, -20, 0);
-  cairo_line_to(cr, -5, 16);
-  cairo_line_to(cr, 22, -16);
-  strokeInk(cr, 8, Palette::kWhite);
-}
-
 // The back buttons' arrow, pointing left.
 void backArrow(cairo_t* cr) {
   cairo_move_to(cr, -38, 0);
@@ -162,7 +162,7 @@ void paintPopupFrame(cairo_t* cr, const Quad& quad) {
       ball(c, 0, 0, 44, Palette::kCandyRed, kOutline);
       cross(c, 16, Palette::kWhite);
     });
-  } else if (quad.index >= 9 && quad.index <= 13) {
+  } else if ((quad.index >= 9 && quad.index <= 13) || quad.index == 17) {
     layoutMark(cr, quad);
   } else {
     plainIcon(cr, quad);

@@ -9,6 +9,8 @@ namespace Bundle::Art {
 constexpr double kPopupOutline = 3;
 
 void coin(cairo_t* cr);
+// A white tick on a green ball, centred on the origin, 80 across.
+void checkMark(cairo_t* cr);
 void layoutMark(cairo_t* cr, const Quad& quad);
 void plainIcon(cairo_t* cr, const Quad& quad);
 // The cream tile offers and store cards stand on, filling the quad, with its sky-blue window.

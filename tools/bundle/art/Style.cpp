@@ -126,6 +126,14 @@ void ball(cairo_t* cr, double x, double y, double r, Colour base, double outline
   fillLit(cr, base, x, y, r, outline);
 }
 
+void setVerticalGradient(cairo_t* cr, Colour top, Colour bottom, double y0, double y1) {
+  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(gradient, 0, top.r, top.g, top.b, top.a);
+  cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+  cairo_set_source(cr, gradient);
+  cairo_pattern_destroy(gradient);
+}
+
 void gloss(cairo_t* cr, double x, double y, double r) {
   cairo_save(cr);
   cairo_translate(cr, x, y);

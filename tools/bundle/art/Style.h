@@ -64,6 +64,8 @@ void strokeInk(cairo_t* cr, double width, Colour c = Palette::kInk);
 
 // An outlined, lit ball.
 void ball(cairo_t* cr, double x, double y, double r, Colour base, double outline);
+// Makes the source a gradient from top at y0 down to bottom at y1.
+void setVerticalGradient(cairo_t* cr, Colour top, Colour bottom, double y0, double y1);
 // The white gloss spot of a shiny surface.
 void gloss(cairo_t* cr, double x, double y, double r);
 // A soft radial glow that fades out at r.

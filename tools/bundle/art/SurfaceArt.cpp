@@ -143,13 +143,8 @@ void paintWoodPlank(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height;
   const double line = std::max(1.0, std::min(w, h) * 0.04);
   roundedRectPath(cr, line, line, w - 2 * line, h - 2 * line, std::min(w, h) * 0.08);
-  cairo_pattern_t* tone = cairo_pattern_create_linear(0, 0, 0, h);
-  const Colour top = lighter(Palette::kWood, 0.2), bottom = darker(Palette::kWood, 0.15);
-  cairo_pattern_add_color_stop_rgb(tone, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(tone, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, tone);
+  setVerticalGradient(cr, lighter(Palette::kWood, 0.2), darker(Palette::kWood, 0.15), 0, h);
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(tone);
   cairo_save(cr);
   cairo_clip_preserve(cr);
   // Grain along the plank and a knot.
