@@ -154,6 +154,12 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.systemVersion = v).empty(); }},
     {"--offline", nullptr, "pretend the network cannot be reached",
      [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
+    {"--network", "KIND", "how the network is reached: wifi (unless given) or cellular",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       if (v != "wifi" && v != "cellular") e = "expects wifi or cellular, not '" + v + "'";
+       o.cellular = v == "cellular";
+       return e.empty();
+     }},
     {"--gift-tag", "TEXT", "the push service's tag \"gift\" for this device (a free power-up gift: x;AMOUNT;HEADER;BODY)",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.giftTag = v).empty(); }},
     {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
@@ -320,6 +326,8 @@ const OptionSpec kServerOptions[] = {
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.configUrl, e); }},
     {"--server", "URL", "the game server (Blitz matches and the device's registration)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.serverUrl, e); }},
+    {"--ads-url", "URL", "the ad networks' server: the fills and creatives of interstitials and videos",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.adsUrl, e); }},
     {"--net-timeout", "S", "seconds a request to the game server may take (60 unless given; 0.1 to 600)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseNumberWithin(v, 0.1, 600, o.netTimeout, e); }},
     {"--social-account", "ID", "the social network account (of the server's --social-seed) the device logs in as",
@@ -446,6 +454,7 @@ void applyPlatformOptions(const HostOptions& options) {
   if (options.seed) QvF::Random::seed(*options.seed);
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
   if (!options.country.empty()) Platform::setCountryCode(options.country);
+  if (options.cellular) Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaCellular);
   if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
   if (!options.giftTag.empty()) {
     Platform::PushCampaignClient::instance().setUserTag(QvNative::getDeviceUUID()->toStdString(), "gift",
