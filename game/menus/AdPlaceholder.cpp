@@ -29,26 +29,22 @@ constexpr float kBadge = 84;
 constexpr RGBAColor kGround = {0.07f, 0.09f, 0.15f, 1};
 constexpr RGBAColor kBadgeColour = {0.95f, 0.62f, 0.12f, 1};
 
+// The whole real screen: it has no parent to be anchored in, so it sits at the screen's margin.
 BaseElement* fullScreen() {
   const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   BaseElement* element = BaseElement::create();
   element->setSize(screen.extendedSize.x, screen.extendedSize.y);
-  element->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  element->setPosition(-screen.offset.x, -screen.offset.y);
   return element;
 }
 
 // The creative, fitted to its width; a tap on it is a click.
 Button* creativeButton(Texture2D* texture, ButtonDelegate* delegate) {
-  auto picture = [texture] {
-    Image* image = Image::createWithTexture(texture);
-    const float scale = kCreativeWidth / std::max(1.0f, image->width);
-    image->setScale(scale, scale);
-    image->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-    return image;
-  };
-  Image* up = picture();
-  Button* button = Button::createWithElements(up, picture(), kCreativeId);
-  button->setSize(kCreativeWidth, up->height * up->scaleY);
+  Image* up = Image::createWithTexture(texture);
+  Button* button = Button::createWithElements(up, Image::createWithTexture(texture), kCreativeId);
+  button->setSize(up->width, up->height);
+  const float scale = kCreativeWidth / std::max(1.0f, up->width);
+  button->setScale(scale, scale);
   button->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   button->delegate = delegate;
   return button;
@@ -88,6 +84,8 @@ bool AdPlaceholder::present(const Platform::Ads::FullScreenAd& ad, std::function
   screen->addChild(badge);
   AnimatedButtonEx* closeButton = UIFactory::createAnimatedButton87(kCloseId, this);
   closeButton->notifyAfterRelease = false;
+  // Inside the corner rather than on it, as over a popup's frame.
+  closeButton->setPosition(-24 - kBadge / 2, 24 + kBadge / 2);
   screen->addChild(closeButton);
   screen_ = qvRetain(screen);
   clicked_ = std::move(clicked);

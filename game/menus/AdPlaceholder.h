@@ -22,6 +22,8 @@ class AdPlaceholder : public Platform::Ads::FullScreenPresenter, public ButtonDe
   bool present(const Platform::Ads::FullScreenAd& ad, std::function<void()> clicked,
                std::function<void(bool early)> closed) override;
   bool isShown() const { return screen_ != nullptr; }
+  // What it draws while shown (tests look into it); null otherwise.
+  BaseElement* shownScreen() const { return screen_; }
   void update(float dt);
   void draw();
   // Whether it took the touch (every touch while it shows).
