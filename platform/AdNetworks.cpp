@@ -124,7 +124,15 @@ void MediationInterstitial::load(std::function<void(bool)> done) { fill_->load(s
 bool MediationInterstitial::isReady() const { return fill_->isReady(); }
 
 bool MediationInterstitial::show(std::function<void()> clicked, std::function<void(bool)> closed) {
-  return fill_->show(std::move(clicked), std::move(closed));
+  // The network caches the placement's next ad itself once one is spent, shown or not.
+  std::weak_ptr<Fill> weak = fill_;
+  const bool spent = fill_->isReady();
+  const bool shown = fill_->show(std::move(clicked), [weak, closed = std::move(closed)](bool early) {
+    if (auto fill = weak.lock()) fill->load(nullptr);
+    closed(early);
+  });
+  if (!shown && spent) fill_->load(nullptr);
+  return shown;
 }
 
 RewardedVideo::RewardedVideo(std::string gameId)

@@ -55,8 +55,8 @@ class MediationInterstitial {
   // done(ready) on the main loop; a newer load replaces the older one's handler.
   void load(std::function<void(bool)> done);
   bool isReady() const;
-  // Whether the ad started; a shown ad is spent (load again for the next one). closed(early)
-  // once it is gone, early when closed before its time ran out.
+  // Whether the ad started; closed(early) once it is gone, early when closed before its time
+  // ran out. A spent ad (shown, or failing to show) is followed by a load of the next one.
   bool show(std::function<void()> clicked, std::function<void(bool early)> closed);
 
  private:

@@ -164,6 +164,17 @@ TEST_F(NetworkAdsTest, AVideoClosedEarlyIsSkippedAndTheRewardedClientServesWhenT
   EXPECT_EQ(traced.back(), "ad closed video value 0");
 }
 
+// The mediation network caches the placement's next interstitial once one was shown.
+TEST_F(NetworkAdsTest, AnInterstitialShownIsFollowedByTheNextOne) {
+  start(MainAdLogic::kInterstitialOnly);
+  ASSERT_TRUE(pumpUntil([] { return AdSystem::canShowAds(1); }));
+  ASSERT_TRUE(AdSystem::processEvent(34));
+  EXPECT_FALSE(AdSystem::canShowAds(1));
+  presenter.close(false);
+  EXPECT_EQ(traced, (std::vector<std::string>{"ad shown interstitial", "ad closed interstitial value 1"}));
+  EXPECT_TRUE(pumpUntil([] { return AdSystem::canShowAds(1); }));
+}
+
 // No fill, a server error, an answer that is no JSON or of another shape, a slow answer past the
 // time-out, no server at all, no network: nothing is ready, nothing shows, nothing waits.
 TEST_F(NetworkAdsTest, BadAnswersLeaveNothingReadyAndTheEventGoesOn) {
