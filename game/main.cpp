@@ -6,7 +6,9 @@
 
 #include "game/BlitzCommands.h"
 #include "game/SocialCommands.h"
+#include "game/AdCommands.h"
 #include "game/ads/AnalyticsClients.h"
+#include "game/ads/NetworkAdSources.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
@@ -47,6 +49,7 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   // The analytics sink is the game server's.
   AnalyticsClients::setServerUrl(options.serverUrl);
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
+  NetworkAdSources::install(options.adsUrl, static_cast<float>(options.netTimeout));
 }
 
 // A --bundle-dir that cannot hold the game's assets: missing, not a folder, or empty. The
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   installBlitzCommands();
+  installAdCommands();
   installSocialCommands();
   Script script;
   if (!options.scriptPath.empty() && !script.loadFile(options.scriptPath, error)) {

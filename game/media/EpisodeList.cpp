@@ -142,21 +142,5 @@ Texture2D* EpisodeListManager::createPicture(Episode* episode) const {
                                               std::string(kPictureFolder) + "/" + episode->getImageName() + ".png");
   QvData* file = QvData::createWithContentsOfFile(QvString::createWithStdString(path));
   if (!file || file->length() == 0) return nullptr;
-  std::unique_ptr<ExternalImage> image = decodeExternalImage(file->bytes(), static_cast<std::size_t>(file->length()));
-  if (!image) return nullptr;
-  // Decoded as B, G, R, A with straight alpha; textures take R, G, B, A premultiplied.
-  uint8_t* p = image->pixels.get();
-  for (int64_t i = 0, n = static_cast<int64_t>(image->width) * image->height; i < n; ++i, p += 4) {
-    const uint8_t b = p[0], r = p[2], a = p[3];
-    p[0] = static_cast<uint8_t>(r * a / 255);
-    p[1] = static_cast<uint8_t>(p[1] * a / 255);
-    p[2] = static_cast<uint8_t>(b * a / 255);
-  }
-  auto* texture = new Texture2D();
-  texture->initWithPixels(image->pixels.get(), kPixelRGBA8888, image->width, image->height, false, true);
-  if (!texture->pixels) {
-    texture->release();
-    return nullptr;
-  }
-  return qvAutorelease(texture);
+  return createExternalTexture(file->bytes(), static_cast<std::size_t>(file->length()));
 }

@@ -20,6 +20,7 @@
 #include "game/menus/RootRoadProbe.h"
 #include "game/menus/StartupController.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/AdPlaceholder.h"
 #include "game/menus/GameController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/play/PauseScreen.h"
@@ -203,6 +204,7 @@ Krel2RootController* Krel2RootController::init() {
   const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
+  Platform::Ads::setPresenter(&AdPlaceholder::instance());
   installAdLogic();
   // Also when a first launch ended before its cohort was saved: every player has one.
   if (firstLaunch || store->getInt(PREFS_COHORT_NUMBER) == 0) store->setInt(currentWeekNumber(), PREFS_COHORT_NUMBER, false);
@@ -287,7 +289,38 @@ void Krel2RootController::update(float dt) {
     TimerElement::updateAll(dt);
   }
   returnedFromBackground = false;
+  AdPlaceholder& ad = AdPlaceholder::instance();
+  if (ad.isShown()) {
+    ad.update(dt);
+    return;
+  }
   View::update(dt);
+}
+
+void Krel2RootController::draw() {
+  View::draw();
+  AdPlaceholder::instance().draw();
+}
+
+bool Krel2RootController::onTouchDown(float x, float y, int32_t touchIndex) {
+  return AdPlaceholder::instance().onTouchDown(x, y, touchIndex) || View::onTouchDown(x, y, touchIndex);
+}
+
+bool Krel2RootController::onTouchUp(float x, float y, int32_t touchIndex) {
+  return AdPlaceholder::instance().onTouchUp(x, y, touchIndex) || View::onTouchUp(x, y, touchIndex);
+}
+
+bool Krel2RootController::onTouchMove(float x, float y, int32_t touchIndex) {
+  return AdPlaceholder::instance().onTouchMove(x, y, touchIndex) || View::onTouchMove(x, y, touchIndex);
+}
+
+bool Krel2RootController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
+  AdPlaceholder& ad = AdPlaceholder::instance();
+  if (event == QV_BASE_BUTTON_BACK && ad.isShown()) {
+    ad.close(true);
+    return true;
+  }
+  return View::processButtonDown(event);
 }
 
 // ---- Screens ----------------------------------------------------------------------------

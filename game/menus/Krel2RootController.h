@@ -43,8 +43,16 @@ class Krel2RootController : public View, public LoaderDelegate, public AdLogicHo
   Krel2RootController* init() override;
   // Starts the rest of the services and shows the start-up screen.
   void activate() override;
-  // While suspended nothing at all runs, not even the screens' update.
+  // While suspended nothing at all runs, not even the screens' update. While a network ad's
+  // placeholder covers them, the screens wait.
   void update(float dt) override;
+  // The screens, then a network ad's placeholder over them; it takes every touch and the back
+  // key (its close button) while it shows.
+  void draw() override;
+  bool onTouchDown(float x, float y, int32_t touchIndex) override;
+  bool onTouchUp(float x, float y, int32_t touchIndex) override;
+  bool onTouchMove(float x, float y, int32_t touchIndex) override;
+  bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
   // A switch to a screen that is not there is traced as refused.
   void showChildView(int32_t index) override;
   void returnFromChildView(View* child) override;

@@ -7,6 +7,7 @@
 
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 
 namespace {
@@ -61,4 +62,24 @@ std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::si
   // The platform takes any JPEG, also those whose first segment is not an APP marker.
   if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return decodeJpegAsBgra(bytes, length);
   return nullptr;
+}
+
+Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length) {
+  std::unique_ptr<ExternalImage> image = decodeExternalImage(bytes, length);
+  if (!image) return nullptr;
+  // Decoded as B, G, R, A with straight alpha; textures take R, G, B, A premultiplied.
+  uint8_t* p = image->pixels.get();
+  for (int64_t i = 0, n = static_cast<int64_t>(image->width) * image->height; i < n; ++i, p += 4) {
+    const uint8_t b = p[0], r = p[2], a = p[3];
+    p[0] = static_cast<uint8_t>(r * a / 255);
+    p[1] = static_cast<uint8_t>(p[1] * a / 255);
+    p[2] = static_cast<uint8_t>(b * a / 255);
+  }
+  auto* texture = new Texture2D();
+  texture->initWithPixels(image->pixels.get(), kPixelRGBA8888, image->width, image->height, false, true);
+  if (!texture->pixels) {
+    texture->release();
+    return nullptr;
+  }
+  return qvAutorelease(texture);
 }

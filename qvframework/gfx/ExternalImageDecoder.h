@@ -15,3 +15,8 @@ struct ExternalImage {
 };
 
 std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::size_t length);
+
+class Texture2D;
+// The picture as a texture (premultiplied R, G, B, A, uploaded when first drawn), autoreleased;
+// null when the bytes are no picture.
+Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length);

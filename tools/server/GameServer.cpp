@@ -54,6 +54,7 @@ GameServer::GameServer(const Options& options)
             [this](const httplib::Request& request, httplib::Response& response) { serveConfig(request, response); });
   addAnalyticsRoute("events");
   addAnalyticsRoute("session");
+  addAdRoutes();
   if (options_.admin) addAdminRoutes();
 }
 
@@ -215,6 +216,25 @@ void GameServer::addAnalyticsRoute(const std::string& client) {
   });
 }
 
+void GameServer::addAdRoutes() {
+  // A fill for the placement (or game) of the query's key; without one: 400.
+  const auto fill = [this](const std::string& path, const char* key, const char* kind) {
+    http_.Get(path, [=](const httplib::Request& request, httplib::Response& response) {
+      serve(path, request, response, [&](const Fault&) {
+        const std::string id = request.get_param_value(key);
+        if (id.empty()) return Reply{400, "application/json", "{\"error\":\"no placement\"}"};
+        return Reply{200, "application/json", compact(ads_.fill(kind, id))};
+      });
+    });
+  };
+  fill("/ads/fill", "placement", "site");
+  fill("/ads/video", "game", "game");
+  http_.Get(R"(/ads/creative/([A-Za-z0-9_.-]+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/ads/creative", request, response,
+          [&](const Fault&) { return Reply{200, "image/png", drawAdCreativePng(request.matches[1], 480, 320)}; });
+  });
+}
+
 void GameServer::serveConfig(const httplib::Request& request, httplib::Response& response) {
   std::ifstream file(options_.contentDir + "/xml-config.xml", std::ios::binary);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -273,12 +293,25 @@ void GameServer::addAdminRoutes() {
     }
     response.set_content("ok\n", "text/plain");
   });
+  http_.Post("/admin/ads", [this](const httplib::Request& request, httplib::Response& response) {
+    const bool site = request.has_param("placement");
+    const std::string id = request.get_param_value(site ? "placement" : "game");
+    const std::string fills = request.get_param_value("fill");
+    if (id.empty() || (fills != "yes" && fills != "no")) {
+      response.status = 400;
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    ads_.setFills(site ? "site" : "game", id, fills == "yes");
+    response.set_content("ok\n", "text/plain");
+  });
   http_.Post("/admin/reset", [this](const httplib::Request&, httplib::Response& response) {
     std::lock_guard<std::mutex> lock(mutex_);
     rules_.reset();
     social_.reset();
     progress_.reset();
     analytics_.reset();
+    ads_.reset();
     log_.clear();
     faults_.clear();
     response.set_content("ok\n", "text/plain");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/server/AdNetwork.h"
 #include "tools/server/AnalyticsStore.h"
 #include "tools/server/Database.h"
 #include "tools/server/GameRules.h"
@@ -58,6 +59,8 @@ class GameServer {
   void addSocialRoutes();
   // POST /analytics/events and /analytics/session: a batch of one analytics client's events.
   void addAnalyticsRoute(const std::string& client);
+  // GET /ads/fill, /ads/video and the creatives they name.
+  void addAdRoutes();
   void addAdminRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
@@ -72,6 +75,7 @@ class GameServer {
   ProgressRules progress_;
   SocialGraph social_;
   AnalyticsStore analytics_;
+  AdNetwork ads_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;

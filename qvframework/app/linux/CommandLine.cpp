@@ -154,6 +154,12 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.systemVersion = v).empty(); }},
     {"--offline", nullptr, "pretend the network cannot be reached",
      [](HostOptions& o, const std::string&, std::string&) { return o.offline = true; }},
+    {"--network", "KIND", "how the network is reached: wifi (unless given) or cellular",
+     [](HostOptions& o, const std::string& v, std::string& e) {
+       if (v != "wifi" && v != "cellular") e = "expects wifi or cellular, not '" + v + "'";
+       o.cellular = v == "cellular";
+       return e.empty();
+     }},
     {"--gift-tag", "TEXT", "the push service's tag \"gift\" for this device (a free power-up gift: x;AMOUNT;HEADER;BODY)",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.giftTag = v).empty(); }},
     {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
@@ -320,6 +326,8 @@ const OptionSpec kServerOptions[] = {
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.configUrl, e); }},
     {"--server", "URL", "the game server (Blitz matches and the device's registration)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.serverUrl, e); }},
+    {"--ads-url", "URL", "the ad networks' server: the fills and creatives of interstitials and videos",
+     [](HostOptions& o, const std::string& v, std::string& e) { return parseServerUrl(v, o.adsUrl, e); }},
     {"--net-timeout", "S", "seconds a request to the game server may take (60 unless given; 0.1 to 600)",
      [](HostOptions& o, const std::string& v, std::string& e) { return parseNumberWithin(v, 0.1, 600, o.netTimeout, e); }},
     {"--social-account", "ID", "the social network account (of the server's --social-seed) the device logs in as",
@@ -411,6 +419,7 @@ std::string usageText() {
       "  blitz invite PLAYER_ID|first   blitz play SCORE FRUITS   blitz sync   blitz reward ID\n"
       "  blitz reject ID   blitz visible on|off   blitz authenticate\n"
       "  social login ok|cancel|fail   social connect   social logout   social dialog sent|cancel\n"
+      "  ads skip|click|close\n"
       "'wait N' lets N display ticks pass before the next command; while the game is inactive\n"
       "the ticks pass without frames. 'sleep S' pauses S seconds (at most 60) of real time, the\n"
       "game's clock standing still, while sounds go on playing. 'alert-answer' queues the answer of a coming alert: the\n"
@@ -427,6 +436,8 @@ std::string usageText() {
       "'social login' sets how the social network's next login page answers (the player logs in\n"
       "unless told); 'social connect' asks for the login as the Connect buttons do; 'social\n"
       "dialog' sets whether the next app request or share is sent (sent unless told).\n"
+      "'ads skip' closes the next network video as soon as it shows (skipped); 'ads click' taps\n"
+      "the shown ad's picture; 'ads close' closes the shown ad now, as its close button does.\n"
       "'tap' puts a finger down and lifts it at the next tick; 'swipe' moves it over FRAMES ticks\n"
       "and lifts it at the one after; later lines run meanwhile ('wait' or 'until' lets the gesture\n"
       "play), a second gesture waits for the first. 'until' holds the later lines until the root's\n"
@@ -446,6 +457,7 @@ void applyPlatformOptions(const HostOptions& options) {
   if (options.seed) QvF::Random::seed(*options.seed);
   if (!options.language.empty()) Platform::setPreferredLanguage(options.language);
   if (!options.country.empty()) Platform::setCountryCode(options.country);
+  if (options.cellular) Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaCellular);
   if (options.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
   if (!options.giftTag.empty()) {
     Platform::PushCampaignClient::instance().setUserTag(QvNative::getDeviceUUID()->toStdString(), "gift",

@@ -38,6 +38,8 @@ struct HostOptions {
   std::string language;
   std::string country;
   bool offline = false;
+  // Reached through the cellular network rather than Wi-Fi (--network cellular).
+  bool cellular = false;
   std::string giftTag;  // the push service's tag "gift" for this device
   bool blitz = false;
   bool scorerSignedIn = false;  // the game service's player is signed in
@@ -80,6 +82,8 @@ struct HostOptions {
   std::string configUrl;
   // The game server (Blitz matches, registration), and how long its requests may take.
   std::string serverUrl;
+  // The ad networks' server (fills and creatives); none when empty, and then no ad fills.
+  std::string adsUrl;
   std::string socialAccount;  // the social network account the device logs in as
   std::string systemVersion;  // empty: the platform's own
   double netTimeout = 60;

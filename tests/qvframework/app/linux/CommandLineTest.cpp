@@ -42,7 +42,11 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--contact-sheet",
                      "178",
                      "--dump-prefs",
-                     "--dump-notifications"},
+                     "--dump-notifications",
+                     "--network",
+                     "cellular",
+                     "--ads-url",
+                     "http://127.0.0.1:8090"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -63,6 +67,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.contactSheet, 178);
   EXPECT_TRUE(o.dumpPrefs);
   EXPECT_TRUE(o.dumpNotifications);
+  EXPECT_TRUE(o.cellular);
+  EXPECT_EQ(o.adsUrl, "http://127.0.0.1:8090");
   EXPECT_FALSE(o.help);
 }
 
@@ -80,6 +86,8 @@ TEST(CommandLineTest, RejectsBadInputWithAMessageNamingTheOption) {
       {{"--screenshot", "out.png"}, "FILE@FRAME"},
       {{"--screenshot", "out.png@0"}, "--screenshot"},
       {{"--device", "watch"}, "phone or tablet"},
+      {{"--network", "5g"}, "wifi or cellular"},
+      {{"--ads-url", "ftp://x"}, "--ads-url"},
       {{"--scorer", "maybe"}, "signed-in or signed-out"},
       {{"--now", "yesterday"}, "--now"},
       {{"--seed", "-4"}, "--seed"},
@@ -101,7 +109,7 @@ TEST(CommandLineTest, HelpListsEveryOption) {
   const std::string usage = QvF::Linux::usageText();
   for (const char* name : {"--help", "--headless", "--frames", "--fixed-dt", "--real-clock", "--script", "--trace", "--screenshot",
                            "--data-dir", "--bundle-dir", "--seed", "--now", "--device", "--lang", "--dump-prefs",
-                           "--dump-notifications"}) {
+                           "--dump-notifications", "--network", "--ads-url"}) {
     EXPECT_NE(usage.find(std::string("  ") + name + " "), std::string::npos) << name;
   }
 }

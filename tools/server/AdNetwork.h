@@ -1,0 +1,27 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <map>
+#include <string>
+
+// The local ad networks' side of the reference server: which placements (interstitial sites)
+// and rewarded-video games have an ad to fill, and what a fill answers. Every placement fills
+// until a test says otherwise. Not locked: the server's own mutex guards it.
+class AdNetwork {
+ public:
+  // A fill answer: {"fill": true, "id", "creative": the creative's path} or {"fill": false}.
+  // kind: "site" (an interstitial placement) or "game" (a rewarded-video game).
+  Json::Value fill(const std::string& kind, const std::string& id);
+  // Whether the placement (or game) fills from now on.
+  void setFills(const std::string& kind, const std::string& id, bool fills);
+  void reset();
+
+ private:
+  std::map<std::string, bool> fills_;  // "kind:id"; absent: fills
+  int served_ = 0;
+};
+
+// The creative of a fill: the hero in the hills beside a candy, on a sky of its own colour (the
+// same name, the same picture), as a PNG of the given size.
+std::string drawAdCreativePng(const std::string& name, int width, int height);
