@@ -38,10 +38,13 @@ BaseElement* create(const std::string& description) {
   return panel;
 }
 
-void install(View* root) {
+void install() {
   Missions::Manager& missions = Missions::Manager::instance();
   missions.makeNotice = create;
-  missions.noticeView = [root]() -> BaseElement* { return root->getCurrentView()->getCurrentView(); };
+  missions.noticeView = []() -> BaseElement* {
+    View* root = View::rootView();
+    return root ? root->getCurrentView()->getCurrentView() : nullptr;
+  };
 }
 
 }  // namespace MissionNotice
