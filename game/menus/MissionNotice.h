@@ -4,8 +4,8 @@
 
 class BaseElement;
 
-// The banner that slides up over the current screen when a mission is completed: the header
-// and the mission's text on the panels' blue.
+// The banner that slides up over the current screen when a mission is completed: the
+// achievements' banner with the missions' header and the mission's text.
 namespace MissionNotice {
 
 BaseElement* create(const std::string& description);

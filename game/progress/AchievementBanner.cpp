@@ -57,12 +57,17 @@ Text* placeTextInBox(BaseElement* parent, int32_t font, QvString* string, RGBACo
 BaseElement* createAchievementNotificationContainer(int32_t icon, QvString* header, QvString* name) {
   BaseElement* container = BaseElement::create();
   container->setName(QvString::createWithStdString(AchievementNotificationView::kContainerName));
+  // Its slide runs from below the bottom edge of whatever holds it.
+  container->setAnchors(BaseElement::HCENTER | BaseElement::BOTTOM, BaseElement::HCENTER | BaseElement::BOTTOM);
   BaseElement* background = createSymmetricImage(frameQuad(kBackgroundQuad));
   background->setAnchors(BaseElement::HCENTER | BaseElement::BOTTOM, BaseElement::HCENTER | BaseElement::BOTTOM);
   container->setSize(background->width, background->height);
   container->addChild(background);
-  if (icon != -1) addAtBackgroundQuad(container, makeImageId(kIcons, icon));
-  addAtBackgroundQuad(container, frameQuad(kIconRingQuad));
+  // Without an icon its frame would stand empty: neither is drawn.
+  if (icon != -1) {
+    addAtBackgroundQuad(container, makeImageId(kIcons, icon));
+    addAtBackgroundQuad(container, frameQuad(kIconRingQuad));
+  }
   addAtBackgroundQuad(background, frameQuad(kFlourishQuad));
   addAtBackgroundQuad(background, frameQuad(kSparkleQuad));
   placeInQuadBox(container, kNameQuad, name, kNameColour);
@@ -78,7 +83,6 @@ Krel2AchievementNotificationView* Krel2AchievementNotificationView::initWithAchi
   init();
   BaseElement* container =
       createAchievementNotificationContainer(achievement->icon(), gameString(kHeaderString), achievement->getTitle());
-  container->setAnchors(BaseElement::HCENTER | BaseElement::BOTTOM, BaseElement::HCENTER | BaseElement::BOTTOM);
   addChild(container);
   setSize(container->width, container->height);
   setAnchors(BaseElement::HCENTER | BaseElement::BOTTOM, BaseElement::HCENTER | BaseElement::BOTTOM);
