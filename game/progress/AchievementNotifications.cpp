@@ -83,7 +83,15 @@ void AchievementNotifications::showPending() {
   AchievementNotificationView* head = getCurrent();
   if (!head) return;
   BaseElement* container = head->getChildWithName(QvString::createWithStdString(AchievementNotificationView::kContainerName));
-  if (container && container->timelinesCount() == 0) head->show();
+  if (!container) return;
+  if (container->timelinesCount() == 0) return head->show();
+  // Left sliding on a screen no longer shown, it would never finish and would hold up the
+  // banners after it: it goes, and the next one shows here.
+  if (!head->parent || head->parent == targetView()) return;
+  qvAutorelease(qvRetain(head));
+  remove(head);
+  head->markForRemoval();
+  if (AchievementNotificationView* next = getCurrent()) next->show();
 }
 
 AchievementNotificationView* AchievementNotifications::getCurrent() { return queue().empty() ? nullptr : queue().front(); }

@@ -43,7 +43,8 @@ class AchievementNotifications {
   // when no fabric is installed.
   static AchievementNotificationView* push(Achievement* achievement);
   // Shows the head when it has not slid yet; screens call it when they activate, so a banner
-  // queued behind a screen change shows on the new screen.
+  // queued behind a screen change shows on the new screen. A head still sliding on a screen no
+  // longer shown is dropped for the next.
   static void showPending();
   // The head; null for an empty queue.
   static AchievementNotificationView* getCurrent();

@@ -108,6 +108,24 @@ TEST_F(AchievementNotificationsTest, ABannerQueuedWithoutAScreenShowsAtTheNextAc
   EXPECT_EQ(framesUntilEmpty(200).size(), 1u);
 }
 
+// A banner still sliding on a screen that was left (kept, no longer updated) would never finish:
+// the next screen's activation drops it and shows the next banner there.
+TEST_F(AchievementNotificationsTest, ABannerLeftOnAHiddenScreenGivesWayAtTheNextActivation) {
+  activateScreen();
+  AchievementNotificationView* first = AchievementNotifications::push(&acTipTongue);
+  AchievementNotificationView* second = AchievementNotifications::push(&acBooAlert);
+  screen->update(kStep);
+  View* next = View::create();
+  root->addChildView(next);
+  root->setActiveChildView(next);
+  AchievementNotifications::showPending();
+  EXPECT_TRUE(first->isMarkedForRemoval());
+  EXPECT_EQ(AchievementNotifications::getCurrent(), second);
+  EXPECT_EQ(second->parent, next);
+  AchievementNotifications::showPending();
+  EXPECT_EQ(AchievementNotifications::getCurrent(), second) << "the one on the shown screen stays";
+}
+
 TEST_F(AchievementNotificationsTest, ABannerThatSlidAlreadyIsDroppedNotPlayedTwice) {
   AchievementNotificationView* banner = AchievementNotifications::push(&acCuriosity);
   AchievementNotifications::push(&acAir10);
