@@ -30,7 +30,7 @@
 #include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/AchievementBanner.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "game/social/BlitzConfig.h"
@@ -195,6 +195,8 @@ Krel2RootController* Krel2RootController::init() {
   SeamLook::install(&GameSeamLook::instance());
   MapPopupFactory::install(&MapPopups::instance());
   EconomyPopupMaker::install(&EconomyPopups::instance());
+  static Krel2AchievementsNotificationFabric banners;
+  AchievementNotificationFabric::setInstance(&banners);
   loadStartupResources();
   InAppHelper::instance()->initPurchases();
   AnalyticsSupervisor::instance()->startAnalyticsServices();
@@ -244,7 +246,7 @@ void Krel2RootController::activate() {
   registerServerConfigConsumers();
   Achievement::initRegistry(0);
   Krel2LocalAchievements::instance();
-  MissionNotice::install(this);
+  MissionNotice::install();
   ServerConfigManager::instance()->requestConfig();
   BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
   BlitzDataProvider::instance()->start();
@@ -421,6 +423,8 @@ void Krel2RootController::onBeforeChildViewShow(int32_t index) {
 }
 
 void Krel2RootController::onChildViewShown(int32_t index) {
+  // A banner queued while no screen was showing, or behind the screen change, shows now.
+  AchievementNotifications::showPending();
   if (index == kStartupScreen) setTransition(ScreenFades::createWhiteFade(this, ScreenFades::kScreenChange));
 }
 

@@ -1,5 +1,6 @@
 #include "game/menus/LoadingController.h"
 
+#include "game/menus/AchievementController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/RootScreens.h"
@@ -29,9 +30,9 @@ void LoadingController::queueResourcesOf(int32_t screen) {
       SeamLog::record("BlitzController", "areResourcesLoaded");
       break;
     case kCartoonsScreen: CartoonsController::queueResources(); break;
-    // The player and achievements screens name their lists with their own issues.
+    // The player screen names its lists with its own issue.
     case kPlayerScreen: SeamLog::record("PlayerController", "loadResources"); break;
-    case kAchievementsScreen: SeamLog::record("AchievementController", "requestResources"); break;
+    case kAchievementsScreen: AchievementController::requestResources(); break;
     default: break;
   }
 }

@@ -26,7 +26,6 @@
 #include "game/progress/Missions.h"
 #include "game/progress/AchievementsConfig.h"
 #include "game/progress/LocalAchievements.h"
-#include "game/progress/ProgressSeams.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"

@@ -13,7 +13,7 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/menus/daily/DailySpinFtpController.h"
 #include "game/progress/DailySpinFtpConfig.h"
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/ScreenResourceLists.h"
 #include "game/social/SocialSeams.h"

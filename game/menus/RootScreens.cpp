@@ -1,5 +1,6 @@
 #include "game/menus/RootScreens.h"
 
+#include "game/menus/AchievementController.h"
 #include "game/menus/CompassLoadingController.h"
 #include "game/menus/GameController.h"
 #include "game/menus/Krel2MapPickerController.h"
@@ -31,6 +32,8 @@ View* ageGate(View* root) {
 View* menu(View* root) { return MenuController::create()->initWithParent(root); }
 
 View* map(View* root) { return MapSelectController::create()->initWithParent(root); }
+
+View* achievements(View* root) { return AchievementController::create()->initWithParent(root); }
 
 View* cartoons(View* root) { return CartoonsController::create()->initWithParent(root); }
 
@@ -66,7 +69,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
     {kNames[9], false, map},
     {kNames[10], false, plain<kBlitzScreen, kMapScreen>},
-    {kNames[11], false, plain<kAchievementsScreen, kMapScreen>},
+    {kNames[11], false, achievements},
 };
 
 }  // namespace

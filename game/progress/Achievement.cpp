@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/ProductIds.h"
 #include "platform/Log.h"

@@ -154,6 +154,10 @@ void Krel2LocalAchievements::markAllReviewed() {
 bool Krel2LocalAchievements::isRewarded(const std::string& id) const { return flag(kRewardedPrefix, id); }
 
 void Krel2LocalAchievements::giveReward(Achievement* achievement) {
+  // The flag goes in before the reward, so that any save the granting makes (and the one at the
+  // end) holds both: a kill never leaves the reward without its flag, to be collected again.
+  Preferences* prefs = Preferences::sharedInstance;
+  prefs->setBool(true, flagKey(kRewardedPrefix, achievement->shortId()), false);
   const Krel2AchievementsConfig::Entry* entry = Krel2AchievementsConfig::instance().findEntry(achievement->shortId());
   if (entry && entry->rewardKind == Krel2AchievementsConfig::kCoins) {
     QvCoinsHelper::increment(entry->rewardAmount, false, "achievement");
@@ -167,5 +171,5 @@ void Krel2LocalAchievements::giveReward(Achievement* achievement) {
       CloudAccessor::synchronize(false);
     }
   }
-  Preferences::sharedInstance->setBool(true, flagKey(kRewardedPrefix, achievement->shortId()), true);
+  prefs->save();
 }

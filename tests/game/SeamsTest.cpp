@@ -7,7 +7,6 @@
 #include "game/media/SeamLog.h"
 #include "game/media/VideoSeams.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/progress/ProgressSeams.h"
 #include "game/social/SocialSeams.h"
 #include "game/media/MovieMgr.h"
 #include "game/progress/Missions.h"
@@ -66,11 +65,6 @@ TEST_F(SeamsTest, TheStoreStartsWithNoSaleAndNoBundle) {
   EXPECT_FALSE(RoyalBundleElement::isBought());
 }
 
-TEST_F(SeamsTest, ProgressionHasNothingPending) {
-  AchievementNotifications::showPending();
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("AchievementNotifications showPending"));
-}
-
 TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
   std::vector<int32_t> heard;
   Missions::Manager::instance().listener = [&heard](const Missions::Event& event) { heard.push_back(event.id); };
@@ -81,13 +75,7 @@ TEST_F(SeamsTest, ProgressionRecordsMissionEventsWithoutMissions) {
   Missions::Manager::instance().listener = nullptr;
   EXPECT_THAT(heard, ElementsAre(31, 7)) << "listeners still hear every event";
   EXPECT_TRUE(Missions::Manager::instance().missions.empty());
-
-  Krel2AchievementsNotificationFabric fabric;
-  AchievementNotificationFabric::setInstance(&fabric);
-  EXPECT_EQ(AchievementNotificationFabric::instance()->createNotification("acRopes200"), nullptr);
-  AchievementNotificationFabric::setInstance(nullptr);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("Missions::Manager processEvent 31 50", "Missions::Manager processEvent 7 0.500000",
-                                            "Krel2AchievementsNotificationFabric createNotification acRopes200"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("Missions::Manager processEvent 31 50", "Missions::Manager processEvent 7 0.500000"));
 }
 
 TEST_F(SeamsTest, TheRecordingKeepsOnlyTheLatestCalls) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/resources/SigningSecret.h"
@@ -128,14 +129,45 @@ TEST_F(RoadTest, TheMapsCoinsSaleSellsItsPackInsideThePopup) {
 
 // A signed-in player one balloon short of "acBaloons100" pops 2-8's balloon: the achievement is
 // stored at 100 %, reported to the game service (which keeps it beside the keychain) and announced.
-TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementAndAnnouncesIt) {
+// On the map the achievements button opens the achievements screen, whose reward button pays the
+// bundle's 50 coins once with a gift popup; back leads to the map.
+TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementWhoseRewardTheScreenPays) {
   const RoadRun road = walk("achievement-balloon.txt", {"--with-prefs", kRoadDir + "/achievement-prefs.json",
                                                         "--scorer", "signed-in", "--play", "2-8"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("achievement-balloon-trace.txt")), "") << road.errors;
-  EXPECT_DOUBLE_EQ(saved().getDouble("PREFS_ACHIEVEMENT__grp.com.qvstudio.krel2.acBaloons100"), 100.0);
+  const Platform::UserDefaults state = saved();
+  EXPECT_DOUBLE_EQ(state.getDouble("PREFS_ACHIEVEMENT__grp.com.qvstudio.krel2.acBaloons100"), 100.0);
+  EXPECT_TRUE(state.getBool("PREFS_ACHIEVEMENT_REWARDED_acBaloons100"));
   EXPECT_EQ(Platform::readFile(Platform::joinPath(dir.file("keychain"), "achievement-reports")).value_or(""),
             "grp.com.qvstudio.krel2.acBaloons100 100\n");
+}
+
+// The reward's tap killed around its collection (as the gift shows, as it closes, as the screen
+// is left): the coins and the collected flag are saved together or not at all, and a visit
+// after the kill pays what is missing, never the reward twice.
+TEST_F(RoadTest, AKillAroundAnAchievementsRewardNeverPaysItTwice) {
+  const std::vector<std::string> run = {"--with-prefs", kRoadDir + "/achievement-complete-prefs.json", "--script",
+                                        kRoadDir + "/achievement-reward.txt"};
+  const auto coinsAndFlag = [this] {
+    const Platform::UserDefaults state = saved();
+    return std::make_pair(state.getInt32("com.qvstudio.krel2.coins"),
+                          state.getBool("PREFS_ACHIEVEMENT_REWARDED_acBaloons100"));
+  };
+  ASSERT_EQ(krel2(run).exitCode, 0);
+  const auto [paid, collected] = coinsAndFlag();
+  ASSERT_TRUE(collected);
+  const int32_t before = paid - 50;
+  for (const char* killAt : {"popup shown CommonGiftPopup", "popup closed CommonGiftPopup", "screen 11 -> 9"}) {
+    SCOPED_TRACE(killAt);
+    Platform::removePath(dir.file("data"));
+    std::filesystem::create_directories(dir.file("data"));
+    ASSERT_TRUE(krel2(run, killAt).killed);
+    const auto [coins, flag] = coinsAndFlag();
+    EXPECT_EQ(coins, flag ? paid : before) << "coins and flag saved apart";
+    ASSERT_EQ(krel2(run).exitCode, 0);
+    EXPECT_EQ(coinsAndFlag(), std::make_pair(paid, true));
+  }
 }
 
 // The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1, its notice rising

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/play/UIFactory.h"
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "qvframework/app/ApplicationFunctionality.h"

@@ -4,7 +4,6 @@
 #include "game/play/UIFactory.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/progress/LocalAchievements.h"
-#include "game/progress/ProgressSeams.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"

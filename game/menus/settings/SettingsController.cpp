@@ -8,7 +8,7 @@
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/resources/GameStrings.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/app/ApplicationFunctionality.h"

@@ -167,8 +167,8 @@ TEST_F(MenuControllerTest, ASubViewBlocksTheButtonsUntilItClosesOnBack) {
     screen->onButtonPressed(id);
   }
   frames(kSwitchFrames);
-  // The settings page shows the pending achievements as it opens; the menu's buttons did nothing.
-  EXPECT_EQ(SeamLog::calls(), (std::vector<std::string>{"AchievementNotifications showPending"}));
+  // The menu's buttons did nothing while the settings page was open.
+  EXPECT_THAT(SeamLog::calls(), ::testing::IsEmpty());
   EXPECT_THAT(linesStarting("screen"), ::testing::IsEmpty());
   EXPECT_EQ(screen->getActiveChildView(), settings);
   root()->processButtonDown(QV_BASE_BUTTON_BACK);

@@ -14,7 +14,6 @@
 #include "game/media/SeamLook.h"
 #include "game/media/VideoSeams.h"
 #include "game/menus/popups/GameSeamLook.h"
-#include "game/progress/ProgressSeams.h"
 #include "game/resources/ResourceIds.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/StoreSeams.h"

@@ -120,6 +120,8 @@ void paintTransition(cairo_t* cr, const Quad& quad);
 // player and the episodes' pictures ("episodeimage_N").
 void paintCartoonsArt(cairo_t* cr, const Quad& quad);
 void paintResultScreenArt(cairo_t* cr, const Quad& quad);
+// The achievements' medals, their banner and their screen.
+void paintAchievementsArt(cairo_t* cr, const Quad& quad);
 void paintSettingsArt(cairo_t* cr, const Quad& quad);
 // The settings icons of the short button (quads 2-7).
 void paintSettingsIcon(cairo_t* cr, const Quad& quad);

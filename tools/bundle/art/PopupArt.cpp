@@ -61,6 +61,18 @@ void plainIcon(cairo_t* cr, const Quad& quad) {
   });
 }
 
+void checkMark(cairo_t* cr) {
+  ball(cr, 0, 0, 40, Palette::kHeroGreen, kPopupOutline);
+  cairo_move_to(cr, -20, 0);
+  cairo_line_to(cr, -5, 16);
+  cairo_line_to(cr, 22, -16);
+  strokeInk(cr, 14);
+  cairo_move_to(cr, -20, 0);
+  cairo_line_to(cr, -5, 16);
+  cairo_line_to(cr, 22, -16);
+  strokeInk(cr, 8, Palette::kWhite);
+}
+
 namespace {
 
 constexpr double kOutline = kPopupOutline;
@@ -107,6 +119,7 @@ void lightningOn(cairo_t* cr, Colour disc, Colour bolt) {
 }
 
 void lightning(cairo_t* cr) { lightningOn(cr, Palette::kSky, Palette::kGold); }
+
 
 // The back buttons' arrow, pointing left.
 void backArrow(cairo_t* cr) {

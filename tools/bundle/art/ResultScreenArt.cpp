@@ -105,16 +105,6 @@ void tabLock(cairo_t* c) {
   cairo_fill(c);
 }
 
-void checkMark(cairo_t* c) {
-  ball(c, 0, 0, 40, Palette::kHeroGreen, kOutline);
-  for (double w : {14.0, 8.0}) {
-    cairo_move_to(c, -20, 0);
-    cairo_line_to(c, -5, 16);
-    cairo_line_to(c, 22, -16);
-    strokeInk(c, w, w > 10 ? Palette::kInk : Palette::kWhite);
-  }
-}
-
 void star(cairo_t* c, bool filled) {
   starPath(c, 0, 3, 44, 20, 5);
   if (filled) {
