@@ -35,18 +35,6 @@ void coin(cairo_t* cr) {
 }
 
 // A place in a layout, never drawn by the game: a barely visible tint.
-void checkMark(cairo_t* cr) {
-  ball(cr, 0, 0, 40, Palette::kHeroGreen, kPopupOutline);
-  cairo_move_to(cr, -20, 0);
-  cairo_line_to(cr, -5, 16);
-  cairo_line_to(cr, 22, -16);
-  strokeInk(cr, 14);
-  cairo_move_to(cr, -20, 0);
-  cairo_line_to(cr, -5, 16);
-  cairo_line_to(cr, 22, -16);
-  strokeInk(cr, 8, Palette::kWhite);
-}
-
 void layoutMark(cairo_t* cr, const Quad& quad) {
   roundedRectPath(cr, 0, 0, quad.width, quad.height, std::min(quad.width, quad.height) * 0.2);
   setColour(cr, withAlpha(Palette::kWhite, 0.08));

@@ -13,8 +13,6 @@ void coin(cairo_t* cr);
 void checkMark(cairo_t* cr);
 void layoutMark(cairo_t* cr, const Quad& quad);
 void plainIcon(cairo_t* cr, const Quad& quad);
-// A green ball with a white tick, centred on the origin, about 80 across.
-void checkMark(cairo_t* cr);
 // The cream tile offers and store cards stand on, filling the quad, with its sky-blue window.
 void offerTile(cairo_t* cr, const Quad& quad);
 // A gold cup, centred on the origin, about 60 across.
