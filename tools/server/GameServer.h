@@ -15,6 +15,7 @@
 #include "tools/server/GameRules.h"
 #include "tools/server/ProgressRules.h"
 #include "tools/server/SocialGraph.h"
+#include "tools/server/VideoCatalogue.h"
 
 // The HTTP side of the reference server: the game server's routes, the configuration file, and
 // with admin on the test routes (request log, faults, reset, clock).
@@ -59,6 +60,8 @@ class GameServer {
   // POST /analytics/events and /analytics/session: a batch of one analytics client's events.
   void addAnalyticsRoute(const std::string& client);
   void addAdminRoutes();
+  // GET /services/library: the video platform's read API.
+  void addVideoLibraryRoute();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
@@ -72,6 +75,7 @@ class GameServer {
   ProgressRules progress_;
   SocialGraph social_;
   AnalyticsStore analytics_;
+  VideoCatalogue videos_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;
