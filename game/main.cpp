@@ -7,6 +7,7 @@
 #include "game/BlitzCommands.h"
 #include "game/SocialCommands.h"
 #include "game/ads/AnalyticsClients.h"
+#include "game/ads/VideoPlayer.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
@@ -46,6 +47,7 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   BlitzServer::setUrl(options.serverUrl);
   // The analytics sink is the game server's.
   AnalyticsClients::setServerUrl(options.serverUrl);
+  VideoPlayer::setServiceUrl(options.serverUrl);
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
 }
 
