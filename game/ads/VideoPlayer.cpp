@@ -155,11 +155,50 @@ void VideoPlayer::markVideoWatched(int64_t videoId) {
   prefs()->setString(QvString::createWithStdString(merged), PREFS_PLAYER_WATCHED_CLOUD, false);
 }
 
-bool VideoPlayer::containsVideo(int64_t videoId) const {
-  return std::any_of(playlists_.begin(), playlists_.end(), [&](const VideoLibrary::Playlist& playlist) {
-    return std::any_of(playlist.videos.begin(), playlist.videos.end(),
-                       [&](const VideoLibrary::Video& video) { return video.id == static_cast<uint64_t>(videoId); });
+const VideoLibrary::Video* VideoPlayer::heldVideo(int64_t videoId) const {
+  for (const VideoLibrary::Playlist& playlist : playlists_) {
+    for (const VideoLibrary::Video& video : playlist.videos) {
+      if (video.id == static_cast<uint64_t>(videoId)) return &video;
+    }
+  }
+  return nullptr;
+}
+
+bool VideoPlayer::containsVideo(int64_t videoId) const { return heldVideo(videoId) != nullptr; }
+
+std::vector<VideoLibrary::Video> VideoPlayer::playOrder(int64_t videoId, int64_t playlistId) const {
+  const auto playlist = std::find_if(playlists_.begin(), playlists_.end(), [&](const VideoLibrary::Playlist& p) {
+    return p.id == static_cast<uint64_t>(playlistId);
   });
+  if (playlist == playlists_.end()) return {};
+  return VideoLibrary::playOrder(*playlist, static_cast<uint64_t>(videoId), sponsorClips_);
+}
+
+void VideoPlayer::onVideoStarted(int64_t videoId) {
+  if (prefs() && !prefs()->getBool(PREFS_PLAYER_OLD_USER)) prefs()->setBool(true, PREFS_PLAYER_OLD_USER, true);
+  markVideoWatched(videoId);
+  const VideoLibrary::Video* video = heldVideo(videoId);
+  const bool sponsored = video && std::any_of(sponsorClips_.begin(), sponsorClips_.end(), [&](const VideoLibrary::Video& clip) {
+    return !video->sponsorKey.empty() && clip.referenceId == video->sponsorKey;
+  });
+  if (sponsored && shouldShowPreroll()) preroll_.forcePreroll = true;
+  ++preroll_.videosStarted;
+  if (delegate_) delegate_->onVideoStarted(videoId);
+}
+
+void VideoPlayer::onAdStarted() {
+  ++preroll_.adsShown;
+  if (delegate_) delegate_->onAdShown();
+}
+
+bool VideoPlayer::shouldShowPreroll() {
+  preroll_.adsDisabled = prefs() && prefs()->getBool(PREFS_AD_DISABLED);
+  return VideoLibrary::shouldShowPreroll(preroll_);
+}
+
+bool VideoPlayer::isSponsorVideo(int64_t videoId) const {
+  return std::any_of(sponsorClips_.begin(), sponsorClips_.end(),
+                     [&](const VideoLibrary::Video& clip) { return clip.id == static_cast<uint64_t>(videoId); });
 }
 
 const VideoLibrary::Playlist* VideoPlayer::findPlaylist(int64_t playlistId) const {
@@ -180,10 +219,6 @@ bool VideoPlayer::hasVideoForEpisode(int32_t index) const {
 }
 
 std::string VideoPlayer::videoTitle(int64_t videoId) const {
-  for (const VideoLibrary::Playlist& playlist : playlists_) {
-    for (const VideoLibrary::Video& video : playlist.videos) {
-      if (video.id == static_cast<uint64_t>(videoId)) return video.name;
-    }
-  }
-  return {};
+  const VideoLibrary::Video* video = heldVideo(videoId);
+  return video ? video->name : std::string();
 }

@@ -51,7 +51,18 @@ class VideoPlayer : public LoaderDelegate {
   void markVideoWatched(int64_t videoId);
   static bool isVideoWatched(int64_t videoId);
 
+  // What the playlist plays from the video: see VideoLibrary::playOrder; empty when the playlist
+  // is not held.
+  std::vector<VideoLibrary::Video> playOrder(int64_t videoId, int64_t playlistId) const;
+
+  // The player view's reports and questions.
+  void onVideoStarted(int64_t videoId);
+  void onAdStarted();
+  bool shouldShowPreroll();
+  bool isSponsorVideo(int64_t videoId) const;
+
   const std::vector<VideoLibrary::Playlist>& playlists() const { return playlists_; }
+  const VideoLibrary::PrerollState& preroll() const { return preroll_; }
   const std::vector<VideoLibrary::Video>& sponsorClips() const { return sponsorClips_; }
   const std::string& country() const { return country_; }
   bool isAsking() const { return request_ != nullptr || geoInFlight_ || searchInFlight_; }
@@ -67,6 +78,7 @@ class VideoPlayer : public LoaderDelegate {
   void searchSponsorClips(const std::set<std::string>& keys, std::vector<VideoLibrary::Playlist> playlists);
   void hold(std::vector<VideoLibrary::Playlist> playlists);
   void storeWatchedForCloud();
+  const VideoLibrary::Video* heldVideo(int64_t videoId) const;
 
   VideoPlayerDelegate* delegate_ = nullptr;  // not retained
   Loader* request_ = nullptr;                // the playlist request in flight (retained)

@@ -132,3 +132,40 @@ TEST_F(VideoPlayerTest, WithoutAServerNothingIsAskedOrStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server's pre-roll markers: new users from their first video every second one (three at
+// most), old users from their second video every third one (two at most).
+TEST_F(VideoPlayerTest, ANewUsersPrerollMarkerGivesWayToTheOldUsersAfterTheFirstVideo) {
+  ask();
+  EXPECT_EQ(player()->preroll().config.firstVideo, 0);
+  EXPECT_TRUE(player()->shouldShowPreroll()) << "a new user's first video";
+  player()->onAdStarted();
+  player()->onVideoStarted(kEpisodeOne);
+  EXPECT_TRUE(prefs->getBool(PREFS_PLAYER_OLD_USER));
+  EXPECT_FALSE(player()->shouldShowPreroll()) << "one started, every second";
+  ask();
+  EXPECT_EQ(player()->preroll().config.firstVideo, 1) << "the next reply reads the old users' marker";
+  EXPECT_EQ(player()->preroll().config.frequency, 3);
+  EXPECT_TRUE(player()->shouldShowPreroll());
+  player()->onAdStarted();
+  EXPECT_FALSE(player()->shouldShowPreroll()) << "two ads shown: the old users' limit";
+
+  prefs->setBool(true, PREFS_AD_DISABLED, false);
+  player()->onVideoStarted(kEpisodeOne);
+  player()->onVideoStarted(kEpisodeOne);
+  const std::vector<std::string> text = cloudText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), std::to_string(kEpisodeOne)), 1) << "two starts of one video: its id once";
+}
+
+TEST_F(VideoPlayerTest, APlaylistPlaysRoundFromTheChosenVideo) {
+  ask();
+  std::vector<uint64_t> ids;
+  for (const VideoLibrary::Video& video : player()->playOrder(3035697665001, kFeatured)) ids.push_back(video.id);
+  EXPECT_THAT(ids, ::testing::ElementsAre(3035697665001ULL, 3035697657001ULL, 3035697670001ULL));
+  EXPECT_TRUE(player()->playOrder(kEpisodeOne, 99).empty());
+  EXPECT_FALSE(player()->isSponsorVideo(kEpisodeOne));
+}
+
+}  // namespace
