@@ -319,14 +319,22 @@ void Krel2Application::checkLaunchToBlitz(const Platform::LaunchOptions& options
   if (BlitzHelper::isBlitzAvailable() && BlitzHelper::isTutorialShown()) prefs()->setBool(true, PREFS_LAUNCH_TO_BLITZ, false);
 }
 
+MovieMgr* Krel2Application::movies() const { return dynamic_cast<MovieMgr*>(movieMgr); }
+
 void Krel2Application::onApplicationWillResignActive() {
+  if (MovieMgr* player = movies()) player->pauseBySystem();
   scheduleLocalNotifications();
   Krel2RootController* controller = root();
   if (controller && !controller->suspended) controller->onApplicationPause();
 }
 
+void Krel2Application::onApplicationDidEnterBackground() {
+  if (MovieMgr* player = movies()) player->stopBySystem();
+}
+
 void Krel2Application::onApplicationDidBecomeActive() {
   if (isNotIOS5()) Platform::SocialNetworkClient::activateApp();
+  if (MovieMgr* player = movies()) player->continuePlayback();
   Krel2RootController* controller = root();
   if (controller && controller->suspended) controller->onApplicationResume();
 }

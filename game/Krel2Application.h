@@ -11,6 +11,7 @@ struct LocalNotification;
 }  // namespace Platform
 
 class Krel2Preferences;
+class MovieMgr;
 class PrefsOverlay;
 class Krel2RootController;
 class RestoreLoadingController;
@@ -64,6 +65,7 @@ class Krel2Application : public QvF::Application {
   void onApplicationWillTerminate() override;
   void onApplicationWillResignActive() override;
   void onApplicationWillEnterForeground() override;
+  void onApplicationDidEnterBackground() override;
   void onApplicationDidBecomeActive() override;
   void onGraphicsRestored() override;
   bool restoreNextResource() override;
@@ -71,6 +73,7 @@ class Krel2Application : public QvF::Application {
   ResourceMgr* createResourceMgr() override;
   QvF::SoundService* createSoundMgr() override;
   QvF::MovieService* createMovieMgr() override;
+  MovieMgr* movies() const;
   Preferences* createPreferences() override;
 
   // A local notification the system hands over while the game runs: when the game comes back

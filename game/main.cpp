@@ -9,6 +9,7 @@
 #include "game/AdCommands.h"
 #include "game/ads/AnalyticsClients.h"
 #include "game/ads/NetworkAdSources.h"
+#include "game/ads/VideoPlayer.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/Krel2Application.h"
 #include "game/map/MapDump.h"
@@ -48,6 +49,7 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   BlitzServer::setUrl(options.serverUrl);
   // The analytics sink is the game server's.
   AnalyticsClients::setServerUrl(options.serverUrl);
+  VideoPlayer::setServiceUrl(options.serverUrl);
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   NetworkAdSources::install(options.adsUrl, static_cast<float>(options.netTimeout));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The mixer the sound code plays through: OpenAL in the game (OpenAlBackend), a scripted fake in
 // tests. Names are OpenAL's: 0 is no buffer and no source. Thread-safe where OpenAL is: sound
@@ -43,4 +44,8 @@ class AudioBackend {
   virtual void pauseSource(uint32_t source) = 0;
   virtual void stopSource(uint32_t source) = 0;
   virtual SourceState sourceState(uint32_t source) = 0;
+  // Streaming: buffers queued on a source play one after another; those played come back to be
+  // filled again or deleted.
+  virtual void queueBuffer(uint32_t source, uint32_t buffer) = 0;
+  virtual std::vector<uint32_t> unqueuePlayedBuffers(uint32_t source) = 0;
 };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -171,4 +172,19 @@ AudioBackend::SourceState OpenAlBackend::sourceState(uint32_t source) {
     default:
       return SourceState::kInitial;
   }
+}
+
+void OpenAlBackend::queueBuffer(uint32_t source, uint32_t buffer) {
+  ALuint name = buffer;
+  alSourceQueueBuffers(source, 1, &name);
+  alGetError();
+}
+
+std::vector<uint32_t> OpenAlBackend::unqueuePlayedBuffers(uint32_t source) {
+  ALint played = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &played);
+  std::vector<ALuint> names(static_cast<std::size_t>(std::max<ALint>(played, 0)));
+  if (!names.empty()) alSourceUnqueueBuffers(source, static_cast<ALsizei>(names.size()), names.data());
+  alGetError();
+  return std::vector<uint32_t>(names.begin(), names.end());
 }

@@ -30,6 +30,8 @@ class OpenAlBackend : public AudioBackend {
   void pauseSource(uint32_t source) override;
   void stopSource(uint32_t source) override;
   SourceState sourceState(uint32_t source) override;
+  void queueBuffer(uint32_t source, uint32_t buffer) override;
+  std::vector<uint32_t> unqueuePlayedBuffers(uint32_t source) override;
 
  private:
   ALCdevice* device_ = nullptr;

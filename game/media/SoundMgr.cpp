@@ -135,6 +135,10 @@ bool SoundMgr::isOn(int32_t mask) const { return (audioState & mask) == mask; }
 
 void SoundMgr::stopAll() { impl->stopAll(); }
 
+float SoundMgr::musicVolume() const { return impl->musicGain; }
+
+void SoundMgr::setMusicVolume(float volume) { impl->setMusicGain(volume); }
+
 void SoundMgr::stopAllSounds() { impl->stopAllEffects(); }
 
 void SoundMgr::stopMusic() { impl->stopMusic(); }

@@ -55,6 +55,10 @@ class SoundMgr : public QvF::SoundService {
   virtual void stopAllSounds();
   virtual void stopMusic();
   virtual void setSoundVolume(int32_t resourceId, float volume);
+  // The music's volume, 1 unless changed: stands for the system's music volume, which a movie
+  // played with the effects off saves, zeroes and gives back.
+  float musicVolume() const;
+  void setMusicVolume(float volume);
   virtual void loadState();
   virtual void applyState(int32_t mask);
 

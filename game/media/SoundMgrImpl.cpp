@@ -56,7 +56,7 @@ void SoundMgrImpl::playMusic(int32_t id) {
   if (suspended || disabled || sources.empty() || isPlaying(sources[0])) return;
   // The player's own music wins over the game's.
   if (backend->isOtherAudioPlaying()) return;
-  playOnSource(id, 0, true, 1.0f);
+  playOnSource(id, 0, true, musicGain);
 }
 
 void SoundMgrImpl::playOnFreeSource(int32_t id, int32_t first, int32_t last, float volume) {
@@ -174,6 +174,13 @@ void SoundMgrImpl::resumeAll() {
     backend->playSource(slot.source);
     slot.state = State::kPlaying;
   }
+}
+
+void SoundMgrImpl::setMusicGain(float gain) {
+  musicGain = gain;
+  if (disabled || sources.empty()) return;
+  sources[0].gain = gain;
+  backend->setSourceGain(sources[0].source, gain);
 }
 
 void SoundMgrImpl::setVolume(int32_t id, float gain) {

@@ -42,6 +42,8 @@ class SoundMgrImpl : public QvObject {
   void pauseAll();
   void resumeAll();
   void setVolume(int32_t id, float gain);
+  // The music channel's gain, kept for the musics played after.
+  void setMusicGain(float gain);
 
   static bool isMusic(int32_t kind) { return kind == 3; }
   static bool isEffect(int32_t kind) { return kind == 2 || kind == 4; }
@@ -51,6 +53,7 @@ class SoundMgrImpl : public QvObject {
   std::vector<SourceSlot> sources;
   bool disabled = false;   // no device: nothing plays
   bool suspended = false;
+  float musicGain = 1.0f;
 
  private:
   // Attaches the sound's buffer to the channel, with its loop flag and the gain, and plays it.

@@ -65,23 +65,6 @@ class VideoWebView : public RectangleElement {
   float elapsed_ = 0;
 };
 
-VideoPlayer* VideoPlayer::instance() {
-  static VideoPlayer player;
-  return &player;
-}
-
-bool VideoPlayer::containsVideo(int64_t videoId) {
-  SeamLog::record("VideoPlayer", "containsVideo " + std::to_string(videoId));
-  return false;
-}
-
-int64_t VideoPlayer::videoIdForEpisode(int32_t pack) {
-  SeamLog::record("VideoPlayer", "videoIdForEpisode " + std::to_string(pack));
-  return -1;
-}
-
-void VideoPlayer::requestAllPlaylists() { SeamLog::record("VideoPlayer", "requestAllPlaylists"); }
-
 bool isVideoPlayerSupported() { return false; }
 
 YouTubeProxy* YouTubeProxy::instance() {

@@ -5,15 +5,7 @@
 
 #include "game/media/SeamView.h"
 
-// Stand-ins for the video services: no episodes are known and nothing plays.
-
-class VideoPlayer {
- public:
-  static VideoPlayer* instance();
-  bool containsVideo(int64_t videoId);
-  int64_t videoIdForEpisode(int32_t pack);
-  void requestAllPlaylists();
-};
+// Stand-ins for the video views: the platform player view is not built, so nothing plays.
 
 bool isVideoPlayerSupported();
 

@@ -39,7 +39,7 @@ void IntroController::onActivated() {
   QvString* file = resources ? resources->getResourceFileName(kMovie, variant) : nullptr;
   MovieMgr* player = movies();
   if (!player) {
-    onMovieFinished();
+    onMovieFinished(nullptr);
     return;
   }
   player->delegate = this;
@@ -51,7 +51,7 @@ void IntroController::onDeactivated() {
   ExtInterstitial::AdSystem::processEvent(kLeftEvent);
 }
 
-void IntroController::onMovieFinished() {
+void IntroController::onMovieFinished(QvString*) {
   if (MovieMgr* player = movies(); player && player->delegate == this) player->delegate = nullptr;
   // A second report of the same movie must not build a second scene.
   if (scene) return;

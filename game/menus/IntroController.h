@@ -20,7 +20,7 @@ class IntroController : public Krel2View, public MovieMgrDelegate, public IntroS
   View* initWithParent(View* parent) override;
   void onActivated() override;
   void onDeactivated() override;
-  void onMovieFinished() override;
+  void onMovieFinished(QvString* name) override;
   void onIntroFinished() override;
 
   IntroScene* getScene() const { return scene; }

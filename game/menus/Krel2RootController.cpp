@@ -10,6 +10,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/Krel2BannerSystemListener.h"
 #include "game/ads/MainAdSystem.h"
+#include "game/ads/VideoPlayer.h"
 #include "game/level/model/GameState.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"

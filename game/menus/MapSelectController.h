@@ -126,7 +126,7 @@ class MapSelectController : public Krel2View,
   Popup* getVideoOfferPopup() const { return videoOfferPopup; }
   // The game was finished: the outro movie, then the game-completed popup.
   void playOutro();
-  void onMovieFinished() override;
+  void onMovieFinished(QvString* name) override;
 
   void onEnergyPopupVideo() override;
   void onEnergyPopupCartoon() override;

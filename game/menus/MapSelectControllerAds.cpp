@@ -149,7 +149,7 @@ void MapSelectController::playOutro() {
   movies->playURL(resources->getResourceFileName(kOutroMovie));
 }
 
-void MapSelectController::onMovieFinished() {
+void MapSelectController::onMovieFinished(QvString*) {
   if (MovieMgr* movies = movieMgr()) movies->delegate = nullptr;
   ProgressPrefs::setShouldPlayOutro(false);
   MenuSounds::play(kMenuMusic);

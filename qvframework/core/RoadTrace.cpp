@@ -169,6 +169,14 @@ void purchaseWaiting(const std::string& transaction) {
   if (isOn()) line("purchase waiting tx " + transaction + " no count");
 }
 
+void moviePlay(const std::string& name) {
+  if (isOn()) line("movie play " + name);
+}
+
+void movieFinished(const std::string& name) {
+  if (isOn()) line("movie finished " + name);
+}
+
 void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }

@@ -61,6 +61,10 @@ void quitRequested();
 void introScene();
 void introRopeCut();
 void introFinished();
+// "movie play NAME" / "movie finished NAME": a full-screen movie starts; it ended (played out,
+// tapped away, stopped or not playable), told once
+void moviePlay(const std::string& name);
+void movieFinished(const std::string& name);
 // "fetched NAME" / "fetch failed NAME": a file of the content server reached the caches folder, or not
 void fetched(const std::string& name, bool ok);
 // "server config received seq S" (S empty when the reply has no "seq")

@@ -21,6 +21,8 @@ seeds_of() {
   case $1 in
     fuzz_png_reader) echo "$source_dir/tests/fuzz/corpus/png_reader" ;;
     fuzz_zlib_stream) echo "$source_dir/tests/fuzz/corpus/zlib_stream" ;;
+    fuzz_movie_open) echo "$source_dir/tests/fuzz/corpus/movie_open" ;;
+    fuzz_video_library) echo "$source_dir/tests/fuzz/corpus/video_library" ;;
     fuzz_level_file) echo "-dict=$source_dir/tests/fuzz/level.dict $source_dir/tests/game/level/fixtures/maps" ;;
     fuzz_map_document) echo "-dict=$source_dir/tests/fuzz/xml.dict $source_dir/assets/levels/signed" ;;
     fuzz_episode_list) echo "-dict=$source_dir/tests/fuzz/xml.dict $source_dir/assets/episodes" ;;

@@ -1620,9 +1620,9 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
                                       "startup state 3", "screen 0 -> 2 white music kept"}));
 }
 
-// The first launch after the purchases warning: the intro's movie (a seam), then its balloon
-// scene, here 4 s after it was built with the title and its text down (the golden); a swipe across
-// the rope lets the hero fall, the intro ends and level 1-1 starts.
+// The first launch after the purchases warning: the intro's movie, here tapped away early (it fades
+// out in 0.3 s), then its balloon scene, 4 s after it was built with the title and its text down
+// (the golden); a swipe across the rope lets the hero fall, the intro ends and level 1-1 starts.
 TEST_F(HeadlessRunTest, TheFirstLaunchPlaysTheIntroAndASwipeAcrossItsRopeStartsTheFirstLevel) {
   const std::string scene = dir.file("intro_scene.png"), tap = warningButtonTap();
   ASSERT_FALSE(tap.empty());
@@ -1630,18 +1630,19 @@ TEST_F(HeadlessRunTest, TheFirstLaunchPlaysTheIntroAndASwipeAcrossItsRopeStartsT
   const RunResult run =
       krel2("--headless --country GB --seed 3 --trace --script " +
                 quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
-                              "\nuntil trace \"intro scene\" within 900\nwait 239\nscreenshot " + scene +
+                              "\nuntil trace \"movie play\" within 300\nwait 30\ntap 320 480"
+                              "\nuntil trace \"movie finished\" within 20\nwait 239\nscreenshot " + scene +
                               "\nwait 60\nswipe 60 640 560 640 10\nuntil trace \"level start\" within 900\nquit\n")),
             "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> road;
   for (const std::string& line : run.lines) {
-    for (const char* head : {"screen", "seam MovieMgr", "intro", "level start"}) {
+    for (const char* head : {"screen", "movie", "intro", "level start"}) {
       if (line.rfind(head, 0) == 0) road.push_back(line);
     }
   }
   EXPECT_EQ(road, (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "screen 0 -> 3 white music kept",
-                                            "seam MovieMgr playURL intro_640_960.mp4", "seam MovieMgr finished",
+                                            "movie play intro_640_960.mp4", "movie finished intro_640_960.mp4",
                                             "intro scene", "intro rope cut", "intro finished",
                                             "level start 1-1 mode 0 reason 2"}));
   EXPECT_TRUE(matchesGoldenPng(scene, KREL2_GAME_GOLDEN_DIR, "intro_scene.png"));

@@ -8,7 +8,6 @@
 #include "game/media/VideoSeams.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/SocialSeams.h"
-#include "game/media/MovieMgr.h"
 #include "game/progress/Missions.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
@@ -174,39 +173,10 @@ TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
                                             "InterstitialBanner show", "MainAdSystem processEvent 6"));
 }
 
-TEST_F(SeamsTest, VideoPlayerKnowsNoVideos) {
-  EXPECT_FALSE(isVideoPlayerSupported());
-  EXPECT_EQ(VideoPlayer::instance()->videoIdForEpisode(2), -1);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("VideoPlayer videoIdForEpisode 2"));
-}
+TEST_F(SeamsTest, ThePlayerViewIsNotSupportedYet) { EXPECT_FALSE(isVideoPlayerSupported()); }
 
-TEST_F(SeamsTest, MoviesEndAtOnceOrAfterTheirSetTime) {
-  struct Listener : MovieMgrDelegate {
-    void onMovieFinished() override { ++finished; }
-    int32_t finished = 0;
-  } listener;
-  MovieMgr* movies = (new MovieMgr())->init();
-  movies->delegate = &listener;
-  movies->playURL(U"intro.mp4"_qs);
-  EXPECT_EQ(listener.finished, 1) << "headless: no time set, the movie ends at once";
-
-  // With a set time the movie ends once the screen has run that long.
+TEST_F(SeamsTest, ThePlayerViewStandInIsNamed) {
   View* screen = View::create();
-  static View* root = nullptr;
-  root = screen;
-  View::setRootViewProvider([] { return root; });
-  movies->finishSeconds = 1.0f;
-  movies->playURL(U"outro.mp4"_qs);
-  screen->update(0.6f);
-  EXPECT_EQ(listener.finished, 1);
-  screen->update(0.6f);
-  EXPECT_EQ(listener.finished, 2);
-  screen->update(1.0f);
-  EXPECT_EQ(listener.finished, 2) << "told once";
-  View::setRootViewProvider(nullptr);
-  qvRelease(movies);
-  EXPECT_THAT(traced, ElementsAre("seam MovieMgr playURL intro.mp4", "seam MovieMgr finished", "seam MovieMgr playURL outro.mp4",
-                                  "seam MovieMgr finished"));
   VideoPlayerView* player = VideoPlayerView::create()->initWithVideo(screen, 42);
   EXPECT_EQ(player->seamName(), "VideoPlayerView");
 }

@@ -31,7 +31,7 @@ TEST_F(RoadTest, TheFirstAndTheSecondLaunchWalkTheRoad) {
   ASSERT_EQ(first.exitCode, 0) << first.errors;
   EXPECT_EQ(TraceList::firstMissing(first.lines, expectedTrace("first-launch-trace.txt")), "") << first.errors;
 
-  for (const char* station : {"road_startup.png", "road_intro.png", "road_level_1_1.png", "road_pause.png",
+  for (const char* station : {"road_startup.png", "road_intro_movie.png", "road_intro.png", "road_level_1_1.png", "road_pause.png",
                               "road_result.png", "road_map_unlocked.png", "road_hub.png", "road_menu.png"}) {
     EXPECT_TRUE(matchesGoldenPng(shot(station), KREL2_ROAD_GOLDEN_DIR, station));
   }

@@ -15,11 +15,11 @@
 
 #include "game/resources/SigningSecret.h"
 #include "qvframework/resources/SignedXml.h"
-#include "tools/bundle/DataFiles.h"
 #include "tools/bundle/ElementFiles.h"
 #include "tools/bundle/art/Painter.h"
 #include "tools/bundle/ImageFiles.h"
 #include "tools/bundle/MapFiles.h"
+#include "tools/bundle/Movies.h"
 #include "tools/bundle/Sheets.h"
 #include "tools/bundle/Sounds.h"
 #include "tools/bundle/StringsTable.h"
@@ -220,7 +220,10 @@ bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& dat
         }
         case kData:
           if (r.extension == ".mp4") {
-            jobs->push_back(readyJob(fileName, videoPlaceholder(fileName)));
+            jobs->push_back(Job{fileName, 3e6, [fileName](Worker*, Bytes* out, std::string* message) {
+                                  *out = makeBundleMovie(fileName, message);
+                                  return !out->empty();
+                                }});
           } else if (!addDataJob(inputs, fileName, jobs, error)) {
             return false;
           }

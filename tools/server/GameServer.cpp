@@ -44,7 +44,7 @@ std::string escapeNewlines(const std::string& text) {
 }  // namespace
 
 GameServer::GameServer(const Options& options)
-    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_) {
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_), videos_(db_) {
   std::string error;
   if (!options.socialSeed.empty() && !social_.load(options.socialSeed, error)) throw std::runtime_error(error);
   http_.set_keep_alive_max_count(1);
@@ -55,6 +55,7 @@ GameServer::GameServer(const Options& options)
   addAnalyticsRoute("events");
   addAnalyticsRoute("session");
   addAdRoutes();
+  addVideoLibraryRoute();
   if (options_.admin) addAdminRoutes();
 }
 
@@ -143,6 +144,33 @@ void GameServer::serve(const std::string& path, const httplib::Request& request,
   response.status = reply.status;
   response.set_content(reply.body, reply.type);
   log(request, response.status);
+}
+
+void GameServer::addVideoLibraryRoute() {
+  const std::string path = "/services/library";
+  http_.Get(path, [this, path](const httplib::Request& request, httplib::Response& response) {
+    serve(path, request, response, [&](const Fault&) {
+      if (request.get_param_value("token") != VideoCatalogue::kReadToken) {
+        return Reply{401, "application/json", "{\"error\":\"invalid token\"}"};
+      }
+      const std::string command = request.get_param_value("command");
+      if (command == "find_all_playlists") {
+        return Reply{200, "application/json",
+                     compact(videos_.allPlaylists(static_cast<int>(number(request, "page_size", 99)),
+                                                  static_cast<int>(number(request, "page_number", 0))))};
+      }
+      if (command == "search_videos") {
+        std::vector<std::string> referenceIds;
+        const std::string prefix = "reference_id:";
+        for (std::size_t i = 0; i < request.get_param_value_count("any"); ++i) {
+          const std::string term = request.get_param_value("any", i);
+          if (term.rfind(prefix, 0) == 0) referenceIds.push_back(term.substr(prefix.size()));
+        }
+        return Reply{200, "application/json", compact(videos_.videosWithReferenceIds(referenceIds))};
+      }
+      return Reply{400, "application/json", "{\"error\":\"unknown command\"}"};
+    });
+  });
 }
 
 void GameServer::addGameRoute(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "tools/server/GameRules.h"
 #include "tools/server/ProgressRules.h"
 #include "tools/server/SocialGraph.h"
+#include "tools/server/VideoCatalogue.h"
 
 // The HTTP side of the reference server: the game server's routes, the configuration file, and
 // with admin on the test routes (request log, faults, reset, clock).
@@ -62,6 +63,8 @@ class GameServer {
   // GET /ads/fill, /ads/video and the creatives they name.
   void addAdRoutes();
   void addAdminRoutes();
+  // GET /services/library: the video platform's read API.
+  void addVideoLibraryRoute();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
@@ -76,6 +79,7 @@ class GameServer {
   SocialGraph social_;
   AnalyticsStore analytics_;
   AdNetwork ads_;
+  VideoCatalogue videos_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;

@@ -59,6 +59,14 @@ class FakeAudioBackend : public AudioBackend {
     return at(source).state;
   }
 
+  void queueBuffer(uint32_t source, uint32_t buffer) override { queued[source].push_back(buffer); }
+  // Every queued buffer counts as played at once.
+  std::vector<uint32_t> unqueuePlayedBuffers(uint32_t source) override {
+    std::vector<uint32_t> played;
+    played.swap(queued[source]);
+    return played;
+  }
+
   // The sound on the source came to its end.
   void finish(uint32_t source) { at(source).state = SourceState::kStopped; }
   Source& at(uint32_t source) { return sources.at(source - 1); }
@@ -69,7 +77,8 @@ class FakeAudioBackend : public AudioBackend {
   std::vector<Source> sources;
   std::map<uint32_t, Buffer> buffers;
   std::vector<uint32_t> played;  // sources in the order they were started
-  std::map<uint32_t, int32_t> stateQueries;  // how often each source's state was asked
+  std::map<uint32_t, int32_t> stateQueries;
+  std::map<uint32_t, std::vector<uint32_t>> queued;  // streamed buffers by source  // how often each source's state was asked
   uint32_t nextBuffer = 100;
 };
 

@@ -187,7 +187,7 @@ TEST_F(GameControllerTest, ALevelThatFailsToLoadLeavesForTheMenu) {
 namespace {
 
 // With the intro's flag up the level screen plays the intro in its child view 0 first: the movie
-// (a seam), the chosen track of the level's music, the scene; the scene's end brings the level's
+// (this test's bundle has none: it ends at once), the chosen track of the level's music, the scene; the scene's end brings the level's
 // start. The flag goes with the first activation, so the next one starts the level at once.
 // This bundle has no game design, so the rope cannot be made: the hero falls at once and the
 // intro ends by itself instead of waiting for a swipe that could cut nothing.
@@ -202,8 +202,9 @@ TEST_F(GameControllerTest, TheIntroPlaysOnceBeforeTheLevelStarts) {
   ASSERT_NE(intro->getScene(), nullptr);
   EXPECT_FALSE(prefs()->getBool(PREFS_PLAY_INTRO));
   EXPECT_EQ(lines, (std::vector<std::string>{"ad event 23",
-                                             "seam MovieMgr playURL intro_640_960.mp4",
-                                             "seam MovieMgr finished", "sound 360", "intro scene", "subview 3 0"}));
+                                             "movie play intro_640_960.mp4",
+                                             "movie finished intro_640_960.mp4", "sound 360", "intro scene",
+                                             "subview 3 0"}));
   lines.clear();
 
   EXPECT_EQ(intro->getScene()->getRope(), nullptr);

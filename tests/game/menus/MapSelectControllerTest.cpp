@@ -935,10 +935,10 @@ TEST_F(MapSelectControllerTest, AFinishedGamePlaysTheOutroOnce) {
   root()->showScreen(kMapScreen, nullptr);
   frames(kSwitchFrames * 2);
   std::vector<std::string> movies;
-  for (const std::string& call : SeamLog::calls()) {
-    if (call.rfind("MovieMgr", 0) == 0) movies.push_back(call);
+  for (const std::string& line : trace) {
+    if (line.rfind("movie ", 0) == 0) movies.push_back(line);
   }
-  EXPECT_THAT(movies, ElementsAre("MovieMgr playURL outro_640_960.mp4", "MovieMgr finished"));
+  EXPECT_THAT(movies, ElementsAre("movie play outro_640_960.mp4", "movie finished outro_640_960.mp4"));
   EXPECT_FALSE(ProgressPrefs::isGameFinished());
   EXPECT_THAT(trace, ::testing::Contains("popup shown Krel2Popup"));
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "sound 361"), 2) << "the map's music, again after the movie";
@@ -947,7 +947,7 @@ TEST_F(MapSelectControllerTest, AFinishedGamePlaysTheOutroOnce) {
   SeamLog::clear();
   root()->showScreen(kMapScreen, nullptr);
   frames(kSwitchFrames * 2);
-  EXPECT_THAT(SeamLog::calls(), ::testing::Not(::testing::Contains("MovieMgr playURL outro_640_960.mp4")));
+  EXPECT_THAT(trace, ::testing::Not(::testing::Contains("movie play outro_640_960.mp4")));
 }
 
 TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {

@@ -10,7 +10,6 @@
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/TextureFileFormats.h"
 #include "tools/bundle/Canvas.h"
-#include "tools/bundle/DataFiles.h"
 #include "tools/bundle/ImageFiles.h"
 #include "tools/bundle/MapFiles.h"
 #include "tools/bundle/StringsTable.h"

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/ads/VideoLibrary.h"
+#include "qvframework/resources/Loader.h"
+
+// Hears the video client: the cartoon player screen while it is shown.
+class VideoPlayerDelegate {
+ public:
+  virtual ~VideoPlayerDelegate() = default;
+  virtual void onVideoViewShown() {}
+  virtual void onViewClosed() {}
+  // One playlist is available (once per playlist).
+  virtual void onPlaylistsUpdated(const VideoLibrary::Playlist* playlist) = 0;
+  virtual void onVideoStarted(int64_t) {}
+  virtual void onVideoViewHidden(int64_t, float) {}
+  virtual void onAdShown() {}
+  virtual void onButtonSound() {}
+};
+
+// The game's client of the video platform: finds the player's country, asks the read API for
+// every playlist with its videos, looks up the country's sponsor clips, keeps the playlists for
+// the cartoon screens and the map, and keeps the watched videos (also as one text for the
+// cloud). Main thread; replies arrive on the main loop.
+class VideoPlayer : public LoaderDelegate {
+ public:
+  // The platform's read token of this product.
+  static const char* const kReadToken;
+
+  static VideoPlayer* instance();
+  // The server of the country and the library ("" sends nothing: nothing is stored and the
+  // next request asks again).
+  static void setServiceUrl(const std::string& url);
+
+  void setDelegate(VideoPlayerDelegate* delegate) { delegate_ = delegate; }
+  // With playlists held and a delegate, hands them over again instead of asking.
+  void requestAllPlaylists();
+  bool containsVideo(int64_t videoId) const;
+  // The playlist with this id, else the first; null when none is held.
+  const VideoLibrary::Playlist* findPlaylist(int64_t playlistId) const;
+  // The platform video of a level pack's episode (-1 when the index has none).
+  int64_t videoIdForEpisode(int32_t index) const;
+  bool hasVideoForEpisode(int32_t index) const;
+  // The video's name, "" when it is not held.
+  std::string videoTitle(int64_t videoId) const;
+  // Also called when the cloud copy is applied.
+  void markVideoWatched(int64_t videoId);
+  static bool isVideoWatched(int64_t videoId);
+
+  // What the playlist plays from the video: see VideoLibrary::playOrder; empty when the playlist
+  // is not held.
+  std::vector<VideoLibrary::Video> playOrder(int64_t videoId, int64_t playlistId) const;
+
+  // The player view's reports and questions.
+  void onVideoStarted(int64_t videoId);
+  void onAdStarted();
+  bool shouldShowPreroll();
+  bool isSponsorVideo(int64_t videoId) const;
+
+  const std::vector<VideoLibrary::Playlist>& playlists() const { return playlists_; }
+  const VideoLibrary::PrerollState& preroll() const { return preroll_; }
+  const std::vector<VideoLibrary::Video>& sponsorClips() const { return sponsorClips_; }
+  const std::string& country() const { return country_; }
+  bool isAsking() const { return request_ != nullptr || geoInFlight_ || searchInFlight_; }
+  // Everything forgotten, as at the process's start (tests).
+  void reset();
+
+  void loaderFinishedWithLoader(Loader*) override {}
+  // The playlist reply.
+  void loaderFinished(QvData* data, QvString* url, bool success) override;
+
+ private:
+  void requestPlaylists();
+  void searchSponsorClips(const std::set<std::string>& keys, std::vector<VideoLibrary::Playlist> playlists);
+  void hold(std::vector<VideoLibrary::Playlist> playlists);
+  void storeWatchedForCloud();
+  const VideoLibrary::Video* heldVideo(int64_t videoId) const;
+
+  VideoPlayerDelegate* delegate_ = nullptr;  // not retained
+  Loader* request_ = nullptr;                // the playlist request in flight (retained)
+  bool geoInFlight_ = false;
+  bool searchInFlight_ = false;
+  bool countryKnown_ = false;
+  std::string country_;
+  std::vector<VideoLibrary::Playlist> playlists_;
+  std::vector<VideoLibrary::Video> sponsorClips_;
+  VideoLibrary::PrerollState preroll_;
+};

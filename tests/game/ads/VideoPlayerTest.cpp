@@ -1,0 +1,171 @@
+// The video client against the reference server's library: playlists held once per reply, the
+// watched text for the cloud kept whole, and bad answers that store nothing.
+#include "game/ads/VideoPlayer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "game/prefs/PreferenceKeys.h"
+#include "qvframework/core/MainThread.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using ::testing::Contains;
+
+constexpr int64_t kFeatured = 3033538441001;
+constexpr int64_t kEpisodeOne = 3035697670001;
+
+struct Heard : VideoPlayerDelegate {
+  void onPlaylistsUpdated(const VideoLibrary::Playlist* playlist) override { ids.push_back(playlist->id); }
+  std::vector<uint64_t> ids;
+};
+
+class VideoPlayerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(server.running());
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    player()->reset();
+    VideoPlayer::setServiceUrl(server.url());
+  }
+  void TearDown() override {
+    player()->reset();
+    VideoPlayer::setServiceUrl("");
+    Preferences::sharedInstance = nullptr;
+    prefs->release();
+    EngineTest::TearDown();
+  }
+  static VideoPlayer* player() { return VideoPlayer::instance(); }
+  // Asks and runs the main loop until every answer has come.
+  void ask() {
+    player()->requestAllPlaylists();
+    for (int i = 0; i < 1000 && player()->isAsking(); ++i) {
+      QvF::MainThread::runPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(player()->isAsking());
+  }
+  void fault(const std::string& query, const std::string& body = "") {
+    httplib::Client client("127.0.0.1", server.port());
+    ASSERT_TRUE(client.Post("/admin/fault?path=/services/library&" + query, body, "text/plain"));
+  }
+  std::vector<std::string> cloudText() {
+    QvString* text = prefs->getString(PREFS_PLAYER_WATCHED_CLOUD);
+    return splitString(text ? text->toStdString() : std::string(), ',');
+  }
+
+  TempDir data;
+  ServerProcess server{KREL2_SERVER, data.path(), "--admin"};
+  Preferences* prefs = nullptr;
+};
+
+TEST_F(VideoPlayerTest, ThePlaylistsArriveWithTheirVideosAndReachTheDelegate) {
+  Heard heard;
+  player()->setDelegate(&heard);
+  ask();
+  ASSERT_EQ(player()->playlists().size(), 3u);
+  EXPECT_THAT(heard.ids, ::testing::ElementsAre(kFeatured, 3033538442001ULL, 3033538443001ULL));
+  EXPECT_TRUE(player()->containsVideo(kEpisodeOne));
+  EXPECT_EQ(player()->findPlaylist(kFeatured)->titles.at("title_de"), "Empfohlen");
+  EXPECT_EQ(player()->findPlaylist(42)->id, static_cast<uint64_t>(kFeatured)) << "an unknown id: the first";
+  EXPECT_EQ(player()->videoIdForEpisode(0), kEpisodeOne);
+  EXPECT_EQ(player()->videoIdForEpisode(7), -1);
+  EXPECT_TRUE(player()->hasVideoForEpisode(0));
+  EXPECT_FALSE(player()->hasVideoForEpisode(6));
+  EXPECT_EQ(player()->videoTitle(kEpisodeOne), "Episode 1");
+  EXPECT_EQ(player()->videoTitle(1), "");
+  EXPECT_EQ(player()->country(), "") << "no country server: no sponsor search, playlists still asked";
+  EXPECT_TRUE(player()->sponsorClips().empty());
+
+  heard.ids.clear();
+  ask();
+  EXPECT_EQ(heard.ids.size(), 3u) << "held playlists are handed over again, not asked for";
+  player()->setDelegate(nullptr);
+}
+
+TEST_F(VideoPlayerTest, ASecondReplyReplacesThePlaylistsInsteadOfAddingThem) {
+  ask();
+  ask();  // no delegate: asked again
+  ASSERT_EQ(player()->playlists().size(), 3u) << "each playlist once";
+}
+
+TEST_F(VideoPlayerTest, TheCloudTextKeepsWatchedIdsTheCurrentPlaylistsLack) {
+  prefs->setString(U"42"_qs, PREFS_PLAYER_WATCHED_CLOUD, false);
+  player()->markVideoWatched(kEpisodeOne);
+  player()->markVideoWatched(kEpisodeOne);
+  EXPECT_TRUE(VideoPlayer::isVideoWatched(kEpisodeOne));
+  EXPECT_TRUE(prefs->getBool(QvString::createWithStdString("PREFS_PLAYER_WATCHED__" + std::to_string(kEpisodeOne))));
+  ask();
+  const std::vector<std::string> text = cloudText();
+  EXPECT_THAT(text, Contains("42"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), std::to_string(kEpisodeOne)), 1);
+}
+
+TEST_F(VideoPlayerTest, BadAnswersStoreNothingAndTheNextRequestAsksAgain) {
+  const std::pair<const char*, const char*> faults[] = {
+      {"status=500", ""}, {"count=1", "{\"items\": [ {"}, {"count=1", "{\"playlists\": []}"}, {"count=1", "not json"}};
+  for (const auto& [query, body] : faults) {
+    fault(query, body);
+    ask();
+    EXPECT_TRUE(player()->playlists().empty()) << query << " " << body;
+  }
+  ask();
+  EXPECT_EQ(player()->playlists().size(), 3u);
+}
+
+TEST_F(VideoPlayerTest, WithoutAServerNothingIsAskedOrStored) {
+  VideoPlayer::setServiceUrl("");
+  ask();
+  EXPECT_TRUE(player()->playlists().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The server's pre-roll markers: new users from their first video every second one (three at
+// most), old users from their second video every third one (two at most).
+TEST_F(VideoPlayerTest, ANewUsersPrerollMarkerGivesWayToTheOldUsersAfterTheFirstVideo) {
+  ask();
+  EXPECT_EQ(player()->preroll().config.firstVideo, 0);
+  EXPECT_TRUE(player()->shouldShowPreroll()) << "a new user's first video";
+  player()->onAdStarted();
+  player()->onVideoStarted(kEpisodeOne);
+  EXPECT_TRUE(prefs->getBool(PREFS_PLAYER_OLD_USER));
+  EXPECT_FALSE(player()->shouldShowPreroll()) << "one started, every second";
+  ask();
+  EXPECT_EQ(player()->preroll().config.firstVideo, 1) << "the next reply reads the old users' marker";
+  EXPECT_EQ(player()->preroll().config.frequency, 3);
+  EXPECT_TRUE(player()->shouldShowPreroll());
+  player()->onAdStarted();
+  EXPECT_FALSE(player()->shouldShowPreroll()) << "two ads shown: the old users' limit";
+
+  prefs->setBool(true, PREFS_AD_DISABLED, false);
+  player()->onVideoStarted(kEpisodeOne);
+  player()->onVideoStarted(kEpisodeOne);
+  const std::vector<std::string> text = cloudText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), std::to_string(kEpisodeOne)), 1) << "two starts of one video: its id once";
+}
+
+TEST_F(VideoPlayerTest, APlaylistPlaysRoundFromTheChosenVideo) {
+  ask();
+  std::vector<uint64_t> ids;
+  for (const VideoLibrary::Video& video : player()->playOrder(3035697665001, kFeatured)) ids.push_back(video.id);
+  EXPECT_THAT(ids, ::testing::ElementsAre(3035697665001ULL, 3035697657001ULL, 3035697670001ULL));
+  EXPECT_TRUE(player()->playOrder(kEpisodeOne, 99).empty());
+  EXPECT_FALSE(player()->isSponsorVideo(kEpisodeOne));
+}
+
+}  // namespace
