@@ -1,6 +1,7 @@
 #include "game/menus/LoadingController.h"
 
 #include "game/menus/MapSelectController.h"
+#include "game/menus/blitz/BlitzController.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/LoadingPace.h"
@@ -26,7 +27,7 @@ void LoadingController::queueResourcesOf(int32_t screen) {
       break;
     case kBlitzScreen:
       BlitzDataProvider::instance()->sync();
-      SeamLog::record("BlitzController", "areResourcesLoaded");
+      BlitzController::queueResources();
       break;
     case kCartoonsScreen: CartoonsController::queueResources(); break;
     // The player and achievements screens name their lists with their own issues.

@@ -75,7 +75,6 @@ TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
   const PopupCase cases[] = {
       {"MissionsPopup", [] { return MissionsPopup::create(); }},
       {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
-      {"BlitzInvitationPopup", [] { return BlitzInvitationPopup::create(); }},
       {"PromoConfirmPopup", [] { return PromoConfirmPopup::create(); }},
       {"PromoFinalPopup", [] { return PromoFinalPopup::create(); }},
       {"PromoNotifyMePopup", [] { return PromoNotifyMePopup::create(); }},
