@@ -23,6 +23,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/Button.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "tests/game/BundleGLTestSupport.h"
 #include "tests/game/menus/PopupTapping.h"
@@ -305,6 +306,34 @@ TEST_F(BlitzGLTest, TheBlitzScreenAndItsInvitationDrawThemselves) {
     PopupTapping::run(parent, 4);
   }
   BlitzDataProvider::resetInstance();
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
+}
+
+// Built from a match the popup answers the match and the default player; an opponent without a
+// picture (hat 12: the "default" hat picture) gets a plate without an avatar; the content keeps
+// within the frame's inner width; a missing friend builds nothing.
+TEST_F(BlitzGLTest, TheInvitationPopupKeepsWhatItWasBuiltFrom) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
+  Blitz::Game match;
+  match.id = 77;
+  match.state = Blitz::Game::kStarted;
+  match.opponent.playerId = 9;
+  match.opponent.name = "Bartholomew Fitzgerald-Montgomery the Third of Somewhere Far";
+  match.opponent.customData = 12;
+  BlitzInvitationPopup* popup = BlitzInvitationPopup::create();
+  Button* accept = nullptr;
+  popup->setGame(match, &accept);
+  EXPECT_EQ(popup->getGame().id, 77);
+  EXPECT_EQ(popup->getPlayer().playerId, -1);
+  EXPECT_EQ(popup->opponentAvatar, nullptr);
+  ASSERT_NE(accept, nullptr);
+  EXPECT_EQ(accept->buttonID, BlitzInvitationPopup::kAccept);
+  ASSERT_NE(popup->content, nullptr);
+  EXPECT_LE(popup->content->width * popup->content->scaleX, Krel2Popup::usableWidth() + 0.5f);
+  EXPECT_EQ(BlitzInvitationPopup::create()->initWithFriend(nullptr), nullptr);
   Preferences::sharedInstance = nullptr;
   qvClear(prefs);
 }
