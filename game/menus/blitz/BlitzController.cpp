@@ -118,7 +118,6 @@ void BlitzController::dealloc() {
   BlitzDataProvider::instance()->saveCache();
   if (SoundMgr* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->stopAll();
   unloadResources();
-  qvClear(tutorialTouchStates);
   qvClear(popupTouchStates);
   BaseBlitzController::dealloc();
 }
@@ -169,23 +168,16 @@ void BlitzController::createMainView() {
 }
 
 void BlitzController::addTutorialPointer() {
-  qvAssign(tutorialTouchStates, ElementTouchStates::create(true));
-  tutorialTouchStates->saveAndSetTouchMode(this, BaseElement::kTouchable, false);
   tutorialRow = list ? list->getItemForGame(Blitz::Game::kTutorialId) : nullptr;
   if (!tutorialRow) return;
+  // On the row itself: the list's box lays out every child it holds as a row.
   BaseElement* finger = createFinger();
   finger->setAnchors(CENTER, CENTER);
-  finger->setPosition(tutorialRow->x, tutorialRow->y + tutorialRow->height * 0.25f);
-  finger->setAnchors(CENTER, tutorialRow->parentAnchor);
-  finger->x = tutorialRow->x + (tutorialRow->anchor == CENTER ? 0 : tutorialRow->width / 2);
-  finger->y = tutorialRow->y + tutorialRow->height * 0.75f;
-  if (tutorialRow->parent) tutorialRow->parent->addChild(finger);
-  tutorialRowBounce = tutorialRow->addBounceAnimation(2.0f);
-  tutorialRow->playTimeline(tutorialRowBounce);
+  finger->y = tutorialRow->height * 0.25f;
+  tutorialRow->addChild(finger);
   BaseElement* hint = BlitzHelper::createFramedText(gameString(kTutorialText), 2.0f, 1.2f);
   hint->setAnchors(BOTTOM | HCENTER, BOTTOM | HCENTER);
   list->addChild(hint);
-  touchableUpTo(tutorialRow, this);
 }
 
 void BlitzController::rebuildContent() {
@@ -371,8 +363,6 @@ void BlitzController::onGameSelected(const Blitz::Game& game) {
 }
 
 void BlitzController::pointAtAccept(BlitzInvitationPopup* popup, Button* accept) {
-  if (tutorialRow && tutorialRowBounce >= 0) tutorialRow->stopTimeline(tutorialRow->getTimeline(tutorialRowBounce));
-  tutorialRowBounce = -1;
   qvAssign(popupTouchStates, ElementTouchStates::create(true));
   popupTouchStates->saveAndSetTouchMode(popup, BaseElement::kTouchable, false);
   if (!accept) return;

@@ -67,10 +67,8 @@ class BlitzController : public BaseBlitzController,
   AnimatedButtonEx* historyButton = nullptr;
   BaseElement* ribbon = nullptr;
   Layout layout = kUnchanged;
-  ElementTouchStates* tutorialTouchStates = nullptr;  // retained
   ElementTouchStates* popupTouchStates = nullptr;     // retained
-  int32_t tutorialRowBounce = -1;
-  AnimatedButtonEx* tutorialRow = nullptr;
+  AnimatedButtonEx* tutorialRow = nullptr;  // the tutorial match's row while the tutorial is due
   bool shown = false;
   bool launchedFromPush = false;
   Blitz::Game rewardGame;  // the match whose reward popup shows
