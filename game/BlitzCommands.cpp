@@ -5,6 +5,7 @@
 
 #include "game/level/model/GameState.h"
 #include "game/menus/BlitzPlayerAuthenticator.h"
+#include "game/menus/blitz/BaseBlitzController.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "platform/Log.h"
@@ -93,7 +94,15 @@ void run(const std::string& rest) {
       Platform::logLine("blitz invite first: no players are listed");
       return;
     }
-    provider->startGame(w[1] == "first" ? players.front().playerId : std::stoll(w[1]), false);
+    const int64_t opponent = w[1] == "first" ? players.front().playerId : std::stoll(w[1]);
+    // On a Blitz screen the invitation goes as its new-match choice sends it: the energy checked
+    // first, two units spent on the answer, the match played.
+    View* root = View::rootView();
+    if (auto* screen = root ? dynamic_cast<BaseBlitzController*>(root->getActiveChildView()) : nullptr) {
+      screen->startMatch(opponent, false);
+    } else {
+      provider->startGame(opponent, false);
+    }
   } else if (verb == "play") {
     Blitz::Game match;
     if (!currentMatch(match)) {

@@ -24,8 +24,6 @@ namespace {
 
 Preferences* prefs() { return Preferences::sharedInstance; }
 
-SoundMgr* sounds() { return dynamic_cast<SoundMgr*>(QvF::installedSoundService()); }
-
 void raise(QvString* key) {
   if (prefs()) prefs()->addToInt(key);
 }
@@ -163,13 +161,7 @@ void GameController::onExternalAdsPreShow(const Params&) {
 }
 
 void GameController::onExternalAdsPostShow(const Params& params) {
-  Krel2RootController* rootController = dynamic_cast<Krel2RootController*>(View::rootView());
-  if (rootController && rootController->suspended) {
-    rootController->soundResumePending = true;
-  } else if (SoundMgr* manager = sounds()) {
-    manager->resume();
-    manager->resumeAll();
-  }
+  MenuSounds::resumeAfterAd();
   Popup* popup = nullptr;
   // Nothing was shown, or a video was left before its end: no energy.
   if (params.kind == 0 || (params.kind == kVideo && params.value < kVideoWatched)) {

@@ -1,4 +1,6 @@
 #include "game/menus/Krel2RootController.h"
+
+#include "game/menus/blitz/BlitzScreens.h"
 #include "game/menus/MissionNotice.h"
 #include "game/menus/popups/GameSeamLook.h"
 #include "game/menus/popups/EconomyPopups.h"
@@ -245,6 +247,7 @@ void Krel2RootController::activate() {
   AmazonShoppingProvider::instance();
   PromoConfig::instance()->fetchDataFromServer();
   registerServerConfigConsumers();
+  installBlitzScreens();
   Achievement::initRegistry(0);
   Krel2LocalAchievements::instance();
   MissionNotice::install();

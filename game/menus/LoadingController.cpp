@@ -2,6 +2,7 @@
 
 #include "game/menus/AchievementController.h"
 #include "game/menus/MapSelectController.h"
+#include "game/menus/blitz/BlitzController.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/LoadingPace.h"
@@ -27,7 +28,7 @@ void LoadingController::queueResourcesOf(int32_t screen) {
       break;
     case kBlitzScreen:
       BlitzDataProvider::instance()->sync();
-      SeamLog::record("BlitzController", "areResourcesLoaded");
+      BlitzController::queueResources();
       break;
     case kCartoonsScreen: CartoonsController::queueResources(); break;
     // The player screen names its lists with its own issue.

@@ -33,8 +33,6 @@ int32_t amountOf(int64_t context) { return static_cast<int32_t>(static_cast<uint
 int32_t chosenKind(int32_t kinds) { return kinds == 3 ? kVideo : kinds; }
 bool videoReady(int32_t kinds) { return kinds == 2 || kinds == 3; }
 
-SoundMgr* soundMgr() { return dynamic_cast<SoundMgr*>(QvF::installedSoundService()); }
-
 constexpr int32_t kOutroMovie = 4;
 
 MovieMgr* movieMgr() {
@@ -99,20 +97,14 @@ void MapSelectController::onEnergyPopupVideo() {
 
 void MapSelectController::onExternalAdsPreShow(const Params& params) {
   if (params.kind != kVideo) return;
-  if (SoundMgr* sounds = soundMgr()) sounds->pauseAll();
+  MenuSounds::pauseAll();
 }
 
 void MapSelectController::onExternalAdsPostShow(const Params& params) {
   const int32_t type = typeOf(params.context), amount = amountOf(params.context);
   bool pay = true;
   if (params.kind == kVideo) {
-    auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
-    if (root && root->suspended) {
-      root->soundResumePending = true;
-    } else if (SoundMgr* sounds = soundMgr()) {
-      sounds->resume();
-      sounds->resumeAll();
-    }
+    MenuSounds::resumeAfterAd();
     pay = params.value >= kVideoWatched;
     if (!pay) Krel2Popup::createAdNotCompletedPopup(nullptr)->showInCurrentView();
   }

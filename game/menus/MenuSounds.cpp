@@ -1,6 +1,7 @@
 #include "game/menus/MenuSounds.h"
 
 #include "game/media/SoundMgr.h"
+#include "game/menus/Krel2RootController.h"
 #include "qvframework/core/MediaServices.h"
 
 namespace MenuSounds {
@@ -24,6 +25,16 @@ void pauseAll() {
 void resumePaused() {
   auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService());
   if (manager && manager->paused) manager->resumeAll();
+}
+
+void resumeAfterAd() {
+  auto* root = dynamic_cast<Krel2RootController*>(View::rootView());
+  if (root && root->suspended) {
+    root->soundResumePending = true;
+  } else if (auto* manager = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) {
+    manager->resume();
+    manager->resumeAll();
+  }
 }
 
 }  // namespace MenuSounds

@@ -11,5 +11,7 @@ void stopAll();
 // Every sound holds still; the held sounds go on (nothing when none is held).
 void pauseAll();
 void resumePaused();
+// An ad has ended: every sound goes on now, or with the application while it is suspended.
+void resumeAfterAd();
 
 }  // namespace MenuSounds

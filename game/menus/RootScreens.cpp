@@ -8,6 +8,7 @@
 #include "game/menus/MenuController.h"
 #include "game/menus/StandInScreens.h"
 #include "game/menus/StartupController.h"
+#include "game/menus/blitz/BlitzController.h"
 #include "game/level/model/MapLoader.h"
 #include "qvframework/core/QvString.h"
 #include "game/menus/cartoons/CartoonsController.h"
@@ -46,6 +47,8 @@ View* mapPicker(View* root) {
   return Krel2MapPickerController::create()->initWith(root, loader, Krel2MapPickerController::kListFont);
 }
 
+View* blitz(View* root) { return BlitzController::create()->initWithParent(root); }
+
 View* loading(View* root) { return LoadingController::create()->initWithParent(root); }
 
 View* compassLoading(View* root) { return CompassLoadingController::create()->initWithParent(root); }
@@ -68,7 +71,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[7], false, cartoons},
     {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
     {kNames[9], false, map},
-    {kNames[10], false, plain<kBlitzScreen, kMapScreen>},
+    {kNames[10], false, blitz},
     {kNames[11], false, achievements},
 };
 

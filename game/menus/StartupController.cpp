@@ -6,6 +6,7 @@
 #include "game/ads/AdSeams.h"
 #include "game/menus/MapSelectController.h"
 #include "game/media/SeamLog.h"
+#include "game/menus/blitz/BlitzController.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/LoadingPace.h"
 #include "game/menus/MenuController.h"
@@ -135,7 +136,7 @@ void StartupController::queueResources() {
   if (prefs() && prefs()->getBool(PREFS_PLAY_INTRO)) {
     GameController::addLevelResources();
   } else if (prefs() && prefs()->getBool(PREFS_LAUNCH_TO_BLITZ)) {
-    SeamLog::record("BlitzController", "areResourcesLoaded");
+    BlitzController::queueResources();
   } else if (launchTarget == 1 || launchTarget == 9) {
     MapSelectController::addMapResources();
   } else if (launchTarget >= 0 && launchTarget <= 8 && launchTarget != 1 && launchTarget != 6) {

@@ -93,6 +93,17 @@ const std::vector<int32_t>& menuMusic() {
   return ids;
 }
 
+const std::vector<int32_t>& blitz() {
+  static const std::vector<int32_t> ids = listOf({one(124), one(128), one(8), one(10), one(9), one(11), one(122),
+                                                  one(123), one(125), one(126), one(127)});
+  return ids;
+}
+
+const std::vector<int32_t>& blitzReward() {
+  static const std::vector<int32_t> ids = listOf({one(166), one(35)});
+  return ids;
+}
+
 const std::vector<int32_t>& cartoonsBackground() {
   static const std::vector<int32_t> ids = listOf({one(198)});
   return ids;

@@ -27,6 +27,10 @@ const std::vector<int32_t>& freeToPlayCommon();
 const std::vector<int32_t>& menuMusic();
 // The cartoons screen's background, queued by the menu and kept for the cartoons.
 const std::vector<int32_t>& cartoonsBackground();
+// The Blitz screens' art and element files.
+const std::vector<int32_t>& blitz();
+// The Blitz reward popup's confetti.
+const std::vector<int32_t>& blitzReward();
 // The end-of-game popup's art.
 const std::vector<int32_t>& endgamePopup();
 // The daily spin screen, queued only while a spin is pending.

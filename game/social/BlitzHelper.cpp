@@ -12,7 +12,6 @@
 namespace {
 
 bool blitzEnabled = false;
-std::function<void()> blitzPushOpener;
 std::function<bool()> tutorialUnlocked;
 
 }  // namespace
@@ -67,16 +66,17 @@ void BlitzHelper::removeTimesWonDelegate(TimesWonChangedDelegate* delegate) {
 
 bool BlitzHelper::isBlitzReady() { return isBlitzAvailable() && isTutorialShown(); }
 
-Popup* BlitzHelper::createHatPopup() {
-  SeamLog::record("BlitzHelper", "createHatPopup");
-  return nullptr;
+BlitzHelper::Screens& BlitzHelper::screens() {
+  static Screens hooks;
+  return hooks;
 }
 
-void BlitzHelper::showLoginRequiredPopup() { SeamLog::record("BlitzHelper", "showLoginRequiredPopup"); }
+void BlitzHelper::showConnectionProblemPopup() {
+  if (screens().showConnectionProblem) screens().showConnectionProblem();
+}
 
 void BlitzHelper::handleBlitzPush() {
   if (!isBlitzReady()) return;
-  if (blitzPushOpener) blitzPushOpener();
+  if (screens().routePush) screens().routePush();
 }
 
-void BlitzHelper::setBlitzPushOpener(std::function<void()> opener) { blitzPushOpener = std::move(opener); }

@@ -69,17 +69,25 @@ class BlitzHelper {
   // Removes the tutorial match, gives the first win to a player without one, and marks the
   // tutorial shown (committed).
   static void onTutorialFinished();
-  // The "blitzHat" popup of the first Blitz hat earned and not announced yet; null when none.
-  // (No hat is earned before the Blitz games exist: recorded, null.)
+  // What the Blitz rules show through the screens, installed by them at start-up.
+  struct Screens {
+    // Switches to the Blitz screen the way a push asks (by the screen showing).
+    std::function<void()> routePush;
+    // Offline, the game's message of string 105; else the platform's alert 104 / 302.
+    std::function<void()> showConnectionProblem;
+    // The "blitzHat" popup of a hat id.
+    std::function<Popup*(int32_t hatId)> createHatPopup;
+  };
+  static Screens& screens();
+  // The "blitzHat" popup of the first Blitz hat (9, then 10) earned and not announced yet, which
+  // is then marked announced; null when none is due.
   static Popup* createHatPopup();
-  // Nobody can log in here: recorded, nothing shown.
-  static void showLoginRequiredPopup();
+  static void showConnectionProblemPopup();
+  static void showLoginRequiredPopup() { showConnectionProblemPopup(); }
 
-  // A Blitz push the player opened the game from: opens the Blitz mode through the opener, only
-  // when the mode is available and its tutorial was shown. (The Blitz screen installs the
-  // opener once it exists; until then nothing opens.)
+  // A Blitz push the player opened the game from: routed by the screens, only when the mode is
+  // available and its tutorial was shown.
   static void handleBlitzPush();
-  static void setBlitzPushOpener(std::function<void()> opener);
 
   // The text in the Blitz frame (the frame image twice, the right one mirrored), scaled by
   // (width factor, height factor).

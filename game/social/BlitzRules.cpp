@@ -149,3 +149,14 @@ void BlitzHelper::setTimesWon(int32_t wins) {
   }
   tellTimesWonChanged(wins);
 }
+
+Popup* BlitzHelper::createHatPopup() {
+  if (!prefs() || !screens().createHatPopup) return nullptr;
+  for (const int32_t hatId : {9, 10}) {
+    QvString* key = blitzHatKey(hatId);
+    if (prefs()->getInt(key) != 1) continue;
+    prefs()->setInt(2, key, false);
+    return screens().createHatPopup(hatId);
+  }
+  return nullptr;
+}

@@ -29,10 +29,6 @@ void ReviewRequest::show(QvString* title, QvString* text, QvString*, QvString*, 
   if (onDismissed) onDismissed();
 }
 
-void BlitzInvitationPopup::setGame(const Blitz::Game& game) {
-  SeamLog::record(kName, "setGame " + std::to_string(game.id));
-}
-
 namespace {
 constexpr int32_t kStringsTable = 376;
 constexpr int32_t kBigFont = 106, kSmallFont = 110;

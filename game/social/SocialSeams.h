@@ -52,13 +52,6 @@ class BlitzRewardPopup : public NamedSeamPopup<BlitzRewardPopup> {
   BlitzRewardPopup* initWith(const Blitz::Game& game, BaseElement* coinsIndicator, int32_t context);
 };
 
-// The popup of a Blitz invitation.
-class BlitzInvitationPopup : public NamedSeamPopup<BlitzInvitationPopup> {
- public:
-  static constexpr const char* kName = "BlitzInvitationPopup";
-  void setGame(const Blitz::Game& game);
-};
-
 // The per-level friends' leaderboard. Nobody can log in here, so once enabled it shows its
 // connect invitation ("fb_leaderboard.pb" scene 0) at the bottom of its parent; disabled, nothing.
 class FBLevelLeaderboard : public BaseElement {

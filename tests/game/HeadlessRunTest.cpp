@@ -1496,7 +1496,8 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
   EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
             (std::vector<std::string>{"analytics MAP_SCREEN_SHOWN", "screen 9 -> 10 aperture music kept",
                                       "analytics MAP_BLITZBUTTON_PRESSED notification=1",
-                                      "analytics BLITZTUTOR_BLITZ_PRESSED"}));
+                                      "analytics BLITZTUTOR_BLITZ_PRESSED",
+                                      "analytics BLITZMENU_SCREEN_SHOWN challenges=1 from_push=0 waiting=0"}));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_blitz_tutorial.png"));
 }
 

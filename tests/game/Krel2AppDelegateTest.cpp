@@ -39,7 +39,7 @@ class Krel2AppDelegateTest : public GameTest {
     Platform::setDeviceToken(serviceToken_);
     Platform::takeRemoteNotificationAnswers();
     Platform::setLogSink({});
-    BlitzHelper::setBlitzPushOpener({});
+    BlitzHelper::screens().routePush = nullptr;
     Platform::setDeviceKind(Platform::DeviceKind::Phone);
     GameTest::TearDown();
   }
@@ -143,7 +143,7 @@ TEST_F(Krel2AppDelegateTest, APushIsRoutedOnlyWhenTheGameReturnsFromAPause) {
     BlitzHelper::setBlitzEnabled(c.blitzAvailable);
     prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
     int opened = 0;
-    BlitzHelper::setBlitzPushOpener([&opened] { ++opened; });
+    BlitzHelper::screens().routePush = [&opened] { ++opened; };
     app->update(0.016f);
     if (c.state != State::Running) app->applicationWillResignActive();
     if (c.state == State::Background) app->onApplicationDidEnterBackground();

@@ -58,8 +58,24 @@ class BlitzRoadTest : public RoadTest {
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
   }
 
+  // The Blitz screen's runs: Blitz on, the server's configuration asked.
+  RoadRun screenRun(const std::string& script, const std::string& prefs = "blitz-screen-prefs.json") {
+    return device('A', script, {"--blitz", "--config-url", server.url(), "--dump-prefs"}, prefs);
+  }
+  // Device A registered (player 1), and another device's invitation waiting for A's turn.
+  void seedMatchAtMyTurn() {
+    ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
+    const std::string other = post("/registration?mac=other");
+    const std::string secureId = other.substr(other.find(":\"") + 2, 32);
+    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1-2","challenge":1}]})")
+                  .find("\"id\":1"),
+              std::string::npos);
+  }
+
   TempDir serverData;
-  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800 --social-seed " KREL2_SOCIAL_SEED};
+  // Its configuration lets this client's Blitz version in.
+  ServerProcess server{KREL2_SERVER, serverData.path(),
+                       "--now 1767268800 --social-seed " KREL2_SOCIAL_SEED " --content " KREL2_ROAD_DIR "/blitz-content"};
 };
 
 TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
@@ -170,6 +186,36 @@ TEST_F(BlitzRoadTest, WithoutALoginTheBlitzNameIsATypedNickname) {
   EXPECT_EQ(logged("POST /profile?"), 1u);
   auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
   EXPECT_NE(log->body.find("&check=true 200 {\"name\":\"Chompy\"}"), std::string::npos) << log->body;
+}
+
+// The map's Blitz button opens the Blitz screen; the row of the match at the player's turn opens
+// the invitation popup, whose accept spends two energy units and starts the match's first level.
+TEST_F(BlitzRoadTest, TheBlitzScreenOpensAMatchAtThePlayersTurnAndAcceptStartsIt) {
+  seedMatchAtMyTurn();
+  const RoadRun run = screenRun("blitz-screen-turn.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-screen-turn-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
+}
+
+// A new match the server refuses (500 on /invitation) says the connection problem and costs no
+// energy; with one energy unit the out-of-energy popup shows and nothing is sent.
+TEST_F(BlitzRoadTest, ANewMatchNeedsTwoEnergyUnitsAndAFailedOneCostsNothing) {
+  seedMatchAtMyTurn();
+  post("/admin/fault?path=/invitation&status=500&count=1000");
+  const RoadRun refused = screenRun("blitz-screen-invite.txt");
+  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  EXPECT_EQ(TraceList::firstMissing(refused.lines, {"screen 9 -> 10", "blitz request /invitation",
+                                                    "blitz reply /invitation 500"}),
+            "");
+  EXPECT_NE(refused.errors.find("Connection problem"), std::string::npos) << refused.errors;
+  EXPECT_EQ(dumped(refused, "ENERGY_CURRENT"), "int32 30");
+
+  const RoadRun tired = screenRun("blitz-screen-invite.txt", "blitz-screen-energy-prefs.json");
+  ASSERT_EQ(tired.exitCode, 0) << tired.errors;
+  EXPECT_EQ(TraceList::firstMissing(tired.lines, {"screen 9 -> 10", "popup shown OutOfEnergyPopup"}), "");
+  for (const std::string& line : tired.lines) EXPECT_NE(line, "blitz request /invitation");
+  EXPECT_EQ(dumped(tired, "ENERGY_CURRENT"), "int32 1");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/map/GatesNode.h"
 #include "game/map/MapStructure.h"
 #include "game/media/SeamLog.h"
+#include "game/menus/blitz/BlitzInvitationPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/GameController.h"
+#include "game/menus/blitz/BlitzController.h"
+#include "game/menus/blitz/BlitzInvitationPopup.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/store/EnergyHelper.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvRandom.h"
+#include "qvframework/ui/ScreenTransitions.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/ResourceIds.h"
@@ -16,8 +23,10 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/Button.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/PopupTapping.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
@@ -29,8 +38,10 @@ class BlitzGLTest : public BundleGLTest {
     // Images first: element files take the textures loaded before them.
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_SQUARE, IMAGE_BUTTON_ROUND,
                 IMAGE_BLITZ_COMMON, IMAGE_MAP_COMMON, IMAGE_CHOMPEL_RESULT, IMAGE_RESULT_SCREEN_FTP_2,
-                IMAGE_BLITZ_TILES, IMAGE_BLITZ_AVATARS, ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT,
-                ELEMENT_BLITZ_ANIMATIONS});
+                IMAGE_BLITZ_TILES, IMAGE_BLITZ_AVATARS, IMAGE_CHESTS_UNLOCK, IMAGE_BUTTON_SHORT, IMAGE_CHOMPEL_HATS,
+                IMAGE_STORE_F2P_RIBBONS, IMAGE_TUTOR, ELEMENT_BUTTON_SQUARE, ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_SHORT,
+                ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT, ELEMENT_BLITZ_ANIMATIONS, ELEMENT_CHESTS_UNLOCK,
+                ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_TUTOR});
   }
 };
 
@@ -230,6 +241,101 @@ TEST_F(BlitzGLTest, TheReplayExplanationLiesBelowTheReplayButtonInsideTheScreen)
   EXPECT_NEAR(hint->drawX + hint->width / 2, screen.designSize.x / 2, 0.5f);
   EXPECT_LE(hint->width * scale, screen.extendedSize.x - 40 + 0.5f);
   view->release();
+}
+
+// The Blitz screen without matches (the ribbon, the invitation to play and the new-match
+// button) and with a my-turn, a waiting and a reward row; then the invitation popup with the two
+// heroes face to face.
+TEST_F(BlitzGLTest, TheBlitzScreenAndItsInvitationDrawThemselves) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
+  prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  prefs->setBool(true, PREFS_BLITZ_NEWGAME_TUTOR_SHOWN, false);
+  prefs->setString(U"3:Chompy"_qs, PREFS_BLITZ_AUTH_KEY, false);
+  QvF::Clock::setVirtual(1.7e9);
+  QvF::Random::seed(5);
+  EnergyHelper::reset(true);
+  BlitzDataProvider::resetInstance();
+  auto game = [](int64_t id, const char* name, int32_t hat, int32_t state, int32_t mine) {
+    Blitz::Game g;
+    g.id = id;
+    g.state = state;
+    g.me.blitzState = mine;
+    g.opponent.playerId = id;
+    g.opponent.name = name;
+    g.opponent.customData = hat;
+    g.opponent.winCount = 7;
+    return g;
+  };
+  const Blitz::Game myTurn = game(3, "Max", 8, Blitz::Game::kStarted, Blitz::Player::kStarted);
+  const struct {
+    const char* golden;
+    std::vector<Blitz::Game> games;
+  } layouts[] = {{"blitz_screen_empty.png", {}},
+                 {"blitz_screen_list.png",
+                  {myTurn, game(4, "Bea", 9, Blitz::Game::kStarted, Blitz::Player::kTurnDone),
+                   game(5, "Cy", 10, Blitz::Game::kFinished, Blitz::Player::kTurnDone)}}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.golden);
+    BlitzDataProvider::instance()->setActiveGames(layout.games);
+    View* parent = View::create();
+    QvRef<View> keep(parent);
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    BlitzController* screen = BlitzController::create();
+    screen->initWithParent(parent);
+    parent->addChildView(screen);
+    screen->release();
+    parent->showChildViewObject(screen);
+    PopupTapping::run(parent, 60);
+    gl.beginFrame();
+    parent->draw();
+    EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, layout.golden));
+    if (!layout.games.empty()) {
+      BlitzInvitationPopup* popup = BlitzInvitationPopup::create();
+      popup->setGame(myTurn);
+      screen->addChild(popup);
+      popup->playShowTimeline();
+      PopupTapping::run(parent, 60);
+      gl.beginFrame();
+      parent->draw();
+      EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_invitation.png"));
+    }
+    parent->returnFromActiveChildView();
+    PopupTapping::run(parent, 4);
+  }
+  BlitzDataProvider::resetInstance();
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
+}
+
+// Built from a match the popup answers the match and the default player; an opponent without a
+// picture (hat 12: the "default" hat picture) gets a plate without an avatar; the content keeps
+// within the frame's inner width; a missing friend builds nothing.
+TEST_F(BlitzGLTest, TheInvitationPopupKeepsWhatItWasBuiltFrom) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
+  Blitz::Game match;
+  match.id = 77;
+  match.state = Blitz::Game::kStarted;
+  match.opponent.playerId = 9;
+  match.opponent.name = "Bartholomew Fitzgerald-Montgomery the Third of Somewhere Far";
+  match.opponent.customData = 12;
+  BlitzInvitationPopup* popup = BlitzInvitationPopup::create();
+  Button* accept = nullptr;
+  popup->setGame(match, &accept);
+  EXPECT_EQ(popup->getGame().id, 77);
+  EXPECT_EQ(popup->getPlayer().playerId, -1);
+  EXPECT_EQ(popup->opponentAvatar, nullptr);
+  ASSERT_NE(accept, nullptr);
+  EXPECT_EQ(accept->buttonID, BlitzInvitationPopup::kAccept);
+  ASSERT_NE(popup->content, nullptr);
+  EXPECT_LE(popup->content->width * popup->content->scaleX, Krel2Popup::usableWidth() + 0.5f);
+  EXPECT_EQ(BlitzInvitationPopup::create()->initWithFriend(nullptr), nullptr);
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
 }
 
 }  // namespace

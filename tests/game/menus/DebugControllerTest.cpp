@@ -120,7 +120,7 @@ const std::vector<Expected>& expectations() {
       {37, kPopup, "Krel2Popup", {1}, nullptr},
       {38, kPopup, "Krel2Popup", {1}, nullptr},
       {39, kPopup, "SuperiorBundlePopup", {0, 1}, nullptr},
-      {40, kSeamPopup, "BlitzInvitationPopup", {}, nullptr},
+      {40, kPopup, "BlitzInvitationPopup", {0, 1, 2}, nullptr},
       {41, kSeamPopup, "BlitzRewardPopup", {}, "BlitzRewardPopup init -1 1"},
       {42, kPopup, "Krel2Popup", {1}, nullptr},
       {43, kPopup, "Krel2Popup", {1, 2}, nullptr},

@@ -73,7 +73,6 @@ TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
   KREL2_REQUIRE_GL(gl);
   const PopupCase cases[] = {
       {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
-      {"BlitzInvitationPopup", [] { return BlitzInvitationPopup::create(); }},
       {"PromoConfirmPopup", [] { return PromoConfirmPopup::create(); }},
       {"PromoFinalPopup", [] { return PromoFinalPopup::create(); }},
       {"PromoNotifyMePopup", [] { return PromoNotifyMePopup::create(); }},

@@ -393,6 +393,44 @@ void listBackground(cairo_t* cr, const Quad& quad) {
   cairo_fill(cr);
 }
 
+// The history button's picture: a clock face whose hand runs back along an arrow.
+void historyClock(cairo_t* c) {
+  circlePath(c, 0, 0, 30);
+  fillOutlined(c, Palette::kWhite, 3);
+  cairo_move_to(c, 0, 0);
+  cairo_line_to(c, 0, -18);
+  cairo_move_to(c, 0, 0);
+  cairo_line_to(c, 12, 6);
+  strokeInk(c, 4);
+  cairo_arc_negative(c, 0, 0, 38, -0.3 * M_PI, -1.6 * M_PI);
+  strokeInk(c, 5, Palette::kWhite);
+  cairo_move_to(c, 28, -34);
+  cairo_line_to(c, 40, -12);
+  cairo_line_to(c, 18, -14);
+  cairo_close_path(c);
+  setColour(c, Palette::kWhite);
+  cairo_fill(c);
+}
+
+// The stand a hero of the invitation popup stands on: a lit drum seen from above.
+void pedestal(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height, top = h * 0.32;
+  roundedRectPath(cr, 6, top, w - 12, h - top - 6, 10);
+  fillLit(cr, darker(kRowBlue, 0.25), w * 0.3, h * 0.6, w * 0.8, kPopupOutline);
+  ellipsePath(cr, w / 2, top, w / 2 - 6, top - 4);
+  fillLit(cr, lighter(kRowBlue, 0.35), w * 0.35, top * 0.6, w * 0.6, kPopupOutline);
+  ellipsePath(cr, w / 2, top, w * 0.3, top * 0.5);
+  strokeInk(cr, 2, lighter(kRowBlue, 0.6));
+}
+
+// The badge behind "VS": a gold burst with a cream middle.
+void versusBadge(cairo_t* c) {
+  starPath(c, 0, 0, 46, 36, 14);
+  fillOutlined(c, Palette::kGold, 3);
+  circlePath(c, 0, 0, 30);
+  fillOutlined(c, kCream, 2.5);
+}
+
 }  // namespace
 
 void paintBlitzTiles(cairo_t* cr, const Quad& quad) {
@@ -423,8 +461,11 @@ bool paintBlitzListQuad(cairo_t* cr, const Quad& quad) {
     case 33: return mark(kRowBlue, "=");
     case 35: return rematchButton(cr, quad, true), true;
     case 36: return rematchButton(cr, quad, false), true;
+    case 38: return centred(cr, quad, historyClock), true;
+    case 47: return pedestal(cr, quad), true;
     case 46: return avatarFrame(cr, quad, kCream), true;
     case 63: return centred(cr, quad, [](cairo_t* c) { cairo_scale(c, 1.1, 1.1); trophyIcon(c); }), true;
+    case 64: return centred(cr, quad, versusBadge), true;
     case 65: return centred(cr, quad, die), true;
     default: return false;
   }

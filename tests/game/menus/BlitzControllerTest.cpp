@@ -1,0 +1,325 @@
+// The Blitz screen on the real root controller, without a server (every request fails on the
+// next turn of the main loop): its layouts, what a row opens, the invitation's answers with their
+// energy, the way back, the authentication's failures, and the push routing by screen.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/level/model/GameState.h"
+#include "game/menus/Krel2RootController.h"
+#include "game/menus/MapSelectController.h"
+#include "game/menus/Processing.h"
+#include "game/menus/RootScreens.h"
+#include "game/menus/blitz/BlitzController.h"
+#include "game/menus/blitz/BlitzInvitationPopup.h"
+#include "game/prefs/Krel2Preferences.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/social/BlitzDataProvider.h"
+#include "game/social/BlitzHelper.h"
+#include "game/store/EnergyHelper.h"
+#include "platform/Reachability.h"
+#include "qvframework/core/MainThread.h"
+#include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace {
+
+using G = Blitz::Game;
+using P = Blitz::Player;
+
+G match(int64_t id, int32_t state, int32_t mine) {
+  G game;
+  game.id = id;
+  game.state = state;
+  game.me.playerId = 1;
+  game.me.blitzState = mine;
+  game.opponent.playerId = 100 + id;
+  game.opponent.name = "Opponent " + std::to_string(id);
+  game.opponent.blitzState = P::kTurnDone;
+  game.opponent.blitzScore = 700;
+  game.levels = {{"empty.xml", 1}};
+  return game;
+}
+const G kMyTurn = match(1, G::kStarted, P::kStarted);
+const G kWaiting = match(2, G::kStarted, P::kTurnDone);
+const G kReward = match(3, G::kFinished, P::kTurnDone);
+
+class BlitzControllerTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    BlitzHelper::setBlitzEnabled(true);
+  }
+  void TearDown() override {
+    // The overlay counts across runs: an authentication left waiting keeps it.
+    while (Krel2ProcessingSupervisor::instance().count() > 0) Krel2ProcessingSupervisor::instance().hide();
+    GameState::instance().clearBlitzGame();
+    Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+    BlitzHelper::setBlitzEnabled(false);
+    GameTest::TearDown();
+    BlitzDataProvider::resetInstance();
+  }
+  // Launched past the menu with the tutorial behind the player and a nickname (or none).
+  void launchReady(bool named = true) {
+    launch();
+    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
+    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
+    prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+    prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_HATS_SHOWN, false);
+    prefs()->setBool(true, PREFS_BLITZ_NEWGAME_TUTOR_SHOWN, false);
+    if (named) {
+      prefs()->setString(U"3:Chompy"_qs, PREFS_BLITZ_AUTH_KEY, false);
+    } else {
+      prefs()->removeKey(PREFS_BLITZ_AUTH_KEY, false);
+    }
+    frames(kSwitchFrames);
+  }
+  BlitzController* showBlitz(const std::vector<G>& games, QvDictionary* params = nullptr) {
+    QvRef<QvDictionary> keep(params);
+    BlitzDataProvider::instance()->setActiveGames(games);
+    root()->showScreen(kBlitzScreen, params);
+    frames(kSwitchFrames);
+    BlitzDataProvider::instance()->setActiveGames(games);  // the sync's failure keeps the lists
+    trace.clear();
+    return blitz();
+  }
+  int32_t activeScreen() const { return root()->getChildViewIndex(root()->getActiveChildView()); }
+  BlitzController* blitz() const { return dynamic_cast<BlitzController*>(root()->getChildView(kBlitzScreen)); }
+  bool traced(const std::string& head) const {
+    for (const std::string& line : trace) {
+      if (line.rfind(head, 0) == 0) return true;
+    }
+    return false;
+  }
+  // The topmost popup of this name on the screen, or null.
+  Popup* popupNamed(const char* name) const {
+    View* top = root()->getTopmostView();
+    for (int32_t i = top->childrenCount() - 1; i >= 0; --i) {
+      auto* popup = dynamic_cast<Popup*>(top->getChild(i));
+      if (popup && QvString::equal(popup->name, QvString::createWithStdString(name))) return popup;
+    }
+    return nullptr;
+  }
+  static void setEnergy(int32_t energy) {
+    EnergyHelper::spend(EnergyHelper::getCurrent());
+    EnergyHelper::add(energy);
+  }
+};
+
+// The list layout with running matches, or without any while offline; else the empty one; and
+// nothing is laid out while the player has no Blitz name.
+TEST_F(BlitzControllerTest, TheLayoutFollowsTheMatchesTheNetworkAndTheName) {
+  struct Case {
+    const char* name;
+    std::vector<G> games;
+    bool online, named;
+    BlitzController::Layout layout;
+    int32_t rows;
+  };
+  const Case cases[] = {
+      {"no match", {}, true, true, BlitzController::kEmpty, 0},
+      {"no match, offline", {}, false, true, BlitzController::kList, 0},
+      {"three matches", {kMyTurn, kWaiting, kReward}, true, true, BlitzController::kList, 3},
+      {"no name", {kMyTurn}, true, false, BlitzController::kUnchanged, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    launchReady(c.named);
+    Platform::setNetworkStatus(c.online ? Platform::NetworkStatus::ReachableViaWiFi
+                                        : Platform::NetworkStatus::NotReachable);
+    BlitzController* screen = showBlitz(c.games);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->layout, c.layout);
+    EXPECT_EQ(screen->ribbon != nullptr, c.layout == BlitzController::kEmpty);
+    EXPECT_EQ(screen->list != nullptr, c.layout == BlitzController::kList);
+    if (screen->list && c.online) EXPECT_EQ(screen->list->getItemsCount(), c.rows);
+    if (c.layout == BlitzController::kUnchanged) EXPECT_EQ(screen->content->childrenCount(), 0);
+    Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+    quit();
+  }
+}
+
+// A waiting row shows the unavailable popup; a reward row asks for the reward behind the busy
+// overlay; a my-turn row opens the invitation popup on that match.
+TEST_F(BlitzControllerTest, ARowOpensWhatItsMatchAllows) {
+  launchReady();
+  BlitzController* screen = showBlitz({kMyTurn, kWaiting, kReward});
+  ASSERT_NE(screen, nullptr);
+  screen->onGameSelected(kWaiting);
+  EXPECT_TRUE(traced("analytics BLITZMENU_CHALLENGE_PRESSED"));
+  EXPECT_FALSE(traced("blitz request"));
+  EXPECT_TRUE(traced("popup shown"));
+  frames(60);
+
+  trace.clear();
+  screen->onGameSelected(kReward);
+  EXPECT_TRUE(Krel2ProcessingSupervisor::instance().isShown());
+  EXPECT_TRUE(traced("blitz request /reward"));
+  EXPECT_TRUE(traced("analytics BLITZMENU_RESULT_PRESSED"));
+  QvF::MainThread::runPending();
+  frames(60);
+  // The failed ask: the overlay goes and the connection problem is said.
+  EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown());
+
+  trace.clear();
+  screen->onGameSelected(kMyTurn);
+  auto* popup = dynamic_cast<BlitzInvitationPopup*>(popupNamed("BlitzInvitationPopup"));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->getGame().id, kMyTurn.id);
+  EXPECT_EQ(popup->invitationDelegate, screen);
+  EXPECT_TRUE(traced("popup shown BlitzInvitationPopup"));
+}
+
+// Accepting takes two energy units and starts the match's first level; with one unit the
+// out-of-energy popup shows instead, and the acceptance is logged either way.
+TEST_F(BlitzControllerTest, AcceptingSpendsTwoEnergyUnitsOrAsksForMore) {
+  for (const int32_t energy : {1, 2}) {
+    SCOPED_TRACE(energy);
+    launchReady();
+    BlitzController* screen = showBlitz({kMyTurn});
+    ASSERT_NE(screen, nullptr);
+    setEnergy(energy);
+    screen->onGameSelected(kMyTurn);
+    frames(60);
+    auto* popup = dynamic_cast<BlitzInvitationPopup*>(popupNamed("BlitzInvitationPopup"));
+    ASSERT_NE(popup, nullptr);
+    popup->onButtonPressed(BlitzInvitationPopup::kAccept);
+    EXPECT_TRUE(traced("analytics BLITZMENU_CHALLENGE_ACCEPTED opponent_score=700"));
+    if (energy == 1) {
+      EXPECT_EQ(EnergyHelper::getCurrent(), 1);
+      EXPECT_TRUE(traced("popup shown OutOfEnergyPopup"));
+      EXPECT_FALSE(GameState::instance().isBlitzGame());
+    } else {
+      EXPECT_EQ(EnergyHelper::getCurrent(), 0);
+      EXPECT_TRUE(GameState::instance().isBlitzGame());
+      EXPECT_EQ(GameState::instance().getBlitzGame().id, kMyTurn.id);
+      frames(kSwitchFrames);
+      EXPECT_EQ(activeScreen(), kGameScreen);
+    }
+    GameState::instance().clearBlitzGame();
+    quit();
+  }
+}
+
+// Declining queues the rejection and closes the popup; the close button tells the screen nothing.
+TEST_F(BlitzControllerTest, DecliningQueuesTheRejectionAndClosingSaysNothing) {
+  launchReady();
+  BlitzController* screen = showBlitz({kMyTurn});
+  ASSERT_NE(screen, nullptr);
+  screen->onGameSelected(kMyTurn);
+  frames(60);
+  auto* popup = dynamic_cast<BlitzInvitationPopup*>(popupNamed("BlitzInvitationPopup"));
+  ASSERT_NE(popup, nullptr);
+  trace.clear();
+  popup->onButtonPressed(BlitzInvitationPopup::kClose);
+  EXPECT_FALSE(traced("analytics BLITZMENU_CHALLENGE"));
+  frames(60);
+  screen->onGameSelected(kMyTurn);
+  frames(60);
+  popup = dynamic_cast<BlitzInvitationPopup*>(popupNamed("BlitzInvitationPopup"));
+  ASSERT_NE(popup, nullptr);
+  popup->onButtonPressed(BlitzInvitationPopup::kDecline);
+  EXPECT_TRUE(traced("analytics BLITZMENU_CHALLENGE_REJECTED opponent_score=700"));
+  const auto& rejections = BlitzDataProvider::instance()->getRejectionsToSend();
+  ASSERT_EQ(rejections.size(), 1u);
+  EXPECT_EQ(rejections[0].id, kMyTurn.id);
+}
+
+// Back leads to the map, but not while the busy overlay is up nor while the tutorial is due.
+TEST_F(BlitzControllerTest, BackLeadsToTheMapUnlessBusyOrInTheTutorial) {
+  launchReady();
+  BlitzController* screen = showBlitz({kMyTurn});
+  ASSERT_NE(screen, nullptr);
+  Krel2ProcessingSupervisor::instance().show();
+  screen->processButtonDown(QV_BASE_BUTTON_BACK);
+  frames(kSwitchFrames);
+  EXPECT_EQ(activeScreen(), kBlitzScreen);
+  Krel2ProcessingSupervisor::instance().hide();
+  frames(60);
+  screen->processButtonDown(QV_BASE_BUTTON_BACK);
+  frames(kSwitchFrames);
+  EXPECT_EQ(activeScreen(), kMapScreen);
+}
+
+// Asked back with "subView" = "blitzOpponent", the screen opens the new-match screen at once and
+// logs no screen-shown event for it.
+TEST_F(BlitzControllerTest, ReturningForANewOpponentOpensTheNewMatchScreen) {
+  launchReady();
+  QvDictionary* params = QvDictionary::create();
+  params->setObjectForKey(U"blitzOpponent"_qs, U"subView"_qs);
+  trace.clear();
+  BlitzDataProvider::instance()->setActiveGames({kWaiting});
+  root()->showScreen(kBlitzScreen, params);
+  frames(kSwitchFrames);
+  BlitzController* screen = blitz();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(screen->getActiveChildView(), nullptr);
+  EXPECT_EQ(screen->getActiveChildView(), screen->getChildView(BlitzController::kNewMatchView));
+  EXPECT_FALSE(traced("analytics BLITZMENU_SCREEN_SHOWN"));
+}
+
+// Without a name and without a network the authentication fails with the connection message,
+// whose closing leads back to the map.
+TEST_F(BlitzControllerTest, AFailedAuthenticationLeadsBackToTheMap) {
+  launchReady(false);
+  Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
+  BlitzController* screen = showBlitz({});
+  ASSERT_NE(screen, nullptr);
+  BlitzAuthentication failed;
+  failed.status = BlitzAuthentication::kNoConnection;
+  screen->onAuthenticationFinished(nullptr, failed);
+  Popup* popup = popupNamed("connectionProblem");
+  ASSERT_NE(popup, nullptr);
+  frames(60);
+  popup->onButtonPressed(0);
+  Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+  frames(kSwitchFrames * 2);
+  EXPECT_EQ(activeScreen(), kMapScreen);
+}
+
+// Starting a match checks the energy first (not while the tutorial is due); the failed invitation
+// leaves the energy as it was.
+TEST_F(BlitzControllerTest, AMatchIsStartedOnlyWithEnoughEnergyAndAFailedOneCostsNothing) {
+  launchReady();
+  BlitzController* screen = showBlitz({});
+  ASSERT_NE(screen, nullptr);
+  setEnergy(1);
+  screen->startMatch(42, false);
+  EXPECT_FALSE(traced("blitz request /invitation"));
+  EXPECT_TRUE(traced("popup shown OutOfEnergyPopup"));
+  frames(60);
+  trace.clear();
+  setEnergy(2);
+  screen->startMatch(42, false);
+  EXPECT_TRUE(traced("blitz request /invitation"));
+  QvF::MainThread::runPending();
+  frames(60);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 2);
+  EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown());
+  EXPECT_EQ(activeScreen(), kBlitzScreen);
+}
+
+// A Blitz push on the map opens the Blitz screen; on the Blitz screen it only syncs.
+TEST_F(BlitzControllerTest, APushOpensTheBlitzScreenFromTheMapAndOnlySyncsOnIt) {
+  launchReady();
+  root()->showScreen(kMapScreen, nullptr);
+  frames(kSwitchFrames);
+  ASSERT_EQ(activeScreen(), kMapScreen);
+  BlitzHelper::handleBlitzPush();
+  frames(kSwitchFrames);
+  EXPECT_EQ(activeScreen(), kBlitzScreen);
+  QvF::MainThread::runPending();  // the arrival's sync fails
+  frames(10);
+  trace.clear();
+  BlitzHelper::handleBlitzPush();
+  frames(kSwitchFrames);
+  EXPECT_EQ(activeScreen(), kBlitzScreen);
+  EXPECT_TRUE(traced("blitz request"));
+  EXPECT_FALSE(traced("screen "));
+}
+
+}  // namespace
