@@ -14,7 +14,7 @@
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
-#include "game/progress/ProgressSeams.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
