@@ -67,16 +67,19 @@ std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::si
 Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length) {
   std::unique_ptr<ExternalImage> image = decodeExternalImage(bytes, length);
   if (!image) return nullptr;
-  // Decoded as B, G, R, A with straight alpha; textures take R, G, B, A premultiplied.
+  // Decoded as B, G, R, A; textures take R, G, B, A.
   uint8_t* p = image->pixels.get();
-  for (int64_t i = 0, n = static_cast<int64_t>(image->width) * image->height; i < n; ++i, p += 4) {
-    const uint8_t b = p[0], r = p[2], a = p[3];
-    p[0] = static_cast<uint8_t>(r * a / 255);
-    p[1] = static_cast<uint8_t>(p[1] * a / 255);
-    p[2] = static_cast<uint8_t>(b * a / 255);
+  for (int64_t i = 0, n = static_cast<int64_t>(image->width) * image->height; i < n; ++i, p += 4) std::swap(p[0], p[2]);
+  return createTextureFromStraightRgba(image->pixels.get(), image->width, image->height);
+}
+
+Texture2D* createTextureFromStraightRgba(uint8_t* pixels, int32_t width, int32_t height) {
+  uint8_t* p = pixels;
+  for (int64_t i = 0, n = static_cast<int64_t>(width) * height; i < n; ++i, p += 4) {
+    for (int channel = 0; channel < 3; ++channel) p[channel] = static_cast<uint8_t>(p[channel] * p[3] / 255);
   }
   auto* texture = new Texture2D();
-  texture->initWithPixels(image->pixels.get(), kPixelRGBA8888, image->width, image->height, false, true);
+  texture->initWithPixels(pixels, kPixelRGBA8888, width, height, false, true);
   if (!texture->pixels) {
     texture->release();
     return nullptr;

@@ -17,6 +17,10 @@ struct ExternalImage {
 std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::size_t length);
 
 class Texture2D;
+// Straight-alpha R, G, B, A pixels (width × height × 4, premultiplied here in place) as a texture
+// that keeps its pixels, so it comes back after a context loss without a file; autoreleased, null
+// when the texture cannot be made.
+Texture2D* createTextureFromStraightRgba(uint8_t* pixels, int32_t width, int32_t height);
 // The picture as a texture (premultiplied R, G, B, A, uploaded when first drawn), autoreleased;
 // null when the bytes are no picture.
 Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length);

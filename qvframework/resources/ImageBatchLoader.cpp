@@ -168,17 +168,6 @@ Texture2D* ImageBatchLoader::createImageFromCache() {
   if (!file) return nullptr;
   std::unique_ptr<PackedRaw::Image> image = PackedRaw::read(nullptr, file->bytes(), static_cast<std::size_t>(file->length()));
   if (!image || image->pixelFormat != kPixelRGBA8888) return nullptr;
-  // The cache keeps the picture as decoded; textures are drawn with premultiplied alpha. The
-  // texture keeps its pixels, so it needs no file to come back after a context loss.
-  uint8_t* p = image->pixels.get();
-  for (std::size_t i = 0, n = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height); i < n; ++i, p += 4) {
-    for (int channel = 0; channel < 3; ++channel) p[channel] = static_cast<uint8_t>(p[channel] * p[3] / 255);
-  }
-  auto* texture = new Texture2D();
-  texture->initWithPixels(image->pixels.get(), kPixelRGBA8888, image->width, image->height, false, true);
-  if (!texture->pixels) {
-    texture->release();
-    return nullptr;
-  }
-  return qvAutorelease(texture);
+  // The cache keeps the picture as decoded, with straight alpha.
+  return createTextureFromStraightRgba(image->pixels.get(), image->width, image->height);
 }

@@ -1,11 +1,8 @@
 #include "tools/server/AdNetwork.h"
 
-#include <cairo.h>
-
-#include <cstdint>
-
 #include "tools/bundle/art/Painter.h"
 #include "tools/bundle/art/Style.h"
+#include "tools/server/DrawnPng.h"
 
 Json::Value AdNetwork::fill(const std::string& kind, const std::string& id) {
   Json::Value answer(Json::objectValue);
@@ -27,55 +24,35 @@ void AdNetwork::reset() {
   served_ = 0;
 }
 
-namespace {
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-uint32_t hashOf(const std::string& text) {
-  uint32_t hash = 2166136261u;
-  for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-  return hash;
-}
-
-}  // namespace
-
 std::string drawAdCreativePng(const std::string& name, int width, int height) {
   using namespace Bundle::Art;
   using namespace Bundle::Art::Palette;
-  const uint32_t look = hashOf(name);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-  const Colour top = mix(kSky, cycleColour(static_cast<int>(look % 8)), 0.35);
-  cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(sky, 1, 1, 1, 1);
-  cairo_set_source(cr, sky);
-  cairo_paint(cr);
-  cairo_pattern_destroy(sky);
-  hillsPath(cr, width, height, height * 0.8, height * 0.2, 3, look);
-  setColour(cr, kLeaf);
-  cairo_fill(cr);
-  // The hero on the left, the candy it wants on the right.
-  Quad hero;
-  hero.image = "chompel";
-  hero.index = 46;
-  hero.width = height * 0.6;
-  hero.height = height * 0.6;
-  cairo_save(cr);
-  cairo_translate(cr, width * 0.3 - hero.width / 2, height * 0.75 - hero.height);
-  paintHero(cr, hero);
-  cairo_restore(cr);
-  cairo_save(cr);
-  cairo_translate(cr, width * 0.72, height * 0.45);
-  cairo_scale(cr, height * 0.0035, height * 0.0035);
-  paintWholeCandy(cr, static_cast<int>((look / 8) % 6));
-  cairo_restore(cr);
-  cairo_destroy(cr);
-  std::string png;
-  cairo_surface_write_to_png_stream(surface, appendBytes, &png);
-  cairo_surface_destroy(surface);
-  return png;
+  const uint32_t look = lookOf(name);
+  return drawnPng(width, height, [&](cairo_t* cr) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+    const Colour top = mix(kSky, cycleColour(static_cast<int>(look % 8)), 0.35);
+    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 1, 1, 1);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    hillsPath(cr, width, height, height * 0.8, height * 0.2, 3, look);
+    setColour(cr, kLeaf);
+    cairo_fill(cr);
+    // The hero on the left, the candy it wants on the right.
+    Quad hero;
+    hero.image = "chompel";
+    hero.index = 46;
+    hero.width = height * 0.6;
+    hero.height = height * 0.6;
+    cairo_save(cr);
+    cairo_translate(cr, width * 0.3 - hero.width / 2, height * 0.75 - hero.height);
+    paintHero(cr, hero);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, width * 0.72, height * 0.45);
+    cairo_scale(cr, height * 0.0035, height * 0.0035);
+    paintWholeCandy(cr, static_cast<int>((look / 8) % 6));
+    cairo_restore(cr);
+  });
 }
