@@ -29,7 +29,8 @@
 //   popup NAME modal|plain PARTS   every popup shown, lowest first, with the number of visible
 //                                  elements under it that draw (not mere holders or buttons)
 //   control X Y W H up|down|busy CLASS ID "NAME" "CAPTION"
-//                                  a touchable control on top, in design units as drawn
+//                                  a touchable control on top, in design units as drawn; busy
+//                                  while it takes no press (also while its popup scales)
 //   image RESOURCE FRAME           an image resource drawn since the last dump, first at FRAME
 //   overflow FRAME W BOX "TEXT"    a text wider than its wrap box since the last dump
 //   overlap FRAME "TEXT" "TEXT"    two texts drawn over each other since the last dump
@@ -159,14 +160,19 @@ class Walk {
     }
     if (const auto* popup = dynamic_cast<const Popup*>(element)) {
       popups.push_back(popup->roadName() + (popup->modal ? " modal " : " plain ") + std::to_string(drawingParts(popup)));
+      // A popup keeps its children from touches while it scales in or out.
+      animating_ += popup->inTransition ? 1 : 0;
       // Nothing drawn before a modal popup takes a touch any more.
       if (popup->modal) {
         controls.clear();
         texts_.clear();
         descend(element);
         modalPopupControls = controls;
-        return;
+      } else {
+        descend(element);
       }
+      animating_ -= popup->inTransition ? 1 : 0;
+      return;
     }
     descend(element);
   }
@@ -207,7 +213,9 @@ class Walk {
     CrawlControl control;
     control.rect = drawnRect(element);
     if (control.rect.width < 1 || control.rect.height < 1) return;
-    control.state = !button ? "up" : button->state == Button::kUp ? "up" : button->state == Button::kDown ? "down" : "busy";
+    control.state = animating_ > 0 || (button && button->state != Button::kUp && button->state != Button::kDown) ? "busy"
+                    : button && button->state == Button::kDown                                                  ? "down"
+                                                                                                                : "up";
     control.className = className(typeid(*element));
     control.buttonId = button ? button->buttonID : -1;
     control.name = nameOf(element);
@@ -237,6 +245,8 @@ class Walk {
 
   bool forControls_;
   int untouchable_ = 0;
+  // Popups scaling in or out above the element being walked.
+  int animating_ = 0;
   // The texts drawn so far above the topmost modal popup's back.
   std::vector<std::pair<std::string, ElementRect>> texts_;
   std::vector<const View*> drawing_;

@@ -39,6 +39,14 @@ Text* placedText(BaseElement* parent, Font* font, const char32_t* string, float 
   return text;
 }
 
+// A popup of 300 x 200 under parent as it stands once its show animation has finished.
+Popup* shownPopup(BaseElement* parent) {
+  Popup* popup = Popup::create()->initWithSize({300, 200});
+  popup->inTransition = false;
+  parent->addChild(popup);
+  return popup;
+}
+
 class CrawlProbeTest : public ApplicationTest {
  protected:
   void SetUp() override {
@@ -57,9 +65,8 @@ TEST_F(CrawlProbeTest, AModalPopupLeavesOnlyItsOwnControlsOnTop) {
   EXPECT_THAT(dump, HasSubstr("control 10 20 100 50 up Button 3 \"below\" \"\"\n"));
   EXPECT_THAT(dump, HasSubstr("frame 640 960\n"));
 
-  Popup* popup = Popup::create()->initWithSize({300, 200});
+  Popup* popup = shownPopup(root);
   popup->setName(QvString::createWithStdString("Empty"));
-  root->addChild(popup);
   placedButton(popup->getContent(), 200, 300, 0, "close");
   dump = probe.describe();
   EXPECT_THAT(dump, Not(HasSubstr("\"below\"")));
@@ -75,12 +82,11 @@ TEST_F(CrawlProbeTest, AModalPopupLeavesOnlyItsOwnControlsOnTop) {
 }
 
 // A popup's close button is its own id-0 control: not one below it, not one drawn above it, and
-// none without a modal popup.
+// none without a modal popup or while the popup scales (it takes no touch then).
 TEST_F(CrawlProbeTest, APopupsCloseButtonIsItsOwnIdZeroControl) {
   placedButton(root, 10, 20, 0, "node");
   EXPECT_FALSE(probe.findPopupClose()) << "the screen's own id-0 control closes nothing";
-  Popup* popup = Popup::create()->initWithSize({300, 200});
-  root->addChild(popup);
+  Popup* popup = shownPopup(root);
   placedButton(popup->getContent(), 200, 300, 1, "buy");
   EXPECT_FALSE(probe.findPopupClose()) << "a popup without a close button";
   placedButton(popup->getContent(), 400, 120, 0, "close");
@@ -89,6 +95,10 @@ TEST_F(CrawlProbeTest, APopupsCloseButtonIsItsOwnIdZeroControl) {
   ASSERT_TRUE(close);
   EXPECT_EQ(close->name, "close");
   EXPECT_EQ(close->rect.x, 400);
+  popup->inTransition = true;
+  EXPECT_FALSE(probe.findPopupClose()) << "a popup scaling in or out";
+  EXPECT_THAT(probe.describe(), HasSubstr("control 400 120 100 50 busy Button 0 \"close\""));
+  popup->inTransition = false;
   popup->modal = false;
   EXPECT_FALSE(probe.findPopupClose()) << "a plain popup is not in the way";
 }
@@ -150,8 +160,7 @@ TEST_F(CrawlProbeTest, TextsDrawnOverEachOtherAreGathered) {
   EXPECT_EQ(overlaps(), "");
   placedText(root, font, U"coins", 102, 102);
   EXPECT_EQ(overlaps(), "") << "a shadow";
-  Popup* popup = Popup::create()->initWithSize({300, 200});
-  root->addChild(popup);
+  Popup* popup = shownPopup(root);
   placedText(popup->getContent(), font, U"title", 100, 100);
   EXPECT_EQ(overlaps(), "") << "the popup covers the screen's texts";
 }
