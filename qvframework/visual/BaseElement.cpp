@@ -820,7 +820,9 @@ bool BaseElement::dispatchTouchToChildren(int32_t phase, float touchX, float tou
   bool consumed = false;
   for (int32_t i = childrenCount() - 1; i >= 0; --i) {
     BaseElement* child = getChild(i);
-    if (!child || !child->hasTouchMode(kTouchable)) continue;
+    // A child marked for removal (a popup that has just finished hiding) is gone for the player,
+    // though the tree keeps it until its next update.
+    if (!child || !child->hasTouchMode(kTouchable) || child->isMarkedForRemoval()) continue;
     // A handler may remove the child (a popup closing itself) while it runs.
     QvRef<BaseElement> keepAlive(child);
     bool taken = false;

@@ -21,6 +21,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  // KREL2_KEEP_TEMP=1 keeps the folders of a failing run for a look.
+  if (std::getenv("KREL2_KEEP_TEMP")) return;
   std::error_code error;
   std::filesystem::remove_all(path_, error);
 }

@@ -262,10 +262,13 @@ TEST_F(TouchAndGestureTest, TheIgnoringRectangleCoversTheScreenAndSwallowsTouche
   EXPECT_TRUE(screen->onTouchMove(110, 100, 0));
   EXPECT_TRUE(screen->onTouchUp(110, 100, 0));
   EXPECT_TRUE(hits.hits.empty());
+  // Once marked for removal it swallows nothing, even before the update that drops it.
   blocker->markForRemoval();
-  screen->update(0);
   EXPECT_TRUE(screen->onTouchDown(100, 100, 0));
   EXPECT_EQ(hits.hits, std::vector<int32_t>{0});
+  screen->update(0);
+  EXPECT_TRUE(screen->onTouchDown(100, 100, 0));
+  EXPECT_EQ(hits.hits, (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(TouchAndGestureTest, PrimitiveCopiesKeepTheirShape) {
