@@ -11,7 +11,7 @@
 #   validate   the first pack has 24 levels, no pack has more, and each level passes
 #              levelrun --validate
 #   solutions  each solution script (SOLUTIONS/NAME.txt) wins with three stars at the frame the
-#              table holds for the level
+#              table holds for the level, touching nothing before FIRST_TOUCH_FRAME
 #   hints      each recorded journal (JOURNALS/NAME.xml.rep.lw, made by the build) played as the
 #              game's hint wins at that same frame
 #   losing     each losing script (SOLUTIONS/NAME.lose.txt) loses (in a challenge mode: loses, or
@@ -45,6 +45,9 @@ CARELESS_RANDOM_PLAYS=100
 CARELESS_RANDOM_PLAYS_IN_MODES=40
 FRAMES=3600
 LEVELS_PER_PACK=24
+# In the game a level starts behind the screen's opening iris (about 12 frames), which takes
+# every touch: a solution a player can follow touches nothing before this frame.
+FIRST_TOUCH_FRAME=20
 
 names=$("$pack_levels" "$levelrun" names) || exit 1
 count=$(printf '%s\n' "$names" | grep -c .)
@@ -130,7 +133,11 @@ while read -r pack index name; do
       status=$?
       outcome=$(printf '%s\n' "$output" | grep '^outcome')
       wanted=$(expected_frame "$row")
-      if [ $status -ne 0 ]; then
+      first_touch=
+      [ "$check" = solutions ] && first_touch=$(grep -m1 '^[0-9]' "$solutions/$stem.txt" | cut -d' ' -f1)
+      if [ -n "$first_touch" ] && [ "$first_touch" -lt $FIRST_TOUCH_FRAME ]; then
+        fail "$row: the solution touches at frame $first_touch, behind the opening iris (before $FIRST_TOUCH_FRAME)"
+      elif [ $status -ne 0 ]; then
         fail "$row: the $check run exited $status: $output"
       elif [ -z "$wanted" ]; then
         fail "$row has no winning frame in $table"
