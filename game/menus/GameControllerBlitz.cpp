@@ -10,6 +10,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
+#include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"

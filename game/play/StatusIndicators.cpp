@@ -100,6 +100,7 @@ CoinsIndicator* CoinsIndicator::initWithBidDelegate(int32_t buttonId, ButtonDele
     container->addChild(ribbon);
   }
   container->addChild(coin);
+  icon = coin;
   container->addChild(text);
   if (isButton) container->addChild(imageAtQuadOffset(6));
   if (isButton) {

@@ -34,6 +34,7 @@ class CoinsIndicator : public BaseElement, public PurchaseHelper::PurchaseAmount
 
   AnimatedMoney* text = nullptr;
   HorizontallyStretchableImage* ribbon = nullptr;  // only on a button
+  BaseElement* icon = nullptr;                     // the coin
   int32_t pending = 0;
 
  private:

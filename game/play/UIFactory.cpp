@@ -342,6 +342,14 @@ Timeline* createColorFade(const RGBAColor& from, const RGBAColor& to, float seco
   return fade;
 }
 
+BaseElement* createCellOf(BaseElement* child) {
+  BaseElement* cell = BaseElement::create();
+  cell->setSize(child->width, child->height);
+  child->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  cell->addChild(child);
+  return cell;
+}
+
 Timeline* createSquashBounceTimeline(BaseElement* element) {
   const Vector base = element ? element->getScale() : Vector{1, 1};
   struct Step {

@@ -79,6 +79,8 @@ Image* createFullScreenBackground(int32_t imageId, int32_t animationId);
 Image* createTintedImage();
 // A looping squash and stretch about the element's current scale (not added, not played).
 Timeline* createSquashBounceTimeline(BaseElement* element);
+// A plain element of the child's size holding it centred: a cell of a row of buttons.
+BaseElement* createCellOf(BaseElement* child);
 // A single linear colour fade from one colour to another, reporting its end to the delegate.
 Timeline* createColorFade(const RGBAColor& from, const RGBAColor& to, float seconds, TimelineDelegate* delegate);
 

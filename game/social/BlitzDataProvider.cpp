@@ -9,6 +9,7 @@
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/SocialProgressProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -178,7 +179,7 @@ void BlitzDataProvider::startGame(int64_t opponentPlayerId, bool rematch) {
   BlitzGameManager::instance()->invite(opponentPlayerId, [this, rematch](const Blitz::Game& game, bool ok) {
     if (!ok) return;
     if (rematch && prefs()) prefs()->setBool(true, ledgerKey(PREFS_BLITZ_GAME_REMATCH, game.id), true);
-    createdGameIds_.push_back(game.id);
+    noteCreatedHere(game.id);
   });
 }
 
@@ -253,10 +254,16 @@ void BlitzDataProvider::payReward(int64_t ledgerId, const Blitz::Game& game) {
   int32_t coins = 0;
   Blitz::Game::getRewardCoins(game, &coins, nullptr);
   if (coins > 0 && BlitzHelper::economy().payCoins) BlitzHelper::economy().payCoins(coins);
-  if (game.me.blitzScore > game.opponent.blitzScore && !game.isTutorial()) BlitzHelper::incrementTimesWon();
+  const bool won = game.me.blitzScore > game.opponent.blitzScore && !game.isTutorial();
+  if (won) BlitzHelper::incrementTimesWon();
   prefs()->setBool(true, ledgerKey(PREFS_BLITZ_REWARD_PAID, ledgerId), false);
+  // A reply naming another id than the one asked: the match it names is paid as well, so that
+  // the reward popup built from it pays nothing more.
+  if (game.id != ledgerId) prefs()->setBool(true, ledgerKey(PREFS_BLITZ_REWARD_PAID, game.id), false);
   prefs()->save();
   RoadTrace::line("blitz paid " + std::to_string(ledgerId) + " coins +" + std::to_string(coins));
+  // The server's count of wins, which the hats follow, is asked for once per win.
+  if (won) SocialProgressProvider::instance()->updateBlitzTimesWon();
 }
 
 void BlitzDataProvider::payRewardsCollectedElsewhere(const std::vector<Blitz::Game>& games) {

@@ -54,6 +54,8 @@ class BlitzDataProvider : public BlitzGameManagerDelegate {
   void payReward(int64_t ledgerId, const Blitz::Game& game);
   bool isRewardPaid(int64_t matchId) const;
   bool isGameCreatedHere(int64_t matchId) const;
+  // A match this device started (its invitation's reply).
+  void noteCreatedHere(int64_t matchId) { createdGameIds_.push_back(matchId); }
 
   // Sends the next pending item, or asks for the lists.
   void sync();

@@ -8,6 +8,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/RoadTrace.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ BlitzHelper::Screens& BlitzHelper::screens() {
 
 void BlitzHelper::showConnectionProblemPopup() {
   if (screens().showConnectionProblem) screens().showConnectionProblem();
+}
+
+void BlitzHelper::shareBlitzResult(const std::string& text, const std::string& link) {
+  RoadTrace::line("blitz share " + text + " " + link);
 }
 
 void BlitzHelper::handleBlitzPush() {

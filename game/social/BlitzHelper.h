@@ -88,6 +88,9 @@ class BlitzHelper {
   // A Blitz push the player opened the game from: routed by the screens, only when the mode is
   // available and its tutorial was shown.
   static void handleBlitzPush();
+  // The match's result for the player's friends: no share sheet exists on this platform, so the
+  // text and its link go to the trace.
+  static void shareBlitzResult(const std::string& text, const std::string& link);
 
   // The text in the Blitz frame (the frame image twice, the right one mirrored), scaled by
   // (width factor, height factor).

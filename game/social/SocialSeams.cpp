@@ -17,11 +17,6 @@ void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", 
 
 void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }
 
-BlitzRewardPopup* BlitzRewardPopup::initWith(const Blitz::Game& game, BaseElement*, int32_t context) {
-  SeamLog::record(kName, "init " + std::to_string(game.id) + " " + std::to_string(context));
-  return this;
-}
-
 void ReviewRequest::show(QvString* title, QvString* text, QvString*, QvString*, QvString*,
                          const std::function<void()>& onDismissed) {
   SeamLog::record("ReviewRequest", "show");

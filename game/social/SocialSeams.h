@@ -45,13 +45,6 @@ void show(QvString* title, QvString* text, QvString* rate, QvString* later, QvSt
           const std::function<void()>& onDismissed);
 }  // namespace ReviewRequest
 
-// The Blitz match end popup.
-class BlitzRewardPopup : public NamedSeamPopup<BlitzRewardPopup> {
- public:
-  static constexpr const char* kName = "BlitzRewardPopup";
-  BlitzRewardPopup* initWith(const Blitz::Game& game, BaseElement* coinsIndicator, int32_t context);
-};
-
 // The per-level friends' leaderboard. Nobody can log in here, so once enabled it shows its
 // connect invitation ("fb_leaderboard.pb" scene 0) at the bottom of its parent; disabled, nothing.
 class FBLevelLeaderboard : public BaseElement {

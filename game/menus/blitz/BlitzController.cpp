@@ -20,6 +20,7 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
+#include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -423,7 +424,7 @@ void BlitzController::onRewardReceived(BlitzDataProvider*, const Blitz::Game& ga
   }
   BlitzRewardPopup* reward = BlitzRewardPopup::create();
   rewardGame = game;
-  reward->initWith(game, statusBar ? statusBar->getCoinsIndicator() : nullptr, 0);
+  reward->init(game, statusBar ? statusBar->getCoinsIndicator() : nullptr, BlitzRewardPopup::MatchResult);
   reward->setName(U"brp"_qs);
   reward->delegate = this;
   reward->showInCurrentView();

@@ -29,15 +29,6 @@ constexpr float kPedestalTop = 190, kPlateMargin = 20, kPlateBelowPedestal = 10,
 
 Text* numberText(int32_t value) { return Text::createWithFont(kWinsFont, QvString::stringWithInt(value)); }
 
-// An element of the child's size holding it centred (the button row's cells).
-BaseElement* cellOf(BaseElement* child) {
-  BaseElement* cell = BaseElement::create();
-  cell->setSize(child->width, child->height);
-  child->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  cell->addChild(child);
-  return cell;
-}
-
 }  // namespace
 
 BlitzInvitationPopup* BlitzInvitationPopup::create() { return qvAutorelease(new BlitzInvitationPopup()); }
@@ -157,8 +148,8 @@ void BlitzInvitationPopup::buildView(Button** acceptButton) {
   AnimatedButtonEx* accept = UIFactory::createAnimatedButton74WithText(gameString(kAcceptText), kAccept, this);
   AnimatedButtonEx* decline = UIFactory::createAnimatedButton74WithText(gameString(kDeclineText), kDecline, this);
   HBox* buttons = HBox::create()->initWithOffsetAlignHeight(10, VCENTER, 0);
-  buttons->addChild(cellOf(accept));
-  buttons->addChild(cellOf(decline));
+  buttons->addChild(UIFactory::createCellOf(accept));
+  buttons->addChild(UIFactory::createCellOf(decline));
   buttons->layout();
 
   frameWithContent(this, content, buttons, true, 10, -1, true);

@@ -14,6 +14,7 @@
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/FacebookNetworkManager.h"
+#include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/social/SocialSeams.h"
 #include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"

@@ -15,6 +15,7 @@
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/AlertPresenter.h"
+#include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/Button.h"
@@ -121,7 +122,7 @@ const std::vector<Expected>& expectations() {
       {38, kPopup, "Krel2Popup", {1}, nullptr},
       {39, kPopup, "SuperiorBundlePopup", {0, 1}, nullptr},
       {40, kPopup, "BlitzInvitationPopup", {0, 1, 2}, nullptr},
-      {41, kSeamPopup, "BlitzRewardPopup", {}, "BlitzRewardPopup init -1 1"},
+      {41, kPopup, "BlitzRewardPopup", {0, 2}, nullptr},
       {42, kPopup, "Krel2Popup", {1}, nullptr},
       {43, kPopup, "Krel2Popup", {1, 2}, nullptr},
       {44, kPopup, "Krel2Popup", {1, 2}, nullptr},
@@ -141,6 +142,8 @@ const std::vector<Expected>& expectations() {
 // Each action once: what it shows, and the popup closes through the closer (a custom button
 // closes it too; the messages of 47 keep no delegate and close by their close button).
 TEST_F(DebugControllerTest, EveryActionShowsItsPopupAndTheCloserClosesIt) {
+  // The made-up Blitz match draws its scores: a seeded draw gives the reward popup its buttons.
+  QvF::Random::seed(3);
   ASSERT_EQ(expectations().size(), static_cast<std::size_t>(DebugController::kActionCount + 2));
   for (const Expected& e : expectations()) {
     SCOPED_TRACE("action " + std::to_string(e.index));

@@ -9,6 +9,7 @@
 
 #include "game/media/SeamLog.h"
 #include "game/menus/Processing.h"
+#include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/play/PauseScreen.h"
 #include "game/social/BlitzDataProvider.h"
@@ -75,6 +76,7 @@ class GameControllerBlitzTest : public GameControllerTest {
   std::string popupIn(int32_t slot) const {
     auto* popup = dynamic_cast<SeamPopup*>(level->getPopupLayer()->getChild(slot));
     if (popup) return popup->seamName();
+    if (dynamic_cast<BlitzRewardPopup*>(level->getPopupLayer()->getChild(slot))) return "BlitzRewardPopup";
     return level->getPopupLayer()->getChild(slot) ? "popup" : "";
   }
 

@@ -21,6 +21,7 @@ class Closer : public PopupDelegate {
 
 // The first button under element with the id (the last added first), or null.
 inline Button* buttonWithId(BaseElement* element, int32_t id) {
+  if (!element) return nullptr;  // a slot left by a child that went
   if (auto* button = dynamic_cast<Button*>(element); button && button->buttonID == id) return button;
   for (int32_t i = element->childrenCount() - 1; i >= 0; --i) {
     if (Button* found = buttonWithId(element->getChild(i), id)) return found;

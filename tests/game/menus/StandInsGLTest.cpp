@@ -72,7 +72,6 @@ struct PopupCase {
 TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
   KREL2_REQUIRE_GL(gl);
   const PopupCase cases[] = {
-      {"BlitzRewardPopup", [] { return BlitzRewardPopup::create(); }},
       {"PromoConfirmPopup", [] { return PromoConfirmPopup::create(); }},
       {"PromoFinalPopup", [] { return PromoFinalPopup::create(); }},
       {"PromoNotifyMePopup", [] { return PromoNotifyMePopup::create(); }},

@@ -56,6 +56,8 @@ void paintHats(cairo_t* cr, const Quad& quad);
 void paintBlitzTiles(cairo_t* cr, const Quad& quad);
 // The quads of blitz_common that the Blitz lists name; false for the others.
 bool paintBlitzListQuad(cairo_t* cr, const Quad& quad);
+// The reward popup's pieces of blitz_common; false for another quad.
+bool paintBlitzRewardQuad(cairo_t* cr, const Quad& quad);
 void paintStar(cairo_t* cr, const Quad& quad);
 void paintBalloon(cairo_t* cr, const Quad& quad);
 void paintHook(cairo_t* cr, const Quad& quad);

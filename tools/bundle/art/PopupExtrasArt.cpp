@@ -102,7 +102,7 @@ void cup(cairo_t* cr) {
 }
 
 void paintBlitzCommon(cairo_t* cr, const Quad& quad) {
-  if (paintBlitzListQuad(cr, quad)) return;
+  if (paintBlitzListQuad(cr, quad) || paintBlitzRewardQuad(cr, quad)) return;
   switch (quad.index) {
     case 25: return centred(cr, quad, stopwatch);
     case 30: return centred(cr, quad, [](cairo_t* c) { ball(c, 0, 0, 36, Palette::kCandyRed, kPopupOutline); });
