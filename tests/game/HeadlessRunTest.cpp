@@ -1215,7 +1215,7 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
   }
 }
 
-// The paid edition's program starts on its own bundle, plays a level and ends well.
+// The paid edition's program starts, asks the store for its own products, plays a level and ends well.
 TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
   const std::string prefs = dir.file("seen.json");
   Platform::writeFileAtomically(prefs,
@@ -1228,7 +1228,7 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
                                   quoted(script("until trace \"level start\"\nwait 103\nswipe 280 170 360 170 6\n"
                                                 "until trace \"result shown\" within 900\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, IsSupersetOf({"map loaded 2_14.xml", "result shown 2-14"}));
+  EXPECT_THAT(run.lines, IsSupersetOf({"store products 47", "map loaded 2_14.xml", "result shown 2-14"}));
   EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
                           [](const std::string& line) { return line.rfind("level won 2-14 stars 3", 0) == 0; }));
 }
