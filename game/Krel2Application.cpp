@@ -15,6 +15,7 @@
 #include "game/PrefsOverlay.h"
 #include "game/GameAnalyticsParams.h"
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/Edition.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/debug/ContactSheet.h"
 #include "game/menus/Krel2RootController.h"
@@ -303,7 +304,7 @@ void Krel2Application::setUpEdition() {
   QvF::AppConfiguration& configuration = QvF::AppConfiguration::instance();
   QvString* model = QvNative::getDeviceModel();
   const bool tablet = !model || model->length() == 0 || model->rangeOfString(U"iPad"_qs).length > 0;
-  configuration.editionKey = tablet ? "krel2_f2p_hd" : "krel2_f2p";
+  configuration.editionKey = editionKey(tablet);
   configuration.storeAppId = tablet ? kTabletStoreId : kPhoneStoreId;
 }
 

@@ -8,6 +8,7 @@
 #include "game/SocialCommands.h"
 #include "game/AdCommands.h"
 #include "game/ads/AnalyticsClients.h"
+#include "game/ads/Edition.h"
 #include "game/ads/NetworkAdSources.h"
 #include "game/ads/VideoPlayer.h"
 #include "game/Krel2AppDelegate.h"
@@ -21,6 +22,7 @@
 #include "game/social/ServerConfigManager.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/resources/FileFetcher.h"
+#include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -106,6 +108,11 @@ int main(int argc, char** argv) {
   if (const std::string reason = options.bundleDir.empty() ? "" : unusableBundle(options.bundleDir); !reason.empty()) {
     std::fprintf(stderr, "krel2: --bundle-dir %s: %s\n", options.bundleDir.c_str(), reason.c_str());
     return 2;
+  }
+  // Each edition reads its own bundle beside the program.
+  if (options.bundleDir.empty()) {
+    const std::string besideProgram = std::filesystem::path(Platform::bundleDirectory()).parent_path().string();
+    Platform::setBundleDirectory(Platform::joinPath(besideProgram, editionBundleFolder()));
   }
   applyPlatformOptions(options);
   if (options.playPack > 0 && !packsHoldLevel(options.playPack, options.playLevel)) {

@@ -365,9 +365,18 @@ bool isInteger(const std::string& text) {
   return at < text.size() && text.find_first_not_of("0123456789", at) == std::string::npos && text.size() < 10;
 }
 
+// What an edition installed; none: the free edition's products.
+std::optional<std::vector<Product>>& standardCatalogue() {
+  static std::optional<std::vector<Product>> products;
+  return products;
+}
+
 }  // namespace
 
+void setStandardCatalogue(std::vector<Product> products) { standardCatalogue() = std::move(products); }
+
 std::vector<Product> defaultCatalogue() {
+  if (standardCatalogue()) return *standardCatalogue();
   struct Entry {
     const char* key;
     const char* title;

@@ -91,8 +91,10 @@ bool verifyReceipt(const Transaction& transaction);
 std::vector<Transaction> unfinishedTransactions();
 // What each payment cost, oldest first: "TRANSACTION PRODUCT PRICE".
 std::vector<std::string> charges();
-// The catalogue a new store folder starts with.
+// The catalogue a new store folder starts with: the free edition's products unless the game
+// installed its edition's at start-up.
 std::vector<Product> defaultCatalogue();
+void setStandardCatalogue(std::vector<Product> products);
 
 // The stand-in's switches (a script's `store` lines, tests).
 enum class PaymentOutcome { Purchased, Deferred, Cancelled, Failed };

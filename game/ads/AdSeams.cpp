@@ -5,10 +5,6 @@
 #include "game/media/SeamLog.h"
 #include "qvframework/core/QvString.h"
 
-bool isPaidBuild() { return false; }
-
-bool isFreeToPlayBuild() { return true; }
-
 BannerSystemManager* BannerSystemManager::instance() {
   static BannerSystemManager manager;
   return &manager;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "game/ads/AdSystem.h"
+#include "game/ads/Edition.h"
 #include "game/media/SeamPopup.h"
 #include "qvframework/visual/BaseElement.h"
 
 // Stand-ins for the banner and promotion services: no banner server is reachable, no campaign runs.
 
-bool isPaidBuild();
-bool isFreeToPlayBuild();
 
 class PromoBanner;
 class View;

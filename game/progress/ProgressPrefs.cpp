@@ -11,6 +11,7 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialProgressProvider.h"
 #include "game/store/ProductIds.h"
+#include "game/store/PaidGrants.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "platform/Log.h"
@@ -36,7 +37,6 @@ constexpr int32_t kChallengeScoreShift = 13;  // in the extension word
 constexpr int32_t kPackScoreLimit = 6000;
 constexpr int32_t kCloverThresholds[kPackCount] = {3, 8, 13, 18, 23, 27};
 constexpr int32_t kFirstSecretLevel = 20;
-constexpr int32_t kProductTableSize = 7;
 // Starts the text the scores digest is taken of.
 constexpr const char* kScoresDigestPrefix = "k2";
 
@@ -73,6 +73,8 @@ bool isLevel(int32_t pack, int32_t level) {
   return pack >= 0 && pack < kPackCount && level >= 0 && level < kLevelsPerPack;
 }
 bool isPack(int32_t pack) { return pack >= 0 && pack < kPackCount; }
+// The pack and secret-level words also exist for the products' seventh pack, which has no levels.
+bool hasPackWords(int32_t pack) { return pack >= 0 && pack < kProductPackCount; }
 
 QvString* levelKey(int32_t pack, int32_t level) { return Krel2Preferences::makeKey(PREFS_LEVEL_STATUS, pack, level); }
 QvString* extKey(int32_t pack, int32_t level) { return Krel2Preferences::makeKey(PREFS_LEVEL_STATUS_EXT1, pack, level); }
@@ -141,7 +143,7 @@ int32_t productState(const std::string& shortKey) { return PurchaseHelper::getAm
 
 // Index of product in the table of "<base>1".."<base>7" from index first on; -1 when absent.
 int32_t productIndex(QvString* candidate, const char* base, int32_t first) {
-  for (int32_t index = first; index < kProductTableSize; ++index) {
+  for (int32_t index = first; index < kProductPackCount; ++index) {
     if (candidate && product(base + std::to_string(index + 1))->isEqualToString(candidate)) return index;
   }
   return -1;
@@ -158,6 +160,7 @@ void forgetReadCache() { cache() = Cache(); }
 
 void installStoreSeams() {
   PurchaseHelper::setProgressRehasher(&rehashAll);
+  PaidGrants::setPackOpener({&openPackByBox, &openEveryPack, &openSpecialLevels});
   QvCoinsHelper::setMissionReporter([](int32_t eventId, int32_t amount) { Missions::report(eventId, amount); });
   BlitzHelper::setTutorialUnlockedCheck([] { return isLevelUnlocked(0, 14); });
   const auto product = [](const std::string& shortKey) {
@@ -218,17 +221,19 @@ void setLevelStatusExt(int32_t pack, int32_t level, int32_t value) {
 
 int32_t getPackStatus(int32_t pack, int32_t verify) {
   if (pack == 0) return 2;
-  return isPack(pack) ? readWord(packKey(pack), verify) : 0;
+  return hasPackWords(pack) ? readWord(packKey(pack), verify) : 0;
 }
 
 void setPackStatus(int32_t pack, int32_t value) {
-  if (isPack(pack)) PurchaseHelper::writeSigned(packKey(pack), value);
+  if (hasPackWords(pack)) PurchaseHelper::writeSigned(packKey(pack), value);
 }
 
-int32_t getSecretLevelsStatus(int32_t pack, int32_t verify) { return isPack(pack) ? readWord(secretKey(pack), verify) : 0; }
+int32_t getSecretLevelsStatus(int32_t pack, int32_t verify) {
+  return hasPackWords(pack) ? readWord(secretKey(pack), verify) : 0;
+}
 
 void setSecretLevelsStatus(int32_t pack, int32_t value) {
-  if (!isPack(pack)) return;
+  if (!hasPackWords(pack)) return;
   if (value == 1 && prefs()->getInt(secretKey(pack)) == 2) return;
   PurchaseHelper::writeSigned(secretKey(pack), value);
 }
@@ -426,13 +431,13 @@ bool isScoresHashValid(int32_t packs) {
 }
 
 QvString* getUnlockBoxProduct(int32_t pack) {
-  return pack >= 1 && pack < kProductTableSize ? product("unlockbox" + std::to_string(pack + 1)) : nullptr;
+  return pack >= 1 && pack < kProductPackCount ? product("unlockbox" + std::to_string(pack + 1)) : nullptr;
 }
 
 int32_t getUnlockBoxIndex(QvString* candidate) { return productIndex(candidate, "unlockbox", 1); }
 
 QvString* getSpecialLevelsProduct(int32_t pack) {
-  return pack >= 0 && pack < kProductTableSize ? product("speciallevels" + std::to_string(pack + 1)) : nullptr;
+  return pack >= 0 && pack < kProductPackCount ? product("speciallevels" + std::to_string(pack + 1)) : nullptr;
 }
 
 int32_t getSpecialLevelsIndex(QvString* candidate) { return productIndex(candidate, "speciallevels", 0); }
@@ -471,9 +476,10 @@ void rehashAll() {
     const int32_t value = PurchaseHelper::storedValue(key);
     if (value != 0) PurchaseHelper::writeSigned(key, value);
   };
-  for (int32_t pack = 0; pack < kPackCount; ++pack) {
+  for (int32_t pack = 0; pack < kProductPackCount; ++pack) {
     if (pack != 0) resign(packKey(pack));
     resign(secretKey(pack));
+    if (!isPack(pack)) continue;
     for (int32_t level = 0; level < kLevelsPerPack; ++level) {
       resign(levelKey(pack, level));
       cache().stale[pack][level] = true;

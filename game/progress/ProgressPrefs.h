@@ -20,6 +20,9 @@ class QvString;
 namespace ProgressPrefs {
 
 constexpr int32_t kPackCount = 6;
+// The packs the products name: a seventh without levels has its unlock box, special levels and
+// pack and secret-level words.
+constexpr int32_t kProductPackCount = 7;
 constexpr int32_t kLevelsPerPack = 24;
 constexpr int32_t kMaxScore = 8191;  // 13 bits
 
@@ -32,7 +35,7 @@ int32_t getLevelStatus(int32_t pack, int32_t level, int32_t verify = 1);
 void setLevelStatus(int32_t pack, int32_t level, int32_t value, int32_t notify = 1);
 int32_t getLevelStatusExt(int32_t pack, int32_t level, int32_t verify = 1);
 void setLevelStatusExt(int32_t pack, int32_t level, int32_t value);
-// 0 locked, 1 or 2 open; pack 0 is always open (2).
+// 0 locked, 1 or 2 open; pack 0 is always open (2). These two words exist for the seventh pack.
 int32_t getPackStatus(int32_t pack, int32_t verify = 1);
 void setPackStatus(int32_t pack, int32_t value);
 // 0 locked, 1 opened by clovers or the pack's box, 2 bought; a stored 2 is not lowered to 1.
@@ -96,6 +99,12 @@ QvString* getUnlockBoxProduct(int32_t pack);
 int32_t getUnlockBoxIndex(QvString* product);
 QvString* getSpecialLevelsProduct(int32_t pack);
 int32_t getSpecialLevelsIndex(QvString* product);
+// What the paid products open (ProgressPrefsPacks.cpp), after their own states are written: a pack's
+// unlock box its pack, first level and secret levels; the key every pack's; special levels
+// bought their pack's secret levels (status 2, kept at 1 when clovers or a box opened them).
+void openPackByBox(QvString* unlockBox);
+void openEveryPack();
+void openSpecialLevels(QvString* specialLevels);
 // Pack 0 open; without the "key" product, packs whose unlock box is not active closed.
 void unlockPacksByBoxes();
 // Secret levels of packs whose special-levels product is not owned locked.

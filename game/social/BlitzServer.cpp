@@ -1,6 +1,7 @@
 #include "game/social/BlitzServer.h"
 
 
+#include "game/ads/Edition.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/HttpCall.h"
 #include "game/social/ServerConfigManager.h"
@@ -55,7 +56,7 @@ std::string deviceTokenPart() {
   return token.empty() || restricted ? std::string() : "device_token=" + token;
 }
 
-std::string applicationId() { return QvNative::isIPad() ? "krel2_f2p_hd" : "krel2_f2p"; }
+std::string applicationId() { return editionKey(QvNative::isIPad()); }
 
 std::string joinQuery(std::initializer_list<std::string> parts) {
   std::string query;

@@ -24,7 +24,7 @@ std::string secureIdPart();
 std::string macDigest();
 // "device_token=..." when a push token is stored and the player is not age-restricted; else empty.
 std::string deviceTokenPart();
-// "krel2_f2p", or "krel2_f2p_hd" on a tablet.
+// The edition's key ("krel2_f2p", "krel2_paid"), its tablet variant on a tablet.
 std::string applicationId();
 // Joins the non-empty parts with "&".
 std::string joinQuery(std::initializer_list<std::string> parts);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/ads/Edition.h"
 #include "platform/Log.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/FileHelpers.h"
@@ -102,7 +103,7 @@ QvString* ServerConfigManager::buildRequestUrl() {
       for (QvString* part : *extra) parts.push_back(part->toStdString());
     }
   }
-  parts.push_back(std::string("app=") + (QvNative::isIPad() ? "krel2_f2p_hd" : "krel2_f2p"));
+  parts.push_back(std::string("app=") + editionKey(QvNative::isIPad()));
   parts.push_back("platform=iphone");
   parts.push_back("store=AppleAppStore");
   parts.push_back("version=" + QvNative::getAppShortVersion()->toStdString());

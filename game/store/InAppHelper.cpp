@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/ads/Edition.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/GameStrings.h"
+#include "game/store/EditionProducts.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/PaidGrants.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
@@ -17,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/XmlDom.h"
@@ -27,17 +31,6 @@ constexpr int32_t kStoreAtlas = 235;       // store_f2p
 constexpr int32_t kPaymentsOffString = 107;  // purchases are not allowed
 
 InAppHelper* sharedHelper = nullptr;
-
-// This edition's products, in request order, with their default prices.
-struct DefaultPrice {
-  const char* key;
-  const char* price;
-};
-constexpr DefaultPrice kProducts[] = {
-    {"coins1", "$0.99"}, {"coins2", "$1.99"}, {"coins3", "$3.99"},  {"coins4", "$7.99"},  {"coins5", "$29.99"},
-    {"coins6", "$49.99"}, {"sale1", "$0.99"}, {"sale2", "$0.99"},   {"sale3", "$1.99"},   {"sale4", "$3.99"},
-    {"sale5", "$14.99"}, {"sale6", "$24.99"}, {"royalbundle", "$2.99"},
-};
 
 const char* const kPowerupPacks[] = {"cr1", "cr2", "cr3", "cr5", "bm1", "bm2", "bm3", "bm5",
                                      "hints1", "hints2", "hints3", "hints5", "pubundle1", "pubundle2", "pubundle3", "pubundle5"};
@@ -121,11 +114,14 @@ void InAppHelper::dealloc() {
   }
   qvClear(purchase);
   qvClear(defaultPrices_);
+  qvClear(defaultCounts_);
   qvClear(productIds_);
   QvObject::dealloc();
 }
 
 void InAppHelper::initPurchases() {
+  // The paid edition's account sells the paid products.
+  if (isPaidBuild()) Platform::Store::setStandardCatalogue(paidStoreCatalogue());
   if (!purchase) {
     purchase = qvRetain(InAppPurchase::create());
     purchase->delegate = this;
@@ -149,7 +145,9 @@ void InAppHelper::initPurchases() {
 QvArray<QvString>* InAppHelper::getProductIds() {
   if (!productIds_) {
     productIds_ = qvRetain(QvArray<QvString>::create());
-    for (const DefaultPrice& product : kProducts) productIds_->addObject(productOf(product.key));
+    for (const EditionProduct& product : editionProducts()) {
+      if (product.requested) productIds_->addObject(productOf(product.key));
+    }
   }
   return productIds_;
 }
@@ -229,12 +227,21 @@ int32_t InAppHelper::getCustomizationIcon(QvString* productId) {
   return family && number <= family->icons ? (kStoreAtlas << 16) | (family->firstIcon + number - 1) : -1;
 }
 
-int32_t InAppHelper::getDefaultCount(QvString*) { return 0; }
+int32_t InAppHelper::getDefaultCount(QvString* productId) {
+  if (!defaultCounts_) {
+    defaultCounts_ = qvRetain(QvDictionary::create());
+    for (const EditionProduct& product : editionProducts()) {
+      if (product.count > 0) defaultCounts_->setObjectForKey(QvNumber::numberWithInt(product.count), productOf(product.key));
+    }
+  }
+  auto* count = productId ? static_cast<QvNumber*>(defaultCounts_->objectForKey(productId)) : nullptr;
+  return count ? count->intValue() : 0;
+}
 
 QvString* InAppHelper::getDefaultPrice(QvString* productId) {
   if (!defaultPrices_) {
     defaultPrices_ = qvRetain(QvDictionary::create());
-    for (const DefaultPrice& product : kProducts) {
+    for (const EditionProduct& product : editionProducts()) {
       defaultPrices_->setObjectForKey(QvString::createWithUtf8(product.price, -1), productOf(product.key));
     }
   }
@@ -311,8 +318,13 @@ bool InAppHelper::grant(const Platform::Store::Transaction& transaction, bool re
     RoyalBundleElement::grant(restored);
     EnergyHelper::refillFull();
     RoadTrace::purchaseGranted(key, transaction.id, "bundle");
+  } else if (ProductData* record = getProductData(productId)) {
+    // A paid edition's product; a product of no family ("sale1".."sale6": no store item sells
+    // them) grants nothing.
+    if (PaidGrants::grant(key, record->count, restored)) {
+      RoadTrace::purchaseGranted(key, transaction.id, record->count > 0 ? "+" + std::to_string(record->count) : "owned");
+    }
   }
-  // Any other product ("sale1".."sale6") grants nothing: no store item sells it.
   return true;
 }
 

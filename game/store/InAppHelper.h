@@ -76,6 +76,7 @@ class InAppHelper : public QvObject,
   void setCaller(InAppPurchaseDelegate* delegate, QvString* productId, const std::string& source);
 
   QvDictionary* defaultPrices_ = nullptr;  // retained, built on first use
+  QvDictionary* defaultCounts_ = nullptr;  // retained, built on first use
   QvArray<QvString>* productIds_ = nullptr;  // retained, built on first use
   std::string callerProduct_;
   std::string callerSource_;

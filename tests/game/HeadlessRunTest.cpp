@@ -92,9 +92,14 @@ class HeadlessRunTest : public ::testing::Test {
 
   // environment: assignments put before the command, "NAME=value ".
   RunResult krel2(const std::string& arguments, const std::string& environment = "") {
+    return run(KREL2_BINARY, arguments, environment);
+  }
+  // The paid edition's program.
+  RunResult krel2Paid(const std::string& arguments) { return run(KREL2_PAID_BINARY, arguments, ""); }
+  RunResult run(const char* binary, const std::string& arguments, const std::string& environment) {
     // Everything the program keeps goes into the test's own folder, also what outlives its data;
     // local times are UTC.
-    const std::string command = environment + "TZ=UTC " + quoted(KREL2_BINARY) + " --data-dir " + quoted(dir.file("data")) +
+    const std::string command = environment + "TZ=UTC " + quoted(binary) + " --data-dir " + quoted(dir.file("data")) +
                                 " --keychain-dir " + quoted(dir.file("keychain")) + " --pasteboard-dir " +
                                 quoted(dir.file("pasteboards")) + " --store-dir " + quoted(dir.file("store")) + " " +
                                 arguments + " 2>" +
@@ -1208,6 +1213,24 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
     }
     EXPECT_EQ(road, c.road);
   }
+}
+
+// The paid edition's program starts, asks the store for its own products, plays a level and ends well.
+TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
+  const std::string prefs = dir.file("seen.json");
+  Platform::writeFileAtomically(prefs,
+                                "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED\": true, "
+                                "\"PREFS_FTP_MISSIONS_TUTORUAL_3ND_MEDAL_PLAYED\": true}");
+  // 2-14 opens without the hero's introduction; its solution's swipe wins it.
+  const RunResult run = krel2Paid("--headless --trace --country GB --seed 3 --play 2-14 --with-prefs " + quoted(prefs) +
+                                  " --script " +
+                                  quoted(script("until trace \"level start\"\nwait 103\nswipe 280 170 360 170 6\n"
+                                                "until trace \"result shown\" within 900\nquit\n")));
+  EXPECT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_THAT(run.lines, IsSupersetOf({"store products 47", "map loaded 2_14.xml", "result shown 2-14"}));
+  EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
+                          [](const std::string& line) { return line.rfind("level won 2-14 stars 3", 0) == 0; }));
 }
 
 // The missions tutorial on the result of 1-6 (the first level past the tutorial levels): the

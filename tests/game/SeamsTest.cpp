@@ -131,6 +131,7 @@ TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
 // Without an ad source nothing shows: the screen hears the end of its show at once.
 TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
   EXPECT_FALSE(isPaidBuild());
+  EXPECT_STREQ(editionKey(false), "krel2_f2p");
   EXPECT_TRUE(isFreeToPlayBuild());
   ExtInterstitial::AdSystem::processEvent(25);
   struct Watcher : ExternalAdsPresenterDelegate {

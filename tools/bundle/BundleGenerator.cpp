@@ -50,6 +50,7 @@ struct Job {
   std::string fileName;
   double cost = 0;  // rough work, so that the longest jobs start first
   std::function<bool(Worker*, Bytes*, std::string*)> make;
+  bool overlaid = false;  // the edition's overlay changes it
 };
 
 bool readText(const fs::path& path, std::string* text) {
@@ -103,21 +104,38 @@ bool addElementJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& 
   return true;
 }
 
-bool addStringsJob(const BundleInputs& inputs, const Catalogue::CatalogueData& data, const Catalogue::Resource& r,
-                   std::vector<Job>* jobs, std::string* error) {
-  const fs::path source = fs::path(inputs.assetsDirectory) / "strings" / "strings.txt";
+bool parseStringsFile(const fs::path& source, const CharacterSetOf& characters, StringsTable* table,
+                      std::string* error) {
   std::string text;
   if (!readText(source, &text)) {
     *error = "cannot read " + source.string();
     return false;
   }
+  return parseStringsText(text, source.string(), characters, table, error);
+}
+
+bool addStringsJob(const BundleInputs& inputs, const Catalogue::CatalogueData& data, const Catalogue::Resource& r,
+                   std::vector<Job>* jobs, std::string* error) {
   const CharacterSetOf characters = [&data](const std::string& locale) -> const std::u32string* {
     const auto set = data.fonts.characterSets.find(fontSetOfLanguage(locale));
     return set == data.fonts.characterSets.end() ? nullptr : &set->second;
   };
   StringsTable table;
-  if (!parseStringsText(text, source.string(), characters, &table, error)) return false;
+  if (!parseStringsFile(fs::path(inputs.assetsDirectory) / "strings" / "strings.txt", characters, &table, error)) {
+    return false;
+  }
+  if (!inputs.overlayDirectory.empty()) {
+    StringsTable overlay;
+    const fs::path source = fs::path(inputs.overlayDirectory) / "strings" / "strings.txt";
+    if (!parseStringsFile(source, characters, &overlay, error)) return false;
+    if (overlay.locales != table.locales) {
+      *error = source.string() + ": its locales differ from the table's";
+      return false;
+    }
+    for (auto& [entry, texts] : overlay.entries) table.entries[entry] = std::move(texts);
+  }
   jobs->push_back(readyJob(r.fileName(r.classes.front()), bytesOf(stringsXml(table))));
+  jobs->back().overlaid = !inputs.overlayDirectory.empty();
   return true;
 }
 
@@ -242,6 +260,18 @@ bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& dat
   return true;
 }
 
+// The base bundle's file, hard-linked (copied where links cannot be made).
+bool linkFromBase(const BundleInputs& inputs, const std::string& fileName, std::string* error) {
+  const fs::path from = fs::path(inputs.baseDirectory) / fileName;
+  const fs::path to = fs::path(inputs.outputDirectory) / fileName;
+  std::error_code ec;
+  fs::remove(to, ec);
+  fs::create_hard_link(from, to, ec);
+  if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) *error = "cannot take " + from.string() + " from the base bundle: " + ec.message();
+  return !ec;
+}
+
 }  // namespace
 
 bool generateBundle(const BundleInputs& inputs, BundleReport* report, std::string* error) {
@@ -281,6 +311,13 @@ bool generateBundle(const BundleInputs& inputs, BundleReport* report, std::strin
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       Bytes out;
       std::string message;
+      if (!inputs.baseDirectory.empty() && !jobs[i].overlaid) {
+        if (linkFromBase(inputs, jobs[i].fileName, &message)) continue;
+        std::lock_guard<std::mutex> lock(failureLock);
+        if (failure.empty()) failure = message;
+        next = jobs.size();
+        return;
+      }
       bool ok = jobs[i].make(&worker, &out, &message);
       if (!ok && message.empty()) message = "cannot make " + jobs[i].fileName;
       if (ok) ok = writeFile(fs::path(inputs.outputDirectory) / jobs[i].fileName, out, &message);

@@ -11,6 +11,12 @@ namespace Bundle {
 struct BundleInputs {
   std::string catalogueDirectory;  // game/resources
   std::string assetsDirectory;     // assets
+  // An edition's overlay (assets/paid), or empty: each entry of its strings/strings.txt takes
+  // the place of the whole entry of the assets' table.
+  std::string overlayDirectory;
+  // With an overlay: a bundle made from the same catalogue and assets without it. Every file the
+  // overlay leaves alone is linked from there instead of made again.
+  std::string baseDirectory;
   std::string fontPath;            // a TrueType font for labels and glyph sheets
   std::string outputDirectory;
   int threads = 0;  // 0: one per processor

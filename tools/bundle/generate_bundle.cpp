@@ -1,6 +1,6 @@
 // Writes the game's bundle into a folder: generate_bundle --catalogue DIR --assets DIR
-// --font FILE --out DIR [--threads N] [--stamp FILE]. The stamp file is written
-// last, only when every file was made.
+// --font FILE --out DIR [--overlay DIR [--base DIR]] [--threads N] [--stamp FILE]. The stamp
+// file is written last, only when every file was made.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,12 +17,15 @@ int main(int argc, char** argv) {
   inputs.assetsDirectory = options["--assets"];
   inputs.fontPath = options["--font"];
   inputs.outputDirectory = options["--out"];
+  inputs.overlayDirectory = options["--overlay"];
+  inputs.baseDirectory = options["--base"];
   if (options.count("--threads")) inputs.threads = std::atoi(options["--threads"].c_str());
   if (argc % 2 == 0 || inputs.catalogueDirectory.empty() || inputs.assetsDirectory.empty() ||
-      inputs.fontPath.empty() || inputs.outputDirectory.empty()) {
+      inputs.fontPath.empty() || inputs.outputDirectory.empty() ||
+      (!inputs.baseDirectory.empty() && inputs.overlayDirectory.empty())) {
     std::fprintf(stderr,
                  "usage: generate_bundle --catalogue DIR --assets DIR --font FILE --out DIR "
-                 "[--threads N] [--stamp FILE]\n");
+                 "[--overlay DIR [--base DIR]] [--threads N] [--stamp FILE]\n");
     return 2;
   }
   Bundle::BundleReport report;

@@ -34,7 +34,7 @@ class EconomyProgram {
     const std::string kill = killAt > 0 ? "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) + " KREL2_KILL_AT_RENAME=" +
                                               std::to_string(killAt) + " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 "
                                         : std::string();
-    const std::string command = kill + quoted(KREL2_ECONOMY_ROUNDS) + " " + quoted(dir.file("data")) + " " +
+    const std::string command = kill + quoted(program) + " " + quoted(dir.file("data")) + " " +
                                 quoted(dir.file("keychain")) + " " + arguments + " 2>>" + quoted(dir.file("said.txt"));
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -60,6 +60,7 @@ class EconomyProgram {
     return values;
   }
 
+  const char* program = KREL2_ECONOMY_ROUNDS;
   TempDir dir;
 };
 
@@ -91,32 +92,43 @@ TEST_F(EconomyKillTest, KillsAtAnySaveLoseNoValueAndKeepTheSecret) {
 
 namespace {
 
-// A purchase of "coins3" (300 coins) killed before each save in turn, then run again to the end
-// over the same data, keychain and store folders: the coins come once, counted once, and the
-// store's transaction is finished.
+// A purchase killed before each save in turn, then run again to the end over the same data,
+// keychain and store folders: "coins3" (300 coins) of the free edition, "unlockbox3" (pack 2)
+// of the paid one. What it grants comes once, counted once, and the store's transaction is
+// finished.
 TEST(EconomyPurchaseKillTest, APurchaseKilledAtAnySaveIsGrantedExactlyOnce) {
-  bool reachedTheEnd = false;
-  for (int killAt = 1; killAt <= 20 && !reachedTheEnd; ++killAt) {
-    SCOPED_TRACE("killed before rename " + std::to_string(killAt));
-    EconomyProgram round;
-    const std::string store = quoted(round.dir.file("store")), bundle = round.dir.file("bundle");
-    ASSERT_TRUE(Platform::makeDirectories(bundle));
-    ASSERT_TRUE(Platform::writeFileAtomically(
-        Platform::joinPath(bundle, "store.xml"),
-        signXmlBody(Krel2::kConfigSigningSecret,
-                    "<store><category type=\"0\"><subcategory><sku action=\"coins3\" count=\"300\"/></subcategory>"
-                    "</category></store>")));
-    round.run("play 1");
-    bool killed = false;
-    round.run("purchase " + store + " " + quoted(bundle), killAt, &killed);
-    reachedTheEnd = !killed;
-    round.run("purchase " + store + " " + quoted(bundle));
-    const auto values = round.check("check " + store);
-    EXPECT_EQ(values.at("coins"), "310");
-    EXPECT_EQ(values.at("purchases"), "1");
-    EXPECT_EQ(values.at("unfinished"), "0");
+  const struct {
+    const char* program;
+    const char* coins;  // the level's 10 and the grant's
+    const char* pack2;  // the pack's status word: 1 once its box opened it
+  } editions[] = {{KREL2_ECONOMY_ROUNDS, "310", "0"}, {KREL2_PAID_ECONOMY_ROUNDS, "10", "1"}};
+  for (const auto& edition : editions) {
+    SCOPED_TRACE(edition.program);
+    bool reachedTheEnd = false;
+    for (int killAt = 1; killAt <= 20 && !reachedTheEnd; ++killAt) {
+      SCOPED_TRACE("killed before rename " + std::to_string(killAt));
+      EconomyProgram round;
+      round.program = edition.program;
+      const std::string store = quoted(round.dir.file("store")), bundle = round.dir.file("bundle");
+      ASSERT_TRUE(Platform::makeDirectories(bundle));
+      ASSERT_TRUE(Platform::writeFileAtomically(
+          Platform::joinPath(bundle, "store.xml"),
+          signXmlBody(Krel2::kConfigSigningSecret,
+                      "<store><category type=\"0\"><subcategory><sku action=\"coins3\" count=\"300\"/></subcategory>"
+                      "</category></store>")));
+      round.run("play 1");
+      bool killed = false;
+      round.run("purchase " + store + " " + quoted(bundle), killAt, &killed);
+      reachedTheEnd = !killed;
+      round.run("purchase " + store + " " + quoted(bundle));
+      const auto values = round.check("check " + store);
+      EXPECT_EQ(values.at("coins"), edition.coins);
+      EXPECT_EQ(values.at("pack2"), edition.pack2);
+      EXPECT_EQ(values.at("purchases"), "1");
+      EXPECT_EQ(values.at("unfinished"), "0");
+    }
+    EXPECT_TRUE(reachedTheEnd) << "the purchase saves more often than the loop kills";
   }
-  EXPECT_TRUE(reachedTheEnd) << "the purchase saves more often than the loop kills";
 }
 
 }  // namespace

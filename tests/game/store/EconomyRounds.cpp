@@ -2,11 +2,13 @@
 // tests: "play N" wins N more levels (a score each), earns 10 coins a level and spends one energy
 // a level, saving after each; "purchase STORE BUNDLE" starts the product catalogue over the
 // platform store's folder STORE and the store configuration of BUNDLE (which delivers what is
-// unfinished) and, unless the account paid for it before, buys "coins3"; "check [STORE]" prints
-// what the store reads back (with STORE also the purchases and the unfinished transactions).
+// unfinished) and, unless the account paid for it before, buys "coins3" (the paid edition's
+// build: "unlockbox3"); "check [STORE]" prints what the store reads back (with STORE also the
+// purchases and the unfinished transactions).
 #include <cstdio>
 #include <string>
 
+#include "game/ads/Edition.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
@@ -32,7 +34,7 @@ void purchaseRound(Preferences* prefs) {
   InAppHelper::instance()->initPurchases();
   deliverStoreAnswers();
   if (Platform::Store::charges().empty()) {
-    InAppHelper::instance()->buy(makeProductId(U"coins3"_qs), nullptr);
+    InAppHelper::instance()->buy(makeProductId(isPaidBuild() ? U"unlockbox3"_qs : U"coins3"_qs), nullptr);
     deliverStoreAnswers();
   }
   prefs->save();
@@ -63,8 +65,8 @@ int main(int argc, char** argv) {
     for (int32_t level = 0; level < won; ++level) {
       scoresWhole = scoresWhole && ProgressPrefs::isLevelWon(0, level) && ProgressPrefs::getScore(0, level, 0) == 100 + level;
     }
-    std::printf("won %d\ncoins %d\nenergy %d\nscores %s\n", won, QvCoinsHelper::getCoins(), EnergyHelper::getCurrent(),
-                scoresWhole ? "whole" : "broken");
+    std::printf("won %d\ncoins %d\nenergy %d\nscores %s\npack2 %d\n", won, QvCoinsHelper::getCoins(),
+                EnergyHelper::getCurrent(), scoresWhole ? "whole" : "broken", ProgressPrefs::getPackStatus(2));
     if (argc > 4) {
       std::printf("purchases %d\nunfinished %zu\n", prefs->getInt(NUMBER_OF_PURCHASES),
                   Platform::Store::unfinishedTransactions().size());

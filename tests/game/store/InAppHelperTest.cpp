@@ -42,6 +42,7 @@ TEST_F(InAppHelperTest, BeforeTheStoreAnswersEveryProductHasItsDefaultPriceAndNo
   EXPECT_EQ(coins3->priceText->toStdString(), "$3.99");
   EXPECT_EQ(coins3->count, 0);
   EXPECT_EQ(helper->getDefaultPrice(product("hat1"))->toStdString(), "");
+  EXPECT_EQ(helper->getDefaultPrice(product("cr1"))->toStdString(), "");
   EXPECT_EQ(helper->getDefaultCount(product("coins3")), 0);
   deliver();
   // The store's own titles and prices replace them.

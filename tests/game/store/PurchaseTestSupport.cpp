@@ -5,6 +5,7 @@
 #include "game/store/StoreSales.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/SignedXml.h"
@@ -58,6 +59,18 @@ void PurchaseTest::deliver() {
 void PurchaseTest::restart() {
   deliver();
   newRun();
+  InAppHelper::instance()->initPurchases();
+  deliver();
+}
+
+void PurchaseTest::restartOnAnotherDevice(const std::string& dataDirectory) {
+  deliver();
+  newRun();
+  qvClear(store);
+  Platform::setDataDirectory(dataDirectory);
+  Platform::UserDefaults::resetStandard();
+  forgetRunState();
+  store = (new Preferences())->init();
   InAppHelper::instance()->initPurchases();
   deliver();
 }

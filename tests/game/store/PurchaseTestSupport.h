@@ -37,6 +37,9 @@ class PurchaseTest : public StoreTest {
   // A new run over the same data, keychain and store folders, up to the catalogue's start
   // (which delivers the unfinished transactions).
   void restart();
+  // Another device of the same account: the data of that folder, the same store account, up to
+  // the catalogue's start.
+  void restartOnAnotherDevice(const std::string& dataDirectory);
   void writeStoreConfig(const std::map<std::string, int>& coinCounts);
   void removeStoreConfig();
   // The account's products.json with these products.

@@ -131,15 +131,7 @@ TEST_F(PurchaseTransactionsTest, ATransactionDeliveredTwiceIsGrantedOnce) {
 TEST_F(PurchaseTransactionsTest, TheRoyalBundleRestoredTwiceIsGrantedOnceWithoutPowerUps) {
   helper()->buy(product("royalbundle"), nullptr);
   deliver();
-  // Another device of the same account: new data, the same store.
-  newRun();
-  qvClear(store);
-  Platform::setDataDirectory(otherDevice.path());
-  Platform::UserDefaults::resetStandard();
-  forgetRunState();
-  store = (new Preferences())->init();
-  InAppHelper::instance()->initPurchases();
-  deliver();
+  restartOnAnotherDevice(otherDevice.path());
   ASSERT_FALSE(RoyalBundleElement::isBought());
   trace.clear();
   for (int restore = 0; restore < 2; ++restore) {

@@ -220,6 +220,39 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
   EXPECT_EQ(names.size(), 618u);
 }
 
+// The paid edition's bundle holds every file of the free one; only the strings table differs,
+// by the overlay's texts in every locale.
+TEST_F(BundleContentsTest, ThePaidBundleDiffersByTheOverlaidTextsOnly) {
+  const auto paidFile = [](const std::string& name) {
+    std::ifstream in(std::string(KREL2_PAID_BUNDLE_DIR) + "/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  forEachRecord({RESOURCE_IMAGE, RESOURCE_FONT_IMAGE, RESOURCE_SOUND, RESOURCE_MUSIC, RESOURCE_DATA, RESOURCE_ELEMENT},
+                [&](int32_t, const ResourceVariant& variant) {
+                  EXPECT_TRUE(paidFile(nameOf(variant)) == readBundleFile(nameOf(variant))) << nameOf(variant);
+                });
+  TiXmlDocument free, paid;
+  free.Parse(textOf(readBundleFile("strings.xml")).c_str());
+  paid.Parse(textOf(paidFile("strings.xml")).c_str());
+  ASSERT_FALSE(free.Error() || paid.Error());
+  const auto text = [](TiXmlDocument& table, int entry, const char* locale) {
+    TiXmlElement* element = table.RootElement()->FirstChildElement();
+    for (int i = 0; element && i < entry; ++i) element = element->NextSiblingElement();
+    TiXmlElement* localised = element ? element->FirstChildElement(locale) : nullptr;
+    return std::string(localised && localised->GetText() ? localised->GetText() : "");
+  };
+  for (const char* locale : {"en", "ru", "ja"}) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(text(paid, 0, locale), text(free, 0, locale));
+    EXPECT_EQ(text(paid, 60, locale), text(free, 60, locale));
+    for (int overlaid : {13, 56, 57, 58, 59}) {
+      EXPECT_NE(text(paid, overlaid, locale), text(free, overlaid, locale)) << overlaid;
+      EXPECT_FALSE(text(paid, overlaid, locale).empty()) << overlaid;
+    }
+  }
+  EXPECT_EQ(text(paid, 59, "en"), "Bundles hold candy rain, balloons and hints together.");
+}
+
 // One file type in one class per test, so that the decoding spreads over the test runners.
 class BundleImagesTest : public BundleContentsTest,
                          public ::testing::WithParamInterface<std::tuple<std::string, int32_t>> {};

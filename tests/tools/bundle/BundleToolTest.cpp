@@ -6,6 +6,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/TextureFileFormats.h"
@@ -123,8 +124,9 @@ std::map<std::string, int> slotsOf(const std::string& text) {
   return slots;
 }
 
-// The game's own table, read with the fonts' character sets as the bundle reads it: a player
-// who picks any listed language sees every text in it, with every slot its callers fill.
+// The game's own tables (the paid edition's overlay too), read with the fonts' character sets as
+// the bundle reads them: a player who picks any listed language sees every text in it, with every
+// slot its callers fill.
 TEST(StringsTableTest, EveryEntryIsInEveryLocaleWithTheEnglishSlots) {
   Catalogue::CatalogueData data;
   std::string error;
@@ -133,23 +135,29 @@ TEST(StringsTableTest, EveryEntryIsInEveryLocaleWithTheEnglishSlots) {
     const auto set = data.fonts.characterSets.find(Bundle::fontSetOfLanguage(locale));
     return set == data.fonts.characterSets.end() ? nullptr : &set->second;
   };
-  std::ifstream in(KREL2_STRINGS_SOURCE);
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Bundle::StringsTable table;
-  ASSERT_TRUE(Bundle::parseStringsText(source, "strings.txt", characters, &table, &error)) << error;
-  ASSERT_FALSE(table.entries.empty());
+  std::vector<std::string> locales;
+  for (const char* path : {KREL2_STRINGS_SOURCE, KREL2_PAID_STRINGS_SOURCE}) {
+    SCOPED_TRACE(path);
+    std::ifstream in(path);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bundle::StringsTable table;
+    ASSERT_TRUE(Bundle::parseStringsText(source, "strings.txt", characters, &table, &error)) << error;
+    ASSERT_FALSE(table.entries.empty());
+    if (locales.empty()) locales = table.locales;
+    EXPECT_EQ(table.locales, locales);
 
-  for (const auto& [entry, texts] : table.entries) {
-    const auto english = texts.find("en");
-    ASSERT_NE(english, texts.end()) << "entry " << entry;
-    const std::map<std::string, int> slots = slotsOf(english->second);
-    for (const std::string& locale : table.locales) {
-      const auto text = texts.find(locale);
-      if (text == texts.end() || text->second.empty()) {
-        ADD_FAILURE() << "entry " << entry << " has no " << locale << " text";
-        continue;
+    for (const auto& [entry, texts] : table.entries) {
+      const auto english = texts.find("en");
+      ASSERT_NE(english, texts.end()) << "entry " << entry;
+      const std::map<std::string, int> slots = slotsOf(english->second);
+      for (const std::string& locale : table.locales) {
+        const auto text = texts.find(locale);
+        if (text == texts.end() || text->second.empty()) {
+          ADD_FAILURE() << "entry " << entry << " has no " << locale << " text";
+          continue;
+        }
+        EXPECT_EQ(slotsOf(text->second), slots) << "entry " << entry << " in " << locale << ": " << text->second;
       }
-      EXPECT_EQ(slotsOf(text->second), slots) << "entry " << entry << " in " << locale << ": " << text->second;
     }
   }
 }
