@@ -41,6 +41,7 @@
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceCatalogue.h"
+#include "game/social/CloudStorage.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/FacebookNetworkManager.h"
@@ -334,6 +335,7 @@ void Krel2Application::onApplicationDidEnterBackground() {
 
 void Krel2Application::onApplicationDidBecomeActive() {
   if (isNotIOS5()) Platform::SocialNetworkClient::activateApp();
+  CloudStorage::checkForChanges();
   if (MovieMgr* player = movies()) player->continuePlayback();
   Krel2RootController* controller = root();
   if (controller && controller->suspended) controller->onApplicationResume();
