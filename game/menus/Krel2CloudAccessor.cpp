@@ -240,7 +240,8 @@ void Krel2CloudAccessor::showCloudPopup(int kind) {
 
 bool Krel2CloudAccessor::checkCloudConflicts() {
   CloudAccessor* accessor = current();
-  if (!accessor || !prefs() || !prefs()->getBool(notificationKey()) || !isCloudEnabled()) return false;
+  // The store first: without one the check reads no preference (a read would store the key).
+  if (!accessor || !isCloudEnabled() || !prefs()->getBool(notificationKey())) return false;
   prefs()->setBool(false, notificationKey(), true);
   QvDictionary* local = accessor->collectCloudData();
   QvDictionary* merged = CloudMerge::merge(local, CloudStorage::getGameProgress(), keys(), false, true);
