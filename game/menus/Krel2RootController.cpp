@@ -211,6 +211,8 @@ Krel2RootController* Krel2RootController::init() {
   const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
   // Cloud save is on from the first launch until the player declines it.
   CloudAccessor::setCurrent(Krel2CloudAccessor::create(), firstLaunch);
+  // Read once so the choice is always in the store, also after a first launch cut short.
+  store->getBool(PREFS_CLOUD_STORAGE_ON);
   ProtectedWrites::setListener([] { CloudAccessor::storePurchases(); });
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
