@@ -42,6 +42,7 @@
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceCatalogue.h"
+#include "game/social/CloudStorage.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/FacebookNetworkManager.h"
@@ -335,6 +336,7 @@ void Krel2Application::onApplicationDidEnterBackground() {
 
 void Krel2Application::onApplicationDidBecomeActive() {
   if (isNotIOS5()) Platform::SocialNetworkClient::activateApp();
+  CloudStorage::checkForChanges();
   if (MovieMgr* player = movies()) player->continuePlayback();
   Krel2RootController* controller = root();
   if (controller && controller->suspended) controller->onApplicationResume();

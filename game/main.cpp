@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/BlitzCommands.h"
+#include "game/CloudCommands.h"
 #include "game/SocialCommands.h"
 #include "game/AdCommands.h"
 #include "game/ads/AnalyticsClients.h"
@@ -19,6 +20,7 @@
 #include "game/level/model/MapLoader.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/BlitzServer.h"
+#include "game/social/CloudStorage.h"
 #include "game/social/ServerConfigManager.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/resources/FileFetcher.h"
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   installBlitzCommands();
   installAdCommands();
   installSocialCommands();
+  installCloudCommands();
   Script script;
   if (!options.scriptPath.empty() && !script.loadFile(options.scriptPath, error)) {
     std::fprintf(stderr, "krel2: %s\n", error.c_str());
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
   if (options.blitz) BlitzHelper::setBlitzEnabled(true);
   GameCenterBridge::setSignedIn(options.scorerSignedIn);
   applyServerOptions(options);
+  CloudStorage::start(options.serverUrl, options.cloudAccount, static_cast<float>(options.netTimeout));
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);
     std::printf("%s\n", QvNative::getDeviceUUID()->toStdString().c_str());

@@ -42,13 +42,13 @@ class ChestNode : public GraphNode, public PopupDelegate {
   void popupClosed(Popup* popup) override;
   void setDelegate(ChestNodeDelegate* delegate) { delegate_ = delegate; }
   ChestNodeDelegate* getDelegate() const { return delegate_; }
+  // The preference of the state; cloud save carries it.
+  QvString* stateKey() const;
 
  protected:
   GraphElement* createElement() override;
 
  private:
-  QvString* stateKey() const;
-
   int32_t size_ = 0;
   ChestNodeDelegate* delegate_ = nullptr;
 };

@@ -63,11 +63,13 @@ class GatesNode : public GraphNode, public PopupDelegate {
   int32_t getCost() const { return cost_; }
   void setDelegate(GatesNodeDelegate* delegate) { delegate_ = delegate; }
 
+  // The preference of the state; cloud save carries it.
+  QvString* stateKey() const;
+
  protected:
   GraphElement* createElement() override;
 
  private:
-  QvString* stateKey() const;
   QvString* timeoutKey() const;
   void logOpened(const char* method);
 

@@ -1,3 +1,4 @@
+#include "game/social/CloudAccessor.h"
 #include "game/map/MapSeams.h"
 
 #include "game/media/EpisodeList.h"
@@ -39,7 +40,10 @@ void logEvent(const char* event, const EventParams& params) {
   });
 }
 
-void synchronizeCloud() { calls().push_back("cloud synchronize"); }
+void synchronizeCloud() {
+  calls().push_back("cloud synchronize");
+  CloudAccessor::synchronize(false);
+}
 
 void playSound(int32_t soundId) {
   calls().push_back("sound " + std::to_string(soundId));

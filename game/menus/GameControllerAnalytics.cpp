@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "game/social/CloudAccessor.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/level/model/Challenge.h"
 #include "game/map/LevelNode.h"

@@ -1,6 +1,7 @@
 // The win's bookkeeping: the score per mode and what the progress keeps of it.
 #include <cmath>
 
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/LevelDigestChecker.h"
 #include "game/menus/GameController.h"
@@ -67,5 +68,6 @@ GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level,
   }
   record.newHighScore = wasWon && improved;
   if (!blitz) ProgressPrefs::onLevelWon(pack, level);
+  Krel2CloudAccessor::checkCloudConflicts();
   return record;
 }

@@ -1,3 +1,4 @@
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/menus/Krel2RootController.h"
 
 #include "game/menus/blitz/BlitzScreens.h"
@@ -44,6 +45,7 @@
 #include "game/social/UuidRequester.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
+#include "game/store/ProtectedWrites.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/RemoteStoreConfig.h"
 #include "game/store/StoreSeams.h"
@@ -207,6 +209,11 @@ Krel2RootController* Krel2RootController::init() {
   if (!store) return this;
   store->addToInt(PREFS_SESSION_COUNT);
   const bool firstLaunch = store->getBool(PREFS_IS_FIRST_LAUNCH);
+  // Cloud save is on from the first launch until the player declines it.
+  CloudAccessor::setCurrent(Krel2CloudAccessor::create(), firstLaunch);
+  // Read once so the choice is always in the store, also after a first launch cut short.
+  store->getBool(PREFS_CLOUD_STORAGE_ON);
+  ProtectedWrites::setListener([] { CloudAccessor::storePurchases(); });
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
   Platform::Ads::setPresenter(&AdPlaceholder::instance());

@@ -1,3 +1,4 @@
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/play/HeroHats.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/menus/MenuController.h"
@@ -100,8 +101,14 @@ void MenuController::onActivated() {
   ExtInterstitial::AdSystem::processEvent(kAdEvent);
   updateFacebookButton();
   MenuSounds::play(kMenuMusic);
+  // Every launch starts with a conflict check: the first activation marks one.
   if (!cloudMarked) {
-    if (CloudAccessor::isCloudEnabled()) CloudAccessor::synchronize(false);
+    CloudAccessor* accessor = CloudAccessor::current();
+    if (accessor && CloudAccessor::isCloudEnabled()) {
+      CloudStorage::checkCloudAvailable([accessor](bool available) {
+        if (available) accessor->onCloudChanged();
+      });
+    }
     cloudMarked = true;
   }
   bool handled = false;

@@ -1,3 +1,4 @@
+#include "game/social/CloudAccessor.h"
 #include "game/progress/LocalAchievements.h"
 
 #include "game/progress/Achievement.h"

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvData.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/resources/HttpTransport.h"
 
 namespace HttpUpload {
@@ -10,7 +12,17 @@ namespace {
 
 constexpr const char* kBoundary = "***f1le***";
 
+void traceStatus(const QvF::Http::Response& response) {
+  RoadTrace::line("upload status " + std::to_string(response.transportError ? 0 : response.status));
+}
+
 }  // namespace
+
+bool holdsBoundary(const QvData* data) {
+  if (!data || data->length() <= 0) return false;
+  const std::string bytes(reinterpret_cast<const char*>(data->bytes()), static_cast<std::size_t>(data->length()));
+  return bytes.find(std::string("--") + kBoundary) != std::string::npos;
+}
 
 std::string multipartBody(const std::string& fieldName, const std::string& fileName, const QvData* data) {
   std::string body = std::string("--") + kBoundary + "\r\n";
@@ -22,6 +34,11 @@ std::string multipartBody(const std::string& fieldName, const std::string& fileN
 
 void postMultipart(const std::string& url, const std::string& fieldName, const std::string& fileName,
                    const QvData* data, const std::string& user, const std::string& password, bool asynchronous) {
+  // The boundary is fixed: data holding it would end the body early and reach the server cut.
+  if (holdsBoundary(data)) {
+    RoadTrace::line("upload refused " + fileName + ": the data holds the form's boundary");
+    return;
+  }
   QvF::Http::Request request;
   request.url = url;
   request.post = true;
@@ -30,9 +47,11 @@ void postMultipart(const std::string& url, const std::string& fieldName, const s
   const std::string credentials = user + ":" + password;
   request.headers.push_back("Authorization: Basic " + base64Encode(credentials.data(), credentials.size()));
   if (asynchronous) {
-    QvF::Http::performAsync(std::move(request), [](QvF::Http::Response) {});
+    QvF::Http::performAsync(std::move(request), [](QvF::Http::Response response) {
+      QvF::MainThread::post([response] { traceStatus(response); });
+    });
   } else {
-    QvF::Http::perform(request);
+    traceStatus(QvF::Http::perform(request));
   }
 }
 

@@ -99,7 +99,3 @@ void FBLevelLeaderboard::disable() {
 void FBLevelLeaderboard::setLevel(int32_t pack, int32_t level) {
   SeamLog::record("FBLevelLeaderboard", "setLevel " + std::to_string(pack) + " " + std::to_string(level));
 }
-
-void CloudAccessor::synchronize(bool) { SeamLog::record("CloudAccessor", "synchronize"); }
-
-void Krel2CloudAccessor::checkCloudConflicts() { SeamLog::record("Krel2CloudAccessor", "checkCloudConflicts"); }

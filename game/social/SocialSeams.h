@@ -67,16 +67,6 @@ class FBLevelLeaderboard : public BaseElement {
   bool pressed_ = false;
 };
 
-// The cloud copy of the progress: off here.
-class CloudAccessor {
- public:
-  virtual ~CloudAccessor() = default;
-  // The registered accessor; null, none is.
-  static CloudAccessor* current() { return nullptr; }
-  static bool isCloudEnabled() { return false; }
-  static void synchronize(bool showNotice);
-};
-
 // The page that switches the cloud save on or off; closes on back.
 class CloudController : public NamedSeamView<CloudController> {
  public:
@@ -89,10 +79,4 @@ class BlitzDisableController : public NamedSeamView<BlitzDisableController> {
  public:
   static constexpr const char* kName = "BlitzDisableController";
   BlitzDisableController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
-};
-
-class Krel2CloudAccessor : public CloudAccessor {
- public:
-  // Nothing to compare without a cloud copy: recorded only.
-  static void checkCloudConflicts();
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/prefs/PreferenceKeys.h"
+#include "game/store/ProtectedWrites.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/ProductIds.h"
 #include "qvframework/core/Preferences.h"
@@ -107,7 +108,10 @@ int32_t PurchaseHelper::readProtected(QvString* key) {
   return value;
 }
 
-void PurchaseHelper::writeProtected(QvString* key, int32_t value) { writeSigned(key, value); }
+void PurchaseHelper::writeProtected(QvString* key, int32_t value) {
+  writeSigned(key, value);
+  ProtectedWrites::tell();
+}
 
 void PurchaseHelper::setAmount(QvString* key, int32_t value) {
   writeProtected(key, value);
@@ -213,3 +217,23 @@ int32_t PurchaseHelper::getPowerupGiftAmount(int32_t kind) {
     default: return 0;
   }
 }
+
+namespace ProtectedWrites {
+namespace {
+std::function<void()>& listener() {
+  static std::function<void()> installed;
+  return installed;
+}
+bool g_telling = false;
+}  // namespace
+
+void setListener(std::function<void()> installed) { listener() = std::move(installed); }
+
+void tell() {
+  if (g_telling || !listener()) return;
+  g_telling = true;
+  listener()();
+  g_telling = false;
+}
+
+}  // namespace ProtectedWrites

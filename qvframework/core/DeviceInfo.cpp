@@ -173,7 +173,9 @@ QvString* getBundleIdentifier() {
 }
 
 QvString* getCloudDeviceKey() {
-  return QvString::stringWithFormat(U"%@_%@"_qs, getMacAddressString(), getBundleIdentifier());
+  // Every device here reports the same hardware address; the keychain's identifier tells devices
+  // apart and, like the address, outlives a reinstall.
+  return QvString::stringWithFormat(U"%@_%@"_qs, getDeviceUUID(), getBundleIdentifier());
 }
 
 QvString* getCountryCode() {

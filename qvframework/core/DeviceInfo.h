@@ -52,7 +52,7 @@ QvString* getAdvertisingIdentifier();
 QvString* getDeviceParameters();
 // Cached: the bundle identifier.
 QvString* getBundleIdentifier();
-// The hardware address and the bundle identifier joined by '_'.
+// The keychain's device identifier and the bundle identifier joined by '_'.
 QvString* getCloudDeviceKey();
 // The locale's country, upper-cased; "" when the locale names none.
 QvString* getCountryCode();

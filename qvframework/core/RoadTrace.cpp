@@ -181,6 +181,30 @@ void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }
 
+void cloudSync(bool applied) {
+  if (isOn()) line(applied ? "cloud sync apply" : "cloud sync keep");
+}
+
+void cloudPopup() {
+  if (isOn()) line("cloud popup");
+}
+
+void cloudRestored(int32_t amounts) {
+  if (isOn()) line("cloud restored " + std::to_string(amounts));
+}
+
+void cloudUpload(int64_t version) {
+  if (isOn()) line("cloud upload " + std::to_string(version));
+}
+
+void cloudReplaced() {
+  if (isOn()) line("cloud replaced");
+}
+
+void cloudUnreachable() {
+  if (isOn()) line("cloud unreachable");
+}
+
 void fetched(const std::string& name, bool ok) {
   if (isOn()) line((ok ? "fetched " : "fetch failed ") + name);
 }

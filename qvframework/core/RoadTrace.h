@@ -96,5 +96,17 @@ void achievement(const std::string& id, double percent);
 void achievementBanner(const std::string& id);
 // "seam NAME CALL"
 void seam(const std::string& name, const std::string& call);
+// Cloud save: "cloud sync apply|keep" (a synchronisation wrote the merged copy into the
+// preferences, or only sent it), "cloud popup" (the player is asked which progress to keep),
+// "cloud restored N" (N purchased amounts came back from this device's cloud entry), "cloud
+// upload V" (the server took this device's copy as version V), "cloud replaced" (the cloud's
+// copy was no dictionary and this device's copy replaces it), "cloud unreachable" (a bad
+// answer or none: the copy is kept and sent later)
+void cloudSync(bool applied);
+void cloudPopup();
+void cloudRestored(int32_t amounts);
+void cloudUpload(int64_t version);
+void cloudReplaced();
+void cloudUnreachable();
 
 }  // namespace RoadTrace

@@ -115,8 +115,9 @@ struct Transfer {
     curl().easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     const long timeoutMs = std::max(1L, static_cast<long>(request.timeoutSeconds * 1000.0f));
     curl().easySetopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    if (request.post) {
+    if (request.post || !request.method.empty()) {
       curl().easySetopt(easy, CURLOPT_POST, 1L);
+      if (!request.method.empty()) curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
       curl().easySetopt(easy, CURLOPT_POSTFIELDS, request.body.data());
       curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }

@@ -11,6 +11,7 @@ namespace QvF::Http {
 struct Request {
   std::string url;
   bool post = false;
+  std::string method;                // in place of GET or POST, as "PUT"; the body is sent with it
   std::string body;                  // sent with POST
   std::vector<std::string> headers;  // "Name: value"
   float timeoutSeconds = 60.0f;

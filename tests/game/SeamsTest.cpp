@@ -7,6 +7,7 @@
 #include "game/media/SeamLog.h"
 #include "game/media/VideoSeams.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/social/SocialSeams.h"
 #include "game/progress/Missions.h"
 #include "game/social/BlitzDataProvider.h"
@@ -122,10 +123,10 @@ TEST_F(SeamsTest, SocialServicesAnswerAtOnceLoggedOut) {
 
   EXPECT_FALSE(FacebookNetworkManager::instance()->isLoggedIn());
   EXPECT_EQ(CloudAccessor::current(), nullptr);
+  // No cloud store without an account: nothing to check, nothing asked.
   EXPECT_FALSE(CloudAccessor::isCloudEnabled());
-  Krel2CloudAccessor::checkCloudConflicts();
-  EXPECT_THAT(SeamLog::calls(),
-              ElementsAre("Krel2CloudAccessor checkCloudConflicts"));
+  EXPECT_FALSE(Krel2CloudAccessor::checkCloudConflicts());
+  EXPECT_TRUE(SeamLog::calls().empty());
 }
 
 // Without an ad source nothing shows: the screen hears the end of its show at once.

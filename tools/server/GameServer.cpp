@@ -44,7 +44,7 @@ std::string escapeNewlines(const std::string& text) {
 }  // namespace
 
 GameServer::GameServer(const Options& options)
-    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_), videos_(db_) {
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_), videos_(db_), kv_(db_) {
   std::string error;
   if (!options.socialSeed.empty() && !social_.load(options.socialSeed, error)) throw std::runtime_error(error);
   http_.set_keep_alive_max_count(1);
@@ -56,6 +56,7 @@ GameServer::GameServer(const Options& options)
   addAnalyticsRoute("session");
   addAdRoutes();
   addVideoLibraryRoute();
+  addKeyValueRoutes();
   if (options_.admin) addAdminRoutes();
 }
 
@@ -169,6 +170,25 @@ void GameServer::addVideoLibraryRoute() {
         return Reply{200, "application/json", compact(videos_.videosWithReferenceIds(referenceIds))};
       }
       return Reply{400, "application/json", "{\"error\":\"unknown command\"}"};
+    });
+  });
+}
+
+void GameServer::addKeyValueRoutes() {
+  // Faults of every account's document go to the path "/kv".
+  const auto json = [](const KeyValueStore::Answer& answer) {
+    return Reply{answer.status, "application/json", compact(answer.body)};
+  };
+  http_.Get(R"(/kv/([^/]+)/version)", [=](const httplib::Request& request, httplib::Response& response) {
+    serve("/kv", request, response, [&](const Fault&) { return json(kv_.version(request.matches[1])); });
+  });
+  http_.Get(R"(/kv/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+    serve("/kv", request, response, [&](const Fault&) { return json(kv_.read(request.matches[1])); });
+  });
+  http_.Put(R"(/kv/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
+    serve("/kv", request, response, [&](const Fault&) {
+      if (number(request, "version", -1) < 0) return Reply{400, "application/json", "{\"error\":\"no version\"}"};
+      return json(kv_.write(request.matches[1], number(request, "version", -1), request.body));
     });
   });
 }
@@ -340,6 +360,7 @@ void GameServer::addAdminRoutes() {
     progress_.reset();
     analytics_.reset();
     ads_.reset();
+    kv_.reset();
     log_.clear();
     faults_.clear();
     response.set_content("ok\n", "text/plain");

@@ -14,6 +14,7 @@
 #include "tools/server/AnalyticsStore.h"
 #include "tools/server/Database.h"
 #include "tools/server/GameRules.h"
+#include "tools/server/KeyValueStore.h"
 #include "tools/server/ProgressRules.h"
 #include "tools/server/SocialGraph.h"
 #include "tools/server/VideoCatalogue.h"
@@ -65,6 +66,8 @@ class GameServer {
   void addAdminRoutes();
   // GET /services/library: the video platform's read API.
   void addVideoLibraryRoute();
+  // GET and PUT /kv/ACCOUNT, GET /kv/ACCOUNT/version: the cloud key-value store.
+  void addKeyValueRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
@@ -80,6 +83,7 @@ class GameServer {
   AnalyticsStore analytics_;
   AdNetwork ads_;
   VideoCatalogue videos_;
+  KeyValueStore kv_;
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;

@@ -1,3 +1,4 @@
+#include "game/social/CloudAccessor.h"
 #include "game/menus/settings/ProgressController.h"
 
 #include <algorithm>

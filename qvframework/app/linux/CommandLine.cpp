@@ -332,6 +332,8 @@ const OptionSpec kServerOptions[] = {
      [](HostOptions& o, const std::string& v, std::string& e) { return parseNumberWithin(v, 0.1, 600, o.netTimeout, e); }},
     {"--social-account", "ID", "the social network account (of the server's --social-seed) the device logs in as",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.socialAccount = v).empty(); }},
+    {"--cloud-account", "ID", "the cloud store's account on the --server: devices of one account share their progress",
+     [](HostOptions& o, const std::string& v, std::string&) { return !(o.cloudAccount = v).empty(); }},
     {"--dump-blitz", nullptr, "after the run, print the Blitz matches, players and the queues still to send",
      [](HostOptions& o, const std::string&, std::string&) { return o.dumpBlitz = true; }},
 };

@@ -85,6 +85,7 @@ struct HostOptions {
   // The ad networks' server (fills and creatives); none when empty, and then no ad fills.
   std::string adsUrl;
   std::string socialAccount;  // the social network account the device logs in as
+  std::string cloudAccount;   // the cloud store's account (on the --server); empty: no cloud store
   std::string systemVersion;  // empty: the platform's own
   double netTimeout = 60;
   // After the run, print the Blitz lists and the queues still to send.

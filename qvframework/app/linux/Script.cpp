@@ -121,6 +121,7 @@ const CommandSpec kCommands[] = {
     {"blitz", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("blitz", a[0]), int64_t{0}; }},
     {"social", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("social", a[0]), int64_t{0}; }},
     {"ads", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("ads", a[0]), int64_t{0}; }},
+    {"cloud", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("cloud", a[0]), int64_t{0}; }},
     // The platform store's next answers (Platform::Store::checkCommand).
     {"store", "rest", [](ScriptTarget&, const Arguments& a) { return Platform::Store::runCommand(a[0]), int64_t{0}; }},
     // A text in double quotes is typed without them, so that it may begin or end with spaces.
@@ -219,7 +220,7 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
       return false;
     }
     if (name == "store" && !Platform::Store::checkCommand(rest, error)) return false;
-    if ((name == "blitz" || name == "social" || name == "ads") && !checkGameCommand(name, rest, error)) return false;
+    if ((name == "blitz" || name == "social" || name == "ads" || name == "cloud") && !checkGameCommand(name, rest, error)) return false;
     command.spec = i;
     command.arguments = std::move(arguments);
     return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/level/model/Challenge.h"
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "qvframework/app/Application.h"
@@ -18,6 +19,7 @@
 #include "game/play/MusicFader.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/QvCoinsHelper.h"
+#include "platform/CloudKeyValueStore.h"
 #include "platform/FileSystem.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/visual/Timeline.h"
@@ -266,6 +268,21 @@ TEST_F(GameControllerEventsTest, TheFaderSetsTheMusicVolumeAlongItsSecond) {
 // Leaving the level synchronises the cloud save without its first-time notice, which stays as
 // it was; the next level of a Blitz match stays on this screen and does not.
 TEST_F(GameControllerEventsTest, LeavingSynchronisesTheCloudSaveSilently) {
+  // A store whose server never answers, and an accessor that counts what it collects.
+  struct CountingAccessor : Krel2CloudAccessor {
+    int collected = 0;
+    QvDictionary* collectCloudData() override {
+      ++collected;
+      return Krel2CloudAccessor::collectCloudData();
+    }
+  };
+  Platform::CloudKeyValueStore::setTransport(
+      [](const std::string&, const std::string&, const std::string&) { return Platform::CloudKeyValueStore::HttpAnswer(); });
+  Platform::CloudKeyValueStore::configure("http://127.0.0.1:9", "family", dataDir.path());
+  auto* counter = new CountingAccessor();
+  counter->init();
+  CloudAccessor::setCurrent(counter, true);
+  qvRelease(counter);
   const struct {
     const char* name;
     bool blitz;
@@ -284,14 +301,15 @@ TEST_F(GameControllerEventsTest, LeavingSynchronisesTheCloudSaveSilently) {
     GameState::instance().setBlitzGame(match);
     prefs()->setBool(c.noticeShown, PREFS_CLOUD_NOTIFICATION_SHOWED, false);
     prefs()->setBool(true, ANLTCS_TUTORIAL_PENDING_RS, false);
-    SeamLog::clear();
+    counter->collected = 0;
     level->onLeave(c.reason);
-    const auto& calls = SeamLog::calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CloudAccessor synchronize"), c.synced ? 1 : 0);
+    EXPECT_EQ(counter->collected, c.synced ? 1 : 0);
     EXPECT_EQ(prefs()->getBool(PREFS_CLOUD_NOTIFICATION_SHOWED), c.noticeShown);
     EXPECT_FALSE(prefs()->getBool(ANLTCS_TUTORIAL_PENDING_RS));
     GameState::instance().clearBlitzGame();
   }
+  CloudAccessor::setCurrent(nullptr, false);
+  Platform::CloudKeyValueStore::reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CloudKeyValueStore.h"
 #include "game/media/SeamLog.h"
 #include "game/menus/CandyChanger.h"
 #include "game/menus/InteractiveChompel.h"
@@ -111,9 +112,16 @@ TEST_F(MenuControllerTest, ScreenParametersOpenTheStoreOfTheirType) {
       {"levelSelect", -1, nullptr, false},
       {"somewhere", 3, nullptr, true},
   };
+  // A cloud store whose server never answers: a conflict check due is seen done when it is cleared.
+  Platform::CloudKeyValueStore::setTransport(
+      [](const std::string&, const std::string&, const std::string&) { return Platform::CloudKeyValueStore::HttpAnswer(); });
+  Platform::CloudKeyValueStore::configure("http://127.0.0.1:9", "family", dataDir.path());
   launchOnMenu();
+  prefs()->setBool(true, PREFS_CLOUD_STORAGE_ON, false);
+  const auto checkDue = [] { return QvString::createWithStdString("PREFS_CLOUD_NOTIFICATION"); };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.prevSubView ? c.prevSubView : "-") + " " + std::to_string(c.storeType));
+    prefs()->setBool(true, checkDue(), false);
     QvDictionary* params = QvDictionary::create();
     if (c.prevSubView) params->setObjectForKey(QvString::createWithStdString(c.prevSubView), U"prevSubView"_qs);
     if (c.storeType >= 0) params->setObjectForKey(QvNumber::numberWithInt(c.storeType), U"skipToTheStore"_qs);
@@ -126,9 +134,10 @@ TEST_F(MenuControllerTest, ScreenParametersOpenTheStoreOfTheirType) {
     } else {
       EXPECT_FALSE(storeOpened);
     }
-    EXPECT_EQ(seamCalled("Krel2CloudAccessor checkCloudConflicts"), c.cloudCheck);
+    EXPECT_EQ(!prefs()->getBool(checkDue()), c.cloudCheck);
     if (!c.prevSubView) { EXPECT_EQ(screen->screenParams->objectForKey(U"skipToTheStore"_qs), nullptr); }
   }
+  Platform::CloudKeyValueStore::reset();
 }
 
 // Never on the first launch; with N sessions the launches where (n - 1) mod N is 1; every later

@@ -150,7 +150,7 @@ TEST_F(DeviceInfoTest, HardwareAddressesAndTheCloudKey) {
   EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(18, '#')) << "an unknown interface changed the buffer";
   EXPECT_STREQ(QvNative::getMacAddress(buffer, "en0"), "02:00:00:00:00:00");
   EXPECT_EQ(text(QvNative::getMacAddressString()), "02:00:00:00:00:00");
-  EXPECT_EQ(text(QvNative::getCloudDeviceKey()), "02:00:00:00:00:00_com.qvstudio.krel2");
+  EXPECT_EQ(text(QvNative::getCloudDeviceKey()), text(QvNative::getDeviceUUID()) + "_com.qvstudio.krel2");
   EXPECT_EQ(text(QvNative::getBundleIdentifier()), "com.qvstudio.krel2");
   EXPECT_EQ(text(QvNative::getPlatformName()), "iphone");
 }

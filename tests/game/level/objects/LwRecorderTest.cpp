@@ -14,6 +14,7 @@
 #include "game/level/model/GameState.h"
 #include "game/level/objects/SingleBodyObject.h"
 #include "game/social/HttpUpload.h"
+#include "qvframework/core/RoadTrace.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvData.h"
@@ -345,6 +346,25 @@ TEST_F(LwRecorderTest, AWonRecordingIsUploaded) {
   EXPECT_EQ(uploaded.levelsignature(), kSignature);
   EXPECT_EQ(uploaded.status(), 2);
   EXPECT_EQ(uploaded.events_size(), 1);
+}
+
+// The form's boundary is fixed: data holding it would cut the body short, so it is not sent.
+TEST_F(LwRecorderTest, DataHoldingTheFormsBoundaryIsRefusedAndTheAnswersStatusTraced) {
+  EditorServerStub editor;
+  std::vector<std::string> lines;
+  const int32_t watcher = RoadTrace::watch([&](const std::string& line) { lines.push_back(line); });
+  const std::string url = editor.server.url("/editor/krel2/save_replay_lw.php");
+  HttpUpload::postMultipart(url, "replay", "cut.rep.lw", QvData::createWithStdString("ab\r\n--***f1le***--\r\ncd"), "u", "p",
+                            false);
+  EXPECT_TRUE(editor.received().empty());
+  HttpUpload::postMultipart(url, "replay", "whole.rep.lw", QvData::createWithStdString("ab\r\n--other--\r\ncd"), "u", "p",
+                            false);
+  RoadTrace::unwatch(watcher);
+  ASSERT_EQ(editor.received().size(), 1u);
+  EXPECT_EQ(editor.received()[0].content, "ab\r\n--other--\r\ncd");
+  EXPECT_EQ(lines, (std::vector<std::string>{"upload refused cut.rep.lw: the data holds the form's boundary",
+                                             "upload status 200"}));
+  EXPECT_FALSE(HttpUpload::holdsBoundary(QvData::createWithStdString("***f1le***")));
 }
 
 TEST_F(LwRecorderTest, WhatIsNotUploaded) {
