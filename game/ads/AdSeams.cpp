@@ -28,13 +28,6 @@ DailyBannerSystem* DailyBannerSystem::instance() {
 
 void DailyBannerSystem::show() { SeamLog::record("DailyBannerSystem", "show"); }
 
-void InterstitialBanner::show() {
-  SeamLog::record("InterstitialBanner", "show");
-  if (!delegate_) return;
-  delegate_->onInterstitialBannerClosed(this);
-  delegate_->onInterstitialBannerHidden(this);
-}
-
 PromoResultScreenBox* PromoResultScreenBox::create() {
   auto* box = new PromoResultScreenBox();
   box->init();

@@ -60,32 +60,6 @@ class DailyBannerSystem {
   void show();
 };
 
-class InterstitialBanner;
-
-// The listener of a full-screen own banner.
-class InterstitialBannerDelegate {
- public:
-  virtual ~InterstitialBannerDelegate() = default;
-  virtual void onInterstitialBannerShown(InterstitialBanner*) {}
-  virtual void onInterstitialBannerClosed(InterstitialBanner*) {}
-  virtual void onInterstitialBannerPressed(InterstitialBanner*) {}
-  virtual void onInterstitialBannerHidden(InterstitialBanner*) {}
-};
-
-// The full-screen own banner. With no banner to show it closes as soon as it is shown.
-class InterstitialBanner {
- public:
-  explicit InterstitialBanner(InterstitialBannerDelegate* delegate) : delegate_(delegate) {}
-  void show();
-
-  std::string identifier;
-  // Where a press leads: "lk:..." inside the game, else an address.
-  std::string link;
-
- private:
-  InterstitialBannerDelegate* delegate_;  // not retained
-};
-
 // The main menu's strip of the studio's other games, named "MoreGamesBanner": empty, since the
 // more-games banner system is never ready.
 class MoreGamesElement : public BaseElement {

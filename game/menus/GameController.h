@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/InterstitialBanner.h"
 #include "game/level/model/GameState.h"
 #include "game/level/objects/LwRecorder.h"
 #include "game/level/scene/GameScene.h"
@@ -158,8 +159,10 @@ class GameController : public LevelScreen,
   static constexpr int32_t kModeChosenAdEvent = 31, kReplayModeAdEvent = 30, kPauseButtonAdEvent = 3;
   void setAdShown() { ownBannerRequested = true; }
   void onInterstitialBannerShown(InterstitialBanner* banner) override;
-  void onInterstitialBannerClosed(InterstitialBanner* banner) override;
+  void onInterstitialBannerHidden(InterstitialBanner* banner) override;
   void onInterstitialBannerPressed(InterstitialBanner* banner) override;
+  Button* createActionButton(const BaseBanner* banner) override;
+  Button* createCloseButton(const BaseBanner* banner) override;
   void onPromoBannerLink(const std::string& link);
   void onPromoBannerOpened() override;
   void onPromoBannerClosed() override;

@@ -4,8 +4,11 @@
 
 #include "game/media/SoundMgr.h"
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/Banner.h"
+#include "game/ads/BannerLinks.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/GameController.h"
+#include "game/menus/InterstitialBannerButtons.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/popups/Krel2Popup.h"
@@ -87,14 +90,14 @@ void GameController::onInterstitialBannerShown(InterstitialBanner* banner) {
   MenuSounds::pauseAll();
   raise(ANLTCS_AD_INTERSTITIAL_times_shown);
   raise(INTERSTITIAL_TIMES_SHOWN);
-  const std::string identifier = banner ? banner->identifier : std::string();
+  const std::string identifier = banner && banner->banner() ? std::to_string(banner->banner()->id) : std::string();
   AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_INTERSTITIAL_SHOWN", [&](QvDictionary* params) {
     fillAnalyticsParamsF2p(params, "LEVWONSCR_INTERSTITIAL_SHOWN");
     AnalyticsParams::putText(params, "banner_id", identifier);
   });
 }
 
-void GameController::onInterstitialBannerClosed(InterstitialBanner*) {
+void GameController::onInterstitialBannerHidden(InterstitialBanner*) {
   scene->touchFlags |= kTouchable;
   if (nextLevelAfterBanner) {
     nextLevelAfterBanner = false;
@@ -106,20 +109,19 @@ void GameController::onInterstitialBannerClosed(InterstitialBanner*) {
 }
 
 void GameController::onInterstitialBannerPressed(InterstitialBanner* banner) {
-  if (!banner) return;
-  const std::string& link = banner->link;
-  if (link.rfind("lk:", 0) == 0 && link.rfind("lk:app:", 0) != 0) {
-    onPromoBannerLink(link);
-  } else {
-    QvNative::ApplicationFunctionality::openUrl(QvString::createWithUtf8(link.c_str(), -1));
-  }
+  if (!banner || !banner->banner()) return;
+  followBannerLink(banner->banner()->url, "interstitial", [this](const std::string& link) { onPromoBannerLink(link); });
   raise(INTERSTITIAL_TIMES_CLICKED);
-  const std::string identifier = banner->identifier;
+  const std::string identifier = std::to_string(banner->banner()->id);
   AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_INTERSTITIAL_PRESSED", [&](QvDictionary* params) {
     fillAnalyticsParamsF2p(params, "LEVWONSCR_INTERSTITIAL_PRESSED");
     AnalyticsParams::putText(params, "banner_id", identifier);
   });
 }
+
+Button* GameController::createActionButton(const BaseBanner* banner) { return createInterstitialActionButton(banner); }
+
+Button* GameController::createCloseButton(const BaseBanner*) { return createInterstitialCloseButton(); }
 
 // ---- The pause screen's promo banner ----
 

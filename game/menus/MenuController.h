@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/InterstitialBanner.h"
 #include "game/menus/CandyChanger.h"
 #include "game/menus/InteractiveChompel.h"
 #include "game/menus/Krel2View.h"
@@ -85,6 +86,10 @@ class MenuController : public Krel2View,
   void onLoggedIn(FacebookNetworkManager*) override;
   // The merchandise tooltip acts as the Shop button.
   void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
+  void onInterstitialBannerShown(InterstitialBanner* banner) override;
+  void onInterstitialBannerPressed(InterstitialBanner* banner) override;
+  Button* createActionButton(const BaseBanner* banner) override;
+  Button* createCloseButton(const BaseBanner* banner) override;
 
   void onPlayPressed();
   void goToCartoons();
@@ -117,6 +122,8 @@ class MenuController : public Krel2View,
   void openStore(const char* from, int32_t category, int32_t subCategory);
   void commonTail();
   void commonTailWithCloudCheck();
+  // An interstitial event with the banner's id and how often banners were shown.
+  void logInterstitialEvent(const char* event, const InterstitialBanner* banner);
 
   InteractiveChompel* hero_ = nullptr;  // children of the screen
   CandyChanger* candy_ = nullptr;

@@ -161,18 +161,9 @@ TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
   EXPECT_FALSE(AmazonShoppingProvider::instance()->shouldShowTooltip());
   EXPECT_FALSE(PromoConfig::instance()->isSiblingReleased());
   EXPECT_EQ(MoreGamesElement::create()->initWith(nullptr, nullptr, nullptr)->name->toStdString(), "MoreGamesBanner");
-  struct Menu : InterstitialBannerDelegate {
-    void onInterstitialBannerShown(InterstitialBanner*) override { heard.push_back("shown"); }
-    void onInterstitialBannerClosed(InterstitialBanner*) override { heard.push_back("closed"); }
-    void onInterstitialBannerHidden(InterstitialBanner*) override { heard.push_back("hidden"); }
-    std::vector<std::string> heard;
-  } menu;
-  InterstitialBanner banner(&menu);
-  banner.show();
-  EXPECT_THAT(menu.heard, ElementsAre("closed", "hidden")) << "ends at once, never shown";
   MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
   EXPECT_THAT(SeamLog::calls(), ElementsAre("BannerSystemManager requestConfig", "PromoBanner create 0", "MoreGamesElement init",
-                                            "InterstitialBanner show", "MainAdSystem processEvent 6"));
+                                            "MainAdSystem processEvent 6"));
 }
 
 TEST_F(SeamsTest, ThePlayerViewIsNotSupportedYet) { EXPECT_FALSE(isVideoPlayerSupported()); }

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/InterstitialBanner.h"
 #include "game/media/SoundMgr.h"
 #include "game/play/ResultScreen.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/RoadTrace.h"
+#include "tests/game/ads/BannerPictures.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
 #include "tests/support/FakeAdSources.h"
 
@@ -191,24 +193,25 @@ TEST_F(GameControllerAdsTest, TheEnergyPopupsAdButtonPaysEnergyForAnAvailableAd)
 // The own banner closed after the result's next goes on to the next level; closed over the
 // pause screen it leaves the level frozen; closed in play it lets the level go on.
 TEST_F(GameControllerAdsTest, TheOwnBannerClosingGoesOnAsTheLevelWas) {
-  InterstitialBanner banner(level);
-  banner.identifier = "b7";
+  InterstitialBanner* banner = InterstitialBanner::createWithBanner(bannerWithDrawnPicture(7, "https://example.com"), level);
+  ASSERT_NE(banner, nullptr);
 
   level->setAdShown();
   GameState::instance().win();
   level->onResultScreenEvent(ResultScreen::kNext);
   EXPECT_FALSE(traced("screen 3 -> 5 immediate"));
-  level->onInterstitialBannerShown(&banner);
+  level->onInterstitialBannerShown(banner);
   EXPECT_EQ(prefs()->getInt(INTERSTITIAL_TIMES_SHOWN), 1);
   EXPECT_EQ(linesOf({"analytics LEVWONSCR_INTERSTITIAL_SHOWN"}).size(), 1u);
-  EXPECT_NE(linesOf({"analytics LEVWONSCR_INTERSTITIAL_SHOWN"}).front().find("banner_id=b7"), std::string::npos);
-  level->onInterstitialBannerClosed(&banner);
+  EXPECT_NE(linesOf({"analytics LEVWONSCR_INTERSTITIAL_SHOWN"}).front().find("banner_id=7"), std::string::npos);
+  level->onInterstitialBannerHidden(banner);
   frames(kSwitchFrames);
   EXPECT_EQ(root()->activeChildView, root()->getChildView(kMapScreen));
 }
 
 TEST_F(GameControllerAdsTest, TheOwnBannerClosedOverThePauseScreenLeavesTheLevelFrozen) {
-  InterstitialBanner banner(level);
+  InterstitialBanner* banner = InterstitialBanner::createWithBanner(bannerWithDrawnPicture(7, "https://example.com"), level);
+  ASSERT_NE(banner, nullptr);
   const struct {
     const char* name;
     bool paused;
@@ -216,10 +219,10 @@ TEST_F(GameControllerAdsTest, TheOwnBannerClosedOverThePauseScreenLeavesTheLevel
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.paused) GameState::instance().pause();
-    level->onInterstitialBannerShown(&banner);
+    level->onInterstitialBannerShown(banner);
     EXPECT_TRUE(level->isModalShown());
     EXPECT_FALSE(level->getScene()->touchFlags & BaseElement::kTouchable);
-    level->onInterstitialBannerClosed(&banner);
+    level->onInterstitialBannerHidden(banner);
     EXPECT_TRUE(level->getScene()->touchFlags & BaseElement::kTouchable);
     EXPECT_EQ(level->isModalShown(), c.paused);
   }
@@ -227,14 +230,26 @@ TEST_F(GameControllerAdsTest, TheOwnBannerClosedOverThePauseScreenLeavesTheLevel
 
 // A banner's shop link opens the store overlay and notes where the shopping started.
 TEST_F(GameControllerAdsTest, ABannersShopLinkOpensTheStoreOverlay) {
-  InterstitialBanner banner(level);
-  banner.link = "lk:greenshop";
-  level->onInterstitialBannerPressed(&banner);
+  InterstitialBanner* banner = InterstitialBanner::createWithBanner(bannerWithDrawnPicture(7, "lk:greenshop"), level);
+  ASSERT_NE(banner, nullptr);
+  level->onInterstitialBannerPressed(banner);
   EXPECT_NE(dynamic_cast<InAppStore*>(level->overlay), nullptr);
   EXPECT_EQ(prefs()->getInt(INTERSTITIAL_TIMES_CLICKED), 1);
   EXPECT_EQ(prefs()->getString(ANLTCS_SHOP_EVENTS_from)->toStdString(), "levmenu");
   EXPECT_EQ(prefs()->getInt(ANLTCS_SHOP_EVENTS_box), 1);
   EXPECT_EQ(prefs()->getInt(ANLTCS_SHOP_EVENTS_level), 1);
+}
+
+// A link from the feeder that is neither the web nor the store opens nothing; the press still counts.
+TEST_F(GameControllerAdsTest, ABannersLinkToAFileOrAScriptOpensNothing) {
+  for (const char* link : {"file:///etc/passwd", "javascript:alert(1)"}) {
+    InterstitialBanner* banner = InterstitialBanner::createWithBanner(bannerWithDrawnPicture(7, link), level);
+    ASSERT_NE(banner, nullptr);
+    level->onInterstitialBannerPressed(banner);
+    EXPECT_TRUE(traced(std::string("banner link refused interstitial ") + link));
+    EXPECT_EQ(level->overlay, nullptr);
+  }
+  EXPECT_EQ(prefs()->getInt(INTERSTITIAL_TIMES_CLICKED), 2);
 }
 
 }  // namespace
