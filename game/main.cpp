@@ -7,6 +7,7 @@
 #include "game/BlitzCommands.h"
 #include "game/SocialCommands.h"
 #include "game/AdCommands.h"
+#include "game/VideoCommands.h"
 #include "game/ads/AnalyticsClients.h"
 #include "game/ads/NetworkAdSources.h"
 #include "game/ads/VideoPlayer.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   }
   installBlitzCommands();
   installAdCommands();
+  installVideoCommands();
   installSocialCommands();
   Script script;
   if (!options.scriptPath.empty() && !script.loadFile(options.scriptPath, error)) {

@@ -65,6 +65,7 @@ class GameServer {
   void addAdminRoutes();
   // GET /services/library: the video platform's read API.
   void addVideoLibraryRoute();
+  void addVideoClipRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
@@ -80,6 +81,7 @@ class GameServer {
   AnalyticsStore analytics_;
   AdNetwork ads_;
   VideoCatalogue videos_;
+  std::map<std::string, std::string> clips_;  // drawn on first request, by file name
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;
