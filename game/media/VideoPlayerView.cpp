@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "game/media/MovieMgr.h"
@@ -11,6 +12,7 @@
 #include "platform/Paths.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/ui/Button.h"
@@ -22,11 +24,12 @@ namespace {
 // The close button's picture, scaled to the asked size; a plain button when the file is missing.
 Button* makeCloseButton(const Vector& size) {
   const std::string path = Platform::joinPath(Platform::bundleDirectory(), VideoPlayerView::kCloseButtonFile);
-  Texture2D* texture = (new Texture2D())->initWithContentsOfFile(QvString::createWithStdString(path), false, -1);
+  const std::optional<std::string> bytes = Platform::readFile(path);
+  Texture2D* texture =
+      bytes ? createExternalTexture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()) : nullptr;
   BaseElement* up = nullptr;
   BaseElement* down = nullptr;
-  if (texture && texture->width > 0) {
-    qvAutorelease(texture);
+  if (texture) {
     Image* upImage = Image::createWithTexture(texture);
     Image* downImage = Image::createWithTexture(texture);
     upImage->setScale(size.x / upImage->width, size.y / upImage->height);
@@ -34,12 +37,14 @@ Button* makeCloseButton(const Vector& size) {
     up = upImage;
     down = downImage;
   } else {
-    if (texture) texture->release();
     std::fprintf(stderr, "krel2: the player's %s cannot be read\n", VideoPlayerView::kCloseButtonFile);
     up = BaseElement::create();
     down = BaseElement::create();
   }
-  for (BaseElement* face : {up, down}) face->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  for (BaseElement* face : {up, down}) {
+    face->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
+    face->setPosition(size.x / 2, size.y / 2);
+  }
   Button* button = Button::createWithElements(up, down, 0);
   button->setSize(size.x, size.y);
   // Keeps its distance to the right edge at the top.
@@ -67,6 +72,11 @@ void VideoPlayerView::setup(const Vector& closeButtonSize) {
   setSize(size.x, size.y);
   setAnchors(CENTER, CENTER);
   adIsPlaying_ = false;
+  // The movies' place, under the close button.
+  screen_ = BaseElement::create();
+  screen_->setSize(size.x, size.y);
+  screen_->setAnchors(CENTER, CENTER);
+  addChild(screen_);
   closeButton_ = makeCloseButton(closeButtonSize);
   closeButton_->addClickHandler(std::make_shared<Button::ClickHandler>([this](Button*) { closeButtonClicked(); }));
   addChild(closeButton_);
@@ -137,8 +147,7 @@ bool VideoPlayerView::openMovie(const std::string& url) {
   }
   movie_ = movie;
   if (paused_) movie_->setPlayback(MoviePlayback::kPaused);
-  // Under the close button.
-  addChildAt(movie_, 0);
+  screen_->addChild(movie_);
   return true;
 }
 

@@ -95,7 +95,8 @@ class VideoPlayerView : public BaseElement, private MovieViewOwner {
   std::vector<std::string> sessionList_;  // what the package plays, in turn
   std::size_t nextSession_ = 0;
   std::string sessionUrl_;
-  MovieView* movie_ = nullptr;  // retained while on screen
+  BaseElement* screen_ = nullptr;  // holds the movie
+  MovieView* movie_ = nullptr;     // retained while on screen
   Button* closeButton_ = nullptr;
   bool adIsPlaying_ = false;
   bool paused_ = false;
