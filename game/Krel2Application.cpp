@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "game/ads/VideoPlayer.h"
 #include "game/GamePreferenceSteps.h"
 #include "game/Krel2AppDelegate.h"
 #include "game/PrefsOverlay.h"
@@ -325,6 +326,7 @@ MovieMgr* Krel2Application::movies() const { return dynamic_cast<MovieMgr*>(movi
 
 void Krel2Application::onApplicationWillResignActive() {
   if (MovieMgr* player = movies()) player->pauseBySystem();
+  if (VideoPlayerView* video = VideoPlayer::instance()->videoView()) video->pauseBySystem();
   scheduleLocalNotifications();
   Krel2RootController* controller = root();
   if (controller && !controller->suspended) controller->onApplicationPause();
@@ -338,6 +340,8 @@ void Krel2Application::onApplicationDidBecomeActive() {
   if (isNotIOS5()) Platform::SocialNetworkClient::activateApp();
   CloudStorage::checkForChanges();
   if (MovieMgr* player = movies()) player->continuePlayback();
+  // Back with the focus: the paused video or ad goes on (the player has no controls to resume it).
+  if (VideoPlayerView* video = VideoPlayer::instance()->videoView()) video->resumeFromBackground();
   Krel2RootController* controller = root();
   if (controller && controller->suspended) controller->onApplicationResume();
 }

@@ -8,6 +8,7 @@
 #include "game/CloudCommands.h"
 #include "game/SocialCommands.h"
 #include "game/AdCommands.h"
+#include "game/VideoCommands.h"
 #include "game/ads/AnalyticsClients.h"
 #include "game/ads/Edition.h"
 #include "game/ads/NetworkAdSources.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   }
   installBlitzCommands();
   installAdCommands();
+  installVideoCommands();
   installSocialCommands();
   installCloudCommands();
   Script script;

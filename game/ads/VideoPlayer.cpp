@@ -9,6 +9,8 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/ResourceLookup.h"
+#include "qvframework/visual/Image.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ QvString* watchedKey(int64_t videoId) {
 
 Preferences* prefs() { return Preferences::sharedInstance; }
 
+// The popups' close button (resource 215, quad 6): the player's button takes its size.
+constexpr int32_t kCloseButtonImage = (215 << 16) | 6;
+
 }  // namespace
 
 const char* const VideoPlayer::kReadToken = "k2VdLbRdTkn7Qx4Zp9Wm3Hs6Jc8Nf2Gt5Yr1Uv0Ea4Lo7Ib3Sd6Pq8..";
@@ -46,6 +51,7 @@ VideoPlayer* VideoPlayer::instance() {
 void VideoPlayer::setServiceUrl(const std::string& url) { serviceUrl() = url; }
 
 void VideoPlayer::reset() {
+  presenter_.closeView();
   qvClear(request_);
   delegate_ = nullptr;
   geoInFlight_ = searchInFlight_ = countryKnown_ = false;
@@ -184,6 +190,50 @@ void VideoPlayer::onVideoStarted(int64_t videoId) {
   if (sponsored && shouldShowPreroll()) preroll_.forcePreroll = true;
   ++preroll_.videosStarted;
   if (delegate_) delegate_->onVideoStarted(videoId);
+}
+
+void VideoPlayer::playVideo(int64_t videoId) {
+  const VideoLibrary::Video* video = heldVideo(videoId);
+  if (video) present({*video});
+}
+
+void VideoPlayer::playFromPlaylist(int64_t videoId, int64_t playlistId) {
+  const std::vector<VideoLibrary::Video> videos = playOrder(videoId, playlistId);
+  if (!videos.empty()) present(videos);
+}
+
+void VideoPlayer::present(const std::vector<VideoLibrary::Video>& videos) {
+  // The close button is as large as the popups' picture for it.
+  Vector closeSize{88, 88};
+  if (getResource(kCloseButtonImage >> 16)) {
+    Image* picture = Image::createWithResIDQuad(kCloseButtonImage);
+    if (picture->width > 0 && picture->height > 0) closeSize = Vector{picture->width, picture->height};
+  }
+  presenter_.delegate = this;
+  presenter_.serverUrl = serviceUrl();
+  presenter_.prerollUrl = serviceUrl().empty() ? std::string() : serviceUrl() + "/videos/preroll.mp4";
+  presenter_.playUrls(closeSize, videos);
+}
+
+void VideoPlayer::onViewShown() {
+  if (delegate_) {
+    delegate_->onVideoViewShown();
+  } else {
+    // Nobody shows the player: it goes at once.
+    presenter_.closeView();
+  }
+}
+
+void VideoPlayer::onViewClosed() {
+  if (delegate_) delegate_->onViewClosed();
+}
+
+void VideoPlayer::onVideoProgress(int64_t videoId, float fraction) {
+  if (delegate_) delegate_->onVideoViewHidden(videoId, fraction);
+}
+
+void VideoPlayer::onClosePressed() {
+  if (delegate_) delegate_->onButtonSound();
 }
 
 void VideoPlayer::onAdStarted() {

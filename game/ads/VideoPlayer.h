@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/NativeVideoPresenter.h"
 #include "game/ads/VideoLibrary.h"
 #include "qvframework/resources/Loader.h"
 
@@ -25,8 +26,9 @@ class VideoPlayerDelegate {
 // The game's client of the video platform: finds the player's country, asks the read API for
 // every playlist with its videos, looks up the country's sponsor clips, keeps the playlists for
 // the cartoon screens and the map, and keeps the watched videos (also as one text for the
-// cloud). Main thread; replies arrive on the main loop.
-class VideoPlayer : public LoaderDelegate {
+// cloud), and plays videos in the full-screen player view. Main thread; replies arrive on the
+// main loop.
+class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
  public:
   // The platform's read token of this product.
   static const char* const kReadToken;
@@ -55,11 +57,23 @@ class VideoPlayer : public LoaderDelegate {
   // is not held.
   std::vector<VideoLibrary::Video> playOrder(int64_t videoId, int64_t playlistId) const;
 
+  // Plays one held video (nothing when it is not held).
+  void playVideo(int64_t videoId);
+  // Plays the playlist round from the video (see playOrder); nothing when the playlist is not held.
+  void playFromPlaylist(int64_t videoId, int64_t playlistId);
+  void closeView() { presenter_.closeView(); }
+  // The player view while shown, else null.
+  VideoPlayerView* videoView() const { return presenter_.view(); }
+
   // The player view's reports and questions.
-  void onVideoStarted(int64_t videoId);
-  void onAdStarted();
-  bool shouldShowPreroll();
-  bool isSponsorVideo(int64_t videoId) const;
+  void onViewShown() override;
+  void onViewClosed() override;
+  void onVideoStarted(int64_t videoId) override;
+  void onVideoProgress(int64_t videoId, float fraction) override;
+  void onAdStarted() override;
+  void onClosePressed() override;
+  bool shouldShowPreroll() override;
+  bool isSponsorVideo(int64_t videoId) const override;
 
   const std::vector<VideoLibrary::Playlist>& playlists() const { return playlists_; }
   const VideoLibrary::PrerollState& preroll() const { return preroll_; }
@@ -78,6 +92,7 @@ class VideoPlayer : public LoaderDelegate {
   void searchSponsorClips(const std::set<std::string>& keys, std::vector<VideoLibrary::Playlist> playlists);
   void hold(std::vector<VideoLibrary::Playlist> playlists);
   void storeWatchedForCloud();
+  void present(const std::vector<VideoLibrary::Video>& videos);
   const VideoLibrary::Video* heldVideo(int64_t videoId) const;
 
   VideoPlayerDelegate* delegate_ = nullptr;  // not retained
@@ -89,4 +104,5 @@ class VideoPlayer : public LoaderDelegate {
   std::vector<VideoLibrary::Playlist> playlists_;
   std::vector<VideoLibrary::Video> sponsorClips_;
   VideoLibrary::PrerollState preroll_;
+  NativeVideoPresenter presenter_;
 };

@@ -5,23 +5,16 @@
 #include "game/media/AudioBackend.h"
 #include "game/media/MovieView.h"
 #include "game/media/SoundMgr.h"
+#include "game/media/SoundMgrImpl.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
-#include "qvframework/gfx/ScreenMapping.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/View.h"
 
 namespace {
-
-// The full screen in design points: the extended size where the screen is wider or taller.
-Vector screenSize(const BaseElement* host) {
-  const ScreenMapping& screen = ScreenMapping::current();
-  if (screen.extendedSize.x > 0) return screen.extendedSize;
-  return Vector{host->width > 0 ? host->width : 640, host->height > 0 ? host->height : 960};
-}
 
 // The black backdrop left when a movie ends: clears over the fade's time, then goes.
 class FadingBackdrop : public RectangleElement {
@@ -54,6 +47,20 @@ SoundMgr* MovieMgr::soundMgr() const {
   return app ? dynamic_cast<SoundMgr*>(app->soundMgr) : nullptr;
 }
 
+MovieMgr* MovieMgr::shared() {
+  QvF::Application* app = QvF::Application::existingInstance();
+  return app ? dynamic_cast<MovieMgr*>(app->movieMgr) : nullptr;
+}
+
+bool MovieMgr::soundAllowed() const {
+  SoundMgr* manager = soundMgr();
+  return !soundsMuted && manager && manager->impl && !manager->impl->disabled;
+}
+
+void MovieMgr::onMovieTouched() {
+  if (controlsHidden_) dismiss();
+}
+
 std::string MovieMgr::pathOf(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos) return name;
   return Platform::joinPath(Platform::bundleDirectory(), name);
@@ -84,7 +91,7 @@ void MovieMgr::start() {
     parent = screen ? screen->getTopmostView() : nullptr;
   }
   std::string error;
-  MovieView* view = parent ? (new MovieView())->initWith(this, screenSize(parent)) : nullptr;
+  MovieView* view = parent ? (new MovieView())->initWith(this, movieScreenSize(parent)) : nullptr;
   if (view && !view->open(pathOf(url_), &error)) {
     std::fprintf(stderr, "krel2: the movie %s cannot be played: %s\n", url_.c_str(), error.c_str());
     qvClear(view);

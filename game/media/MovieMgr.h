@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "game/media/MovieView.h"
 #include "qvframework/core/MediaServices.h"
 
 class BaseElement;
-class MovieView;
 class QvString;
 class SoundMgr;
 
@@ -20,10 +20,9 @@ class MovieMgrDelegate {
 // landscape on the portrait screen, over a black backdrop. A tap fades the movie out (0.3 s) and
 // ends it. The picture is decoded on a worker and shown on the game's clock; the sound streams
 // through the sound manager's mixer unless the effects are off. Main thread only.
-class MovieMgr : public QvF::MovieService {
+class MovieMgr : public QvF::MovieService, private MovieViewOwner {
  public:
-  // The player's states, as the platform's movie player reports them.
-  enum class Playback { kStopped, kPlaying, kPaused };
+  using Playback = MoviePlayback;
   static constexpr float kFadeSeconds = 0.3f;
 
   MovieMgr* init() override;
@@ -47,6 +46,10 @@ class MovieMgr : public QvF::MovieService {
   void setFadeOnDismiss(bool fade) { fadeOnDismiss_ = fade; }
 
   bool isPlaying() const { return view_ != nullptr; }
+  // Whether a movie's sound is heard: the effects are on and the mixer works.
+  bool soundAllowed() const;
+  // The application's, else null.
+  static MovieMgr* shared();
   Playback playback() const;
   // The view while a movie is on screen, else null.
   MovieView* view() const { return view_; }
@@ -61,7 +64,10 @@ class MovieMgr : public QvF::MovieService {
   BaseElement* host = nullptr;
 
  private:
-  friend class MovieView;
+  void onMovieTouched() override;
+  void onMovieFadedOut() override { stop(); }
+  void onMovieOver() override { moviePlayBackDidFinish(); }
+  bool movieSoundAllowed() override { return soundAllowed(); }
   SoundMgr* soundMgr() const;
   std::string pathOf(const std::string& name) const;
   void start();

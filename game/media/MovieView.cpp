@@ -1,10 +1,10 @@
 #include "game/media/MovieView.h"
 
 #include "game/media/AudioBackend.h"
-#include "game/media/SoundMgr.h"
-#include "game/media/SoundMgrImpl.h"
+#include "game/media/MovieMgr.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/gfx/RenderStateStack.h"
+#include "qvframework/gfx/ScreenMapping.h"
 #include "qvframework/gfx/Texture2D.h"
 
 namespace {
@@ -14,9 +14,15 @@ constexpr double kSoundLead = 0.5;
 
 }  // namespace
 
-MovieView* MovieView::initWith(MovieMgr* movies, const Vector& size) {
+Vector movieScreenSize(const BaseElement* host) {
+  const ScreenMapping& screen = ScreenMapping::current();
+  if (screen.extendedSize.x > 0) return screen.extendedSize;
+  return Vector{host->width > 0 ? host->width : 640, host->height > 0 ? host->height : 960};
+}
+
+MovieView* MovieView::initWith(MovieViewOwner* owner, const Vector& size) {
   BaseElement::init();
-  movies_ = movies;
+  owner_ = owner;
   setSize(size.x, size.y);
   setAnchors(CENTER, CENTER);
   return this;
@@ -29,11 +35,11 @@ bool MovieView::open(const std::string& path, std::string* error) {
   return decoder_.open(path, error);
 }
 
-void MovieView::setPlayback(MovieMgr::Playback playback) {
+void MovieView::setPlayback(MoviePlayback playback) {
   playback_ = playback;
   if (!source_) return;
   AudioBackend* mixer = AudioBackend::shared();
-  if (playback == MovieMgr::Playback::kPlaying) {
+  if (playback == MoviePlayback::kPlaying) {
     mixer->playSource(source_);
   } else {
     mixer->pauseSource(source_);
@@ -42,12 +48,12 @@ void MovieView::setPlayback(MovieMgr::Playback playback) {
 
 void MovieView::update(float dt) {
   BaseElement::update(dt);
-  if (!movies_ || playback_ != MovieMgr::Playback::kPlaying) return;
+  if (!owner_ || playback_ != MoviePlayback::kPlaying) return;
   if (fading_) {
     opacity_ -= dt / MovieMgr::kFadeSeconds;
     if (opacity_ <= 0) {
       opacity_ = 0;
-      movies_->stop();
+      owner_->onMovieFadedOut();
       return;
     }
   }
@@ -55,7 +61,7 @@ void MovieView::update(float dt) {
   MovieDecoder::Picture picture;
   if (decoder_.takePicture(time_, &picture)) showPicture(picture);
   queueSound();
-  if (decoder_.isOver(time_)) movies_->moviePlayBackDidFinish();
+  if (decoder_.isOver(time_)) owner_->onMovieOver();
 }
 
 void MovieView::draw() {
@@ -65,7 +71,7 @@ void MovieView::draw() {
   if (picture_) {
     // Landscape on the portrait screen: the picture's top runs down the right edge.
     const float l = drawX, t = drawY, r = drawX + width, b = drawY + height;
-    const Quad corners{{r, t}, {r, b}, {l, t}, {l, b}};
+    const Quad corners = height > width ? Quad{{r, t}, {r, b}, {l, t}, {l, b}} : Quad{{l, t}, {r, t}, {l, b}, {r, b}};
     picture_->drawTexturedQuadCorners(Quad::fromRect(Rect{0, 0, picture_->contentFractionX, picture_->contentFractionY}),
                                       corners);
   }
@@ -73,18 +79,18 @@ void MovieView::draw() {
   postDraw();
 }
 
-// The overlay: any touch on the movie dismisses it and goes no further.
+// The overlay: a touch on the movie goes to its player and no further.
 bool MovieView::onTouchDown(float, float, int32_t) {
-  if (movies_ && movies_->controlsHidden_) movies_->dismiss();
-  return movies_ != nullptr;
+  if (owner_) owner_->onMovieTouched();
+  return owner_ != nullptr;
 }
 
-bool MovieView::onTouchUp(float, float, int32_t) { return movies_ != nullptr; }
+bool MovieView::onTouchUp(float, float, int32_t) { return owner_ != nullptr; }
 
-bool MovieView::onTouchMove(float, float, int32_t) { return movies_ != nullptr; }
+bool MovieView::onTouchMove(float, float, int32_t) { return owner_ != nullptr; }
 
 void MovieView::detach() {
-  movies_ = nullptr;
+  owner_ = nullptr;
   stopSound();
   markForRemoval();
 }
@@ -127,8 +133,7 @@ void MovieView::queueSound() {
 bool MovieView::wantsSound() {
   if (source_) return true;
   if (soundless_) return false;
-  SoundMgr* sounds = movies_->soundMgr();
-  soundless_ = movies_->soundsMuted || !sounds || !sounds->impl || sounds->impl->disabled;
+  soundless_ = !owner_->movieSoundAllowed();
   if (!soundless_) source_ = AudioBackend::shared()->createSource(0, 0, 0, 1);
   soundless_ = source_ == 0;
   return !soundless_;

@@ -4,22 +4,42 @@
 #include <string>
 
 #include "game/media/MovieDecoder.h"
-#include "game/media/MovieMgr.h"
 #include "qvframework/visual/BaseElement.h"
 
 class Texture2D;
 
-// The movie on screen: the picture turned to landscape over the black backdrop, the touch
-// overlay that dismisses it, and the sound streamed to the mixer. Pictures reach GL at draw
+// A movie's states, as the platform's movie player reports them.
+enum class MoviePlayback { kStopped, kPlaying, kPaused };
+
+// The full screen in design points: the extended size where the screen is wider or taller, else
+// the host's size (640 × 960 when it has none).
+Vector movieScreenSize(const BaseElement* host);
+
+// What a movie on screen tells its player: the full-screen movie manager or the video player view.
+class MovieViewOwner {
+ public:
+  virtual ~MovieViewOwner() = default;
+  // A touch on the picture.
+  virtual void onMovieTouched() = 0;
+  // The fade of a dismissal is done.
+  virtual void onMovieFadedOut() = 0;
+  // The movie played out (or its file broke off).
+  virtual void onMovieOver() = 0;
+  // Asked once, at the first sound: whether it is heard.
+  virtual bool movieSoundAllowed() = 0;
+};
+
+// The movie on screen: the picture (turned to landscape when the view is taller than wide) over
+// the black backdrop, the touch overlay, and the sound streamed to the mixer. Pictures reach GL at draw
 // time, on the main thread; the decoder's worker never touches GL.
 class MovieView : public BaseElement {
  public:
-  MovieView* initWith(MovieMgr* movies, const Vector& size);
+  MovieView* initWith(MovieViewOwner* owner, const Vector& size);
   // Opens the file; false with the reason when it cannot be played.
   bool open(const std::string& path, std::string* error);
 
-  void setPlayback(MovieMgr::Playback playback);
-  MovieMgr::Playback playback() const { return playback_; }
+  void setPlayback(MoviePlayback playback);
+  MoviePlayback playback() const { return playback_; }
   // Starts the fade of a dismissal; the manager stops the movie when it is done.
   void fadeOut() { fading_ = true; }
   // Leaves the screen; nothing more is reported.
@@ -34,6 +54,8 @@ class MovieView : public BaseElement {
 
   int32_t picturesShown() const { return picturesShown_; }
   double movieTime() const { return time_; }
+  // Seconds the file says it lasts (0 when it does not say).
+  double duration() const { return decoder_.duration(); }
   float opacity() const { return opacity_; }
 
  private:
@@ -42,10 +64,10 @@ class MovieView : public BaseElement {
   bool wantsSound();
   void stopSound();
 
-  MovieMgr* movies_ = nullptr;  // the application's; null once detached
+  MovieViewOwner* owner_ = nullptr;  // null once detached
   MovieDecoder decoder_;
   Texture2D* picture_ = nullptr;
-  MovieMgr::Playback playback_ = MovieMgr::Playback::kPlaying;
+  MoviePlayback playback_ = MoviePlayback::kPlaying;
   double time_ = 0;
   float opacity_ = 1;
   bool fading_ = false;

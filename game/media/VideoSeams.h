@@ -9,16 +9,6 @@
 
 bool isVideoPlayerSupported();
 
-// The platform video player's screen: no player exists, so it only records what it was opened
-// for and closes on back.
-class VideoPlayerView : public NamedSeamView<VideoPlayerView> {
- public:
-  static constexpr const char* kName = "VideoPlayerView";
-  VideoPlayerView* initWithVideo(View* parent, int64_t videoId) {
-    return initSeamAs(parent, std::to_string(videoId));
-  }
-};
-
 // Hears the web video page of YouTubeProxy.
 class YouTubeProxyDelegate {
  public:

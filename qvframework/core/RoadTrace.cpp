@@ -177,6 +177,25 @@ void movieFinished(const std::string& name) {
   if (isOn()) line("movie finished " + name);
 }
 
+void videoStarted(int64_t videoId) {
+  if (isOn()) line("video started " + std::to_string(videoId));
+}
+
+void videoProgress(int64_t videoId, float fraction) {
+  if (!isOn()) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(fraction));
+  line("video progress " + std::to_string(videoId) + " " + text);
+}
+
+void videoAd(bool started) {
+  if (isOn()) line(started ? "video ad started" : "video ad completed");
+}
+
+void videoClosed() {
+  if (isOn()) line("video closed");
+}
+
 void seam(const std::string& name, const std::string& call) {
   if (isOn()) line("seam " + name + " " + call);
 }

@@ -65,6 +65,13 @@ void introFinished();
 // tapped away, stopped or not playable), told once
 void moviePlay(const std::string& name);
 void movieFinished(const std::string& name);
+// "video started ID" / "video progress ID F" / "video ad started|completed" / "video closed":
+// the full-screen video player began a video; reported how far the current one got (F the
+// fraction, two decimals); its pre-roll ad began or ended; it went.
+void videoStarted(int64_t videoId);
+void videoProgress(int64_t videoId, float fraction);
+void videoAd(bool started);
+void videoClosed();
 // "fetched NAME" / "fetch failed NAME": a file of the content server reached the caches folder, or not
 void fetched(const std::string& name, bool ok);
 // "server config received seq S" (S empty when the reply has no "seq")

@@ -168,10 +168,4 @@ TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
 
 TEST_F(SeamsTest, ThePlayerViewIsNotSupportedYet) { EXPECT_FALSE(isVideoPlayerSupported()); }
 
-TEST_F(SeamsTest, ThePlayerViewStandInIsNamed) {
-  View* screen = View::create();
-  VideoPlayerView* player = VideoPlayerView::create()->initWithVideo(screen, 42);
-  EXPECT_EQ(player->seamName(), "VideoPlayerView");
-}
-
 }  // namespace

@@ -196,11 +196,30 @@ bool addEpisodeJobs(const BundleInputs& inputs, std::vector<Job>* jobs, std::str
   return true;
 }
 
+// The video player's close button: the popups' round red button with its cross, on its own.
+void addPlayerButtonJob(std::vector<Job>* jobs) {
+  constexpr int kSide = 88;
+  jobs->push_back(Job{"close_button.png", kSide * kSide, [](Worker*, Bytes* out, std::string*) {
+                        Catalogue::ImageLayout layout;
+                        layout.quadRects.push_back(AtlasQuadRect{0, 0, kSide, kSide});
+                        layout.sheetWidth = kSide;
+                        layout.sheetHeight = kSide;
+                        const Canvas canvas = Art::drawArtSheet(layout, "popup", false, [](cairo_t* cr, const Art::Quad& quad) {
+                          Art::Quad button = quad;
+                          button.index = 3;  // the popups' close button
+                          Art::paintPopupArt(cr, button);
+                        });
+                        *out = encodeImageFile(canvas, ".png", 0);
+                        return !out->empty();
+                      }});
+}
+
 bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& data, std::vector<Job>* jobs,
                  std::string* error) {
   if (!addElementJobs(inputs, data, jobs, error)) return false;
   if (!addMapJobs(inputs, jobs, error)) return false;
   if (!addEpisodeJobs(inputs, jobs, error)) return false;
+  addPlayerButtonJob(jobs);
   for (const Catalogue::Resource& r : data.resources) {
     if (r.absent) continue;
     for (int cls : r.classes) {

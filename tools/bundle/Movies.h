@@ -12,4 +12,9 @@ namespace Bundle {
 // portrait screen). Empty with the reason when the name is not a movie of ours or encoding fails.
 std::vector<uint8_t> makeBundleMovie(const std::string& fileName, std::string* error);
 
+// The reference server's video clips by file name: the cartoon episodes ("episode_1.mp4" to
+// "episode_4.mp4", "extra_1.mp4", 5 to 7 s), the sponsor's clip ("sponsor.mp4") and the pre-roll
+// ad ("preroll.mp4"), 480 × 320 at 12 pictures a second. Empty with the reason as above.
+std::vector<uint8_t> makeServerClip(const std::string& fileName, std::string* error);
+
 }  // namespace Bundle

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tools/bundle/Movies.h"
 #include "tools/server/AvatarPicture.h"
 
 namespace {
@@ -57,6 +58,7 @@ GameServer::GameServer(const Options& options)
   addAdRoutes();
   addVideoLibraryRoute();
   addKeyValueRoutes();
+  addVideoClipRoutes();
   if (options_.admin) addAdminRoutes();
 }
 
@@ -189,6 +191,27 @@ void GameServer::addKeyValueRoutes() {
     serve("/kv", request, response, [&](const Fault&) {
       if (number(request, "version", -1) < 0) return Reply{400, "application/json", "{\"error\":\"no version\"}"};
       return json(kv_.write(request.matches[1], number(request, "version", -1), request.body));
+    });
+  });
+}
+
+void GameServer::addVideoClipRoutes() {
+  // The player's country, as the feeder's geo service tells it: two letters, plain text.
+  http_.Get("/feeder/geo", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/feeder/geo", request, response, [&](const Fault&) { return Reply{200, "text/plain", "GB"}; });
+  });
+  // The clips the library's addresses name, drawn and encoded once per server run.
+  http_.Get(R"(/videos/([a-z0-9_]+\.mp4))", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/videos", request, response, [&](const Fault&) {
+      const std::string name = request.matches[1];
+      auto clip = clips_.find(name);
+      if (clip == clips_.end()) {
+        std::string error;
+        const std::vector<uint8_t> bytes = Bundle::makeServerClip(name, &error);
+        if (bytes.empty()) return Reply{404, "application/json", "{\"error\":\"no such clip\"}"};
+        clip = clips_.emplace(name, std::string(bytes.begin(), bytes.end())).first;
+      }
+      return Reply{200, "video/mp4", clip->second};
     });
   });
 }

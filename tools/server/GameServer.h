@@ -68,6 +68,7 @@ class GameServer {
   void addVideoLibraryRoute();
   // GET and PUT /kv/ACCOUNT, GET /kv/ACCOUNT/version: the cloud key-value store.
   void addKeyValueRoutes();
+  void addVideoClipRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
@@ -84,6 +85,7 @@ class GameServer {
   AdNetwork ads_;
   VideoCatalogue videos_;
   KeyValueStore kv_;
+  std::map<std::string, std::string> clips_;  // drawn on first request, by file name
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults
   std::vector<std::string> log_;

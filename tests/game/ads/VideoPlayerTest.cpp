@@ -24,6 +24,7 @@ using ::testing::Contains;
 
 constexpr int64_t kFeatured = 3033538441001;
 constexpr int64_t kEpisodeOne = 3035697670001;
+constexpr int64_t kSponsorClip = 3562700365001;
 
 struct Heard : VideoPlayerDelegate {
   void onPlaylistsUpdated(const VideoLibrary::Playlist* playlist) override { ids.push_back(playlist->id); }
@@ -57,9 +58,9 @@ class VideoPlayerTest : public EngineTest {
     }
     ASSERT_FALSE(player()->isAsking());
   }
-  void fault(const std::string& query, const std::string& body = "") {
+  void fault(const std::string& query, const std::string& body = "", const std::string& path = "/services/library") {
     httplib::Client client("127.0.0.1", server.port());
-    ASSERT_TRUE(client.Post("/admin/fault?path=/services/library&" + query, body, "text/plain"));
+    ASSERT_TRUE(client.Post("/admin/fault?path=" + path + "&" + query, body, "text/plain"));
   }
   std::vector<std::string> cloudText() {
     QvString* text = prefs->getString(PREFS_PLAYER_WATCHED_CLOUD);
@@ -86,8 +87,9 @@ TEST_F(VideoPlayerTest, ThePlaylistsArriveWithTheirVideosAndReachTheDelegate) {
   EXPECT_FALSE(player()->hasVideoForEpisode(6));
   EXPECT_EQ(player()->videoTitle(kEpisodeOne), "Episode 1");
   EXPECT_EQ(player()->videoTitle(1), "");
-  EXPECT_EQ(player()->country(), "") << "no country server: no sponsor search, playlists still asked";
-  EXPECT_TRUE(player()->sponsorClips().empty());
+  EXPECT_EQ(player()->country(), "GB");
+  ASSERT_EQ(player()->sponsorClips().size(), 1u) << "the country's sponsor clip was searched for";
+  EXPECT_TRUE(player()->isSponsorVideo(kSponsorClip));
 
   heard.ids.clear();
   ask();
@@ -123,6 +125,18 @@ TEST_F(VideoPlayerTest, BadAnswersStoreNothingAndTheNextRequestAsksAgain) {
   }
   ask();
   EXPECT_EQ(player()->playlists().size(), 3u);
+}
+
+TEST_F(VideoPlayerTest, AnOddCountryAnswerLeavesTheCountryEmptyAndStillAsksForThePlaylists) {
+  const std::pair<const char*, const char*> faults[] = {{"status=500", ""}, {"count=1", "GBR"}, {"count=1", "1a"}};
+  for (const auto& [query, body] : faults) {
+    player()->reset();
+    fault(query, body, "/feeder/geo");
+    ask();
+    EXPECT_EQ(player()->country(), "") << query << " " << body;
+    EXPECT_TRUE(player()->sponsorClips().empty()) << "no sponsor search";
+    EXPECT_EQ(player()->playlists().size(), 3u);
+  }
 }
 
 TEST_F(VideoPlayerTest, WithoutAServerNothingIsAskedOrStored) {
@@ -163,7 +177,9 @@ TEST_F(VideoPlayerTest, APlaylistPlaysRoundFromTheChosenVideo) {
   ask();
   std::vector<uint64_t> ids;
   for (const VideoLibrary::Video& video : player()->playOrder(3035697665001, kFeatured)) ids.push_back(video.id);
-  EXPECT_THAT(ids, ::testing::ElementsAre(3035697665001ULL, 3035697657001ULL, 3035697670001ULL));
+  EXPECT_THAT(ids, ::testing::ElementsAre(static_cast<uint64_t>(kSponsorClip), 3035697665001ULL, 3035697657001ULL,
+                                          3035697670001ULL))
+      << "the sponsored episode after its sponsor's clip";
   EXPECT_TRUE(player()->playOrder(kEpisodeOne, 99).empty());
   EXPECT_FALSE(player()->isSponsorVideo(kEpisodeOne));
 }

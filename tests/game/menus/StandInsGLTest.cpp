@@ -110,7 +110,6 @@ TEST_F(StandInsGLTest, EveryStandInScreenShowsItselfAndItsBackButtonLeavesIt) {
   const ViewCase cases[] = {
       {"CloudController", [](View* parent) { return CloudController::create()->initWithParent(parent); }},
       {"BlitzDisableController", [](View* parent) { return BlitzDisableController::create()->initWithParent(parent); }},
-      {"VideoPlayerView", [](View* parent) { return VideoPlayerView::create()->initWithVideo(parent, 1001); }},
   };
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.name);
