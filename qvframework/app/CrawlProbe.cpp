@@ -213,9 +213,11 @@ class Walk {
     CrawlControl control;
     control.rect = drawnRect(element);
     if (control.rect.width < 1 || control.rect.height < 1) return;
-    control.state = animating_ > 0 || (button && button->state != Button::kUp && button->state != Button::kDown) ? "busy"
-                    : button && button->state == Button::kDown                                                  ? "down"
-                                                                                                                : "up";
+    const char* const own = !button                         ? "up"
+                            : button->state == Button::kUp   ? "up"
+                            : button->state == Button::kDown ? "down"
+                                                             : "busy";
+    control.state = animating_ > 0 ? "busy" : own;
     control.className = className(typeid(*element));
     control.buttonId = button ? button->buttonID : -1;
     control.name = nameOf(element);
