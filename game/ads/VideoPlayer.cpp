@@ -50,6 +50,11 @@ VideoPlayer* VideoPlayer::instance() {
 
 void VideoPlayer::setServiceUrl(const std::string& url) { serviceUrl() = url; }
 
+std::string VideoPlayer::serverAddress(const std::string& url) {
+  if (url.rfind('/', 0) != 0) return url;
+  return serviceUrl().empty() ? std::string() : serviceUrl() + url;
+}
+
 void VideoPlayer::reset() {
   presenter_.closeView();
   qvClear(request_);

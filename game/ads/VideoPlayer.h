@@ -37,8 +37,11 @@ class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
   // The server of the country and the library ("" sends nothing: nothing is stored and the
   // next request asks again).
   static void setServiceUrl(const std::string& url);
+  // A reply's address: those starting with "/" are the service's own ("" without a service).
+  static std::string serverAddress(const std::string& url);
 
   void setDelegate(VideoPlayerDelegate* delegate) { delegate_ = delegate; }
+  VideoPlayerDelegate* delegate() const { return delegate_; }
   // With playlists held and a delegate, hands them over again instead of asking.
   void requestAllPlaylists();
   bool containsVideo(int64_t videoId) const;

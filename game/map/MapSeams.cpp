@@ -2,6 +2,7 @@
 #include "game/map/MapSeams.h"
 
 #include "game/media/EpisodeList.h"
+#include "game/media/VideoSeams.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -51,7 +52,7 @@ void playSound(int32_t soundId) {
   if (app && app->soundMgr) app->soundMgr->playSound(soundId, 0, 1.0f);
 }
 
-bool isVideoPlayerSupported() { return true; }
+bool isVideoPlayerSupported() { return ::isVideoPlayerSupported(); }
 
 int64_t episodeNumberOf(const std::string& id) { return EpisodeListManager::instance()->indexOfEpisodeWithId(id); }
 

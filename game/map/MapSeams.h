@@ -28,7 +28,7 @@ void logEvent(const char* event, const EventParams& params);
 void synchronizeCloud();
 // Plays an effect once at full volume on the application's sound manager ("sound 346").
 void playSound(int32_t soundId);
-// Cartoons play in the platform's video player (the movie player of this build).
+// Cartoons play in the platform's video player view (the game's one answer to that).
 bool isVideoPlayerSupported();
 // The episode list's own number of an episode; -1 when the list does not know it.
 int64_t episodeNumberOf(const std::string& episodeId);

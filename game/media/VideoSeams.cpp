@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/media/SeamLog.h"
+#include "game/media/VideoPlayerView.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
@@ -65,7 +66,7 @@ class VideoWebView : public RectangleElement {
   float elapsed_ = 0;
 };
 
-bool isVideoPlayerSupported() { return false; }
+bool isVideoPlayerSupported() { return VideoPlayerView::isSupported(); }
 
 YouTubeProxy* YouTubeProxy::instance() {
   static YouTubeProxy proxy;

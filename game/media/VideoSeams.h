@@ -5,8 +5,8 @@
 
 #include "game/media/SeamView.h"
 
-// Stand-ins for the video views: the platform player view is not built, so nothing plays.
-
+// Whether cartoons play in the platform's full-screen video player (the cartoon player screen),
+// else as web pages on the cartoons screen: one answer for the map, the menus and the root.
 bool isVideoPlayerSupported();
 
 // Hears the web video page of YouTubeProxy.

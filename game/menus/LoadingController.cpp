@@ -3,12 +3,12 @@
 #include "game/menus/AchievementController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/blitz/BlitzController.h"
-#include "game/media/SeamLog.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/LoadingPace.h"
 #include "game/menus/LoadingView.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/player/PlayerController.h"
 #include "game/menus/GameController.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/social/BlitzDataProvider.h"
@@ -31,8 +31,7 @@ void LoadingController::queueResourcesOf(int32_t screen) {
       BlitzController::queueResources();
       break;
     case kCartoonsScreen: CartoonsController::queueResources(); break;
-    // The player screen names its lists with its own issue.
-    case kPlayerScreen: SeamLog::record("PlayerController", "loadResources"); break;
+    case kPlayerScreen: PlayerController::loadResources(); break;
     case kAchievementsScreen: AchievementController::requestResources(); break;
     default: break;
   }

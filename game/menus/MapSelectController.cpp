@@ -12,7 +12,9 @@
 #include "game/map/MapElement.h"
 #include "game/map/MapSeams.h"
 #include "game/map/MapStructure.h"
+#include "game/ads/VideoPlayer.h"
 #include "game/media/SeamLog.h"
+#include "game/media/VideoSeams.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/RootScreens.h"
@@ -55,6 +57,8 @@ constexpr int32_t kBackQuad = 9;
 constexpr int32_t kAchievementsUpQuad = 23, kAchievementsDownQuad = 24;
 // The badge of new or unrewarded achievements: a plate at quad 25's spot holding a mark.
 constexpr int32_t kBadgeQuad = 19, kBadgeSpotQuad = 25, kBadgeMarkQuad = 26;
+// The message when a cartoon node's video is not among the playlists held.
+constexpr int32_t kNoVideoText = 105;
 
 // The map's resource lists; a list is queued whole when its first resource is not loaded.
 const std::vector<int32_t>* const kResourceLists[] = {&ScreenResourceLists::mapCommon(), &ScreenResourceLists::map(),
@@ -546,13 +550,21 @@ void MapSelectController::onCartoonDeclined(CartoonNode*) {
 void MapSelectController::openCartoon(CartoonNode* node) { openCartoon(node, nullptr); }
 
 void MapSelectController::openCartoon(CartoonNode* node, QvDictionary* params) {
-  // This edition has no platform video player: the cartoons screen plays every episode.
+  const bool platformPlayer = isVideoPlayerSupported();
+  const int64_t videoId = node ? node->getVideoId() : 0;
+  if (platformPlayer && videoId != 0 && !VideoPlayer::instance()->containsVideo(videoId)) {
+    // The playlists are not here (yet): ask again and say so; the player screen stays closed.
+    VideoPlayer::instance()->setDelegate(nullptr);
+    VideoPlayer::instance()->requestAllPlaylists();
+    Krel2Popup::createMessagePopup(gameString(kNoVideoText), true, false)->showInCurrentView();
+    return;
+  }
   MenuSounds::stopAll();
   if (!params) params = QvDictionary::create();
-  params->setObjectForKey(QvNumber::numberWithLongLong(node ? node->getVideoId() : 0), U"videoId"_qs);
+  params->setObjectForKey(QvNumber::numberWithLongLong(videoId), U"videoId"_qs);
   params->setObjectForKey(QvNumber::numberWithInt(kMapScreen), U"prevView"_qs);
   params->setObjectForKey(QvString::createWithStdString("mapSelect"), U"fromView"_qs);
-  Krel2View::showScreen(kCartoonsScreen, params);
+  Krel2View::showScreen(platformPlayer ? kPlayerScreen : kCartoonsScreen, params);
 }
 
 void MapSelectController::onSoloObjectPressed(SoloObject* object, int32_t kind) {

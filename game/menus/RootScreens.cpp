@@ -12,6 +12,7 @@
 #include "game/level/model/MapLoader.h"
 #include "qvframework/core/QvString.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/player/PlayerController.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ View* achievements(View* root) { return AchievementController::create()->initWit
 
 View* cartoons(View* root) { return CartoonsController::create()->initWithParent(root); }
 
+View* player(View* root) { return PlayerController::create()->initWithParent(root); }
+
 View* level(View* root) { return GameController::create()->initWithParent(root); }
 
 // On the level screen's map loader, created just before it.
@@ -53,13 +56,6 @@ View* loading(View* root) { return LoadingController::create()->initWithParent(r
 
 View* compassLoading(View* root) { return CompassLoadingController::create()->initWithParent(root); }
 
-template <int32_t Index, int32_t BackTarget = -1>
-View* plain(View* root) {
-  StandInScreen* screen = StandInScreen::createFor(root, Index, kNames[Index]);
-  screen->backTarget = BackTarget;
-  return screen;
-}
-
 const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[0], false, startup},
     {kNames[1], false, ageGate},
@@ -69,7 +65,7 @@ const RootScreens::Entry kScreens[kRootScreenCount] = {
     {kNames[5], true, compassLoading},
     {kNames[6], true, mapPicker},
     {kNames[7], false, cartoons},
-    {kNames[8], false, plain<kPlayerScreen, kMenuScreen>},
+    {kNames[8], false, player},
     {kNames[9], false, map},
     {kNames[10], false, blitz},
     {kNames[11], false, achievements},

@@ -55,6 +55,5 @@ bool StandInScreen::processButtonDown(QV_BASE_BUTTON_EVENT event) {
     deactivate();
     return true;
   }
-  if (backTarget >= 0) return Krel2View::showScreen(backTarget, nullptr) || true;
   return Krel2View::processButtonDown(event);
 }

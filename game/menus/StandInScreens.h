@@ -7,7 +7,7 @@
 // A screen whose own issue has not landed: a panel in its number's colour, named in the seam
 // log when shown ("seam NAME shown"). The few the road needs to move on behave (the table's
 // factories set them up): the age gate closes answered
-// on back, others leave for a screen on back.
+// on back.
 class StandInScreen : public Krel2View {
  public:
   static StandInScreen* createFor(View* root, int32_t index, const char* name);
@@ -19,6 +19,4 @@ class StandInScreen : public Krel2View {
   int32_t index = -1;
   // The age gate: back answers it and leaves.
   bool answersAgeGateOnBack = false;
-  // Back shows this screen; -1 leaves back to the screen's children.
-  int32_t backTarget = -1;
 };

@@ -16,6 +16,8 @@
 #include "game/store/StoreSales.h"
 #include "game/store/StoreSeams.h"
 #include "game/ads/MainAdSystem.h"
+#include "game/map/MapSeams.h"
+#include "platform/Device.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
@@ -166,6 +168,16 @@ TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
                                             "MainAdSystem processEvent 6"));
 }
 
-TEST_F(SeamsTest, ThePlayerViewIsNotSupportedYet) { EXPECT_FALSE(isVideoPlayerSupported()); }
+// One answer for the menus, the root and the map: the player view from system 6 on.
+TEST_F(SeamsTest, ThePlayerViewIsSupportedFromSystemSixOn) {
+  const std::string before = Platform::systemVersion();
+  for (const auto& [version, supported] : {std::pair{"5.1", false}, {"6.0", true}, {"9.0", true}}) {
+    SCOPED_TRACE(version);
+    Platform::setSystemVersion(version);
+    EXPECT_EQ(isVideoPlayerSupported(), supported);
+    EXPECT_EQ(MapSeams::isVideoPlayerSupported(), supported);
+  }
+  Platform::setSystemVersion(before);
+}
 
 }  // namespace

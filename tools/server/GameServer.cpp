@@ -200,6 +200,11 @@ void GameServer::addVideoClipRoutes() {
   http_.Get("/feeder/geo", [this](const httplib::Request& request, httplib::Response& response) {
     serve("/feeder/geo", request, response, [&](const Fault&) { return Reply{200, "text/plain", "GB"}; });
   });
+  // The videos' stills and the playlists' thumbnails the library's addresses name.
+  http_.Get(R"(/videos/([a-z0-9_]+)\.jpg)", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/videos", request, response,
+          [&](const Fault&) { return Reply{200, "image/png", VideoCatalogue::drawStillPng(request.matches[1], 480, 270)}; });
+  });
   // The clips the library's addresses name, drawn and encoded once per server run.
   http_.Get(R"(/videos/([a-z0-9_]+\.mp4))", [this](const httplib::Request& request, httplib::Response& response) {
     serve("/videos", request, response, [&](const Fault&) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "tools/bundle/art/Painter.h"
+#include "tools/server/DrawnPng.h"
+
 namespace {
 
 // The featured playlist (with the episodes of the map's cartoon nodes, a sponsored episode and
@@ -98,4 +101,13 @@ Json::Value VideoCatalogue::videosWithReferenceIds(const std::vector<std::string
     }
   }
   return reply;
+}
+
+std::string VideoCatalogue::drawStillPng(const std::string& name, int width, int height) {
+  // The bundle's episode scenes, chosen by the name's look: the same picture for the same name.
+  Bundle::Art::Quad scene;
+  scene.image = "episodeimage_" + std::to_string(1 + lookOf(name) % 4);
+  scene.width = width;
+  scene.height = height;
+  return drawnPng(width, height, [&](cairo_t* cr) { Bundle::Art::paintCartoonsArt(cr, scene); });
 }

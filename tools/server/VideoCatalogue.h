@@ -21,6 +21,9 @@ class VideoCatalogue {
   Json::Value allPlaylists(int pageSize, int pageNumber);
   // {"items": [videos]} whose reference id is one of the ids.
   Json::Value videosWithReferenceIds(const std::vector<std::string>& referenceIds);
+  // The still or thumbnail picture of that name ("episode_1", "featured"): one of the episodes'
+  // drawn scenes, as a PNG of width x height.
+  static std::string drawStillPng(const std::string& name, int width, int height);
 
  private:
   std::vector<Json::Value> playlists();

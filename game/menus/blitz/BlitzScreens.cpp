@@ -5,6 +5,7 @@
 #include "game/menus/RootScreens.h"
 #include "game/menus/blitz/BlitzController.h"
 #include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/player/PlayerController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/resources/GameStrings.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -58,6 +59,9 @@ void routeBlitzPush() {
       break;
     case kCartoonsScreen:
       if (auto* cartoons = dynamic_cast<CartoonsController*>(screen); cartoons && cartoons->isPlayingVideo()) return;
+      break;
+    case kPlayerScreen:
+      if (auto* player = dynamic_cast<PlayerController*>(screen); player && player->isVideoPlaying()) return;
       break;
     case kBlitzScreen:
       BlitzDataProvider::instance()->sync();

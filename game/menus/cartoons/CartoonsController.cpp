@@ -5,6 +5,7 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/media/EpisodeList.h"
 #include "game/menus/RootScreens.h"
+#include "game/menus/cartoons/CartoonReturn.h"
 #include "game/menus/cartoons/EpisodeElement.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -340,18 +341,7 @@ bool CartoonsController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   return true;
 }
 
-void CartoonsController::leave() {
-  QvDictionary* back = QvDictionary::create();
-  back->setObjectForKey(QvNumber::numberWithUnsignedInt(started_ ? 1 : 0), key("isVideoWatched"));
-  int32_t target = kMenuScreen;
-  if (screenParams) {
-    for (const char* passed : {"pendingRewardCartoonNodeId", "pendingRewardEnergyCartoon", "prevSubView"}) {
-      if (QvObject* value = screenParams->objectForKey(key(passed))) back->setObjectForKey(value, key(passed));
-    }
-    if (auto* previous = dynamic_cast<QvNumber*>(screenParams->objectForKey(key("prevView")))) target = previous->intValue();
-  }
-  Krel2View::showScreen(target, back);
-}
+void CartoonsController::leave() { returnFromCartoons(screenParams, started_); }
 
 void CartoonsController::onVideoPageLoaded(int32_t episode) {
   playing_ = false;

@@ -41,6 +41,7 @@
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSeams.h"
+#include "platform/Device.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
@@ -56,6 +57,13 @@
 namespace {
 
 using ::testing::ElementsAre;
+
+// A system without the platform's player view: the map opens the cartoons screen's web pages.
+struct WebCartoonsSystem {
+  WebCartoonsSystem() { Platform::setSystemVersion("5.1"); }
+  ~WebCartoonsSystem() { Platform::setSystemVersion(before); }
+  const std::string before = Platform::systemVersion();
+};
 
 // 1-1, a chest, a cartoon, 1-2, a second cartoon, 1-3.
 const char kRoad[] =
@@ -405,6 +413,7 @@ TEST_F(MapSelectControllerTest, CartoonRewardsArePaidOneNodeAPass) {
 // The whole round trip: the map opens the cartoons screen with its pending reward, a video plays,
 // back hands the reward to the map, whose pass pays it once; showing the map again pays nothing.
 TEST_F(MapSelectControllerTest, ACartoonWatchedFromTheMapIsPaidOnceOnTheWayBack) {
+  WebCartoonsSystem webCartoons;
   // The test bundle lists no episodes: one to play.
   constexpr char kEpisodes[] = R"(<root update="true"><hash value="1"/><list>
     <episode id="episode_1" number="1" url="krel2://1" image_id=""><text><en>One</en></text></episode></list></root>)";
@@ -901,6 +910,7 @@ TEST_F(MapSelectControllerTest, TheAdSpotsOfferPaysWhatTheAdEarned) {
 // With the royal bundle bought the ad spot opens the cartoons instead of an ad; the energy
 // popup's ad pays energy.
 TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEnergyAdPaysEnergy) {
+  WebCartoonsSystem webCartoons;
   FakeAds ads;
   ads.prepare(2);
   MapSelectController* screen = launchOnMap();
@@ -922,6 +932,25 @@ TEST_F(MapSelectControllerTest, TheAdSpotOpensTheCartoonsForABundleOwnerAndTheEn
   EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kCartoonsScreen));
   auto* cartoons = root()->getChildView(kCartoonsScreen);
   ASSERT_NE(cartoons, nullptr);
+}
+
+// With the platform's player view, a node whose video is not among the playlists held says so
+// and asks for the playlists again; the map stays.
+TEST_F(MapSelectControllerTest, ANodesVideoNotHeldIsAskedForAgainAndTheMapStays) {
+  const std::string node1 = "<cartoon id=\"cartoon_1\"";
+  const std::string withVideo = std::string(kRoad).replace(std::string(kRoad).find(node1), node1.size(),
+                                                           "<cartoon bcov_id=\"3035697670001\" id=\"cartoon_1\"");
+  MapSelectController* screen = launchOnMap(0, withVideo.c_str());
+  ASSERT_NE(screen, nullptr);
+  CartoonNode* node = MapStructure::instance().getCartoonNode(1);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->getVideoId(), 0);
+  trace.clear();
+  map()->onCartoonWatchPressed(node);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->getActiveChildView(), root()->getChildView(kMapScreen));
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "popup shown Krel2Popup"), 1);
+  EXPECT_EQ(root()->getChildView(kPlayerScreen), nullptr);
 }
 
 // A finished game plays the outro when the map opens, then the game-completed popup with the

@@ -355,8 +355,8 @@ TEST_F(MenuControllerTest, TheRedCandyGivesWayToTheFirstOwnedSkin) {
   EXPECT_EQ(CandyChanger::nextSkin(red)->toStdString(), makeProductId(U"candyskin2"_qs)->toStdString());
 }
 
-// Promo links: the cartoons screen, the two store overlays, and for every link but the cartoons
-// the shop-event preferences.
+// Promo links: the cartoon player screen (this system has the platform's player view), the two
+// store overlays, and for every link but the cartoons the shop-event preferences.
 TEST_F(MenuControllerTest, LinksOpenTheCartoonsOrAStoreOverlay) {
   const struct {
     const char* link;
@@ -364,7 +364,7 @@ TEST_F(MenuControllerTest, LinksOpenTheCartoonsOrAStoreOverlay) {
     int32_t screen;     // the screen after, -1: the menu stays
     bool shopEvents;
   } cases[] = {
-      {"lk:cartoons", nullptr, kCartoonsScreen, false},
+      {"lk:cartoons", nullptr, kPlayerScreen, false},
       {"lk:blueshop", "InAppStore initWith 0 3 0", -1, true},
       {"lk:greenshop", "InAppStore initWith 1 7 0", -1, true},
       {"lk:somewhere", nullptr, -1, true},

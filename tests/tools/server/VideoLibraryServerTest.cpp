@@ -69,4 +69,24 @@ TEST_F(VideoLibraryServerTest, AWrongTokenOrCommandIsRefusedAndFaultsAreServed) 
   EXPECT_EQ(library("command=find_all_playlists&token=" + kToken).status, 200) << "the fault was for one request";
 }
 
+// Every still and thumbnail the library names is a drawn PNG, the same bytes for the same name.
+TEST_F(VideoLibraryServerTest, TheStillsAndThumbnailsAreDrawnPictures) {
+  httplib::Client client("127.0.0.1", server.port());
+  const auto first = client.Get("/videos/episode_1.jpg");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(first->get_header_value("Content-Type"), "image/png");
+  ASSERT_GT(first->body.size(), 8u);
+  EXPECT_EQ(first->body.substr(1, 3), "PNG");
+  const auto again = client.Get("/videos/episode_1.jpg");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, first->body);
+  const auto thumbnail = client.Get("/videos/seasons.jpg");
+  ASSERT_TRUE(thumbnail);
+  EXPECT_EQ(thumbnail->status, 200);
+  const auto strange = client.Get("/videos/..%2Fsecret.jpg");
+  ASSERT_TRUE(strange);
+  EXPECT_EQ(strange->status, 404);
+}
+
 }  // namespace

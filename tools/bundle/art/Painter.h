@@ -121,6 +121,8 @@ void paintConfetti(cairo_t* cr, const Quad& quad);
 void paintTransition(cairo_t* cr, const Quad& quad);
 // player and the episodes' pictures ("episodeimage_N").
 void paintCartoonsArt(cairo_t* cr, const Quad& quad);
+// ftp_player, the cartoon player screen.
+void paintCartoonPlayerArt(cairo_t* cr, const Quad& quad);
 void paintResultScreenArt(cairo_t* cr, const Quad& quad);
 // The achievements' medals, their banner and their screen.
 void paintAchievementsArt(cairo_t* cr, const Quad& quad);

@@ -101,6 +101,7 @@ const Entry kEntries[] = {
     {"balloon_scene_bgr", paintIntroArt},
     {"balloon_scene", paintIntroArt},
     {"player", paintCartoonsArt},
+    {"ftp_player", paintCartoonPlayerArt},
     {"episodeimage_*", paintCartoonsArt},
     {"menu_assets", paintSettingsArt},
     {"back_*_fx", paintBackgroundEffects},
