@@ -218,4 +218,13 @@ TEST_F(BlitzRoadTest, ANewMatchNeedsTwoEnergyUnitsAndAFailedOneCostsNothing) {
   EXPECT_EQ(dumped(tired, "ENERGY_CURRENT"), "int32 1");
 }
 
+// The first Blitz visit with the tutorial due: only the tutorial match's row answers, and a tap
+// on it opens its invitation, whose accept starts the tutorial match without spending energy.
+TEST_F(BlitzRoadTest, TheFirstVisitsTutorialRowOpensTheTutorialMatch) {
+  const RoadRun run = screenRun("blitz-tutorial-visit.txt", "blitz-tutorial-prefs.json");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-tutorial-visit-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30");
+}
+
 }  // namespace
