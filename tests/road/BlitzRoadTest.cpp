@@ -227,4 +227,15 @@ TEST_F(BlitzRoadTest, TheFirstVisitsTutorialRowOpensTheTutorialMatch) {
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30");
 }
 
+// A match begun on the screens: the new-match screen offers the other registered player, whose
+// invitation's accept makes the match on the server, spends two energy units and starts it.
+TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
+  ASSERT_EQ(device('B', "blitz-register.txt").exitCode, 0);
+  const RoadRun run = screenRun("blitz-match-invite.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-invite-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
+  EXPECT_EQ(logged("POST /invitation"), 1u);
+}
+
 }  // namespace
