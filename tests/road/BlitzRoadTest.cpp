@@ -238,4 +238,22 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
   EXPECT_EQ(logged("POST /invitation"), 1u);
 }
 
+// The opt-out over the server: a 500 to /profile says the connection problem and leaves the
+// challenges on; the server's yes records them off.
+TEST_F(BlitzRoadTest, TheOptOutRecordsTheChallengesOffOnlyOnTheServersYes) {
+  ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
+  post("/admin/fault?path=/profile&status=500&count=1");
+  const std::vector<std::string> optOut = {"--blitz", "--config-url", server.url(), "--settings-screen", "--dump-prefs"};
+  const RoadRun refused = device('A', "blitz-opt-out.txt", optOut, "blitz-screen-prefs.json");
+  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  EXPECT_EQ(TraceList::firstMissing(refused.lines, {"blitz request /profile", "blitz reply /profile 500"}), "");
+  EXPECT_NE(refused.errors.find("Connection problem"), std::string::npos) << refused.errors;
+  EXPECT_EQ(dumped(refused, "PREFS_BLITZ_CHALLENGE_OFF"), "bool false");
+
+  const RoadRun accepted = device('A', "blitz-opt-out.txt", optOut, "blitz-screen-prefs.json");
+  ASSERT_EQ(accepted.exitCode, 0) << accepted.errors;
+  EXPECT_EQ(TraceList::firstMissing(accepted.lines, {"blitz request /profile", "blitz reply /profile 200"}), "");
+  EXPECT_EQ(dumped(accepted, "PREFS_BLITZ_CHALLENGE_OFF"), "bool true");
+}
+
 }  // namespace
