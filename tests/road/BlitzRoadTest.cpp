@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/road/RoadFixture.h"
@@ -254,6 +255,21 @@ TEST_F(BlitzRoadTest, TheOptOutRecordsTheChallengesOffOnlyOnTheServersYes) {
   ASSERT_EQ(accepted.exitCode, 0) << accepted.errors;
   EXPECT_EQ(TraceList::firstMissing(accepted.lines, {"blitz request /profile", "blitz reply /profile 200"}), "");
   EXPECT_EQ(dumped(accepted, "PREFS_BLITZ_CHALLENGE_OFF"), "bool true");
+}
+
+// After a match both devices played and A collected, A's history offers the rematch: its
+// invitation makes the new match, which is marked a rematch, and starts it.
+TEST_F(BlitzRoadTest, TheHistoryOffersTheRematchOfACollectedMatch) {
+  for (const auto& [which, script] : {std::pair<char, const char*>{'B', "blitz-register.txt"}, {'A', "blitz-invite.txt"},
+                                      {'B', "blitz-answer.txt"}, {'A', "blitz-collect.txt"}}) {
+    SCOPED_TRACE(script);
+    ASSERT_EQ(device(which, script).exitCode, 0);
+  }
+  const RoadRun run = screenRun("blitz-match-rematch.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-rematch-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_GAME_REMATCH_2"), "bool true");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
 }
 
 }  // namespace
