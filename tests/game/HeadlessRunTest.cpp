@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,7 +271,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
                               "LSAN_OPTIONS=detect_leaks=0 ");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10866, 109 nodes, 19 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10866, 110 nodes, 19 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -566,7 +567,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10866, 109 nodes, 19 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10866, 110 nodes, 19 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -588,10 +589,15 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   // The fourth pack's levels built so far follow behind gates_8 on the main road.
   const int cityLevels = 3;
   for (int level = 1; level <= cityLevels; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
-  // The fifth pack's first level behind gates_11, which gates_10 leads to.
-  expectLevel("5-1", 0, 72 + cityLevels + 1);
+  // The fifth pack's levels built so far behind gates_11, which gates_10 leads to.
+  const int fifthPackLevels = 2;
+  for (int level = 1; level <= fifthPackLevels; ++level) {
+    expectLevel("5-" + std::to_string(level), 0, 72 + cityLevels + level);
+  }
   // The sixth pack's levels built so far behind gates_14, which gates_13 leads to.
-  for (int level = 1; level <= 2; ++level) expectLevel("6-" + std::to_string(level), 0, 72 + cityLevels + 1 + level);
+  for (int level = 1; level <= 2; ++level) {
+    expectLevel("6-" + std::to_string(level), 0, 72 + cityLevels + fifthPackLevels + level);
+  }
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
                            "node gates_1 gates side 0", "node gates_3 gates side 1", "node p_2 point side 0",
                            "node chest_2 chest side 1", "node cartoon_2 cartoon side 1", "node gates_4 gates side 0",
@@ -1690,19 +1696,31 @@ TEST_F(HeadlessRunTest, DebugScreenRowShowsItsPopupAndBackLeaves) {
                                   "popup closed DebugList button 0"));
 }
 
-// The cartoons screen reached from the menu: its atlases load during the switch and upload at
-// their first draw, while quads of other textures wait in the batch; each must show its own
-// picture (the frame, the panels and the cells as the screen's own golden test draws them).
+// The cartoon screens reached from the menu's cartoons button: the web pages' screen on a system
+// without the platform's player view, else the player screen (no server: its lists empty). Their
+// atlases load during the switch and upload at their first draw, while quads of other textures
+// wait in the batch; each must show its own picture.
 TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
-  const std::string png = dir.file("cartoons.png");
-  const std::string prefs = dir.file("prefs.json");
-  Platform::writeFileAtomically(prefs, R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false})");
-  const RunResult run = krel2("--headless --country GB --seed 7 --with-prefs " + quoted(prefs) + " --script " +
-                                  quoted(script("until screen 2\nwait 30\ntap 88 800\nuntil screen 7\nwait 120\nscreenshot " +
-                                                png + "\nwait 2\nquit\n")),
-                              "LSAN_OPTIONS=detect_leaks=0 ");
-  ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "cartoons_from_menu.png"));
+  const struct {
+    const char* system;
+    int32_t screen;
+    const char* golden;
+  } cases[] = {{"5.1", 7, "cartoons_from_menu.png"}, {"9.0", 8, "player_from_menu.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    const std::string png = dir.file("cartoons.png");
+    const std::string prefs = dir.file("prefs.json");
+    Platform::writeFileAtomically(prefs, R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false})");
+    const std::string steps = "until screen 2\nwait 30\ntap 88 800\nuntil screen " + std::to_string(c.screen) +
+                              "\nwait 120\nscreenshot " + png + "\nwait 2\nquit\n";
+    // Each run a first one of its own.
+    std::filesystem::remove_all(dir.file("data"));
+    const RunResult run = krel2("--headless --country GB --seed 7 --system-version " + std::string(c.system) +
+                                    " --with-prefs " + quoted(prefs) + " --script " + quoted(script(steps)),
+                                "LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << stderrText();
+    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
+  }
 }
 
 namespace {
