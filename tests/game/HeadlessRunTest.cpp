@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1696,31 +1695,19 @@ TEST_F(HeadlessRunTest, DebugScreenRowShowsItsPopupAndBackLeaves) {
                                   "popup closed DebugList button 0"));
 }
 
-// The cartoon screens reached from the menu's cartoons button: the web pages' screen on a system
-// without the platform's player view, else the player screen (no server: its lists empty). Their
-// atlases load during the switch and upload at their first draw, while quads of other textures
-// wait in the batch; each must show its own picture.
+// The cartoons screen reached from the menu: its atlases load during the switch and upload at
+// their first draw, while quads of other textures wait in the batch; each must show its own
+// picture (the frame, the panels and the cells as the screen's own golden test draws them).
 TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
-  const struct {
-    const char* system;
-    int32_t screen;
-    const char* golden;
-  } cases[] = {{"5.1", 7, "cartoons_from_menu.png"}, {"9.0", 8, "player_from_menu.png"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.system);
-    const std::string png = dir.file("cartoons.png");
-    const std::string prefs = dir.file("prefs.json");
-    Platform::writeFileAtomically(prefs, R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false})");
-    const std::string steps = "until screen 2\nwait 30\ntap 88 800\nuntil screen " + std::to_string(c.screen) +
-                              "\nwait 120\nscreenshot " + png + "\nwait 2\nquit\n";
-    // Each run a first one of its own.
-    std::filesystem::remove_all(dir.file("data"));
-    const RunResult run = krel2("--headless --country GB --seed 7 --system-version " + std::string(c.system) +
-                                    " --with-prefs " + quoted(prefs) + " --script " + quoted(script(steps)),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
-    ASSERT_EQ(run.exitCode, 0) << stderrText();
-    EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
-  }
+  const std::string png = dir.file("cartoons.png");
+  const std::string prefs = dir.file("prefs.json");
+  Platform::writeFileAtomically(prefs, R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false})");
+  const RunResult run = krel2("--headless --country GB --seed 7 --with-prefs " + quoted(prefs) + " --script " +
+                                  quoted(script("until screen 2\nwait 30\ntap 88 800\nuntil screen 7\nwait 120\nscreenshot " +
+                                                png + "\nwait 2\nquit\n")),
+                              "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "cartoons_from_menu.png"));
 }
 
 namespace {
