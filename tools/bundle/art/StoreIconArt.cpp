@@ -1,7 +1,8 @@
 // The store's pictures of what it sells, in "store_f2p": the coin packs growing from a pair of
 // coins to a chest (100, 103, 29-31), the candy skins (32-36), the hats (37-41), the item sets
 // (125-132, a set's hat beside its candy) and the customize tab's hat (104).
-#include <cmath>
+#include <algorithm>
+#include <initializer_list>
 
 #include "tools/bundle/art/Painter.h"
 #include "tools/bundle/art/PopupShapes.h"
