@@ -1,6 +1,7 @@
 #include "platform/JsonText.h"
 
 #include <exception>
+#include <memory>
 #include <sstream>
 
 namespace Platform {
@@ -14,6 +15,16 @@ bool parseJson(const std::string& text, Json::Value& root, std::string& error) {
     return Json::parseFromStream(builder, stream, &root, &error);
   } catch (const std::exception& thrown) {
     // The parser throws past its nesting limit.
+    error = thrown.what();
+    return false;
+  }
+}
+
+bool parseJsonLenient(const std::string& text, Json::Value& root, std::string& error) {
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &root, &error);
+  } catch (const std::exception& thrown) {
     error = thrown.what();
     return false;
   }

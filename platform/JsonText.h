@@ -10,5 +10,9 @@ namespace Platform {
 // (NaN and the infinities are read as the stores write them). Never throws: a document nested
 // deeper than the parser goes is an error like any other.
 bool parseJson(const std::string& text, Json::Value& root, std::string& error);
+// As the reader reads by default (comments allowed, text after the document ignored), for what
+// servers answer and the game's own records; never throws either. On failure root keeps what was
+// read before the fault.
+bool parseJsonLenient(const std::string& text, Json::Value& root, std::string& error);
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,13 @@ struct PopoverAnchor {
   float width = 0;
   float height = 0;
 };
-// Shares the text and the address; on a tablet the sheet sits in a popover at anchor.
-void presentShareSheet(const std::string& text, const std::string& url, const std::optional<PopoverAnchor>& anchor);
+// The sheet's activities here: mail, or cancel.
+constexpr int32_t kShareCancelButton = 0, kShareMailButton = 1;
+// Shares the text and the address; on a tablet the sheet sits in a popover at anchor. The sheet
+// is an alert (Alerts.h: a message box in a window, else the next queued answer) offering the
+// activities above; true when the player chose to send by mail.
+bool presentShareSheet(const std::string& text, const std::string& url, const std::optional<PopoverAnchor>& anchor);
+// The next sheet's answer for runs without a window: send, or cancel.
+void queueShareAnswer(bool send);
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -35,11 +36,8 @@ std::string compact(const Json::Value& value) {
 }
 
 bool parseLine(const std::string& line, Json::Value& out) {
-  Json::CharReaderBuilder reader;
-  reader["collectComments"] = false;
   std::string errors;
-  std::istringstream stream(line);
-  return Json::parseFromStream(reader, stream, &out, &errors) && out.isObject();
+  return Platform::parseJsonLenient(line, out, errors) && out.isObject();
 }
 
 bool isFinite(const Json::Value& value) { return value.isNumeric() && std::isfinite(value.asDouble()); }

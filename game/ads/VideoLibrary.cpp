@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
+#include "platform/JsonText.h"
 #include "qvframework/core/TextEncoding.h"
 
 namespace VideoLibrary {
@@ -53,12 +53,9 @@ Video videoOf(const Json::Value& item, const std::string& country) {
 }
 
 bool readItems(const std::string& body, Json::Value* items) {
-  Json::CharReaderBuilder builder;
-  builder["stackLimit"] = 64;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors) || !root.isObject()) return false;
+  if (!Platform::parseJsonLenient(body, root, errors) || !root.isObject()) return false;
   *items = root["items"];
   return items->isArray();
 }

@@ -3,11 +3,17 @@
 #include "game/media/SoundMgr.h"
 #include "game/menus/Krel2RootController.h"
 #include "qvframework/core/MediaServices.h"
+#include "qvframework/core/QvRandom.h"
 
 namespace MenuSounds {
 
 void play(int32_t soundId) {
   if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(soundId, 0, 1.0f);
+}
+
+void playTap() {
+  constexpr int32_t kFirstTap = 356;
+  play(kFirstTap + static_cast<int32_t>(QvF::Random::uniform(2)));
 }
 
 void stop(int32_t soundId) {

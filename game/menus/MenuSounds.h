@@ -6,6 +6,8 @@
 namespace MenuSounds {
 
 void play(int32_t soundId);
+// One of the two menu taps, drawn through the engine's random source.
+void playTap();
 void stop(int32_t soundId);
 void stopAll();
 // Every sound holds still; the held sounds go on (nothing when none is held).

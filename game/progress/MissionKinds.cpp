@@ -6,6 +6,7 @@
 #include <json/reader.h>
 
 #include "game/progress/MissionInstance.h"
+#include "platform/JsonText.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 
@@ -202,10 +203,8 @@ std::unique_ptr<MissionInstance> MissionInstance::create(const MissionDefinition
   const std::string text = saved ? saved->toStdString() : std::string();
   if (!text.empty()) {
     // A text that does not parse keeps what the reader made of it; the fields are read by type.
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    reader->parse(text.data(), text.data() + text.size(), &state, &errors);
+    Platform::parseJsonLenient(text, state, errors);
   }
   const std::string& type = definition.type;
   const auto specificIds = [&](std::vector<int64_t> keys) {

@@ -11,6 +11,7 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/SocialProgressProvider.h"
 #include "platform/FileSystem.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
@@ -93,10 +94,8 @@ void BlitzDataProvider::loadCache() {
     return;
   }
   Json::Value root;
-  Json::CharReaderBuilder reader;
   std::string errors;
-  std::istringstream stream(text);
-  if (!Json::parseFromStream(reader, stream, &root, &errors) || !root.isObject()) return;
+  if (!Platform::parseJsonLenient(text, root, errors) || !root.isObject()) return;
   toFinishGames_ = gamesFrom(root["toFinishGames"]);
   toRejectGames_ = gamesFrom(root["toRejectGames"]);
 }

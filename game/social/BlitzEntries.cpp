@@ -28,6 +28,7 @@ constexpr int32_t kLoopTimeline = 10;
 constexpr float kEntryWidth = 600, kEntryHeight = 100;
 // Where the rows sit in the element file's frame.
 constexpr float kPanelX = -20, kPanelY = -475;
+constexpr float kTopBandLeft = 20, kTopBandTop = 110;
 constexpr float kNameScale = 0.7f;
 // Between the small name band and the row's right cap.
 constexpr float kRoomBeside = 170;
@@ -282,13 +283,14 @@ BaseElement* BlitzHelper::createHistoryEntry(const Blitz::Game& game, int32_t bu
 
 namespace {
 
-// A button of the Blitz screens' top (new match, log in): its parts cover the whole frame, so
-// only the band of the button itself takes touches.
+// A button of the Blitz screens' top (new match, log in): the element file draws it in a band of
+// its whole frame; the button is that band, so that it is laid out, touched and bounced as drawn.
 AnimatedButtonEx* topButton(int32_t press, int32_t release, BaseElement** captionPlace, const char* placeName) {
   FlashAnimation* panel = createFilteredElement(kBlitzElements, true, {press, release});
   if (!panel) panel = FlashAnimation::create();
   AnimatedButtonEx* button = AnimatedButtonEx::createWithAnimation(panel, nullptr, press, release, -1);
-  button->setTouchIncrease(-20, -20, -110, -700);
+  button->setSize(BlitzHelper::kTopButtonWidth, BlitzHelper::kTopButtonHeight);
+  panel->setPosition(-kTopBandLeft, -kTopBandTop);
   *captionPlace = marker(panel, placeName);
   return button;
 }

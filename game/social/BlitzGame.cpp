@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "game/social/BlitzHelper.h"
+#include "platform/JsonText.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/ResourceLookup.h"
@@ -74,11 +74,9 @@ int32_t readHat(const Json::Value& object) {
 
 std::vector<Level> readLevels(const Json::Value& gameData) {
   if (!gameData.isString() || gameData.asString() == "bots") return BlitzHelper::blitzLevels();
-  Json::CharReaderBuilder reader;
   Json::Value document;
   std::string errors;
-  std::istringstream text(gameData.asString());
-  if (!Json::parseFromStream(reader, text, &document, &errors)) return BlitzHelper::blitzLevels();
+  if (!Platform::parseJsonLenient(gameData.asString(), document, errors)) return BlitzHelper::blitzLevels();
   std::vector<Level> levels;
   const Json::Value& list = document.isObject() ? document["levels"] : Json::Value::nullSingleton();
   if (!list.isArray()) return levels;

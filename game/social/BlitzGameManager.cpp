@@ -9,6 +9,7 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/BlitzServer.h"
 #include "game/social/UuidRequester.h"
+#include "platform/JsonText.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -16,10 +17,8 @@
 namespace {
 
 bool parseObject(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder reader;
   std::string errors;
-  std::istringstream stream(text);
-  return Json::parseFromStream(reader, stream, &out, &errors) && out.isObject();
+  return Platform::parseJsonLenient(text, out, errors) && out.isObject();
 }
 
 std::string compact(const Json::Value& value) {

@@ -130,6 +130,8 @@ class BlitzHelper {
   static AnimatedButtonEx* createActiveGameEntry(const Blitz::Game& game, BaseElement** idleElement = nullptr);
   // A finished match, with a rematch button (buttonId, delegate) when a rematch is allowed.
   static BaseElement* createHistoryEntry(const Blitz::Game& game, int32_t buttonId, ButtonDelegate* delegate);
+  // The two buttons of the screens' top, each as large as its drawn panel.
+  static constexpr float kTopButtonWidth = 600, kTopButtonHeight = 150;
   static AnimatedButtonEx* createNewBlitzButton();
   static AnimatedButtonEx* createFacebookLoginButton();
 

@@ -73,10 +73,3 @@ class CloudController : public NamedSeamView<CloudController> {
   static constexpr const char* kName = "CloudController";
   CloudController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
 };
-
-// The page that switches the Blitz challenges off; closes on back.
-class BlitzDisableController : public NamedSeamView<BlitzDisableController> {
- public:
-  static constexpr const char* kName = "BlitzDisableController";
-  BlitzDisableController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
-};

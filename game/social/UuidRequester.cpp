@@ -2,11 +2,11 @@
 
 #include <json/json.h>
 
-#include <sstream>
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzServer.h"
 #include "game/social/SocialProgressProvider.h"
+#include "platform/JsonText.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 
@@ -34,10 +34,8 @@ void UuidRequester::start() {
   BlitzServer::post("/registration", query, "", [this](int32_t status, const std::string& body) {
     inFlight_ = false;
     Json::Value reply;
-    Json::CharReaderBuilder reader;
     std::string errors;
-    std::istringstream text(body);
-    const bool ok = status == 200 && Json::parseFromStream(reader, text, &reply, &errors) && reply.isObject() &&
+    const bool ok = status == 200 && Platform::parseJsonLenient(body, reply, errors) && reply.isObject() &&
                     reply["secure_id"].isString();
     Preferences* prefs = Preferences::sharedInstance;
     if (ok && prefs) {

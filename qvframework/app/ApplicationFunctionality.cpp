@@ -17,6 +17,8 @@
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
+#include "qvframework/core/TextEncoding.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace QvNative {
@@ -105,7 +107,7 @@ bool openAppStoreProduct(QvString* itemId) {
 
 bool isShareSheetAvailable() { return Platform::hasShareSheet(); }
 
-void showShareSheet(QvString* text, QvString* url, float x, float y, float width, float height) {
+bool showShareSheet(QvString* text, QvString* url, float x, float y, float width, float height) {
   std::optional<Platform::PopoverAnchor> anchor;
   if (isIPad()) {
     const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
@@ -114,7 +116,11 @@ void showShareSheet(QvString* text, QvString* url, float x, float y, float width
     anchor = Platform::PopoverAnchor{screen.offset.x + screen.scale.x * x / s, screen.offset.y + screen.scale.y * y / s,
                                      width, height};
   }
-  Platform::presentShareSheet(text ? text->toStdString() : "", url ? url->toStdString() : "", anchor);
+  const std::string shared = text ? text->toStdString() : "", address = url ? url->toStdString() : "";
+  const bool sent = Platform::presentShareSheet(shared, address, anchor);
+  RoadTrace::share(sent);
+  if (sent) Platform::openUrl("mailto:?body=" + percentEncode(shared + " " + address));
+  return sent;
 }
 
 void scheduleLocalNotification(int32_t kind, QvString* text, int32_t delaySeconds, bool withSound) {

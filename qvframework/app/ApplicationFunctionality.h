@@ -28,8 +28,8 @@ bool openUrl(QvString* url);
 bool openAppStoreProduct(QvString* itemId);
 bool isShareSheetAvailable();
 // Shares the text and the address; on a tablet from a popover anchored at the rectangle given
-// in design units.
-void showShareSheet(QvString* text, QvString* url, float x, float y, float width, float height);
+// in design units. Sent by mail, a new message holding both is opened; true when it was sent.
+bool showShareSheet(QvString* text, QvString* url, float x, float y, float width, float height);
 
 // Schedules one reminder: the text, badge number 1, fired delaySeconds from now; its user info
 // holds one entry whose key is the kind in decimal (the only way the kind is told apart).

@@ -113,6 +113,10 @@ void quitRequested() {
   if (isOn()) line("quit requested");
 }
 
+void share(bool sent) {
+  if (isOn()) line(sent ? "share sent" : "share cancelled");
+}
+
 void hubShown(int32_t pack, int32_t level) {
   if (isOn()) line("hub shown " + levelName(pack, level));
 }

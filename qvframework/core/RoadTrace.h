@@ -56,6 +56,8 @@ void sound(int32_t resourceId);
 void startupState(int32_t state);
 // "quit requested": the game asked to end the program (the quit popup's "Yes")
 void quitRequested();
+// "share sent|cancelled": the share sheet was sent (by mail) or dismissed
+void share(bool sent);
 // "intro scene": the intro's scene is built; "intro rope cut": a swipe cut its rope;
 // "intro finished": the hero has fallen out of it and the intro ends
 void introScene();

@@ -9,6 +9,7 @@
 #include "platform/Alerts.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Pasteboards.h"
 #include "platform/Paths.h"
@@ -199,3 +200,28 @@ TEST(DeviceTest, ProfilesVersionsAndTheFoundationNumber) {
 }
 
 }  // namespace
+
+// Both readers refuse what they cannot read, a document nested past their depth included, and
+// never throw; only the lenient one takes comments and text after the document.
+TEST(JsonTextTest, DocumentsAreReadStrictlyOrLenientlyAndNeverThrow) {
+  struct Case {
+    std::string text;
+    bool strict, lenient;
+  };
+  const Case cases[] = {
+      {R"({"a":1})", true, true},
+      {"{\"a\":1} // note", false, true},
+      {R"({"a":1} x)", false, true},
+      {R"({"a":1,"a":2})", false, true},
+      {"{\"a\":" + std::string(100000, '['), false, false},
+      {std::string(100000, '{'), false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    Json::Value root;
+    std::string error;
+    EXPECT_EQ(Platform::parseJson(c.text, root, error), c.strict) << c.text.substr(0, 20);
+    EXPECT_EQ(Platform::parseJsonLenient(c.text, root, error), c.lenient) << c.text.substr(0, 20);
+    if (!c.lenient) EXPECT_FALSE(error.empty()) << c.text.substr(0, 20);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/road/RoadFixture.h"
@@ -216,6 +217,59 @@ TEST_F(BlitzRoadTest, ANewMatchNeedsTwoEnergyUnitsAndAFailedOneCostsNothing) {
   EXPECT_EQ(TraceList::firstMissing(tired.lines, {"screen 9 -> 10", "popup shown OutOfEnergyPopup"}), "");
   for (const std::string& line : tired.lines) EXPECT_NE(line, "blitz request /invitation");
   EXPECT_EQ(dumped(tired, "ENERGY_CURRENT"), "int32 1");
+}
+
+// The first Blitz visit with the tutorial due: only the tutorial match's row answers, and a tap
+// on it opens its invitation, whose accept starts the tutorial match without spending energy.
+TEST_F(BlitzRoadTest, TheFirstVisitsTutorialRowOpensTheTutorialMatch) {
+  const RoadRun run = screenRun("blitz-tutorial-visit.txt", "blitz-tutorial-prefs.json");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-tutorial-visit-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30");
+}
+
+// A match begun on the screens: the new-match screen offers the other registered player, whose
+// invitation's accept makes the match on the server, spends two energy units and starts it.
+TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
+  ASSERT_EQ(device('B', "blitz-register.txt").exitCode, 0);
+  const RoadRun run = screenRun("blitz-match-invite.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-invite-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
+  EXPECT_EQ(logged("POST /invitation"), 1u);
+}
+
+// The opt-out over the server: a 500 to /profile says the connection problem and leaves the
+// challenges on; the server's yes records them off.
+TEST_F(BlitzRoadTest, TheOptOutRecordsTheChallengesOffOnlyOnTheServersYes) {
+  ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
+  post("/admin/fault?path=/profile&status=500&count=1");
+  const std::vector<std::string> optOut = {"--blitz", "--config-url", server.url(), "--settings-screen", "--dump-prefs"};
+  const RoadRun refused = device('A', "blitz-opt-out.txt", optOut, "blitz-screen-prefs.json");
+  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  EXPECT_EQ(TraceList::firstMissing(refused.lines, {"blitz request /profile", "blitz reply /profile 500"}), "");
+  EXPECT_NE(refused.errors.find("Connection problem"), std::string::npos) << refused.errors;
+  EXPECT_EQ(dumped(refused, "PREFS_BLITZ_CHALLENGE_OFF"), "bool false");
+
+  const RoadRun accepted = device('A', "blitz-opt-out.txt", optOut, "blitz-screen-prefs.json");
+  ASSERT_EQ(accepted.exitCode, 0) << accepted.errors;
+  EXPECT_EQ(TraceList::firstMissing(accepted.lines, {"blitz request /profile", "blitz reply /profile 200"}), "");
+  EXPECT_EQ(dumped(accepted, "PREFS_BLITZ_CHALLENGE_OFF"), "bool true");
+}
+
+// After a match both devices played and A collected, A's history offers the rematch: its
+// invitation makes the new match, which is marked a rematch, and starts it.
+TEST_F(BlitzRoadTest, TheHistoryOffersTheRematchOfACollectedMatch) {
+  for (const auto& [which, script] : {std::pair<char, const char*>{'B', "blitz-register.txt"}, {'A', "blitz-invite.txt"},
+                                      {'B', "blitz-answer.txt"}, {'A', "blitz-collect.txt"}}) {
+    SCOPED_TRACE(script);
+    ASSERT_EQ(device(which, script).exitCode, 0);
+  }
+  const RoadRun run = screenRun("blitz-match-rematch.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-rematch-trace.txt")), "");
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_GAME_REMATCH_2"), "bool true");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
 }
 
 }  // namespace

@@ -102,6 +102,25 @@ TEST_F(RoadTest, TheStoreSellsACoinPackThroughThePlatformStore) {
   EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.coins"), 120);
 }
 
+// The store's special offers open on the royal bundle while it is on offer; bought there, it is
+// granted once, and with no offer left the sales page and its tab go: one back leads to the map.
+TEST_F(RoadTest, TheStoresSpecialOffersSellTheRoyalBundleAndCloseWhenNoOfferIsLeft) {
+  const RoadRun road = walk("store-royal.txt", {"--with-prefs", kRoadDir + "/store-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("store-royal-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(saved().getBool("royalbundle"));
+  EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.hints"), 5) << "the bundle's power-ups, once";
+}
+
+// The cartoons screen's share button opens the share sheet: sent by mail once, dismissed once.
+TEST_F(RoadTest, TheCartoonsScreenSharesAnEpisodeThroughTheShareSheet) {
+  const RoadRun road = walk("cartoons-share.txt", {"--with-prefs", kRoadDir + "/store-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, {"screen 2 -> 7", "share sent", "share cancelled", "screen 7 -> 2"}), "")
+      << road.errors;
+  EXPECT_NE(road.errors.find("open mailto:?body="), std::string::npos) << road.errors;
+}
+
 // The map with 19 levels won offers the finger trace on sale; its button opens the store on the
 // sales page and two backs lead to the map. The offer is made once: the next visit shows none.
 TEST_F(RoadTest, TheMapOffersTheFingerTraceSaleOnceAndItsButtonOpensTheSalesPage) {

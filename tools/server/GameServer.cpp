@@ -4,10 +4,10 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/JsonText.h"
 #include "tools/bundle/Movies.h"
 #include "tools/server/AvatarPicture.h"
 
@@ -30,10 +30,8 @@ std::string compact(const Json::Value& value) {
 }
 
 bool parse(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder reader;
   std::string errors;
-  std::istringstream stream(text);
-  return Json::parseFromStream(reader, stream, &out, &errors);
+  return Platform::parseJsonLenient(text, out, errors);
 }
 
 std::string escapeNewlines(const std::string& text) {

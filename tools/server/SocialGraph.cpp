@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string>
 
+#include "platform/JsonText.h"
 #include "tools/server/RandomHex.h"
 
 namespace {
@@ -57,9 +59,9 @@ bool SocialGraph::load(const std::string& seedPath, std::string& error) {
     return false;
   }
   Json::Value root;
-  Json::CharReaderBuilder reader;
   std::string parseErrors;
-  if (!Json::parseFromStream(reader, file, &root, &parseErrors) || !root.isObject() || !root["accounts"].isArray()) {
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!Platform::parseJsonLenient(text, root, parseErrors) || !root.isObject() || !root["accounts"].isArray()) {
     error = seedPath + ": not an object with an \"accounts\" array";
     return false;
   }

@@ -2,17 +2,21 @@
 
 #include <GLES2/gl2.h>
 
+#include "game/level/model/GameState.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/Processing.h"
+#include "game/menus/RootScreens.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/play/StatusBar.h"
+#include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -21,6 +25,8 @@ namespace {
 constexpr int32_t kTiles = 128;  // "blitz_tiles": quad 0 is the ground
 constexpr int32_t kVideo = 2;
 constexpr int32_t kEnergyReward = 2;  // the ad context's reward type
+constexpr int32_t kRoundButtons = 193, kBackQuad = 9;
+constexpr float kCornerButtonScale = 0.8f;
 
 int32_t energyRewardFor(int32_t kind) {
   return kind == kVideo ? EnergyHelper::getVideoAdReward() : EnergyHelper::getBannerAdReward();
@@ -63,6 +69,34 @@ bool BaseBlitzController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   const bool handled = BaseElement::processButtonDown(event);
   if (!handled && event == QV_BASE_BUTTON_BACK) onBackPressed();
   return true;
+}
+
+AnimatedButtonEx* BaseBlitzController::addBackButton(int32_t id, ButtonDelegate* delegate) {
+  AnimatedButtonEx* back =
+      UIFactory::createAnimatedButton72WithImageAtBottomLeft(id, delegate, makeImageId(kRoundButtons, kBackQuad), true);
+  shrinkAtBottom(back);
+  addChild(back);
+  return back;
+}
+
+BaseElement* BaseBlitzController::addContent() {
+  ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  BaseElement* content = BaseElement::create();
+  content->setSize(screen.designSize.x, screen.designSize.y);
+  content->setAnchors(LEFT | TOP, LEFT | TOP);
+  screen.anchorElement(content, LEFT | TOP);
+  addChild(content);
+  return content;
+}
+
+void BaseBlitzController::shrinkAtBottom(BaseElement* button) {
+  button->setScale(kCornerButtonScale);
+  button->y += (1 - button->scaleY) * button->height / 2;
+}
+
+void BaseBlitzController::enterMatch(const Blitz::Game& game) {
+  GameState::instance().setBlitzGame(game);
+  Krel2View::showScreen(kGameScreen, nullptr);
 }
 
 void BaseBlitzController::startMatch(int64_t opponentPlayerId, bool rematch) {

@@ -9,6 +9,8 @@
 #include "game/social/BlitzGame.h"
 #include "qvframework/ui/Popup.h"
 
+class AnimatedButtonEx;
+class ButtonDelegate;
 class StatusBar;
 
 // What the Blitz screens share: the ground, the status bar with the Blitz wins, the aperture
@@ -53,4 +55,15 @@ class BaseBlitzController : public Krel2View,
   virtual void onBackPressed() = 0;
 
   StatusBar* statusBar = nullptr;  // a child
+
+ protected:
+  // The round back button in the bottom-left corner, smaller and still touching the edge; added.
+  AnimatedButtonEx* addBackButton(int32_t id, ButtonDelegate* delegate);
+  // Smaller, and moved so that it still touches the bottom edge.
+  static void shrinkAtBottom(BaseElement* button);
+  // A container of the screen's size for the part of the screen that is built again, pinned to
+  // the screen's top-left corner; added.
+  BaseElement* addContent();
+  // The match into the game state, then the level screen.
+  static void enterMatch(const Blitz::Game& game);
 };

@@ -1,8 +1,6 @@
 #include "game/menus/blitz/BlitzController.h"
 
 #include "game/ads/AnalyticsSupervisor.h"
-#include "game/level/model/GameState.h"
-#include "game/media/SeamView.h"
 #include "game/media/SoundMgr.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/MenuSounds.h"
@@ -20,7 +18,9 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
+#include "game/menus/blitz/BlitzHistoryController.h"
 #include "game/menus/blitz/BlitzRewardPopup.h"
+#include "game/menus/blitz/NewBlitzController.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -45,15 +45,16 @@ using namespace AnalyticsParams;
 namespace {
 
 constexpr int32_t kCommon = 124, kHistoryQuad = 38;
-constexpr int32_t kRoundButtons = 193, kRoundFaceQuad = 1, kBackQuad = 9;
+constexpr int32_t kRoundButtons = 193, kRoundFaceQuad = 1;
 constexpr int32_t kChestsElements = 46, kRibbonChild = 7, kRibbonTimeline = 7;
 constexpr int32_t kFingerElements = 104;  // "tutor.pb"
 constexpr int32_t kMenuMusic = 361;
 constexpr int32_t kEmptyText = 493, kTutorialText = 294;
 constexpr int32_t kNoConnection = 105, kAlertTitle = 104, kAlertText = 302;
 constexpr int32_t kPlayBlitzMission = 38;
-constexpr float kCornerButtonScale = 0.8f;
 constexpr float kListTop = 290, kListMargin = 440;
+// The new-match button: below the centre under the empty layout's text, above the list.
+constexpr float kEmptyButtonY = 105, kListButtonTop = 110;
 
 Preferences* prefs() { return Preferences::sharedInstance; }
 bool prefBool(QvString* key) { return prefs() && prefs()->getBool(key); }
@@ -65,12 +66,6 @@ void logEvent(const char* event) { AnalyticsSupervisor::instance()->logEventF2p(
 const std::vector<int32_t>* const kResourceLists[] = {&ScreenResourceLists::mapCommon(), &ScreenResourceLists::blitz(),
                                                       &ScreenResourceLists::menuMusic(),
                                                       &ScreenResourceLists::blitzReward()};
-
-// Smaller, and moved so that it still touches the bottom edge.
-void shrinkAtBottom(BaseElement* button) {
-  button->setScale(kCornerButtonScale);
-  button->y += (1 - button->scaleY) * button->height / 2;
-}
 
 // The pointing finger of the tutorials, looping.
 BaseElement* createFinger() {
@@ -86,18 +81,6 @@ void touchableUpTo(BaseElement* element, const BaseElement* top) {
   for (BaseElement* e = element; e && e != top; e = e->parent) e->setTouchMode(BaseElement::kTouchable, true);
 }
 
-class StandInHistory : public NamedSeamView<StandInHistory> {
- public:
-  static constexpr const char* kName = "BlitzHistoryController";
-  StandInHistory* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
-};
-
-class StandInNewMatch : public NamedSeamView<StandInNewMatch> {
- public:
-  static constexpr const char* kName = "NewBlitzController";
-  StandInNewMatch* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
-};
-
 }  // namespace
 
 BlitzController* BlitzController::create() { return new BlitzController(); }
@@ -105,12 +88,7 @@ BlitzController* BlitzController::create() { return new BlitzController(); }
 View* BlitzController::initWithParent(View* parent) {
   BaseBlitzController::initWithParent(parent);
   launchedFromPush = prefBool(PREFS_LAUNCH_TO_BLITZ);
-  ScreenSizeMgr& screen = ScreenSizeMgr::instance();
-  content = BaseElement::create();
-  content->setSize(screen.designSize.x, screen.designSize.y);
-  content->setAnchors(LEFT | TOP, LEFT | TOP);
-  screen.anchorElement(content, LEFT | TOP);
-  addChild(content);
+  content = addContent();
   createMainView();
   return this;
 }
@@ -120,6 +98,7 @@ void BlitzController::dealloc() {
   if (SoundMgr* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->stopAll();
   unloadResources();
   qvClear(popupTouchStates);
+  qvClear(tutorialTouchStates);
   BaseBlitzController::dealloc();
 }
 
@@ -156,10 +135,7 @@ void BlitzController::createMainView() {
   shrinkAtBottom(historyButton);
   addChild(historyButton);
 
-  backButton =
-      UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad), true);
-  shrinkAtBottom(backButton);
-  addChild(backButton);
+  backButton = addBackButton(kBack, this);
 
   if (BlitzHelper::isTutorialPending()) {
     addTutorialPointer();
@@ -168,17 +144,27 @@ void BlitzController::createMainView() {
   }
 }
 
+// Only the tutorial match's row answers touches, and the finger points at it.
 void BlitzController::addTutorialPointer() {
+  qvAssign(tutorialTouchStates, ElementTouchStates::create(true));
   tutorialRow = list ? list->getItemForGame(Blitz::Game::kTutorialId) : nullptr;
-  if (!tutorialRow) return;
-  // On the row itself: the list's box lays out every child it holds as a row.
+  if (!tutorialRow || !tutorialRow->parent) {
+    tutorialTouchStates->saveAndSetTouchMode(this, BaseElement::kTouchable, false);
+    return;
+  }
+  // Beside the row, on the holder the list made for it: a child of the button would become its
+  // whole size and touch area.
   BaseElement* finger = createFinger();
   finger->setAnchors(CENTER, CENTER);
   finger->y = tutorialRow->height * 0.25f;
-  tutorialRow->addChild(finger);
+  tutorialRow->parent->addChild(finger);
+  tutorialRowBounce = tutorialRow->addBounceAnimation(2.0f);
+  tutorialRow->playTimeline(tutorialRowBounce);
   BaseElement* hint = BlitzHelper::createFramedText(gameString(kTutorialText), 2.0f, 1.2f);
   hint->setAnchors(BOTTOM | HCENTER, BOTTOM | HCENTER);
   list->addChild(hint);
+  tutorialTouchStates->saveAndSetTouchMode(this, BaseElement::kTouchable, false);
+  touchableUpTo(tutorialRow, this);
 }
 
 void BlitzController::rebuildContent() {
@@ -203,7 +189,7 @@ void BlitzController::rebuildContent() {
     }
     content->addChild(ribbon);
     newMatchButton->setAnchors(CENTER, CENTER);
-    newMatchButton->y = 400;
+    newMatchButton->y = kEmptyButtonY;
     RichText* text = RichText::createWithScale(gameString(kEmptyText), UIFactory::kCaptionFont, 110, 0.875f,
                                                newMatchButton->width * 0.9f / 0.875f, {});
     text->setAnchors(TOP | HCENTER, TOP | HCENTER);
@@ -212,6 +198,7 @@ void BlitzController::rebuildContent() {
   } else {
     ribbon = nullptr;
     newMatchButton->setAnchors(TOP | HCENTER, TOP | HCENTER);
+    newMatchButton->y = kListButtonTop;
   }
   content->addChild(newMatchButton);
   if (layout == kList) {
@@ -292,8 +279,8 @@ void BlitzController::onAuthenticationFinished(BlitzPlayerAuthenticator*, const 
 void BlitzController::onBeforeChildViewShow(int32_t index) {
   if (index != kHistoryView && index != kNewMatchView) return;
   BlitzDataProvider::instance()->removeDelegate(this);
-  View* child = index == kHistoryView ? static_cast<View*>(StandInHistory::create()->initWithParent(this))
-                                      : static_cast<View*>(StandInNewMatch::create()->initWithParent(this));
+  View* child = index == kHistoryView ? BlitzHistoryController::create()->initWithParent(this)
+                                      : NewBlitzController::create()->initWithParent(this);
   setChildViewAt(child, index);
 }
 
@@ -358,7 +345,11 @@ void BlitzController::onGameSelected(const Blitz::Game& game) {
     Button* accept = nullptr;
     popup->setGame(game, &accept);
     popup->setDelegate(this);
-    if (tutorial) pointAtAccept(popup, accept);
+    if (tutorial) {
+      if (tutorialRow && tutorialRowBounce >= 0) tutorialRow->stopTimelineAt(tutorialRowBounce);
+      tutorialRowBounce = -1;
+      pointAtAccept(popup, accept);
+    }
     popup->showInCurrentView();
   }
 }
@@ -411,8 +402,7 @@ void BlitzController::playGame(const Blitz::Game& game) { playGameFromView(this,
 
 void BlitzController::playGameFromView(View* view, const Blitz::Game& game) {
   if (!view) return;
-  GameState::instance().setBlitzGame(game);
-  Krel2View::showScreen(kGameScreen, nullptr);
+  enterMatch(game);
   Missions::report(kPlayBlitzMission, 1, static_cast<uint32_t>(game.id), static_cast<uint32_t>(game.id >> 32));
 }
 

@@ -67,8 +67,10 @@ class BlitzController : public BaseBlitzController,
   AnimatedButtonEx* historyButton = nullptr;
   BaseElement* ribbon = nullptr;
   Layout layout = kUnchanged;
+  ElementTouchStates* tutorialTouchStates = nullptr;  // retained
   ElementTouchStates* popupTouchStates = nullptr;     // retained
   AnimatedButtonEx* tutorialRow = nullptr;  // the tutorial match's row while the tutorial is due
+  int32_t tutorialRowBounce = -1;
   bool shown = false;
   bool launchedFromPush = false;
   Blitz::Game rewardGame;  // the match whose reward popup shows

@@ -1,7 +1,5 @@
 #include "game/menus/cartoons/CartoonsController.h"
 
-#include "game/media/SeamPopup.h"
-
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/media/EpisodeList.h"
 #include "game/menus/RootScreens.h"
@@ -195,8 +193,6 @@ void CartoonsController::share() {
   const Vector at = getQuadOffset(quad(kShareText)), size = getQuadSize(quad(kShareText));
   QvNative::ApplicationFunctionality::showShareSheet(QvString::createWithStdString(text),
                                                       QvString::createWithStdString(episode->url), at.x, at.y, size.x, size.y);
-  // The platform's share sheet only notes the request here: the player sees its stand-in.
-  createSeamPopupNamed("ShareSheet")->showInCurrentView();
 }
 
 BaseElement* CartoonsController::createStrip(float height) {

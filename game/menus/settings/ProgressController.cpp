@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/menus/Processing.h"
+#include "game/menus/blitz/BlitzDisableController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/settings/ResetController.h"
 #include "game/play/UIFactory.h"

@@ -1,10 +1,9 @@
 #include "game/menus/settings/SettingsPage.h"
 
 #include "game/media/SoundMgr.h"
+#include "game/menus/MenuSounds.h"
 #include "game/menus/Processing.h"
 #include "game/play/UIFactory.h"
-#include "qvframework/core/MediaServices.h"
-#include "qvframework/core/QvRandom.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/Image.h"
 
@@ -22,11 +21,9 @@ bool SettingsPage::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   return true;
 }
 
-void SettingsPage::playSound(int32_t id) {
-  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(id, 0, 1.0f);
-}
+void SettingsPage::playSound(int32_t id) { MenuSounds::play(id); }
 
-void SettingsPage::playTap() { playSound(kTapSound + static_cast<int32_t>(QvF::Random::uniform(2))); }
+void SettingsPage::playTap() { MenuSounds::playTap(); }
 
 void SettingsPage::addBackdrop() {
   addChild(UIFactory::createOverlayImage());

@@ -311,7 +311,8 @@ CategoryScrollableContainer* addFrame(View* page, BaseElement* content, float to
 }
 
 CategoryView* createView(StoreCategory* category, View* parent, ButtonDelegate* delegate, int32_t requestedSubtype,
-                         QvArray<StoreElement>* elements, QvArray<StoreCustom>* customs) {
+                         QvArray<StoreElement>* elements, QvArray<StoreCustom>* customs,
+                         const std::function<void(BaseElement* card)>& onBundleBought) {
   CategoryView* view = CategoryView::create();
   view->initWithParent(parent);
   for (StoreElement* element : *elements) element->releaseVisual();
@@ -333,6 +334,14 @@ CategoryView* createView(StoreCategory* category, View* parent, ButtonDelegate* 
       if (category->type == StoreHelper::kCategoryCustomization) box->nextY -= 15;
     } else {
       box->addChild(spacer(royal && index == 0 ? 0 : 25));
+    }
+    if (royal && index == 0) {
+      RoyalBundleElement* bundle = RoyalBundleElement::create()->initWithMode(0);
+      bundle->setAnchor(BaseElement::TOP | BaseElement::HCENTER);
+      bundle->onBought = [bundle, onBundleBought] {
+        if (onBundleBought) onBundleBought(bundle);
+      };
+      box->addChild(bundle);
     }
     SectionRows rows(box, royal && index == 0);
     rows.add(section->getElements(), elements, false, header, index);

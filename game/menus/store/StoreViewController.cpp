@@ -115,7 +115,8 @@ void StoreViewController::openCategory(StoreHelper::CategoryType type, StoreHelp
   if (!category) return;
   storePageSlot = !storePageSlot;
   const int32_t slot = storePageSlot ? 1 : 0;
-  CategoryView* page = StorePage::createView(category, this, this, subCategory, elements, customs);
+  CategoryView* page = StorePage::createView(category, this, this, subCategory, elements, customs,
+                                             [this](BaseElement* card) { onRoyalBundleBought(card); });
   for (StoreElement* element : *elements) element->setDelegate(this);
   for (StoreCustom* custom : *customs) custom->setDelegate(this);
   setChildViewAt(page, slot);
@@ -196,11 +197,37 @@ void StoreViewController::setCategoryBadgeCount(int32_t count) {
 
 void StoreViewController::onSaleBought(StoreSales::Sale* sale) {
   const int32_t count = StoreCategory::countSaleBadge();
-  if (count > 0) {
-    setCategoryBadgeCount(count);
-    if (currentCategory == StoreHelper::kCategorySale) removeSaleCard(sale);
+  if (count == 0) {
+    closeSaleCategory();
     return;
   }
+  setCategoryBadgeCount(count);
+  if (currentCategory == StoreHelper::kCategorySale) removeSaleCard(sale);
+}
+
+void StoreViewController::onRoyalBundleBought(BaseElement* card) {
+  const int32_t count = StoreCategory::countSaleBadge();
+  if (count == 0) {
+    closeSaleCategory();
+    return;
+  }
+  setCategoryBadgeCount(count);
+  // The cards below the bundle's move up into its place.
+  BaseElement* content = card->parent;
+  if (!content) return;
+  bool below = false;
+  for (int32_t i = 0; i < content->childrenCount(); ++i) {
+    BaseElement* child = content->getChild(i);
+    if (below) child->y -= card->height;
+    below = below || child == card;
+  }
+  content->height -= card->height;
+  card->setEnabled(false);
+  card->setSize(0, 0);
+}
+
+// No offer left: the sales tab goes, and its page when it shows.
+void StoreViewController::closeSaleCategory() {
   if (BaseElement* button = categoryList->getChildWithName(categoryButtonName(StoreHelper::kCategorySale))) {
     button->setEnabled(false);
     button->setSize(0, 0);
@@ -209,7 +236,10 @@ void StoreViewController::onSaleBought(StoreSales::Sale* sale) {
   for (int32_t i = categories->count() - 1; i >= 0; --i) {
     if (categories->objectAtIndex(i)->type == StoreHelper::kCategorySale) categories->removeObjectAtIndex(i);
   }
-  if (currentCategory == StoreHelper::kCategorySale) returnFromActiveChildView();
+  if (currentCategory == StoreHelper::kCategorySale) {
+    returnFromActiveChildView();
+    currentCategory = StoreHelper::kCategoryMain;
+  }
 }
 
 void StoreViewController::removeSaleCard(StoreSales::Sale* sale) {

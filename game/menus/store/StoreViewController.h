@@ -61,6 +61,9 @@ class StoreViewController : public View,
   void releaseShownItems(bool customsToo);
   // Takes the bought sale's card off the sales page.
   void removeSaleCard(StoreSales::Sale* sale);
+  // The royal bundle bought from its card on the sales page.
+  void onRoyalBundleBought(BaseElement* card);
+  void closeSaleCategory();
 
   std::string from_;
   ViewTransitionInterface* savedTransition = nullptr;  // retained between onActivated and its end

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/Alerts.h"
+#include "platform/Sheets.h"
 #include "platform/FileSystem.h"
 #include "platform/PaymentQueue.h"
 #include "qvframework/core/RoadTrace.h"
@@ -130,6 +131,9 @@ const CommandSpec kCommands[] = {
        const bool quoted = a[0].size() >= 2 && a[0].front() == '"' && a[0].back() == '"';
        return Platform::queueAlertAnswer(quoted ? a[0].substr(1, a[0].size() - 2) : a[0]), int64_t{0};
      }},
+    // The next share sheet's answer (Platform::queueShareAnswer).
+    {"share", "done|cancel",
+     [](ScriptTarget&, const Arguments& a) { return Platform::queueShareAnswer(a[0] == "done"), int64_t{0}; }},
     // The crawler's (tools/crawl): gather what every frame draws; write the controls on top.
     {"crawl-watch", "", [](ScriptTarget& t, const Arguments&) { return t.scriptCrawlWatch(), int64_t{0}; }},
     {"crawl-dump", "rest", [](ScriptTarget& t, const Arguments& a) { return t.scriptCrawlDump(a[0]), int64_t{0}; }},

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "qvframework/core/TextEncoding.h"
 
 namespace {
@@ -71,6 +73,12 @@ TEST(VideoLibraryTest, BadRepliesStoreNothing) {
     std::vector<Video> videos;
     EXPECT_FALSE(parseVideos(body, "GB", &videos)) << body;
   }
+  // Nested past the reader's depth: refused, not thrown.
+  const std::string nested = "{\"items\":" + std::string(5000, '[');
+  LibraryReply deep;
+  EXPECT_FALSE(parsePlaylists(nested, "GB", false, &deep));
+  std::vector<Video> deepVideos;
+  EXPECT_FALSE(parseVideos(nested, "GB", &deepVideos));
   LibraryReply reply;
   EXPECT_TRUE(parsePlaylists(R"({"items":[7,"x",{"videos":5}]})", "GB", false, &reply));
   EXPECT_EQ(reply.playlists.size(), 1u) << "items that are not objects are skipped";

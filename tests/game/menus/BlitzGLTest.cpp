@@ -2,9 +2,16 @@
 // plate, nested clips and the list rows on the bundle's art.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/menus/GameController.h"
 #include "game/menus/blitz/BlitzController.h"
+#include "game/menus/blitz/BlitzDisableController.h"
+#include "game/menus/blitz/BlitzHistoryController.h"
 #include "game/menus/blitz/BlitzInvitationPopup.h"
+#include "game/menus/blitz/NewBlitzController.h"
+#include "game/progress/ProgressPrefs.h"
+#include "platform/Reachability.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/QvClock.h"
@@ -41,7 +48,7 @@ class BlitzGLTest : public BundleGLTest {
                 IMAGE_BLITZ_TILES, IMAGE_BLITZ_AVATARS, IMAGE_CHESTS_UNLOCK, IMAGE_BUTTON_SHORT, IMAGE_CHOMPEL_HATS,
                 IMAGE_STORE_F2P_RIBBONS, IMAGE_TUTOR, ELEMENT_BUTTON_SQUARE, ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_SHORT,
                 ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT, ELEMENT_BLITZ_ANIMATIONS, ELEMENT_CHESTS_UNLOCK,
-                ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_TUTOR});
+                ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_TUTOR, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE});
   }
 };
 
@@ -334,6 +341,78 @@ TEST_F(BlitzGLTest, TheInvitationPopupKeepsWhatItWasBuiltFrom) {
   ASSERT_NE(popup->content, nullptr);
   EXPECT_LE(popup->content->width * popup->content->scaleX, Krel2Popup::usableWidth() + 0.5f);
   EXPECT_EQ(BlitzInvitationPopup::create()->initWithFriend(nullptr), nullptr);
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
+}
+
+// The new-match screen with its rows and the connect button, offline, and under its first hint;
+// the history with a rematch row; the opt-out page.
+TEST_F(BlitzGLTest, TheSubScreensDrawThemselves) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = (new Preferences())->init();
+  Preferences::sharedInstance = prefs;
+  prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  prefs->setString(U"3:Chompy"_qs, PREFS_BLITZ_AUTH_KEY, false);
+  ProgressPrefs::setCoppaShown(true);
+  QvF::Clock::setVirtual(1.7e9);
+  QvF::Random::seed(5);
+  EnergyHelper::reset(true);
+  BlitzDataProvider::resetInstance();
+  auto player = [](int64_t id, const char* name, int32_t hat, int32_t wins) {
+    Blitz::Player p;
+    p.playerId = id;
+    p.name = name;
+    p.customData = hat;
+    p.winCount = wins;
+    return p;
+  };
+  auto finished = [](const Blitz::Player& against, int32_t mine, int32_t theirs) {
+    Blitz::Game g;
+    g.id = against.playerId + 100;
+    g.state = Blitz::Game::kClosed;
+    g.me.blitzState = Blitz::Player::kRewarded;
+    g.me.blitzScore = mine;
+    g.opponent = against;
+    g.opponent.blitzScore = theirs;
+    return g;
+  };
+  BlitzDataProvider::instance()->onGamesAndPlayersReceived(
+      {}, {finished(player(4, "Bea", 9, 6), 300, 700), finished(player(5, "Cy", 10, 2), 800, 100)},
+      {player(6, "Lou", 7, 0)}, true);
+
+  const struct {
+    const char* golden;
+    bool online, hint;
+    std::function<View*(View*)> make;
+  } screens[] = {
+      {"blitz_new_match.png", true, false, [](View* parent) { return NewBlitzController::create()->initWithParent(parent); }},
+      {"blitz_new_match_offline.png", false, false,
+       [](View* parent) { return NewBlitzController::create()->initWithParent(parent); }},
+      {"blitz_new_match_hint.png", true, true,
+       [](View* parent) { return NewBlitzController::create()->initWithParent(parent); }},
+      {"blitz_history.png", true, false, [](View* parent) { return BlitzHistoryController::create()->initWithParent(parent); }},
+      {"blitz_opt_out.png", true, false, [](View* parent) { return BlitzDisableController::create()->initWithParent(parent); }},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.golden);
+    prefs->setBool(!s.hint, PREFS_BLITZ_NEWGAME_TUTOR_SHOWN, false);
+    Platform::setNetworkStatus(s.online ? Platform::NetworkStatus::ReachableViaWiFi : Platform::NetworkStatus::NotReachable);
+    View* parent = View::create();
+    QvRef<View> keep(parent);
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    View* screen = s.make(parent);
+    parent->addChildView(screen);
+    parent->showChildViewObject(screen);
+    PopupTapping::run(parent, 60);
+    gl.beginFrame();
+    parent->draw();
+    EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, s.golden));
+    parent->returnFromActiveChildView();
+    PopupTapping::run(parent, 4);
+  }
+  Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+  BlitzDataProvider::resetInstance();
   Preferences::sharedInstance = nullptr;
   qvClear(prefs);
 }

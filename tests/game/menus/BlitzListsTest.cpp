@@ -17,6 +17,7 @@
 #include "game/social/FacebookNetworkManager.h"
 #include "game/social/Players.h"
 #include "game/social/SocialProgressProvider.h"
+#include "tests/game/menus/BlitzFriendFixture.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
@@ -26,26 +27,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// A social friend with a progress summary of the given player id, Blitz protocol and wins
-// (protocol 0: no summary at all).
-class Friend : public FacebookPlayer {
- public:
-  Friend(const std::string& id, const std::string& name, int64_t playerId, int protocol, int wins = 0,
-         bool hidden = false) {
-    id_ = id;
-    name_ = name;
-    if (protocol == 0) return;
-    Json::Value summary;
-    summary["playerId"] = static_cast<Json::Int64>(playerId);
-    summary["blitzProtocol"] = protocol;
-    summary["winCount"] = wins;
-    summary["hidden"] = hidden ? 2 : 0;
-    setProgressData(SocialProgressData::initWithJson(summary));
-  }
-  BaseElement* getAvatarImage() const override { return nullptr; }
-  std::string avatarPath() const override { return "none"; }
-};
 
 Blitz::Player opponent(int64_t playerId, const std::string& facebookId = "") {
   Blitz::Player player;
@@ -100,13 +81,7 @@ class BlitzListsTest : public EngineTest {
   }
 
   // Logs in with these friends (kept by the test).
-  void logIn(std::vector<std::unique_ptr<Friend>> list) {
-    ownedFriends = std::move(list);
-    FacebookNetworkManager* network = FacebookNetworkManager::instance();
-    network->loggedIn = true;
-    network->friends.clear();
-    for (auto& f : ownedFriends) network->friends.push_back(f.get());
-  }
+  void logIn(std::vector<std::unique_ptr<Friend>> list) { logInWithFriends(std::move(list), ownedFriends); }
 
   static BaseElement* find(BaseElement* root, const char* name) {
     return root->getChildWithName(QvString::createWithStdString(name));

@@ -109,7 +109,6 @@ TEST_F(StandInsGLTest, EveryStandInScreenShowsItselfAndItsBackButtonLeavesIt) {
   KREL2_REQUIRE_GL(gl);
   const ViewCase cases[] = {
       {"CloudController", [](View* parent) { return CloudController::create()->initWithParent(parent); }},
-      {"BlitzDisableController", [](View* parent) { return BlitzDisableController::create()->initWithParent(parent); }},
   };
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,15 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Alerts.h"
 #include "platform/BundleInfo.h"
 #include "platform/Device.h"
 #include "platform/Pasteboards.h"
 #include "platform/Paths.h"
 #include "platform/PushCampaignClient.h"
 #include "platform/RemoteNotifications.h"
+#include "platform/Sheets.h"
 #include "platform/UrlOpener.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -18,6 +22,7 @@
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/qvframework/app/ServiceTestSupport.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -238,10 +243,29 @@ TEST_F(ApplicationFunctionalityTest, TheShareSheetSitsInAPopoverOnTablets) {
   Platform::setDeviceKind(Platform::DeviceKind::Tablet);
   screen.setScreenSize(1536, 2048);
   AF::showShareSheet(U"Play!"_qs, U"https://example.com/g"_qs, 100, 200, 50, 60);
-  EXPECT_THAT(logged, ElementsAre("share \"Play!\" https://example.com/g",
-                                  "share \"Play!\" https://example.com/g in a popover at 146.667,213.333 50x60"));
+  EXPECT_THAT(logged, ElementsAre("share \"Play!\" https://example.com/g", "alert \"Share\" cancelled: no answer was scripted",
+                                  "share \"Play!\" https://example.com/g in a popover at 146.667,213.333 50x60",
+                                  "alert \"Share\" cancelled: no answer was scripted"));
   Platform::setSystemVersion("5.1");
   EXPECT_FALSE(AF::isShareSheetAvailable());
+}
+
+// The sheet offers mail or cancel: sent, a new message holds the text and the address, encoded so
+// that neither can add fields of its own to the message.
+TEST_F(ApplicationFunctionalityTest, TheShareSheetSendsByMailOrIsDismissed) {
+  Platform::queueShareAnswer(true);
+  EXPECT_TRUE(AF::showShareSheet(U"Watch & play: ?body=x"_qs, U"https://example.com/e?id=1"_qs, 0, 0, 1, 1));
+  Platform::queueShareAnswer(false);
+  EXPECT_FALSE(AF::showShareSheet(U"Play!"_qs, U"https://example.com/g"_qs, 0, 0, 1, 1));
+  Platform::setAlertBox([](const Platform::Alert& sheet) -> std::optional<int32_t> {
+    EXPECT_EQ(sheet.message, "Hi\nhttps://example.com/h");
+    return Platform::kShareMailButton;
+  });
+  EXPECT_TRUE(AF::showShareSheet(U"Hi"_qs, U"https://example.com/h"_qs, 0, 0, 1, 1));
+  Platform::setAlertBox({});
+  EXPECT_THAT(logged, Contains("open mailto:?body=Watch%20%26%20play%3A%20%3Fbody%3Dx%20https%3A%2F%2Fexample.com%2Fe%3Fid%3D1"));
+  EXPECT_THAT(logged, Contains("open mailto:?body=Hi%20https%3A%2F%2Fexample.com%2Fh"));
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(), [](const std::string& line) { return line.rfind("open mailto:", 0) == 0; }), 2);
 }
 
 TEST_F(ApplicationFunctionalityTest, InstalledSiblingsComeFromPasteboardsAndSchemes) {

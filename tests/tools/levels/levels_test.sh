@@ -1,6 +1,6 @@
 #!/bin/sh
 # The levels of the bundle's packs, one check over all of them:
-#   levels_test.sh LEVELRUN PACK_LEVELS CHECK SOLUTIONS FRAMES_TABLE JOURNALS EXEMPTIONS [MODE [PACK]]
+#   levels_test.sh LEVELRUN KREL2 PACK_LEVELS CHECK SOLUTIONS FRAMES_TABLE JOURNALS EXEMPTIONS [MODE [PACK]]
 # MODE 0 (the default) is the classic play. In mode 1 (fruit challenge) and 2 (challenge) only
 # the levels whose node for the mode sets a condition are judged ("challenge none" from levelrun
 # skips the rest); a solution, a journal and a table row carry the mode's suffix
@@ -11,7 +11,10 @@
 #   validate   the first pack has 24 levels, no pack has more, and each level passes
 #              levelrun --validate
 #   solutions  each solution script (SOLUTIONS/NAME.txt) wins with three stars at the frame the
-#              table holds for the level, touching nothing before FIRST_TOUCH_FRAME
+#              table holds for the level, touching nothing before FIRST_TOUCH_FRAME and nothing
+#              under the HUD's controls as KREL2 lays them out (hud_controls.sh): no point of a
+#              touch under them with the power list shut, no finger put down under them with it
+#              open
 #   hints      each recorded journal (JOURNALS/NAME.xml.rep.lw, made by the build) played as the
 #              game's hint wins at that same frame
 #   losing     each losing script (SOLUTIONS/NAME.lose.txt) loses (in a challenge mode: loses, or
@@ -25,14 +28,15 @@
 # PACK, when given, judges that pack's levels alone (the careless table runs one test a pack).
 # Every failing level is reported, not only the first.
 levelrun=$1
-pack_levels=$2
-check=$3
-solutions=$4
-table=$5
-journals=$6
-exemptions=$7
-mode=${8:-0}
-only_pack=${9:-}
+krel2=$2
+pack_levels=$3
+check=$4
+solutions=$5
+table=$6
+journals=$7
+exemptions=$8
+mode=${9:-0}
+only_pack=${10:-}
 case "$mode" in
   0) suffix= ;;
   1) suffix=.fruit_challenge ;;
@@ -65,6 +69,37 @@ expected_frame() {
 # Whether the table exempts a level's play.
 exempt() {
   awk -v name="$1" -v play="$2" '$1 == name && $2 == play { found = 1 } END { exit !found }' "$exemptions"
+}
+
+# The first touch of a script under the HUD's controls (the lines of hud_controls.sh in the file
+# $hud), as "frame F at (X, Y) under CONTROL", or nothing. A swipe is down at its start, one move a
+# frame along its line and up at its end, as levelrun plays it.
+hud_touch() {
+  awk -v hud="$hud" '
+    BEGIN {
+      while ((getline line < hud) > 0) {
+        split(line, f, " ")
+        n++; state[n] = f[1]; x[n] = f[2]; y[n] = f[3]; w[n] = f[4]; h[n] = f[5]
+        label[n] = line; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", label[n])
+      }
+    }
+    function under(px, py, down,    i) {
+      for (i = 1; i <= n; i++) {
+        if (state[i] == "open" && !down) continue
+        if (px >= x[i] && px <= x[i] + w[i] && py >= y[i] && py <= y[i] + h[i]) {
+          print "frame " $1 " at (" px ", " py ") under " label[i] (state[i] == "open" ? " of the opened power list" : "")
+          exit
+        }
+      }
+    }
+    $1 !~ /^[0-9]+$/ { next }
+    $2 == "tap" || $2 == "down" { under($3, $4, 1) }
+    $2 == "move" || $2 == "up" { under($3, $4, 0) }
+    $2 == "swipe" {
+      steps = NF >= 7 ? $7 : 10
+      under($3, $4, 1)
+      for (i = 1; i <= steps; i++) under($3 + ($5 - $3) * i / steps, $4 + ($6 - $4) * i / steps, 0)
+    }' "$1"
 }
 
 # Whether a level's node for the mode sets any condition (always in mode 0).
@@ -112,6 +147,13 @@ if [ "$check" = validate ]; then
   done
 fi
 
+# The HUD's controls, once for the run.
+if [ "$check" = solutions ]; then
+  hud=$(mktemp) || exit 1
+  trap 'rm -f "$hud"' EXIT
+  "$(dirname "$0")/hud_controls.sh" "$krel2" "$mode" >"$hud" || exit 1
+fi
+
 judged=0
 while read -r pack index name; do
   stem=${name%.xml}$suffix
@@ -135,8 +177,12 @@ while read -r pack index name; do
       wanted=$(expected_frame "$row")
       first_touch=
       [ "$check" = solutions ] && first_touch=$(grep -m1 '^[0-9]' "$solutions/$stem.txt" | cut -d' ' -f1)
+      under_hud=
+      [ "$check" = solutions ] && under_hud=$(hud_touch "$solutions/$stem.txt")
       if [ -n "$first_touch" ] && [ "$first_touch" -lt $FIRST_TOUCH_FRAME ]; then
         fail "$row: the solution touches at frame $first_touch, behind the opening iris (before $FIRST_TOUCH_FRAME)"
+      elif [ -n "$under_hud" ]; then
+        fail "$row: the solution touches the HUD, not the level: $under_hud"
       elif [ $status -ne 0 ]; then
         fail "$row: the $check run exited $status: $output"
       elif [ -z "$wanted" ]; then

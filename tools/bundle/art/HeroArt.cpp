@@ -207,17 +207,12 @@ void paintHero(cairo_t* cr, const Quad& quad) {
   mouth(cr, pose);
 }
 
-void paintHats(cairo_t* cr, const Quad& quad) {
-  fitSquare(cr, quad);
-  const HatPiece piece = hatPieceOf(quad);
-  const Colour c = hatColour(piece.design);
-  if (piece.back) {
-    // The far side of the brim, seen behind the head.
-    ellipsePath(cr, 0, 30, 40, 9);
-    fillLit(cr, darker(c, 0.35), 0, 30, 40, kOutline);
-    return;
-  }
-  switch (piece.design) {
+namespace {
+
+// The front of a hat in the 100-unit square around the origin.
+void drawHatFront(cairo_t* cr, HatDesign design) {
+  const Colour c = hatColour(design);
+  switch (design) {
     case kPartyCone:
       cairo_move_to(cr, -28, 36);
       cairo_line_to(cr, 0, -40);
@@ -240,7 +235,7 @@ void paintHats(cairo_t* cr, const Quad& quad) {
       break;
     case kTopHat:
     case kWideBrim: {
-      const bool top = piece.design == kTopHat;
+      const bool top = design == kTopHat;
       roundedRectPath(cr, -24, top ? -36 : -12, 48, top ? 60 : 36, top ? 4 : 12);
       fillLit(cr, c, 0, -10, 40, kOutline);
       roundedRectPath(cr, top ? -42 : -48, 20, top ? 84 : 96, 12, 6);
@@ -273,6 +268,34 @@ void paintHats(cairo_t* cr, const Quad& quad) {
       ball(cr, 36, -22, 10, Palette::kWhite, 2.5);
       break;
   }
+}
+
+}  // namespace
+
+void paintHats(cairo_t* cr, const Quad& quad) {
+  fitSquare(cr, quad);
+  const HatPiece piece = hatPieceOf(quad);
+  if (piece.back) {
+    // The far side of the brim, seen behind the head.
+    ellipsePath(cr, 0, 30, 40, 9);
+    fillLit(cr, darker(hatColour(piece.design), 0.35), 0, 30, 40, kOutline);
+    return;
+  }
+  drawHatFront(cr, piece.design);
+}
+
+void drawStoreHat(cairo_t* cr, int number) {
+  static const HatDesign kByNumber[] = {kPartyCone, kTopHat, kCrown, kCap, kWideBrim, kChef};
+  if (number >= 2 && number <= 7) {
+    drawHatFront(cr, kByNumber[number - 2]);
+    return;
+  }
+  // The first "hat" is none: the hero as it comes.
+  cairo_scale(cr, 0.8, 0.8);
+  const Pose pose = poseOf(0);
+  body(cr, pose);
+  eyes(cr, pose);
+  mouth(cr, pose);
 }
 
 }  // namespace Bundle::Art

@@ -52,6 +52,12 @@ void paintIntroArt(cairo_t* cr, const Quad& quad);
 void paintGameName(cairo_t* cr, const Quad& quad);
 void paintHero(cairo_t* cr, const Quad& quad);
 void paintHats(cairo_t* cr, const Quad& quad);
+// A hat by the store's number in the 100-unit square: 1 is none (the hero bare-headed), 2..7 the
+// hats the hero can wear.
+void drawStoreHat(cairo_t* cr, int number);
+// The store's pictures of what it sells (coin packs, candy skins, hats, item sets); false for
+// another quad.
+bool paintStoreIconQuad(cairo_t* cr, const Quad& quad);
 // The Blitz lists' rows, buttons and plates (blitz_tiles) and the players' pictures (blitz_avatars).
 void paintBlitzTiles(cairo_t* cr, const Quad& quad);
 // The quads of blitz_common that the Blitz lists name; false for the others.

@@ -134,7 +134,10 @@ void plate(cairo_t* cr, const Quad& quad) {
 // Of the store's image, only what popups draw: the coin of the price label, the plates, the
 // light rays and the coin pile of the level popup.
 void paintStoreForPopups(cairo_t* cr, const Quad& quad) {
-  if (paintStoreEconomyQuad(cr, quad) || paintFingerTraceQuad(cr, quad) || paintStoreScreenQuad(cr, quad)) return;
+  if (paintStoreEconomyQuad(cr, quad) || paintFingerTraceQuad(cr, quad) || paintStoreScreenQuad(cr, quad) ||
+      paintStoreIconQuad(cr, quad)) {
+    return;
+  }
   switch (quad.index) {
     case 99: case 113: return centred(cr, quad, coin);
     case 115: case 121: return plate(cr, quad);
