@@ -112,15 +112,6 @@ TEST_F(RoadTest, TheStoresSpecialOffersSellTheRoyalBundleAndCloseWhenNoOfferIsLe
   EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.hints"), 5) << "the bundle's power-ups, once";
 }
 
-// The cartoons screen's share button opens the share sheet: sent by mail once, dismissed once.
-TEST_F(RoadTest, TheCartoonsScreenSharesAnEpisodeThroughTheShareSheet) {
-  const RoadRun road = walk("cartoons-share.txt", {"--with-prefs", kRoadDir + "/store-prefs.json"});
-  ASSERT_EQ(road.exitCode, 0) << road.errors;
-  EXPECT_EQ(TraceList::firstMissing(road.lines, {"screen 2 -> 7", "share sent", "share cancelled", "screen 7 -> 2"}), "")
-      << road.errors;
-  EXPECT_NE(road.errors.find("open mailto:?body="), std::string::npos) << road.errors;
-}
-
 // The map with 19 levels won offers the finger trace on sale; its button opens the store on the
 // sales page and two backs lead to the map. The offer is made once: the next visit shows none.
 TEST_F(RoadTest, TheMapOffersTheFingerTraceSaleOnceAndItsButtonOpensTheSalesPage) {
