@@ -20,6 +20,15 @@ enum PlayerQuad {
   kCountBadge = 14, kBadgeGloss = 15, kTrackHalf = 18, kKnob = 21, kUnwatched = 40
 };
 
+// Places and the screen's frame: only their geometry counts. They share the sheet with the parts
+// they hold, so a faint dot at the centre, where those parts are opaque, gives each place ink
+// without showing through the parts' transparent corners.
+void placeDot(cairo_t* cr, const Quad& quad) {
+  cairo_rectangle(cr, quad.width / 2 - 2, quad.height / 2 - 2, 4, 4);
+  setColour(cr, withAlpha(Palette::kWhite, 0.1));
+  cairo_fill(cr);
+}
+
 // A soft sky with a few blurred lights: stretched five times, it stays smooth.
 void backdrop(cairo_t* cr, const Quad& quad, Colour top, Colour bottom, Colour light) {
   const double w = quad.width, h = quad.height;
@@ -133,7 +142,7 @@ void paintCartoonPlayerArt(cairo_t* cr, const Quad& quad) {
     case kTrackHalf: return trackHalf(cr, quad);
     case kKnob: return knob(cr, quad);
     case kUnwatched: return centred(cr, quad, unwatched);
-    default: return;  // places and the screen's frame: only their geometry counts
+    default: return placeDot(cr, quad);
   }
 }
 
