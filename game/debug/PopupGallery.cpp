@@ -26,7 +26,12 @@ constexpr int32_t kGalleryResources[] = {
     IMAGE_GATES_UNLOCK,  IMAGE_ENDGAME_POPUP, IMAGE_POPUP_FACEBOOK_PICTURE, IMAGE_BLITZ_COMMON, IMAGE_STORE_F2P,
     IMAGE_MISSION_INFO, 171, ELEMENT_CHARACTER_INTRO, ELEMENT_BUTTON_LONG, ELEMENT_BUTTON_SHORT, ELEMENT_BUTTON_SQUARE, ELEMENT_POPUP,
     IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, 356, 357,
-    226};  // the Blitz text frame
+    226,  // the Blitz text frame
+    // The economy's popups: the gift boxes, the thanks (which ends with its animation, so without
+    // it would close on its first frame), out of energy, the power-ups and the store's cards.
+    IMAGE_MAP_ASSETS, IMAGE_THANKS, IMAGE_CHESTS_UNLOCK, IMAGE_POWER_UP, IMAGE_STORE_F2P_RIBBONS, ELEMENT_BUTTON_ROUND,
+    ELEMENT_THANKS, ELEMENT_CHESTS_UNLOCK, ELEMENT_ENERGY, ELEMENT_POWER_UP, ELEMENT_STORE_ANIMATIONS_F2P,
+    ELEMENT_STORE_F2P, SOUND_PURCHASE_V2, SOUND_REWARD, SOUND_NOCASH};
 
 struct GalleryEntry {
   const char* name;

@@ -93,6 +93,19 @@ TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {
   EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 100);
 }
 
+// The debug list's economy popups, in turn: each shows with its art and its close button leaves
+// it; the thanks ends with its animation and keeps the tap given meanwhile from the list below,
+// so no other popup shows.
+TEST_F(RoadTest, TheDebugListShowsTheEconomyPopupsAndEachLeavesByItsButton) {
+  const RoadRun road = walk("debug-economy.txt", {"--debug-screen"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  std::vector<std::string> popups;
+  for (const std::string& line : road.lines) {
+    if (line.rfind("popup ", 0) == 0) popups.push_back(line);
+  }
+  EXPECT_EQ(popups, expectedTrace("debug-economy-trace.txt")) << road.errors;
+}
+
 // The map's shop button opens the store; a coin pack sold for real money is bought through the
 // platform store and granted once; two backs lead to the map. The coins are saved.
 TEST_F(RoadTest, TheStoreSellsACoinPackThroughThePlatformStore) {
