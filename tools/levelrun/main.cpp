@@ -41,6 +41,7 @@
 #include "tools/levelrun/LevelRunChallenge.h"
 #include "tools/levelrun/LevelRunDisplay.h"
 #include "tools/levelrun/LevelRunFrameCost.h"
+#include "tools/levelrun/LevelRunFootprint.h"
 #include "tools/levelrun/LevelRunLevel.h"
 #include "tools/levelrun/LevelRunMoves.h"
 #include "tools/levelrun/LevelRunOptions.h"
@@ -55,6 +56,9 @@ constexpr int32_t kCandyTraceFrames = 30;
 constexpr int32_t kDefaultFrames = 3600;
 // Random mixes in the careless table: enough that a rate of a few in a hundred shows.
 constexpr int32_t kDefaultRandomPlays = 100;
+// Untouched frames the footprint watches: the hero lands on its ledge and the moving stars go
+// round their paths.
+constexpr int32_t kFootprintFrames = 240;
 
 struct Options {
   std::string bundleDir;  // empty: the "bundle" folder beside the program
@@ -71,6 +75,7 @@ struct Options {
   bool trace = false;
   bool validate = false;
   bool framesGiven = false;
+  bool footprint = false;
   std::string screenshot;
   int32_t screenshotFrame = 0;
   bool window = false;
@@ -85,7 +90,7 @@ const char* kUsage =
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY|all]\n"
     "                [--careless-random N]\n"
-    "                [--with-prefs FILE]\n"
+    "                [--with-prefs FILE] [--footprint]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
@@ -102,6 +107,9 @@ const char* kUsage =
     "  --record FILE      journal the run and write it to FILE (DIR/: named as the level's solution)\n"
     "  --hint FILE        play the journal FILE into the level as the hint does, without waiting\n"
     "  --with-prefs FILE  lay the JSON object FILE over the player's preferences, as krel2 does\n"
+    "  --footprint        play untouched (240 frames unless --frames) and print what a player must see or\n"
+    "                     touch, one line a rectangle in scene pixels: \"footprint KIND N LEFT TOP WIDTH HEIGHT\"\n"
+    "                     (hero, ledge, candy, star, grab, tappable, trigger, balloon-generator)\n"
     "  --frame-cost F     from frame F on, time each frame on the thread's CPU clock beside a step of a\n"
     "                     plain Box2D copy of the world taken at frame F, and print both per frame\n";
 
@@ -121,7 +129,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const bool takesValue = option != "--trace" && option != "--validate" && option != "--window";
+    const bool takesValue = option != "--trace" && option != "--validate" && option != "--window" &&
+                            option != "--footprint";
     const char* text = takesValue ? value() : "";
     if (!text) {
       error = option + " needs a value";
@@ -168,6 +177,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.validate = true;
     } else if (option == "--window") {
       options.window = true;
+    } else if (option == "--footprint") {
+      options.footprint = true;
     } else {
       error = "bad option " + option + (takesValue ? std::string(" ") + text : std::string());
       return false;
@@ -368,6 +379,17 @@ void playCarelessTable(const LevelRunLevel& level, const LevelRunSource& source,
   }
 }
 
+// The footprint of the level played untouched from its start, one line a rectangle.
+void printFootprint(const LevelRunLevel& level, const LevelRunSource& source, const Options& options) {
+  LevelRunFootprint footprint;
+  playFromStart(level, source, options.seed, options.mode, options.framesGiven ? options.frames : kFootprintFrames,
+                [&footprint](GameScene& scene, int32_t frame) { footprint.take(scene, frame); });
+  for (const LevelRunFootprint::Area& area : footprint.areas()) {
+    std::printf("footprint %s %d %.1f %.1f %.1f %.1f\n", area.kind.c_str(), area.index, area.left, area.top,
+                area.right - area.left, area.bottom - area.top);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -489,6 +511,12 @@ int main(int argc, char** argv) {
     for (const std::string& problem : problems) std::printf("invalid: %s\n", problem.c_str());
     std::printf("validate %s\n", problems.empty() ? "OK" : "FAILED");
     exitCode = problems.empty() ? 0 : 1;
+  } else if (exitCode == 0 && options.footprint) {
+    // One scene at a time: the run starts its own.
+    scene->delegate = nullptr;
+    scene->release();
+    scene = nullptr;
+    printFootprint(level, source, options);
   } else if (exitCode == 0 && options.careless == "all") {
     const CarelessCensus carelessCensus = CarelessCensus::of(*scene);
     // One scene at a time: the table's runs start their own.

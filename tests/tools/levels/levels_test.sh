@@ -14,11 +14,17 @@
 #              table holds for the level, touching nothing before FIRST_TOUCH_FRAME and nothing
 #              under the HUD's controls as KREL2 lays them out (hud_controls.sh): no point of a
 #              touch under them with the power list shut, no finger put down under them with it
-#              open
+#              open; and where SOLUTIONS/NAME.late.txt is (a player who watches the level
+#              play out before the first touch), that script wins too
 #   hints      each recorded journal (JOURNALS/NAME.xml.rep.lw, made by the build) played as the
 #              game's hint wins at that same frame
 #   losing     each losing script (SOLUTIONS/NAME.lose.txt) loses (in a challenge mode: loses, or
 #              wins without meeting the challenge)
+#   hud        nothing a player must see or touch lies under the HUD's controls: the rectangles of
+#              levelrun --footprint (the hero and the ledge it stands on, the candy's start, the
+#              stars along their paths, grabs, balloons, pumps, frogs, magnets, helicopters,
+#              throwers, gremlins, triggers, balloon generators) meet none of them, with the power
+#              list shut or opened; a level EXEMPTIONS names with the family "hud" is not judged
 #   careless   the careless table levelrun plays (--careless all): no play wins with more than
 #              one star, "none" neither wins nor collects more than one, and the random mixes win
 #              with three stars in at most 2 % of their plays (the first level of a pack aside); in
@@ -71,18 +77,21 @@ exempt() {
   awk -v name="$1" -v play="$2" '$1 == name && $2 == play { found = 1 } END { exit !found }' "$exemptions"
 }
 
+# Awk that reads the controls of hud_controls.sh from the file $hud into state, x, y, w, h and label
+# (1 to n).
+read_hud='
+      while ((getline line < hud) > 0) {
+        split(line, f, " ")
+        n++; state[n] = f[1]; x[n] = f[2]; y[n] = f[3]; w[n] = f[4]; h[n] = f[5]
+        label[n] = line; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", label[n])
+      }'
+
 # The first touch of a script under the HUD's controls (the lines of hud_controls.sh in the file
 # $hud), as "frame F at (X, Y) under CONTROL", or nothing. A swipe is down at its start, one move a
 # frame along its line and up at its end, as levelrun plays it.
 hud_touch() {
   awk -v hud="$hud" '
-    BEGIN {
-      while ((getline line < hud) > 0) {
-        split(line, f, " ")
-        n++; state[n] = f[1]; x[n] = f[2]; y[n] = f[3]; w[n] = f[4]; h[n] = f[5]
-        label[n] = line; sub(/^[^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", label[n])
-      }
-    }
+    BEGIN { '"$read_hud"' }
     function under(px, py, down,    i) {
       for (i = 1; i <= n; i++) {
         if (state[i] == "open" && !down) continue
@@ -100,6 +109,24 @@ hud_touch() {
       under($3, $4, 1)
       for (i = 1; i <= steps; i++) under($3 + ($5 - $3) * i / steps, $4 + ($6 - $4) * i / steps, 0)
     }' "$1"
+}
+
+# The footprint lines (levelrun --footprint) that meet a control of $hud, as "KIND N under CONTROL",
+# separated by "; ".
+hud_cover() {
+  awk -v hud="$hud" '
+    BEGIN { '"$read_hud"' }
+    $1 != "footprint" { next }
+    {
+      for (i = 1; i <= n; i++) {
+        if ($4 < x[i] + w[i] && $4 + $6 > x[i] && $5 < y[i] + h[i] && $5 + $7 > y[i]) {
+          found = found sep $2 " " $3 " (" $4 ", " $5 ", " $6 " x " $7 ") under " label[i] \
+                  (state[i] == "open" ? " of the opened power list" : "")
+          sep = "; "
+        }
+      }
+    }
+    END { print found }'
 }
 
 # Whether a level's node for the mode sets any condition (always in mode 0).
@@ -148,7 +175,7 @@ if [ "$check" = validate ]; then
 fi
 
 # The HUD's controls, once for the run.
-if [ "$check" = solutions ]; then
+if [ "$check" = solutions ] || [ "$check" = hud ]; then
   hud=$(mktemp) || exit 1
   trap 'rm -f "$hud"' EXIT
   "$(dirname "$0")/hud_controls.sh" "$krel2" "$mode" >"$hud" || exit 1
@@ -193,6 +220,23 @@ while read -r pack index name; do
         fail "$row: $outcome, where the table says WON frame=$wanted"
       elif [ "$mode" -ne 0 ] && ! printf '%s\n' "$output" | grep -q '^challenge met'; then
         fail "$row: the challenge is not met ($(printf '%s\n' "$output" | grep '^challenge'))"
+      fi
+      late=$solutions/$stem.late.txt
+      if [ "$check" = solutions ] && [ -f "$late" ]; then
+        output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$late" 2>&1) ||
+          fail "$row: the late player's script does not win: $(printf '%s\n' "$output" | grep '^outcome\|^expectation')"
+      fi
+      ;;
+    hud)
+      # The geometry is the same in every mode: one line a level exempts it in all.
+      exempt "$name" hud && continue
+      output=$("$levelrun" --pack $pack --level $index --mode $mode --footprint 2>&1)
+      status=$?
+      covered=$(printf '%s\n' "$output" | hud_cover)
+      if [ $status -ne 0 ] || ! printf '%s\n' "$output" | grep -q '^footprint hero '; then
+        fail "$row: levelrun --footprint shows no hero (exit $status): $output"
+      elif [ -n "$covered" ]; then
+        fail "$row: under the HUD: $covered"
       fi
       ;;
     losing)
