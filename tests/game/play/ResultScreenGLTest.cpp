@@ -150,6 +150,14 @@ void collectTexts(const BaseElement* element, const BaseElement* part, std::vect
   for (int32_t i = 0; i < element->childrenCount(); ++i) collectTexts(element->getChild(i), part, out);
 }
 
+// Drawing keeps an element's world matrix only for those that hit-test their own touches: so that
+// the last frame can be measured, every element of the tree keeps it at the next draw.
+void keepWorldMatrices(BaseElement* element) {
+  if (!element) return;
+  element->setTouchMode(BaseElement::kOwnTouchNeedsHit, true);
+  for (int32_t i = 0; i < element->childrenCount(); ++i) keepWorldMatrices(element->getChild(i));
+}
+
 bool inside(const ElementRect& inner, const ElementRect& outer) {
   constexpr float kSlack = 1;
   return inner.x + kSlack >= outer.x && inner.y + kSlack >= outer.y && inner.x + inner.width <= outer.x + outer.width + kSlack &&
@@ -183,6 +191,9 @@ TEST_F(ResultScreenGLTest, EveryTextKeepsToItsBoxInEveryLanguage) {
       SCOPED_TRACE(std::string(language) + ", " + c.name);
       ResultScreenFtp* screen = drawWin(c.mode, c.stars, c.completed, 3.2f);
       ASSERT_EQ(screen->hintLayer->isEnabled(), !c.completed);
+      keepWorldMatrices(screen);
+      gl.beginFrame();
+      screen->parent->draw();
       std::vector<PlacedText> texts;
       collectTexts(screen, nullptr, texts);
       ASSERT_FALSE(texts.empty());
