@@ -26,7 +26,7 @@ constexpr int32_t kMedalIntroduced = 46;  // tab 1; 47 tab 2
 constexpr int32_t kTitlePlank = 49;
 
 // Strings: the note a locked tab answers a tap with.
-constexpr int32_t kLockedTabNote = 530;
+constexpr int32_t kLockedTabNote = 510;
 
 // Sounds.
 constexpr int32_t kCounterLoopSound = 350, kCounterStopSound = 351, kMedalSound = 352;
