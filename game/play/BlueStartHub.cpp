@@ -1,5 +1,7 @@
 #include "game/play/BlueStartHub.h"
 
+#include <algorithm>
+
 #include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/level/model/Challenge.h"
@@ -14,6 +16,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/resources/XmlDomLoader.h"
 #include "qvframework/text/Text.h"
@@ -41,6 +44,7 @@ constexpr int32_t kRoundButtons = 193;  // "button_round"
 constexpr int32_t kTutorElementFile = 104;  // "tutor.pb"
 constexpr int32_t kLevelTitleString = 118;
 constexpr float kBigFontId = 106;
+constexpr int32_t kSmallFontId = 110;
 
 // A round button showing the quad centred on its face.
 AnimatedButtonEx* roundButton(int32_t quad, int32_t id, ButtonDelegate* delegate) {
@@ -155,6 +159,7 @@ BlueStartHub* BlueStartHub::initWithLocation(int32_t newLocation) {
       });
     }
   }
+  buildLockedTabs();
   for (int32_t i = 0; i < kTabCount; ++i) {
     std::vector<int32_t> scenes = {kMedalWon + i, kMedalMissing + i, kMedalOwned + i};
     if (i > 0) scenes.push_back(kMedalIntroduced - 1 + i);
@@ -166,6 +171,7 @@ BlueStartHub* BlueStartHub::initWithLocation(int32_t newLocation) {
       if (BaseElement* light = tabs[i]->getChildWithName(medalLightName(i))) light->blendMode = 3;
     }
   }
+  container->addChild(lockedNote);
   paper = scenePart({kPaperIn, kPaperBack, kPaperAway});
   paper->setTimelinesDelegate(this);
   if (BaseElement* edge = paper->getChildWithName(U"edge_2"_qs)) {
@@ -214,6 +220,52 @@ BlueStartHub* BlueStartHub::initWithLocation(int32_t newLocation) {
   overlay->setSize(width, height);
   addChild(overlay);
   return this;
+}
+
+// The padlocked tabs answer a tap while they are locked (as a locked pack's box does: a squash,
+// the tap sound and a word on when it opens); the note sits under them, clear of the first medal.
+void BlueStartHub::buildLockedTabs() {
+  for (int32_t i = 1; i < kTabCount; ++i) {
+    BaseElement* lock = panel->getChildWithName(tabLockName(i));
+    if (!lock) continue;
+    Timeline* squash = Timeline::createWithMaxKeyFrames(4);
+    squash->addKeyFrame(0, keyFrameType(TRACK_SCALE), 1, 1);
+    squash->addKeyFrame(0.12f, keyFrameType(TRACK_SCALE, TRANSITION_EASE_IN_OUT), 1.09f, 0.9f);
+    squash->addKeyFrame(0.2f, keyFrameType(TRACK_SCALE, TRANSITION_EASE_IN_OUT), 0.95f, 1.05f);
+    squash->addKeyFrame(0.25f, keyFrameType(TRACK_SCALE, TRANSITION_EASE_IN_OUT), 1, 1);
+    lockSquashTimeline[i] = lock->addTimeline(squash);
+    lock->setTouchMode(kOwnTouchNeedsHit, true);
+    lock->setTouchHandler(kTouchDown, [this, i](float, float, int32_t) {
+      if (!singleTab) return false;
+      pressLockedTab(i);
+      return true;
+    });
+  }
+  constexpr float kNoteX = 80, kNoteY = -62, kNoteWidth = 320, kNoteHeight = 40;
+  lockedNote = Text::createWithFont(kSmallFontId, hubString(kLockedTabNote));
+  lockedNote->setAlign(Text::kCenter);
+  // One line, as large as the band under the tabs takes.
+  const float fit = std::min({0.8f, kNoteWidth / std::max(1.0f, lockedNote->width), kNoteHeight / std::max(1.0f, lockedNote->height)});
+  lockedNote->setScale(fit);
+  lockedNote->setAnchors(CENTER, CENTER);
+  lockedNote->setPosition(kNoteX, kNoteY);
+  lockedNote->color = RGBAColor{1, 1, 1, 0};
+  lockedNote->visible = false;
+  Timeline* note = Timeline::createWithMaxKeyFrames(4);
+  note->addKeyFrame(0, keyFrameType(TRACK_COLOR), 1, 1, 1, 0);
+  note->addKeyFrame(0.15f, keyFrameType(TRACK_COLOR, TRANSITION_LINEAR), 1, 1, 1, 1);
+  note->addKeyFrame(1.8f, keyFrameType(TRACK_COLOR, TRANSITION_LINEAR), 1, 1, 1, 1);
+  note->addKeyFrame(0.3f, keyFrameType(TRACK_COLOR, TRANSITION_LINEAR), 1, 1, 1, 0);
+  note->delegate = this;
+  lockedNote->addTimelineAt(note, 0);
+}
+
+void BlueStartHub::pressLockedTab(int32_t tab) {
+  if (BaseElement* lock = panel->getChildWithName(tabLockName(tab))) lock->playTimeline(lockSquashTimeline[tab]);
+  lockedNote->visible = true;
+  lockedNote->playTimeline(0);
+  playHubSound(QvF::Random::uniform(2) == 0 ? kTapSound : kTapSound2, 0);
+  RoadTrace::hubTabLocked(tab);
 }
 
 void BlueStartHub::dealloc() {
@@ -534,6 +586,8 @@ void BlueStartHub::update(float dt) {
   if (pointer && pointerOnMissionButton && missionButton) placePointerOn(missionButton);
   for (int32_t i = 0; i < kTabCount; ++i) {
     if (BaseElement* area = panel->getChildWithName(tabAreaName(i))) area->visible = !singleTab && i != currentTab;
+    // A padlock is a control only while its tab is locked.
+    if (BaseElement* lock = i > 0 ? panel->getChildWithName(tabLockName(i)) : nullptr) lock->setTouchMode(kTouchable, singleTab);
   }
 }
 
@@ -553,7 +607,9 @@ void BlueStartHub::timelineFinished(Timeline* timeline) {
   if (!timeline || !timeline->owner) return;
   BaseElement* owner = timeline->owner;
   const int32_t index = owner->getTimelineIndex(timeline);
-  if (owner == paper && index == kPaperIn && location == kWorldMap) {
+  if (owner == lockedNote) {
+    lockedNote->visible = false;
+  } else if (owner == paper && index == kPaperIn && location == kWorldMap) {
     startMedalsAnimation();
     descriptions[initialTab]->visible = true;
   } else if (owner == panel && index == kPanelInResult) {

@@ -98,6 +98,9 @@ class BlueStartHub : public BaseElement, public TimelineDelegate, public ButtonD
   bool filterResultEvent(int32_t event);
   bool filterTutorialButton(int32_t id) { return filterResultEvent(id); }
   void selectTab(int32_t tab);
+  // A tap on a tab that is locked while only the classic medal is offered: the padlock squashes,
+  // the tap sounds and a note says when the other missions open.
+  void pressLockedTab(int32_t tab);
   void turnPaper();
   void startMedalsAnimation();
   void loadChallengesForCurrentLevel();
@@ -146,6 +149,8 @@ class BlueStartHub : public BaseElement, public TimelineDelegate, public ButtonD
   AnimatedButtonEx* backButton = nullptr;
   AnimatedButtonEx* nextButton = nullptr;
   FBLevelLeaderboard* leaderboard = nullptr;
+  Text* lockedNote = nullptr;
+  int32_t lockSquashTimeline[kTabCount] = {-1, -1, -1};
   bool tutorialMode = false;
   bool tutorialRunning = false;
   BaseElement* pointer = nullptr;
@@ -166,6 +171,7 @@ class BlueStartHub : public BaseElement, public TimelineDelegate, public ButtonD
   void buildDescriptions();
   void showLeaderboard();
   void addFadeIn(BaseElement* element);
+  void buildLockedTabs();
   void setButtonsTouchable(bool touchable);
   void setLeavingButtonsTouchable(bool touchable);
   void pointAt(BaseElement* target);

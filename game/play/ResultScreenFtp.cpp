@@ -63,11 +63,15 @@ std::function<int32_t()>& levelNumberSource() {
 Preferences* prefs() { return Preferences::sharedInstance; }
 bool flag(QvString* key) { return prefs() && prefs()->getBool(key); }
 
-// The hint text's width: quad 64's less the bubble's rounded ends, read once.
-float hintTextWidth() {
-  constexpr float kBubbleEnds = 2 * 30;
+// The box the hint text fits at its scale: its part's, the bubble's inside less the rounded end
+// and the end under the button. Without the part, the bubble's width (read once) and the
+// text's own height limit.
+Vector hintTextBox(const BaseElement* holder) {
+  if (holder && holder->width > 0 && holder->height > 0) {
+    return {holder->width / kHintTextScale, holder->height / kHintTextScale};
+  }
   static const float width = getQuadSize(makeImageId(kAtlas, kHintQuad)).x;
-  return (width - kBubbleEnds) / kHintTextScale;
+  return {width / kHintTextScale - 15, kHintMaxHeight};
 }
 
 void playLoadedSound(int32_t id) {
@@ -241,8 +245,8 @@ void ResultScreenFtp::offerHint() {
   const int32_t times = prefs() ? prefs()->addToInt(PREFS_COUNTER_HINTS_RESULT) : 1;
   if (prefs()) prefs()->save();
   QvString* text = getResourceString((kStringsFile << 16) | (mode == 0 ? kHintStringClassic : kHintStringChallenge));
-  hintText = RichText::createFittingWithImages(text ? text : U""_qs, kHintFont, kHintFont, hintTextWidth(),
-                                               kHintMaxHeight, 0.5f, 1.0f, {});
+  const Vector box = hintTextBox(hintTextHolder);
+  hintText = RichText::createFittingWithImages(text ? text : U""_qs, kHintFont, kHintFont, box.x, box.y, 0.5f, 1.0f, {});
   hintText->color = RGBAColor{0.027451f, 0.521569f, 0.678431f, 1.0f};
   hintText->setAnchors(CENTER, CENTER);
   hintText->setScale(kHintTextScale, kHintTextScale);

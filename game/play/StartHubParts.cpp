@@ -59,6 +59,8 @@ void putInto(BaseElement* element, const QvString* partName, BaseElement* child)
 
 QvString* tabAreaName(int32_t tab) { return QvString::createWithStdString("tab_" + std::to_string(tab + 1)); }
 
+QvString* tabLockName(int32_t tab) { return QvString::createWithStdString("tab_lock_" + std::to_string(tab + 1)); }
+
 QvString* medalLightName(int32_t tab) {
   return QvString::createWithStdString("medal_light_" + std::to_string(tab + 1) + "_2");
 }

@@ -25,6 +25,9 @@ constexpr int32_t kMedalWon = 37, kMedalOwned = 40, kMedalMissing = 43;  // + ta
 constexpr int32_t kMedalIntroduced = 46;  // tab 1; 47 tab 2
 constexpr int32_t kTitlePlank = 49;
 
+// Strings: the note a locked tab answers a tap with.
+constexpr int32_t kLockedTabNote = 512;
+
 // Sounds.
 constexpr int32_t kCounterLoopSound = 350, kCounterStopSound = 351, kMedalSound = 352;
 constexpr int32_t kTapSound = 356, kTapSound2 = 357;
@@ -35,6 +38,8 @@ FlashAnimation* scenePart(const std::vector<int32_t>& scenes);
 void putInto(BaseElement* element, const QvString* partName, BaseElement* child);
 // "tab_1".."tab_3" and "medal_light_2_2" / "medal_light_3_2".
 QvString* tabAreaName(int32_t tab);
+// The padlocked ribbons of the second and third tabs: "tab_lock_2", "tab_lock_3".
+QvString* tabLockName(int32_t tab);
 QvString* medalLightName(int32_t tab);
 
 // Entry of the strings table; empty when the table is not loaded.

@@ -14,6 +14,7 @@
 #include "qvframework/app/RoadProbe.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/text/TextInk.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/Popup.h"
 #include "qvframework/ui/ScreenTransitions.h"
@@ -36,6 +37,10 @@
 //   overlap FRAME "TEXT" "TEXT"    two texts drawn over each other since the last dump
 //   slowest-frame MS               the longest frame (processor time) since the last dump
 namespace {
+
+using TextInk::drawnRect;
+using TextInk::inkRect;
+using TextInk::textsCollide;
 
 std::string className(const std::type_info& type) {
   int status = 0;
@@ -64,40 +69,6 @@ std::string captionOf(const BaseElement* element) {
     if (!caption.empty()) return caption;
   }
   return "";
-}
-
-// The rectangle the element was last drawn in, in design units: its own rectangle through the
-// world matrix the draw kept.
-ElementRect drawnRect(const BaseElement* element) {
-  const float left = element->drawX, top = element->drawY;
-  const float xs[4] = {left, left + element->width, left + element->width, left};
-  const float ys[4] = {top, top, top + element->height, top + element->height};
-  float low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
-  for (int i = 0; i < 4; ++i) {
-    float px = xs[i], py = ys[i];
-    element->worldMatrix.transformPoint(px, py);
-    low[0] = std::min(low[0], px), low[1] = std::min(low[1], py);
-    high[0] = std::max(high[0], px), high[1] = std::max(high[1], py);
-  }
-  return {low[0], low[1], high[0] - low[0], high[1] - low[1]};
-}
-
-// Where a text's letters are, in design units: its widest line placed in its box as aligned.
-ElementRect inkRect(const Text* text) {
-  const float inked = std::min(text->getTextWidth(), text->width);
-  const float left = text->alignment == Text::kLeft ? 0 : text->alignment == Text::kCenter ? (text->width - inked) / 2 : text->width - inked;
-  ElementRect rect = drawnRect(text);
-  const float scale = text->width > 0 ? rect.width / text->width : 1;
-  return {rect.x + left * scale, rect.y, inked * scale, rect.height};
-}
-
-// Two texts drawn over each other so that a person cannot read them: they share a good part of a
-// line's height and more than a few units across. Copies of one string (a shadow, an outline)
-// are meant.
-bool textsCollide(const ElementRect& a, const ElementRect& b) {
-  const float across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-  const float down = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-  return across > 4 && down > 0.3f * std::min(a.height, b.height);
 }
 
 // Visible elements under the element that draw something of their own: not bare holders,

@@ -121,6 +121,10 @@ void hubShown(int32_t pack, int32_t level) {
   if (isOn()) line("hub shown " + levelName(pack, level));
 }
 
+void hubTabLocked(int32_t tab) {
+  if (isOn()) line("hub tab locked " + std::to_string(tab));
+}
+
 void nodeUnlocked(int32_t pack, int32_t level) {
   if (isOn()) line("node unlocked " + levelName(pack, level));
 }

@@ -42,6 +42,8 @@ void levelWon(int32_t pack, int32_t level, int32_t stars, int32_t score);
 void levelLost(int32_t pack, int32_t level);
 // "hub shown P-L": the map opened the level's start hub
 void hubShown(int32_t pack, int32_t level);
+// "hub tab locked T": a tap on the start hub's locked tab T (0-based) was answered
+void hubTabLocked(int32_t tab);
 // "node unlocked P-L": the map played a level's unlock
 void nodeUnlocked(int32_t pack, int32_t level);
 // "energy spent N left"

@@ -82,6 +82,15 @@ TEST_F(RoadTest, TheMapPastTheFirstLevelsAnswersEveryTap) {
   EXPECT_EQ(saved().getInt32("MAP_GATES_STATE_1"), 2) << "the gate is open";
 }
 
+// On the first levels the hub offers only the classic medal: a tap on either padlocked tab is
+// answered (the padlock squashes, the tap sounds, a note says when the other missions open).
+TEST_F(RoadTest, TheHubsLockedTabsAnswerATap) {
+  const RoadRun road = walk("hub-locked-tab.txt", {"--with-prefs", kRoadDir + "/hub-locked-tab-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("hub-locked-tab-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(matchesGoldenPng(shot("hub_locked_tab.png"), KREL2_ROAD_GOLDEN_DIR, "hub_locked_tab.png"));
+}
+
 // Out of energy on the map with 600 coins: the energy pill's popup sells the full refill for 500,
 // the thanks play and the popup leaves with them; the coins and the energy are saved.
 TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {

@@ -90,6 +90,34 @@ TEST_F(BlueStartHubTest, TabsTakeTouchesOnlyOnceTheyHaveFadedIn) {
   EXPECT_EQ(recorder.events, (std::vector<int32_t>{10, 9}));
 }
 
+// On the first four levels only the classic medal is offered: a tap on a padlocked tab squashes
+// the padlock and shows when the other missions open, and selects nothing. Past them the tabs
+// take the tap themselves and the padlock under them lets it pass.
+TEST_F(BlueStartHubTest, ThePadlockedTabsAnswerATapOnlyWhileLocked) {
+  for (const int32_t level : {1, 5}) {
+    SCOPED_TRACE(level);
+    const bool locked = level == 1;
+    ProgressPrefs::setCurrentLevel(level);
+    recorder.events.clear();
+    BlueStartHub* hub = mapHub(0);
+    run(hub, 2);
+    EXPECT_EQ(hub->singleTab, locked);
+    for (int32_t tab : {1, 2}) {
+      BaseElement* lock = hub->panel->getChildWithName(StartHubParts::tabLockName(tab));
+      ASSERT_NE(lock, nullptr);
+      ASSERT_EQ(lock->touchHandlers.count(BaseElement::kTouchDown), 1u);
+      EXPECT_EQ(lock->touchHandlers.at(BaseElement::kTouchDown)(lock->x, lock->y, 0), locked);
+      EXPECT_EQ(lock->isTimelinePlaying(hub->lockSquashTimeline[tab]), locked);
+      EXPECT_EQ(hub->lockedNote->visible, locked);
+    }
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(hub->currentTab, 0);
+    EXPECT_FALSE(hub->lockedNote->getString()->toStdString().empty());
+    run(hub, 3);  // the note fades away
+    EXPECT_FALSE(hub->lockedNote->visible);
+  }
+}
+
 TEST_F(BlueStartHubTest, ButtonsAndKeysReportTheirEvents) {
   BlueStartHub* hub = mapHub(0);
   for (int32_t id : {2, 3, 4, 5}) hub->onButtonPressed(id);
