@@ -18,6 +18,7 @@
 #include "tests/road/RoadFixture.h"
 #include "tests/road/TraceList.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace Road;
 
@@ -255,6 +256,22 @@ TEST_F(RoadTest, AKillWhileTheMapPaysAMissionNeverPaysItTwice) {
   EXPECT_TRUE(done.closed);
   EXPECT_EQ(done.rewards(), 1);
   EXPECT_TRUE((done.coins >= 150 && done.coins <= 250) || done.hints == 1) << done.coins << " " << done.hints;
+}
+
+// The configuration server's missions replace the bundle's as soon as its reply arrives: its "win a
+// level" mission, open at the run's time, is completed by winning 1-1 and paid on the map.
+TEST_F(RoadTest, AMissionTheServerSendsIsWonAndPaidOnTheMap) {
+  TempDir serverData;
+  ServerProcess server(KREL2_SERVER, serverData.path(), "--content " + kRoadDir + "/mission-server");
+  ASSERT_TRUE(server.running());
+  const RoadRun road = walk("mission-served.txt", {"--with-prefs", kRoadDir + "/mission-served-prefs.json", "--play",
+                                                   "1-1", "--config-url", server.url()});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, {"server config received", "mission 77 completed"}), "");
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("mission-served-trace.txt")), "") << road.errors;
+  for (const std::string& line : road.lines) EXPECT_NE(line.rfind("mission 100", 0), 0u) << "a bundle's mission: " << line;
+  const std::string mission = saved().getString("MISSION_77").value_or("");
+  EXPECT_NE(mission.find("\"cancelled\":1"), std::string::npos) << mission;
 }
 
 // Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on
