@@ -24,6 +24,20 @@ using namespace Road;
 
 namespace {
 
+// What run returns, the program killed before its save-th atomic file replacement (of any file,
+// or only of paths holding onto).
+template <typename Run>
+RoadRun killedBeforeSave(int save, const Run& run, const char* onto = nullptr) {
+  setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+  setenv("KREL2_KILL_AT_RENAME", std::to_string(save).c_str(), 1);
+  if (onto) setenv("KREL2_KILL_AT_RENAME_TO", onto, 1);
+  RoadRun killed = run();
+  unsetenv("LD_PRELOAD");
+  unsetenv("KREL2_KILL_AT_RENAME");
+  unsetenv("KREL2_KILL_AT_RENAME_TO");
+  return killed;
+}
+
 // Both launches on the same folders: the first walks from the start-up screen through 1-1 and
 // 1-2 back to the menu and leaves its progress behind; the second lands on the menu and starts
 // 1-3 from the map.
@@ -164,8 +178,8 @@ TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementWhoseRewardTheScreenPays) 
 }
 
 // The reward's tap killed around its collection (as the gift shows, as it closes, as the screen
-// is left): the coins and the collected flag are saved together or not at all, and a visit
-// after the kill pays what is missing, never the reward twice.
+// is left), then before each save of the run in turn: the coins and the collected flag are saved
+// together or not at all, and a visit after the kill pays what is missing, never the reward twice.
 TEST_F(RoadTest, AKillAroundAnAchievementsRewardNeverPaysItTwice) {
   const std::vector<std::string> run = {"--with-prefs", kRoadDir + "/achievement-complete-prefs.json", "--script",
                                         kRoadDir + "/achievement-reward.txt"};
@@ -188,6 +202,21 @@ TEST_F(RoadTest, AKillAroundAnAchievementsRewardNeverPaysItTwice) {
     ASSERT_EQ(krel2(run).exitCode, 0);
     EXPECT_EQ(coinsAndFlag(), std::make_pair(paid, true));
   }
+  // Killed before each save of the preferences (where the coins and the flag live) in turn.
+  bool finished = false;
+  for (int save = 1; save <= 40 && !finished; ++save) {
+    SCOPED_TRACE("killed before save " + std::to_string(save));
+    Platform::removePath(dir.file("data"));
+    std::filesystem::create_directories(dir.file("data"));
+    finished = killedBeforeSave(save, [&] { return krel2(run); }, "preferences").exitCode == 0;
+    const auto [coins, flag] = coinsAndFlag();
+    EXPECT_EQ(flag, coins == paid) << "coins " << coins;
+    // Killed before the collection was saved, the next visit is the first run again.
+    if (finished || !flag) continue;
+    ASSERT_EQ(krel2(run).exitCode, 0);
+    EXPECT_EQ(coinsAndFlag(), std::make_pair(paid, true));
+  }
+  EXPECT_TRUE(finished) << "more saves than the loop reaches";
 }
 
 // The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1, its notice rising
@@ -233,11 +262,7 @@ TEST_F(RoadTest, AKillWhileTheMapPaysAMissionNeverPaysItTwice) {
     SCOPED_TRACE("killed before save " + std::to_string(rename));
     std::filesystem::remove_all(dir.file("data"));
     std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
-    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
-    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
-    const RoadRun killed = walk("mission-collect.txt");
-    unsetenv("LD_PRELOAD");
-    unsetenv("KREL2_KILL_AT_RENAME");
+    const RoadRun killed = killedBeforeSave(rename, [this] { return walk("mission-collect.txt"); });
     finished = killed.exitCode == 0;
     const Paid afterKill = read();
     EXPECT_EQ(afterKill.closed, afterKill.rewards() == 1) << "coins " << afterKill.coins << " hints " << afterKill.hints;
