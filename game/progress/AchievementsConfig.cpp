@@ -37,6 +37,11 @@ std::string readText(XMLNode* node, const char* name) {
   return text ? text->toStdString() : std::string();
 }
 
+// The server's reply holds its sections under "parameters", as the other sections are found.
+XMLNode* serverSection(XMLNode* root) {
+  return root ? root->findChild(QvString::createWithUtf8(Krel2AchievementsConfig::kServerSection, -1), true) : nullptr;
+}
+
 bool before(const Krel2AchievementsConfig::Entry& a, const Krel2AchievementsConfig::Entry& b) {
   return std::tie(a.pack, a.level) < std::tie(b.pack, b.level);
 }
@@ -52,7 +57,7 @@ Krel2AchievementsConfig::Krel2AchievementsConfig() {
   ServerConfigManager* server = ServerConfigManager::instance();
   server->addDelegate(this);
   XMLNode* config = server->getConfig();
-  if (config && config->findChild(QvString::createWithUtf8(kServerSection, -1), false)) {
+  if (serverSection(config)) {
     onServerConfigReceived(config);
     return;
   }
@@ -65,8 +70,7 @@ Krel2AchievementsConfig::Krel2AchievementsConfig() {
 Krel2AchievementsConfig::~Krel2AchievementsConfig() { qvClear(loader_); }
 
 void Krel2AchievementsConfig::onServerConfigReceived(XMLNode* root) {
-  XMLNode* section = root ? root->findChild(QvString::createWithUtf8(kServerSection, -1), false) : nullptr;
-  if (section) setEntries(readEntries(section));
+  if (XMLNode* section = serverSection(root)) setEntries(readEntries(section));
 }
 
 QvString* Krel2AchievementsConfig::getPassword() { return QvString::createWithUtf8(Krel2::kConfigSigningSecret, -1); }

@@ -18,10 +18,25 @@
 #include "tests/road/RoadFixture.h"
 #include "tests/road/TraceList.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ServerProcess.h"
 
 using namespace Road;
 
 namespace {
+
+// What run returns, the program killed before its save-th atomic file replacement (of any file,
+// or only of paths holding onto).
+template <typename Run>
+RoadRun killedBeforeSave(int save, const Run& run, const char* onto = nullptr) {
+  setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+  setenv("KREL2_KILL_AT_RENAME", std::to_string(save).c_str(), 1);
+  if (onto) setenv("KREL2_KILL_AT_RENAME_TO", onto, 1);
+  RoadRun killed = run();
+  unsetenv("LD_PRELOAD");
+  unsetenv("KREL2_KILL_AT_RENAME");
+  unsetenv("KREL2_KILL_AT_RENAME_TO");
+  return killed;
+}
 
 // Both launches on the same folders: the first walks from the start-up screen through 1-1 and
 // 1-2 back to the menu and leaves its progress behind; the second lands on the menu and starts
@@ -176,8 +191,8 @@ TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementWhoseRewardTheScreenPays) 
 }
 
 // The reward's tap killed around its collection (as the gift shows, as it closes, as the screen
-// is left): the coins and the collected flag are saved together or not at all, and a visit
-// after the kill pays what is missing, never the reward twice.
+// is left), then before each save of the run in turn: the coins and the collected flag are saved
+// together or not at all, and a visit after the kill pays what is missing, never the reward twice.
 TEST_F(RoadTest, AKillAroundAnAchievementsRewardNeverPaysItTwice) {
   const std::vector<std::string> run = {"--with-prefs", kRoadDir + "/achievement-complete-prefs.json", "--script",
                                         kRoadDir + "/achievement-reward.txt"};
@@ -200,6 +215,21 @@ TEST_F(RoadTest, AKillAroundAnAchievementsRewardNeverPaysItTwice) {
     ASSERT_EQ(krel2(run).exitCode, 0);
     EXPECT_EQ(coinsAndFlag(), std::make_pair(paid, true));
   }
+  // Killed before each save of the preferences (where the coins and the flag live) in turn.
+  bool finished = false;
+  for (int save = 1; save <= 40 && !finished; ++save) {
+    SCOPED_TRACE("killed before save " + std::to_string(save));
+    Platform::removePath(dir.file("data"));
+    std::filesystem::create_directories(dir.file("data"));
+    finished = killedBeforeSave(save, [&] { return krel2(run); }, "preferences").exitCode == 0;
+    const auto [coins, flag] = coinsAndFlag();
+    EXPECT_EQ(flag, coins == paid) << "coins " << coins;
+    // Killed before the collection was saved, the next visit is the first run again.
+    if (finished || !flag) continue;
+    ASSERT_EQ(krel2(run).exitCode, 0);
+    EXPECT_EQ(coinsAndFlag(), std::make_pair(paid, true));
+  }
+  EXPECT_TRUE(finished) << "more saves than the loop reaches";
 }
 
 // The bundle's "win 10 levels" mission, at 9 wins, is completed by winning 1-1, its notice rising
@@ -245,11 +275,7 @@ TEST_F(RoadTest, AKillWhileTheMapPaysAMissionNeverPaysItTwice) {
     SCOPED_TRACE("killed before save " + std::to_string(rename));
     std::filesystem::remove_all(dir.file("data"));
     std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
-    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
-    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
-    const RoadRun killed = walk("mission-collect.txt");
-    unsetenv("LD_PRELOAD");
-    unsetenv("KREL2_KILL_AT_RENAME");
+    const RoadRun killed = killedBeforeSave(rename, [this] { return walk("mission-collect.txt"); });
     finished = killed.exitCode == 0;
     const Paid afterKill = read();
     EXPECT_EQ(afterKill.closed, afterKill.rewards() == 1) << "coins " << afterKill.coins << " hints " << afterKill.hints;
@@ -268,6 +294,22 @@ TEST_F(RoadTest, AKillWhileTheMapPaysAMissionNeverPaysItTwice) {
   EXPECT_TRUE(done.closed);
   EXPECT_EQ(done.rewards(), 1);
   EXPECT_TRUE((done.coins >= 150 && done.coins <= 250) || done.hints == 1) << done.coins << " " << done.hints;
+}
+
+// The configuration server's missions replace the bundle's as soon as its reply arrives: its "win a
+// level" mission, open at the run's time, is completed by winning 1-1 and paid on the map.
+TEST_F(RoadTest, AMissionTheServerSendsIsWonAndPaidOnTheMap) {
+  TempDir serverData;
+  ServerProcess server(KREL2_SERVER, serverData.path(), "--content " + kRoadDir + "/mission-server");
+  ASSERT_TRUE(server.running());
+  const RoadRun road = walk("mission-served.txt", {"--with-prefs", kRoadDir + "/mission-served-prefs.json", "--play",
+                                                   "1-1", "--config-url", server.url()});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, {"server config received", "mission 77 completed"}), "");
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("mission-served-trace.txt")), "") << road.errors;
+  for (const std::string& line : road.lines) EXPECT_NE(line.rfind("mission 100", 0), 0u) << "a bundle's mission: " << line;
+  const std::string mission = saved().getString("MISSION_77").value_or("");
+  EXPECT_NE(mission.find("\"cancelled\":1"), std::string::npos) << mission;
 }
 
 // Killed once the hero has bitten 1-1's candy (in its celebration, before the result shows) or on

@@ -30,7 +30,10 @@
 #include "game/play/StoreButton.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/AchievementsConfig.h"
+#include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
+#include "tests/game/progress/AchievementTestSupport.h"
 #include "tests/game/progress/MissionTestSupport.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/play/BlitzButton.h"
@@ -988,3 +991,38 @@ TEST_F(MapSelectControllerTest, BackLeadsToTheMenu) {
 }
 
 }  // namespace
+
+// The achievements button shows only while the configuration has entries; its badge while an
+// available achievement is new to the player or complete and not yet seen on its screen.
+TEST_F(MapSelectControllerTest, TheAchievementsButtonShowsWithEntriesAndBadgesWhatIsUnseen) {
+  resetAchievementPercents();
+  Krel2AchievementsConfig::Entry later;
+  later.id = "acBaloons100";
+  later.pack = 1;
+  Krel2AchievementsConfig::instance().setEntries({});
+  const auto button = [this]() -> Button* {
+    for (int32_t i = 0; i < map()->childrenCount(); ++i) {
+      auto* found = dynamic_cast<Button*>(map()->getChild(i));
+      if (found && found->buttonID == MapSelectController::kAchievements) return found;
+    }
+    return nullptr;
+  };
+  const auto badged = [&button] { return button()->getChild(Button::kUp)->childrenCount() > 0; };
+  launchOnMap();
+  EXPECT_EQ(button(), nullptr) << "no entries";
+  Krel2AchievementsConfig::instance().setEntries({later});
+  showMap();
+  ASSERT_NE(button(), nullptr);
+  EXPECT_TRUE(badged()) << "every available achievement is new";
+  Krel2LocalAchievements::instance()->markAllReviewed();
+  showMap();
+  EXPECT_FALSE(badged());
+  acBaloons100.unlock();
+  showMap();
+  EXPECT_FALSE(badged()) << "complete but not yet available";
+  acTipTongue.unlock();
+  showMap();
+  EXPECT_TRUE(badged()) << "complete and not yet seen";
+  Krel2AchievementsConfig::instance().setEntries({});
+  resetAchievementPercents();
+}

@@ -203,4 +203,24 @@ TEST_F(LocalAchievementsTest, ABadlySignedConfigurationLeavesTheList) {
   EXPECT_EQ(ids(config().entries()), (std::vector<std::string>{"acAir10"}));
 }
 
+// The server's reply holds its sections under "parameters", as it does every other section: the
+// entries it holds replace the list; a reply without the section leaves the list.
+TEST_F(LocalAchievementsTest, AServedSectionReplacesTheEntries) {
+  config().setEntries({entry("acAir10", 0, 3)});
+  const auto reply = [](const std::string& parameters) {
+    XMLDocument* document = XMLDocument::create();
+    const std::string text = "<response seq='2'><parameters>" + parameters + "</parameters></response>";
+    EXPECT_TRUE(document->parseBytes(text.data(), text.size()));
+    return document;
+  };
+  QvRef<XMLDocument> served = reply(
+      "<achievements_config><achievement id='acBaloons100' pack='1' level='2' reward='1' amount='50'/>"
+      "</achievements_config>");
+  config().onServerConfigReceived(served->root);
+  EXPECT_EQ(ids(config().entries()), (std::vector<std::string>{"acBaloons100"}));
+  QvRef<XMLDocument> other = reply("<blitz/>");
+  config().onServerConfigReceived(other->root);
+  EXPECT_EQ(ids(config().entries()), (std::vector<std::string>{"acBaloons100"}));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/BaseElement.h"
 #include "tests/game/progress/MissionTestSupport.h"
 #include "tests/game/store/StoreTestSupport.h"
@@ -193,4 +194,32 @@ TEST_F(MissionsManagerTest, TheNoticeSlidesUpCentredFromTheBottomEdge) {
   EXPECT_EQ(placeAfter(0), std::make_pair(120.0f, 960.0f)) << "just under the bottom edge";
   EXPECT_EQ(placeAfter(1.0f), std::make_pair(120.0f, 860.0f)) << "resting on it";
   EXPECT_EQ(placeAfter(1.4f), std::make_pair(120.0f, 860.0f)) << "still there at 2.4 s";
+}
+
+// A server reply whose "missions_config" section sits under its parameters replaces the
+// configured missions, and the manager takes the open ones at once; a reply without the section
+// keeps them.
+TEST_F(MissionsManagerTest, AServedSectionReplacesTheMissionsAtOnce) {
+  configureMissions({missionDefinition(1, kNow - 10, kNow + 100)});
+  manager().rebuildMissions();
+  const auto reply = [](const std::string& parameters) {
+    XMLDocument* document = XMLDocument::create();
+    const std::string text = "<response seq='2'><parameters>" + parameters + "</parameters></response>";
+    EXPECT_TRUE(document->parseBytes(text.data(), text.size()));
+    return document;
+  };
+  const auto ids = [] {
+    std::vector<int32_t> kept;
+    for (const auto& mission : manager().missions) kept.push_back(mission->getDefinition().id);
+    return kept;
+  };
+  const std::string window = " start='" + std::to_string(kNow - 10) + "' end='" + std::to_string(kNow + kDay) + "'";
+  QvRef<XMLDocument> served = reply("<missions_config><mission id='7' type='level_on_pack' target='1'" + window +
+                                    "/><mission id='8' type='pop_balloon' target='3' start='1' end='2'/>"
+                                    "</missions_config>");
+  Missions::Config::instance().onServerConfigReceived(served->root);
+  EXPECT_THAT(ids(), ElementsAre(7)) << "the closed window stays out";
+  QvRef<XMLDocument> other = reply("<blitz/>");
+  Missions::Config::instance().onServerConfigReceived(other->root);
+  EXPECT_THAT(ids(), ElementsAre(7));
 }

@@ -185,6 +185,7 @@ TEST_F(MissionsTest, EveryKindComesBackFromItsSavedState) {
   } cases[] = {
       {"pop_balloon", {{18, 4}, {18, 9}}},
       {"collect_star", {{1, 4}, {3, 0}}},
+      {"collect_moving_star", {{2, 4}, {3, 0}}},
       {"complete_pack_no_stars", {{10, levelKey(2, 1)}, {10, levelKey(2, 3)}}},
       {"level_in_three_hats", {{15, levelKey(0, 1)}, {15, levelKey(0, 2)}}},
       {"level_3_star_in_a_row", {{13, 1}}},
