@@ -41,8 +41,17 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
     }
     nodes[id] = node;
   }
+  const auto childOfType = [&nodes](const std::string& id, const std::string& type) -> std::string {
+    for (const std::string& child : nodes[id].children) {
+      if (nodes.count(child) && nodes[child].type == type) return child;
+    }
+    return "";
+  };
   // The gates on the main path from each level to the next one (through the path's points).
   for (MapLevel& level : levels) {
+    const std::string chest = childOfType(level.id, "chest");
+    level.chestAfter = !chest.empty();
+    level.cartoonAfter = level.chestAfter && !childOfType(chest, "cartoon").empty();
     std::string at = level.id;
     for (int steps = 0; steps < 100; ++steps) {
       const auto found = nodes.find(at);
@@ -58,6 +67,46 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   return levels;
 }
 
+namespace {
+
+// A levelrun gesture as road lines: its verb's script command, and how many frames it goes on
+// after it starts (a swipe's moves; a tap's or a bare touch's lift comes with the next frame).
+struct Gesture {
+  std::string command;
+  int moves = 0;
+};
+
+// "tap X Y", "swipe X1 Y1 X2 Y2 N", or a bare touch "down|move|up X Y [FINGER]" (levelrun's
+// finger 0 unless given); empty command with the reason in error for a line it cannot read.
+Gesture gestureOf(const std::string& kind, const std::string& rest, std::string& error) {
+  std::istringstream numbers(rest);
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (kind == "tap") return {kind + " " + rest, 0};
+  if (kind == "swipe") {
+    int moves = 0;
+    if (!(numbers >> x1 >> y1 >> x2 >> y2 >> moves) || moves < 1) {
+      error = "a swipe needs X1 Y1 X2 Y2 MOVES";
+      return {};
+    }
+    return {kind + " " + rest, moves};
+  }
+  if (kind == "down" || kind == "move" || kind == "up") {
+    int finger = 0;
+    if (!(numbers >> x1 >> y1)) {
+      error = "a touch needs X Y";
+      return {};
+    }
+    if (!(numbers >> finger)) finger = 0;
+    std::ostringstream line;
+    line << "touch " << kind << " " << finger << " " << x1 << " " << y1;
+    return {line.str(), 0};
+  }
+  error = "unknown gesture \"" + kind + "\"";
+  return {};
+}
+
+}  // namespace
+
 std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error, int introFrame) {
   std::vector<std::string> out;
   if (introFrame > 0) out.push_back("until trace \"popup closed CharacterIntroPopup\" within 900");
@@ -68,17 +117,14 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
     std::istringstream words(line);
     int frame = 0;
     std::string kind;
-    if (line.empty() || line[0] == '#' || !(words >> frame >> kind) || (kind != "tap" && kind != "swipe")) continue;
+    // Comments and the "expect" lines are levelrun's own; every line with a frame is a gesture.
+    if (line.empty() || line[0] == '#' || !(words >> frame >> kind)) continue;
     std::string rest;
     std::getline(words >> std::ws, rest);
-    int moves = 0;
-    if (kind == "swipe") {
-      std::istringstream numbers(rest);
-      float x1, y1, x2, y2;
-      if (!(numbers >> x1 >> y1 >> x2 >> y2 >> moves) || moves < 1) {
-        error = "line " + std::to_string(number) + ": a swipe needs X1 Y1 X2 Y2 MOVES: " + line;
-        return {};
-      }
+    const Gesture gesture = gestureOf(kind, rest, error);
+    if (gesture.command.empty()) {
+      error = "line " + std::to_string(number) + ": " + error + ": " + line;
+      return {};
     }
     const int wait = frame - previousFrame;
     if (wait < 0 && previousMoves == 0) {
@@ -90,10 +136,11 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
       error = "line " + std::to_string(number) + ": frame " + std::to_string(frame) + " comes before the gesture above ends";
       return {};
     }
-    out.push_back("wait " + std::to_string(wait));
-    out.push_back(kind + " " + rest);
+    // Touches of one frame (a finger put down, moved and lifted at once) go in one frame.
+    if (wait > 0) out.push_back("wait " + std::to_string(wait));
+    out.push_back(gesture.command);
     previousFrame = frame;
-    previousMoves = moves;
+    previousMoves = gesture.moves;
   }
   if (out.size() <= (introFrame > 0 ? 1u : 0u)) {
     error = "no tap or swipe";
@@ -149,6 +196,23 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
   text += nextId.empty() ? "until screen 9 within 900\n" : "until trace \"node unlocked " + nextId + "\" within 900\n";
   text += kCloseTheMapsOffers;
   return text;
+}
+
+std::string sideStops(const MapLevel& level) {
+  std::string text;
+  if (level.chestAfter) {
+    text += "# the chest after " + level.id + "\n";
+    text += "until control ChestElement#-1 within 600\ntap-control ChestElement#-1\n";
+    text += "until popup ChestGiftPopup within 300\nwait 60\nclose-popups 60\n";
+    text += "until trace \"popup closed ChestGiftPopup\" within 300\nwait 30\n";
+  }
+  if (level.cartoonAfter) {
+    text += "# the cartoon after " + level.id + "\n";
+    text += "until control AnimatedButtonEx#0 'cartoon' within 600\ntap-control AnimatedButtonEx#0 'cartoon'\n";
+    text += "until popup CartoonQuestionPopup within 300\nwait 60\ntap-control AnimatedButtonEx#2 \"No\"\n";
+    text += "until trace \"popup closed CartoonQuestionPopup\" within 300\nwait 30\n";
+  }
+  return text + (text.empty() ? "" : kCloseTheMapsOffers);
 }
 
 bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {

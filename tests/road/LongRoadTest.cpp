@@ -71,6 +71,7 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_EQ(levels[1].number, 25);
   EXPECT_EQ(levels[2].side, 1);
   EXPECT_EQ(levels[0].gatesAfter, 0);
+  EXPECT_FALSE(levels[0].chestAfter);
   const std::vector<LongRoad::MapLevel> gated = LongRoad::mapLevels(
       "node 1-20 level side 0 index 19 number 20 at 2576,500 children gates_3 gates_1\n"
       "node gates_1 gates side 0 index 0 at 2720,590 children gates_2\n"
@@ -82,6 +83,24 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   ASSERT_EQ(gated.size(), 3u);
   EXPECT_EQ(gated[0].gatesAfter, 2) << "the main path's two gates, not the branch's";
   EXPECT_EQ(gated[1].gatesAfter, 0);
+
+  // A chest's branch after a level, with a cartoon behind the chest (or none).
+  const std::vector<LongRoad::MapLevel> branched = LongRoad::mapLevels(
+      "node 1-5 level side 0 index 4 number 5 at 636,580 children p_1 chest_1\n"
+      "node p_1 point side 0 index -1 at 738,630 children 1-6\n"
+      "node chest_1 chest side 1 index 0 at 770,430 children cartoon_1\n"
+      "node cartoon_1 cartoon side 1 index 0 at 900,370\n"
+      "node 1-6 level side 0 index 5 number 6 at 840,660 children chest_2\n"
+      "node chest_2 chest side 1 index 1 at 900,430\n");
+  ASSERT_EQ(branched.size(), 2u);
+  EXPECT_TRUE(branched[0].chestAfter && branched[0].cartoonAfter);
+  EXPECT_TRUE(branched[1].chestAfter);
+  EXPECT_FALSE(branched[1].cartoonAfter);
+  const std::string stops = LongRoad::sideStops(branched[0]);
+  EXPECT_LT(stops.find("tap-control ChestElement#-1\n"), stops.find("tap-control AnimatedButtonEx#0 'cartoon'\n")) << stops;
+  EXPECT_NE(stops.find("tap-control AnimatedButtonEx#2 \"No\"\n"), std::string::npos) << stops;
+  EXPECT_EQ(LongRoad::sideStops(branched[1]).find("cartoon"), std::string::npos);
+  EXPECT_EQ(LongRoad::sideStops(levels[1]), "");
 
   std::string error;
   // The road's own 1-2: a swipe at frame 60, the next 112 frames later; the road runs the wait
@@ -96,6 +115,17 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   error.clear();
   EXPECT_EQ(LongRoad::solutionLines("20 tap 600 660\n40 swipe 60 130 180 130 6\n", error),
             std::vector<std::string>({"wait 19", "tap 600 660", "wait 20", "swipe 60 130 180 130 6"}));
+  // 5-1 drops its booka by a finger put down, moved and lifted in one frame: bare touches, in
+  // that frame, and a gesture the road does not know is refused rather than left out.
+  EXPECT_EQ(LongRoad::solutionLines("54 down 52.0 150.0\n54 move 4.0 150.0\n54 up 4.0 150.0 0\n284 swipe 370 262 430 262 6\n",
+                                    error, 30),
+            std::vector<std::string>({"until trace \"popup closed CharacterIntroPopup\" within 900", "wait 24",
+                                      "touch down 0 52 150", "touch move 0 4 150", "touch up 0 4 150", "wait 230",
+                                      "swipe 370 262 430 262 6"}));
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(LongRoad::solutionLines("12 pinch 1 2\n", error).empty());
+  EXPECT_NE(error.find("pinch"), std::string::npos) << error;
+  EXPECT_TRUE(LongRoad::solutionLines("12 down 1\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("expect won stars 3\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("10 swipe 1 2 3\n", error).empty());
   EXPECT_EQ(LongRoad::solutionFile("2-7"), "2_07.txt");
@@ -160,17 +190,21 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   int gates = 0;
   for (const LongRoad::MapLevel& each : road) gates += each.gatesAfter;
   std::size_t nextKill = 0, station = 0;
+  // A kill after a station's win leaves its chest and cartoon to the next launch.
+  std::string leftOver;
   std::vector<std::string> trace;
   // Each launch starts a day and an hour after the one before.
   int launch = 0;
   const auto launchTime = [&launch] { return isoTime(kNowSeconds + launch * LongRoad::kSecondsBetweenLaunches); };
-  while (station < road.size()) {
+  while (station < road.size() || !leftOver.empty()) {
     ++launch;
-    ASSERT_LE(launch, 1 + kKills + gates) << "more launches than kills and gates";
+    // A kill after the last station's win adds a launch for its chest.
+    ASSERT_LE(launch, 2 + kKills + gates) << "more launches than kills and gates";
     // A launch plays up to a level behind which gates wait.
-    std::string script = LongRoad::toTheMap();
+    std::string script = LongRoad::toTheMap() + leftOver;
+    leftOver.clear();
     bool tutorialSeen = saved().getBool("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED");
-    std::size_t last = station;
+    std::size_t next = station;  // one past the last station this launch plays
     for (std::size_t i = station; i < road.size(); ++i) {
       const bool tutorial = LongRoad::missionsTutorialDue(road[i], tutorialSeen);
       tutorialSeen = tutorialSeen || tutorial;
@@ -181,8 +215,9 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
                                 state.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
                                 state.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
       script += LongRoad::levelStation(road[i], solutions[i], !gated && i + 1 < road.size() ? road[i + 1].id : "", tutorial,
-                                       pastTheGates);
-      last = i;
+                                       pastTheGates) +
+                LongRoad::sideStops(road[i]);
+      next = i + 1;
       if (gated) break;
     }
     script += "quit\n";
@@ -192,17 +227,20 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     const RoadRun run = krel2({"--script", file, "--now", launchTime()}, killAt);
     trace.insert(trace.end(), run.lines.begin(), run.lines.end());
     if (!run.killed) {
-      ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from " << road[station].id
-                                 << "): " << run.errors << "the trace's last lines:\n" << lastLines(run, 40);
-      station = last + 1;
+      ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from "
+                                 << (station < road.size() ? road[station].id : "the map") << "): " << run.errors
+                                 << "the trace's last lines:\n" << lastLines(run, 40);
+      const int gatesReached = next > station ? road[next - 1].gatesAfter : 0;
+      const std::string lastId = next > 0 ? road[next - 1].id : "";
+      station = next;
       // Each gate opens by its time in the launch after the one that reached it; the last one
       // as the next launch comes to the map.
-      for (int gate = 1; gate < road[last].gatesAfter; ++gate) {
+      for (int gate = 1; gate < gatesReached; ++gate) {
         ++launch;
         const std::string toTheGate = dir.file("long-road-" + std::to_string(launch) + ".txt");
         Platform::writeFileAtomically(toTheGate, LongRoad::toTheMap() + "quit\n");
         const RoadRun wait = krel2({"--script", toTheGate, "--now", launchTime()});
-        ASSERT_EQ(wait.exitCode, 0) << "launch " << launch << ", to gate " << gate << " after " << road[last].id << ": "
+        ASSERT_EQ(wait.exitCode, 0) << "launch " << launch << ", to gate " << gate << " after " << lastId << ": "
                                     << wait.errors;
         trace.insert(trace.end(), wait.lines.begin(), wait.lines.end());
       }
@@ -218,14 +256,18 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     const bool keptWin = kill.line.rfind("result shown", 0) == 0;
     EXPECT_EQ(levelStatus(state, pack(road[kill.station].id), level(road[kill.station].id)).won, keptWin) << kill.line;
     station = kill.station + (keptWin ? 1 : 0);
+    if (keptWin) leftOver = LongRoad::sideStops(road[kill.station]);
   }
   EXPECT_EQ(nextKill, kills.size()) << "a kill point was never reached";
 
-  // Every level won from its node: its hub shown, then its win.
+  // Every level won from its node: its hub shown, then its win; then its chest collected and
+  // its cartoon's question answered.
   std::vector<std::string> expected;
   for (const LongRoad::MapLevel& each : road) {
     expected.push_back("hub shown " + each.id);
     expected.push_back("level won " + each.id);
+    if (each.chestAfter) expected.push_back("analytics MAP_CHEST_COLLECTED");
+    if (each.cartoonAfter) expected.push_back("popup closed CartoonQuestionPopup button 2");
   }
   EXPECT_EQ(TraceList::firstMissing(trace, expected), "");
   const Platform::UserDefaults state = saved();
