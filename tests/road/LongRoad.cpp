@@ -52,6 +52,9 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
     const std::string chest = childOfType(level.id, "chest");
     level.chestAfter = !chest.empty();
     level.cartoonAfter = level.chestAfter && !childOfType(chest, "cartoon").empty();
+    for (const std::string& child : nodes[level.id].children) {
+      if (nodes.count(child) && nodes[child].type == "gates" && nodes[child].side == 1) level.sideGate = child;
+    }
     std::string at = level.id;
     for (int steps = 0; steps < 100; ++steps) {
       const auto found = nodes.find(at);
@@ -149,14 +152,30 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
   return out;
 }
 
+namespace {
+
+// The value of name="..." in text from `from` on, up to `to`; empty when there is none.
+std::string attributeIn(const std::string& text, const std::string& name, std::size_t from = 0,
+                        std::size_t to = std::string::npos) {
+  const std::string head = " " + name + "=\"";
+  const std::size_t at = text.find(head, from);
+  if (at == std::string::npos || at >= to) return "";
+  const std::size_t start = at + head.size();
+  const std::size_t end = text.find('"', start);
+  return end == std::string::npos || end > to ? "" : text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string mapAttribute(const std::string& mapXml, const std::string& elementId, const std::string& name) {
+  const std::size_t at = mapXml.find(" id=\"" + elementId + "\"");
+  if (at == std::string::npos) return "";
+  const std::size_t tagStart = mapXml.rfind('<', at);
+  return attributeIn(mapXml, name, tagStart == std::string::npos ? 0 : tagStart, mapXml.find('>', at));
+}
+
 int introFrame(const std::string& levelXml) {
-  const auto attribute = [&](const std::string& name) {
-    const std::string head = name + "=\"";
-    const std::size_t at = levelXml.find(head);
-    if (at == std::string::npos) return std::string();
-    const std::size_t from = at + head.size();
-    return levelXml.substr(from, levelXml.find('"', from) - from);
-  };
+  const auto attribute = [&](const std::string& name) { return attributeIn(levelXml, name); };
   const std::string character = attribute("characterPreview");
   if (character.empty() || character == "none") return 0;
   constexpr int kFramesPerSecond = 60;
@@ -213,6 +232,13 @@ std::string sideStops(const MapLevel& level) {
     text += "until trace \"popup closed CartoonQuestionPopup\" within 300\nwait 30\n";
   }
   return text + (text.empty() ? "" : kCloseTheMapsOffers);
+}
+
+std::string sideGateStop(const std::string& gateCaption, const std::string& firstLevelId) {
+  const std::string gate = "GatesElement#-1 \"" + gateCaption + "\"";
+  return "# the secret branch's gate\nuntil control " + gate + " within 600\ntap-control " + gate +
+         "\nuntil popup gates_unlock_popup within 300\nwait 60\ntap-control AnimatedButtonEx#1 \"Open\"\n"
+         "until trace \"node unlocked " + firstLevelId + "\" within 600\nwait 60\n" + kCloseTheMapsOffers;
 }
 
 bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {

@@ -15,6 +15,7 @@ struct MapLevel {
   int gatesAfter = 0;  // the gates on the main path between it and the next level
   // The side branch that starts at its node: a chest, and the cartoon behind the chest.
   bool chestAfter = false, cartoonAfter = false;
+  std::string sideGate;  // the gate of a secret branch that starts at its node ("gates_3"), or none
 };
 
 // The level nodes of a `--dump-map` text, in document order.
@@ -48,6 +49,15 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
 // is drawn, its gift collected, then the cartoon behind it tapped and its question answered
 // (No: the episode is not played). Empty for a level without one.
 std::string sideStops(const MapLevel& level);
+
+// The first level of a secret branch, from the map: its gate tapped where it is drawn (its
+// caption: the medals it asks, from the map document), paid open with the coins play earned, and
+// the branch's first level unlocked.
+std::string sideGateStop(const std::string& gateCaption, const std::string& firstLevelId);
+
+// An attribute of the map document's element of that id ("medals" of "gates_3"); empty when
+// there is none.
+std::string mapAttribute(const std::string& mapXml, const std::string& elementId, const std::string& name);
 
 // Whether the result screen of a level of the main path runs the missions tutorial: from the
 // sixth level of a pack on, until the second medal's mission was started once.

@@ -1,6 +1,6 @@
-// The long road: after a first launch, every level node of the map's main path up to
-// KREL2_LONG_ROAD_LAST (every one when empty) played from where it is drawn, with its solution,
-// killed and restarted at five seeded points on the way; nothing won is lost.
+// The long road: after a first launch, every level node of the map up to KREL2_LONG_ROAD_LAST
+// (every one when empty, the secret branches too) played from where it is drawn, with its
+// solution, killed and restarted at five seeded points on the way; nothing won is lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +83,20 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   ASSERT_EQ(gated.size(), 3u);
   EXPECT_EQ(gated[0].gatesAfter, 2) << "the main path's two gates, not the branch's";
   EXPECT_EQ(gated[1].gatesAfter, 0);
+  EXPECT_EQ(gated[0].sideGate, "gates_3") << "the secret branch's gate";
+  EXPECT_EQ(gated[1].sideGate, "");
+  // Its caption, the medals it asks, from the map document; the stop pays it open.
+  const std::string mapXml =
+      "<map>\n  <gates id=\"gates_1\" x=\"1360\" medals=\"45\" cost=\"200\" children=\"gates_2\"/>\n"
+      "  <gates id=\"gates_3\" x=\"1265\" type=\"type_3\" medals=\"40\" cost=\"300\"/>\n"
+      "  <cartoon id=\"cartoon_1\" bcov_id=\"1001\"/>\n</map>\n";
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "gates_3", "medals"), "40");
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "gates_3", "timeout"), "") << "not the next element's";
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "1001", "bcov_id"), "") << "ids only";
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "gates_9", "medals"), "");
+  const std::string gateStop = LongRoad::sideGateStop("40", "1-21");
+  EXPECT_LT(gateStop.find("tap-control GatesElement#-1 \"40\"\n"), gateStop.find("until trace \"node unlocked 1-21\""))
+      << gateStop;
 
   // A chest's branch after a level, with a cartoon behind the chest (or none).
   const std::vector<LongRoad::MapLevel> branched = LongRoad::mapLevels(
@@ -165,10 +179,11 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   ASSERT_EQ(dump.exitCode, 0) << dump.errors;
   std::string mapText;
   for (const std::string& line : dump.lines) mapText += line + "\n";
-  // The main path after the first launch's 1-1 and 1-2, to the last level asked for.
+  // The levels after the first launch's 1-1 and 1-2 in the map's order (a secret branch after the
+  // level its gate stands by), to the last level asked for.
   std::vector<LongRoad::MapLevel> road;
   for (const LongRoad::MapLevel& each : LongRoad::mapLevels(mapText)) {
-    if (each.side != 0 || each.id == "1-1" || each.id == "1-2") continue;
+    if (each.id == "1-1" || each.id == "1-2") continue;
     road.push_back(each);
     if (each.id == kLastLevel) break;
   }
@@ -182,6 +197,24 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
         Platform::readFile(kSolutionsDir + "/" + LongRoad::solutionFile(each.id)).value_or(""), error, intro));
     ASSERT_TRUE(error.empty()) << each.id << ": " << error;
   }
+
+  const std::string mapXml = Platform::readFile(kSolutionsDir + "/../signed/!_MapSelectController.xml").value_or("");
+  // The secret branch a station begins: the gate by the main path's level before it.
+  const auto branchGate = [&road](std::size_t i) -> std::string {
+    if (i == 0 || road[i].side != 1 || road[i - 1].side != 0) return "";
+    for (std::size_t j = i; j-- > 0;) {
+      if (road[j].side == 0 && !road[j].sideGate.empty()) return road[j].sideGate;
+    }
+    return "";
+  };
+  // The gates behind the main path's level before a station of a secret branch: still to wait for
+  // when a launch starts there.
+  const auto gatesBehind = [&road](std::size_t i) {
+    for (std::size_t j = i; j-- > 0 && i < road.size() && road[i].side == 1;) {
+      if (road[j].side == 0) return road[j].gatesAfter;
+    }
+    return 0;
+  };
 
   const RoadRun first = walk("first-launch.txt");
   ASSERT_EQ(first.exitCode, 0) << first.errors;
@@ -198,27 +231,34 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   const auto launchTime = [&launch] { return isoTime(kNowSeconds + launch * LongRoad::kSecondsBetweenLaunches); };
   while (station < road.size() || !leftOver.empty()) {
     ++launch;
-    // A kill after the last station's win adds a launch for its chest.
-    ASSERT_LE(launch, 2 + kKills + gates) << "more launches than kills and gates";
+    // A kill adds a launch, and the gates' waits again when it was in a secret branch.
+    ASSERT_LE(launch, 2 + kKills * 3 + gates) << "more launches than kills and gates";
     // A launch plays up to a level behind which gates wait.
     std::string script = LongRoad::toTheMap() + leftOver;
     leftOver.clear();
     bool tutorialSeen = saved().getBool("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED");
     std::size_t next = station;  // one past the last station this launch plays
+    // The gates after the last level of the main path this launch reaches: the main path goes on
+    // in a later launch (the secret branch before them in this one).
+    int gatesReached = gatesBehind(station);
+    const Platform::UserDefaults before = saved();
     for (std::size_t i = station; i < road.size(); ++i) {
+      if (road[i].side == 0 && gatesReached > 0) break;
       const bool tutorial = LongRoad::missionsTutorialDue(road[i], tutorialSeen);
       tutorialSeen = tutorialSeen || tutorial;
-      const bool gated = road[i].gatesAfter > 0;
+      const bool lastOfItsPath = road[i].gatesAfter > 0 || i + 1 == road.size() || road[i + 1].side != road[i].side;
       // The map opens on the hero: one who waits before gates leaves the next node out of sight.
-      const Platform::UserDefaults state = saved();
-      const bool pastTheGates = i > 0 && road[i - 1].gatesAfter > 0 &&
-                                state.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
-                                state.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
-      script += LongRoad::levelStation(road[i], solutions[i], !gated && i + 1 < road.size() ? road[i + 1].id : "", tutorial,
-                                       pastTheGates) +
+      const bool pastTheGates = i > 0 && road[i].side == 0 && road[i - 1].gatesAfter > 0 &&
+                                before.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
+                                before.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
+      const std::string gate = branchGate(i);
+      if (!gate.empty() && before.getInt32("MAP_GATES_STATE_" + gate.substr(gate.find('_') + 1)) == 0) {
+        script += LongRoad::sideGateStop(LongRoad::mapAttribute(mapXml, gate, "medals"), road[i].id);
+      }
+      script += LongRoad::levelStation(road[i], solutions[i], lastOfItsPath ? "" : road[i + 1].id, tutorial, pastTheGates) +
                 LongRoad::sideStops(road[i]);
       next = i + 1;
-      if (gated) break;
+      if (road[i].side == 0) gatesReached = road[i].gatesAfter;
     }
     script += "quit\n";
     const std::string file = dir.file("long-road-" + std::to_string(launch) + ".txt");
@@ -230,7 +270,6 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
       ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from "
                                  << (station < road.size() ? road[station].id : "the map") << "): " << run.errors
                                  << "the trace's last lines:\n" << lastLines(run, 40);
-      const int gatesReached = next > station ? road[next - 1].gatesAfter : 0;
       const std::string lastId = next > 0 ? road[next - 1].id : "";
       station = next;
       // Each gate opens by its time in the launch after the one that reached it; the last one
@@ -268,6 +307,12 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     expected.push_back("level won " + each.id);
     if (each.chestAfter) expected.push_back("analytics MAP_CHEST_COLLECTED");
     if (each.cartoonAfter) expected.push_back("popup closed CartoonQuestionPopup button 2");
+  }
+  // Each secret branch entered through its gate.
+  for (std::size_t i = 0; i < road.size(); ++i) {
+    if (branchGate(i).empty()) continue;
+    const auto at = std::find(expected.begin(), expected.end(), "hub shown " + road[i].id);
+    expected.insert(at, "analytics MAP_ADDITGATE_OPENED");
   }
   EXPECT_EQ(TraceList::firstMissing(trace, expected), "");
   const Platform::UserDefaults state = saved();
