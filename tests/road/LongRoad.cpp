@@ -227,6 +227,9 @@ std::string sideStops(const MapLevel& level) {
   }
   if (level.cartoonAfter) {
     text += "# the cartoon after " + level.id + "\n";
+    // The TV stands right of the hero, low: the map is moved on so that it is clear of the
+    // shop's button in the corner, which would take the tap.
+    text += "swipe 400 600 200 600 20\nwait 90\n";
     text += "until control AnimatedButtonEx#0 'cartoon' within 600\ntap-control AnimatedButtonEx#0 'cartoon'\n";
     text += "until popup CartoonQuestionPopup within 300\nwait 60\ntap-control AnimatedButtonEx#2 \"No\"\n";
     text += "until trace \"popup closed CartoonQuestionPopup\" within 300\nwait 30\n";

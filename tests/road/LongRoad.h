@@ -46,7 +46,8 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
                          bool missionsTutorial = false, bool pastTheGates = false);
 
 // After a level whose node starts a chest's branch, back on the map: the chest tapped where it
-// is drawn, its gift collected, then the cartoon behind it tapped and its question answered
+// is drawn, its gift collected, then the map moved on and the cartoon behind it tapped and its
+// question answered
 // (No: the episode is not played). Empty for a level without one.
 std::string sideStops(const MapLevel& level);
 
