@@ -45,6 +45,8 @@ CartoonElement* CartoonElement::initWithPos(Vector position, CartoonNode* node) 
   AnimatedButtonEx* button =
       AnimatedButtonEx::createWithAnimationAndExtraTimeline(television, nullptr, kPress, kExtra, kIdle, 0);
   button->delegate = this;
+  // Scripts and the crawl tell the TV from the map's other plain buttons by it.
+  button->setName(U"cartoon"_qs);
   button->setSize(width, height);
   button->setAnchors(CENTER, CENTER);
   addChild(button);

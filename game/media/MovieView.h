@@ -5,6 +5,7 @@
 
 #include "game/media/MovieDecoder.h"
 #include "qvframework/visual/BaseElement.h"
+#include "qvframework/visual/CrawlDeclarations.h"
 
 class Texture2D;
 
@@ -27,12 +28,15 @@ class MovieViewOwner {
   virtual void onMovieOver() = 0;
   // Asked once, at the first sound: whether it is heard.
   virtual bool movieSoundAllowed() = 0;
+  // The player shows controls of its own (the video player): its movie is a place to press, not
+  // one that passes by itself.
+  virtual bool movieHasControls() const { return false; }
 };
 
 // The movie on screen: the picture (turned to landscape when the view is taller than wide) over
 // the black backdrop, the touch overlay, and the sound streamed to the mixer. Pictures reach GL at draw
 // time, on the main thread; the decoder's worker never touches GL.
-class MovieView : public BaseElement {
+class MovieView : public BaseElement, public PassesByItself {
  public:
   MovieView* initWith(MovieViewOwner* owner, const Vector& size);
   // Opens the file; false with the reason when it cannot be played.
@@ -40,6 +44,10 @@ class MovieView : public BaseElement {
 
   void setPlayback(MoviePlayback playback);
   MoviePlayback playback() const { return playback_; }
+  // Playing out (or fading away) by itself, without controls to press.
+  bool passing() const override {
+    return owner_ && !owner_->movieHasControls() && (playback_ == MoviePlayback::kPlaying || fading_);
+  }
   // Starts the fade of a dismissal; the manager stops the movie when it is done.
   void fadeOut() { fading_ = true; }
   // Leaves the screen; nothing more is reported.

@@ -88,6 +88,7 @@ class VideoPlayerView : public BaseElement, private MovieViewOwner {
   void onMovieFadedOut() override {}
   void onMovieOver() override;
   bool movieSoundAllowed() override;
+  bool movieHasControls() const override { return true; }
 
   PlaybackDelegate* delegate_ = nullptr;  // not retained
   std::function<void()> closeBlock_;

@@ -20,18 +20,22 @@
 #include "qvframework/ui/ScreenTransitions.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
+#include "qvframework/visual/CrawlDeclarations.h"
 #include "qvframework/visual/View.h"
 
 // A dump, one fact a line (words separated by spaces; a quoted text last):
 //   frame W H                      the design size
 //   screen N                       the root's active screen (-1 none)
 //   views A/B/C                    the chain of active child views from the root, by index
-//   busy                           a screen transition is running (no touch reaches anything)
+//   busy                           a screen transition is running (no touch reaches anything), or
+//                                  an element that passes by itself plays (a movie)
 //   popup NAME modal|plain PARTS   every popup shown, lowest first, with the number of visible
 //                                  elements under it that draw (not mere holders or buttons)
 //   control X Y W H up|down|busy CLASS ID "NAME" "CAPTION"
 //                                  a touchable control on top, in design units as drawn; busy
 //                                  while it takes no press (also while its popup scales)
+//   swipe X1 Y1 X2 Y2 CLASS "NAME" a swipe an element on top declares (DeclaresSwipes), from and to
+//                                  in design units
 //   image RESOURCE FRAME           an image resource drawn since the last dump, first at FRAME
 //   overflow FRAME W BOX "TEXT"    a text wider than its wrap box since the last dump
 //   overlap FRAME "TEXT" "TEXT"    two texts drawn over each other since the last dump
@@ -136,6 +140,7 @@ class Walk {
       // Nothing drawn before a modal popup takes a touch any more.
       if (popup->modal) {
         controls.clear();
+        swipes.clear();
         texts_.clear();
         descend(element);
         modalPopupControls = controls;
@@ -151,6 +156,8 @@ class Walk {
   std::vector<int32_t> views;
   std::vector<std::string> popups, overflows, overlaps;
   std::vector<CrawlControl> controls;
+  // The swipes declared on top, with the class that declares each.
+  std::vector<std::pair<std::string, DeclaredSwipe>> swipes;
   // The controls of the topmost modal popup, its own and its children's.
   std::vector<CrawlControl> modalPopupControls;
   std::vector<int32_t> images;
@@ -166,7 +173,11 @@ class Walk {
       overflow(text);
       overlap(text);
     }
+    if (const auto* passes = dynamic_cast<const PassesByItself*>(element)) busy = busy || passes->passing();
     if (forControls_ && element->hasTouchMode(BaseElement::kTouchable)) control(element);
+    if (const auto* declares = forControls_ ? dynamic_cast<const DeclaresSwipes*>(element) : nullptr) {
+      for (const DeclaredSwipe& swipe : declares->declaredSwipes()) swipes.emplace_back(className(typeid(*element)), swipe);
+    }
     if (!element->hasTouchMode(BaseElement::kTouchable)) untouchable_++;
     children(element);
     if (!element->hasTouchMode(BaseElement::kTouchable)) untouchable_--;
@@ -297,6 +308,11 @@ std::string CrawlProbe::describe() {
                   control.rect.width, control.rect.height, control.state.c_str());
     out << place << control.className << " " << control.buttonId << " " << quoted(control.name) << " "
         << quoted(control.caption) << "\n";
+  }
+  for (const auto& [declarer, swipe] : walk.swipes) {
+    char place[96];
+    std::snprintf(place, sizeof place, "swipe %.0f %.0f %.0f %.0f ", swipe.from.x, swipe.from.y, swipe.to.x, swipe.to.y);
+    out << place << declarer << " " << quoted(swipe.name) << "\n";
   }
   for (const auto& [image, frame] : images_) out << "image " << image << " " << frame << "\n";
   for (const auto& [line, frame] : overflows_) {

@@ -41,8 +41,20 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
     }
     nodes[id] = node;
   }
+  const auto childOfType = [&nodes](const std::string& id, const std::string& type) -> std::string {
+    for (const std::string& child : nodes[id].children) {
+      if (nodes.count(child) && nodes[child].type == type) return child;
+    }
+    return "";
+  };
   // The gates on the main path from each level to the next one (through the path's points).
   for (MapLevel& level : levels) {
+    const std::string chest = childOfType(level.id, "chest");
+    level.chestAfter = !chest.empty();
+    level.cartoonAfter = level.chestAfter && !childOfType(chest, "cartoon").empty();
+    for (const std::string& child : nodes[level.id].children) {
+      if (nodes.count(child) && nodes[child].type == "gates" && nodes[child].side == 1) level.sideGate = child;
+    }
     std::string at = level.id;
     for (int steps = 0; steps < 100; ++steps) {
       const auto found = nodes.find(at);
@@ -58,6 +70,46 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   return levels;
 }
 
+namespace {
+
+// A levelrun gesture as road lines: its verb's script command, and how many frames it goes on
+// after it starts (a swipe's moves; a tap's or a bare touch's lift comes with the next frame).
+struct Gesture {
+  std::string command;
+  int moves = 0;
+};
+
+// "tap X Y", "swipe X1 Y1 X2 Y2 N", or a bare touch "down|move|up X Y [FINGER]" (levelrun's
+// finger 0 unless given); empty command with the reason in error for a line it cannot read.
+Gesture gestureOf(const std::string& kind, const std::string& rest, std::string& error) {
+  std::istringstream numbers(rest);
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (kind == "tap") return {kind + " " + rest, 0};
+  if (kind == "swipe") {
+    int moves = 0;
+    if (!(numbers >> x1 >> y1 >> x2 >> y2 >> moves) || moves < 1) {
+      error = "a swipe needs X1 Y1 X2 Y2 MOVES";
+      return {};
+    }
+    return {kind + " " + rest, moves};
+  }
+  if (kind == "down" || kind == "move" || kind == "up") {
+    int finger = 0;
+    if (!(numbers >> x1 >> y1)) {
+      error = "a touch needs X Y";
+      return {};
+    }
+    if (!(numbers >> finger)) finger = 0;
+    std::ostringstream line;
+    line << "touch " << kind << " " << finger << " " << x1 << " " << y1;
+    return {line.str(), 0};
+  }
+  error = "unknown gesture \"" + kind + "\"";
+  return {};
+}
+
+}  // namespace
+
 std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error, int introFrame) {
   std::vector<std::string> out;
   if (introFrame > 0) out.push_back("until trace \"popup closed CharacterIntroPopup\" within 900");
@@ -68,17 +120,14 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
     std::istringstream words(line);
     int frame = 0;
     std::string kind;
-    if (line.empty() || line[0] == '#' || !(words >> frame >> kind) || (kind != "tap" && kind != "swipe")) continue;
+    // Comments and the "expect" lines are levelrun's own; every line with a frame is a gesture.
+    if (line.empty() || line[0] == '#' || !(words >> frame >> kind)) continue;
     std::string rest;
     std::getline(words >> std::ws, rest);
-    int moves = 0;
-    if (kind == "swipe") {
-      std::istringstream numbers(rest);
-      float x1, y1, x2, y2;
-      if (!(numbers >> x1 >> y1 >> x2 >> y2 >> moves) || moves < 1) {
-        error = "line " + std::to_string(number) + ": a swipe needs X1 Y1 X2 Y2 MOVES: " + line;
-        return {};
-      }
+    const Gesture gesture = gestureOf(kind, rest, error);
+    if (gesture.command.empty()) {
+      error = "line " + std::to_string(number) + ": " + error + ": " + line;
+      return {};
     }
     const int wait = frame - previousFrame;
     if (wait < 0 && previousMoves == 0) {
@@ -90,10 +139,11 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
       error = "line " + std::to_string(number) + ": frame " + std::to_string(frame) + " comes before the gesture above ends";
       return {};
     }
-    out.push_back("wait " + std::to_string(wait));
-    out.push_back(kind + " " + rest);
+    // Touches of one frame (a finger put down, moved and lifted at once) go in one frame.
+    if (wait > 0) out.push_back("wait " + std::to_string(wait));
+    out.push_back(gesture.command);
     previousFrame = frame;
-    previousMoves = moves;
+    previousMoves = gesture.moves;
   }
   if (out.size() <= (introFrame > 0 ? 1u : 0u)) {
     error = "no tap or swipe";
@@ -102,14 +152,30 @@ std::vector<std::string> solutionLines(const std::string& levelrunScript, std::s
   return out;
 }
 
+namespace {
+
+// The value of name="..." in text from `from` on, up to `to`; empty when there is none.
+std::string attributeIn(const std::string& text, const std::string& name, std::size_t from = 0,
+                        std::size_t to = std::string::npos) {
+  const std::string head = " " + name + "=\"";
+  const std::size_t at = text.find(head, from);
+  if (at == std::string::npos || at >= to) return "";
+  const std::size_t start = at + head.size();
+  const std::size_t end = text.find('"', start);
+  return end == std::string::npos || end > to ? "" : text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string mapAttribute(const std::string& mapXml, const std::string& elementId, const std::string& name) {
+  const std::size_t at = mapXml.find(" id=\"" + elementId + "\"");
+  if (at == std::string::npos) return "";
+  const std::size_t tagStart = mapXml.rfind('<', at);
+  return attributeIn(mapXml, name, tagStart == std::string::npos ? 0 : tagStart, mapXml.find('>', at));
+}
+
 int introFrame(const std::string& levelXml) {
-  const auto attribute = [&](const std::string& name) {
-    const std::string head = name + "=\"";
-    const std::size_t at = levelXml.find(head);
-    if (at == std::string::npos) return std::string();
-    const std::size_t from = at + head.size();
-    return levelXml.substr(from, levelXml.find('"', from) - from);
-  };
+  const auto attribute = [&](const std::string& name) { return attributeIn(levelXml, name); };
   const std::string character = attribute("characterPreview");
   if (character.empty() || character == "none") return 0;
   constexpr int kFramesPerSecond = 60;
@@ -149,6 +215,33 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
   text += nextId.empty() ? "until screen 9 within 900\n" : "until trace \"node unlocked " + nextId + "\" within 900\n";
   text += kCloseTheMapsOffers;
   return text;
+}
+
+std::string sideStops(const MapLevel& level) {
+  std::string text;
+  if (level.chestAfter) {
+    text += "# the chest after " + level.id + "\n";
+    text += "until control ChestElement#-1 within 600\ntap-control ChestElement#-1\n";
+    text += "until popup ChestGiftPopup within 300\nwait 60\nclose-popups 60\n";
+    text += "until trace \"popup closed ChestGiftPopup\" within 300\nwait 30\n";
+  }
+  if (level.cartoonAfter) {
+    text += "# the cartoon after " + level.id + "\n";
+    // The TV stands right of the hero, low: the map is moved on so that it is clear of the
+    // shop's button in the corner, which would take the tap.
+    text += "swipe 400 600 200 600 20\nwait 90\n";
+    text += "until control AnimatedButtonEx#0 'cartoon' within 600\ntap-control AnimatedButtonEx#0 'cartoon'\n";
+    text += "until popup CartoonQuestionPopup within 300\nwait 60\ntap-control AnimatedButtonEx#2 \"No\"\n";
+    text += "until trace \"popup closed CartoonQuestionPopup\" within 300\nwait 30\n";
+  }
+  return text + (text.empty() ? "" : kCloseTheMapsOffers);
+}
+
+std::string sideGateStop(const std::string& gateCaption, const std::string& firstLevelId) {
+  const std::string gate = "GatesElement#-1 \"" + gateCaption + "\"";
+  return "# the secret branch's gate\nuntil control " + gate + " within 600\ntap-control " + gate +
+         "\nuntil popup gates_unlock_popup within 300\nwait 60\ntap-control AnimatedButtonEx#1 \"Open\"\n"
+         "until trace \"node unlocked " + firstLevelId + "\" within 600\nwait 60\n" + kCloseTheMapsOffers;
 }
 
 bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {

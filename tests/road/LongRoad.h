@@ -13,16 +13,20 @@ struct MapLevel {
   int number = 0;  // the number drawn on its node
   int side = 0;    // 0 the main path, 1 a secret branch
   int gatesAfter = 0;  // the gates on the main path between it and the next level
+  // The side branch that starts at its node: a chest, and the cartoon behind the chest.
+  bool chestAfter = false, cartoonAfter = false;
+  std::string sideGate;  // the gate of a secret branch that starts at its node ("gates_3"), or none
 };
 
 // The level nodes of a `--dump-map` text, in document order.
 std::vector<MapLevel> mapLevels(const std::string& dumpMap);
 
 // A solution's touches as road script lines, timed from the level's start: "wait N" before
-// each gesture. Each levelrun gesture ("F tap X Y", "F swipe X1 Y1 X2 Y2 N") starts at level
-// frame F; a road gesture goes on while later lines run, so the wait after a swipe is the whole
+// each gesture. Each levelrun gesture ("F tap X Y", "F swipe X1 Y1 X2 Y2 N", a bare touch
+// "F down|move|up X Y [FINGER]") starts at level frame F; a road gesture goes on while later lines run, so the wait after a swipe is the whole
 // gap between the two starts (a gesture that starts before the one above has ended is refused).
-// Empty with the reason in error for a script it cannot read. A level that introduces a
+// Empty with the reason in error for a script it cannot read (a gesture it does not know too:
+// one left out would lose the level on the road). A level that introduces a
 // character stops for it at frame introFrame (0: none): the road waits for the introduction to
 // close, and counts the first wait from that frame.
 std::vector<std::string> solutionLines(const std::string& levelrunScript, std::string& error, int introFrame = 0);
@@ -40,6 +44,21 @@ int introFrame(const std::string& levelXml);
 // the level's node beyond them.
 std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
                          bool missionsTutorial = false, bool pastTheGates = false);
+
+// After a level whose node starts a chest's branch, back on the map: the chest tapped where it
+// is drawn, its gift collected, then the map moved on and the cartoon behind it tapped and its
+// question answered
+// (No: the episode is not played). Empty for a level without one.
+std::string sideStops(const MapLevel& level);
+
+// The first level of a secret branch, from the map: its gate tapped where it is drawn (its
+// caption: the medals it asks, from the map document), paid open with the coins play earned, and
+// the branch's first level unlocked.
+std::string sideGateStop(const std::string& gateCaption, const std::string& firstLevelId);
+
+// An attribute of the map document's element of that id ("medals" of "gates_3"); empty when
+// there is none.
+std::string mapAttribute(const std::string& mapXml, const std::string& elementId, const std::string& name);
 
 // Whether the result screen of a level of the main path runs the missions tutorial: from the
 // sixth level of a pack on, until the second medal's mission was started once.

@@ -1,6 +1,6 @@
-// The long road: after a first launch, every level node of the map's main path up to
-// KREL2_LONG_ROAD_LAST (every one when empty) played from where it is drawn, with its solution,
-// killed and restarted at five seeded points on the way; nothing won is lost.
+// The long road: after a first launch, every level node of the map up to KREL2_LONG_ROAD_LAST
+// (every one when empty, the secret branches too) played from where it is drawn, with its
+// solution, killed and restarted at five seeded points on the way; nothing won is lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +71,7 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_EQ(levels[1].number, 25);
   EXPECT_EQ(levels[2].side, 1);
   EXPECT_EQ(levels[0].gatesAfter, 0);
+  EXPECT_FALSE(levels[0].chestAfter);
   const std::vector<LongRoad::MapLevel> gated = LongRoad::mapLevels(
       "node 1-20 level side 0 index 19 number 20 at 2576,500 children gates_3 gates_1\n"
       "node gates_1 gates side 0 index 0 at 2720,590 children gates_2\n"
@@ -82,6 +83,38 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   ASSERT_EQ(gated.size(), 3u);
   EXPECT_EQ(gated[0].gatesAfter, 2) << "the main path's two gates, not the branch's";
   EXPECT_EQ(gated[1].gatesAfter, 0);
+  EXPECT_EQ(gated[0].sideGate, "gates_3") << "the secret branch's gate";
+  EXPECT_EQ(gated[1].sideGate, "");
+  // Its caption, the medals it asks, from the map document; the stop pays it open.
+  const std::string mapXml =
+      "<map>\n  <gates id=\"gates_1\" x=\"1360\" medals=\"45\" cost=\"200\" children=\"gates_2\"/>\n"
+      "  <gates id=\"gates_3\" x=\"1265\" type=\"type_3\" medals=\"40\" cost=\"300\"/>\n"
+      "  <cartoon id=\"cartoon_1\" bcov_id=\"1001\"/>\n</map>\n";
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "gates_3", "medals"), "40");
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "gates_3", "timeout"), "") << "not the next element's";
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "1001", "bcov_id"), "") << "ids only";
+  EXPECT_EQ(LongRoad::mapAttribute(mapXml, "gates_9", "medals"), "");
+  const std::string gateStop = LongRoad::sideGateStop("40", "1-21");
+  EXPECT_LT(gateStop.find("tap-control GatesElement#-1 \"40\"\n"), gateStop.find("until trace \"node unlocked 1-21\""))
+      << gateStop;
+
+  // A chest's branch after a level, with a cartoon behind the chest (or none).
+  const std::vector<LongRoad::MapLevel> branched = LongRoad::mapLevels(
+      "node 1-5 level side 0 index 4 number 5 at 636,580 children p_1 chest_1\n"
+      "node p_1 point side 0 index -1 at 738,630 children 1-6\n"
+      "node chest_1 chest side 1 index 0 at 770,430 children cartoon_1\n"
+      "node cartoon_1 cartoon side 1 index 0 at 900,370\n"
+      "node 1-6 level side 0 index 5 number 6 at 840,660 children chest_2\n"
+      "node chest_2 chest side 1 index 1 at 900,430\n");
+  ASSERT_EQ(branched.size(), 2u);
+  EXPECT_TRUE(branched[0].chestAfter && branched[0].cartoonAfter);
+  EXPECT_TRUE(branched[1].chestAfter);
+  EXPECT_FALSE(branched[1].cartoonAfter);
+  const std::string stops = LongRoad::sideStops(branched[0]);
+  EXPECT_LT(stops.find("tap-control ChestElement#-1\n"), stops.find("tap-control AnimatedButtonEx#0 'cartoon'\n")) << stops;
+  EXPECT_NE(stops.find("tap-control AnimatedButtonEx#2 \"No\"\n"), std::string::npos) << stops;
+  EXPECT_EQ(LongRoad::sideStops(branched[1]).find("cartoon"), std::string::npos);
+  EXPECT_EQ(LongRoad::sideStops(levels[1]), "");
 
   std::string error;
   // The road's own 1-2: a swipe at frame 60, the next 112 frames later; the road runs the wait
@@ -96,6 +129,17 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   error.clear();
   EXPECT_EQ(LongRoad::solutionLines("20 tap 600 660\n40 swipe 60 130 180 130 6\n", error),
             std::vector<std::string>({"wait 19", "tap 600 660", "wait 20", "swipe 60 130 180 130 6"}));
+  // 5-1 drops its booka by a finger put down, moved and lifted in one frame: bare touches, in
+  // that frame, and a gesture the road does not know is refused rather than left out.
+  EXPECT_EQ(LongRoad::solutionLines("54 down 52.0 150.0\n54 move 4.0 150.0\n54 up 4.0 150.0 0\n284 swipe 370 262 430 262 6\n",
+                                    error, 30),
+            std::vector<std::string>({"until trace \"popup closed CharacterIntroPopup\" within 900", "wait 24",
+                                      "touch down 0 52 150", "touch move 0 4 150", "touch up 0 4 150", "wait 230",
+                                      "swipe 370 262 430 262 6"}));
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(LongRoad::solutionLines("12 pinch 1 2\n", error).empty());
+  EXPECT_NE(error.find("pinch"), std::string::npos) << error;
+  EXPECT_TRUE(LongRoad::solutionLines("12 down 1\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("expect won stars 3\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("10 swipe 1 2 3\n", error).empty());
   EXPECT_EQ(LongRoad::solutionFile("2-7"), "2_07.txt");
@@ -135,10 +179,11 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   ASSERT_EQ(dump.exitCode, 0) << dump.errors;
   std::string mapText;
   for (const std::string& line : dump.lines) mapText += line + "\n";
-  // The main path after the first launch's 1-1 and 1-2, to the last level asked for.
+  // The levels after the first launch's 1-1 and 1-2 in the map's order (a secret branch after the
+  // level its gate stands by), to the last level asked for.
   std::vector<LongRoad::MapLevel> road;
   for (const LongRoad::MapLevel& each : LongRoad::mapLevels(mapText)) {
-    if (each.side != 0 || each.id == "1-1" || each.id == "1-2") continue;
+    if (each.id == "1-1" || each.id == "1-2") continue;
     road.push_back(each);
     if (each.id == kLastLevel) break;
   }
@@ -153,6 +198,24 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     ASSERT_TRUE(error.empty()) << each.id << ": " << error;
   }
 
+  const std::string mapXml = Platform::readFile(kSolutionsDir + "/../signed/!_MapSelectController.xml").value_or("");
+  // The secret branch a station begins: the gate by the main path's level before it.
+  const auto branchGate = [&road](std::size_t i) -> std::string {
+    if (i == 0 || road[i].side != 1 || road[i - 1].side != 0) return "";
+    for (std::size_t j = i; j-- > 0;) {
+      if (road[j].side == 0 && !road[j].sideGate.empty()) return road[j].sideGate;
+    }
+    return "";
+  };
+  // The gates behind the main path's level before a station of a secret branch: still to wait for
+  // when a launch starts there.
+  const auto gatesBehind = [&road](std::size_t i) {
+    for (std::size_t j = i; j-- > 0 && i < road.size() && road[i].side == 1;) {
+      if (road[j].side == 0) return road[j].gatesAfter;
+    }
+    return 0;
+  };
+
   const RoadRun first = walk("first-launch.txt");
   ASSERT_EQ(first.exitCode, 0) << first.errors;
 
@@ -160,30 +223,42 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   int gates = 0;
   for (const LongRoad::MapLevel& each : road) gates += each.gatesAfter;
   std::size_t nextKill = 0, station = 0;
+  // A kill after a station's win leaves its chest and cartoon to the next launch.
+  std::string leftOver;
   std::vector<std::string> trace;
   // Each launch starts a day and an hour after the one before.
   int launch = 0;
   const auto launchTime = [&launch] { return isoTime(kNowSeconds + launch * LongRoad::kSecondsBetweenLaunches); };
-  while (station < road.size()) {
+  while (station < road.size() || !leftOver.empty()) {
     ++launch;
-    ASSERT_LE(launch, 1 + kKills + gates) << "more launches than kills and gates";
+    // A kill adds a launch, and the gates' waits again when it was in a secret branch.
+    ASSERT_LE(launch, 2 + kKills * 3 + gates) << "more launches than kills and gates";
     // A launch plays up to a level behind which gates wait.
-    std::string script = LongRoad::toTheMap();
+    std::string script = LongRoad::toTheMap() + leftOver;
+    leftOver.clear();
     bool tutorialSeen = saved().getBool("PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED");
-    std::size_t last = station;
+    std::size_t next = station;  // one past the last station this launch plays
+    // The gates after the last level of the main path this launch reaches: the main path goes on
+    // in a later launch (the secret branch before them in this one).
+    int gatesReached = gatesBehind(station);
+    const Platform::UserDefaults before = saved();
     for (std::size_t i = station; i < road.size(); ++i) {
+      if (road[i].side == 0 && gatesReached > 0) break;
       const bool tutorial = LongRoad::missionsTutorialDue(road[i], tutorialSeen);
       tutorialSeen = tutorialSeen || tutorial;
-      const bool gated = road[i].gatesAfter > 0;
+      const bool lastOfItsPath = road[i].gatesAfter > 0 || i + 1 == road.size() || road[i + 1].side != road[i].side;
       // The map opens on the hero: one who waits before gates leaves the next node out of sight.
-      const Platform::UserDefaults state = saved();
-      const bool pastTheGates = i > 0 && road[i - 1].gatesAfter > 0 &&
-                                state.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
-                                state.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
-      script += LongRoad::levelStation(road[i], solutions[i], !gated && i + 1 < road.size() ? road[i + 1].id : "", tutorial,
-                                       pastTheGates);
-      last = i;
-      if (gated) break;
+      const bool pastTheGates = i > 0 && road[i].side == 0 && road[i - 1].gatesAfter > 0 &&
+                                before.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
+                                before.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
+      const std::string gate = branchGate(i);
+      if (!gate.empty() && before.getInt32("MAP_GATES_STATE_" + gate.substr(gate.find('_') + 1)) == 0) {
+        script += LongRoad::sideGateStop(LongRoad::mapAttribute(mapXml, gate, "medals"), road[i].id);
+      }
+      script += LongRoad::levelStation(road[i], solutions[i], lastOfItsPath ? "" : road[i + 1].id, tutorial, pastTheGates) +
+                LongRoad::sideStops(road[i]);
+      next = i + 1;
+      if (road[i].side == 0) gatesReached = road[i].gatesAfter;
     }
     script += "quit\n";
     const std::string file = dir.file("long-road-" + std::to_string(launch) + ".txt");
@@ -192,17 +267,19 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     const RoadRun run = krel2({"--script", file, "--now", launchTime()}, killAt);
     trace.insert(trace.end(), run.lines.begin(), run.lines.end());
     if (!run.killed) {
-      ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from " << road[station].id
-                                 << "): " << run.errors << "the trace's last lines:\n" << lastLines(run, 40);
-      station = last + 1;
+      ASSERT_EQ(run.exitCode, 0) << "the road stopped (launch " << launch << ", from "
+                                 << (station < road.size() ? road[station].id : "the map") << "): " << run.errors
+                                 << "the trace's last lines:\n" << lastLines(run, 40);
+      const std::string lastId = next > 0 ? road[next - 1].id : "";
+      station = next;
       // Each gate opens by its time in the launch after the one that reached it; the last one
       // as the next launch comes to the map.
-      for (int gate = 1; gate < road[last].gatesAfter; ++gate) {
+      for (int gate = 1; gate < gatesReached; ++gate) {
         ++launch;
         const std::string toTheGate = dir.file("long-road-" + std::to_string(launch) + ".txt");
         Platform::writeFileAtomically(toTheGate, LongRoad::toTheMap() + "quit\n");
         const RoadRun wait = krel2({"--script", toTheGate, "--now", launchTime()});
-        ASSERT_EQ(wait.exitCode, 0) << "launch " << launch << ", to gate " << gate << " after " << road[last].id << ": "
+        ASSERT_EQ(wait.exitCode, 0) << "launch " << launch << ", to gate " << gate << " after " << lastId << ": "
                                     << wait.errors;
         trace.insert(trace.end(), wait.lines.begin(), wait.lines.end());
       }
@@ -218,14 +295,24 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     const bool keptWin = kill.line.rfind("result shown", 0) == 0;
     EXPECT_EQ(levelStatus(state, pack(road[kill.station].id), level(road[kill.station].id)).won, keptWin) << kill.line;
     station = kill.station + (keptWin ? 1 : 0);
+    if (keptWin) leftOver = LongRoad::sideStops(road[kill.station]);
   }
   EXPECT_EQ(nextKill, kills.size()) << "a kill point was never reached";
 
-  // Every level won from its node: its hub shown, then its win.
+  // Every level won from its node: its hub shown, then its win; then its chest collected and
+  // its cartoon's question answered.
   std::vector<std::string> expected;
   for (const LongRoad::MapLevel& each : road) {
     expected.push_back("hub shown " + each.id);
     expected.push_back("level won " + each.id);
+    if (each.chestAfter) expected.push_back("analytics MAP_CHEST_COLLECTED");
+    if (each.cartoonAfter) expected.push_back("popup closed CartoonQuestionPopup button 2");
+  }
+  // Each secret branch entered through its gate.
+  for (std::size_t i = 0; i < road.size(); ++i) {
+    if (branchGate(i).empty()) continue;
+    const auto at = std::find(expected.begin(), expected.end(), "hub shown " + road[i].id);
+    expected.insert(at, "analytics MAP_ADDITGATE_OPENED");
   }
   EXPECT_EQ(TraceList::firstMissing(trace, expected), "");
   const Platform::UserDefaults state = saved();

@@ -50,6 +50,17 @@ bool parseLine(const std::string& word, std::istringstream& in, Dump& dump) {
     dump.controls.push_back(control);
     return true;
   }
+  if (word == "swipe") {
+    Swipe swipe;
+    std::vector<std::string> texts;
+    if (!(in >> swipe.x1 >> swipe.y1 >> swipe.x2 >> swipe.y2 >> swipe.className) || !quotedTexts(in, texts) ||
+        texts.size() != 1) {
+      return false;
+    }
+    swipe.name = texts[0];
+    dump.swipes.push_back(swipe);
+    return true;
+  }
   if (word == "image") {
     int32_t resource = 0;
     int64_t frame = 0;
@@ -85,6 +96,8 @@ std::string Control::label() const {
   return text;
 }
 
+std::string Swipe::label() const { return "swipe " + className + " '" + name + "'"; }
+
 std::string Dump::where() const {
   std::string text = "screen " + std::to_string(screen);
   if (!views.empty()) text += " views " + views;
@@ -95,6 +108,7 @@ std::string Dump::where() const {
 std::string Dump::identity() const {
   std::set<std::string> labels;
   for (const Control& control : reachableControls()) labels.insert(control.label());
+  for (const Swipe& swipe : swipes) labels.insert(swipe.label());
   std::string text = where();
   for (const std::string& label : labels) text += " | " + label;
   return text;

@@ -20,6 +20,14 @@ struct Control {
   std::string label() const;
 };
 
+// A swipe an element on top declares (a rope to cut), from and to in design units.
+struct Swipe {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::string className, name;
+  // "swipe CLASS 'NAME'", as the map and the findings name it.
+  std::string label() const;
+};
+
 struct ShownPopup {
   std::string name;
   bool modal = false;
@@ -34,6 +42,7 @@ struct Dump {
   bool busy = false;
   std::vector<ShownPopup> popups;
   std::vector<Control> controls;
+  std::vector<Swipe> swipes;
   std::map<int32_t, int64_t> images;  // resource id to the first frame drawn
   std::vector<std::string> overflows;
   std::vector<std::string> overlaps;  // two texts drawn over each other, quoted
@@ -41,7 +50,7 @@ struct Dump {
 
   // Where the player is: the screen, the chain of views and the popups shown.
   std::string where() const;
-  // where() and the controls offered: two visits of one place with other controls are two
+  // where() and the controls and swipes offered: two visits of one place with other controls are two
   // places to look at.
   std::string identity() const;
   // Controls whose centre lies in the frame (a tap reaches them).

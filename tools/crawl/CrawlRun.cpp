@@ -35,10 +35,17 @@ std::string readAll(const std::string& path) {
   return text.str();
 }
 
-std::string tapLine(const Step& step) {
+// A declared swipe takes this many frames, a finger's quick stroke.
+constexpr int kSwipeFrames = 10;
+
+std::string stepLine(const Step& step) {
   if (step.backKey) return "back";
-  char line[64];
-  std::snprintf(line, sizeof line, "tap %.1f %.1f", step.x, step.y);
+  char line[96];
+  if (step.swipe) {
+    std::snprintf(line, sizeof line, "swipe %.1f %.1f %.1f %.1f %d", step.x, step.y, step.toX, step.toY, kSwipeFrames);
+  } else {
+    std::snprintf(line, sizeof line, "tap %.1f %.1f", step.x, step.y);
+  }
   return line;
 }
 
@@ -147,10 +154,10 @@ RunResult Runner::run(const StartState& state, const std::vector<Step>& path, co
   script << "crawl-watch\n";
   for (const std::string& line : state.prelude) script << line << "\n";
   for (const Step& step : path) {
-    script << tapLine(step) << "\nwait " << (step.settleFrames > 0 ? step.settleFrames : settings_.settleFrames) << "\n";
+    script << stepLine(step) << "\nwait " << (step.settleFrames > 0 ? step.settleFrames : settings_.settleFrames) << "\n";
   }
   script << "crawl-dump " << before << "\n";
-  if (lastTap) script << tapLine(*lastTap) << "\n";
+  if (lastTap) script << stepLine(*lastTap) << "\n";
   script << "wait " << settings_.answerFrames << "\n";
   script << "crawl-dump " << after << "\nscreenshot " << result.shot << "\nwait 1\nquit\n";
   const std::string scriptFile = (dir / "script.txt").string();

@@ -27,12 +27,15 @@ bool loadStartState(const std::string& path, StartState& state, std::string& err
 // waits for it; its status as waitpid gives it, -1 when it could not be started.
 int runProgram(const std::vector<std::string>& arguments, const std::string& out, const std::string& err);
 
-// One tap (or the back key) on the way to a place, then the wait for the game to settle.
+// One tap (or the back key, or a declared swipe) on the way to a place, then the wait for the
+// game to settle.
 struct Step {
   float x = 0, y = 0;
   std::string label;
   int settleFrames = 0;  // 0: the runner's
   bool backKey = false;
+  bool swipe = false;  // from x, y to toX, toY
+  float toX = 0, toY = 0;
 };
 
 // What one run of krel2 left.

@@ -212,6 +212,9 @@ void Crawler::crawl(const StartState& state) {
       for (const Control& control : node.baseline.before.reachableControls()) {
         if (control.state == "up") taps.push_back({&node, {control.centreX(), control.centreY(), control.label()}, {}});
       }
+      for (const Swipe& swipe : node.baseline.before.swipes) {
+        taps.push_back({&node, {swipe.x1, swipe.y1, swipe.label(), 0, false, true, swipe.x2, swipe.y2}, {}});
+      }
       // The start place also hears the back key (the menu asks whether to quit).
       if (node.depth == 0) taps.push_back({&node, {0, 0, "(back key)", 0, true}, {}});
     }

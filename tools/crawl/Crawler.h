@@ -13,7 +13,8 @@
 namespace Crawl {
 
 // Walks the game from start states breadth first: each place reached is run once as it is (its
-// baseline) and once per control on top, tapped at its centre; a run that ends elsewhere than
+// baseline) and once per control on top, tapped at its centre, and once per swipe an element on
+// top declares (a rope to cut: DeclaresSwipes); a run that ends elsewhere than
 // the place it tapped on opens a new place, one tap deeper, up to the state's depth; the places
 // one tap past it are looked at (drawn at all? one colour?) but not pressed. A place
 // already met from the same state (the same screen, popups and controls) is not walked again;
@@ -56,7 +57,7 @@ class Crawler {
   static constexpr int kSettleTries = 3;
   struct Tap {
     Node* node;
-    Step step;  // at a control's centre, or the back key
+    Step step;  // at a control's centre, a declared swipe, or the back key
     RunResult result;
   };
   int depthOf(const StartState& state) const { return settings_.longCrawl ? state.longDepth : state.depth; }

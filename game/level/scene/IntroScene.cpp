@@ -228,6 +228,14 @@ void IntroScene::addEffect(BaseElement* element, bool poolOwned) {
 
 // ---- Touches ----------------------------------------------------------------------------
 
+std::vector<DeclaredSwipe> IntroScene::declaredSwipes() const {
+  if (!rope || rope->isCut() || rope->getBodyCount() < 2) return {};
+  // Wider than the rope swings, so that it is crossed wherever the swing has taken it.
+  constexpr float kHalfWidth = 250;
+  const Vector middle = rope->getAnchor(rope->getBodyCount() / 2);
+  return {{Vector{middle.x - kHalfWidth, middle.y}, Vector{middle.x + kHalfWidth, middle.y}, "cut the rope"}};
+}
+
 bool IntroScene::onTouchDown(float x, float y, int32_t index) {
   if (index < 0 || index >= kTouchCount) return false;
   touchPositions[index] = Vector{x, y};

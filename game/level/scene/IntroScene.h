@@ -7,6 +7,7 @@
 
 #include "game/level/scene/GameScene.h"
 #include "qvframework/core/Vector.h"
+#include "qvframework/visual/CrawlDeclarations.h"
 
 class Aerostat;
 class AnimationsPool;
@@ -28,7 +29,7 @@ class IntroSceneDelegate {
 // swipe across the rope lets the hero fall; the scene ends once the hero has fallen a screen
 // below the bottom. It is a level scene that builds its own world instead of loading a level:
 // the level's own initialisation, update, drawing and clean-up never run.
-class IntroScene : public GameScene {
+class IntroScene : public GameScene, public DeclaresSwipes {
  public:
   static constexpr int32_t kSceneryAtlas = 164;  // "balloon_scene_bgr"
   static constexpr int32_t kTitleImage = (165 << 16) | 21;
@@ -57,6 +58,8 @@ class IntroScene : public GameScene {
   bool onTouchDown(float x, float y, int32_t index) override;
   bool onTouchUp(float x, float y, int32_t index) override;
   bool onTouchMove(float x, float y, int32_t index) override;
+  // Across the rope's middle, while the rope is whole: the scene's one way on.
+  std::vector<DeclaredSwipe> declaredSwipes() const override;
 
   // Tells the delegate once the hero has fallen far enough.
   void finish();

@@ -24,6 +24,7 @@ const char* kMapDump =
     "control 10 20 100 50 up AnimatedButtonEx 6 \"level\" \"1-6\"\n"
     "control 700 20 100 50 up AnimatedButtonEx 7 \"level\" \"1-7\"\n"
     "control 300 900 40 40 busy Button 0 \"\" \"\"\n"
+    "swipe 70 610 570 610 IntroScene \"cut the rope\"\n"
     "image 246 12\n"
     "overflow 3 410 300 \"Sehr lange Wörter\"\n"
     "overlap 4 \"+20\" \"Level complete\"\n"
@@ -45,6 +46,10 @@ TEST(CrawlDumpTest, ADumpNamesThePlaceItsControlsAndWhatWasDrawn) {
   const std::vector<Control> reachable = dump.reachableControls();
   ASSERT_EQ(reachable.size(), 2u);
   EXPECT_EQ(reachable[1].state, "busy");
+  ASSERT_EQ(dump.swipes.size(), 1u);
+  EXPECT_EQ(dump.swipes[0].label(), "swipe IntroScene 'cut the rope'");
+  EXPECT_FLOAT_EQ(dump.swipes[0].x2, 570);
+  EXPECT_FLOAT_EQ(dump.swipes[0].y2, 610);
   EXPECT_EQ(dump.images.at(246), 12);
   EXPECT_EQ(dump.overflows, std::vector<std::string>{"Sehr lange Wörter"});
   EXPECT_EQ(dump.overlaps, std::vector<std::string>{"\"+20\" over \"Level complete\""});
@@ -67,6 +72,7 @@ TEST(CrawlDumpTest, APlacesIdentityIsItsScreenPopupsAndControlsNotTheirPlaces) {
   EXPECT_EQ(identity(head + play + quit), identity(head + quit + playMoved));
   EXPECT_NE(identity(head + play), identity(head + play + quit));
   EXPECT_NE(identity(head + play), identity(head + "popup Offer modal 4\n" + play));
+  EXPECT_NE(identity(head + play), identity(head + play + "swipe 1 2 3 4 Scene \"cut\"\n"));
   EXPECT_NE(identity(head + play), identity("frame 640 960\nscreen 9\nviews 9\n" + play));
 }
 
@@ -81,6 +87,8 @@ TEST(CrawlDumpTest, TextThatIsNoDumpIsRefusedNamingItsLine) {
       {"frame 640 960\ncontrol 1 2 3 4 up Button 0 \"unclosed\n", "line 2"},
       {"frame 640 960\ncontrol 1 2 3 4 up Button 0 \"one text\"\n", "line 2"},
       {"frame 640 960\noverlap 3 \"one text\"\n", "line 2"},
+      {"frame 640 960\nswipe 1 2 3 Scene \"cut\"\n", "line 2"},
+      {"frame 640 960\nswipe 1 2 3 4 Scene\n", "line 2"},
       {"frame 640 960\nsmell roses\n", "line 2"},
   };
   for (const auto& c : cases) {
