@@ -236,6 +236,8 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-invite-trace.txt")), "");
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
+  // The match's start time, for the winning-streak achievement.
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1").rfind("double ", 0), 0u) << dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1");
   EXPECT_EQ(logged("POST /invitation"), 1u);
 }
 
