@@ -8,6 +8,7 @@
 #include "game/menus/Processing.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/BlitzAchievements.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/menus/blitz/BlitzRewardPopup.h"
@@ -137,6 +138,7 @@ void GameController::leaveBlitzLevel(int32_t reason) {
 void GameController::showBlitzGameEnd() {
   const Blitz::Game& game = GameState::instance().getBlitzGame();
   RoadTrace::line("blitz match end " + std::to_string(game.me.blitzScore) + " : " + std::to_string(game.opponent.blitzScore));
+  BlitzAchievements::addTurnFruits(game);
   if (game.isTutorial()) {
     blitzRewardClosed = false;
     BlitzRewardPopup* reward = BlitzRewardPopup::create();
@@ -155,6 +157,7 @@ void GameController::onInvitationResult(BlitzDataProvider*, const Blitz::Game& g
     return;
   }
   GameState::instance().setBlitzGame(game);
+  BlitzAchievements::storeTimestamp(game);
   Krel2View::showScreen(kGameScreen, nullptr);
 }
 

@@ -30,6 +30,7 @@
 #include "game/play/PauseScreen.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
+#include "game/progress/BlitzAchievements.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
@@ -261,6 +262,7 @@ void Krel2RootController::activate() {
   ServerConfigManager::instance()->requestConfig();
   BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
   BlitzDataProvider::instance()->start();
+  BlitzAchievements::registerListener();
   if (isVideoPlayerSupported()) VideoPlayer::instance()->requestAllPlaylists();
   if (isFreeToPlayBuild()) {
     fetchServerCopies();

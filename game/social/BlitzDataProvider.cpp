@@ -9,6 +9,7 @@
 
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/BlitzMatchMarks.h"
 #include "game/social/SocialProgressProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/JsonText.h"
@@ -16,7 +17,6 @@
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
 #include "qvframework/core/Md5.h"
-#include "qvframework/core/NumberedFormat.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
@@ -37,9 +37,7 @@ Platform::SavedFile cacheFile() {
   return Platform::SavedFile(Platform::joinPath(Platform::cachesDirectory(), "blitz_cache"), "blitz cache");
 }
 
-QvString* ledgerKey(QvString* templ, int64_t matchId) {
-  return QvString::createWithStdString(formatNumbered(templ->toStdString(), std::to_string(matchId)));
-}
+using BlitzAchievements::matchKey;
 
 bool sameId(const Blitz::Game& game, int64_t id) { return game.id == id; }
 
@@ -177,7 +175,7 @@ void BlitzDataProvider::sync() {
 void BlitzDataProvider::startGame(int64_t opponentPlayerId, bool rematch) {
   BlitzGameManager::instance()->invite(opponentPlayerId, [this, rematch](const Blitz::Game& game, bool ok) {
     if (!ok) return;
-    if (rematch && prefs()) prefs()->setBool(true, ledgerKey(PREFS_BLITZ_GAME_REMATCH, game.id), true);
+    if (rematch) BlitzAchievements::markRematch(game);
     noteCreatedHere(game.id);
   });
 }
@@ -196,7 +194,7 @@ void BlitzDataProvider::requestReward(const Blitz::Game& game) {
     return;
   }
   if (prefs()) {
-    prefs()->setBool(true, ledgerKey(PREFS_BLITZ_REWARD_ASKED, game.id), false);
+    prefs()->setBool(true, matchKey(PREFS_BLITZ_REWARD_ASKED, game.id), false);
     prefs()->save();
   }
   busy_ = true;
@@ -245,7 +243,7 @@ bool BlitzDataProvider::isGameCreatedHere(int64_t matchId) const {
 }
 
 bool BlitzDataProvider::isRewardPaid(int64_t matchId) const {
-  return prefs() && prefs()->getBool(ledgerKey(PREFS_BLITZ_REWARD_PAID, matchId));
+  return prefs() && prefs()->getBool(matchKey(PREFS_BLITZ_REWARD_PAID, matchId));
 }
 
 void BlitzDataProvider::payReward(int64_t ledgerId, const Blitz::Game& game) {
@@ -255,10 +253,10 @@ void BlitzDataProvider::payReward(int64_t ledgerId, const Blitz::Game& game) {
   if (coins > 0 && BlitzHelper::economy().payCoins) BlitzHelper::economy().payCoins(coins);
   const bool won = game.me.blitzScore > game.opponent.blitzScore && !game.isTutorial();
   if (won) BlitzHelper::incrementTimesWon();
-  prefs()->setBool(true, ledgerKey(PREFS_BLITZ_REWARD_PAID, ledgerId), false);
+  prefs()->setBool(true, matchKey(PREFS_BLITZ_REWARD_PAID, ledgerId), false);
   // A reply naming another id than the one asked: the match it names is paid as well, so that
   // the reward popup built from it pays nothing more.
-  if (game.id != ledgerId) prefs()->setBool(true, ledgerKey(PREFS_BLITZ_REWARD_PAID, game.id), false);
+  if (game.id != ledgerId) prefs()->setBool(true, matchKey(PREFS_BLITZ_REWARD_PAID, game.id), false);
   prefs()->save();
   RoadTrace::line("blitz paid " + std::to_string(ledgerId) + " coins +" + std::to_string(coins));
   // The server's count of wins, which the hats follow, is asked for once per win.
@@ -267,7 +265,7 @@ void BlitzDataProvider::payReward(int64_t ledgerId, const Blitz::Game& game) {
 
 void BlitzDataProvider::payRewardsCollectedElsewhere(const std::vector<Blitz::Game>& games) {
   for (const Blitz::Game& game : games) {
-    const bool asked = prefs() && prefs()->getBool(ledgerKey(PREFS_BLITZ_REWARD_ASKED, game.id));
+    const bool asked = prefs() && prefs()->getBool(matchKey(PREFS_BLITZ_REWARD_ASKED, game.id));
     if (game.me.blitzState == Blitz::Player::kRewarded && asked) payReward(game.id, game);
   }
 }

@@ -236,6 +236,8 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-invite-trace.txt")), "");
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
+  // The match's start time, for the winning-streak achievement.
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1").rfind("double ", 0), 0u) << dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1");
   EXPECT_EQ(logged("POST /invitation"), 1u);
 }
 
@@ -255,6 +257,24 @@ TEST_F(BlitzRoadTest, TheOptOutRecordsTheChallengesOffOnlyOnTheServersYes) {
   ASSERT_EQ(accepted.exitCode, 0) << accepted.errors;
   EXPECT_EQ(TraceList::firstMissing(accepted.lines, {"blitz request /profile", "blitz reply /profile 200"}), "");
   EXPECT_EQ(dumped(accepted, "PREFS_BLITZ_CHALLENGE_OFF"), "bool true");
+}
+
+// A's collection on the Blitz screen while the server refuses the first /reward: the
+// connection problem, then the row's second tap collects; one popup, the coins paid once.
+TEST_F(BlitzRoadTest, ARefusedRewardIsAskedAgainFromItsRowAndPaysOnce) {
+  ASSERT_EQ(device('B', "blitz-register.txt").exitCode, 0);
+  const RoadRun before = device('A', "blitz-invite.txt", {"--dump-prefs"});
+  ASSERT_EQ(before.exitCode, 0) << before.errors;
+  ASSERT_EQ(device('B', "blitz-answer.txt").exitCode, 0);
+  post("/admin/fault?path=/reward&status=500&count=1");
+  const RoadRun run = screenRun("blitz-reward-retry.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-reward-retry-trace.txt")), "");
+  EXPECT_NE(run.errors.find("Connection problem"), std::string::npos) << run.errors;
+  EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "popup shown brp"), 1);
+  EXPECT_EQ(coins(run) - coins(before), 12);
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_TIMES_WON"), "int32 1");
+  EXPECT_EQ(logged("POST /reward"), 3u);
 }
 
 // After a match both devices played and A collected, A's history offers the rematch: its

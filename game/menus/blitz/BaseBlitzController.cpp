@@ -11,6 +11,7 @@
 #include "game/play/StatusBar.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/BlitzAchievements.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
@@ -95,6 +96,7 @@ void BaseBlitzController::shrinkAtBottom(BaseElement* button) {
 }
 
 void BaseBlitzController::enterMatch(const Blitz::Game& game) {
+  BlitzAchievements::storeTimestamp(game);
   GameState::instance().setBlitzGame(game);
   Krel2View::showScreen(kGameScreen, nullptr);
 }

@@ -18,6 +18,7 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
+#include "game/menus/blitz/BlitzHatsExplanation.h"
 #include "game/menus/blitz/BlitzHistoryController.h"
 #include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/menus/blitz/NewBlitzController.h"
@@ -442,7 +443,10 @@ void BlitzController::popupClosed(Popup* popup) {
 }
 
 void BlitzController::showHatsExplanation() {
+  addChild(BlitzHatsExplanation::createBlackout());
+  Krel2Popup* popup = BlitzHatsExplanation::createPopup();
+  popup->delegate = this;
+  popup->showInCurrentView();
   if (prefs()) prefs()->setBool(true, PREFS_BLITZ_TUTORIAL_HATS_SHOWN, false);
   logEvent("BLITZTUTOR_HATSPOPUP_SHOWN");
-  ensureAuthenticated();
 }

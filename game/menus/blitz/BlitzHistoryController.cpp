@@ -5,10 +5,8 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/MenuSounds.h"
-#include "game/prefs/PreferenceKeys.h"
 #include "game/progress/AchievementNotifications.h"
-#include "qvframework/core/NumberedFormat.h"
-#include "qvframework/core/Preferences.h"
+#include "game/progress/BlitzAchievements.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
@@ -60,9 +58,6 @@ void BlitzHistoryController::onCompletedGameRestartPressed(const Blitz::Game& ga
 
 void BlitzHistoryController::playGame(const Blitz::Game& game) {
   // Written at once: the new match counts as a rematch even when the game dies in its level.
-  if (Preferences* prefs = Preferences::sharedInstance) {
-    const std::string key = formatNumbered(PREFS_BLITZ_GAME_REMATCH->toStdString(), std::to_string(game.id));
-    prefs->setBool(true, QvString::createWithStdString(key), true);
-  }
+  BlitzAchievements::markRematch(game);
   enterMatch(game);
 }

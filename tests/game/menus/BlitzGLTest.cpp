@@ -46,9 +46,45 @@ class BlitzGLTest : public BundleGLTest {
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_SQUARE, IMAGE_BUTTON_ROUND,
                 IMAGE_BLITZ_COMMON, IMAGE_MAP_COMMON, IMAGE_CHOMPEL_RESULT, IMAGE_RESULT_SCREEN_FTP_2,
                 IMAGE_BLITZ_TILES, IMAGE_BLITZ_AVATARS, IMAGE_CHESTS_UNLOCK, IMAGE_BUTTON_SHORT, IMAGE_CHOMPEL_HATS,
-                IMAGE_STORE_F2P_RIBBONS, IMAGE_TUTOR, ELEMENT_BUTTON_SQUARE, ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_SHORT,
+                IMAGE_STORE_F2P_RIBBONS, IMAGE_TUTOR, IMAGE_STORE_F2P, IMAGE_BUTTON_LONG, ELEMENT_BUTTON_SQUARE, ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_SHORT,
                 ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT, ELEMENT_BLITZ_ANIMATIONS, ELEMENT_CHESTS_UNLOCK,
-                ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_TUTOR, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE});
+                ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_TUTOR, ELEMENT_BUTTON_LONG, ELEMENT_BLITZ_HATS_TUTORIAL,
+                IMAGE_GENERAL_BGR, IMAGE_VIGNETTE});
+  }
+  void TearDown() override {
+    View::setRootViewProvider(nullptr);
+    BundleGLTest::TearDown();
+  }
+  // A store of the test's own: the Blitz tutorial behind the player, the new-match hint seen, a
+  // nickname; the clock, the draws, the energy and the Blitz lists fixed.
+  Preferences* installBlitzPrefs() {
+    Preferences* prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+    prefs->setBool(true, PREFS_BLITZ_NEWGAME_TUTOR_SHOWN, false);
+    prefs->setString(U"3:Chompy"_qs, PREFS_BLITZ_AUTH_KEY, false);
+    QvF::Clock::setVirtual(1.7e9);
+    QvF::Random::seed(5);
+    EnergyHelper::reset(true);
+    BlitzDataProvider::resetInstance();
+    return prefs;
+  }
+  // The Blitz screen shown under a fresh root view (kept by keep), 60 frames on.
+  BlitzController* showBlitzScreen(QvRef<View>& keep) {
+    static View* shownRoot = nullptr;
+    View* parent = View::create();
+    keep = parent;
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    shownRoot = parent;
+    View::setRootViewProvider([] { return shownRoot; });
+    BlitzController* screen = BlitzController::create();
+    screen->initWithParent(parent);
+    parent->addChildView(screen);
+    screen->release();
+    parent->showChildViewObject(screen);
+    PopupTapping::run(parent, 60);
+    return screen;
   }
 };
 
@@ -255,15 +291,8 @@ TEST_F(BlitzGLTest, TheReplayExplanationLiesBelowTheReplayButtonInsideTheScreen)
 // heroes face to face.
 TEST_F(BlitzGLTest, TheBlitzScreenAndItsInvitationDrawThemselves) {
   KREL2_REQUIRE_GL(gl);
-  Preferences* prefs = (new Preferences())->init();
-  Preferences::sharedInstance = prefs;
-  prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
-  prefs->setBool(true, PREFS_BLITZ_NEWGAME_TUTOR_SHOWN, false);
-  prefs->setString(U"3:Chompy"_qs, PREFS_BLITZ_AUTH_KEY, false);
-  QvF::Clock::setVirtual(1.7e9);
-  QvF::Random::seed(5);
-  EnergyHelper::reset(true);
-  BlitzDataProvider::resetInstance();
+  Preferences* prefs = installBlitzPrefs();
+  prefs->setBool(true, PREFS_BLITZ_TUTORIAL_HATS_SHOWN, false);
   auto game = [](int64_t id, const char* name, int32_t hat, int32_t state, int32_t mine) {
     Blitz::Game g;
     g.id = id;
@@ -286,16 +315,9 @@ TEST_F(BlitzGLTest, TheBlitzScreenAndItsInvitationDrawThemselves) {
   for (const auto& layout : layouts) {
     SCOPED_TRACE(layout.golden);
     BlitzDataProvider::instance()->setActiveGames(layout.games);
-    View* parent = View::create();
-    QvRef<View> keep(parent);
-    parent->initWithParent(nullptr);
-    parent->setTransition(ImmediateTransition::create(parent));
-    BlitzController* screen = BlitzController::create();
-    screen->initWithParent(parent);
-    parent->addChildView(screen);
-    screen->release();
-    parent->showChildViewObject(screen);
-    PopupTapping::run(parent, 60);
+    QvRef<View> keep;
+    BlitzController* screen = showBlitzScreen(keep);
+    View* parent = keep.get();
     gl.beginFrame();
     parent->draw();
     EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, layout.golden));
@@ -308,6 +330,39 @@ TEST_F(BlitzGLTest, TheBlitzScreenAndItsInvitationDrawThemselves) {
       gl.beginFrame();
       parent->draw();
       EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_invitation.png"));
+    }
+    parent->returnFromActiveChildView();
+    PopupTapping::run(parent, 4);
+  }
+  BlitzDataProvider::resetInstance();
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
+}
+
+// After the tutorial the Blitz screen explains the hats once, over a blackout that keeps the
+// screen's touches; its button closes it, the blackout goes and the next visit shows none.
+TEST_F(BlitzGLTest, TheHatsExplanationShowsOnceAndItsButtonClosesIt) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = installBlitzPrefs();
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first visit" : "second visit");
+    QvRef<View> keep;
+    BlitzController* screen = showBlitzScreen(keep);
+    View* parent = keep.get();
+    Popup* popup = dynamic_cast<Popup*>(screen->getChildWithName(U"hats_popup"_qs));
+    EXPECT_EQ(popup != nullptr, first);
+    EXPECT_EQ(screen->getChildWithName(U"hats_popup_blackout"_qs) != nullptr, first);
+    EXPECT_TRUE(prefs->getBool(PREFS_BLITZ_TUTORIAL_HATS_SHOWN));
+    if (popup) {
+      gl.beginFrame();
+      parent->draw();
+      EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_hats_explanation.png"));
+      Button* close = PopupTapping::buttonWithId(popup, Krel2Popup::kCloseButtonId);
+      ASSERT_NE(close, nullptr);
+      PopupTapping::tapAtItsCentre(parent, close);
+      PopupTapping::run(parent, 60);
+      EXPECT_EQ(screen->getChildWithName(U"hats_popup"_qs), nullptr);
+      EXPECT_EQ(screen->getChildWithName(U"hats_popup_blackout"_qs), nullptr);
     }
     parent->returnFromActiveChildView();
     PopupTapping::run(parent, 4);

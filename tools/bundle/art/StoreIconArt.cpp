@@ -12,7 +12,7 @@ namespace Bundle::Art {
 namespace {
 
 constexpr int kFirstCandySkin = 32, kFirstHat = 37, kSkinsAndHats = 5;
-constexpr int kCustomizeTab = 104;
+constexpr int kCustomizeTab = 104, kFirstBlitzHat = 43;
 
 // One coin at (x, y) of radius r, seen from the front.
 void coinAt(cairo_t* cr, double x, double y, double r) {
@@ -88,6 +88,9 @@ bool paintStoreIconQuad(cairo_t* cr, const Quad& quad) {
     centred(cr, quad, [&](cairo_t* c) { paintWholeCandy(c, i - kFirstCandySkin); });
   } else if (i >= kFirstHat && i < kFirstHat + kSkinsAndHats) {
     centred(cr, quad, [&](cairo_t* c) { drawStoreHat(c, i - kFirstHat + 1); });
+  } else if (i == kFirstBlitzHat || i == kFirstBlitzHat + 1) {
+    // The Blitz hats: the wide brim and the chef's hat.
+    centred(cr, quad, [&](cairo_t* c) { drawStoreHat(c, i == kFirstBlitzHat ? 6 : 7); });
   } else if (i == kCustomizeTab) {
     centred(cr, quad, [](cairo_t* c) { drawStoreHat(c, 3); });
   } else if (i >= 125 && i <= 132) {
