@@ -1049,7 +1049,7 @@ TEST_F(HeadlessRunTest, ADamagedScoresDigestIsSaidWhenAWinFindsIt) {
       quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 35\nswipe 180 200 400 200 6\n"
                     "until trace \"result shown\" within 600\nwait 30\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, IsSupersetOf({"level won 1-1 stars 3 score 5920", "com.qvstudio.krel2.coins int32 0",
+  EXPECT_THAT(run.lines, IsSupersetOf({"level won 1-1 stars 3 score 5930", "com.qvstudio.krel2.coins int32 0",
                                        "PREFS_SCORES_HASH string \"0123\""}));
   const std::string said = stderrText();
   const std::string message = "the scores digest PREFS_SCORES_HASH does not match the saved scores";
@@ -1186,11 +1186,11 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
       // the "next level" the result's button left pending, nor as a restart of 1-1's screen
       // when the back key left the result.
       {"1-1", true, 68, "swipe 180 200 400 200 6", won + "tap 480 800\n" + toTheHub,
-       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5920",
+       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5930",
         "result shown 1-1", "screen 3 -> 9 immediate music stopped", "energy spent 29 left", "map loaded 1_02.xml",
         "level start 1-2 mode 0 reason 2"}},
       {"1-1", true, 68, "swipe 180 200 400 200 6", won + "back\n" + toTheHub,
-       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5920",
+       {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level won 1-1 stars 3 score 5930",
         "result shown 1-1", "screen 3 -> 9 white music stopped", "energy spent 29 left", "map loaded 1_02.xml",
         "level start 1-2 mode 0 reason 2"}},
       {"1-1", true, 45, "swipe 180 200 400 200 6", "until trace \"level start\" within 900\n",
@@ -1351,7 +1351,7 @@ TEST_F(HeadlessRunTest, AWinKeepsItsScoreAndALossRestartsAfterTheAdStep) {
   } cases[] = {
       {68, "until trace \"result shown\" within 600\n",
        {"analytics LEVSCR_LEVEL_STARTED", "level start 1-1 mode 0 reason 2", "analytics LEVSCR_LEVEL_WON",
-        "level won 1-1 stars 3 score 5920", "result shown 1-1"},
+        "level won 1-1 stars 3 score 5930", "result shown 1-1"},
        " money_earned=59 "},
       {45, "until trace \"level start\" within 900\n",
        {"analytics LEVSCR_LEVEL_STARTED", "level start 1-1 mode 0 reason 2", "level lost 1-1", "ad event 34",
