@@ -66,9 +66,6 @@ void FBLevelLeaderboard::enable() {
     label->setAnchors(CENTER, CENTER);
     label->fitToSize(slot->width, slot->height);
     if (label->scaleX > scale) label->setScale(scale);
-    // A line that cannot break (a script without spaces) is shrunk to the slot's width.
-    const float widest = label->getTextWidth() * label->scaleX;
-    if (widest > slot->width) label->setScale(label->scaleX * slot->width / widest);
     slot->addChild(label);
   };
   caption(U"_invite_text", kSmallFont, kInviteString, 0.75f);

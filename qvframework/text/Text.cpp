@@ -426,6 +426,9 @@ void Text::fitToSize(float maxWidth, float maxHeight) {
     if (maxWidth < scaledWidth) setScale(scaleX * (maxWidth / scaledWidth), scaleY * (maxWidth / scaledWidth));
   } else {
     setScale(1.0f);
+    // A word wider than the box cannot wrap: shrink the text to the box's width.
+    const float widest = getTextWidth();
+    if (maxWidth < widest) setScale(maxWidth / widest);
   }
 }
 
