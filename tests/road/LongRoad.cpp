@@ -250,8 +250,10 @@ bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed) {
 }
 
 std::string toTheMap() {
-  // The menu may offer something too after a day away.
-  return std::string("until screen 2 within 900\nclose-popups 60\ntap 320 785\nuntil screen 9 within 900\n") +
+  // A launch from a reminder may open the map itself (a gate open, the energy full: "launched by
+  // notification 5" in the trace); the others open the menu, which may offer something too after
+  // a day away, and its Play leads to the map.
+  return std::string("until screen 2|9 within 900\nclose-popups 60\nif screen 2 tap 320 785\nuntil screen 9 within 900\n") +
          kCloseTheMapsOffers;
 }
 

@@ -64,7 +64,8 @@ std::string mapAttribute(const std::string& mapXml, const std::string& elementId
 // sixth level of a pack on, until the second medal's mission was started once.
 bool missionsTutorialDue(const MapLevel& level, bool secondMedalPlayed);
 
-// The way from a launch on saved progress to the map: the menu, its Play.
+// The way from a launch on saved progress to the map: the menu's Play, or nothing when the launch
+// (from a reminder) opened the map itself.
 std::string toTheMap();
 
 // How much later each launch of the road starts than the one before: a day and an hour, so that

@@ -174,6 +174,31 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_FALSE(LongRoad::missionsTutorialDue({"1-7", 7, 0}, true));
 }
 
+// A launch from a reminder opens what the reminder is about: the gate's (as the full energy's) the
+// map itself, the daily one the menu. The road's way to the map follows either.
+TEST_F(RoadTest, TheWayToTheMapFollowsWhatAReminderOpened) {
+  const struct {
+    const char* kind;
+    bool throughTheMenu;
+  } cases[] = {{"5", false}, {"0", true}};
+  for (const auto& c : cases) {
+    Platform::writeFileAtomically(dir.file("data/local_notifications.json"),
+                                  std::string(R"({"format": 1, "badge": 1, "notifications": [{"fireDate": )") +
+                                      std::to_string(kNowSeconds - 60) +
+                                      R"(, "alertBody": "Come back", "alertAction": "", "badgeNumber": 1, "sound": false, "userInfo": {")" +
+                                      c.kind + R"(": ""}}]})");
+    const std::string script = dir.file("to-the-map.txt");
+    Platform::writeFileAtomically(script, LongRoad::toTheMap() + "quit\n");
+    const RoadRun run = krel2({"--script", script, "--with-prefs", kRoadDir + "/map-road-prefs.json"});
+    ASSERT_EQ(run.exitCode, 0) << c.kind << ": " << run.errors << lastLines(run, 30);
+    EXPECT_EQ(run.lines.at(0), std::string("launched by notification ") + c.kind);
+    const bool menuShown = std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+      return line.rfind("screen ", 0) == 0 && line.find(" -> 2 ") != std::string::npos;
+    });
+    EXPECT_EQ(menuShown, c.throughTheMenu) << c.kind;
+  }
+}
+
 TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   const RoadRun dump = krel2({"--dump-map"});
   ASSERT_EQ(dump.exitCode, 0) << dump.errors;

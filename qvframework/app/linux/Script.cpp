@@ -1,5 +1,6 @@
 #include "qvframework/app/linux/Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -147,8 +148,8 @@ const CommandSpec kCommands[] = {
     {"close-popups", "count", nullptr, Flow::ClosePopups},
     // Down at the start, one move a tick for FRAMES ticks to the end, up at the tick after.
     {"swipe", "num num num num size", nullptr, Flow::Swipe},
-    // screen N | popup NAME | control LABEL | trace TEXT [within FRAMES]: later lines wait until
-    // it holds.
+    // screen N[|M...] | popup NAME | control LABEL | trace TEXT [within FRAMES]: later lines wait
+    // until it holds (a screen: any of those named).
     {"until", "rest", nullptr, Flow::Until},
     {"quit", "", nullptr, Flow::Quit},
 };
@@ -162,6 +163,23 @@ std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "N" or "N|M|...": screen numbers.
+std::vector<int64_t> screensOf(const std::string& text) {
+  std::vector<int64_t> screens;
+  std::istringstream parts(text);
+  for (std::string part; std::getline(parts, part, '|');) screens.push_back(integerOf(part));
+  return screens;
+}
+
+bool screensFit(const std::string& text) {
+  if (text.empty() || text.back() == '|') return false;
+  std::istringstream parts(text);
+  for (std::string part; std::getline(parts, part, '|');) {
+    if (!argumentFits("int", part)) return false;
+  }
+  return true;
 }
 
 // "KIND SUBJECT [within FRAMES]" into {KIND, SUBJECT, FRAMES}; a trace text may be quoted.
@@ -183,15 +201,35 @@ bool parseUntil(const std::string& rest, Arguments& arguments, std::string& erro
   if (kind == "trace" && subject.size() >= 2 && subject.front() == '"' && subject.back() == '"') {
     subject = subject.substr(1, subject.size() - 2);
   }
-  const bool fits = (kind == "screen" && argumentFits("int", subject)) ||
+  const bool fits = (kind == "screen" && screensFit(subject)) ||
                     (kind == "popup" && !subject.empty() && splitWords(subject).size() == 1) ||
                     ((kind == "trace" || kind == "control") && !subject.empty());
   if (!fits) {
     error = "unknown condition 'until " + rest +
-            "': until screen N | popup NAME | control LABEL | trace TEXT [within FRAMES]";
+            "': until screen N[|M...] | popup NAME | control LABEL | trace TEXT [within FRAMES]";
     return false;
   }
   arguments = {kind, subject, bound};
+  return true;
+}
+
+bool parseLine(const std::string& line, Script::Command& command, std::string& error);
+
+// "if screen N COMMAND": the command runs only when the root's active screen is N at its line (a
+// launch may open another screen than the usual one, and the script follows what it opened); one
+// condition a line.
+bool parseIf(const std::string& rest, Script::Command& command, std::string& error) {
+  std::istringstream words(rest);
+  std::string kind, screen, inner;
+  words >> kind >> screen;
+  std::getline(words, inner);
+  inner = trimmed(inner);
+  if (kind != "screen" || !argumentFits("int", screen) || inner.empty() || splitWords(inner)[0] == "if") {
+    error = "'if " + rest + "' does not fit: if screen N COMMAND";
+    return false;
+  }
+  if (!parseLine(inner, command, error)) return false;
+  command.onScreen = integerOf(screen);
   return true;
 }
 
@@ -200,6 +238,7 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
   const auto nameEnd = line.find_first_of(" \t");
   const std::string name = line.substr(0, nameEnd);
   const std::string rest = nameEnd == std::string::npos ? "" : trimmed(line.substr(nameEnd));
+  if (name == "if") return parseIf(rest, command, error);
   for (std::size_t i = 0; i < std::size(kCommands); ++i) {
     if (name != kCommands[i].name) continue;
     std::vector<std::string> arguments;
@@ -277,7 +316,7 @@ bool Script::load(const std::string& text, std::string& error) {
       commands_.clear();
       return false;
     }
-    if (kCommands[command.spec].flow == Flow::Quit) quitLine = number;
+    if (kCommands[command.spec].flow == Flow::Quit && !command.onScreen) quitLine = number;
     commands_.push_back(std::move(command));
   }
   return true;
@@ -333,6 +372,7 @@ void Script::tick(ScriptTarget& target) {
 }
 
 void Script::run(const Command& command, ScriptTarget& target) {
+  if (command.onScreen && target.scriptActiveScreen() != *command.onScreen) return;
   const Arguments& a = command.arguments;
   switch (kCommands[command.spec].flow) {
     case Flow::Plain: waiting_ = kCommands[command.spec].run(target, a); break;
@@ -402,7 +442,11 @@ void Script::closeTopPopup(ScriptTarget& target) {
 bool Script::untilHolds(ScriptTarget& target) {
   const Until& until = *until_;
   float x = 0, y = 0;
-  const bool holds = until.kind == "screen"    ? target.scriptActiveScreen() == integerOf(until.subject)
+  const auto onScreen = [&] {
+    const std::vector<int64_t> screens = screensOf(until.subject);
+    return std::find(screens.begin(), screens.end(), target.scriptActiveScreen()) != screens.end();
+  };
+  const bool holds = until.kind == "screen"    ? onScreen()
                      : until.kind == "popup"   ? target.scriptPopupShown(until.subject)
                      : until.kind == "control" ? target.scriptControlCentre(until.subject, x, y)
                                                : until.seen;

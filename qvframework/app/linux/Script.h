@@ -82,6 +82,7 @@ class Script {
     int32_t line = 0;
     std::size_t spec = 0;  // index in the command table
     std::vector<std::string> arguments;
+    std::optional<int64_t> onScreen;  // `if screen N`: runs only on that screen
   };
 
   // Parses the whole text; false with "line N: reason" for the first bad line.
@@ -103,7 +104,7 @@ class Script {
   };
   struct Until {
     int32_t line = 0;
-    std::string kind, subject;  // "screen" N, "popup" NAME, "control" LABEL or "trace" TEXT
+    std::string kind, subject;  // "screen" N[|M...], "popup" NAME, "control" LABEL or "trace" TEXT
     int64_t bound = 0, elapsed = 0;
     bool seen = false;  // a trace line with the text came
     int32_t watchId = 0;

@@ -147,7 +147,15 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       {"until level 3", "line 1: unknown condition 'until level 3'"},
       {"until popup A B", "line 1: unknown condition"},
       {"until trace", "line 1: unknown condition"},
+      {"until screen 3|", "line 1: unknown condition"},
+      {"until screen 3|x", "line 1: unknown condition"},
       {"until screen 3 within -1", "line 1: 'within' needs a count"},
+      {"if screen 2", "line 1: 'if screen 2' does not fit: if screen N COMMAND"},
+      {"if popup A back", "line 1: 'if popup A back' does not fit"},
+      {"if screen two back", "line 1: 'if screen two back' does not fit"},
+      {"if screen 2 if screen 3 back", "line 1: 'if screen 2 if screen 3 back' does not fit"},
+      {"if screen 2 jump", "line 1: unknown command 'jump'"},
+      {"if screen 2 tap 1", "line 1: 'tap 1' does not fit"},
       {"until trace x within soon", "line 1: 'within' needs a count"},
       // Past the bounds of a count, a gesture or a wait: no line keeps a run going for ever.
       {"wait 216001", "line 1: 'wait 216001' does not fit: wait count"},
@@ -160,6 +168,7 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       // Lines after quit would never run; a NUL would cut a line short.
       {"wait 1\nquit\nresign\n", "line 3: comes after the quit of line 2 and would never run"},
       {"quit\n\n# fine\nwait 2", "line 4: comes after the quit of line 1"},
+      {"if screen 2 quit\nwait 1\nquit\nback\n", "line 4: comes after the quit of line 3"},
       {std::string("wait 1\nback\0\n", 13), "line 2: holds a NUL byte"},
   };
   for (const auto& c : cases) {
@@ -262,6 +271,39 @@ TEST(ScriptTest, UntilHoldsLaterLinesUntilItsConditionHolds) {
     script.tick(target);
     EXPECT_EQ(target.calls.size(), 2u);
   }
+}
+
+// A launch opens the menu or, from a reminder, the map: `until` waits for either, and a line
+// under `if screen` runs only on its screen (a player taps the menu's Play only on the menu).
+TEST(ScriptTest, AScriptFollowsTheScreenALaunchOpened) {
+  const struct {
+    int32_t screen;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {2, {"touch down 1000 320 785", "touch up 1000 320 785", "back", "end 0"}},
+      {9, {"end 0"}},  // the quit of screen 9 ends the run before the back
+  };
+  for (const auto& c : cases) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(script.load("until screen 2|9 within 5\nif screen 2 tap 320 785\nif screen 9 quit\nwait 1\nback\nquit\n",
+                            error))
+        << error;
+    Recorder target;
+    script.tick(target);
+    EXPECT_TRUE(target.calls.empty()) << "no screen yet";
+    target.screen = c.screen;
+    for (int tick = 0; tick < 4; ++tick) script.tick(target);
+    EXPECT_THAT(target.calls, ElementsAreArray(c.calls)) << "screen " << c.screen;
+  }
+  Script neither;
+  std::string error;
+  ASSERT_TRUE(neither.load("until screen 2|9 within 1\n", error)) << error;
+  Recorder target;
+  target.screen = 3;
+  neither.tick(target);
+  neither.tick(target);
+  EXPECT_THAT(target.calls, ElementsAre("end 1 script line 1: until screen 2|9 not reached within 1 frames"));
 }
 
 TEST(ScriptTest, AnUntilNotReachedEndsTheRunNamingItsLine) {
