@@ -3,6 +3,7 @@
 // against their goldens, and what it leaves in the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -115,6 +116,21 @@ TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {
   const Platform::UserDefaults state = saved();
   EXPECT_EQ(state.getInt32("ENERGY_CURRENT"), state.getInt32("ENERGY_MAX_POOL"));
   EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 100);
+}
+
+// The out-of-energy popup's royal bundle card buys the bundle through the platform store under the
+// processing overlay: granted once, the overlay hidden once, the popup closed by the bundle's
+// refill and the thanks shown; the coins are untouched.
+TEST_F(RoadTest, TheEnergyPopupsBundleCardBuysTheBundleOnce) {
+  const RoadRun road = walk("map-energy-bundle.txt", {"--with-prefs", kRoadDir + "/map-energy-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("map-energy-bundle-trace.txt")), "") << road.errors;
+  EXPECT_EQ(std::count(road.lines.begin(), road.lines.end(), "processing hidden"), 1);
+  const Platform::UserDefaults state = saved();
+  EXPECT_TRUE(state.getBool("royalbundle"));
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.hints"), 5);
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.bombs"), 10);
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 600);
 }
 
 // The debug list's economy popups, in turn: each shows with its art and its close button leaves
