@@ -16,6 +16,7 @@
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"

@@ -10,6 +10,7 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/MediaServices.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/resources/GameStrings.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
@@ -147,6 +148,7 @@ void Krel2ProcessingSupervisor::show() {
     auto* overlay = new Krel2Processing();
     overlay->initWithDelegate(this);
     Processing::show(overlay);
+    RoadTrace::line("processing shown");
   }
   ++counter_;
 }
@@ -154,6 +156,7 @@ void Krel2ProcessingSupervisor::show() {
 void Krel2ProcessingSupervisor::hide() {
   --counter_;
   if (counter_ > 0) return;
+  if (counter_ == 0) RoadTrace::line("processing hidden");
   Processing::hide();
   counter_ = 0;
 }

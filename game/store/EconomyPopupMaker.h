@@ -16,6 +16,11 @@ class EconomyPopupMaker {
   // The chest's gift popup for a reward of the rewards table (its kind, amount and, for an
   // in-app item, its product key); not yet shown.
   virtual Popup* createChestGiftPopup(int32_t rewardType, int32_t amount, const char* product) = 0;
+  // The processing overlay while a purchase runs: each show is matched by one hide.
+  virtual void showProcessing() = 0;
+  virtual void hideProcessing() = 0;
+  // A one-button message of the string table, shown at once in the current view.
+  virtual void showMessage(int32_t stringId) = 0;
 
   // Not owned; null uninstalls.
   static void install(EconomyPopupMaker* maker);

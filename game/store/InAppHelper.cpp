@@ -15,6 +15,7 @@
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreXMLParser.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "platform/SavedFile.h"
 #include "platform/UserDefaults.h"

@@ -8,6 +8,7 @@
 #include "game/store/ProductIds.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSales.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "platform/Log.h"
 #include "qvframework/core/QvDictionary.h"
@@ -129,7 +130,13 @@ StoreSubcategory* StoreSubcategory::createSpecial(XMLNode* root, QvDictionary* s
   auto* subcategory = qvAutorelease(new StoreSubcategory());
   subcategory->initEmpty();
   subcategory->type = StoreHelper::kCategorySale;
-  // (The special offers' cards join this section with the store screen.)
+  for (StoreSales::SpecialSale* special : *StoreSales::instance()->getSpecials()) {
+    if (!special->isActive()) continue;
+    XMLNode* sku = StoreHelper::findElementByAction(root, special->action);
+    if (sku && !hasImpossibleValues(sku, special->action)) {
+      subcategory->elements->addObject(StoreSpecialOffer::createWithXMLNode(sku, strings, special));
+    }
+  }
   for (StoreSales::Sale* sale : *StoreSales::instance()->getRunningSales()) {
     XMLNode* sku = StoreHelper::findElementByAction(root, sale->action);
     if (sku && !hasImpossibleValues(sku, sale->action)) subcategory->addSku(sku, strings, sale);

@@ -186,12 +186,7 @@ void StoreCustom::dealloc() {
 bool StoreCustom::buy(InAppPurchaseDelegate*) { return payAndActivate(); }
 
 bool StoreCustom::payAndActivate() {
-  const int32_t price = getCost();
-  // Customizations have no platform purchase: without a coin price there is nothing to pay.
-  if (price < 0 || QvCoinsHelper::getCoins() < price) return false;
-  QvCoinsHelper::consume(price, "customize");
-  StoreCustomUtils::activateState(action);
-  if (EconomyPopupMaker* popups = EconomyPopupMaker::installed()) popups->showThanks(nullptr);
+  if (!StoreCustomUtils::payAndActivate(getCost(), action)) return false;
   if (sale && !sale->wasBought()) sale->markBought();
   owned = true;
   active = true;
@@ -253,6 +248,14 @@ void activateState(QvString* productId) {
     parameters->setObjectForKey(kind, U"item"_qs);
     parameters->setObjectForKey(number, U"value"_qs);
   });
+}
+
+bool payAndActivate(int32_t price, QvString* productId) {
+  if (price < 0 || QvCoinsHelper::getCoins() < price) return false;
+  QvCoinsHelper::consume(price, "customize");
+  activateState(productId);
+  if (EconomyPopupMaker* popups = EconomyPopupMaker::installed()) popups->showThanks(nullptr);
+  return true;
 }
 
 }  // namespace StoreCustomUtils

@@ -125,4 +125,7 @@ class StoreCustom : public StoreAbstractElement {
 namespace StoreCustomUtils {
 // Puts the customization on (state 2); the item of its table that was worn goes back to owned.
 void activateState(QvString* productId);
+// Pays price in coins, puts the item on and thanks the player; false, changing nothing, when the
+// coins are short (customizations have no platform purchase: no coin price, nothing to pay).
+bool payAndActivate(int32_t price, QvString* productId);
 }  // namespace StoreCustomUtils

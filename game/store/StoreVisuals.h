@@ -18,6 +18,8 @@ class StoreVisualElementBase : public BaseElement {
   virtual void refreshAfterSale() {}
   // The page leaves room around the bundle's card in its own way.
   virtual bool isBundleVisual() const { return false; }
+  // The scale a card's price text is drawn at, from the scale fitting gave it.
+  static float priceScale(float fitted) { return (fitted < 0.75f ? fitted : 0.75f) - 0.075f; }
 };
 
 // The store_f2p.pb timelines of one card state.
@@ -41,8 +43,6 @@ class StoreVisualElement : public StoreVisualElementBase, public ButtonDelegate,
   // The art row by the sale and the price kind, the column by the free units; the price child
   // is "_price" for coins and "_real_currency" for the platform's price.
   static StoreCardArt chooseArt(const StoreElement* shown, const char** priceChild);
-  // The highest scale a pack's price text is drawn at.
-  static float priceScale(float fitted) { return (fitted < 0.75f ? fitted : 0.75f) - 0.075f; }
 
   void build();
   void refreshAfterSale() override;

@@ -14,6 +14,7 @@
 #include "game/social/BlitzHelper.h"
 #include "game/social/FacebookNetworkManager.h"
 #include "game/store/StoreSales.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/map/MapSeams.h"

@@ -3,6 +3,7 @@
 // against their goldens, and what it leaves in the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -115,6 +116,63 @@ TEST_F(RoadTest, TheMapSellsTheFullEnergyRefillAndSaysThanks) {
   const Platform::UserDefaults state = saved();
   EXPECT_EQ(state.getInt32("ENERGY_CURRENT"), state.getInt32("ENERGY_MAX_POOL"));
   EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 100);
+}
+
+// The out-of-energy popup's royal bundle card buys the bundle through the platform store under the
+// processing overlay: granted once, the overlay hidden once, the popup closed by the bundle's
+// refill and the thanks shown; the coins are untouched.
+TEST_F(RoadTest, TheEnergyPopupsBundleCardBuysTheBundleOnce) {
+  const RoadRun road = walk("map-energy-bundle.txt", {"--with-prefs", kRoadDir + "/map-energy-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("map-energy-bundle-trace.txt")), "") << road.errors;
+  EXPECT_EQ(std::count(road.lines.begin(), road.lines.end(), "processing hidden"), 1);
+  const Platform::UserDefaults state = saved();
+  EXPECT_TRUE(state.getBool("royalbundle"));
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.hints"), 5);
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.bombs"), 10);
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 600);
+}
+
+// The bundle bought from the out-of-energy popup, killed before one save after another, then the
+// next launch on the same folders: after every kill the bundle and its power-ups are there once, or
+// (killed before the payment) not at all.
+TEST_F(RoadTest, AKillWhileTheEnergyPopupBuysTheBundleGrantsItOnce) {
+  struct Granted {
+    bool bundle = false;
+    int32_t hints = 0, bombs = 0;
+  };
+  const auto read = [this] {
+    const Platform::UserDefaults state = saved();
+    return Granted{state.getBool("royalbundle"), state.getInt32("com.qvstudio.krel2.hints"),
+                   state.getInt32("com.qvstudio.krel2.bombs")};
+  };
+  const auto expectOnce = [](const Granted& granted) {
+    EXPECT_EQ(granted.hints, granted.bundle ? 5 : 0);
+    EXPECT_EQ(granted.bombs, granted.bundle ? 10 : 0);
+  };
+  const std::string menu = dir.file("menu.txt");
+  Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
+  const std::string toMap = dir.file("map.txt");
+  Platform::writeFileAtomically(toMap,
+                                "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
+  ASSERT_EQ(krel2({"--with-prefs", kRoadDir + "/map-energy-prefs.json", "--script", menu}).exitCode, 0);
+  std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
+  bool finished = false;
+  for (int rename = 1; rename <= 40 && !finished; ++rename) {
+    SCOPED_TRACE("killed before save " + std::to_string(rename));
+    std::filesystem::remove_all(dir.file("data"));
+    std::filesystem::remove_all(dir.file("store"));
+    std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+    finished = killedBeforeSave(rename, [this] { return walk("map-energy-bundle.txt"); }).exitCode == 0;
+    expectOnce(read());
+    if (finished) break;
+    // The next launch finishes what the platform store still holds, once.
+    const RoadRun next = krel2({"--script", toMap});
+    ASSERT_EQ(next.exitCode, 0) << next.errors;
+    expectOnce(read());
+  }
+  EXPECT_TRUE(finished) << "more saves than the loop reaches";
+  EXPECT_TRUE(read().bundle);
 }
 
 // The debug list's economy popups, in turn: each shows with its art and its close button leaves

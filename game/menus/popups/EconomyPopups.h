@@ -8,4 +8,7 @@ class EconomyPopups : public EconomyPopupMaker {
   static EconomyPopups& instance();
   void showThanks(PopupDelegate* closer) override;
   Popup* createChestGiftPopup(int32_t rewardType, int32_t amount, const char* product) override;
+  void showProcessing() override;
+  void hideProcessing() override;
+  void showMessage(int32_t stringId) override;
 };

@@ -10,6 +10,8 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/GameStrings.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/RoyalBundle.h"
+#include "game/store/RoyalBundleVisualElement.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
@@ -107,6 +109,13 @@ BaseElement* OutOfEnergyPopup::createOffers() {
     }
   }
   if (row) rows->addChild(row);
+  if (RoyalBundleElement::isOnOffer()) {
+    royalBundle = qvRetain(RoyalBundleElement::create()->initWithFlag(true));
+    BaseElement* card = drawnAt(royalBundle->getVisual(), RoyalBundleVisualElement::kLargeScale);
+    // The rows overlap by their negative spacing; the card keeps clear of the buttons above it.
+    rows->nextY += 40;
+    rows->addChild(card);
+  }
   return rows;
 }
 

@@ -7,6 +7,8 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/StoreHelper.h"
 
+class RoyalBundleElement;
+
 // What the out-of-energy popup asks of the screen that opened it.
 class EnergyPopupDelegate {
  public:
@@ -37,7 +39,7 @@ class OutOfEnergyPopup : public Krel2Popup, public EnergyHelper::EnergyChangedDe
 
   BaseElement* countdownHolder = nullptr;
   bool refilling = false;
-  BaseElement* royalBundle = nullptr;  // the bundle's card holder; null in the paid edition
+  RoyalBundleElement* royalBundle = nullptr;  // retained; buys itself from its card; null in the paid edition
   EnergyPopupDelegate* energyDelegate = nullptr;  // not retained
 
  private:

@@ -43,6 +43,16 @@ RichText* imageText(const QvString* markup, int32_t firstFont, int32_t secondFon
   return RichText::createWithImages(markup, firstFont, secondFont, imageIds);
 }
 
+BaseElement* drawnAt(BaseElement* element, float scale) {
+  if (!element) return nullptr;
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(element->width * scale, element->height * scale);
+  element->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  element->setScale(scale);
+  holder->addChild(element);
+  return holder;
+}
+
 Image* imageIfPresent(int32_t imageId) {
   const int32_t resource = imageResourceId(imageId);
   if (textureOfResource(resource)) return Image::createWithResIDQuad(imageId);

@@ -11,6 +11,8 @@
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreSales.h"
+#include "game/store/RoyalBundle.h"
+#include "game/store/RoyalBundleVisualElement.h"
 #include "game/store/StoreSeams.h"
 #include "game/store/StoreXMLParser.h"
 #include "game/play/UIFactory.h"
@@ -57,17 +59,6 @@ BaseElement* placeholder() {
   box->setSize(SalePopup::kPlaceholderSide, SalePopup::kPlaceholderSide);
   box->ownColor = StoreHelper::rgb(208, 231, 247);
   return box;
-}
-
-// The element drawn at that scale, in a holder of the size it is drawn at (what layouts stack).
-BaseElement* drawnAt(BaseElement* element, float scale) {
-  if (!element) return nullptr;
-  BaseElement* holder = BaseElement::create();
-  holder->setSize(element->width * scale, element->height * scale);
-  element->setAnchor(BaseElement::CENTER);
-  element->setScale(scale);
-  holder->addChild(element);
-  return holder;
 }
 
 // The sale of this id opened for a day from now; the store's configuration is read afresh, so
@@ -375,15 +366,16 @@ SuperiorBundlePopup* SuperiorBundlePopup::initWith() {
   const float width = popupQuadOffset(9).x + 30 - popupQuadOffset(12).x;
   BaseElement* title =
       drawnAt(fittingText(gameString(kBundleTitle), kBigFont, kBigFont, width / kTitleScale, 500, 0.5f, 1), kTitleScale);
-  bundle = qvRetain(RoyalBundleElement::create()->initWithMode(1));
+  bundle = qvRetain(RoyalBundleElement::create()->initWithFlag(true));
   bundle->onBought = [this] { addDeferredCommand(kHideDelay, false, [this] { hide(); }); };
+  BaseElement* card = drawnAt(bundle->getVisual(), RoyalBundleVisualElement::kLargeScale);
 
   BaseElement* box = BaseElement::create();
-  for (BaseElement* part : {title, static_cast<BaseElement*>(bundle)}) part->setAnchors(TOP | HCENTER, TOP | HCENTER);
-  bundle->y = title->height + kGap;
-  box->setSize(width, bundle->y + bundle->height + kGap + kFoot);
+  for (BaseElement* part : {title, card}) part->setAnchors(TOP | HCENTER, TOP | HCENTER);
+  card->y = title->height + kGap;
+  box->setSize(width, card->y + card->height + kGap + kFoot);
   box->addChild(title);
-  box->addChild(bundle);
+  box->addChild(card);
   box->setAnchor(CENTER);
 
   const float margin = popupQuadOffset(12).y - popupQuadOffset(11).y - 25;

@@ -10,6 +10,7 @@
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreElements.h"
 #include "game/store/StoreHelper.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "game/store/StoreVisuals.h"
 #include "qvframework/core/QvString.h"
@@ -158,6 +159,10 @@ class SectionRows {
       if constexpr (std::is_same_v<Item, StoreCustom>) item->setHeader(index, header);
       BaseElement* card = item->getVisual();
       if (!card) continue;
+      auto* base = dynamic_cast<StoreVisualElementBase*>(card);
+      const bool bundle = base && base->isBundleVisual();
+      // An offer's card is as wide as the page: it takes a row of its own.
+      if (bundle && count_ % 2 == 1) ++count_;
       if (count_ % 2 == 0) {
         row_ = HBox::create()->initWithOffsetAlignHeight(rowGap(customs), BaseElement::VCENTER, card->height);
         box_->addChild(row_);
@@ -165,9 +170,7 @@ class SectionRows {
       }
       row_->addChild(card);
       shown->addObject(item);
-      ++count_;
-      auto* base = dynamic_cast<StoreVisualElementBase*>(card);
-      const bool bundle = base && base->isBundleVisual();
+      count_ += bundle ? 2 : 1;
       if (bundle && gapPending_) {
         box_->nextY += 30;
         gapPending_ = false;
@@ -336,12 +339,16 @@ CategoryView* createView(StoreCategory* category, View* parent, ButtonDelegate* 
       box->addChild(spacer(royal && index == 0 ? 0 : 25));
     }
     if (royal && index == 0) {
-      RoyalBundleElement* bundle = RoyalBundleElement::create()->initWithMode(0);
-      bundle->setAnchor(BaseElement::TOP | BaseElement::HCENTER);
+      // The page's card buys the bundle itself (at the page's size) and tells the screen.
+      RoyalBundleElement* bundle = RoyalBundleElement::create()->initWithFlag(true);
+      bundle->largeCard = false;
       bundle->onBought = [bundle, onBundleBought] {
-        if (onBundleBought) onBundleBought(bundle);
+        if (onBundleBought) onBundleBought(bundle->getVisual());
       };
-      box->addChild(bundle);
+      BaseElement* card = bundle->getVisual();
+      card->setAnchors(BaseElement::TOP | BaseElement::HCENTER, BaseElement::TOP | BaseElement::HCENTER);
+      box->addChild(card);
+      elements->addObject(bundle);
     }
     SectionRows rows(box, royal && index == 0);
     rows.add(section->getElements(), elements, false, header, index);

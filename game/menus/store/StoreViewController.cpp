@@ -1,11 +1,14 @@
 #include "game/menus/store/StoreViewController.h"
 
+#include "game/store/RoyalBundle.h"
+
 #include <GLES2/gl2.h>
 
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/store/StorePage.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreVisuals.h"
 #include "game/store/StoreXMLParser.h"
@@ -128,6 +131,8 @@ void StoreViewController::openCategory(StoreHelper::CategoryType type, StoreHelp
 void StoreViewController::releaseShownItems(bool customsToo) {
   for (StoreElement* element : *elements) {
     if (element->delegate == this) element->setDelegate(nullptr);
+    // A bundle purchase may still run: its result must not reach this screen.
+    if (auto* bundle = dynamic_cast<RoyalBundleElement*>(element)) bundle->onBought = nullptr;
     element->releaseVisual();
   }
   elements->removeAllObjects();

@@ -20,9 +20,9 @@
 #include "qvframework/visual/View.h"
 #include "tests/support/TestSupport.h"
 
-namespace EconomyPopups {
+namespace EconomyPopupFrames {
 constexpr float kFrame = 1.0f / 60;
-}  // namespace EconomyPopups
+}  // namespace EconomyPopupFrames
 
 class PlayedSounds : public QvF::SoundService {
  public:
@@ -68,7 +68,7 @@ class EconomyPopupsTest : public EngineTest {
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
-      view->update(EconomyPopups::kFrame);
+      view->update(EconomyPopupFrames::kFrame);
       QvAutoreleasePool::drainAndRelease();
     }
   }

@@ -15,7 +15,9 @@
 #include "game/progress/Rewards.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/InAppHelper.h"
 #include "game/store/StoreSales.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
@@ -44,8 +46,14 @@ class EconomyPopupsGLTest : public BundleGLTest {
     QvF::Clock::setVirtual(1.7e9);
     EnergyHelper::reset(true);
     QvF::Random::seed(5);
+    // The offer cards show the platform store's prices.
+    InAppHelper::resetForTests();
+    InAppHelper::instance()->initPurchases();
+    while (QvF::MainThread::runPending() > 0) {
+    }
   }
   void TearDown() override {
+    InAppHelper::resetForTests();
     StoreSales::instance()->reset();
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);

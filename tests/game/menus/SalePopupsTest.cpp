@@ -16,6 +16,7 @@
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSales.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "game/store/StoreXMLParser.h"
 #include "platform/Reachability.h"

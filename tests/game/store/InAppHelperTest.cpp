@@ -9,6 +9,7 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/store/PurchaseTestSupport.h"

@@ -12,6 +12,7 @@
 #include "game/store/StoreElements.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreXMLParser.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"

@@ -9,6 +9,7 @@
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreSales.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Reachability.h"

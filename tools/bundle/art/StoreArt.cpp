@@ -1,6 +1,6 @@
 // The store screen's quads of "store_f2p": the sky strip and its light, the scroll panel and its
 // shades, the power-up bar, the category tabs and section plates, and the cards' parts (count
-// plate, infinity, ribbons, badges, the owned and worn marks). Layout quads get the layout mark.
+// plate, infinity, ribbons, badges, the owned and worn marks), the offer card and its stand-in picture. Layout quads get the layout mark.
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
@@ -124,6 +124,45 @@ void shade(cairo_t* cr, const Quad& quad) {
 
 }  // namespace
 
+// The offer card: a cream card in a gold frame under a royal-purple title band, with a sky window
+// where the bundle's hat and power-ups (or the offer's picture) stand.
+void offerCard(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height, band = h * 0.2;  // the title band and the window below it
+  roundedRectPath(cr, 4, 4, w - 8, h - 8, 26);
+  fillLit(cr, Palette::kGold, w * 0.3, h * 0.2, w * 0.8, kPopupOutline);
+  roundedRectPath(cr, 12, 12, w - 24, h - 24, 20);
+  setColour(cr, hex(0xFFF6DC));
+  cairo_fill(cr);
+  roundedRectPath(cr, 12, 12, w - 24, band, 20);
+  setVerticalGradient(cr, hex(0x8E5BD6), hex(0x6A3BB0), 12, 12 + band);
+  cairo_fill(cr);
+  roundedRectPath(cr, 24, 12 + band + 4, w - 48, h * 0.3, 16);
+  setColour(cr, hex(0xD6ECFA));
+  cairo_fill(cr);
+  for (double x : {w * 0.08, w * 0.92}) {
+    starPath(cr, x, 12 + band / 2, band * 0.32, band * 0.14, 5);
+    fillOutlined(cr, Palette::kGold, 2);
+  }
+}
+
+// The picture an offer shows until its own is there: a wrapped present on a sky plate.
+void offerPicture(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height, side = h * 0.62;
+  roundedRectPath(cr, 3, 3, w - 6, h - 6, 14);
+  fillLit(cr, hex(0xBFE4FA), w * 0.4, h * 0.3, w * 0.7, 2.5);
+  const double x = (w - side) / 2, y = (h - side) / 2 + h * 0.05;
+  roundedRectPath(cr, x, y, side, side, 6);
+  fillLit(cr, Palette::kCandyRed, x + side * 0.3, y + side * 0.3, side, kPopupOutline);
+  cairo_rectangle(cr, w / 2 - side * 0.08, y, side * 0.16, side);
+  cairo_rectangle(cr, x, y + side * 0.42, side, side * 0.16);
+  setColour(cr, Palette::kGold);
+  cairo_fill(cr);
+  for (int lobe : {-1, 1}) {
+    ellipsePath(cr, w / 2 + lobe * side * 0.2, y - side * 0.08, side * 0.2, side * 0.12);
+    fillOutlined(cr, Palette::kGold, 2);
+  }
+}
+
 bool paintStoreScreenQuad(cairo_t* cr, const Quad& quad) {
   switch (quad.index) {
     case 0: verticalWash(cr, quad, hex(0x7FD3F7), hex(0x2E8FD0)); return true;
@@ -131,6 +170,8 @@ bool paintStoreScreenQuad(cairo_t* cr, const Quad& quad) {
     case 2: plate(cr, quad, hex(0x2C6FB0), 10); return true;
     case 7: shade(cr, quad); return true;
     case 11: light(cr, quad); return true;
+    case 12: offerCard(cr, quad); return true;
+    case 16: offerPicture(cr, quad); return true;
     case 21: pillPlate(cr, quad, hex(0x3A4A6A)); return true;
     case 24: centred(cr, quad, infinity); return true;
     case 57: centred(cr, quad, [](cairo_t* c) { check(c, Palette::kSky); }); return true;
