@@ -68,7 +68,7 @@ class BlitzRoadTest : public RoadTest {
     ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
     const std::string other = post("/registration?mac=other");
     const std::string secureId = other.substr(other.find(":\"") + 2, 32);
-    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1-2","challenge":1}]})")
+    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1_02.xml","challenge":1}]})")
                   .find("\"id\":1"),
               std::string::npos);
   }
