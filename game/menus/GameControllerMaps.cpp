@@ -43,18 +43,19 @@ void GameController::loadMapFor(int32_t reason) {
         picker->loadNextMap();
         return;
       }
-      if (state.isBlitzGame()) {
-        const std::string name = Blitz::Game::getCurrentLevelName(state.getBlitzGame());
-        QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
-        if (picker) {
-          picker->loadMapByName(mapName);
-        } else {
-          mapLoader->loadMapByName(mapName);
-        }
-        return;
-      }
       break;
     default: break;
+  }
+  // A Blitz match plays its own levels by file name, whatever brought the level screen up.
+  if (state.isBlitzGame()) {
+    const std::string name = Blitz::Game::getCurrentLevelName(state.getBlitzGame());
+    QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
+    if (picker) {
+      picker->loadMapByName(mapName);
+    } else {
+      mapLoader->loadMapByName(mapName);
+    }
+    return;
   }
   // Entered from the map (or no picker): the level the progress names.
   mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());

@@ -6,8 +6,10 @@
 
 #include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 
 namespace {
@@ -77,7 +79,15 @@ void BlitzHelper::showConnectionProblemPopup() {
 }
 
 void BlitzHelper::shareBlitzResult(const std::string& text, const std::string& link) {
-  RoadTrace::line("blitz share " + text + " " + link);
+  namespace AF = QvNative::ApplicationFunctionality;
+  // Systems without the share sheet have no share at all: the social network's own dialogs
+  // came with the same release.
+  if (!AF::isShareSheetAvailable()) {
+    RoadTrace::line("blitz share unavailable");
+    return;
+  }
+  // On a tablet the popover points at the middle of the design screen, where the Blitz popups stand.
+  AF::showShareSheet(QvString::createWithStdString(text), QvString::createWithStdString(link), 320, 480, 0, 0);
 }
 
 void BlitzHelper::handleBlitzPush() {

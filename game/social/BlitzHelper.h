@@ -88,8 +88,8 @@ class BlitzHelper {
   // A Blitz push the player opened the game from: routed by the screens, only when the mode is
   // available and its tutorial was shown.
   static void handleBlitzPush();
-  // The match's result for the player's friends: no share sheet exists on this platform, so the
-  // text and its link go to the trace.
+  // The match's result for the player's friends, through the system's share sheet (the text and
+  // its link); nothing where the system has none.
   static void shareBlitzResult(const std::string& text, const std::string& link);
 
   // The text in the Blitz frame (the frame image twice, the right one mirrored), scaled by

@@ -2,6 +2,7 @@
 // kills before each save lose no turn and pay no reward twice.
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -68,7 +69,7 @@ class BlitzRoadTest : public RoadTest {
     ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
     const std::string other = post("/registration?mac=other");
     const std::string secureId = other.substr(other.find(":\"") + 2, 32);
-    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1-2","challenge":1}]})")
+    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1_02.xml","challenge":1}]})")
                   .find("\"id\":1"),
               std::string::npos);
   }
@@ -217,6 +218,18 @@ TEST_F(BlitzRoadTest, ANewMatchNeedsTwoEnergyUnitsAndAFailedOneCostsNothing) {
   EXPECT_EQ(TraceList::firstMissing(tired.lines, {"screen 9 -> 10", "popup shown OutOfEnergyPopup"}), "");
   for (const std::string& line : tired.lines) EXPECT_NE(line, "blitz request /invitation");
   EXPECT_EQ(dumped(tired, "ENERGY_CURRENT"), "int32 1");
+}
+
+// A Blitz push the player opens the game from: on the map it opens the Blitz screen with the
+// match; on the Blitz screen the next one switches nowhere.
+TEST_F(BlitzRoadTest, APushOpensTheBlitzScreenFromTheMapAndSwitchesNowhereOnIt) {
+  seedMatchAtMyTurn();
+  const RoadRun run = screenRun("blitz-push.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-push-trace.txt")), "");
+  auto line = std::find(run.lines.begin(), run.lines.end(), "become");
+  ASSERT_NE(line, run.lines.end());
+  for (line = std::find(line + 1, run.lines.end(), "become"); line != run.lines.end(); ++line) EXPECT_NE(line->rfind("screen ", 0), 0u) << *line;
 }
 
 // The first Blitz visit with the tutorial due: only the tutorial match's row answers, and a tap

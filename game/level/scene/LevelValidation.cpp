@@ -123,7 +123,8 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
 
   std::map<std::string, std::string> ids;  // id -> kind of the node that holds it
   std::map<std::string, int32_t> counts;
-  const bool gameLevel = context.pack >= 0;
+  const bool onTheMap = context.pack >= 0;
+  const bool gameLevel = onTheMap || context.wholeLevel;
   std::set<std::string> designsNeeded;
   if (gameLevel) designsNeeded.insert("water_design");
   bool sawObject = false, sawDesign = false;
@@ -202,10 +203,10 @@ std::vector<std::string> validateLevel(XMLNode* root, const LevelValidationConte
         problems.push_back(node.where() + ": material \"" + material + "\" is no design of the design document");
       }
     }
-    if (gameLevel && node.kind == "fireball") {
+    if (onTheMap && node.kind == "fireball") {
       problems.push_back(node.where() + ": no group of the level art table holds the fireball's art, so a level of the "
                          "map draws it without any");
-    } else if (gameLevel) {
+    } else if (onTheMap) {
       auto art = artOfKinds().find(node.kind);
       // Dynamic scenery is wood.
       const bool wood = isPolygon(node.kind) && text(node.xml, "body_type") == "dynamic";

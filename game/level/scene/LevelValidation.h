@@ -18,6 +18,9 @@ struct LevelValidationContext {
   // hero, its candy and the water design; a level outside it may be a piece in the making.
   int32_t pack = -1;
   int32_t level = -1;
+  // A level played outside the map (the Blitz levels) that must still be whole: its hero, its
+  // candy and the water design; it loads every art group, so it has no row to keep to.
+  bool wholeLevel = false;
 };
 
 // Node names of no kind that level files hold on purpose ("clover", "tutorial_sensor"); any other

@@ -50,7 +50,8 @@ constexpr int32_t kRoundButtons = 193, kRoundFaceQuad = 1;
 constexpr int32_t kChestsElements = 46, kRibbonChild = 7, kRibbonTimeline = 7;
 constexpr int32_t kFingerElements = 104;  // "tutor.pb"
 constexpr int32_t kMenuMusic = 361;
-constexpr int32_t kEmptyText = 493, kTutorialText = 294;
+// The tutorial hint has its own entry: 294 is the ad label's "Ad".
+constexpr int32_t kEmptyText = 493, kTutorialText = 513;
 constexpr int32_t kNoConnection = 105, kAlertTitle = 104, kAlertText = 302;
 constexpr int32_t kPlayBlitzMission = 38;
 constexpr float kListTop = 290, kListMargin = 440;

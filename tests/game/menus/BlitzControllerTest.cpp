@@ -243,4 +243,51 @@ TEST_F(BlitzControllerTest, APushOpensTheBlitzScreenFromTheMapAndOnlySyncsOnIt) 
   EXPECT_FALSE(traced("screen "));
 }
 
+// The push's routes by the screen showing: the menu and the map switch to the Blitz screen; on
+// the Blitz screen it only syncs and the view open above it goes; before the tutorial is behind
+// the player nothing happens.
+TEST_F(BlitzControllerTest, APushRoutesByTheScreenShowing) {
+  struct Case {
+    const char* name;
+    int32_t from;
+    bool historyOpen, tutorialDue;
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"menu", kMenuScreen, false, false, kBlitzScreen},
+      {"map", kMapScreen, false, false, kBlitzScreen},
+      {"Blitz with its history open", kBlitzScreen, true, false, kBlitzScreen},
+      {"map, tutorial due", kMapScreen, false, true, kMapScreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    launchReady();
+    if (c.from == kBlitzScreen) {
+      BlitzController* screen = showBlitz({kMyTurn});
+      ASSERT_NE(screen, nullptr);
+      if (c.historyOpen) {
+        screen->showChildView(BlitzController::kHistoryView);
+        frames(kSwitchFrames);
+        ASSERT_NE(screen->getTopmostView(), screen);
+      }
+    } else {
+      root()->showScreen(c.from, nullptr);
+      frames(kSwitchFrames);
+    }
+    ASSERT_EQ(activeScreen(), c.from);
+    if (c.tutorialDue) prefs()->setBool(false, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+    QvF::MainThread::runPending();
+    trace.clear();
+    BlitzHelper::handleBlitzPush();
+    frames(kSwitchFrames);
+    EXPECT_EQ(activeScreen(), c.to);
+    if (c.from == kBlitzScreen) {
+      EXPECT_TRUE(traced("blitz request"));
+      EXPECT_FALSE(traced("screen "));
+      EXPECT_EQ(blitz()->getTopmostView(), blitz()) << "the view above the Blitz screen went";
+    }
+    quit();
+  }
+}
+
 }  // namespace

@@ -339,6 +339,33 @@ TEST_F(BlitzGLTest, TheBlitzScreenAndItsInvitationDrawThemselves) {
   qvClear(prefs);
 }
 
+// The first visit with the tutorial due: the finger points at the tutorial match's row, the
+// only control that answers, above the framed hint.
+TEST_F(BlitzGLTest, TheTutorialPointerPointsAtTheTutorialRow) {
+  KREL2_REQUIRE_GL(gl);
+  Preferences* prefs = installBlitzPrefs();
+  prefs->setBool(false, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  BlitzHelper::setBlitzEnabled(true);
+  BlitzHelper::setTutorialUnlockedCheck([] { return true; });
+  BlitzDataProvider::instance()->addTutorialGame();
+  ASSERT_TRUE(BlitzHelper::isTutorialPending());
+  QvRef<View> keep;
+  BlitzController* screen = showBlitzScreen(keep);
+  View* parent = keep.get();
+  ASSERT_NE(screen->tutorialRow, nullptr);
+  EXPECT_NE(screen->tutorialRow->touchFlags & BaseElement::kTouchable, 0u);
+  EXPECT_EQ(screen->backButton->touchFlags & BaseElement::kTouchable, 0u);
+  gl.beginFrame();
+  parent->draw();
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "blitz_tutorial_pointer.png"));
+  parent->returnFromActiveChildView();
+  PopupTapping::run(parent, 4);
+  ProgressPrefs::installStoreSeams();  // the progress's own check again
+  BlitzDataProvider::resetInstance();
+  Preferences::sharedInstance = nullptr;
+  qvClear(prefs);
+}
+
 // After the tutorial the Blitz screen explains the hats once, over a blackout that keeps the
 // screen's touches; its button closes it, the blackout goes and the next visit shows none.
 TEST_F(BlitzGLTest, TheHatsExplanationShowsOnceAndItsButtonClosesIt) {

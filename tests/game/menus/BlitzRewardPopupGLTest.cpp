@@ -273,7 +273,7 @@ TEST_F(BlitzRewardPopupGLTest, RestrictedPlayersAndOldSystemsGetNoShareButton) {
   lines.clear();
   popup->onButtonPressed(BlitzRewardPopup::kShareTag);
   EXPECT_EQ(popup->shareText().first, "I collected 7 fruits against Bea in a Blitz game!");
-  EXPECT_TRUE(traced("blitz share I collected 7 fruits against Bea"));
+  EXPECT_TRUE(traced("share cancelled"));  // the share sheet, left without an answer
   EXPECT_TRUE(traced("analytics BLITZREWARDSCR_SHARE_PRESSED levels_won=0 score=700 status=won"));
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <map>
@@ -15,10 +16,14 @@
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/progress/ProgressPrefs.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
 #include "platform/Reachability.h"
+#include "platform/Sheets.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "tests/game/social/BlitzTest.h"
 
 namespace {
@@ -292,6 +297,37 @@ TEST_F(BlitzRecordsTest, TheTutorialsEndKeepsEarlierWinsAndMakesBlitzAvailableOf
   Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
   ProgressPrefs::installStoreSeams();  // the progress's own check again
   BlitzHelper::setBlitzEnabled(false);
+}
+
+// The result goes out through the system's share sheet (sent by mail or dismissed); a system
+// without the sheet has no share at all.
+TEST_F(BlitzRecordsTest, TheResultIsSharedThroughTheShareSheetWhereTheSystemHasOne) {
+  struct Case {
+    const char* system;
+    bool send;
+    const char* traced;
+    bool sheetShown;
+  };
+  const Case cases[] = {
+      {"9.0", true, "share sent", true},
+      {"9.0", false, "share cancelled", true},
+      {"5.1", true, "blitz share unavailable", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + (c.send ? " send" : " cancel"));
+    std::vector<std::string> logged, traced;
+    Platform::setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    const int32_t watcher = RoadTrace::watch([&traced](const std::string& line) { traced.push_back(line); });
+    Platform::setSystemVersion(c.system);
+    Platform::queueShareAnswer(c.send);
+    BlitzHelper::shareBlitzResult("I won", "https://example.com/blitz");
+    RoadTrace::unwatch(watcher);
+    Platform::setLogSink({});
+    Platform::queueShareAnswer(false);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "share \"I won\" https://example.com/blitz"), c.sheetShown ? 1 : 0);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), c.traced), 1);
+  }
+  Platform::setSystemVersion("9.0");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The levels of the bundle: every level the map lists name exists, and every level of a pack
-// keeps the rules of a game level (as levelrun --pack P --level L --validate checks one).
+// keeps the rules of a game level (as levelrun --pack P --level L --validate checks one); so does
+// every Blitz level, played outside the map.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,14 @@ class BundleLevelsTest : public EngineTest {
     Platform::setBundleDirectory("");
     EngineTest::TearDown();
   }
+  // Validation against the bundle's design document.
+  static LevelValidationContext designContext() {
+    LevelValidationContext context;
+    context.hasDesign = [](const std::string& id) {
+      return MasterGameDesign::instance().getDesign(QvString::createWithStdString(id)) != nullptr;
+    };
+    return context;
+  }
   QvMapLoader* maps = nullptr;
 };
 
@@ -48,10 +57,7 @@ TEST_F(BundleLevelsTest, TheListsAreThereAndNameLevelsThatExist) {
 
 TEST_F(BundleLevelsTest, EveryLevelOfAPackValidates) {
   ASSERT_TRUE(MasterGameDesign::instance().loadThrough(*maps));
-  LevelValidationContext context;
-  context.hasDesign = [](const std::string& id) {
-    return MasterGameDesign::instance().getDesign(QvString::createWithStdString(id)) != nullptr;
-  };
+  LevelValidationContext context = designContext();
   for (int32_t pack = 0; pack < maps->getPackCount(); ++pack) {
     QvArray<QvString>* names = maps->getMapNamesOfPack(pack + 1);
     for (int32_t level = 0; level < names->count(); ++level) {
@@ -64,6 +70,43 @@ TEST_F(BundleLevelsTest, EveryLevelOfAPackValidates) {
       EXPECT_THAT(validateLevel(document->root, context), ::testing::IsEmpty()) << name;
     }
   }
+}
+
+TEST_F(BundleLevelsTest, EveryBlitzLevelIsAWholeLevel) {
+  ASSERT_TRUE(MasterGameDesign::instance().loadThrough(*maps));
+  XMLDocument* blitzMaps = XMLDocument::create();
+  QvData* listData = QvData::createWithContentsOfFile(QvString::createWithStdString(std::string(KREL2_BUNDLE_DIR) + "/blitz_maps.xml"));
+  ASSERT_TRUE(listData && blitzMaps->parseData(listData) && blitzMaps->root);
+  std::set<std::string> names;
+  for (XMLNode* group : *blitzMaps->root->getChildren()) {
+    for (XMLNode* map : *group->getChildren()) {
+      if (QvString* name = map->getAttribute(U"short"_qs)) names.insert(name->toStdString());
+    }
+  }
+  // The tutorial match's three and at least one level to draw.
+  ASSERT_GE(names.size(), 4u);
+  LevelValidationContext context = designContext();
+  context.wholeLevel = true;
+  for (const std::string& name : names) {
+    QvData* data = maps->getMapData(QvString::createWithStdString(name));
+    XMLDocument* document = XMLDocument::create();
+    ASSERT_TRUE(data && document->parseData(data)) << name << " is not a level file of maps/";
+    EXPECT_THAT(validateLevel(document->root, context), ::testing::IsEmpty()) << name;
+  }
+}
+
+TEST_F(BundleLevelsTest, AWholeLevelNeedsItsHeroAndCandyWhereAPieceDoesNot) {
+  ASSERT_TRUE(MasterGameDesign::instance().loadThrough(*maps));
+  XMLDocument* document = XMLDocument::create();
+  const std::string piece = R"(<map><layer name="Objects"><gameDesign id="level_design" location="blitz"/>)"
+                            R"(<star x="100" y="60"/></layer></map>)";
+  ASSERT_TRUE(document->parseData(QvData::createWithStdString(piece)));
+  LevelValidationContext context = designContext();
+  EXPECT_THAT(validateLevel(document->root, context), ::testing::IsEmpty());
+  context.wholeLevel = true;
+  EXPECT_THAT(validateLevel(document->root, context),
+              ::testing::AllOf(::testing::Contains(::testing::HasSubstr("chompel")),
+                               ::testing::Contains(::testing::HasSubstr("candy"))));
 }
 
 }  // namespace
