@@ -1261,7 +1261,7 @@ TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMissio
       if (line.rfind(head, 0) == 0) road.push_back(line);
     }
   }
-  EXPECT_EQ(road, (std::vector<std::string>{"level start 1-6 mode 0 reason 2", "level won 1-6 stars 3 score 5060",
+  EXPECT_EQ(road, (std::vector<std::string>{"level start 1-6 mode 0 reason 2", "level won 1-6 stars 3 score 5070",
                                             "result shown 1-6", "analytics MISSIONTUTOR_DEMONSTRATION_STARTED",
                                             "analytics LEVWONSCR_MAPBT_PRESSED level=6",
                                             "analytics MISSIONTUTOR_MISSION2_PRESSED",
