@@ -1232,7 +1232,7 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
   // 2-14 opens without the hero's introduction; its solution's swipe wins it.
   const RunResult run = krel2Paid("--headless --trace --country GB --seed 3 --play 2-14 --with-prefs " + quoted(prefs) +
                                   " --script " +
-                                  quoted(script("until trace \"level start\"\nwait 103\nswipe 280 170 360 170 6\n"
+                                  quoted(script("until trace \"level start\"\nwait 103\nswipe 280 90 360 90 6\n"
                                                 "until trace \"result shown\" within 900\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_THAT(run.lines, IsSupersetOf({"store products 47", "map loaded 2_14.xml", "result shown 2-14"}));
