@@ -1197,7 +1197,7 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
        {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left",
         "restart 1-1 reason 4", "map loaded 1_01.xml", "level start 1-1 mode 0 reason 0"}},
       // The second pack's first water level, won in the game as its solution wins it.
-      {"2-14", false, 104, "swipe 280 170 360 170 6", toTheMap,
+      {"2-14", false, 104, "swipe 280 90 360 90 6", toTheMap,
        {"map loaded 2_14.xml", "level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5870",
         "result shown 2-14", "screen 3 -> 9 immediate music stopped"}},
   };
@@ -1232,7 +1232,7 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
   // 2-14 opens without the hero's introduction; its solution's swipe wins it.
   const RunResult run = krel2Paid("--headless --trace --country GB --seed 3 --play 2-14 --with-prefs " + quoted(prefs) +
                                   " --script " +
-                                  quoted(script("until trace \"level start\"\nwait 103\nswipe 280 170 360 170 6\n"
+                                  quoted(script("until trace \"level start\"\nwait 103\nswipe 280 90 360 90 6\n"
                                                 "until trace \"result shown\" within 900\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_THAT(run.lines, IsSupersetOf({"store products 47", "map loaded 2_14.xml", "result shown 2-14"}));
