@@ -3,10 +3,12 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/road/LongRoad.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/support/ServerProcess.h"
 
@@ -68,9 +70,42 @@ class BlitzRoadTest : public RoadTest {
     ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
     const std::string other = post("/registration?mac=other");
     const std::string secureId = other.substr(other.find(":\"") + 2, 32);
-    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1-2","challenge":1}]})")
+    ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[{"name":"1_02.xml","challenge":1}]})")
                   .find("\"id\":1"),
               std::string::npos);
+  }
+
+  // The map files of the server's match, in their order.
+  std::vector<std::string> matchLevels() {
+    auto dump = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches");
+    const std::string body = dump ? dump->body : "";
+    const std::regex mapFile("[0-9]+_[0-9]+\\.xml");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), mapFile); it != std::sregex_iterator(); ++it) {
+      names.push_back(it->str());
+    }
+    return names;
+  }
+  // B's turn through the screens (blitz-match-turn.txt), each of the match's levels won with its
+  // solution, then blitz-match-turn-end.txt; written into the test's folder.
+  std::string matchTurnScript(const std::vector<std::string>& levels) {
+    std::string script = Platform::readFile(kRoadDir + "/blitz-match-turn.txt").value_or("");
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const std::string stem = levels[i].substr(0, levels[i].size() - 4);
+      std::string error;
+      const std::string map = Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/../" + levels[i]).value_or("");
+      const std::vector<std::string> solution = LongRoad::solutionLines(
+          Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/" + stem + ".txt").value_or(""), error,
+          LongRoad::introFrame(map));
+      EXPECT_EQ(error, "") << levels[i];
+      script += "until trace \"map loaded " + levels[i] + "\" within 900\n";
+      for (const std::string& line : solution) script += line + "\n";
+      script += "until trace \"blitz level " + std::to_string(i + 1) + " won\" within 1800\n";
+    }
+    script += Platform::readFile(kRoadDir + "/blitz-match-turn-end.txt").value_or("");
+    const std::string path = dir.file("blitz-match-turn.txt");
+    Platform::writeFileAtomically(path, script);
+    return path;
   }
 
   TempDir serverData;
@@ -104,6 +139,51 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
   EXPECT_NE(std::find(collected.lines.begin(), collected.lines.end(),
                       "archived 1 CLOSED me 2 REWARDED 1200/30 opponent 1 REWARDED 900/20"),
             collected.lines.end());
+  EXPECT_EQ(logged("POST /gameturn"), 2u);
+  EXPECT_EQ(logged("POST /reward"), 2u);
+}
+
+// B's side of a match through the screens: A's invitation accepted from its row, the match's
+// levels won one after another in the level screen, the turn sent and the match's reward paid and
+// shown there; A then collects from its row on the Blitz screen. Each is paid its share once.
+TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnce) {
+  const RoadRun registered = device('B', "blitz-register.txt", {"--dump-prefs"});
+  ASSERT_EQ(registered.exitCode, 0) << registered.errors;
+  const RoadRun invited = device('A', "blitz-invite.txt", {"--dump-prefs"});
+  ASSERT_EQ(invited.exitCode, 0) << invited.errors;
+  const std::vector<std::string> levels = matchLevels();
+  ASSERT_EQ(levels.size(), 3u);
+
+  const std::vector<std::string> screens = {"--blitz", "--config-url", server.url(), "--dump-prefs"};
+  const RoadRun played = device('B', matchTurnScript(levels), screens, "blitz-screen-prefs.json");
+  ASSERT_EQ(played.exitCode, 0) << played.errors << lastLines(played, 30);
+  // Each level the match names, loaded by that name in its order.
+  std::vector<std::string> loaded;
+  for (const std::string& line : played.lines) {
+    if (line.rfind("map loaded ", 0) == 0) loaded.push_back(line.substr(11));
+  }
+  EXPECT_EQ(loaded, levels);
+  EXPECT_EQ(TraceList::firstMissing(played.lines, expectedTrace("blitz-match-turn-trace.txt")), "");
+
+  const RoadRun collected = device('A', "blitz-match-collect.txt", screens, "blitz-screen-prefs.json");
+  ASSERT_EQ(collected.exitCode, 0) << collected.errors << lastLines(collected, 30);
+  EXPECT_EQ(TraceList::firstMissing(collected.lines, expectedTrace("blitz-match-collect-trace.txt")), "");
+
+  // Each side's coins are what its own reply paid, once; B scored higher and has the win.
+  const auto paid = [](const RoadRun& run) {
+    std::vector<int> amounts;
+    for (const std::string& line : run.lines) {
+      if (line.rfind("blitz paid 1 coins +", 0) == 0) amounts.push_back(std::atoi(line.c_str() + 20));
+    }
+    return amounts;
+  };
+  ASSERT_EQ(paid(played).size(), 1u);
+  ASSERT_EQ(paid(collected).size(), 1u);
+  EXPECT_GT(paid(played)[0], paid(collected)[0]);
+  EXPECT_EQ(coins(played) - coins(registered), paid(played)[0]);
+  EXPECT_EQ(coins(collected) - coins(invited), paid(collected)[0]);
+  EXPECT_EQ(dumped(played, "PREFS_BLITZ_TIMES_WON"), "int32 1");
+  EXPECT_EQ(dumped(collected, "PREFS_BLITZ_TIMES_WON"), "int32 0");
   EXPECT_EQ(logged("POST /gameturn"), 2u);
   EXPECT_EQ(logged("POST /reward"), 2u);
 }
