@@ -346,6 +346,9 @@ class GameController : public LevelScreen,
   bool ownBannerRequested = false;
   bool nextLevelAfterBanner = false;
   bool blitzRewardClosed = false;
+  // This screen asked the match's reward: only its answer is shown here (the provider also asks
+  // again, from the lists, a reward a stopped program had asked).
+  bool blitzRewardAsked = false;
   // The HUD's and the pause screen's skip: the Blitz level ends lost, else the next level.
   void skipLevel();
   // The pause screen's menu: in a Blitz match the offer to give up, else back to the map.

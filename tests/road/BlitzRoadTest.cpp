@@ -145,7 +145,8 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
 
 // B's side of a match through the screens: A's invitation accepted from its row, the match's
 // levels won one after another in the level screen, the turn sent and the match's reward paid and
-// shown there; A then collects from its row on the Blitz screen. Each is paid its share once.
+// shown there; A then collects from its row on the Blitz screen. Each is paid its share once. B's
+// opt-out then takes B off A's players.
 TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnce) {
   const RoadRun registered = device('B', "blitz-register.txt", {"--dump-prefs"});
   ASSERT_EQ(registered.exitCode, 0) << registered.errors;
@@ -186,6 +187,14 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   EXPECT_EQ(dumped(collected, "PREFS_BLITZ_TIMES_WON"), "int32 0");
   EXPECT_EQ(logged("POST /gameturn"), 2u);
   EXPECT_EQ(logged("POST /reward"), 2u);
+
+  // B's opt-out from the settings takes B off A's next players.
+  const RoadRun hidden = device('B', "blitz-opt-out.txt", {"--blitz", "--config-url", server.url(), "--settings-screen"},
+                                "blitz-screen-prefs.json");
+  ASSERT_EQ(hidden.exitCode, 0) << hidden.errors;
+  const RoadRun listed = device('A', "blitz-sync.txt");
+  ASSERT_EQ(listed.exitCode, 0) << listed.errors;
+  EXPECT_EQ(TraceList::firstMissing(listed.lines, {"blitz lists 0 1 0"}), "");
 }
 
 // A turn played while the server takes none is kept; killed before each save of the run that
@@ -231,6 +240,51 @@ TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillSto
     EXPECT_EQ(taken, 1u);
     const std::string matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches")->body;
     EXPECT_NE(matches.find("\"blitzScore\":1200"), std::string::npos) << matches;
+    server.stop();
+  }
+  EXPECT_TRUE(finished) << "a run went through without a kill";
+}
+
+// B's collection killed before each rename in turn: the next start, which asks nothing itself,
+// pays a reward that was asked; one never asked is still offered and pays when asked. Either way
+// B's share arrives exactly once.
+TEST_F(BlitzRoadTest, ACollectionKilledBeforeAnySavePaysTheShareExactlyOnce) {
+  const RoadRun registered = device('B', "blitz-register.txt", {"--dump-prefs"});
+  ASSERT_EQ(registered.exitCode, 0) << registered.errors;
+  ASSERT_EQ(device('A', "blitz-invite.txt").exitCode, 0);
+  ASSERT_EQ(device('B', "blitz-turn.txt").exitCode, 0);
+  server.stop();
+  const std::vector<std::string> folders = {"b-data", "b-keychain", "b-store"};
+  for (const std::string& folder : folders) copyFolder(dir.file(folder), dir.file(folder + "-played"));
+  copyFolder(serverData.path(), dir.file("server-played"));
+  // coinsForScore(2100) is 20: B's 900 against A's 1200 takes 0.1 of it.
+  constexpr int kShare = 2;
+
+  bool finished = false;
+  for (int rename = 1; rename <= 80 && !finished; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    for (const std::string& folder : folders) copyFolder(dir.file(folder + "-played"), dir.file(folder));
+    copyFolder(dir.file("server-played"), serverData.path());
+    ASSERT_TRUE(server.restart());
+    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
+    const RoadRun killed = device('B', "blitz-reward.txt", {"--dump-prefs"});
+    unsetenv("LD_PRELOAD");
+    unsetenv("KREL2_KILL_AT_RENAME");
+    finished = killed.exitCode == 0;
+    RoadRun last = killed;
+    if (!finished) {
+      const RoadRun restarted = device('B', "blitz-restart.txt", {"--dump-prefs"});
+      const bool asked = dumped(restarted, "PREFS_BLITZ_REWARD_ASKED_1") == "bool true";
+      EXPECT_EQ(dumped(restarted, "PREFS_BLITZ_REWARD_PAID_1"), asked ? "bool true" : "(none)") << restarted.errors;
+      last = restarted;
+      if (!asked) {
+        last = device('B', "blitz-reward.txt", {"--dump-prefs"});
+        ASSERT_EQ(last.exitCode, 0) << last.errors;
+      }
+    }
+    EXPECT_EQ(coins(last) - coins(registered), kShare);
+    EXPECT_EQ(dumped(last, "PREFS_BLITZ_REWARD_PAID_1"), "bool true");
     server.stop();
   }
   EXPECT_TRUE(finished) << "a run went through without a kill";
@@ -357,14 +411,27 @@ TEST_F(BlitzRoadTest, ARefusedRewardIsAskedAgainFromItsRowAndPaysOnce) {
   EXPECT_EQ(logged("POST /reward"), 3u);
 }
 
-// After a match both devices played and A collected, A's history offers the rematch: its
-// invitation makes the new match, which is marked a rematch, and starts it.
+// After a match both devices played and A collected, A's history offers the rematch: refused by
+// the server it costs and marks nothing; its invitation then makes the new match, which is marked
+// a rematch, and starts it.
 TEST_F(BlitzRoadTest, TheHistoryOffersTheRematchOfACollectedMatch) {
   for (const auto& [which, script] : {std::pair<char, const char*>{'B', "blitz-register.txt"}, {'A', "blitz-invite.txt"},
                                       {'B', "blitz-answer.txt"}, {'A', "blitz-collect.txt"}}) {
     SCOPED_TRACE(script);
     ASSERT_EQ(device(which, script).exitCode, 0);
   }
+  // Refused first: the connection problem, no rematch marked, no energy spent.
+  post("/admin/fault?path=/invitation&status=500&count=1");
+  std::string refusedScript = Platform::readFile(kRoadDir + "/blitz-match-rematch.txt").value_or("");
+  refusedScript = refusedScript.substr(0, refusedScript.find("until trace \"level start\"")) +
+                  "until trace \"blitz reply /invitation 500\" within 900\nwait 120\nquit\n";
+  Platform::writeFileAtomically(dir.file("blitz-match-rematch-refused.txt"), refusedScript);
+  const RoadRun refused = screenRun(dir.file("blitz-match-rematch-refused.txt"));
+  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  EXPECT_NE(refused.errors.find("Connection problem"), std::string::npos) << refused.errors;
+  EXPECT_EQ(dumped(refused, "PREFS_BLITZ_GAME_REMATCH_2"), "(none)");
+  EXPECT_EQ(dumped(refused, "ENERGY_CURRENT"), "int32 30");
+
   const RoadRun run = screenRun("blitz-match-rematch.txt");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-rematch-trace.txt")), "");
