@@ -300,9 +300,12 @@ class GameController : public LevelScreen,
   void restartWithCount(int32_t reason);
   void countRestart();
   // The map a start with this reason loads (GameControllerMaps.cpp): the solution loop's mode
-  // and level first; a restart reloads the one loaded, the next level of play mode 2 or a Blitz
-  // match goes on by the list or the match, any other start loads the level the progress names.
+  // and level first; a restart reloads the one loaded, the next level of play mode 2 goes on by the
+  // list; any other start of a Blitz match loads the match's current level, else the level the
+  // progress names.
   void loadMapFor(int32_t reason);
+  // The map of the Blitz match's current level, by its name.
+  void loadBlitzLevel(Krel2MapPickerController* picker);
   // The start's part of the requests: tutorials, the reason's action.
   void planStartRequests(int32_t reason);
   void planFruitTutorials();
@@ -343,6 +346,9 @@ class GameController : public LevelScreen,
   bool ownBannerRequested = false;
   bool nextLevelAfterBanner = false;
   bool blitzRewardClosed = false;
+  // This screen asked the match's reward: only its answer is shown here (the provider also asks
+  // again, from the lists, a reward a stopped program had asked).
+  bool blitzRewardAsked = false;
   // The HUD's and the pause screen's skip: the Blitz level ends lost, else the next level.
   void skipLevel();
   // The pause screen's menu: in a Blitz match the offer to give up, else back to the map.

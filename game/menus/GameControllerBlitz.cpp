@@ -169,6 +169,7 @@ void GameController::onTurnSubmitted(BlitzDataProvider*, const Blitz::Game& game
     state.setBlitzGame(game);
     if (game.me.blitzState == Blitz::Player::kTurnDone && game.opponent.blitzState == Blitz::Player::kTurnDone) {
       Krel2ProcessingSupervisor::instance().show();
+      blitzRewardAsked = true;
       BlitzDataProvider::instance()->requestReward(game);
     } else {
       BlitzRewardPopup* reward = BlitzRewardPopup::create();
@@ -184,6 +185,8 @@ void GameController::onTurnSubmitted(BlitzDataProvider*, const Blitz::Game& game
 }
 
 void GameController::onRewardReceived(BlitzDataProvider*, const Blitz::Game& game, bool ok) {
+  if (!blitzRewardAsked) return;
+  blitzRewardAsked = false;
   BlitzRewardPopup* reward = BlitzRewardPopup::create();
   reward->initWith(ok ? game : GameState::instance().getBlitzGame(), nullptr, ok ? 1 : 0);
   placePopup(reward, ok ? kBlitzTutorialRewardSlot : kBlitzRewardSlot);

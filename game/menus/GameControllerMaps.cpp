@@ -46,17 +46,22 @@ void GameController::loadMapFor(int32_t reason) {
       break;
     default: break;
   }
-  // A Blitz match plays its own levels by file name, whatever brought the level screen up.
+  // A match's level, entered from the Blitz screen or the next one: the map the match names, never
+  // the level the map's progress is at.
   if (state.isBlitzGame()) {
-    const std::string name = Blitz::Game::getCurrentLevelName(state.getBlitzGame());
-    QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
-    if (picker) {
-      picker->loadMapByName(mapName);
-    } else {
-      mapLoader->loadMapByName(mapName);
-    }
+    loadBlitzLevel(picker);
     return;
   }
   // Entered from the map (or no picker): the level the progress names.
   mapLoader->loadMap(ProgressPrefs::getCurrentPack() + 1, ProgressPrefs::getCurrentLevel());
+}
+
+void GameController::loadBlitzLevel(Krel2MapPickerController* picker) {
+  const std::string name = Blitz::Game::getCurrentLevelName(GameState::instance().getBlitzGame());
+  QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
+  if (picker) {
+    picker->loadMapByName(mapName);
+  } else {
+    mapLoader->loadMapByName(mapName);
+  }
 }

@@ -270,6 +270,19 @@ void BlitzDataProvider::payRewardsCollectedElsewhere(const std::vector<Blitz::Ga
   }
 }
 
+void BlitzDataProvider::askInterruptedReward(const std::vector<Blitz::Game>& games) {
+  if (busy_ || !prefs()) return;
+  for (const Blitz::Game& game : games) {
+    const bool asked = prefs()->getBool(matchKey(PREFS_BLITZ_REWARD_ASKED, game.id));
+    if (asked && BlitzHelper::isRewardPending(game) && !isRewardPaid(game.id)) {
+      RoadTrace::line("blitz reward asked again " + std::to_string(game.id));
+      // One at a time: its reply syncs, and the lists bring the next.
+      requestReward(game);
+      return;
+    }
+  }
+}
+
 void BlitzDataProvider::removeSent(std::vector<Blitz::Game>& queue) {
   auto sent = std::find_if(queue.begin(), queue.end(), [this](const Blitz::Game& g) { return sameId(g, sentId_); });
   if (sent != queue.end()) queue.erase(sent);
@@ -314,6 +327,7 @@ void BlitzDataProvider::onGamesAndPlayersReceived(const std::vector<Blitz::Game>
                   " " + std::to_string(players_.size()));
   payRewardsCollectedElsewhere(active);
   payRewardsCollectedElsewhere(archived);
+  askInterruptedReward(active);
 }
 
 void BlitzDataProvider::onInvitationResult(const Blitz::Game& game, bool ok) {

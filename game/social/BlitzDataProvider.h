@@ -84,6 +84,9 @@ class BlitzDataProvider : public BlitzGameManagerDelegate {
   void removeSent(std::vector<Blitz::Game>& queue);
   // Matches the server lists as rewarded for this player, asked and not yet paid: paid now.
   void payRewardsCollectedElsewhere(const std::vector<Blitz::Game>& games);
+  // A reward asked before the program stopped whose ask never reached the server (the match still
+  // waits for it): asked again, so that it is paid without the player asking twice.
+  void askInterruptedReward(const std::vector<Blitz::Game>& games);
   void tellDelegates(const std::function<void(BlitzDataProviderDelegate*)>& answer);
   void tellActiveGamesChanged();
   void tellArchivedGamesChanged();

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/road/LongRoad.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/support/ServerProcess.h"
 
@@ -74,6 +76,39 @@ class BlitzRoadTest : public RoadTest {
               std::string::npos);
   }
 
+  // The map files of the server's match, in their order.
+  std::vector<std::string> matchLevels() {
+    auto dump = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches");
+    const std::string body = dump ? dump->body : "";
+    const std::regex mapFile("[0-9]+_[0-9]+\\.xml");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), mapFile); it != std::sregex_iterator(); ++it) {
+      names.push_back(it->str());
+    }
+    return names;
+  }
+  // B's turn through the screens (blitz-match-turn.txt), each of the match's levels won with its
+  // solution, then blitz-match-turn-end.txt; written into the test's folder.
+  std::string matchTurnScript(const std::vector<std::string>& levels) {
+    std::string script = Platform::readFile(kRoadDir + "/blitz-match-turn.txt").value_or("");
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const std::string stem = levels[i].substr(0, levels[i].size() - 4);
+      std::string error;
+      const std::string map = Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/../" + levels[i]).value_or("");
+      const std::vector<std::string> solution = LongRoad::solutionLines(
+          Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/" + stem + ".txt").value_or(""), error,
+          LongRoad::introFrame(map));
+      EXPECT_EQ(error, "") << levels[i];
+      script += "until trace \"map loaded " + levels[i] + "\" within 900\n";
+      for (const std::string& line : solution) script += line + "\n";
+      script += "until trace \"blitz level " + std::to_string(i + 1) + " won\" within 1800\n";
+    }
+    script += Platform::readFile(kRoadDir + "/blitz-match-turn-end.txt").value_or("");
+    const std::string path = dir.file("blitz-match-turn.txt");
+    Platform::writeFileAtomically(path, script);
+    return path;
+  }
+
   TempDir serverData;
   // Its configuration lets this client's Blitz version in.
   ServerProcess server{KREL2_SERVER, serverData.path(),
@@ -107,6 +142,60 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
             collected.lines.end());
   EXPECT_EQ(logged("POST /gameturn"), 2u);
   EXPECT_EQ(logged("POST /reward"), 2u);
+}
+
+// B's side of a match through the screens: A's invitation accepted from its row, the match's
+// levels won one after another in the level screen, the turn sent and the match's reward paid and
+// shown there; A then collects from its row on the Blitz screen. Each is paid its share once. B's
+// opt-out then takes B off A's players.
+TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnce) {
+  const RoadRun registered = device('B', "blitz-register.txt", {"--dump-prefs"});
+  ASSERT_EQ(registered.exitCode, 0) << registered.errors;
+  const RoadRun invited = device('A', "blitz-invite.txt", {"--dump-prefs"});
+  ASSERT_EQ(invited.exitCode, 0) << invited.errors;
+  const std::vector<std::string> levels = matchLevels();
+  ASSERT_EQ(levels.size(), 3u);
+
+  const std::vector<std::string> screens = {"--blitz", "--config-url", server.url(), "--dump-prefs"};
+  const RoadRun played = device('B', matchTurnScript(levels), screens, "blitz-screen-prefs.json");
+  ASSERT_EQ(played.exitCode, 0) << played.errors << lastLines(played, 30);
+  // Each level the match names, loaded by that name in its order.
+  std::vector<std::string> loaded;
+  for (const std::string& line : played.lines) {
+    if (line.rfind("map loaded ", 0) == 0) loaded.push_back(line.substr(11));
+  }
+  EXPECT_EQ(loaded, levels);
+  EXPECT_EQ(TraceList::firstMissing(played.lines, expectedTrace("blitz-match-turn-trace.txt")), "");
+
+  const RoadRun collected = device('A', "blitz-match-collect.txt", screens, "blitz-screen-prefs.json");
+  ASSERT_EQ(collected.exitCode, 0) << collected.errors << lastLines(collected, 30);
+  EXPECT_EQ(TraceList::firstMissing(collected.lines, expectedTrace("blitz-match-collect-trace.txt")), "");
+
+  // Each side's coins are what its own reply paid, once; B scored higher and has the win.
+  const auto paid = [](const RoadRun& run) {
+    std::vector<int> amounts;
+    for (const std::string& line : run.lines) {
+      if (line.rfind("blitz paid 1 coins +", 0) == 0) amounts.push_back(std::atoi(line.c_str() + 20));
+    }
+    return amounts;
+  };
+  ASSERT_EQ(paid(played).size(), 1u);
+  ASSERT_EQ(paid(collected).size(), 1u);
+  EXPECT_GT(paid(played)[0], paid(collected)[0]);
+  EXPECT_EQ(coins(played) - coins(registered), paid(played)[0]);
+  EXPECT_EQ(coins(collected) - coins(invited), paid(collected)[0]);
+  EXPECT_EQ(dumped(played, "PREFS_BLITZ_TIMES_WON"), "int32 1");
+  EXPECT_EQ(dumped(collected, "PREFS_BLITZ_TIMES_WON"), "int32 0");
+  EXPECT_EQ(logged("POST /gameturn"), 2u);
+  EXPECT_EQ(logged("POST /reward"), 2u);
+
+  // B's opt-out from the settings takes B off A's next players.
+  const RoadRun hidden = device('B', "blitz-opt-out.txt", {"--blitz", "--config-url", server.url(), "--settings-screen"},
+                                "blitz-screen-prefs.json");
+  ASSERT_EQ(hidden.exitCode, 0) << hidden.errors;
+  const RoadRun listed = device('A', "blitz-sync.txt");
+  ASSERT_EQ(listed.exitCode, 0) << listed.errors;
+  EXPECT_EQ(TraceList::firstMissing(listed.lines, {"blitz lists 0 1 0"}), "");
 }
 
 // A turn played while the server takes none is kept; killed before each save of the run that
@@ -152,6 +241,51 @@ TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillSto
     EXPECT_EQ(taken, 1u);
     const std::string matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches")->body;
     EXPECT_NE(matches.find("\"blitzScore\":1200"), std::string::npos) << matches;
+    server.stop();
+  }
+  EXPECT_TRUE(finished) << "a run went through without a kill";
+}
+
+// B's collection killed before each rename in turn: the next start, which asks nothing itself,
+// pays a reward that was asked; one never asked is still offered and pays when asked. Either way
+// B's share arrives exactly once.
+TEST_F(BlitzRoadTest, ACollectionKilledBeforeAnySavePaysTheShareExactlyOnce) {
+  const RoadRun registered = device('B', "blitz-register.txt", {"--dump-prefs"});
+  ASSERT_EQ(registered.exitCode, 0) << registered.errors;
+  ASSERT_EQ(device('A', "blitz-invite.txt").exitCode, 0);
+  ASSERT_EQ(device('B', "blitz-turn.txt").exitCode, 0);
+  server.stop();
+  const std::vector<std::string> folders = {"b-data", "b-keychain", "b-store"};
+  for (const std::string& folder : folders) copyFolder(dir.file(folder), dir.file(folder + "-played"));
+  copyFolder(serverData.path(), dir.file("server-played"));
+  // coinsForScore(2100) is 20: B's 900 against A's 1200 takes 0.1 of it.
+  constexpr int kShare = 2;
+
+  bool finished = false;
+  for (int rename = 1; rename <= 80 && !finished; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    for (const std::string& folder : folders) copyFolder(dir.file(folder + "-played"), dir.file(folder));
+    copyFolder(dir.file("server-played"), serverData.path());
+    ASSERT_TRUE(server.restart());
+    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
+    const RoadRun killed = device('B', "blitz-reward.txt", {"--dump-prefs"});
+    unsetenv("LD_PRELOAD");
+    unsetenv("KREL2_KILL_AT_RENAME");
+    finished = killed.exitCode == 0;
+    RoadRun last = killed;
+    if (!finished) {
+      const RoadRun restarted = device('B', "blitz-restart.txt", {"--dump-prefs"});
+      const bool asked = dumped(restarted, "PREFS_BLITZ_REWARD_ASKED_1") == "bool true";
+      EXPECT_EQ(dumped(restarted, "PREFS_BLITZ_REWARD_PAID_1"), asked ? "bool true" : "(none)") << restarted.errors;
+      last = restarted;
+      if (!asked) {
+        last = device('B', "blitz-reward.txt", {"--dump-prefs"});
+        ASSERT_EQ(last.exitCode, 0) << last.errors;
+      }
+    }
+    EXPECT_EQ(coins(last) - coins(registered), kShare);
+    EXPECT_EQ(dumped(last, "PREFS_BLITZ_REWARD_PAID_1"), "bool true");
     server.stop();
   }
   EXPECT_TRUE(finished) << "a run went through without a kill";
@@ -290,14 +424,27 @@ TEST_F(BlitzRoadTest, ARefusedRewardIsAskedAgainFromItsRowAndPaysOnce) {
   EXPECT_EQ(logged("POST /reward"), 3u);
 }
 
-// After a match both devices played and A collected, A's history offers the rematch: its
-// invitation makes the new match, which is marked a rematch, and starts it.
+// After a match both devices played and A collected, A's history offers the rematch: refused by
+// the server it costs and marks nothing; its invitation then makes the new match, which is marked
+// a rematch, and starts it.
 TEST_F(BlitzRoadTest, TheHistoryOffersTheRematchOfACollectedMatch) {
   for (const auto& [which, script] : {std::pair<char, const char*>{'B', "blitz-register.txt"}, {'A', "blitz-invite.txt"},
                                       {'B', "blitz-answer.txt"}, {'A', "blitz-collect.txt"}}) {
     SCOPED_TRACE(script);
     ASSERT_EQ(device(which, script).exitCode, 0);
   }
+  // Refused first: the connection problem, no rematch marked, no energy spent.
+  post("/admin/fault?path=/invitation&status=500&count=1");
+  std::string refusedScript = Platform::readFile(kRoadDir + "/blitz-match-rematch.txt").value_or("");
+  refusedScript = refusedScript.substr(0, refusedScript.find("until trace \"level start\"")) +
+                  "until trace \"blitz reply /invitation 500\" within 900\nwait 120\nquit\n";
+  Platform::writeFileAtomically(dir.file("blitz-match-rematch-refused.txt"), refusedScript);
+  const RoadRun refused = screenRun(dir.file("blitz-match-rematch-refused.txt"));
+  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  EXPECT_NE(refused.errors.find("Connection problem"), std::string::npos) << refused.errors;
+  EXPECT_EQ(dumped(refused, "PREFS_BLITZ_GAME_REMATCH_2"), "(none)");
+  EXPECT_EQ(dumped(refused, "ENERGY_CURRENT"), "int32 30");
+
   const RoadRun run = screenRun("blitz-match-rematch.txt");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-rematch-trace.txt")), "");

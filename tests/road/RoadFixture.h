@@ -126,8 +126,9 @@ class RoadTest : public ::testing::Test {
     return run;
   }
 
+  // A script of the road's folder, or one a test wrote (an absolute path).
   RoadRun walk(const std::string& script, std::vector<std::string> more = {}) {
-    more.insert(more.end(), {"--script", kRoadDir + "/" + script});
+    more.insert(more.end(), {"--script", script.rfind('/', 0) == 0 ? script : kRoadDir + "/" + script});
     return krel2(more);
   }
 

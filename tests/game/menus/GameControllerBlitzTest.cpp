@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/media/SeamLog.h"
+#include "platform/FileSystem.h"
 #include "game/menus/Processing.h"
 #include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
@@ -233,6 +234,30 @@ TEST_F(GameControllerBlitzTest, AWinInAMatchEndsTheBlitzLevelAndPaysNothing) {
   EXPECT_TRUE(traced("blitz level 1 won"));
   EXPECT_EQ(nextLevels.count, 1);
   EXPECT_EQ(QvCoinsHelper::getCoins(), coins);
+}
+
+// A match entered from the Blitz screen plays its own levels by their names, never the level the
+// map's progress is at, and goes on to the next by its name.
+TEST_F(GameControllerBlitzTest, AnEnteredMatchLoadsItsOwnLevelsInTurn) {
+  ASSERT_TRUE(Platform::writeFileAtomically(bundleDir.file("maps/blitz_first.xml"), "<map><layer/></map>"));
+  // Left for the map, as a level is: the next visit makes the level screen anew.
+  GameState::instance().leave(0);
+  frames(kSwitchFrames);
+  startMatch(kMatch, 0, 0);
+  Blitz::Game match = GameState::instance().getBlitzGame();
+  match.levels = {{"blitz_first.xml", 1}, {"empty.xml", 1}};
+  GameState::instance().setBlitzGame(match);
+  lines.clear();
+  ASSERT_TRUE(root()->showScreen(kGameScreen, nullptr));
+  frames(kSwitchFrames);
+  level = dynamic_cast<GameController*>(root()->getChildView(kGameScreen));
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(traced("map loaded blitz_first.xml"));
+  EXPECT_FALSE(traced("map loaded empty.xml"));
+  level->onBlitzLevelFinished(true);
+  frames(2);
+  EXPECT_EQ(GameState::instance().getBlitzGame().currentLevelIndex, 1);
+  EXPECT_TRUE(traced("map loaded empty.xml"));
 }
 
 // The levels of a match follow each other on this screen, each loaded by its name; leaving after

@@ -15,9 +15,13 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
+#include "game/level/model/MapLoader.h"
 #include "game/progress/ProgressPrefs.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/XmlDom.h"
 #include "platform/Reachability.h"
 #include "platform/Sheets.h"
 #include "qvframework/core/Preferences.h"
@@ -257,6 +261,37 @@ TEST_F(BlitzRecordsTest, TheDrawFavoursNamesOfOneGroupAndNeverRepeatsThePrevious
   EXPECT_EQ(BlitzHelper::blitzRandomMaps(), (std::vector<std::string>{"x", "x"}));
   BlitzHelper::setMapsFile(maps.file("missing.xml"));
   EXPECT_TRUE(BlitzHelper::blitzLevels().empty());
+}
+
+// Every level a match of the shipped game can hold, drawn or the tutorial's, is a map the level
+// screen loads by that name (a short name that was no file stopped a match at its second level).
+TEST_F(BlitzRecordsTest, EveryLevelAShippedMatchCanHoldIsAMapOfTheBundle) {
+  Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
+  BlitzHelper::setMapsFile("");
+  QvMapLoader* loader = QvMapLoader::create(U"krel2"_qs, nullptr);
+  std::set<std::string> listed;
+  for (QvString* name : *loader->getAllMapNames()) listed.insert(name->toStdString());
+  std::set<std::string> names;
+  for (const Blitz::Level& level : BlitzHelper::blitzTutorialMaps()) names.insert(level.name);
+  XMLDocument* groups = XMLDocument::create();
+  QvData* file = QvData::createWithContentsOfFile(QvString::createWithStdString(KREL2_BUNDLE_DIR "/blitz_maps.xml"));
+  ASSERT_TRUE(file && groups->parseData(file) && groups->root);
+  for (XMLNode* group : *groups->root->getChildren()) {
+    for (XMLNode* map : *group->getChildren()) names.insert(map->getAttribute(U"short"_qs)->toStdString());
+  }
+  for (int seed = 1; seed <= 20; ++seed) {
+    QvF::Random::seed(seed);
+    for (const Blitz::Level& level : BlitzHelper::blitzLevels()) EXPECT_TRUE(names.count(level.name)) << level.name;
+  }
+  EXPECT_GT(names.size(), 3u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    XMLDocument* map = XMLDocument::create();
+    QvData* data = loader->getMapData(QvString::createWithStdString(name));
+    EXPECT_TRUE(data && map->parseData(data) && map->root);
+    EXPECT_TRUE(listed.count(name));
+  }
+  Platform::setBundleDirectory("");
 }
 
 TEST_F(BlitzRecordsTest, WinsGrantAndTakeTheBlitzHats) {

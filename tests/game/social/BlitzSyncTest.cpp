@@ -124,6 +124,17 @@ class BlitzSyncTest : public BlitzTest {
     EXPECT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 0; }));
     return provider()->getActiveGames().at(0);
   }
+  // Match 1 played on both sides: this device's 1200/30 through the provider, the other's 900/20
+  // by a raw request.
+  void playBothTurns() {
+    provider()->finishTurn(played(matchFromOther(), 1200, 30));
+    ASSERT_TRUE(replied("/gameturn"));
+    // The lists a taken turn asks for.
+    ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
+    httplib::Client("127.0.0.1", server.port())
+        .Post("/gameturn?secure_id=" + otherDevice("other") + "&gameid=1", R"({"turndata":{"score":"900","fruits":"20"}})",
+              "application/json");
+  }
   Blitz::Game played(Blitz::Game game, int32_t score, int32_t fruits) {
     game.me.blitzScore = score;
     game.me.blitzFruits = fruits;
@@ -238,14 +249,7 @@ TEST_F(BlitzSyncTest, BadTurnRepliesKeepOrDropTheTurnAndTheServerRecordsItOnce) 
 }
 
 TEST_F(BlitzSyncTest, TheRewardIsPaidOnceFromItsReplyAndAFailedOneIsCollectedLater) {
-  Blitz::Game game = matchFromOther();
-  provider()->finishTurn(played(game, 1200, 30));
-  ASSERT_TRUE(replied("/gameturn"));
-  // The lists a taken turn asks for.
-  ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
-  httplib::Client("127.0.0.1", server.port())
-      .Post("/gameturn?secure_id=" + otherDevice("other") + "&gameid=1", R"({"turndata":{"score":"900","fruits":"20"}})",
-            "application/json");
+  playBothTurns();
   trace.clear();
   provider()->sync();
   ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 0; }));
@@ -272,6 +276,27 @@ TEST_F(BlitzSyncTest, TheRewardIsPaidOnceFromItsReplyAndAFailedOneIsCollectedLat
   EXPECT_EQ(paid, 12);
   EXPECT_EQ(traced("blitz paid 1 coins +12"), 1u);
   EXPECT_TRUE(provider()->isRewardPaid(1));
+}
+
+// A reward asked just before the program stopped, whose ask never reached the server: the next
+// start's lists show the match still waiting for it, and it is asked again and paid once.
+TEST_F(BlitzSyncTest, ARewardAskedBeforeAStopIsAskedAgainWhenTheListsShowItWaiting) {
+  playBothTurns();
+  // What the stopped program left: the ask in the ledger, nothing sent.
+  prefs->setBool(true, U"PREFS_BLITZ_REWARD_ASKED_1"_qs, true);
+  BlitzDataProvider::resetInstance();
+  provider()->addDelegate(&listener);
+  BlitzGameManager::instance()->addDelegate(provider());
+  trace.clear();
+  provider()->sync();
+  ASSERT_TRUE(pump([&] { return traced("blitz paid 1 coins +12") > 0; }));
+  EXPECT_EQ(traced("blitz reward asked again 1"), 1u);
+  EXPECT_EQ(paid, 12);
+  // The reply's lists find nothing more to ask.
+  ASSERT_TRUE(pump([&] { return traced("blitz lists 0 1 1") > 0; }));
+  pumpFor(0.2);
+  EXPECT_EQ(logged("POST /reward"), 1u);
+  EXPECT_EQ(paid, 12);
 }
 
 TEST_F(BlitzSyncTest, ListRepliesDropWhatNothingCouldAddressAndFailuresChangeNothing) {
