@@ -37,16 +37,13 @@
 //   swipe X1 Y1 X2 Y2 CLASS "NAME" a swipe an element on top declares (DeclaresSwipes), from and to
 //                                  in design units
 //   image RESOURCE FRAME           an image resource drawn since the last dump, first at FRAME
-//   overflow FRAME W BOX "TEXT"    a text drawn wider than its wrap box (both as drawn) since the last dump
+//   overflow FRAME W BOX "TEXT"    a text wider than its wrap box since the last dump
 //   overlap FRAME "TEXT" "TEXT"    two texts drawn over each other since the last dump
 //   slowest-frame MS               the longest frame (processor time) since the last dump
 namespace {
 
-using TextInk::drawnBoxWidth;
-using TextInk::drawnInLastFrame;
 using TextInk::drawnRect;
 using TextInk::inkRect;
-using TextInk::lettersRect;
 using TextInk::textsCollide;
 
 std::string className(const std::type_info& type) {
@@ -172,8 +169,7 @@ class Walk {
     if (const auto* image = dynamic_cast<const Image*>(element)) {
       images.push_back(imageResourceId(image->getImageId()));
     }
-    // A text is measured where the frame just drawn put it; one it did not draw shows nothing.
-    if (const auto* text = dynamic_cast<const Text*>(element); text && drawnInLastFrame(text)) {
+    if (const auto* text = dynamic_cast<const Text*>(element)) {
       overflow(text);
       overlap(text);
     }
@@ -211,13 +207,12 @@ class Walk {
     controls.push_back(control);
   }
 
-  // As drawn: the letters' widest line against the wrap box, both through the text's transform.
   void overflow(const Text* text) {
     if (text->wrapWidth <= 0 || !text->string) return;
-    const float widest = lettersRect(text).width, box = drawnBoxWidth(text);
-    if (widest <= box + 1) return;
+    const float widest = text->getTextWidth();
+    if (widest <= text->wrapWidth + 1) return;
     char line[96];
-    std::snprintf(line, sizeof line, "%.0f %.0f ", widest, box);
+    std::snprintf(line, sizeof line, "%.0f %.0f ", widest, text->wrapWidth);
     overflows.push_back(line + quoted(text->string->toStdString()));
   }
 
@@ -243,11 +238,6 @@ class Walk {
 
 }  // namespace
 
-void CrawlProbe::watch() {
-  watching_ = true;
-  TextInk::watchDrawnTexts(true);
-}
-
 void CrawlProbe::observeFrame(double frameSeconds) {
   if (!watching_) return;
   ++frames_;
@@ -257,7 +247,6 @@ void CrawlProbe::observeFrame(double frameSeconds) {
   for (int32_t image : walk.images) images_.emplace(image, frames_);
   for (const std::string& line : walk.overflows) overflows_.emplace(line, frames_);
   for (const std::string& line : walk.overlaps) overlaps_.emplace(line, frames_);
-  TextInk::forgetDrawnTexts();
 }
 
 std::string CrawlControl::label() const {

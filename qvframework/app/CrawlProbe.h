@@ -26,7 +26,7 @@ struct CrawlControl {
 class CrawlProbe {
  public:
   // Starts gathering (nothing is walked per frame before).
-  void watch();
+  void watch() { watching_ = true; }
   bool watching() const { return watching_; }
   // After a frame was drawn; frameSeconds: the processor time the frame took.
   void observeFrame(double frameSeconds);

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "qvframework/core/QvString.h"
-#include "qvframework/text/TextInk.h"
 #include "qvframework/core/ResourceLookup.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/gfx/GLState.h"
@@ -399,7 +398,6 @@ void Text::draw() {
 
 void Text::drawText() {
   preDraw();
-  TextInk::textDrawn(this, RenderStateStack::getTopMatrix());
   if (glyphCount > 0) {
     RenderStateStack::pushMatrix();
     RenderStateStack::translate(drawX, drawY + verticalOffset);
@@ -432,9 +430,6 @@ void Text::fitToSize(float maxWidth, float maxHeight) {
     const float widest = getTextWidth();
     if (maxWidth < widest) setScale(maxWidth / widest);
   }
-  // Shrunk for a word that cannot wrap, the text keeps the box it was given: its wrap width is
-  // the box's width at its scale, so the letters it draws stay within it.
-  if (wrapWidth * scaleX < maxWidth - 0.5f) wrapAt(maxWidth / scaleX);
 }
 
 void Text::fitToBoxIteratively(float maxWidth, float maxHeight, int32_t steps) {

@@ -1,13 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "qvframework/app/CrawlProbe.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/gfx/RenderStateStack.h"
-#include "qvframework/text/TextInk.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/PrimitiveElements.h"
@@ -30,38 +27,16 @@ Button* placedButton(BaseElement* parent, float x, float y, int32_t id, const ch
   return button;
 }
 
-// The texts each frame draws and the transform it draws each with, as Text::drawText reports
-// them. A text keeps no hit matrix (it takes no touches): its worldMatrix stays as it was made.
-std::map<const Text*, Matrix3x3>& drawnEachFrame() {
-  static std::map<const Text*, Matrix3x3> texts;
-  return texts;
-}
-
-void drawnAt(const Text* text, const Matrix3x3& matrix) { drawnEachFrame()[text] = matrix; }
-
-// A text in the fixed-width font (10 units a letter) as a draw left it at (x, y), in a box of
-// boxWidth.
+// A text in the fixed-width font as a draw left it at (x, y), in a box of boxWidth.
 Text* placedText(BaseElement* parent, Font* font, const char32_t* string, float x, float y, float boxWidth = -1,
                  int32_t alignment = Text::kLeft) {
   Text* text = Text::create()->initWithFont(font);
   text->setAlign(alignment);
   text->setStringWithWidth(qs(string), boxWidth);
   text->drawX = x, text->drawY = y;
-  drawnAt(text, Matrix3x3{});
+  text->worldMatrix = Matrix3x3{};
   parent->addChild(text);
   return text;
-}
-
-// The dump's lines of a kind gathered over one frame drawn, joined by ";".
-std::string gathered(CrawlProbe& probe, const std::string& kind) {
-  for (const auto& [text, matrix] : drawnEachFrame()) TextInk::textDrawn(text, matrix);
-  probe.observeFrame(0);
-  const std::string dump = probe.describe();
-  std::string lines;
-  for (std::size_t at = dump.find(kind + " "); at != std::string::npos; at = dump.find(kind + " ", at + 1)) {
-    lines += dump.substr(at, dump.find('\n', at) - at) + ";";
-  }
-  return lines;
 }
 
 // A popup of 300 x 200 under parent as it stands once its show animation has finished.
@@ -77,7 +52,6 @@ class CrawlProbeTest : public ApplicationTest {
   void SetUp() override {
     ApplicationTest::SetUp();
     root = launched().rootController;
-    drawnEachFrame().clear();
   }
   View* root = nullptr;
   CrawlProbe probe;
@@ -161,7 +135,15 @@ TEST_F(CrawlProbeTest, HiddenAndUntouchableControlsAreLeftOut) {
 // the screen it covers are meant.
 TEST_F(CrawlProbeTest, TextsDrawnOverEachOtherAreGathered) {
   Font* font = createFixedWidthFont();
-  const auto overlaps = [this] { return gathered(probe, "overlap"); };
+  const auto overlaps = [this] {
+    probe.observeFrame(0);
+    const std::string dump = probe.describe();
+    std::string lines;
+    for (std::size_t at = dump.find("overlap "); at != std::string::npos; at = dump.find("overlap ", at + 1)) {
+      lines += dump.substr(at, dump.find('\n', at) - at) + ";";
+    }
+    return lines;
+  };
   probe.watch();
   placedText(root, font, U"coins", 100, 100);
   Text* level = placedText(root, font, U"level", 300, 100);
@@ -181,37 +163,6 @@ TEST_F(CrawlProbeTest, TextsDrawnOverEachOtherAreGathered) {
   Popup* popup = shownPopup(root);
   placedText(popup->getContent(), font, U"title", 100, 100);
   EXPECT_EQ(overlaps(), "") << "the popup covers the screen's texts";
-}
-
-// Every text is measured where the frame just drawn put it, through the transform it was drawn
-// with (not the hit matrix only controls keep), and a text that frame did not draw is not measured.
-TEST_F(CrawlProbeTest, TextsAreMeasuredWhereTheLastFrameDrewThem) {
-  Font* font = createFixedWidthFont();
-  probe.watch();
-  placedText(root, font, U"coins", 100, 100);
-  Text* moved = placedText(root, font, U"level", 300, 100);
-  moved->worldMatrix = Matrix3x3{};  // where a hit test would have it: far from the letters
-  drawnAt(moved, Matrix3x3::translation(-170, 0));  // drawn over the last three letters of "coins"
-  EXPECT_EQ(gathered(probe, "overlap"), "overlap 1 \"coins\" \"level\";");
-
-  // The next frame does not draw "level" (its screen went on): where it was is stale.
-  drawnEachFrame().erase(moved);
-  EXPECT_EQ(gathered(probe, "overlap"), "");
-
-  // Wider than its box: measured as drawn, at half size through its parent.
-  root->removeAllChildren();
-  drawnEachFrame().clear();
-  Text* wide = placedText(root, font, U"collections", 0, 0, 100);
-  Matrix3x3 half;
-  half.m[0] = half.m[4] = 0.5f;
-  drawnAt(wide, half);
-  EXPECT_EQ(gathered(probe, "overflow"), "overflow 3 55 50 \"collections\";");
-  // Fitted to the same box, the word that cannot wrap is shrunk into it and stays inside.
-  wide->fitToSize(100, 40);
-  Matrix3x3 shrunk;
-  shrunk.m[0] = wide->scaleX, shrunk.m[4] = wide->scaleY;
-  drawnAt(wide, shrunk);
-  EXPECT_EQ(gathered(probe, "overflow"), "");
 }
 
 }  // namespace
