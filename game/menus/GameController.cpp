@@ -61,7 +61,7 @@ View* GameController::initWithParent(View* parent) {
   GameState& state = GameState::instance();
   state.addDelegate(this);
   BlitzDataProvider::instance()->addDelegate(this);
-  state.setMode(modeOf(screenParams));
+  state.setMode(state.isBlitzGame() ? Blitz::Game::getCurrentLevelChallenge(state.getBlitzGame()) : modeOf(screenParams));
   mapLoader = qvRetain(QvMapLoader::create(U"krel2"_qs, this));
   createGameView();
   if (!prefs() || !prefs()->getBool(PREFS_PLAY_INTRO)) startGameMusic();

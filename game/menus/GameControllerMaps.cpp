@@ -57,7 +57,10 @@ void GameController::loadMapFor(int32_t reason) {
 }
 
 void GameController::loadBlitzLevel(Krel2MapPickerController* picker) {
-  const std::string name = Blitz::Game::getCurrentLevelName(GameState::instance().getBlitzGame());
+  GameState& state = GameState::instance();
+  // Each level of a match is played in the mode of its challenge (the fruits count in its score).
+  state.setMode(Blitz::Game::getCurrentLevelChallenge(state.getBlitzGame()));
+  const std::string name = Blitz::Game::getCurrentLevelName(state.getBlitzGame());
   QvString* mapName = QvString::createWithUtf8(name.c_str(), -1);
   if (picker) {
     picker->loadMapByName(mapName);

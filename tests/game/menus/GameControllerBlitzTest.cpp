@@ -245,7 +245,7 @@ TEST_F(GameControllerBlitzTest, AnEnteredMatchLoadsItsOwnLevelsInTurn) {
   frames(kSwitchFrames);
   startMatch(kMatch, 0, 0);
   Blitz::Game match = GameState::instance().getBlitzGame();
-  match.levels = {{"blitz_first.xml", 1}, {"empty.xml", 1}};
+  match.levels = {{"blitz_first.xml", 2}, {"empty.xml", 1}};
   GameState::instance().setBlitzGame(match);
   lines.clear();
   ASSERT_TRUE(root()->showScreen(kGameScreen, nullptr));
@@ -254,10 +254,13 @@ TEST_F(GameControllerBlitzTest, AnEnteredMatchLoadsItsOwnLevelsInTurn) {
   ASSERT_NE(level, nullptr);
   EXPECT_TRUE(traced("map loaded blitz_first.xml"));
   EXPECT_FALSE(traced("map loaded empty.xml"));
+  // Each level in the mode of its challenge: its fruits count in the match's score.
+  EXPECT_EQ(GameState::instance().getMode(), 2);
   level->onBlitzLevelFinished(true);
   frames(2);
   EXPECT_EQ(GameState::instance().getBlitzGame().currentLevelIndex, 1);
   EXPECT_TRUE(traced("map loaded empty.xml"));
+  EXPECT_EQ(GameState::instance().getMode(), 1);
 }
 
 // The levels of a match follow each other on this screen, each loaded by its name; leaving after
@@ -266,7 +269,7 @@ TEST_F(GameControllerBlitzTest, TheMatchPlaysItsLevelsOnThisScreenAndEndsOnTheBl
   startMatch(kMatch, 0, 0);
   level->onBlitzLevelFinished(true);
   frames(2);
-  EXPECT_TRUE(traced("level start 1-1 mode 0 reason 1"));
+  EXPECT_TRUE(traced("level start 1-1 mode 1 reason 1"));
   EXPECT_EQ(GameState::instance().getBlitzGame().currentLevelIndex, 1);
   EXPECT_EQ(root()->activeChildView, level);
   // Loaded by its name through the level picker, which notes it.

@@ -283,14 +283,9 @@ TEST_F(BlitzRecordsTest, EveryLevelAShippedMatchCanHoldIsAMapOfTheBundle) {
     QvF::Random::seed(seed);
     for (const Blitz::Level& level : BlitzHelper::blitzLevels()) EXPECT_TRUE(names.count(level.name)) << level.name;
   }
+  // Each is a whole level (BundleLevelsTest); here, one the map list holds by that name.
   EXPECT_GT(names.size(), 3u);
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    XMLDocument* map = XMLDocument::create();
-    QvData* data = loader->getMapData(QvString::createWithStdString(name));
-    EXPECT_TRUE(data && map->parseData(data) && map->root);
-    EXPECT_TRUE(listed.count(name));
-  }
+  for (const std::string& name : names) EXPECT_TRUE(listed.count(name)) << name;
   Platform::setBundleDirectory("");
 }
 
