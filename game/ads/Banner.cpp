@@ -67,8 +67,6 @@ bool BaseBanner::isImageReady() const {
 }
 
 Image* BaseBanner::createImage() const {
-  const std::optional<std::string> bytes = pictureBytes(imagePath());
-  if (!bytes) return nullptr;
-  Texture2D* texture = createExternalTexture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+  Texture2D* texture = createExternalTextureFromFile(imagePath());
   return texture ? Image::createWithTexture(texture) : nullptr;
 }

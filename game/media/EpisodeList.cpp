@@ -140,7 +140,5 @@ Texture2D* EpisodeListManager::createPicture(Episode* episode) const {
   episode->pictureSettled = true;
   const std::string path = Platform::joinPath(Platform::bundleDirectory(),
                                               std::string(kPictureFolder) + "/" + episode->getImageName() + ".png");
-  QvData* file = QvData::createWithContentsOfFile(QvString::createWithStdString(path));
-  if (!file || file->length() == 0) return nullptr;
-  return createExternalTexture(file->bytes(), static_cast<std::size_t>(file->length()));
+  return createExternalTextureFromFile(path);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <sstream>
 
 #include "game/media/MovieMgr.h"
@@ -24,9 +23,7 @@ namespace {
 // The close button's picture, scaled to the asked size; a plain button when the file is missing.
 Button* makeCloseButton(const Vector& size) {
   const std::string path = Platform::joinPath(Platform::bundleDirectory(), VideoPlayerView::kCloseButtonFile);
-  const std::optional<std::string> bytes = Platform::readFile(path);
-  Texture2D* texture =
-      bytes ? createExternalTexture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()) : nullptr;
+  Texture2D* texture = createExternalTextureFromFile(path);
   BaseElement* up = nullptr;
   BaseElement* down = nullptr;
   if (texture) {

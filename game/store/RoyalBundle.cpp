@@ -5,7 +5,6 @@
 
 #include "game/ads/AdSystem.h"
 #include "game/ads/Edition.h"
-#include "game/media/SeamLog.h"
 #include "game/resources/GameStrings.h"
 #include "game/store/EconomyPopupMaker.h"
 #include "game/store/InAppHelper.h"
@@ -111,7 +110,6 @@ bool RoyalBundleElement::isBought() {
 bool RoyalBundleElement::isOnOffer() { return isFreeToPlayBuild() && !isBought(); }
 
 bool RoyalBundleElement::grant(bool restoring) {
-  SeamLog::record("RoyalBundleElement", restoring ? "grant restoring" : "grant");
   Preferences* prefs = Preferences::sharedInstance;
   if (!prefs || isBought()) return false;
   prefs->setBool(true, U"royalbundle"_qs, false);

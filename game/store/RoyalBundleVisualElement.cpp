@@ -1,14 +1,12 @@
 #include "game/store/RoyalBundleVisualElement.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/RoyalBundle.h"
 #include "game/store/StoreHelper.h"
-#include "platform/FileSystem.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -44,9 +42,7 @@ void centreIn(BaseElement* holder, BaseElement* element) {
 
 // The offer's downloaded picture; null when the file is missing or is no picture.
 Image* pictureOf(QvString* path) {
-  std::optional<std::string> bytes = Platform::readFile(path->toStdString());
-  if (!bytes || bytes->empty()) return nullptr;
-  Texture2D* texture = createExternalTexture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+  Texture2D* texture = createExternalTextureFromFile(path->toStdString());
   return texture ? Image::createWithTexture(texture) : nullptr;
 }
 

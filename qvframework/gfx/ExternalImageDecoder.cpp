@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <new>
+#include <optional>
 #include <utility>
 
+#include "platform/FileSystem.h"
 #include "qvframework/gfx/JpegDecoder.h"
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/Texture2D.h"
@@ -71,6 +73,12 @@ Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length) {
   uint8_t* p = image->pixels.get();
   for (int64_t i = 0, n = static_cast<int64_t>(image->width) * image->height; i < n; ++i, p += 4) std::swap(p[0], p[2]);
   return createTextureFromStraightRgba(image->pixels.get(), image->width, image->height);
+}
+
+Texture2D* createExternalTextureFromFile(const std::string& path) {
+  const std::optional<std::string> bytes = path.empty() ? std::nullopt : Platform::readFile(path);
+  if (!bytes || bytes->empty()) return nullptr;
+  return createExternalTexture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
 }
 
 Texture2D* createTextureFromStraightRgba(uint8_t* pixels, int32_t width, int32_t height) {

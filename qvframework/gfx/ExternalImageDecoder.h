@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Pictures from outside the bundle (friends' pictures, downloads) decode as the platform's own
 // decoder would take them: any valid PNG (every colour type and depth, interlaced or not,
@@ -24,3 +25,5 @@ Texture2D* createTextureFromStraightRgba(uint8_t* pixels, int32_t width, int32_t
 // The picture as a texture (premultiplied R, G, B, A, uploaded when first drawn), autoreleased;
 // null when the bytes are no picture.
 Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length);
+// The same from a file; null when the file is missing, empty or no picture.
+Texture2D* createExternalTextureFromFile(const std::string& path);

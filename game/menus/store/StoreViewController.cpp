@@ -1,7 +1,5 @@
 #include "game/menus/store/StoreViewController.h"
 
-#include "game/store/RoyalBundle.h"
-
 #include <GLES2/gl2.h>
 
 #include "game/ads/AnalyticsSupervisor.h"

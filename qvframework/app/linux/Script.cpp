@@ -165,21 +165,18 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// "N" or "N|M|...": screen numbers.
-std::vector<int64_t> screensOf(const std::string& text) {
-  std::vector<int64_t> screens;
-  std::istringstream parts(text);
-  for (std::string part; std::getline(parts, part, '|');) screens.push_back(integerOf(part));
-  return screens;
+// "N" or "N|M|...": the parts between the bars.
+std::vector<std::string> screenParts(const std::string& text) {
+  std::vector<std::string> parts;
+  std::istringstream stream(text);
+  for (std::string part; std::getline(stream, part, '|');) parts.push_back(part);
+  return parts;
 }
 
 bool screensFit(const std::string& text) {
   if (text.empty() || text.back() == '|') return false;
-  std::istringstream parts(text);
-  for (std::string part; std::getline(parts, part, '|');) {
-    if (!argumentFits("int", part)) return false;
-  }
-  return true;
+  const std::vector<std::string> parts = screenParts(text);
+  return std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return argumentFits("int", part); });
 }
 
 // "KIND SUBJECT [within FRAMES]" into {KIND, SUBJECT, FRAMES}; a trace text may be quoted.
@@ -410,6 +407,9 @@ void Script::run(const Command& command, ScriptTarget& target) {
       until_->kind = a[0];
       until_->subject = a[1];
       until_->bound = integerOf(a[2]);
+      if (until_->kind == "screen") {
+        for (const std::string& part : screenParts(until_->subject)) until_->screens.push_back(integerOf(part));
+      }
       if (until_->kind == "trace") {
         until_->watchId = RoadTrace::watch([this](const std::string& line) {
           if (until_ && line.find(until_->subject) != std::string::npos) until_->seen = true;
@@ -442,11 +442,8 @@ void Script::closeTopPopup(ScriptTarget& target) {
 bool Script::untilHolds(ScriptTarget& target) {
   const Until& until = *until_;
   float x = 0, y = 0;
-  const auto onScreen = [&] {
-    const std::vector<int64_t> screens = screensOf(until.subject);
-    return std::find(screens.begin(), screens.end(), target.scriptActiveScreen()) != screens.end();
-  };
-  const bool holds = until.kind == "screen"    ? onScreen()
+  const auto& screens = until.screens;
+  const bool holds = until.kind == "screen"    ? std::find(screens.begin(), screens.end(), target.scriptActiveScreen()) != screens.end()
                      : until.kind == "popup"   ? target.scriptPopupShown(until.subject)
                      : until.kind == "control" ? target.scriptControlCentre(until.subject, x, y)
                                                : until.seen;

@@ -105,6 +105,7 @@ class Script {
   struct Until {
     int32_t line = 0;
     std::string kind, subject;  // "screen" N[|M...], "popup" NAME, "control" LABEL or "trace" TEXT
+    std::vector<int64_t> screens;  // a screen wait's numbers
     int64_t bound = 0, elapsed = 0;
     bool seen = false;  // a trace line with the text came
     int32_t watchId = 0;

@@ -1,6 +1,6 @@
-// The special offers of the sales page: read before the running sales with their sale's texts,
-// a customization paid in coins and worn at once, anything else bought as a pack; and the royal
-// bundle's store values.
+// Special offers on the sales page: listed before the running sales and titled from their sale;
+// a customization offered is paid in coins and worn at once, anything else is bought as a pack.
+// And what the royal bundle answers the store: a platform product with no coin price.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,7 @@ class SpecialOfferTest : public StoreModelTest {
     StoreModelTest::SetUp();
     setClockSeconds(10000);
   }
-  // The configuration with a hat and a hints pack, the sales and specials of salesBody.
+  // A store with a hat and a hints pack, and the sales and offers of salesBody.
   XMLNode* load(const std::string& salesBody) {
     XMLNode* root = parse(
         "<store><category type='4'><subcategory><sku action='hat3' cost='900'/><sku action='hints1' count='3' "
@@ -77,8 +77,8 @@ TEST_F(SpecialOfferTest, TheSalesPageOpensWithTheActiveOffersAndTheirSalesTexts)
   EXPECT_EQ(offers[0]->getDescription(), nullptr) << "no string of that name";
 }
 
-// A hat offered at 150: with 200 coins it is paid, worn and the special sale is bought; with 100
-// nothing changes. A hints pack offered at 30 is bought as a pack of the sale's count.
+// A hat offered for 150 coins: with 200 the player pays, wears it and the offer counts as bought;
+// with 100 nothing changes. A hints pack offered for 30 arrives as a pack of the offer's count.
 TEST_F(SpecialOfferTest, AnOfferIsPaidAndWornOrBoughtAsAPackOnlyWithTheCoins) {
   struct Case {
     const char* action;

@@ -1,6 +1,7 @@
 // The store screen's quads of "store_f2p": the sky strip and its light, the scroll panel and its
 // shades, the power-up bar, the category tabs and section plates, and the cards' parts (count
-// plate, infinity, ribbons, badges, the owned and worn marks), the offer card and its stand-in picture. Layout quads get the layout mark.
+// plate, infinity, ribbons, badges, the owned and worn marks), the offer card and its stand-in
+// picture. Layout quads get the layout mark.
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
@@ -122,8 +123,6 @@ void shade(cairo_t* cr, const Quad& quad) {
   verticalWash(cr, quad, withAlpha(Palette::kInk, 0.35), withAlpha(Palette::kInk, 0));
 }
 
-}  // namespace
-
 // The offer card: a cream card in a gold frame under a royal-purple title band, with a sky window
 // where the bundle's hat and power-ups (or the offer's picture) stand.
 void offerCard(cairo_t* cr, const Quad& quad) {
@@ -162,6 +161,8 @@ void offerPicture(cairo_t* cr, const Quad& quad) {
     fillOutlined(cr, Palette::kGold, 2);
   }
 }
+
+}  // namespace
 
 bool paintStoreScreenQuad(cairo_t* cr, const Quad& quad) {
   switch (quad.index) {
