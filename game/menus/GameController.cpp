@@ -66,6 +66,7 @@ View* GameController::initWithParent(View* parent) {
   createGameView();
   if (!prefs() || !prefs()->getBool(PREFS_PLAY_INTRO)) startGameMusic();
   if (prefs()) prefs()->setInt(0, PREFS_LOSE_SEQUENCE_COUNTER, false);
+  if (state.isBlitzGame()) startBlitzLevelsWon();
   return this;
 }
 
@@ -419,8 +420,11 @@ void GameController::keepWin() {
   state.setScore(keptWin.score.score);
   keptWin.record.newHighScore = true;
   Krel2RootController* rootController = ::root();
-  if ((!rootController || rootController->getPlayMode() == 1) && pack >= 0 && level >= 0) {
-    keptWin.record = recordWin(pack, level, mode, stars, keptWin.score.score, challenge, state.isBlitzGame());
+  // A match's level is loaded by its name; the map's current level was not played, so its stars
+  // and score stay as they are.
+  const bool onTheMap = !state.isBlitzGame() && (!rootController || rootController->getPlayMode() == 1);
+  if (onTheMap && pack >= 0 && level >= 0) {
+    keptWin.record = recordWin(pack, level, mode, stars, keptWin.score.score, challenge);
   }
   state.setResultStars(keptWin.record.coins);
 }

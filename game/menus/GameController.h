@@ -68,13 +68,14 @@ class GameController : public LevelScreen,
   static WinScore scoreFor(int32_t mode, int32_t stars, int32_t fruits, float seconds, bool challengeBonus);
   // What the progress kept of a win on the map: stars and medals always; the score only when it
   // is better, the level file unchanged and the stored scores untouched, paying coins for the gain.
+  // A Blitz match's level is none of the map's, so its win keeps nothing here.
   struct WinRecord {
     bool starsImproved = false;
     bool newHighScore = false;
     int32_t coins = 0;
   };
   static WinRecord recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars, int32_t score,
-                             Challenge& challenge, bool blitz);
+                             Challenge& challenge);
   // A win is decided, scored and kept when the hero bites the candy; the celebration that follows
   // only presents it, so a game that dies meanwhile keeps the win.
   struct KeptWin {
@@ -128,6 +129,8 @@ class GameController : public LevelScreen,
   // ---- Blitz level end, the Blitz answers (GameControllerBlitz.cpp) ----
   // A level of the match ended: the next one, or after the last the match's end.
   void onBlitzLevelFinished(bool won);
+  // The match's count of levels won starts again when the level screen is made for it.
+  void startBlitzLevelsWon();
   void showBlitzGameEnd();
   void onInvitationResult(BlitzDataProvider* provider, const Blitz::Game& game, bool ok) override;
   void onTurnSubmitted(BlitzDataProvider* provider, const Blitz::Game& game, bool ok) override;

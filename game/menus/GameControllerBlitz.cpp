@@ -40,11 +40,17 @@ QvString* levelsWonKey(const Blitz::Game& game) {
 
 int32_t levelsWon(const Blitz::Game& game) { return prefs() ? prefs()->getInt(levelsWonKey(game)) : 0; }
 
+void setLevelsWon(const Blitz::Game& game, int32_t levels) {
+  if (prefs()) prefs()->setInt(levels, levelsWonKey(game), false);
+}
+
 }  // namespace
 
 int32_t GameController::tutorialOpponentShare(int32_t playerValue) {
   return static_cast<int32_t>(static_cast<float>(playerValue) * 0.7f);
 }
+
+void GameController::startBlitzLevelsWon() { setLevelsWon(GameState::instance().getBlitzGame(), 0); }
 
 void GameController::onBlitzLevelFinished(bool won) {
   GameState& state = GameState::instance();
@@ -53,6 +59,8 @@ void GameController::onBlitzLevelFinished(bool won) {
     game.me.blitzScore += state.getScore();
     game.me.blitzFruits += state.getFruitsCollected();
     state.setBlitzGame(game);
+    // Counted for the match's result events ("levels_won").
+    setLevelsWon(game, levelsWon(game) + 1);
   }
   RoadTrace::line("blitz level " + std::to_string(game.currentLevelIndex + 1) + (won ? " won" : " lost"));
   if (BlitzHelper::isTutorialPending()) {
@@ -248,7 +256,7 @@ bool GameController::replayBlitzMatch() {
     EnergyHelper::spend(kBlitzMatchEnergy);
     GameState& state = GameState::instance();
     Blitz::Game game = state.getBlitzGame();
-    if (prefs()) prefs()->setInt(0, levelsWonKey(game), false);
+    setLevelsWon(game, 0);
     game.currentLevelIndex = -1;
     game.me.blitzScore = game.me.blitzFruits = 0;
     state.setBlitzGame(game);

@@ -31,12 +31,12 @@ GameController::WinScore GameController::scoreFor(int32_t mode, int32_t stars, i
 }
 
 GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars,
-                                                    int32_t score, Challenge& challenge, bool blitz) {
+                                                    int32_t score, Challenge& challenge) {
   WinRecord record;
   const bool wasWon = ProgressPrefs::isLevelWon(pack, level);
   record.starsImproved = stars > ProgressPrefs::getStars(pack, level);
   if (record.starsImproved) ProgressPrefs::setStars(pack, level, stars);
-  if (challenge.hasConditions() && !blitz) {
+  if (challenge.hasConditions()) {
     challenge.setAlreadyCompleted(ProgressPrefs::hasMedal(pack, level, mode) && (!record.starsImproved || mode != 0));
     if (challenge.isCompleted()) {
       if (mode != 0) ProgressPrefs::setMedal(pack, level, mode, true);
@@ -60,14 +60,12 @@ GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level,
     ProgressPrefs::setScore(pack, level, mode, score);
     ProgressPrefs::updateScoresHash(false);
     improved = true;
-    if (!blitz) {
-      record.coins = TraceRewards::coinsForScore(score - old);
-      if (record.coins > 0) QvCoinsHelper::increment(record.coins, false, "level");
-      missionEvent(40, 0, 0, score - old);
-    }
+    record.coins = TraceRewards::coinsForScore(score - old);
+    if (record.coins > 0) QvCoinsHelper::increment(record.coins, false, "level");
+    missionEvent(40, 0, 0, score - old);
   }
   record.newHighScore = wasWon && improved;
-  if (!blitz) ProgressPrefs::onLevelWon(pack, level);
+  ProgressPrefs::onLevelWon(pack, level);
   Krel2CloudAccessor::checkCloudConflicts();
   return record;
 }

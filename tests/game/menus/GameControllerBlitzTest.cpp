@@ -12,6 +12,7 @@
 #include "game/menus/Processing.h"
 #include "game/menus/blitz/BlitzRewardPopup.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/play/PauseScreen.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
@@ -226,14 +227,24 @@ TEST_F(GameControllerBlitzTest, TheServersAnswersAboutTheTurn) {
 }
 
 // A win inside a match: no result screen, nothing paid, the Blitz level end instead.
+// The match's level is not the map's current one: that level's stars and score stay as they were.
+// Each level won counts toward the match's "levels_won".
 TEST_F(GameControllerBlitzTest, AWinInAMatchEndsTheBlitzLevelAndPaysNothing) {
+  const int32_t pack = ProgressPrefs::getCurrentPack(), mapLevel = ProgressPrefs::getCurrentLevel();
+  const int32_t stars = ProgressPrefs::getStars(pack, mapLevel), score = ProgressPrefs::getScore(pack, mapLevel, 0);
   startMatch(kMatch, 0, 0);
   const int32_t coins = QvCoinsHelper::getCoins();
-  GameState::instance().win();
+  GameState& state = GameState::instance();
+  for (int32_t star = 0; star < 3; ++star) state.addStar();
+  state.win();
   EXPECT_FALSE(level->isResultScreenVisible());
   EXPECT_TRUE(traced("blitz level 1 won"));
   EXPECT_EQ(nextLevels.count, 1);
   EXPECT_EQ(QvCoinsHelper::getCoins(), coins);
+  EXPECT_EQ(ProgressPrefs::getStars(pack, mapLevel), stars);
+  EXPECT_EQ(ProgressPrefs::getScore(pack, mapLevel, 0), score);
+  EXPECT_GT(state.getBlitzGame().me.blitzScore, 0);
+  EXPECT_EQ(prefs()->getInt(U"PREFS_ANLTCS_BLITZ_GAME_LVLSWON_12"_qs), 1);
 }
 
 // A match entered from the Blitz screen plays its own levels by their names, never the level the

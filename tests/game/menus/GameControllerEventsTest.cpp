@@ -171,7 +171,7 @@ TEST_F(GameControllerEventsTest, AWinOnAChangedLevelFileKeepsItsStarsButNotItsSc
   ASSERT_TRUE(Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), "<map><layer/><layer/></map>"));
   const int32_t coins = QvCoinsHelper::getCoins();
   Challenge challenge;
-  const GameController::WinRecord record = GameController::recordWin(0, 2, 0, 3, 4750, challenge, false);
+  const GameController::WinRecord record = GameController::recordWin(0, 2, 0, 3, 4750, challenge);
   EXPECT_TRUE(record.starsImproved);
   EXPECT_EQ(ProgressPrefs::getStars(0, 2), 3);
   EXPECT_EQ(ProgressPrefs::getScore(0, 2, 0), 0);

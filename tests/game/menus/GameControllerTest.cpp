@@ -58,18 +58,18 @@ TEST(GameControllerScore, OnlyThePlayersOwnRestartsCostEnergy) {
 }
 
 // The score gate: a better score from untouched stored scores is kept and paid (a coin per
-// whole hundred gained); a tampered store keeps nothing and pays nothing, stars still count; a
-// Blitz win pays nothing.
+// whole hundred gained); a tampered store keeps nothing and pays nothing, stars still count.
 TEST_F(GameControllerTest, AWinKeepsStarsAlwaysAndABetterScoreOnlyThroughTheGate) {
   const struct {
     const char* name;
     int32_t oldScore, score;
-    bool tampered, blitz;
+    bool tampered;
     int32_t stored, coins;
   } cases[] = {
-      {"250 better", 1000, 1250, false, false, 1250, 2}, {"99 better", 1000, 1099, false, false, 1099, 0},
-      {"worse", 1000, 900, false, false, 1000, 0},       {"tampered", 1000, 3000, true, false, 1000, 0},
-      {"blitz", 1000, 3000, false, true, 3000, 0},
+      {"250 better", 1000, 1250, false, 1250, 2},
+      {"99 better", 1000, 1099, false, 1099, 0},
+      {"worse", 1000, 900, false, 1000, 0},
+      {"tampered", 1000, 3000, true, 1000, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,7 +79,7 @@ TEST_F(GameControllerTest, AWinKeepsStarsAlwaysAndABetterScoreOnlyThroughTheGate
     if (c.tampered) prefs()->setString(U"tampered"_qs, PREFS_SCORES_HASH, false);
     const int32_t coins = QvCoinsHelper::getCoins();
     Challenge challenge;
-    const GameController::WinRecord record = GameController::recordWin(0, 2, 0, 3, c.score, challenge, c.blitz);
+    const GameController::WinRecord record = GameController::recordWin(0, 2, 0, 3, c.score, challenge);
     EXPECT_EQ(ProgressPrefs::getScore(0, 2, 0), c.stored);
     EXPECT_EQ(record.coins, c.coins);
     EXPECT_EQ(QvCoinsHelper::getCoins() - coins, c.coins);
