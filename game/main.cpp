@@ -23,6 +23,7 @@
 #include "game/social/BlitzServer.h"
 #include "game/social/CloudStorage.h"
 #include "game/social/ServerConfigManager.h"
+#include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/resources/FileFetcher.h"
 #include "platform/FileSystem.h"
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.blitz) BlitzHelper::setBlitzEnabled(true);
-  GameCenterBridge::setSignedIn(options.scorerSignedIn);
   applyServerOptions(options);
+  GameCenter::instance()->signIn(options.scorerPlayerId, options.scorerPlayerAlias);
   CloudStorage::start(options.serverUrl, options.cloudAccount, static_cast<float>(options.netTimeout));
   if (options.printDeviceId) {
     QvAutoreleasePool::drain(false);

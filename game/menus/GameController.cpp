@@ -16,6 +16,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/BlitzDataProvider.h"
+#include "game/social/SocialProgressProvider.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
@@ -503,7 +504,11 @@ void GameController::onNextLevel() {
   // The compass shows the level left behind, frozen under its animation.
   Krel2RootController* rootController = ::root();
   CompassLoadingController* compass = rootController ? rootController->getCompassLoadingController() : nullptr;
-  if (compass && !GameState::instance().isBlitzGame()) compass->renderViewToSnapshot(this);
+  if (!GameState::instance().isBlitzGame()) {
+    if (compass) compass->renderViewToSnapshot(this);
+    // Friends see the level just left behind in their lists.
+    SocialProgressProvider::instance()->reportProgressData(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel());
+  }
   GameState::instance().leave(isLastBlitzLevel() ? 5 : 3);
 }
 

@@ -13,10 +13,6 @@
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
 
-void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", "showAchievements"); }
-
-void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }
-
 void ReviewRequest::show(QvString* title, QvString* text, QvString*, QvString*, QvString*,
                          const std::function<void()>& onDismissed) {
   SeamLog::record("ReviewRequest", "show");

@@ -18,20 +18,19 @@ class XMLNode;
 // Stand-ins for the social services: nobody is logged in and no server answers; whatever asks
 // hears its answer at once.
 
-// The game service's stand-in: signed out unless --scorer signed-in; signed in, it keeps the best
-// percent reported per achievement in a file beside the keychain (GameCenterReports.cpp).
+// The platform achievement service as the game calls it (GameCenter answers): signed in when
+// the device has a player (--scorer-player).
 class GameCenterBridge {
  public:
   static bool isLoggedIn();
-  static void setSignedIn(bool signedIn);
   static bool isLoginRequired() { return false; }
   // Also sets the scorer values the achievements test: type 1, state 4.
   static void init();
   static int32_t scorerType();
   static int32_t scorerState();
   static bool canShowAchievementNotification() { return true; }
-  // Signed out: false. Signed in: keeps the best percent for the id; true when this report is the
-  // one that takes it to 100.
+  // Signed out: false. Signed in: keeps the best percent for the id and sends it; true when this
+  // report is the one that takes it to 100.
   static bool reportAchievement(const std::string& platformId, double percent);
   static void showAchievements();
   static void showLeaderboards();

@@ -313,6 +313,27 @@ TEST_F(BlitzRoadTest, TwoFriendsLogInAndSeeEachOther) {
   }
 }
 
+// A level won and left by the result's Next reports that level to the server (tests/road/ads-level.txt
+// without ads): the server keeps it as the device's progress, which its summary then shows.
+TEST_F(BlitzRoadTest, TheResultsNextReportsTheLevelJustWon) {
+  const RoadRun run = device('A', "ads-level.txt", {}, "ads-prefs.json");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(TraceList::firstMissing(run.lines, {"result shown 1-5", "blitz request /registration",
+                                                "blitz reply /registration 200"}),
+            "")
+      << lastLines(run, 20);
+  auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+  ASSERT_TRUE(log);
+  const std::size_t report = log->body.find(R"("id" : "1_5")");
+  ASSERT_NE(report, std::string::npos) << log->body;
+  // The device's own summary, asked as the device (its secure id from the report's query).
+  const std::size_t line = log->body.rfind("POST /registration", report);
+  const std::size_t secure = log->body.find("secure_id=", line);
+  ASSERT_LT(secure, report) << log->body;
+  const std::string summary = post("/experience?secure_id=" + log->body.substr(secure + 10, 32), R"({"mine": true})");
+  EXPECT_NE(summary.find("\"1_5\""), std::string::npos) << summary;
+}
+
 // The Blitz name by nickname, the connect popup closed (tests/road/blitz-nickname.txt).
 TEST_F(BlitzRoadTest, WithoutALoginTheBlitzNameIsATypedNickname) {
   const RoadRun named = device('A', "blitz-nickname.txt", {"--dump-prefs"}, "social-prefs.json");

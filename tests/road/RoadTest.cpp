@@ -233,19 +233,24 @@ TEST_F(RoadTest, TheMapsCoinsSaleSellsItsPackInsideThePopup) {
 }
 
 // A signed-in player one balloon short of "acBaloons100" pops 2-8's balloon: the achievement is
-// stored at 100 %, reported to the game service (which keeps it beside the keychain) and announced.
+// stored at 100 %, reported to the platform service (unreachable here: kept in the player's stored
+// reports for the next sign-in) and announced.
 // On the map the achievements button opens the achievements screen, whose reward button pays the
 // bundle's 50 coins once with a gift popup; back leads to the map.
 TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementWhoseRewardTheScreenPays) {
   const RoadRun road = walk("achievement-balloon.txt", {"--with-prefs", kRoadDir + "/achievement-prefs.json",
-                                                        "--scorer", "signed-in", "--play", "2-8"});
+                                                        "--scorer-player", "G:1:Chompy", "--play", "2-8"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("achievement-balloon-trace.txt")), "") << road.errors;
   const Platform::UserDefaults state = saved();
   EXPECT_DOUBLE_EQ(state.getDouble("PREFS_ACHIEVEMENT__grp.com.qvstudio.krel2.acBaloons100"), 100.0);
   EXPECT_TRUE(state.getBool("PREFS_ACHIEVEMENT_REWARDED_acBaloons100"));
-  EXPECT_EQ(Platform::readFile(Platform::joinPath(dir.file("keychain"), "achievement-reports")).value_or(""),
-            "grp.com.qvstudio.krel2.acBaloons100 100\n");
+  const std::string id = "grp.com.qvstudio.krel2.acBaloons100";
+  EXPECT_NE(std::find(road.lines.begin(), road.lines.end(), "scorer report " + id + " 100 failed"), road.lines.end());
+  EXPECT_EQ(Platform::readFile(Platform::joinPath(dir.file("data"), "cachedAchievements_G_1")).value_or(""),
+            "{\"" + id + "\":100.0}");
+  EXPECT_EQ(Platform::readFile(Platform::joinPath(dir.file("data"), "storedAchievements2_G_1")).value_or(""),
+            "{\"achievements\":{\"" + id + "\":100.0},\"scores\":{}}");
 }
 
 // The reward's tap killed around its collection (as the gift shows, as it closes, as the screen

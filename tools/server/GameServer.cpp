@@ -23,6 +23,11 @@ int64_t number(const httplib::Request& request, const std::string& key, int64_t 
   return std::stoll(text);
 }
 
+// A picture's width or height: 50 unless asked, 1 to 512.
+int pictureSide(const httplib::Request& request, const char* key) {
+  return static_cast<int>(std::clamp<int64_t>(number(request, key, 50), 1, 512));
+}
+
 std::string compact(const Json::Value& value) {
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
@@ -43,7 +48,7 @@ std::string escapeNewlines(const std::string& text) {
 }  // namespace
 
 GameServer::GameServer(const Options& options)
-    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_), videos_(db_), kv_(db_) {
+    : options_(options), db_(options.dataDir.empty() ? "" : options.dataDir + "/server.db"), rules_(db_), progress_(db_), social_(db_), analytics_(db_), videos_(db_), kv_(db_), scorer_(db_) {
   std::string error;
   if (!options.socialSeed.empty() && !social_.load(options.socialSeed, error)) throw std::runtime_error(error);
   http_.set_keep_alive_max_count(1);
@@ -57,6 +62,7 @@ GameServer::GameServer(const Options& options)
   addVideoLibraryRoute();
   addKeyValueRoutes();
   addVideoClipRoutes();
+  addScorerRoutes();
   if (options_.admin) addAdminRoutes();
 }
 
@@ -193,6 +199,40 @@ void GameServer::addKeyValueRoutes() {
   });
 }
 
+void GameServer::addScorerRoutes() {
+  const auto json = [](const ScorerStore::Answer& answer) {
+    return Reply{answer.status, "application/json", compact(answer.body)};
+  };
+  const auto player = [](const httplib::Request& request) { return request.get_param_value("player"); };
+  const auto body = [](const httplib::Request& request) {
+    Json::Value value;
+    return parse(request.body, value) ? value : Json::Value();
+  };
+  const std::string achievements = "/scorer/achievements", scores = "/scorer/scores", players = "/scorer/players";
+  http_.Get(achievements, [=](const httplib::Request& request, httplib::Response& response) {
+    serve(achievements, request, response, [&](const Fault&) { return json(scorer_.achievements(player(request))); });
+  });
+  http_.Post(achievements, [=](const httplib::Request& request, httplib::Response& response) {
+    serve(achievements, request, response,
+          [&](const Fault&) { return json(scorer_.report(player(request), body(request))); });
+  });
+  http_.Get(scores, [=](const httplib::Request& request, httplib::Response& response) {
+    serve(scores, request, response, [&](const Fault&) { return json(scorer_.scores(player(request))); });
+  });
+  http_.Post(scores, [=](const httplib::Request& request, httplib::Response& response) {
+    serve(scores, request, response,
+          [&](const Fault&) { return json(scorer_.reportScore(player(request), body(request))); });
+  });
+  // The player's photo, drawn as the social network's pictures are.
+  http_.Get(players, [=](const httplib::Request& request, httplib::Response& response) {
+    serve(players, request, response, [&](const Fault&) {
+      const std::string id = request.get_param_value("id");
+      if (!ScorerStore::validPlayer(id)) return Reply{400, "application/json", "{\"error\":\"bad player id\"}"};
+      return Reply{200, "image/png", drawAvatarPng(id, pictureSide(request, "width"), pictureSide(request, "height"))};
+    });
+  });
+}
+
 void GameServer::addVideoClipRoutes() {
   // The player's country, as the feeder's geo service tells it: two letters, plain text.
   http_.Get("/feeder/geo", [this](const httplib::Request& request, httplib::Response& response) {
@@ -263,8 +303,7 @@ void GameServer::addSocialRoutes() {
   http_.Get(R"(/graph/([^/]+)/picture)", [=](const httplib::Request& request, httplib::Response& response) {
     serve("/graph/picture", request, response, [&](const Fault&) {
       if (!social_.account(request.matches[1])) return Reply{404, "application/json", "{\"error\":\"unknown\"}"};
-      const auto side = [&](const char* key) { return static_cast<int>(std::clamp<int64_t>(number(request, key, 50), 1, 512)); };
-      return Reply{200, "image/png", drawAvatarPng(request.matches[1], side("width"), side("height"))};
+      return Reply{200, "image/png", drawAvatarPng(request.matches[1], pictureSide(request, "width"), pictureSide(request, "height"))};
     });
   });
   http_.Get(R"(/graph/([^/]+))", [=](const httplib::Request& request, httplib::Response& response) {
@@ -387,6 +426,7 @@ void GameServer::addAdminRoutes() {
     analytics_.reset();
     ads_.reset();
     kv_.reset();
+    scorer_.reset();
     log_.clear();
     faults_.clear();
     response.set_content("ok\n", "text/plain");

@@ -16,6 +16,7 @@
 #include "tools/server/GameRules.h"
 #include "tools/server/KeyValueStore.h"
 #include "tools/server/ProgressRules.h"
+#include "tools/server/ScorerStore.h"
 #include "tools/server/SocialGraph.h"
 #include "tools/server/VideoCatalogue.h"
 
@@ -69,6 +70,8 @@ class GameServer {
   // GET and PUT /kv/ACCOUNT, GET /kv/ACCOUNT/version: the cloud key-value store.
   void addKeyValueRoutes();
   void addVideoClipRoutes();
+  // /scorer/achievements, /scorer/scores and /scorer/players: the platform achievement service.
+  void addScorerRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.
@@ -85,6 +88,7 @@ class GameServer {
   AdNetwork ads_;
   VideoCatalogue videos_;
   KeyValueStore kv_;
+  ScorerStore scorer_;
   std::map<std::string, std::string> clips_;  // drawn on first request, by file name
   httplib::Server http_;
   std::mutex mutex_;  // the rules, the log and the faults

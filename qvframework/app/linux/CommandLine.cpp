@@ -164,13 +164,17 @@ const OptionSpec kOptions[] = {
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.giftTag = v).empty(); }},
     {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry (its own screens are stand-ins)",
      [](HostOptions& o, const std::string&, std::string&) { return o.blitz = true; }},
-    {"--scorer", "signed-out|signed-in", "the game service's player (achievements): signed out (default) or signed in",
+    {"--scorer-player", "ID:ALIAS",
+     "the platform achievement service's signed-in player (the id up to the last ':'); without it none is signed in",
      [](HostOptions& o, const std::string& v, std::string& e) {
-       if (v == "signed-in" || v == "signed-out")
-         o.scorerSignedIn = v == "signed-in";
-       else
-         e = "expects signed-in or signed-out, not '" + v + "'";
-       return e.empty();
+       const std::size_t colon = v.rfind(':');
+       if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) {
+         e = "expects ID:ALIAS, not '" + v + "'";
+         return false;
+       }
+       o.scorerPlayerId = v.substr(0, colon);
+       o.scorerPlayerAlias = v.substr(colon + 1);
+       return true;
      }},
     {"--keychain-dir", "DIR", "keep the keychain (the device identifier) in DIR",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.keychainDir = v).empty(); }},

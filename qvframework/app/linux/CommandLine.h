@@ -42,7 +42,9 @@ struct HostOptions {
   bool cellular = false;
   std::string giftTag;  // the push service's tag "gift" for this device
   bool blitz = false;
-  bool scorerSignedIn = false;  // the game service's player is signed in
+  // The platform achievement service's signed-in player (--scorer-player ID:ALIAS); empty: none.
+  std::string scorerPlayerId;
+  std::string scorerPlayerAlias;
   std::string keychainDir;
   std::string pasteboardDir;
   std::string storeDir;  // the platform store's account

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/progress/TraceRewards.h"
+#include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -28,14 +29,14 @@ class AchievementTest : public EngineTest {
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     GameCenterBridge::init();
-    GameCenterBridge::setSignedIn(true);
+    GameCenter::instance()->signIn("G:1", "Ann");
     watch = RoadTrace::watch([this](const std::string& line) {
       if (line.rfind("achievement ", 0) == 0) traced.push_back(line);
     });
   }
   void TearDown() override {
     RoadTrace::unwatch(watch);
-    GameCenterBridge::setSignedIn(false);
+    GameCenter::instance()->signOut();
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
     EngineTest::TearDown();
@@ -78,13 +79,16 @@ TEST_F(AchievementTest, StepsAreReportedAsPercentsClampedAtAHundred) {
 }
 
 TEST_F(AchievementTest, SignedOutStoresWithoutBannerAndTheServiceKeepsItsBestAcrossRuns) {
-  GameCenterBridge::setSignedIn(false);
+  GameCenter::instance()->signOut();
   acTipTongue.unlock();
   EXPECT_DOUBLE_EQ(acTipTongue.percent(), 100.0);
   EXPECT_THAT(traced, ElementsAre("achievement acTipTongue 100"));
   EXPECT_FALSE(GameCenterBridge::reportAchievement(acTipTongue.platformId(), 100));
-  GameCenterBridge::setSignedIn(true);
+  GameCenter::instance()->signIn("G:1", "Ann");
   EXPECT_FALSE(GameCenterBridge::reportAchievement(acCatch10.platformId(), 50));
+  // The next run reads the best known back from the player's files.
+  GameCenter::instance()->signIn("G:1", "Ann");
+  EXPECT_DOUBLE_EQ(GameCenter::instance()->getAchievementForIdentifier(acCatch10.platformId())->percent, 50.0);
   EXPECT_TRUE(GameCenterBridge::reportAchievement(acCatch10.platformId(), 120));
   EXPECT_FALSE(GameCenterBridge::reportAchievement(acCatch10.platformId(), 100)) << "completed once";
   EXPECT_FALSE(GameCenterBridge::reportAchievement("two words", 100));

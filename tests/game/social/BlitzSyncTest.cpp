@@ -184,6 +184,27 @@ TEST_F(BlitzSyncTest, WithoutASecureIdTheListsWaitForOneRegistration) {
   EXPECT_EQ(logged("POST /registration"), 1u);
 }
 
+// A registration answered without a usable secure id fails every waiting caller and stores
+// nothing; the next request registers again.
+TEST_F(BlitzSyncTest, ARegistrationWithoutATextSecureIdFailsItsCallersAndTheNextTriesAgain) {
+  for (const char* reply : {"{}", R"({"secure_id": 5})", R"({"secure_id": null})", "[]", "not json"}) {
+    SCOPED_TRACE(reply);
+    fault("path=/registration", reply);
+    std::vector<bool> answers;
+    UuidRequester::instance()->requestSecureId([&answers](bool ok) { answers.push_back(ok); });
+    UuidRequester::instance()->requestSecureId([&answers](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(pump([&] { return answers.size() == 2; }));
+    EXPECT_THAT(answers, ElementsAre(false, false));
+    EXPECT_EQ(BlitzServer::storedSecureId(), "");
+  }
+  std::vector<bool> answers;
+  UuidRequester::instance()->requestSecureId([&answers](bool ok) { answers.push_back(ok); });
+  ASSERT_TRUE(pump([&] { return !answers.empty(); }));
+  EXPECT_THAT(answers, ElementsAre(true));
+  EXPECT_EQ(BlitzServer::storedSecureId().size(), 32u);
+  EXPECT_EQ(logged("POST /registration"), 6u);
+}
+
 TEST_F(BlitzSyncTest, ATurnIsSentOnceAndTheSecondWaitsForTheFirstsReply) {
   Blitz::Game game = matchFromOther();
   EXPECT_EQ(game.opponent.playerId, 1);

@@ -9,13 +9,16 @@
 #include <fstream>
 
 #include "game/menus/BlitzPlayerAuthenticator.h"
+#include "game/menus/Processing.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/Players.h"
 #include "game/social/SocialProgressProvider.h"
+#include "platform/Alerts.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
 #include "platform/JsonText.h"
 #include "platform/Paths.h"
+#include "platform/Reachability.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/social/SocialTest.h"
@@ -439,6 +442,61 @@ TEST_F(SocialServerFlowTest, BadFriendsRepliesKeepTheListAndItsFile) {
   FacebookNetworkManager::instance()->logout();
   EXPECT_FALSE(provider->friendsProgress());
   EXPECT_FALSE(std::filesystem::exists(SocialProgressProvider::friendsProgressPath()));
+}
+
+// The nickname route's name check, answered each way the server can: the result the delegate
+// hears, the trace and the busy overlay gone.
+TEST_F(SocialServerFlowTest, ANicknamesCheckIsAnsweredForEachServerAnswer) {
+  struct Heard : BlitzPlayerAuthenticatorDelegate {
+    void onAuthenticationFinished(BlitzPlayerAuthenticator*, const BlitzAuthentication& result) override {
+      results.push_back(result);
+    }
+    std::vector<BlitzAuthentication> results;
+  };
+  struct Case {
+    const char* name;
+    const char* fault;  // of /profile; empty: none
+    bool offline;
+    int32_t status;
+    int32_t kind;
+    bool askedAgain;
+  };
+  const Case cases[] = {
+      {"accepted", "", false, BlitzAuthentication::kOk, BlitzPlayerAuthenticator::kNickname, false},
+      {"offline", "", true, BlitzAuthentication::kNoConnection, 0, false},
+      {"500", "status=500", false, BlitzAuthentication::kNoValidAnswer, 0, false},
+      {"time-out", "delay=3000", false, BlitzAuthentication::kNoValidAnswer, 0, false},
+      {"400, then accepted", "status=400", false, BlitzAuthentication::kOk, BlitzPlayerAuthenticator::kNickname, true},
+  };
+  // The nickname route: the social network is off on this system.
+  Platform::setSystemVersion("5.1");
+  Platform::setAlertBox(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs->removeKey(PREFS_BLITZ_AUTH_KEY, false);
+    Platform::clearAlertAnswers();
+    Platform::queueAlertAnswer("Chompy");
+    Platform::queueAlertAnswer("Chompy");
+    if (*c.fault) fault(std::string("path=/profile&") + c.fault);
+    if (c.offline) Platform::setNetworkStatus(Platform::NetworkStatus::NotReachable);
+    trace.clear();
+    Heard heard;
+    BlitzPlayerAuthenticator::instance()->authenticate(&heard);
+    ASSERT_TRUE(pump([&] { return !heard.results.empty(); }));
+    Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+    EXPECT_EQ(heard.results[0].status, c.status);
+    EXPECT_EQ(heard.results[0].kind, c.kind);
+    EXPECT_EQ(heard.results[0].name, c.kind ? "Chompy" : "");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "blitz nickname prompt 2"), c.askedAgain ? 1 : 0);
+    EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown());
+    EXPECT_EQ(BlitzPlayerAuthenticator::instance()->step(), BlitzPlayerAuthenticator::kIdle);
+    EXPECT_EQ(BlitzPlayerAuthenticator::getAuthentication().name, c.kind ? "Chompy" : "");
+    fault("path=/profile&count=0");
+  }
+  Platform::setSystemVersion("9.0");
+  const httplib::Result log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->body.find("check=true"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The platform achievement service's client against the reference server's "/scorer": reports
+// kept until the service takes them, one at a time, and sent again at the next sign-in.
+#include "game/social/GameCenter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "platform/FileSystem.h"
+#include "tests/game/social/SocialTest.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/tools/server/JsonReply.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class GameCenterTest : public SocialTest {
+ protected:
+  void SetUp() override {
+    SocialTest::SetUp();
+    ASSERT_TRUE(server.running());
+    BlitzServer::setUrl(server.url());
+    BlitzServer::setTimeoutSeconds(1);
+  }
+  void TearDown() override {
+    center->signOut();
+    SocialTest::TearDown();
+  }
+  void fault(const std::string& query) {
+    ASSERT_TRUE(httplib::Client("127.0.0.1", server.port()).Post("/admin/fault?" + query, "", "text/plain"));
+  }
+  Json::Value served(const std::string& target) {
+    return JsonReply::of(httplib::Client("127.0.0.1", server.port()).Get(target)).body;
+  }
+  std::string storedFile() { return Platform::readFile(center->storedPath()).value_or(""); }
+  // Signs in and waits until the service answered the sign-in's load, so that a fault set next
+  // meets the reports.
+  void signIn(const std::string& player) {
+    center->signIn(player, "Ann");
+    const std::string load = "GET /scorer/achievements?player=" + player;
+    ASSERT_TRUE(pump([&] {
+      const httplib::Result log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+      return log && log->body.find(load) != std::string::npos;
+    }));
+    pumpFor(0.05);
+  }
+
+  GameCenter* center = GameCenter::instance();
+  TempDir serverData;
+  ServerProcess server{KREL2_SERVER, serverData.path(), "--admin"};
+};
+
+TEST_F(GameCenterTest, ReportsGoOneAtATimeAndLeaveTheStoredFileOnceTaken) {
+  signIn("G1");
+  EXPECT_FALSE(center->reportAchievement("acA", 40));
+  EXPECT_TRUE(center->reportAchievement("acB", 120));
+  EXPECT_FALSE(center->reportAchievement("acB", 100)) << "completed once";
+  EXPECT_FALSE(center->reportAchievement("acA", 10)) << "no news";
+  center->reportScore("stars", 30);
+  center->reportScore("stars", 20);
+  ASSERT_TRUE(traced("scorer score stars 30"));
+  EXPECT_THAT(trace, ElementsAre("scorer report acA 40 ok", "scorer report acB 100 ok", "scorer score stars 30"));
+  EXPECT_EQ(storedFile(), R"({"achievements":{},"scores":{}})");
+  EXPECT_EQ(center->getUnlockedAchievementsCount(), 1);
+
+  const Json::Value kept = served("/scorer/achievements?player=G1")["achievements"];
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0]["percent"].asDouble(), 40.0);
+  EXPECT_TRUE(kept[1]["completed"].asBool());
+  EXPECT_EQ(served("/scorer/scores?player=G1")["scores"][0]["value"].asInt64(), 30);
+}
+
+// A report the service fails stays stored and holds the ones after it; signing in again (in a
+// new process, which reads the files) sends them once.
+TEST_F(GameCenterTest, AFailedReportIsKeptAndSentOnceAtTheNextSignIn) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    std::function<void()> recover;
+  };
+  const Case cases[] = {
+      {"500", [this] { fault("path=/scorer/achievements&status=500"); }, [] {}},
+      {"time-out", [this] { fault("path=/scorer/achievements&delay=1500"); }, [] {}},
+      {"service down", [this] { server.stop(); }, [this] { ASSERT_TRUE(server.restart()); }},
+  };
+  int32_t round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string player = "G" + std::to_string(10 + round++);
+    signIn(player);
+    trace.clear();
+    c.fail();
+    center->reportAchievement("acA", 50);
+    ASSERT_TRUE(traced("scorer report acA 50 failed"));
+    center->reportScore("stars", 7);
+    pumpFor(0.1);
+    EXPECT_THAT(trace, ElementsAre("scorer report acA 50 failed")) << "held until the next sign-in";
+    EXPECT_EQ(storedFile(), R"({"achievements":{"acA":50.0},"scores":{"stars":7}})");
+
+    c.recover();
+    pumpFor(0.6);  // the late answer of the time-out case lands first
+    center->signOut();
+    trace.clear();
+    center->signIn(player, "Ann");
+    ASSERT_TRUE(traced("scorer score stars 7"));
+    pumpFor(0.1);
+    EXPECT_THAT(trace, ElementsAre("scorer report acA 50 ok", "scorer score stars 7"));
+    EXPECT_EQ(storedFile(), R"({"achievements":{},"scores":{}})");
+    EXPECT_EQ(served("/scorer/achievements?player=" + player)["achievements"][0]["percent"].asDouble(), 50.0);
+  }
+}
+
+TEST_F(GameCenterTest, SignInMergesTheServicesAchievementsAndResetForgetsThem) {
+  center->signIn("G:2", "Ben");
+  center->reportAchievement("acA", 100);
+  ASSERT_TRUE(traced("scorer report acA 100 ok"));
+  // Another device of the same player: its files are new, the service's list fills them.
+  Platform::removePath(center->cachedPath());
+  center->signIn("G:2", "Ben");
+  ASSERT_TRUE(pump([&] { return center->getUnlockedAchievementsCount() == 1; }));
+  EXPECT_TRUE(center->getAchievementForIdentifier("acA")->completed);
+  EXPECT_FALSE(center->getAchievementForIdentifier("acZ"));
+  EXPECT_FALSE(center->reportAchievement("acA", 100)) << "completed before, on the other device";
+
+  center->resetAchievements();
+  ASSERT_TRUE(traced("scorer reset ok"));
+  EXPECT_EQ(center->getUnlockedAchievementsCount(), 0);
+  EXPECT_EQ(served("/scorer/achievements?player=G:2")["achievements"].size(), 0u);
+}
+
+TEST_F(GameCenterTest, UnreadableFilesReadAsEmptyAndSignedOutKeepsNothing) {
+  center->signIn("G:3", "Cy");
+  for (const char* bytes : {"{not json", "[1]", R"({"achievements": {"acA": "x"}, "scores": {"b": 1.5}})"}) {
+    SCOPED_TRACE(bytes);
+    ASSERT_TRUE(Platform::writeFileAtomically(center->storedPath(), std::string(bytes)));
+    ASSERT_TRUE(Platform::writeFileAtomically(center->cachedPath(), std::string(bytes)));
+    trace.clear();
+    center->signIn("G:3", "Cy");
+    pumpFor(0.1);
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_EQ(center->getUnlockedAchievementsCount(), 0);
+  }
+  center->signOut();
+  EXPECT_FALSE(center->reportAchievement("acA", 100));
+  EXPECT_FALSE(center->isSignedIn());
+}
+
+}  // namespace
