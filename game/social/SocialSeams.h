@@ -66,10 +66,3 @@ class FBLevelLeaderboard : public BaseElement {
   static constexpr float kPressedScale = 0.95f;
   bool pressed_ = false;
 };
-
-// The page that switches the cloud save on or off; closes on back.
-class CloudController : public NamedSeamView<CloudController> {
- public:
-  static constexpr const char* kName = "CloudController";
-  CloudController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
-};
