@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
+#include "qvframework/core/RoadTrace.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ void GameCenterBridge::init() {
   SeamLog::record("GameCenterBridge", "init");
   scorerTypeValue = 1;
   scorerStateValue = 4;
+}
+
+void GameCenterBridge::reportScore(int64_t score, const std::string& leaderboardId) {
+  if (!signedIn || leaderboardId.empty()) return;
+  RoadTrace::line("scorer score " + leaderboardId + " " + std::to_string(score));
 }
 
 int32_t GameCenterBridge::scorerType() { return scorerTypeValue; }

@@ -33,6 +33,8 @@ class GameCenterBridge {
   // Signed out: false. Signed in: keeps the best percent for the id; true when this report is the
   // one that takes it to 100.
   static bool reportAchievement(const std::string& platformId, double percent);
+  // Signed in: traced as "scorer score ID N" (the service keeps no queue; nothing is resent).
+  static void reportScore(int64_t score, const std::string& leaderboardId);
   static void showAchievements();
   static void showLeaderboards();
 };
