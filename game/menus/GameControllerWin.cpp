@@ -3,7 +3,7 @@
 
 #include "game/menus/Krel2CloudAccessor.h"
 #include "game/level/model/Challenge.h"
-#include "game/level/model/LevelDigestChecker.h"
+#include "game/level/model/LevelScoreGate.h"
 #include "game/menus/GameController.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/progress/TraceRewards.h"
@@ -51,13 +51,15 @@ GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level,
   const int32_t old = ProgressPrefs::getScore(pack, level, mode);
   bool improved = false;
   const bool better = score > old;
-  const bool levelValid = better && LevelDigestChecker::instance()->isLevelValid(pack, level);
+  const bool levelValid = better && LevelScoreGate::instance()->isLevelGenuine(pack, level);
   if (better && !levelValid) {
     RoadTrace::line("score not kept " + std::to_string(pack + 1) + "-" + std::to_string(level + 1) +
                     ": the level file is not the shipped one");
   }
   if (levelValid && ProgressPrefs::isScoresHashValid(kScoredPacks)) {
     ProgressPrefs::setScore(pack, level, mode, score);
+    // The leaderboards rank packs by their classic total.
+    if (mode == 0) LevelScoreGate::reportPackScore(ProgressPrefs::getPackScore(pack), pack);
     ProgressPrefs::updateScoresHash(false);
     improved = true;
     record.coins = TraceRewards::coinsForScore(score - old);

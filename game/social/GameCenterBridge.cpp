@@ -24,6 +24,10 @@ bool GameCenterBridge::reportAchievement(const std::string& platformId, double p
   return GameCenter::instance()->reportAchievement(platformId, percent);
 }
 
+void GameCenterBridge::reportScore(int64_t score, const std::string& leaderboardId) {
+  GameCenter::instance()->reportScore(leaderboardId, score);
+}
+
 void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", "showAchievements"); }
 
 void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }

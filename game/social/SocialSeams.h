@@ -32,6 +32,8 @@ class GameCenterBridge {
   // Signed out: false. Signed in: keeps the best percent for the id and sends it; true when this
   // report is the one that takes it to 100.
   static bool reportAchievement(const std::string& platformId, double percent);
+  // Signed in: the board's best is kept and sent ("scorer score ID N"), again after a failure.
+  static void reportScore(int64_t score, const std::string& leaderboardId);
   static void showAchievements();
   static void showLeaderboards();
 };
@@ -64,11 +66,4 @@ class FBLevelLeaderboard : public BaseElement {
  private:
   static constexpr float kPressedScale = 0.95f;
   bool pressed_ = false;
-};
-
-// The page that switches the cloud save on or off; closes on back.
-class CloudController : public NamedSeamView<CloudController> {
- public:
-  static constexpr const char* kName = "CloudController";
-  CloudController* initWithParent(View* parent) override { return initSeamAs(parent, ""); }
 };

@@ -8,7 +8,7 @@
 #include "game/store/InAppHelper.h"
 #include "platform/PaymentQueue.h"
 #include "game/GamePreferenceSteps.h"
-#include "game/level/model/LevelDigestChecker.h"
+#include "game/level/model/LevelScoreGate.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/map/MapStructure.h"
 #include "game/prefs/Krel2Preferences.h"
@@ -58,9 +58,9 @@ void GameTest::installEmptyLevels() const {
   const std::string empty = "<map><layer/></map>";
   Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), empty);
   // These levels are the ones this bundle ships.
-  std::vector<LevelDigestChecker::Entry> digests;
+  std::vector<LevelScoreGate::Entry> digests;
   for (int32_t level = 0; level < 5; ++level) digests.push_back({0, level, "empty.xml", md5Hex(empty.data(), empty.size())});
-  LevelDigestChecker::instance()->useDigests(digests);
+  LevelScoreGate::instance()->useDigests(digests);
 }
 
 void GameTest::SetUp() {
@@ -100,7 +100,7 @@ void GameTest::TearDown() {
   quit();
   QvF::Application::setFactory(nullptr);
   MapStructure::resetInstance();
-  LevelDigestChecker::instance()->useDigests({});
+  LevelScoreGate::instance()->useDigests({});
   forgetRunState();
   Missions::Config::instance().setContent({});
   Missions::Manager::instance().clear();

@@ -1,21 +1,13 @@
 #include "game/menus/blitz/BlitzDisableController.h"
 
 #include "game/menus/Processing.h"
-#include "game/play/UIFactory.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/resources/GameStrings.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
-#include "qvframework/core/QvString.h"
-#include "qvframework/text/RichText.h"
-#include "qvframework/ui/AnimatedButtonEx.h"
-#include "qvframework/ui/VBox.h"
-#include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
 
-constexpr int32_t kQuestion = 315, kConfirmCaption = 9, kCancelCaption = 10;
-const RGBAColor kQuestionColour{0, 67 / 255.f, 129 / 255.f, 1};
+constexpr int32_t kQuestion = 315;
 
 }  // namespace
 
@@ -25,21 +17,7 @@ View* BlitzDisableController::initWithParent(View* parent) {
   Krel2View::initWithParent(parent);
   // The back key waits for the server's answer, which alone records the choice.
   backWaitsForBusyOverlay = true;
-  addBackdrop();
-  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
-  const float width = 0.9f * screen.extendedSize.x;
-  VBox* column = VBox::create()->initWithOffsetAlignWidth(16, HCENTER, width);
-  column->setAnchors(CENTER, CENTER);
-  RichText* question = RichText::createFittingWithImages(gameString(kQuestion), kSmallFont, kSmallFont, width,
-                                                         screen.extendedSize.y, 0.5f, 1.0f, {});
-  question->color = kQuestionColour;
-  question->setAnchors(CENTER, CENTER);
-  column->addChild(question);
-  column->addChild(UIFactory::createAnimatedButton74WithText(gameString(kConfirmCaption), kConfirm, this));
-  column->addChild(UIFactory::createAnimatedButton74WithText(gameString(kCancelCaption), kCancel, this));
-  column->layout();
-  addChild(column);
-  addBackButton(kBack);
+  addQuestionPage(kQuestion, kConfirm, kCancel, kBack);
   return this;
 }
 

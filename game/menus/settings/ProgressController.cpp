@@ -1,10 +1,10 @@
-#include "game/social/CloudAccessor.h"
 #include "game/menus/settings/ProgressController.h"
 
 #include <algorithm>
 
 #include "game/menus/Processing.h"
 #include "game/menus/blitz/BlitzDisableController.h"
+#include "game/menus/settings/CloudController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/settings/ResetController.h"
 #include "game/play/UIFactory.h"
@@ -12,6 +12,7 @@
 #include "game/resources/GameStrings.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
+#include "game/social/CloudStorage.h"
 #include "game/social/FacebookNetworkManager.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -45,7 +46,8 @@ std::vector<ProgressController::Row> ProgressController::rowsFor(const State& st
 
 ProgressController::State ProgressController::currentState() {
   State state;
-  state.cloudAvailable = CloudAccessor::isCloudEnabled();
+  // The store alone decides the row: with cloud save off it is where the player switches it on.
+  state.cloudAvailable = CloudStorage::isAvailable();
   state.cloudOn = ProgressPrefs::isCloudStorageOn();
   state.blitzTutorialShown = BlitzHelper::isTutorialShown();
   state.blitzOn = ProgressPrefs::isBlitzChallengeOn();

@@ -4,12 +4,18 @@
 #include "game/menus/MenuSounds.h"
 #include "game/menus/Processing.h"
 #include "game/play/UIFactory.h"
+#include "game/resources/GameStrings.h"
+#include "qvframework/text/RichText.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/VBox.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace {
 
 constexpr int32_t kBackIcon = (SettingsPage::kButtonRound << 16) | 9;
+constexpr int32_t kYesCaption = 9, kNoCaption = 10;
+const RGBAColor kQuestionColour{0, 67 / 255.f, 129 / 255.f, 1};
 
 }  // namespace
 
@@ -34,6 +40,24 @@ AnimatedButtonEx* SettingsPage::addBackButton(int32_t id) {
   AnimatedButtonEx* back = UIFactory::createAnimatedButton72WithImageAtBottomLeft(id, this, kBackIcon, true);
   addChild(back);
   return back;
+}
+
+void SettingsPage::addQuestionPage(int32_t questionEntry, int32_t yesId, int32_t noId, int32_t backId) {
+  addBackdrop();
+  const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
+  const float width = 0.9f * screen.extendedSize.x;
+  VBox* column = VBox::create()->initWithOffsetAlignWidth(16, HCENTER, width);
+  column->setAnchors(CENTER, CENTER);
+  RichText* question = RichText::createFittingWithImages(gameString(questionEntry), kSmallFont, kSmallFont, width,
+                                                         screen.extendedSize.y, 0.5f, 1.0f, {});
+  question->color = kQuestionColour;
+  question->setAnchors(CENTER, CENTER);
+  column->addChild(question);
+  column->addChild(UIFactory::createAnimatedButton74WithText(gameString(kYesCaption), yesId, this));
+  column->addChild(UIFactory::createAnimatedButton74WithText(gameString(kNoCaption), noId, this));
+  column->layout();
+  addChild(column);
+  addBackButton(backId);
 }
 
 void SettingsPage::onBeforeChildViewShow(int32_t index) {

@@ -37,6 +37,9 @@ class SettingsPage : public Krel2View, public ButtonDelegate {
   void addBackdrop();
   // The round back button pinned to the screen's bottom-left corner.
   AnimatedButtonEx* addBackButton(int32_t id);
+  // A yes-or-no page: the backdrop, the question (blue, fitted to the screen) over the two answer
+  // buttons in a centred column, and the back button.
+  void addQuestionPage(int32_t questionEntry, int32_t yesId, int32_t noId, int32_t backId);
   // Creates the sub-page for the index (autoreleased; null: none) before it shows; removed
   // again when hidden.
   void onBeforeChildViewShow(int32_t index) override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/level/model/Challenge.h"
+#include "game/level/model/LevelScoreGate.h"
 #include "game/menus/Krel2CloudAccessor.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
@@ -18,6 +19,7 @@
 #include "qvframework/resources/ResourceMgr.h"
 #include "game/play/MusicFader.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialSeams.h"
 #include "game/store/QvCoinsHelper.h"
 #include "platform/CloudKeyValueStore.h"
 #include "platform/FileSystem.h"
@@ -178,6 +180,29 @@ TEST_F(GameControllerEventsTest, AWinOnAChangedLevelFileKeepsItsStarsButNotItsSc
   EXPECT_EQ(record.coins, 0);
   EXPECT_EQ(QvCoinsHelper::getCoins(), coins);
   EXPECT_TRUE(traced("score not kept 1-3: the level file is not the shipped one"));
+}
+
+// A kept better classic score takes the pack's new total to the pack's leaderboard; a worse one,
+// another mode's, one from a changed level file and a signed-out service report nothing.
+TEST_F(GameControllerEventsTest, AWinAboveTheBestReportsThePackTotal) {
+  ProgressPrefs::setScore(0, 0, 0, 1000);
+  ProgressPrefs::updateScoresHash(false);
+  GameCenterBridge::setSignedIn(true);
+  const std::string forest = "scorer score " + LevelScoreGate::packLeaderboard(0) + " ";
+  auto reports = [this] {
+    return std::count_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("scorer score ", 0) == 0; });
+  };
+  Challenge challenge;
+  GameController::recordWin(0, 2, 0, 3, 4750, challenge, false);
+  EXPECT_TRUE(traced(forest + "5750"));
+  GameController::recordWin(0, 2, 0, 3, 4000, challenge, false);
+  GameController::recordWin(0, 3, 1, 3, 4000, challenge, false);
+  EXPECT_EQ(reports(), 1);
+
+  ASSERT_TRUE(Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), "<map><layer/><layer/></map>"));
+  GameController::recordWin(0, 4, 0, 3, 4000, challenge, false);
+  EXPECT_EQ(reports(), 1);
+  GameCenterBridge::setSignedIn(false);
 }
 
 // Each press tells the analytics its event and the ads theirs: the level-flow ad before a

@@ -1,6 +1,6 @@
 // The stand-ins of popups and screens still to come, in the game's look on the bundle's art: each
-// shows its frame, its name, a line of what it stands for and its close or back button, matches
-// its golden, and a tap on that button closes it.
+// shows its frame, its name, a line of what it stands for and its close button, matches its
+// golden, and a tap on that button closes it.
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@
 #include "game/store/StoreSeams.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/ui/Popup.h"
-#include "qvframework/visual/View.h"
 #include "tests/game/BundleGLTestSupport.h"
 #include "tests/game/menus/PopupTapping.h"
 #include "tests/support/GoldenImage.h"
@@ -29,16 +28,6 @@ namespace {
 using ::testing::Contains;
 
 using namespace PopupTapping;
-
-// The parent of a stand-in screen: it hears the screen return.
-class Parent : public View {
- public:
-  void transitionHidView(View* view) override {
-    View::transitionHidView(view);
-    if (view != this) ++returns;
-  }
-  int returns = 0;
-};
 
 class StandInsGLTest : public BundleGLTest {
  protected:
@@ -97,37 +86,6 @@ TEST_F(StandInsGLTest, EveryStandInPopupShowsItselfAndItsCloseButtonCloses) {
     EXPECT_EQ(closer.closed, 1);
     EXPECT_THAT(SeamLog::calls(), Contains(std::string(c.name) + " button 0"));
     popup->delegate = nullptr;
-  }
-}
-
-struct ViewCase {
-  const char* name;
-  std::function<View*(View* parent)> make;
-};
-
-TEST_F(StandInsGLTest, EveryStandInScreenShowsItselfAndItsBackButtonLeavesIt) {
-  KREL2_REQUIRE_GL(gl);
-  const ViewCase cases[] = {
-      {"CloudController", [](View* parent) { return CloudController::create()->initWithParent(parent); }},
-  };
-  for (const ViewCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* parent = new Parent();
-    parent->initWithParent(nullptr);
-    parent->setTransition(ImmediateTransition::create(parent));
-    View* view = c.make(parent);
-    parent->addChildView(view);
-    parent->showChildViewObject(view);
-    run(parent, 8);
-    ASSERT_EQ(parent->getActiveChildView(), view);
-    Button* back = drawnCloseButton(view, view, c.name);
-    ASSERT_NE(back, nullptr);
-    tapAtItsCentre(view, back);
-    run(parent, 64);
-    EXPECT_EQ(parent->getActiveChildView(), nullptr);
-    EXPECT_EQ(parent->returns, 1);
-    EXPECT_THAT(SeamLog::calls(), Contains(std::string(c.name) + " back"));
-    parent->release();
   }
 }
 

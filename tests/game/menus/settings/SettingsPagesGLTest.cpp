@@ -1,6 +1,6 @@
 // The settings pages drawn on a headless GLES 2.0 context with the bundle's art: the settings in
-// Russian and in Hebrew (their fonts and flags), the language grid and the about page below its
-// title. Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
+// Russian and in Hebrew (their fonts and flags), the language grid, the about page below its
+// title and the cloud question. Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "game/Krel2Application.h"
 #include "game/menus/settings/AboutController.h"
+#include "game/menus/settings/CloudController.h"
 #include "game/menus/settings/SettingsController.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
@@ -84,6 +85,22 @@ TEST_F(SettingsPagesGLTest, TheAboutPageAtItsStart) {
   openSettings("en")->onButtonPressed(SettingsController::kAboutId);
   drawHost();
   EXPECT_TRUE(matchesGolden(gl, {0, 270, 640, 690}, KREL2_GAME_GOLDEN_DIR, "settings_about.png"));
+}
+
+TEST_F(SettingsPagesGLTest, TheCloudQuestionWithItsAnswers) {
+  KREL2_REQUIRE_GL(gl);
+  for (const char* language : {"en", "ru"}) {
+    SCOPED_TRACE(language);
+    resources->speak(language);
+    resources->load({STRINGS_TABLE, FONT_SMALL, FONT_BIG, 178, 192, 193, 194, 198, 208, 247, 70, 72, 74}, true);
+    CloudController* page = CloudController::create();
+    page->initWithParent(host);
+    host->setChildViewAt(page, 0);
+    host->showChildView(0);
+    drawHost();
+    EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, std::string("settings_cloud_") + language + ".png"));
+    host->removeChildViewAt(0);
+  }
 }
 
 }  // namespace

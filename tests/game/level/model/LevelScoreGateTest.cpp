@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "game/level/model/LevelDigestChecker.h"
+#include "game/level/model/LevelScoreGate.h"
 #include "game/level/model/MapLoader.h"
+#include "game/social/SocialSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -20,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Public: the table of changes below works on the copy.
-class LevelDigestCheckerTest : public EngineTest {
+class LevelScoreGateTest : public EngineTest {
  public:
   void TearDown() override {
     Platform::setBundleDirectory("");
@@ -39,32 +42,32 @@ class LevelDigestCheckerTest : public EngineTest {
   void write(const std::string& name, const std::string& text) const {
     ASSERT_TRUE(Platform::writeFileAtomically(copy.file("maps/" + name), text));
   }
-  LevelDigestChecker& checker = *LevelDigestChecker::instance();
+  LevelScoreGate& checker = *LevelScoreGate::instance();
   TempDir copy;
 };
 
 // Every level of every world-map pack the bundle lists is in the table and passes.
-TEST_F(LevelDigestCheckerTest, EveryShippedLevelPassesInTheBuiltBundle) {
+TEST_F(LevelScoreGateTest, EveryShippedLevelPassesInTheBuiltBundle) {
   Platform::setBundleDirectory(KREL2_BUNDLE_DIR);
   QvMapLoader* maps = QvMapLoader::create(U"krel2"_qs, nullptr);
   int checked = 0;
   for (int32_t pack = 0; pack < maps->getPackCount(); ++pack) {
     for (int32_t level = 0; level < maps->getMapCountOfPack(pack + 1); ++level) {
-      EXPECT_TRUE(checker.isLevelValid(pack, level)) << pack + 1 << "-" << level + 1;
+      EXPECT_TRUE(checker.isLevelGenuine(pack, level)) << pack + 1 << "-" << level + 1;
       ++checked;
     }
   }
-  EXPECT_EQ(checked, static_cast<int>(LevelDigestChecker::shippedDigests().size()));
+  EXPECT_EQ(checked, static_cast<int>(LevelScoreGate::shippedDigests().size()));
   EXPECT_GT(checked, 0);
 }
 
-TEST_F(LevelDigestCheckerTest, AChangedOrMisplacedLevelFileFailsAndTheOthersStillPass) {
+TEST_F(LevelScoreGateTest, AChangedOrMisplacedLevelFileFailsAndTheOthersStillPass) {
   const struct {
     const char* name;
-    void (*change)(LevelDigestCheckerTest&);
+    void (*change)(LevelScoreGateTest&);
   } cases[] = {
       {"one byte of 1_01.xml changed",
-       [](LevelDigestCheckerTest& t) {
+       [](LevelScoreGateTest& t) {
          std::string text = read(t.copy.file("maps/1_01.xml"));
          const size_t at = text.find("x=\"");
          ASSERT_NE(at, std::string::npos);
@@ -72,14 +75,14 @@ TEST_F(LevelDigestCheckerTest, AChangedOrMisplacedLevelFileFailsAndTheOthersStil
          t.write("1_01.xml", text);
        }},
       {"1_01.xml cut short",
-       [](LevelDigestCheckerTest& t) {
+       [](LevelScoreGateTest& t) {
          const std::string text = read(t.copy.file("maps/1_01.xml"));
          t.write("1_01.xml", text.substr(0, text.size() / 2));
        }},
-      {"1_01.xml empty", [](LevelDigestCheckerTest& t) { t.write("1_01.xml", ""); }},
-      {"1_01.xml gone", [](LevelDigestCheckerTest& t) { fs::remove(t.copy.file("maps/1_01.xml")); }},
+      {"1_01.xml empty", [](LevelScoreGateTest& t) { t.write("1_01.xml", ""); }},
+      {"1_01.xml gone", [](LevelScoreGateTest& t) { fs::remove(t.copy.file("maps/1_01.xml")); }},
       {"the list points 1-1 at 1_02.xml",
-       [](LevelDigestCheckerTest& t) {
+       [](LevelScoreGateTest& t) {
          std::string list = read(t.copy.file("maps/sortedlist.xml"));
          const size_t at = list.find("\"1_01.xml\"");
          ASSERT_NE(at, std::string::npos);
@@ -91,41 +94,63 @@ TEST_F(LevelDigestCheckerTest, AChangedOrMisplacedLevelFileFailsAndTheOthersStil
     SCOPED_TRACE(c.name);
     fs::remove_all(copy.file("maps"));
     useBundleCopy();
-    ASSERT_TRUE(checker.isLevelValid(0, 0));
+    ASSERT_TRUE(checker.isLevelGenuine(0, 0));
     c.change(*this);
-    EXPECT_FALSE(checker.isLevelValid(0, 0));
-    EXPECT_TRUE(checker.isLevelValid(0, 1));
+    EXPECT_FALSE(checker.isLevelGenuine(0, 0));
+    EXPECT_TRUE(checker.isLevelGenuine(0, 1));
   }
 }
 
-TEST_F(LevelDigestCheckerTest, LevelsTheBuildNeverSawFail) {
+TEST_F(LevelScoreGateTest, LevelsTheBuildNeverSawFail) {
   useBundleCopy();
   const struct {
     int32_t pack, level;
   } cases[] = {{-1, -1}, {0, -1}, {-1, 0}, {0, 999}, {99, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.pack) + " " + std::to_string(c.level));
-    EXPECT_FALSE(checker.isLevelValid(c.pack, c.level));
+    EXPECT_FALSE(checker.isLevelGenuine(c.pack, c.level));
   }
   // A file the list does name but the build never took a digest of.
   std::string list = read(copy.file("maps/sortedlist.xml"));
   list.replace(list.find("</pack>"), 0, "<map short=\"1_01.xml\"/>");
   write("sortedlist.xml", list);
   const int32_t extra = QvMapLoader::create(U"krel2"_qs, nullptr)->getMapCountOfPack(1) - 1;
-  EXPECT_FALSE(checker.isLevelValid(0, extra));
+  EXPECT_FALSE(checker.isLevelGenuine(0, extra));
 }
 
 // A bundle of the tests' own levels with a table of their digests.
-TEST_F(LevelDigestCheckerTest, ATableGivenForATestBundleReplacesTheShippedOneUntilCleared) {
+TEST_F(LevelScoreGateTest, ATableGivenForATestBundleReplacesTheShippedOneUntilCleared) {
   useBundleCopy();
   const std::string own = "<map><layer/></map>";
   write("1_01.xml", own);
   checker.useDigests({{0, 0, "1_01.xml", md5Hex(own.data(), own.size())}});
-  EXPECT_TRUE(checker.isLevelValid(0, 0));
-  EXPECT_FALSE(checker.isLevelValid(0, 1));  // not in the given table
+  EXPECT_TRUE(checker.isLevelGenuine(0, 0));
+  EXPECT_FALSE(checker.isLevelGenuine(0, 1));  // not in the given table
   checker.useDigests({});
-  EXPECT_FALSE(checker.isLevelValid(0, 0));
-  EXPECT_TRUE(checker.isLevelValid(0, 1));
+  EXPECT_FALSE(checker.isLevelGenuine(0, 0));
+  EXPECT_TRUE(checker.isLevelGenuine(0, 1));
+}
+
+// Each world pack's total goes to its own leaderboard; there is none past the six packs, and a
+// signed-out service hears nothing.
+TEST_F(LevelScoreGateTest, EachWorldPackReportsToItsOwnLeaderboard) {
+  std::vector<std::string> reports;
+  const int32_t watch = RoadTrace::watch([&reports](const std::string& line) { reports.push_back(line); });
+  const std::string prefix = LevelScoreGate::packLeaderboard(0).substr(0, LevelScoreGate::packLeaderboard(0).rfind('.') + 1);
+  ASSERT_GT(prefix.size(), 1u);
+  GameCenterBridge::setSignedIn(true);
+  const char* const keys[] = {"forest_lb", "sandy_dam_lb", "junkyard_lb", "city_park_lb", "underground_lb", "market_lb"};
+  for (int32_t pack = 0; pack < 6; ++pack) LevelScoreGate::reportPackScore(100 + pack, pack);
+  LevelScoreGate::reportPackScore(700, 6);
+  LevelScoreGate::reportPackScore(800, -1);
+  GameCenterBridge::setSignedIn(false);
+  LevelScoreGate::reportPackScore(900, 0);
+  RoadTrace::unwatch(watch);
+  std::vector<std::string> expected;
+  for (int32_t pack = 0; pack < 6; ++pack) {
+    expected.push_back("scorer score " + prefix + keys[pack] + " " + std::to_string(100 + pack));
+  }
+  EXPECT_EQ(reports, expected);
 }
 
 }  // namespace
