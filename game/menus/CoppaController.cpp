@@ -136,6 +136,7 @@ void CoppaController::onButtonPressed(int32_t id) {
   switch (id) {
     case kInfoId:
       QvNative::ApplicationFunctionality::openUrl(gameString(kInfoAddressEntry));
+      RoadTrace::line("age gate information opened");
       MenuSounds::play(kTapSound + static_cast<int32_t>(QvF::Random::uniform(2)));
       break;
     case kConfirmId: confirm(); break;

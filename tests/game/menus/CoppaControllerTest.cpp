@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,7 @@ TEST_F(CoppaControllerTest, TheInformationButtonOpensTheAddressAndStoresNothing)
   int opened = 0;
   for (const std::string& line : log) opened += line.find("opens Text 522") != std::string::npos;
   EXPECT_EQ(opened, 2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "age gate information opened"), 2);
   expectUnanswered();
   EXPECT_EQ(root()->getActiveChildView(), gate);
 }
