@@ -6,7 +6,7 @@
 #include "game/menus/Krel2MapPickerController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/MenuController.h"
-#include "game/menus/StandInScreens.h"
+#include "game/menus/CoppaController.h"
 #include "game/menus/StartupController.h"
 #include "game/menus/blitz/BlitzController.h"
 #include "game/level/model/MapLoader.h"
@@ -17,7 +17,6 @@
 namespace {
 
 
-// The stand-ins' names are those of the screens to come.
 constexpr const char* kNames[kRootScreenCount] = {
     "StartupController", "CoppaController",          "MenuController",    "GameController",
     "LoadingController", "CompassLoadingController", "Krel2MapPickerController", "CartoonsController",
@@ -25,11 +24,7 @@ constexpr const char* kNames[kRootScreenCount] = {
 
 View* startup(View* root) { return StartupController::create()->initWithParent(root); }
 
-View* ageGate(View* root) {
-  StandInScreen* screen = StandInScreen::createFor(root, kAgeGateScreen, kNames[kAgeGateScreen]);
-  screen->answersAgeGateOnBack = true;
-  return screen;
-}
+View* ageGate(View* root) { return CoppaController::create()->initWithParent(root); }
 
 View* menu(View* root) { return MenuController::create()->initWithParent(root); }
 

@@ -11,8 +11,10 @@
 #include "game/menus/LoadingPace.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/CoppaController.h"
 #include "game/menus/GameController.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
 #include "game/resources/ScreenResourceLists.h"
@@ -128,7 +130,7 @@ void StartupController::queueResources() {
   resources->queueResources(ScreenResourceLists::commonStartup().data());
   QvString* minimum = prefs() ? prefs()->getString(PREFS_MIN_GAME_VERSION) : nullptr;
   const std::string version = Platform::bundleInfoValue(Platform::kBundleShortVersionKey);
-  // The age gate's own list comes with the age gate.
+  if (ProgressPrefs::isCoppaGateNeeded()) CoppaController::queueResources();
   if (minimum && isVersionOlder(version, minimum->toStdString())) {
     forceUpdate = true;
     return;

@@ -134,6 +134,12 @@ void Rollbar::update(float dt) {
   if (bottom > 0 && !dragging) offset += dt * (bottom * 20);
 }
 
+std::vector<DeclaredSwipe> Rollbar::declaredSwipes() const {
+  if (!hasTouchMode(kTouchable) || !visible) return {};
+  const float middle = drawX + width / 2;
+  return {{Vector{middle, drawY + height * 0.75f}, Vector{middle, drawY + height * 0.25f}, "turn the reel"}};
+}
+
 bool Rollbar::onTouchDown(float touchX, float touchY, int32_t touchIndex) {
   if (refusesTouch(touchIndex)) return false;
   if (!(x <= touchX && touchX <= x + width && y <= touchY && touchY <= y + height)) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "qvframework/visual/BaseElement.h"
+#include "qvframework/visual/CrawlDeclarations.h"
 
 class Image;
 class Text;
@@ -12,7 +13,7 @@ class Text;
 // spinning after release, slows down and settles on one row. The numbers repeat and the scroll
 // position wraps silently. A new reel plays a one-second intro spin (from 49 down to 0) and
 // only then takes touches. Positions are doubles so that long spins keep the rows aligned.
-class Rollbar : public BaseElement {
+class Rollbar : public BaseElement, public DeclaresSwipes {
  public:
   static constexpr int32_t kImageResource = 189;
   static constexpr int32_t kFont = 106;
@@ -27,6 +28,8 @@ class Rollbar : public BaseElement {
   bool onTouchDown(float touchX, float touchY, int32_t touchIndex) override;
   bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
+  // Once it takes touches: a swipe up over half its height, which turns it to other numbers.
+  std::vector<DeclaredSwipe> declaredSwipes() const override;
 
   // The number on the selection row, 0..99.
   int32_t getValue() const;

@@ -33,10 +33,10 @@
 
 namespace {
 
-// Entries 0 to 380: the reminders use 109 to 380.
+// Entries 0 to 530: the reminders use 109 to 380, the age gate 520 to 522.
 std::string smallStringsTable() {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings locales=\"en\">\n";
-  for (int entry = 0; entry <= 380; ++entry) xml += "<s><en>Text " + std::to_string(entry) + "</en></s>\n";
+  for (int entry = 0; entry <= 530; ++entry) xml += "<s><en>Text " + std::to_string(entry) + "</en></s>\n";
   return xml + "</strings>\n";
 }
 

@@ -1058,11 +1058,11 @@ TEST_F(HeadlessRunTest, ADamagedScoresDigestIsSaidWhenAWinFindsIt) {
   EXPECT_EQ(said.find(message, first + 1), std::string::npos) << said;
 }
 
-// The road's lines of a run: screens and the stand-ins' seams.
+// The road's lines of a run: screens and the age gate's answer.
 std::vector<std::string> roadOf(const RunResult& run) {
   std::vector<std::string> road;
   for (const std::string& line : run.lines) {
-    if (line.rfind("screen", 0) == 0 || line.rfind("seam CoppaController", 0) == 0) road.push_back(line);
+    if (line.rfind("screen", 0) == 0 || line.rfind("age gate", 0) == 0) road.push_back(line);
   }
   return road;
 }
@@ -1070,7 +1070,8 @@ std::vector<std::string> roadOf(const RunResult& run) {
 }  // namespace
 
 // A first launch lands on the intro level (3) at once; without the intro flag on the menu, fading
-// through white with the music kept; in the US the age gate comes first and is answered on back.
+// through white with the music kept; in the US the age gate comes first, answered by a swipe on
+// its reel and its confirm button.
 TEST_F(HeadlessRunTest, TheFirstLaunchLandsOnTheIntroTheMenuOrTheAgeGateFirst) {
   const std::string seen = dir.file("seen.json"), noIntro = dir.file("no-intro.json");
   Platform::writeFileAtomically(seen, "{\"PREFS_INAPP_POPUP_SHOWN\": true}");
@@ -1085,9 +1086,9 @@ TEST_F(HeadlessRunTest, TheFirstLaunchLandsOnTheIntroTheMenuOrTheAgeGateFirst) {
       {"GB", noIntro, "until screen 2\nquit\n", {"screen -1 -> 0 immediate music kept", "screen 0 -> 2 white music kept"}},
       {"US",
        seen,
-       "until screen 1\nwait 30\nback\nuntil screen 3\nquit\n",
-       {"screen -1 -> 0 immediate music kept", "screen 0 -> 1 white music kept", "seam CoppaController shown",
-        "seam CoppaController answered", "screen 1 -> 3 white music kept"}},
+       "until screen 1\nwait 90\nswipe 320 560 320 360 10\nwait 150\ntap 320 845\nuntil screen 3\nquit\n",
+       {"screen -1 -> 0 immediate music kept", "screen 0 -> 1 white music kept", "age gate answered 92",
+        "screen 1 -> 3 white music kept"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.country) + " " + c.script);

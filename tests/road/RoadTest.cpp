@@ -75,6 +75,20 @@ TEST_F(RoadTest, TheFirstAndTheSecondLaunchWalkTheRoad) {
   EXPECT_EQ(TraceList::firstMissing(second.lines, expectedTrace("second-launch-trace.txt")), "") << second.errors;
 }
 
+// A first launch in the US asks the age first: a swipe on the reel and the confirm button answer
+// it, the answer is saved and the start goes on to the intro.
+TEST_F(RoadTest, TheAgeGateAsksFirstInTheUsAndASwipeAndConfirmAnswerIt) {
+  const RoadRun road = walk("age-gate.txt", {"--country", "US"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("age-gate-trace.txt")), "") << road.errors;
+  const Platform::UserDefaults state = saved();
+  EXPECT_TRUE(state.getBool("PREFS_COPPA_SHOWN"));
+  const int32_t age = state.getInt32("PREFS_USER_AGE");
+  EXPECT_GT(age, 12);
+  EXPECT_LT(age, 100);
+  EXPECT_FALSE(state.getBool("PREFS_COPPA_RESTRICTED"));
+}
+
 // Past the first five levels the map answers: 1-6 opens its hub through the cartoon's TV beside
 // it and is played, the chest gives its gift, the TV asks its question and the energy pill opens
 // its popup; every popup shows drawn and is closed by a tap. Then, further on, the first gate

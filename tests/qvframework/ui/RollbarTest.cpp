@@ -88,6 +88,24 @@ TEST_F(RollbarTest, DragsMoveOneValuePerRowAndSettleOnTheNearerRow) {
   }
 }
 
+// The crawl's swipe: none while the intro spins; then one over the reel that, made as a finger
+// makes it, turns the reel off 0.
+TEST_F(RollbarTest, TheDeclaredSwipeTurnsTheReelOnceItTakesTouches) {
+  EXPECT_TRUE(reel->declaredSwipes().empty());
+  frames(2);
+  const std::vector<DeclaredSwipe> swipes = reel->declaredSwipes();
+  ASSERT_EQ(swipes.size(), 1u);
+  const DeclaredSwipe& swipe = swipes[0];
+  ASSERT_TRUE(root->onTouchDown(swipe.from.x, swipe.from.y, 0));
+  for (int step = 1; step <= 10; ++step) {
+    root->onTouchMove(swipe.from.x, swipe.from.y + (swipe.to.y - swipe.from.y) * step / 10, 0);
+    root->update(kFrame);
+  }
+  root->onTouchUp(swipe.to.x, swipe.to.y, 0);
+  frames(5);
+  EXPECT_NE(reel->getValue(), 0);
+}
+
 TEST_F(RollbarTest, SecondaryTouchesAreIgnored) {
   frames(2);
   EXPECT_FALSE(reel->onTouchDown(60, 100, 1));

@@ -41,6 +41,8 @@ void paintCandy(cairo_t* cr, const Quad& quad);
 // square around the origin.
 void paintWholeCandy(cairo_t* cr, int skin);
 void paintMenuArt(cairo_t* cr, const Quad& quad);
+// The age gate's background and its pieces (coppa_bgr, coppa_screen).
+void paintAgeGateArt(cairo_t* cr, const Quad& quad);
 // A band of bumps hills across the width (w x h), their feet at y and tops up to height above
 // it, filled down to the bottom; only the path is made.
 void hillsPath(cairo_t* cr, double w, double h, double y, double height, int bumps, uint32_t seed);

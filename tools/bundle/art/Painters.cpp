@@ -81,6 +81,8 @@ const Entry kEntries[] = {
     {"main_assets", paintMenuArt},
     {"chompel_bgr", paintMenuArt},
     {"general_bgr", paintMenuArt},
+    {"coppa_screen", paintAgeGateArt},
+    {"coppa_bgr", paintAgeGateArt},
     {"result_screen_ftp_2", paintResultScreenArt},
     {"store_f2p_ribbons", paintResultScreenArt},
     {"fb_leaderboard", paintResultScreenArt},
