@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <json/json.h>
-
 #include <algorithm>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "qvframework/resources/ResourceMgr.h"
 #include "game/play/MusicFader.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/QvCoinsHelper.h"
 #include "platform/CloudKeyValueStore.h"
@@ -183,26 +184,29 @@ TEST_F(GameControllerEventsTest, AWinOnAChangedLevelFileKeepsItsStarsButNotItsSc
 }
 
 // A kept better classic score takes the pack's new total to the pack's leaderboard; a worse one,
-// another mode's, one from a changed level file and a signed-out service report nothing.
+// another mode's and one from a changed level file report nothing. No service answers here, so
+// what was reported waits in the player's stored reports, the best per board.
 TEST_F(GameControllerEventsTest, AWinAboveTheBestReportsThePackTotal) {
   ProgressPrefs::setScore(0, 0, 0, 1000);
   ProgressPrefs::updateScoresHash(false);
-  GameCenterBridge::setSignedIn(true);
-  const std::string forest = "scorer score " + LevelScoreGate::packLeaderboard(0) + " ";
-  auto reports = [this] {
-    return std::count_if(trace.begin(), trace.end(), [](const std::string& line) { return line.rfind("scorer score ", 0) == 0; });
+  GameCenter::instance()->signIn("G:1", "Ann");
+  auto storedScores = [] {
+    Json::Value stored;
+    std::istringstream(Platform::readFile(GameCenter::instance()->storedPath()).value_or("{}")) >> stored;
+    return stored["scores"];
   };
+  const std::string forest = LevelScoreGate::packLeaderboard(0);
   Challenge challenge;
-  GameController::recordWin(0, 2, 0, 3, 4750, challenge, false);
-  EXPECT_TRUE(traced(forest + "5750"));
-  GameController::recordWin(0, 2, 0, 3, 4000, challenge, false);
-  GameController::recordWin(0, 3, 1, 3, 4000, challenge, false);
-  EXPECT_EQ(reports(), 1);
-
+  GameController::recordWin(0, 2, 0, 3, 4750, challenge);
+  EXPECT_EQ(storedScores()[forest].asInt64(), 5750);
+  GameController::recordWin(0, 2, 0, 3, 4000, challenge);
+  GameController::recordWin(0, 3, 1, 3, 4000, challenge);
   ASSERT_TRUE(Platform::writeFileAtomically(bundleDir.file("maps/empty.xml"), "<map><layer/><layer/></map>"));
-  GameController::recordWin(0, 4, 0, 3, 4000, challenge, false);
-  EXPECT_EQ(reports(), 1);
-  GameCenterBridge::setSignedIn(false);
+  GameController::recordWin(0, 4, 0, 3, 4000, challenge);
+  const Json::Value scores = storedScores();
+  EXPECT_EQ(scores.getMemberNames(), std::vector<std::string>{forest});
+  EXPECT_EQ(scores[forest].asInt64(), 5750) << "a changed level file's score would make it 9750";
+  GameCenter::instance()->signOut();
 }
 
 // Each press tells the analytics its event and the ads theirs: the level-flow ad before a
