@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/menus/store/StorePage.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
@@ -88,6 +89,41 @@ TEST_F(StoreScreenGLTest, TheMainPageAndEachCategoryPageDrawThemselves) {
     run(parent, 90);
     EXPECT_EQ(store->getCurrentCategory(), c.category);
     drawnAs(parent, c.golden);
+    parent->returnFromActiveChildView();
+    run(parent, 4);
+  }
+}
+
+// The power-ups and customization pages slide their cards in from the page's end when the page
+// first runs and come to rest at its top after 1.2 s, where the player starts to read; a page
+// drawn only later (headless, a screenshot) is found at its top too.
+TEST_F(StoreScreenGLTest, ThePowerupsAndCustomizationPagesSlideInToTheirTop) {
+  KREL2_REQUIRE_GL(gl);
+  for (const StoreHelper::CategoryType category : {StoreHelper::kCategoryPowerups, StoreHelper::kCategoryCustomization}) {
+    SCOPED_TRACE(category);
+    View* parent = View::create();
+    QvRef<View> keep(parent);
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    StoreViewController* store = shownStore(parent, category, 0);
+    run(parent, 1);  // the page comes
+    auto* page = dynamic_cast<CategoryView*>(store->getActiveChildView());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->slideTarget, nullptr);
+    BaseElement* content = page->slideTarget->container;
+    const float end = -page->slideTarget->getMaxScroll().y;
+    ASSERT_LT(end, -100);
+    run(parent, 1);  // its first frame
+    EXPECT_LT(content->y, end / 2);  // it starts at the end, fast
+    run(parent, 35);  // 0.6 s: on its way up
+    EXPECT_GT(content->y, end + 20);
+    EXPECT_LT(content->y, -20);
+    run(parent, 60);  // past 1.2 s, and it stays, drawn or not
+    EXPECT_FLOAT_EQ(content->y, 0);
+    gl.beginFrame();
+    parent->draw();
+    run(parent, 30);
+    EXPECT_FLOAT_EQ(content->y, 0);
     parent->returnFromActiveChildView();
     run(parent, 4);
   }
