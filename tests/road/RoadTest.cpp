@@ -158,19 +158,12 @@ TEST_F(RoadTest, AKillWhileTheEnergyPopupBuysTheBundleGrantsItOnce) {
     EXPECT_EQ(granted.hints, granted.bundle ? 5 : 0);
     EXPECT_EQ(granted.bombs, granted.bundle ? 10 : 0);
   };
-  const std::string menu = dir.file("menu.txt");
-  Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
-  const std::string toMap = dir.file("map.txt");
-  Platform::writeFileAtomically(toMap,
-                                "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
-  ASSERT_EQ(krel2({"--with-prefs", kRoadDir + "/map-energy-prefs.json", "--script", menu}).exitCode, 0);
-  std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
+  const std::string toMap = startKillLoop(kRoadDir + "/map-energy-prefs.json");
+  ASSERT_FALSE(HasFailure());
   bool finished = false;
   for (int rename = 1; rename <= 40 && !finished; ++rename) {
     SCOPED_TRACE("killed before save " + std::to_string(rename));
-    std::filesystem::remove_all(dir.file("data"));
-    std::filesystem::remove_all(dir.file("store"));
-    std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+    restartKillLoop();
     finished = killedBeforeSave(rename, [this] { return walk("map-energy-bundle.txt"); }).exitCode == 0;
     expectOnce(read());
     if (finished) break;
@@ -235,19 +228,12 @@ TEST_F(RoadTest, AKillAroundTheBuyMoreCoinsPurchaseCreditsThePackOnce) {
     Platform::setStoreDirectory("");
     return held;
   };
-  const std::string menu = dir.file("menu.txt");
-  Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
-  const std::string toMap = dir.file("map.txt");
-  Platform::writeFileAtomically(toMap,
-                                "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
-  ASSERT_EQ(krel2({"--with-prefs", kRoadDir + "/store-buy-more-prefs.json", "--script", menu}).exitCode, 0);
-  std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
+  const std::string toMap = startKillLoop(kRoadDir + "/store-buy-more-prefs.json");
+  ASSERT_FALSE(HasFailure());
   bool finished = false;
   for (int rename = 1; rename <= 60 && !finished; ++rename) {
     SCOPED_TRACE("killed before replacement " + std::to_string(rename));
-    std::filesystem::remove_all(dir.file("data"));
-    std::filesystem::remove_all(dir.file("store"));
-    std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+    restartKillLoop();
     finished = killedBeforeSave(rename, [this] { return walk("store-buy-more-coins.txt"); }).exitCode == 0;
     if (!finished) ASSERT_EQ(krel2({"--script", toMap}).exitCode, 0);
     const Held held = read();

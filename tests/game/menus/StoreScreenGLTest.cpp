@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/menus/store/StorePage.h"
+#include "game/play/StorePreviews.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
@@ -32,7 +33,9 @@ class StoreScreenGLTest : public BundleGLTest {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_STORE_F2P,
-                IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS});
+                IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS,
+                IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+    StorePreviews::install();
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     QvF::Clock::setVirtual(1.7e9);
@@ -42,6 +45,7 @@ class StoreScreenGLTest : public BundleGLTest {
     StoreViewController::resetPageSlot();
   }
   void TearDown() override {
+    StoreHelper::installItemPreviewMaker(nullptr);
     StoreSales::instance()->reset();
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
