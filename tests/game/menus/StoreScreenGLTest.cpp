@@ -34,7 +34,8 @@ class StoreScreenGLTest : public BundleGLTest {
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_STORE_F2P,
                 IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS,
-                IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+                IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, IMAGE_POPUP, ELEMENT_POPUP,
+                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_STORE_ANIMATIONS_F2P});
     StorePreviews::install();
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
@@ -65,6 +66,7 @@ class StoreScreenGLTest : public BundleGLTest {
   }
 
   Preferences* prefs = nullptr;
+  inline static View* rootView = nullptr;  // the popups' current view
 };
 
 struct PageCase {
@@ -96,6 +98,49 @@ TEST_F(StoreScreenGLTest, TheMainPageAndEachCategoryPageDrawThemselves) {
     parent->returnFromActiveChildView();
     run(parent, 4);
   }
+}
+
+// The sales page with the royal bundle on offer: the bundle's card first, then the running sale's
+// card with its countdown.
+TEST_F(StoreScreenGLTest, TheSalesPageShowsTheBundleAndASaleCountingDown) {
+  KREL2_REQUIRE_GL(gl);
+  StoreSales::instance()->startSaleNow(2, 5 * 3600);
+  View* parent = View::create();
+  QvRef<View> keep(parent);
+  parent->initWithParent(nullptr);
+  parent->setTransition(ImmediateTransition::create(parent));
+  StoreViewController* store = shownStore(parent, StoreHelper::kCategorySale, 0);
+  run(parent, 90);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  ASSERT_GE(store->getElements()->count() + store->getCustoms()->count(), 2);
+  drawnAs(parent, "sales");
+  parent->returnFromActiveChildView();
+  run(parent, 4);
+}
+
+// A power-up pressed short of coins: the buy-more-coins popup with the pack that covers it, over
+// the power-ups page.
+TEST_F(StoreScreenGLTest, TheBuyMoreCoinsPopupShowsOverThePage) {
+  KREL2_REQUIRE_GL(gl);
+  View* parent = View::create();
+  QvRef<View> keep(parent);
+  parent->initWithParent(nullptr);
+  parent->setTransition(ImmediateTransition::create(parent));
+  rootView = parent;
+  View::setRootViewProvider([] { return rootView; });
+  StoreViewController* store = shownStore(parent, StoreHelper::kCategoryPowerups, 0);
+  run(parent, 90);
+  StoreElement* balloons = store->getElements()->objectAtIndex(0);
+  balloons->notifyDelegate();
+  ASSERT_NE(store->getBuyMoreCoinsPopup(), nullptr);
+  run(parent, 60);
+  drawnAs(parent, "buy_more_coins");
+  store->getBuyMoreCoinsPopup()->hide();
+  run(parent, 30);
+  View::setRootViewProvider(nullptr);
+  rootView = nullptr;
+  parent->returnFromActiveChildView();
+  run(parent, 4);
 }
 
 // The power-ups and customization pages slide their cards in from the page's end when the page
