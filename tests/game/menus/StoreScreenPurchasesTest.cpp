@@ -265,4 +265,30 @@ TEST_F(StoreScreenPurchasesTest, AnOwnedHatIsWornAndABlitzHatIsOffered) {
   BlitzHelper::setBlitzEnabled(false);
 }
 
+// The sales tab's badge counts the running sales and the royal bundle while it is on offer.
+TEST_F(StoreScreenPurchasesTest, ThreeSalesAndTheBundleMakeFour) {
+  for (const int32_t sale : {2, 4, 8}) StoreSales::instance()->startSaleNow(sale, 3600);
+  open(StoreHelper::kCategoryMain);
+  EXPECT_EQ(StoreCategory::countSaleBadge(), 4);
+}
+
+// Opened on a category, the store shows its page at once; the back key leads from a page to the
+// main page and from there out of the store, each logged.
+TEST_F(StoreScreenPurchasesTest, TheBackKeyLeadsFromThePageToTheMainPageAndOut) {
+  open(StoreHelper::kCategoryCoins);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryCoins);
+  EXPECT_NE(store->getActiveChildView(), nullptr);
+  EXPECT_THAT(trace, Contains("store page 0 0"));
+  trace.clear();
+  EXPECT_TRUE(store->processButtonDown(QV_BASE_BUTTON_BACK));
+  frames(60);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryMain);
+  EXPECT_THAT(trace, Contains("analytics SHOP_BACKBT_PRESSED screen=coins"));
+  EXPECT_TRUE(store->processButtonDown(QV_BASE_BUTTON_BACK));
+  frames(60);
+  EXPECT_THAT(trace, Contains("analytics SHOP_BACKBT_PRESSED screen=main"));
+  EXPECT_NE(view->getActiveChildView(), store);
+  store = nullptr;
+}
+
 }  // namespace
