@@ -190,7 +190,7 @@ TEST_F(RoadTest, TheDebugListShowsTheEconomyPopupsAndEachLeavesByItsButton) {
 }
 
 // The map's shop button opens the store; a coin pack sold for real money is bought through the
-// platform store and granted once; two backs lead to the map. The coins are saved.
+// platform store, granted once and thanked; two backs lead to the map. The coins are saved.
 TEST_F(RoadTest, TheStoreSellsACoinPackThroughThePlatformStore) {
   const RoadRun road = walk("store-coins.txt", {"--with-prefs", kRoadDir + "/store-prefs.json"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
