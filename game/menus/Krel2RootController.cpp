@@ -28,6 +28,7 @@
 #include "game/menus/GameController.h"
 #include "game/menus/ScreenFades.h"
 #include "game/play/PauseScreen.h"
+#include "game/play/StorePreviews.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/BlitzAchievements.h"
@@ -201,6 +202,7 @@ Krel2RootController* Krel2RootController::init() {
   SeamLook::install(&GameSeamLook::instance());
   MapPopupFactory::install(&MapPopups::instance());
   EconomyPopupMaker::install(&EconomyPopups::instance());
+  StorePreviews::install();
   static Krel2AchievementsNotificationFabric banners;
   AchievementNotificationFabric::setInstance(&banners);
   loadStartupResources();

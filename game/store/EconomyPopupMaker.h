@@ -4,6 +4,7 @@
 
 class Popup;
 class PopupDelegate;
+class QvString;
 
 // The economy's popups, which live with the game's popups above this layer: the store, the map
 // and level play reach them through the one maker the menus install at start-up. Without a maker
@@ -21,6 +22,11 @@ class EconomyPopupMaker {
   virtual void hideProcessing() = 0;
   // A one-button message of the string table, shown at once in the current view.
   virtual void showMessage(int32_t stringId) = 0;
+
+  // A platform purchase that failed: online the store's own message in the system's alert,
+  // offline the game's no-network message (the store's text would only confuse).
+  static void showPurchaseFailure(QvString* message);
+  static constexpr int32_t kOfflineString = 105;
 
   // Not owned; null uninstalls.
   static void install(EconomyPopupMaker* maker);

@@ -94,11 +94,7 @@ void RoyalBundleElement::purchaseSucceeded(QvString* productId) {
 void RoyalBundleElement::purchaseCancelled(QvString*) { finishWaiting(); }
 
 void RoyalBundleElement::purchaseFailed(QvString*, QvString* message) {
-  if (QvNative::isInternetReachable()) {
-    QvNative::ApplicationFunctionality::showPopup(U"Error"_qs, message ? message : U""_qs);
-  } else if (EconomyPopupMaker* maker = popups()) {
-    maker->showMessage(kOfflineString);
-  }
+  EconomyPopupMaker::showPurchaseFailure(message);
   finishWaiting();
 }
 

@@ -28,7 +28,7 @@ class RoyalBundleBase : public StoreElement {
 // "royalbundle" is set.
 class RoyalBundleElement : public RoyalBundleBase, public InAppPurchaseDelegate {
  public:
-  static constexpr int32_t kTitleString = 254, kDescriptionString = 255, kOfflineString = 105;
+  static constexpr int32_t kTitleString = 254, kDescriptionString = 255;
 
   static RoyalBundleElement* create();
   // selfBuying: the card buys the bundle itself (popups), under the processing overlay; else it

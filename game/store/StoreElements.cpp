@@ -193,6 +193,13 @@ bool StoreCustom::payAndActivate() {
   return true;
 }
 
+bool StoreCustom::press() {
+  if (!owned) return payAndActivate();
+  StoreCustomUtils::activateState(action);
+  active = true;
+  return true;
+}
+
 void StoreCustom::setHeader(int32_t index, BaseElement* headerElement) {
   subcategoryIndex = index;
   header = headerElement;

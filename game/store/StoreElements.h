@@ -101,6 +101,9 @@ class StoreCustom : public StoreAbstractElement {
   bool buy(InAppPurchaseDelegate* purchaseDelegate) override;
   // Pays the price, puts the item on and thanks the player; false when the coins are short.
   bool payAndActivate();
+  // An owned item is put on; another is bought with coins and put on. False when the coins are
+  // short.
+  bool press();
   void setDelegate(StoreCustomDelegate* newDelegate) { delegate = newDelegate; }
   // The header of the item's subcategory on the page; the active item shows its icon there.
   void setHeader(int32_t index, BaseElement* headerElement);

@@ -98,9 +98,55 @@ QvString* localised(QvDictionary* strings, QvString* key) {
   return text ? text : key;
 }
 
+namespace {
+ItemPreviewMaker previewMaker = nullptr;
+
+// The preview of an icon id: its row, its column and how far it moves left.
+struct PreviewIcon {
+  int32_t first, last, row, columnOffset;
+  float left;
+};
+constexpr PreviewIcon kPreviewIcons[] = {
+    {31, 35, 4, -27, 20}, {36, 40, 6, -32, 15}, {41, 45, 5, -37, 0}, {58, 59, 4, -49, 20}};
+}  // namespace
+
+void installItemPreviewMaker(ItemPreviewMaker maker) { previewMaker = maker; }
+
 BaseElement* createIcon(int32_t iconId) {
   const int32_t image = getIconImage(iconId);
-  return image < 0 ? nullptr : Image::createWithResIDQuad(image);
+  if (image >= 0) return Image::createWithResIDQuad(image);
+  for (const PreviewIcon& icon : kPreviewIcons) {
+    if (iconId < icon.first || iconId > icon.last || !previewMaker) continue;
+    BaseElement* preview = previewMaker(icon.row, iconId + icon.columnOffset);
+    if (preview) preview->x -= icon.left;
+    return preview;
+  }
+  return nullptr;
+}
+
+void getStoreRowColumn(const QvString* shortKey, int32_t* row, int32_t* column) {
+  struct Kind {
+    const char* prefix;
+    const char* red;
+    int32_t row, count;
+  };
+  static const Kind kKinds[] = {
+      {"hat", nullptr, 4, 7}, {"candyskin", "candyskinred", 5, 5}, {"fingertrace", "fingertracered", 6, 5}, {"itemset", "itemsetred1", 7, 5}};
+  *row = *column = -1;
+  const std::string key = shortKey ? shortKey->toStdString() : "";
+  for (const Kind& kind : kKinds) {
+    if (kind.red && key == kind.red) {
+      *row = kind.row;
+      *column = 9;
+      return;
+    }
+    for (int32_t n = 1; n <= kind.count; ++n) {
+      if (key != kind.prefix + std::to_string(n)) continue;
+      *row = kind.row;
+      *column = 3 + n;
+      return;
+    }
+  }
 }
 
 BaseElement* createBackground() {

@@ -75,9 +75,17 @@ void splitCustomizationId(const QvString* productId, QvString** kind, QvString**
 bool isBlitzHat(const QvString* productId);
 // The image of a store icon id (1..60 of the configuration); -1 for none.
 int32_t getIconImage(int32_t iconId);
-// An image element of the icon; null for an id without an image. (The hero previews of ids
-// 31..45, 58 and 59 come with the store's cards.)
+// An image element of the icon; the live preview of ids 31..45, 58 and 59 (hero with hat, trace,
+// candy) when a preview maker is installed; null otherwise.
 BaseElement* createIcon(int32_t iconId);
+// Builds the live preview of an item by its row (4 hats, 5 candy skins, 6 finger traces) and
+// column; null when it has none. The play layer installs it at start-up; null uninstalls.
+using ItemPreviewMaker = BaseElement* (*)(int32_t row, int32_t column);
+void installItemPreviewMaker(ItemPreviewMaker maker);
+// The row and column of a customization product: hats "hat1".."hat7" row 4, columns 4..10;
+// candy skins row 5 and finger traces row 6, items 1..5 columns 4..8 and "...red" column 9; item
+// sets row 7 likewise with "itemsetred1"; (-1, -1) for any other product (short key).
+void getStoreRowColumn(const QvString* shortKey, int32_t* row, int32_t* column);
 // The store screens' background: the sky strip stretched over the screen under its light.
 BaseElement* createBackground();
 

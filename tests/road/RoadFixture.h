@@ -134,6 +134,26 @@ class RoadTest : public ::testing::Test {
 
   std::string shot(const std::string& name) const { return dir.file("shots/" + name); }
 
+  // A kill loop's start: the game launched once to its menu on prefs, its data kept aside for
+  // restartKillLoop. Returns the script of a launch to the map, which finishes what the platform
+  // store still holds after a kill.
+  std::string startKillLoop(const std::string& prefs) {
+    const std::string menu = dir.file("menu.txt");
+    Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
+    const std::string toMap = dir.file("map.txt");
+    Platform::writeFileAtomically(toMap,
+                                  "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
+    EXPECT_EQ(krel2({"--with-prefs", prefs, "--script", menu}).exitCode, 0);
+    std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
+    return toMap;
+  }
+  // Each round of the loop: the kept data again, no platform store records.
+  void restartKillLoop() {
+    std::filesystem::remove_all(dir.file("data"));
+    std::filesystem::remove_all(dir.file("store"));
+    std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+  }
+
   // The saved preferences, read from a copy so that reading changes nothing.
   Platform::UserDefaults saved() {
     const std::string copy = dir.file("preferences-copy.json");

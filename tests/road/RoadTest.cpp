@@ -39,6 +39,14 @@ RoadRun killedBeforeSave(int save, const Run& run, const char* onto = nullptr) {
   return killed;
 }
 
+// What --dump-prefs printed for key ("int32 60"), or "(none)".
+std::string dumpedValue(const RoadRun& run, const std::string& key) {
+  for (const std::string& line : run.lines) {
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return "(none)";
+}
+
 // Both launches on the same folders: the first walks from the start-up screen through 1-1 and
 // 1-2 back to the menu and leaves its progress behind; the second lands on the menu and starts
 // 1-3 from the map.
@@ -164,19 +172,12 @@ TEST_F(RoadTest, AKillWhileTheEnergyPopupBuysTheBundleGrantsItOnce) {
     EXPECT_EQ(granted.hints, granted.bundle ? 5 : 0);
     EXPECT_EQ(granted.bombs, granted.bundle ? 10 : 0);
   };
-  const std::string menu = dir.file("menu.txt");
-  Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
-  const std::string toMap = dir.file("map.txt");
-  Platform::writeFileAtomically(toMap,
-                                "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
-  ASSERT_EQ(krel2({"--with-prefs", kRoadDir + "/map-energy-prefs.json", "--script", menu}).exitCode, 0);
-  std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
+  const std::string toMap = startKillLoop(kRoadDir + "/map-energy-prefs.json");
+  ASSERT_FALSE(HasFailure());
   bool finished = false;
   for (int rename = 1; rename <= 40 && !finished; ++rename) {
     SCOPED_TRACE("killed before save " + std::to_string(rename));
-    std::filesystem::remove_all(dir.file("data"));
-    std::filesystem::remove_all(dir.file("store"));
-    std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+    restartKillLoop();
     finished = killedBeforeSave(rename, [this] { return walk("map-energy-bundle.txt"); }).exitCode == 0;
     expectOnce(read());
     if (finished) break;
@@ -203,12 +204,64 @@ TEST_F(RoadTest, TheDebugListShowsTheEconomyPopupsAndEachLeavesByItsButton) {
 }
 
 // The map's shop button opens the store; a coin pack sold for real money is bought through the
-// platform store and granted once; two backs lead to the map. The coins are saved.
+// platform store, granted once and thanked; two backs lead to the map. The coins are saved.
 TEST_F(RoadTest, TheStoreSellsACoinPackThroughThePlatformStore) {
   const RoadRun road = walk("store-coins.txt", {"--with-prefs", kRoadDir + "/store-prefs.json"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("store-coins-trace.txt")), "") << road.errors;
   EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.coins"), 120);
+}
+
+// With 40 coins a power-up of 100 is 60 short: the buy-more-coins popup offers the 120 pack, which
+// the platform store sells; its coins pay the power-up that waited and the thanks follow.
+TEST_F(RoadTest, TheStoreOffersTheCoinPackAPowerupLacksAndPaysThePowerupWithIt) {
+  const RoadRun road = walk("store-buy-more-coins.txt", {"--with-prefs", kRoadDir + "/store-buy-more-prefs.json", "--dump-prefs"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("store-buy-more-coins-trace.txt")), "") << road.errors;
+  EXPECT_EQ(dumpedValue(road, "com.qvstudio.krel2.coins"), "int32 60");
+  EXPECT_EQ(dumpedValue(road, "com.qvstudio.krel2.balloons"), "int32 5");
+  EXPECT_EQ(dumpedValue(road, "NUMBER_OF_PURCHASES"), "int32 1");
+}
+
+// That road killed before each file replacement in turn (the preferences and the platform store's
+// own records), then launched again to the map, which finishes what the platform store still holds:
+// the pack is credited once for the one charge, the power-up paid at most once from it, and never
+// is a coin lost or made. A run that is not killed ends with 60 coins and the power-up once.
+TEST_F(RoadTest, AKillAroundTheBuyMoreCoinsPurchaseCreditsThePackOnce) {
+  struct Held {
+    int32_t coins, balloons, purchases;
+    std::size_t charges, unfinished;
+  };
+  const auto read = [this] {
+    const Platform::UserDefaults state = saved();
+    Platform::setStoreDirectory(dir.file("store"));
+    const Held held{state.getInt32("com.qvstudio.krel2.coins"), state.getInt32("com.qvstudio.krel2.balloons"),
+                    state.getInt32("NUMBER_OF_PURCHASES"), Platform::Store::charges().size(),
+                    Platform::Store::unfinishedTransactions().size()};
+    Platform::Store::reset();
+    Platform::setStoreDirectory("");
+    return held;
+  };
+  const std::string toMap = startKillLoop(kRoadDir + "/store-buy-more-prefs.json");
+  ASSERT_FALSE(HasFailure());
+  bool finished = false;
+  for (int rename = 1; rename <= 60 && !finished; ++rename) {
+    SCOPED_TRACE("killed before replacement " + std::to_string(rename));
+    restartKillLoop();
+    finished = killedBeforeSave(rename, [this] { return walk("store-buy-more-coins.txt"); }).exitCode == 0;
+    if (!finished) ASSERT_EQ(krel2({"--script", toMap}).exitCode, 0);
+    const Held held = read();
+    EXPECT_EQ(held.unfinished, 0u);
+    EXPECT_EQ(held.purchases, static_cast<int32_t>(held.charges)) << "a charge without its coins, or coins without a charge";
+    EXPECT_TRUE(held.balloons == 0 || held.balloons == 5) << held.balloons;
+    EXPECT_EQ(held.coins, 40 + 120 * held.purchases - 100 * (held.balloons / 5));
+    if (finished) {
+      EXPECT_EQ(held.coins, 60);
+      EXPECT_EQ(held.balloons, 5);
+      EXPECT_EQ(held.purchases, 1);
+    }
+  }
+  EXPECT_TRUE(finished) << "more replacements than the loop reaches";
 }
 
 // The store's special offers open on the royal bundle while it is on offer; bought there, it is
@@ -476,12 +529,7 @@ TEST_F(RoadTest, PurchasesAreGrantedOnceAtTheStartAndOnRestore) {
   const RoadRun run = walk("purchases.txt", {"--bundle-dir", bundle.string(), "--settings-screen", "--dump-prefs"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("purchases-trace.txt")), "") << run.errors;
-  auto dumped = [&run](const std::string& key) {
-    for (const std::string& line : run.lines) {
-      if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-    }
-    return std::string("(none)");
-  };
+  auto dumped = [&run](const std::string& key) { return dumpedValue(run, key); };
   EXPECT_EQ(dumped("royalbundle"), "bool true");
   EXPECT_EQ(dumped("com.qvstudio.krel2.hat4"), "int32 2");
   EXPECT_EQ(dumped("com.qvstudio.krel2.coins"), "int32 300");

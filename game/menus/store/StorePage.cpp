@@ -225,9 +225,20 @@ bool CategoryScrollableContainer::onTouchDown(float touchX, float touchY, int32_
 
 CategoryView* CategoryView::create() { return qvAutorelease(new CategoryView()); }
 
+void CategoryView::update(float dt) {
+  startSlide();
+  View::update(dt);
+}
+
 void CategoryView::draw() {
-  if (firstDraw && slideTarget && slideTarget->container) {
-    firstDraw = false;
+  startSlide();
+  View::draw();
+}
+
+void CategoryView::startSlide() {
+  if (slideStarted) return;
+  slideStarted = true;
+  if (slideTarget && slideTarget->container) {
     const float bottom = -slideTarget->getMaxScroll().y;
     Timeline* slide = Timeline::createWithMaxKeyFrames(2);
     slide->addKeyFrame(0, keyFrameType(TRACK_POSITION), 0, bottom);
@@ -237,8 +248,6 @@ void CategoryView::draw() {
     const int32_t slot = content->addTimeline(slide);
     content->playTimeline(slot);
   }
-  firstDraw = false;
-  View::draw();
 }
 
 // ---- The power-up bar -------------------------------------------------------------------------

@@ -27,15 +27,21 @@ class CategoryScrollableContainer : public ScrollableContainer {
 };
 
 // A category page of the store screen: the powerups and customization pages slide their items
-// in from the bottom on the first draw.
+// in from the bottom when the page first runs, and rest at its top.
 class CategoryView : public View {
  public:
   static constexpr float kSlideSeconds = 1.2f;
   static CategoryView* create();
+  // Whichever comes first starts the slide: a run that draws only now and then (headless, a
+  // screenshot) still finds the page at its top once the slide's time has passed.
+  void update(float dt) override;
   void draw() override;
 
-  bool firstDraw = true;
+  bool slideStarted = false;
   CategoryScrollableContainer* slideTarget = nullptr;  // not retained: a child of the page
+
+ private:
+  void startSlide();
 };
 
 // The four power-up amounts of the store's bottom bar; they follow the item counters.

@@ -77,6 +77,12 @@ void StoreViewController::dealloc() {
   StoreSales* sales = StoreSales::instance();
   if (sales->getDelegate() == this) sales->setDelegate(nullptr);
   if (elements) releaseShownItems(true);
+  // A popup that outlives the screen must not call back into it.
+  if (buyMoreCoinsPopup) buyMoreCoinsPopup->delegate = nullptr;
+  buyMoreCoinsPopup = nullptr;
+  qvClear(suggestedCoinPack);
+  qvClear(pendingElement);
+  qvClear(pendingCustom);
   qvClear(savedTransition);
   qvClear(categories);
   qvClear(elements);
@@ -274,22 +280,4 @@ void StoreViewController::removeSaleCard(StoreSales::Sale* sale) {
   for (int32_t i = at - 1; i >= 0; --i) content->getChild(i)->y -= gap;
   content->height -= gap;
   row->setEnabled(false);
-}
-
-// ---- Items pressed --------------------------------------------------------------------------------
-
-void StoreViewController::onStoreElementPressed(StoreElement* element, int32_t) {
-  // Packs sold for real money go through the platform store, granted by its transaction whether
-  // or not this screen is still there; the others are paid in coins.
-  if (!element->buy(nullptr)) StorePopup::create()->initWithDelegate(nullptr)->show();
-}
-
-void StoreViewController::onStoreCustomPressed(StoreCustom* custom, int32_t) {
-  if (custom->owned) {
-    StoreCustomUtils::activateState(custom->getAction());
-  } else if (!custom->payAndActivate()) {
-    StorePopup::create()->initWithDelegate(nullptr)->show();
-    return;
-  }
-  for (StoreCustom* each : *customs) each->refreshVisual();
 }

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ads/AnalyticsSupervisor.h"
+#include "game/menus/popups/StorePopups.h"
 #include "game/store/InAppPurchase.h"
 #include "game/store/StoreElements.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSales.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/ui/ButtonDelegate.h"
+#include "qvframework/ui/Popup.h"
 #include "qvframework/visual/View.h"
 
 class StoreCategory;
@@ -21,7 +24,11 @@ class StoreViewController : public View,
                             public ButtonDelegate,
                             public StoreSalesDelegate,
                             public StoreElementDelegate,
-                            public StoreCustomDelegate {
+                            public StoreCustomDelegate,
+                            public InAppPurchaseDelegate,
+                            public PopupDelegate,
+                            public StorePopupDelegate,
+                            public AnalyticsSupervisorDelegate {
  public:
   // Button ids of the main page (0 back) and of the pages (1 back, 3..6 the power-up bar);
   // a tab is kFirstTab + its category type.
@@ -35,6 +42,7 @@ class StoreViewController : public View,
   void dealloc() override;
 
   void draw() override;
+  void update(float dt) override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
   void onActivated() override;
   void onTransitionFinished(View* from, View* to) override;
@@ -47,10 +55,35 @@ class StoreViewController : public View,
   void onStoreElementPressed(StoreElement* element, int32_t value) override;
   void onStoreCustomPressed(StoreCustom* custom, int32_t value) override;
 
+  // Results of the platform purchases this screen started; the catalogue granted them already,
+  // the screen presents.
+  void purchaseSucceeded(QvString* productId) override;
+  void purchaseCancelled(QvString* productId) override;
+  void purchaseFailed(QvString* productId, QvString* message) override;
+  // The buy-more-coins popup: its button 1 buys the suggested pack.
+  void popupCustomButtonPressed(Popup* popup, int32_t buttonId) override;
+  void popupClosed(Popup* popup) override;
+  void popupClosePressed(Popup*) override {}
+  void onStorePopupOpenStore() override;
+  // The item the event describes (analyticsSubject): "screen", "sale", "type", "item", "value".
+  void fillAnalyticsParamsF2p(QvDictionary* parameters, const AnalyticsEventF2p* event) override;
+
+  // The smallest coin pack of the coins page that covers cost minus the balance (the first of
+  // equal ones); null when none does.
+  StoreElement* findCoinPackFor(int32_t cost);
+  static StoreElement* smallestPackCovering(QvArray<StoreElement>* packs, int32_t shortfall);
+  // After every platform result: the buy-more-coins popup goes and the item that waited for the
+  // coins is bought when they now suffice.
+  void completePendingPurchase();
+  // The item was put on: the cards of its section show who wears what.
+  void dressCustomization(StoreCustom* item);
+  Popup* getBuyMoreCoinsPopup() const { return buyMoreCoinsPopup; }
+
   // The category type's name in analytics ("coins" .. "merchandise").
   static std::string categoryName(int32_t type);
   StoreHelper::CategoryType getCurrentCategory() const { return currentCategory; }
   VBox* getCategoryList() const { return categoryList; }
+  QvArray<StoreCategory>* getCategories() const { return categories; }
   QvArray<StoreElement>* getElements() const { return elements; }
   QvArray<StoreCustom>* getCustoms() const { return customs; }
   // Tests: the next store's first page goes into slot 0 again.
@@ -64,6 +97,12 @@ class StoreViewController : public View,
   // The royal bundle bought from its card on the sales page.
   void onRoyalBundleBought(BaseElement* card);
   void closeSaleCategory();
+  // Logs the event with the item's parameters.
+  void logWithSubject(const char* event, StoreAbstractElement* item);
+  // Not enough coins for item: the pack that covers it, or the not-enough-coins popup.
+  void offerCoinsFor(StoreAbstractElement* item, StoreElement* element, StoreCustom* custom);
+  // The shown element whose product is productId; null when none.
+  StoreElement* shownElementOf(QvString* productId) const;
 
   std::string from_;
   ViewTransitionInterface* savedTransition = nullptr;  // retained between onActivated and its end
@@ -74,4 +113,11 @@ class StoreViewController : public View,
   StoreHelper::CategoryType initialCategory = StoreHelper::kCategoryMain;
   StoreHelper::SubCategoryType initialSubCategory = 0;
   StoreHelper::CategoryType currentCategory = StoreHelper::kCategoryMain;
+
+  StoreAbstractElement* analyticsSubject = nullptr;  // not retained: set only while logging
+  StoreElement* suggestedCoinPack = nullptr;         // retained
+  Popup* buyMoreCoinsPopup = nullptr;                // not retained: the view holds it
+  StoreElement* pendingElement = nullptr;            // retained
+  StoreCustom* pendingCustom = nullptr;              // retained
+  bool thanksPending = false;
 };

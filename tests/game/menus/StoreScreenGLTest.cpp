@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "game/menus/store/StorePage.h"
+#include "game/play/StorePreviews.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
@@ -31,7 +33,10 @@ class StoreScreenGLTest : public BundleGLTest {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_STORE_F2P,
-                IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS});
+                IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS,
+                IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, IMAGE_POPUP, ELEMENT_POPUP,
+                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_STORE_ANIMATIONS_F2P});
+    StorePreviews::install();
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     QvF::Clock::setVirtual(1.7e9);
@@ -41,6 +46,7 @@ class StoreScreenGLTest : public BundleGLTest {
     StoreViewController::resetPageSlot();
   }
   void TearDown() override {
+    StoreHelper::installItemPreviewMaker(nullptr);
     StoreSales::instance()->reset();
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
@@ -60,6 +66,7 @@ class StoreScreenGLTest : public BundleGLTest {
   }
 
   Preferences* prefs = nullptr;
+  inline static View* rootView = nullptr;  // the popups' current view
 };
 
 struct PageCase {
@@ -88,6 +95,84 @@ TEST_F(StoreScreenGLTest, TheMainPageAndEachCategoryPageDrawThemselves) {
     run(parent, 90);
     EXPECT_EQ(store->getCurrentCategory(), c.category);
     drawnAs(parent, c.golden);
+    parent->returnFromActiveChildView();
+    run(parent, 4);
+  }
+}
+
+// The sales page with the royal bundle on offer: the bundle's card first, then the running sale's
+// card with its countdown.
+TEST_F(StoreScreenGLTest, TheSalesPageShowsTheBundleAndASaleCountingDown) {
+  KREL2_REQUIRE_GL(gl);
+  StoreSales::instance()->startSaleNow(2, 5 * 3600);
+  View* parent = View::create();
+  QvRef<View> keep(parent);
+  parent->initWithParent(nullptr);
+  parent->setTransition(ImmediateTransition::create(parent));
+  StoreViewController* store = shownStore(parent, StoreHelper::kCategorySale, 0);
+  run(parent, 90);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  ASSERT_GE(store->getElements()->count() + store->getCustoms()->count(), 2);
+  drawnAs(parent, "sales");
+  parent->returnFromActiveChildView();
+  run(parent, 4);
+}
+
+// A power-up pressed short of coins: the buy-more-coins popup with the pack that covers it, over
+// the power-ups page.
+TEST_F(StoreScreenGLTest, TheBuyMoreCoinsPopupShowsOverThePage) {
+  KREL2_REQUIRE_GL(gl);
+  View* parent = View::create();
+  QvRef<View> keep(parent);
+  parent->initWithParent(nullptr);
+  parent->setTransition(ImmediateTransition::create(parent));
+  rootView = parent;
+  View::setRootViewProvider([] { return rootView; });
+  StoreViewController* store = shownStore(parent, StoreHelper::kCategoryPowerups, 0);
+  run(parent, 90);
+  StoreElement* balloons = store->getElements()->objectAtIndex(0);
+  balloons->notifyDelegate();
+  ASSERT_NE(store->getBuyMoreCoinsPopup(), nullptr);
+  run(parent, 60);
+  drawnAs(parent, "buy_more_coins");
+  store->getBuyMoreCoinsPopup()->hide();
+  run(parent, 30);
+  View::setRootViewProvider(nullptr);
+  rootView = nullptr;
+  parent->returnFromActiveChildView();
+  run(parent, 4);
+}
+
+// The power-ups and customization pages slide their cards in from the page's end when the page
+// first runs and come to rest at its top after 1.2 s, where the player starts to read; a page
+// drawn only later (headless, a screenshot) is found at its top too.
+TEST_F(StoreScreenGLTest, ThePowerupsAndCustomizationPagesSlideInToTheirTop) {
+  KREL2_REQUIRE_GL(gl);
+  for (const StoreHelper::CategoryType category : {StoreHelper::kCategoryPowerups, StoreHelper::kCategoryCustomization}) {
+    SCOPED_TRACE(category);
+    View* parent = View::create();
+    QvRef<View> keep(parent);
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    StoreViewController* store = shownStore(parent, category, 0);
+    run(parent, 1);  // the page comes
+    auto* page = dynamic_cast<CategoryView*>(store->getActiveChildView());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->slideTarget, nullptr);
+    BaseElement* content = page->slideTarget->container;
+    const float end = -page->slideTarget->getMaxScroll().y;
+    ASSERT_LT(end, -100);
+    run(parent, 1);  // its first frame
+    EXPECT_LT(content->y, end / 2);  // it starts at the end, fast
+    run(parent, 35);  // 0.6 s: on its way up
+    EXPECT_GT(content->y, end + 20);
+    EXPECT_LT(content->y, -20);
+    run(parent, 60);  // past 1.2 s, and it stays, drawn or not
+    EXPECT_FLOAT_EQ(content->y, 0);
+    gl.beginFrame();
+    parent->draw();
+    run(parent, 30);
+    EXPECT_FLOAT_EQ(content->y, 0);
     parent->returnFromActiveChildView();
     run(parent, 4);
   }

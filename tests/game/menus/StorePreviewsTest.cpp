@@ -1,0 +1,129 @@
+// The store's live previews on the generated bundle: the finger trace drawing along its path, the
+// hero wearing a hat, and the store icons that show them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/play/PreviewChompel.h"
+#include "game/play/StorePreviews.h"
+#include "game/resources/ResourceIds.h"
+#include "game/store/StoreHelper.h"
+#include "qvframework/core/QvString.h"
+#include "tests/game/menus/EconomyPopupsFixture.h"
+
+namespace {
+
+class StorePreviewsTest : public EconomyPopupsTest {
+ protected:
+  void SetUp() override {
+    EconomyPopupsTest::SetUp();
+    resources->load({IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+    StorePreviews::install();
+  }
+  void TearDown() override {
+    StoreHelper::installItemPreviewMaker(nullptr);
+    EconomyPopupsTest::TearDown();
+  }
+};
+
+// The path's point: segment floor(u) at its local parameter, a whole u the end of a segment.
+TEST_F(StorePreviewsTest, ThePathIsEvaluatedSegmentBySegment) {
+  PreviewFingerTraceSystem* preview = PreviewFingerTraceSystem::create()->initWithType(4);  // classic: three segments
+  ASSERT_EQ(preview->segmentCount(), 3);
+  struct Case {
+    float u, x, y;
+  } cases[] = {{0, 30, 30}, {1, 65, 75}, {2, 80, 90}, {2.5f, 118.75f, 121.25f}, {3, -5, 155}};
+  for (const Case& c : cases) {
+    const Vector point = preview->evaluatePath(c.u);
+    EXPECT_NEAR(point.x, c.x, 1e-3) << c.u;
+    EXPECT_NEAR(point.y, c.y, 1e-3) << c.u;
+  }
+}
+
+// Whatever the frame time, the pen never runs past the path's end; at the display's pace it
+// reaches the end within the draw time, and the loop starts again after the pause.
+TEST_F(StorePreviewsTest, TheTraceNeverRunsPastItsPathAndLoops) {
+  for (const int32_t type : {4, 5, 6, 7, 8, 9}) {
+    SCOPED_TRACE(type);
+    for (const float dt : {1.0f / 60, 0.07f, 0.4f, 10.0f}) {
+      PreviewFingerTraceSystem* preview = PreviewFingerTraceSystem::create()->initWithType(type);
+      float most = 0;
+      for (int frame = 0; frame < 200; ++frame) {
+        preview->update(dt);
+        EXPECT_LE(preview->getProgress(), static_cast<float>(preview->segmentCount())) << dt;
+        most = std::max(most, preview->getProgress());
+      }
+      if (dt < 0.1f) EXPECT_FLOAT_EQ(most, static_cast<float>(preview->segmentCount())) << dt;
+    }
+  }
+  // The lightning strokes within 0.2 s of its start, 0.2 s after the rebuild, then waits 0.8 s.
+  PreviewFingerTraceSystem* lightning = PreviewFingerTraceSystem::create()->initWithType(6);
+  for (int frame = 0; frame < 12; ++frame) lightning->update(1.0f / 60);  // the pause ends
+  EXPECT_FLOAT_EQ(lightning->getProgress(), 0);
+  for (int frame = 0; frame < 13; ++frame) lightning->update(1.0f / 60);
+  EXPECT_FLOAT_EQ(lightning->getProgress(), 1);
+  for (int frame = 0; frame < 40; ++frame) lightning->update(1.0f / 60);
+  EXPECT_FLOAT_EQ(lightning->getProgress(), 1);
+}
+
+// The same number again keeps the trace; another one builds the new trace once.
+TEST_F(StorePreviewsTest, OnlyAnotherTraceNumberRebuilds) {
+  PreviewFingerTraceSystem* preview = PreviewFingerTraceSystem::create()->initWithType(7);
+  EXPECT_EQ(preview->getBuildCount(), 1);
+  preview->setType(7);
+  EXPECT_EQ(preview->getBuildCount(), 1);
+  preview->setType(6);
+  EXPECT_EQ(preview->getBuildCount(), 2);
+  EXPECT_EQ(preview->segmentCount(), 1);
+}
+
+// The hero previews of the hat numbers 5..10 wear their hat; 4 (the first hat) and 11 none.
+TEST_F(StorePreviewsTest, TheHeroWearsTheHatOfItsNumber) {
+  struct Case {
+    int32_t number;
+    bool hat;
+  } cases[] = {{4, false}, {5, true}, {9, true}, {10, true}, {11, false}};
+  for (const Case& c : cases) {
+    auto* preview = dynamic_cast<PreviewChompel*>(StorePreviews::createItemPreview(4, c.number));
+    ASSERT_NE(preview, nullptr) << c.number;
+    ASSERT_NE(preview->hero, nullptr);
+    EXPECT_EQ(preview->hatFront != nullptr, c.hat) << c.number;
+    ASSERT_NE(preview->name, nullptr);
+    EXPECT_EQ(preview->name->toStdString(), "PROD4");
+  }
+}
+
+// The store icons of the previews: 33 the hero with the third hat moved 20 left, 37 a trace moved
+// 15 left (after its own 10 right); no preview for ids without one, nor without the maker.
+TEST_F(StorePreviewsTest, TheStoreIconsShowThePreviews) {
+  auto* hero = dynamic_cast<PreviewChompel*>(StoreHelper::createIcon(33));
+  ASSERT_NE(hero, nullptr);
+  EXPECT_FLOAT_EQ(hero->x, 10 - 20);
+  EXPECT_NE(hero->hatFront, nullptr);
+  auto* trace = dynamic_cast<PreviewFingerTraceSystem*>(StoreHelper::createIcon(37));
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(trace->getType(), 5);
+  EXPECT_FLOAT_EQ(trace->x, 10 - 15);
+  EXPECT_EQ(StoreHelper::createIcon(23), nullptr);
+  EXPECT_EQ(StoreHelper::createIcon(61), nullptr);
+  StoreHelper::installItemPreviewMaker(nullptr);
+  EXPECT_EQ(StoreHelper::createIcon(33), nullptr);
+}
+
+// Customization products by row and column; others (-1, -1).
+TEST_F(StorePreviewsTest, ACustomizationsRowAndColumn) {
+  struct Case {
+    const char* key;
+    int32_t row, column;
+  } cases[] = {{"hat1", 4, 4},         {"hat7", 4, 10},         {"candyskin1", 5, 4},  {"candyskinred", 5, 9},
+               {"fingertrace5", 6, 8}, {"fingertracered", 6, 9}, {"itemsetred1", 7, 9}, {"hat8", -1, -1},
+               {"coins1", -1, -1}};
+  for (const Case& c : cases) {
+    int32_t row = 0, column = 0;
+    StoreHelper::getStoreRowColumn(QvString::createWithUtf8(c.key, -1), &row, &column);
+    EXPECT_EQ(row, c.row) << c.key;
+    EXPECT_EQ(column, c.column) << c.key;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The store screen's purchases on the generated bundle and the platform store's stand-in: the coin
+// pack suggested for a shortfall, the buy-more-coins popup with the purchase that waits for its
+// coins, the platform results, and customizations put on or offered.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/menus/Processing.h"
+#include "game/menus/popups/EconomyPopups.h"
+#include "game/menus/store/StoreViewController.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/resources/ResourceIds.h"
+#include "game/social/BlitzHelper.h"
+#include "game/store/EconomyPopupMaker.h"
+#include "game/store/EnergyHelper.h"
+#include "game/store/InAppHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
+#include "game/store/StoreCategory.h"
+#include "game/store/StoreSales.h"
+#include "platform/Alerts.h"
+#include "platform/PaymentQueue.h"
+#include "platform/Reachability.h"
+#include "qvframework/core/MainThread.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/ScreenTransitions.h"
+#include "tests/game/menus/EconomyPopupsFixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+QvString* product(const std::string& shortKey) { return makeProductId(QvString::createWithStdString(shortKey)); }
+
+StoreElement* pack(int32_t count) {
+  auto* element = qvAutorelease(new StoreElement());
+  element->init();
+  element->count = count;
+  return element;
+}
+
+// Every text drawn under element, joined.
+std::string textsUnder(BaseElement* element) {
+  std::string all;
+  if (auto* text = dynamic_cast<Text*>(element); text && text->getString()) all += text->getString()->toStdString() + " ";
+  for (int32_t i = 0; i < element->childrenCount(); ++i) all += textsUnder(element->getChild(i));
+  return all;
+}
+
+// The last popup under element, or null.
+Popup* lastPopupUnder(BaseElement* element) {
+  Popup* found = dynamic_cast<Popup*>(element);
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    if (Popup* below = lastPopupUnder(element->getChild(i))) found = below;
+  }
+  return found;
+}
+
+class StoreScreenPurchasesTest : public EconomyPopupsTest {
+ protected:
+  void SetUp() override {
+    EconomyPopupsTest::SetUp();
+    resources->load({IMAGE_STORE_F2P_RIBBONS, IMAGE_HUD, ELEMENT_HUD, ELEMENT_STORE_F2P});
+    EconomyPopupMaker::install(&EconomyPopups::instance());
+    StoreSales::instance()->reset();
+    StoreViewController::resetPageSlot();
+    InAppHelper::resetForTests();
+    InAppHelper::instance()->initPurchases();
+    deliver();
+    view->setTransition(ImmediateTransition::create(view));
+  }
+  void TearDown() override {
+    if (store) {
+      view->returnFromActiveChildView();
+      frames(4);
+      store = nullptr;
+    }
+    deliver();
+    InAppHelper::resetForTests();
+    EconomyPopupMaker::install(nullptr);
+    Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+    StoreSales::instance()->reset();
+    EconomyPopupsTest::TearDown();
+  }
+  static void deliver() {
+    while (QvF::MainThread::runPending() > 0) {
+    }
+  }
+  void open(StoreHelper::CategoryType category) {
+    store = StoreViewController::create()->initWithParent(view, "map_button_shop", category, 0);
+    view->addChildView(store);
+    view->showChildViewObject(store);
+    frames(90);
+  }
+  StoreElement* shownElement(const char* key) const {
+    for (StoreElement* element : *store->getElements()) {
+      if (element->getAction()->isEqualToString(QvString::createWithUtf8(key, -1))) return element;
+    }
+    return nullptr;
+  }
+  StoreCustom* shownCustom(const char* key) const {
+    for (StoreCustom* custom : *store->getCustoms()) {
+      if (custom->getAction()->isEqualToString(product(key))) return custom;
+    }
+    return nullptr;
+  }
+  int linesStartingWith(const std::string& start) const {
+    return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
+  }
+  bool tracedStart(const std::string& start) const { return linesStartingWith(start) > 0; }
+
+  StoreViewController* store = nullptr;  // held by the view
+};
+
+// The smallest pack that covers the shortfall, the first of equal ones; none when none does.
+TEST_F(StoreScreenPurchasesTest, TheSmallestPackCoveringTheShortfallIsSuggested) {
+  struct Case {
+    std::vector<int32_t> packs;
+    int32_t shortfall;
+    int expected;  // index, -1 none
+  } cases[] = {{{50, 120, 300}, 60, 1}, {{60, 60}, 60, 0}, {{300, 120, 50}, 50, 2}, {{50, 120}, 121, -1}, {{}, 10, -1}};
+  for (const Case& c : cases) {
+    QvArray<StoreElement>* packs = QvArray<StoreElement>::create();
+    for (int32_t count : c.packs) packs->addObject(pack(count));
+    StoreElement* found = StoreViewController::smallestPackCovering(packs, c.shortfall);
+    EXPECT_EQ(found, c.expected < 0 ? nullptr : packs->objectAtIndex(c.expected)) << c.shortfall;
+  }
+  // The coins page's packs with 40 coins for an item of 100: the 120 pack.
+  setCoins(40);
+  open(StoreHelper::kCategoryMain);
+  StoreElement* suggested = store->findCoinPackFor(100);
+  ASSERT_NE(suggested, nullptr);
+  EXPECT_EQ(suggested->getAction()->toStdString(), "coins2");
+}
+
+// A power-up bought short of coins: the 120 pack is offered, bought through the platform store,
+// credited once, the power-up paid with the new coins, thanks on the next frame, energy full.
+TEST_F(StoreScreenPurchasesTest, APackBoughtForAPowerupPaysThePowerupWithItsCoins) {
+  setCoins(40);
+  emptyEnergy();
+  open(StoreHelper::kCategoryPowerups);
+  StoreElement* balloons = shownElement("balloons1");
+  ASSERT_NE(balloons, nullptr);
+  const int32_t before = PurchaseHelper::getAmount(product("balloons"));
+  balloons->notifyDelegate();
+  EXPECT_THAT(trace, Contains("popup shown buy_more_coins"));
+  ASSERT_NE(store->getBuyMoreCoinsPopup(), nullptr);
+  EXPECT_EQ(QvCoinsHelper::getCoins(), 40);
+  frames(60);
+
+  store->popupCustomButtonPressed(store->getBuyMoreCoinsPopup(), 1);
+  EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 1);
+  deliver();
+  EXPECT_EQ(linesStartingWith("purchase granted coins2"), 1);
+  EXPECT_EQ(QvCoinsHelper::getCoins(), 40 + 120 - 100);
+  EXPECT_EQ(PurchaseHelper::getAmount(product("balloons")), before + 5);
+  EXPECT_TRUE(EnergyHelper::isFull());
+  EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
+  EXPECT_TRUE(tracedStart("analytics SHOP_PURCHASE_ADDED"));
+  EXPECT_THAT(trace, Not(Contains("popup shown ThanksPopup")));  // the frame after
+  frames(1);
+  EXPECT_EQ(linesStartingWith("popup shown ThanksPopup"), 1);
+  EXPECT_EQ(store->getBuyMoreCoinsPopup(), nullptr);
+  frames(200);
+  EXPECT_EQ(QvCoinsHelper::getCoins(), 60);
+  EXPECT_EQ(linesStartingWith("purchase granted"), 1);
+}
+
+// A cancel or a failure of the offered pack: the popup goes, nothing is bought, the overlay goes;
+// a cancel is logged, a failure offline says so with the game's message, online the store's alert.
+TEST_F(StoreScreenPurchasesTest, ACancelledOrFailedPackBuysNothing) {
+  using Outcome = Platform::Store::PaymentOutcome;
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    bool online;
+    bool cancelLogged, message, alert;
+  } cases[] = {{"cancelled", Outcome::Cancelled, true, true, false, false},
+               {"failed offline", Outcome::Failed, false, false, true, false},
+               {"failed online", Outcome::Failed, true, false, false, true}};
+  setCoins(40);
+  open(StoreHelper::kCategoryPowerups);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trace.clear();
+    std::vector<std::string> alerts;
+    Platform::setAlertBox([&alerts](const Platform::Alert& alert) -> std::optional<int32_t> {
+      alerts.push_back(alert.title + ": " + alert.message);
+      return 0;
+    });
+    Platform::setNetworkStatus(c.online ? Platform::NetworkStatus::ReachableViaWiFi : Platform::NetworkStatus::NotReachable);
+    Platform::Store::setNextPaymentOutcome(c.outcome, 0, "declined");
+    shownElement("bombs1")->notifyDelegate();
+    ASSERT_NE(store->getBuyMoreCoinsPopup(), nullptr);
+    store->popupCustomButtonPressed(store->getBuyMoreCoinsPopup(), 1);
+    deliver();
+    frames(60);
+    EXPECT_EQ(store->getBuyMoreCoinsPopup(), nullptr);
+    EXPECT_EQ(QvCoinsHelper::getCoins(), 40);
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
+    EXPECT_EQ(tracedStart("analytics SHOP_PURCHASE_CANCELED"), c.cancelLogged);
+    EXPECT_EQ(tracedStart("popup shown Krel2Popup"), c.message);
+    EXPECT_EQ(alerts, c.alert ? std::vector<std::string>{"Error: declined"} : std::vector<std::string>{});
+    EXPECT_THAT(trace, Not(Contains("popup shown ThanksPopup")));
+    Platform::setAlertBox(nullptr);
+    frames(120);
+  }
+}
+
+// With no pack large enough: the not-enough-coins popup and "SHOP_SOFTPURCHASE_FAILED".
+TEST_F(StoreScreenPurchasesTest, NoPackLargeEnoughShowsTheNotEnoughCoinsPopup) {
+  setCoins(0);
+  open(StoreHelper::kCategoryPowerups);
+  for (StoreCategory* category : *store->getCategories()) {
+    if (category->type == StoreHelper::kCategoryCoins) category->getSubcategories()->objectAtIndex(0)->getElements()->removeAllObjects();
+  }
+  shownElement("bombs1")->notifyDelegate();
+  EXPECT_EQ(store->getBuyMoreCoinsPopup(), nullptr);
+  EXPECT_THAT(trace, Contains("popup shown StorePopup"));
+  EXPECT_TRUE(tracedStart("analytics SHOP_SOFTPURCHASE_FAILED"));
+  EXPECT_THAT(trace, Contains(HasSubstr("type=powerup")));
+}
+
+// An owned hat pressed is worn and the hat worn before goes back to owned; a Blitz hat not owned is
+// offered for its wins, never sold.
+TEST_F(StoreScreenPurchasesTest, AnOwnedHatIsWornAndABlitzHatIsOffered) {
+  // The Blitz hats are on the page once Blitz is open to the player.
+  BlitzHelper::setBlitzEnabled(true);
+  prefs->setBool(true, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  PurchaseHelper::setState(product("hat1"), PurchaseHelper::kActive, false);
+  PurchaseHelper::setState(product("hat2"), PurchaseHelper::kOwned, false);
+  setCoins(50000);
+  open(StoreHelper::kCategoryCustomization);
+  StoreCustom* hat2 = shownCustom("hat2");
+  ASSERT_NE(hat2, nullptr);
+  store->onStoreCustomPressed(hat2, 0);
+  EXPECT_EQ(PurchaseHelper::getAmount(product("hat2")), PurchaseHelper::kActive);
+  EXPECT_EQ(PurchaseHelper::getAmount(product("hat1")), PurchaseHelper::kOwned);
+  EXPECT_EQ(QvCoinsHelper::getCoins(), 50000);
+
+  struct Case {
+    const char* hat;
+    const char* wins;
+  } cases[] = {{"hat6", "10"}, {"hat7", "25"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hat);
+    trace.clear();
+    store->onStoreCustomPressed(shownCustom(c.hat), 0);
+    EXPECT_EQ(PurchaseHelper::getAmount(product(c.hat)), 0);
+    EXPECT_EQ(QvCoinsHelper::getCoins(), 50000);
+    EXPECT_THAT(trace, Contains("popup shown Krel2Popup"));
+    Popup* offer = lastPopupUnder(view->getTopmostView());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_THAT(textsUnder(offer), HasSubstr(c.wins));
+    offer->hide();
+    frames(60);
+  }
+  BlitzHelper::setBlitzEnabled(false);
+}
+
+// The sales tab's badge counts the running sales and the royal bundle while it is on offer.
+TEST_F(StoreScreenPurchasesTest, ThreeSalesAndTheBundleMakeFour) {
+  for (const int32_t sale : {2, 4, 8}) StoreSales::instance()->startSaleNow(sale, 3600);
+  open(StoreHelper::kCategoryMain);
+  EXPECT_EQ(StoreCategory::countSaleBadge(), 4);
+}
+
+// Opened on a category, the store shows its page at once; the back key leads from a page to the
+// main page and from there out of the store, each logged.
+TEST_F(StoreScreenPurchasesTest, TheBackKeyLeadsFromThePageToTheMainPageAndOut) {
+  open(StoreHelper::kCategoryCoins);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryCoins);
+  EXPECT_NE(store->getActiveChildView(), nullptr);
+  EXPECT_THAT(trace, Contains("store page 0 0"));
+  trace.clear();
+  EXPECT_TRUE(store->processButtonDown(QV_BASE_BUTTON_BACK));
+  frames(60);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryMain);
+  EXPECT_THAT(trace, Contains("analytics SHOP_BACKBT_PRESSED screen=coins"));
+  EXPECT_TRUE(store->processButtonDown(QV_BASE_BUTTON_BACK));
+  frames(60);
+  EXPECT_THAT(trace, Contains("analytics SHOP_BACKBT_PRESSED screen=main"));
+  EXPECT_NE(view->getActiveChildView(), store);
+  store = nullptr;
+}
+
+}  // namespace
