@@ -3,19 +3,22 @@
 // file or a missing file fails, and so does a level the build never saw.
 #include <gtest/gtest.h>
 
+#include <json/json.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/level/model/LevelScoreGate.h"
 #include "game/level/model/MapLoader.h"
-#include "game/social/SocialSeams.h"
+#include "game/social/GameCenter.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/QvString.h"
-#include "qvframework/core/RoadTrace.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -132,25 +135,33 @@ TEST_F(LevelScoreGateTest, ATableGivenForATestBundleReplacesTheShippedOneUntilCl
 }
 
 // Each world pack's total goes to its own leaderboard; there is none past the six packs, and a
-// signed-out service hears nothing.
+// signed-out service hears nothing. No service answers here, so the reports wait in the player's
+// stored reports.
 TEST_F(LevelScoreGateTest, EachWorldPackReportsToItsOwnLeaderboard) {
-  std::vector<std::string> reports;
-  const int32_t watch = RoadTrace::watch([&reports](const std::string& line) { reports.push_back(line); });
+  auto storedScores = [] {
+    Json::Value stored;
+    std::istringstream(Platform::readFile(GameCenter::instance()->storedPath()).value_or("{}")) >> stored;
+    return stored["scores"];
+  };
   const std::string prefix = LevelScoreGate::packLeaderboard(0).substr(0, LevelScoreGate::packLeaderboard(0).rfind('.') + 1);
   ASSERT_GT(prefix.size(), 1u);
-  GameCenterBridge::setSignedIn(true);
+  GameCenter::instance()->signIn("G:1", "Ann");
   const char* const keys[] = {"forest_lb", "sandy_dam_lb", "junkyard_lb", "city_park_lb", "underground_lb", "market_lb"};
   for (int32_t pack = 0; pack < 6; ++pack) LevelScoreGate::reportPackScore(100 + pack, pack);
   LevelScoreGate::reportPackScore(700, 6);
   LevelScoreGate::reportPackScore(800, -1);
-  GameCenterBridge::setSignedIn(false);
+  GameCenter::instance()->signOut();
   LevelScoreGate::reportPackScore(900, 0);
-  RoadTrace::unwatch(watch);
-  std::vector<std::string> expected;
+  GameCenter::instance()->signIn("G:1", "Ann");
+  const Json::Value scores = storedScores();
+  GameCenter::instance()->signOut();
+  std::vector<std::string> expected, boards = scores.getMemberNames();
   for (int32_t pack = 0; pack < 6; ++pack) {
-    expected.push_back("scorer score " + prefix + keys[pack] + " " + std::to_string(100 + pack));
+    expected.push_back(prefix + keys[pack]);
+    EXPECT_EQ(scores[prefix + keys[pack]].asInt64(), 100 + pack) << keys[pack];
   }
-  EXPECT_EQ(reports, expected);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(boards, expected);
 }
 
 }  // namespace
