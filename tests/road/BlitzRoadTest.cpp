@@ -23,16 +23,11 @@ class BlitzRoadTest : public RoadTest {
     RoadTest::SetUp();
     ASSERT_TRUE(server.running());
   }
-  // A run of device A (the road's folders) or B (its own folders and seed, so its own identity).
+  // A run of device A or B against the server.
   RoadRun device(char which, const std::string& script, std::vector<std::string> more = {},
                  const std::string& prefs = "blitz-prefs.json") {
     more.insert(more.end(), {"--server", server.url(), "--with-prefs", kRoadDir + "/" + prefs});
-    if (which == 'B') {
-      for (const char* folder : {"b-data", "b-keychain", "b-pasteboards"}) std::filesystem::create_directories(dir.file(folder));
-      more.insert(more.end(), {"--seed", "2", "--data-dir", dir.file("b-data"), "--keychain-dir", dir.file("b-keychain"),
-                               "--pasteboard-dir", dir.file("b-pasteboards"), "--store-dir", dir.file("b-store")});
-    }
-    return walk(script, more);
+    return walkOn(which, script, more);
   }
   static std::string dumped(const RoadRun& run, const std::string& key) {
     for (const std::string& line : run.lines) {

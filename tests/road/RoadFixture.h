@@ -154,10 +154,21 @@ class RoadTest : public ::testing::Test {
     std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
   }
 
-  // The saved preferences, read from a copy so that reading changes nothing.
-  Platform::UserDefaults saved() {
+  // A run on device A (the road's folders) or B (its own folders and seed, so its own identity).
+  RoadRun walkOn(char device, const std::string& script, std::vector<std::string> more = {}) {
+    if (device == 'B') {
+      for (const char* folder : {"b-data", "b-keychain", "b-pasteboards"}) std::filesystem::create_directories(dir.file(folder));
+      more.insert(more.end(), {"--seed", "2", "--data-dir", dir.file("b-data"), "--keychain-dir", dir.file("b-keychain"),
+                               "--pasteboard-dir", dir.file("b-pasteboards"), "--store-dir", dir.file("b-store")});
+    }
+    return walk(script, more);
+  }
+
+  // The saved preferences (of device A, or of the data folder named), read from a copy so that
+  // reading changes nothing.
+  Platform::UserDefaults saved(const std::string& dataFolder = "data") {
     const std::string copy = dir.file("preferences-copy.json");
-    Platform::writeFileAtomically(copy, Platform::readFile(dir.file("data/preferences.json")).value_or("{}"));
+    Platform::writeFileAtomically(copy, Platform::readFile(dir.file(dataFolder + "/preferences.json")).value_or("{}"));
     return Platform::UserDefaults(copy);
   }
 
