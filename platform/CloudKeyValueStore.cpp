@@ -56,12 +56,6 @@ State& state() {
   return values;
 }
 
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, value);
-}
-
 void notify(Event::Kind kind, int64_t version) {
   Listener listener;
   {
@@ -81,7 +75,7 @@ void saveLocalCopy(State& s) {
   Json::Value dirty(Json::arrayValue);
   for (const std::string& key : s.dirty) dirty.append(key);
   root["dirty"] = dirty;
-  s.file->write(compact(root));
+  s.file->write(Platform::compactJson(root));
 }
 
 // Under the lock. A copy of another account, or one that does not read, starts empty.
@@ -183,7 +177,7 @@ void upload() {
       std::lock_guard<std::mutex> lock(state().mutex);
       if (state().dirty.empty()) return;
       url = state().url + "?version=" + std::to_string(state().version);
-      body = compact(state().document);
+      body = Platform::compactJson(state().document);
     }
     const HttpAnswer answer = exchange("PUT", url, body);
     Json::Value root;
@@ -196,7 +190,7 @@ void upload() {
         State& s = state();
         s.version = version;
         // Keys set again while the write was on its way stay to be sent.
-        if (compact(s.document) == body) s.dirty.clear();
+        if (Platform::compactJson(s.document) == body) s.dirty.clear();
         s.saidUnreachable = false;
         saveLocalCopy(s);
       }

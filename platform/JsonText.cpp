@@ -30,4 +30,10 @@ bool parseJsonLenient(const std::string& text, Json::Value& root, std::string& e
   }
 }
 
+std::string compactJson(const Json::Value& value) {
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, value);
+}
+
 }  // namespace Platform

@@ -14,5 +14,7 @@ bool parseJson(const std::string& text, Json::Value& root, std::string& error);
 // servers answer and the game's own records; never throws either. On failure root keeps what was
 // read before the fault.
 bool parseJsonLenient(const std::string& text, Json::Value& root, std::string& error);
+// The value on one line, as the stores and request bodies keep it.
+std::string compactJson(const Json::Value& value);
 
 }  // namespace Platform

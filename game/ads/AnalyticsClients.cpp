@@ -29,12 +29,6 @@ std::string& serverUrl() {
   return url;
 }
 
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, value);
-}
-
 bool parseLine(const std::string& line, Json::Value& out) {
   std::string errors;
   return Platform::parseJsonLenient(line, out, errors) && out.isObject();
@@ -109,11 +103,11 @@ bool AnalyticsClients::parseOutbox(const std::string& text, int64_t& nextSeq, st
 std::string AnalyticsClients::writeOutbox(int64_t nextSeq, const std::vector<Pending>& events) {
   Json::Value header;
   header["next_seq"] = Json::Int64(nextSeq);
-  std::string text = compact(header) + "\n";
+  std::string text = Platform::compactJson(header) + "\n";
   for (const Pending& event : events) {
     Json::Value line = eventJson(event);
     line["client"] = event.client;
-    text += compact(line) + "\n";
+    text += Platform::compactJson(line) + "\n";
   }
   return text;
 }
@@ -183,7 +177,7 @@ void AnalyticsClients::flush() {
   QvF::Http::Request request;
   request.url = serverUrl() + "/analytics/" + client;
   request.post = true;
-  request.body = compact(batch);
+  request.body = Platform::compactJson(batch);
   request.headers.push_back("Content-Type: application/json");
   request.timeoutSeconds = kTimeoutSeconds;
   inFlight_ = true;

@@ -84,12 +84,6 @@ std::vector<Level> readLevels(const Json::Value& gameData) {
   return levels;
 }
 
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, value);
-}
-
 // The bot's hat: a minimal-standard generator, one seed per process.
 uint32_t& hatSeed() {
   static uint32_t seed = 0;
@@ -222,7 +216,7 @@ Json::Value Game::toJson(const Game& game) {
     entry["challenge"] = level.challenge;
     data["levels"].append(entry);
   }
-  value["gameData"] = compact(data);
+  value["gameData"] = Platform::compactJson(data);
   return value;
 }
 

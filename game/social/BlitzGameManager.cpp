@@ -21,12 +21,6 @@ bool parseObject(const std::string& text, Json::Value& out) {
   return Platform::parseJsonLenient(text, out, errors) && out.isObject();
 }
 
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, value);
-}
-
 std::string styled(const Json::Value& value) {
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "   ";
@@ -106,7 +100,7 @@ void BlitzGameManager::requestGamesAndPlayers() {
   // No social network is logged in here: the friends' list is empty.
   Json::Value body(Json::objectValue);
   body["friendsAccounts"] = Json::Value(Json::arrayValue);
-  BlitzServer::post("/background", [this] { return commonQuery(); }, compact(body), [this](int32_t status, const std::string& text) {
+  BlitzServer::post("/background", [this] { return commonQuery(); }, Platform::compactJson(body), [this](int32_t status, const std::string& text) {
     Json::Value reply;
     if (status != 200 || !parseObject(text, reply)) {
       tell([](BlitzGameManagerDelegate* d) { d->onGamesAndPlayersReceived({}, {}, {}, false); });
@@ -141,7 +135,7 @@ void BlitzGameManager::invite(int64_t opponentPlayerId, const BlitzGameLoader::C
     body["levels"].append(entry);
   }
   // No friend of a social network can be named here: the player id it is.
-  sendGameRequest("/invitation", "player_id=" + std::to_string(opponentPlayerId), compact(body), callback);
+  sendGameRequest("/invitation", "player_id=" + std::to_string(opponentPlayerId), Platform::compactJson(body), callback);
 }
 
 std::string BlitzGameManager::turnBody(const Blitz::Game& game) {

@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string compact(const Json::Value& value) {
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
-  return Json::writeString(writer, value);
-}
-
 // The file's JSON object; null when missing or not an object (then written anew on the next change).
 Json::Value readObject(const std::string& path) {
   const Platform::SavedFile::Contents contents = Platform::SavedFile(path, "achievement file").read();
@@ -102,13 +96,13 @@ void GameCenter::writeStored() const {
   root["scores"] = Json::Value(Json::objectValue);
   for (const auto& [id, percent] : stored_.achievements) root["achievements"][id] = percent;
   for (const auto& [board, value] : stored_.scores) root["scores"][board] = Json::Int64(value);
-  Platform::SavedFile(storedPath(), "stored achievement reports").write(compact(root));
+  Platform::SavedFile(storedPath(), "stored achievement reports").write(Platform::compactJson(root));
 }
 
 void GameCenter::writeCached() const {
   Json::Value root(Json::objectValue);
   for (const auto& [id, state] : cached_) root[id] = state.percent;
-  Platform::SavedFile(cachedPath(), "cached achievements").write(compact(root));
+  Platform::SavedFile(cachedPath(), "cached achievements").write(Platform::compactJson(root));
 }
 
 void GameCenter::loadAchievements() {
@@ -176,7 +170,7 @@ void GameCenter::resetAchievements() {
   writeStored();
   Json::Value body;
   body["reset"] = true;
-  HttpCall::send(url("/scorer/achievements"), compact(body), BlitzServer::timeoutSeconds(), [](int32_t status, const std::string&) {
+  HttpCall::send(url("/scorer/achievements"), Platform::compactJson(body), BlitzServer::timeoutSeconds(), [](int32_t status, const std::string&) {
     RoadTrace::line(std::string("scorer reset ") + (status == 200 ? "ok" : "failed"));
   });
 }
@@ -218,7 +212,7 @@ void GameCenter::sendNext() {
   }
   sending_ = true;
   const int32_t generation = generation_;
-  HttpCall::send(url("/scorer/" + kind), compact(body), BlitzServer::timeoutSeconds(),
+  HttpCall::send(url("/scorer/" + kind), Platform::compactJson(body), BlitzServer::timeoutSeconds(),
                  [this, generation, kind, key, shown, body](int32_t status, const std::string&) {
                    if (generation != generation_) return;
                    sending_ = false;
