@@ -19,7 +19,6 @@
 #include "game/map/MapStructure.h"
 #include "game/PrefsOverlay.h"
 #include "game/level/model/MapLoader.h"
-#include "game/social/BlitzHelper.h"
 #include "game/social/BlitzServer.h"
 #include "game/social/CloudStorage.h"
 #include "game/social/ServerConfigManager.h"
@@ -125,7 +124,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krel2: --play %d-%d: the packs hold no such level\n", options.playPack, options.playLevel);
     return 2;
   }
-  if (options.blitz) BlitzHelper::setBlitzEnabled(true);
   applyServerOptions(options);
   GameCenter::instance()->signIn(options.scorerPlayerId, options.scorerPlayerAlias);
   CloudStorage::start(options.serverUrl, options.cloudAccount, static_cast<float>(options.netTimeout));

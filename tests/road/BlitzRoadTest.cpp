@@ -57,9 +57,9 @@ class BlitzRoadTest : public RoadTest {
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
   }
 
-  // The Blitz screen's runs: Blitz on, the server's configuration asked.
+  // The Blitz screen's runs: the server's configuration asked.
   RoadRun screenRun(const std::string& script, const std::string& prefs = "blitz-screen-prefs.json") {
-    return device('A', script, {"--blitz", "--config-url", server.url(), "--dump-prefs"}, prefs);
+    return device('A', script, {"--config-url", server.url(), "--dump-prefs"}, prefs);
   }
   // Device A registered (player 1), and another device's invitation waiting for A's turn.
   void seedMatchAtMyTurn() {
@@ -82,24 +82,33 @@ class BlitzRoadTest : public RoadTest {
     }
     return names;
   }
-  // B's turn through the screens (blitz-match-turn.txt), each of the match's levels won with its
-  // solution, then blitz-match-turn-end.txt; written into the test's folder.
-  std::string matchTurnScript(const std::vector<std::string>& levels) {
-    std::string script = Platform::readFile(kRoadDir + "/blitz-match-turn.txt").value_or("");
+  // A match through the screens: the head script up to the match's start, each of its levels won
+  // with its solution (the first one photographed as FIRST_SHOT when given), then the tail script;
+  // written into the test's folder.
+  std::string matchScript(const std::string& head, const std::vector<std::string>& levels, const std::string& tail,
+                          const std::string& firstShot = "") {
+    std::string script = Platform::readFile(kRoadDir + "/" + head).value_or("");
     for (std::size_t i = 0; i < levels.size(); ++i) {
       const std::string stem = levels[i].substr(0, levels[i].size() - 4);
       std::string error;
       const std::string map = Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/../" + levels[i]).value_or("");
-      const std::vector<std::string> solution = LongRoad::solutionLines(
+      std::vector<std::string> solution = LongRoad::solutionLines(
           Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/" + stem + ".txt").value_or(""), error,
           LongRoad::introFrame(map));
       EXPECT_EQ(error, "") << levels[i];
       script += "until trace \"map loaded " + levels[i] + "\" within 900\n";
+      // The photograph half a second in, where the solution waits before its first gesture (a
+      // screenshot takes no frame of its own).
+      const int waited = solution.empty() || solution[0].rfind("wait ", 0) != 0 ? 0 : std::atoi(solution[0].c_str() + 5);
+      if (i == 0 && !firstShot.empty() && waited > 30) {
+        solution[0] = "wait 30";
+        solution.insert(solution.begin() + 1, {"screenshot " + firstShot, "wait " + std::to_string(waited - 30)});
+      }
       for (const std::string& line : solution) script += line + "\n";
       script += "until trace \"blitz level " + std::to_string(i + 1) + " won\" within 1800\n";
     }
-    script += Platform::readFile(kRoadDir + "/blitz-match-turn-end.txt").value_or("");
-    const std::string path = dir.file("blitz-match-turn.txt");
+    script += Platform::readFile(kRoadDir + "/" + tail).value_or("");
+    const std::string path = dir.file(head);
     Platform::writeFileAtomically(path, script);
     return path;
   }
@@ -151,8 +160,8 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   const std::vector<std::string> levels = matchLevels();
   ASSERT_EQ(levels.size(), 3u);
 
-  const std::vector<std::string> screens = {"--blitz", "--config-url", server.url(), "--dump-prefs"};
-  const RoadRun played = device('B', matchTurnScript(levels), screens, "blitz-screen-prefs.json");
+  const std::vector<std::string> screens = {"--config-url", server.url(), "--dump-prefs"};
+  const RoadRun played = device('B', matchScript("blitz-match-turn.txt", levels, "blitz-match-turn-end.txt"), screens, "blitz-screen-prefs.json");
   ASSERT_EQ(played.exitCode, 0) << played.errors << lastLines(played, 30);
   // Each level the match names, loaded by that name in its order.
   std::vector<std::string> loaded;
@@ -185,7 +194,7 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   EXPECT_EQ(logged("POST /reward"), 2u);
 
   // B's opt-out from the settings takes B off A's next players.
-  const RoadRun hidden = device('B', "blitz-opt-out.txt", {"--blitz", "--config-url", server.url(), "--settings-screen"},
+  const RoadRun hidden = device('B', "blitz-opt-out.txt", {"--config-url", server.url(), "--settings-screen"},
                                 "blitz-screen-prefs.json");
   ASSERT_EQ(hidden.exitCode, 0) << hidden.errors;
   const RoadRun listed = device('A', "blitz-sync.txt");
@@ -391,6 +400,24 @@ TEST_F(BlitzRoadTest, TheFirstVisitsTutorialRowOpensTheTutorialMatch) {
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30");
 }
 
+// The Blitz tutorial match played through from the map: its three levels, drawn in the Blitz
+// theme (the Blitz screen's art, released as it hides, is loaded again for the level), each won
+// with its solution through the level screen's controls; the robot's share, the tutorial's coins
+// paid once, the hats explained, and back on the map with the tutorial behind the player.
+TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce) {
+  const std::vector<std::string> levels = {"a_blitz_tut1b.xml", "a_blitz_tut2b.xml", "a_blitz_tut3.xml"};
+  const RoadRun run = screenRun(matchScript("blitz-tutorial-match.txt", levels, "blitz-tutorial-match-end.txt",
+                                            "blitz_tutorial_level.png"),
+                                "blitz-tutorial-prefs.json");
+  ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-tutorial-match-trace.txt")), "");
+  EXPECT_TRUE(matchesGoldenPng(shot("blitz_tutorial_level.png"), KREL2_ROAD_GOLDEN_DIR, "blitz_tutorial_level.png"));
+  const auto paid = std::count_if(run.lines.begin(), run.lines.end(), [](const std::string& line) { return line.rfind("blitz paid ", 0) == 0; });
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_TUTORIAL_SHOWN"), "bool true");
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30") << "the tutorial match is free";
+}
+
 // A match begun on the screens: the new-match screen offers the other registered player, whose
 // invitation's accept makes the match on the server, spends two energy units and starts it.
 TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
@@ -409,7 +436,7 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
 TEST_F(BlitzRoadTest, TheOptOutRecordsTheChallengesOffOnlyOnTheServersYes) {
   ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
   post("/admin/fault?path=/profile&status=500&count=1");
-  const std::vector<std::string> optOut = {"--blitz", "--config-url", server.url(), "--settings-screen", "--dump-prefs"};
+  const std::vector<std::string> optOut = {"--config-url", server.url(), "--settings-screen", "--dump-prefs"};
   const RoadRun refused = device('A', "blitz-opt-out.txt", optOut, "blitz-screen-prefs.json");
   ASSERT_EQ(refused.exitCode, 0) << refused.errors;
   EXPECT_EQ(TraceList::firstMissing(refused.lines, {"blitz request /profile", "blitz reply /profile 500"}), "");

@@ -98,7 +98,6 @@ View* BlitzController::initWithParent(View* parent) {
 void BlitzController::dealloc() {
   BlitzDataProvider::instance()->saveCache();
   if (SoundMgr* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->stopAll();
-  unloadResources();
   qvClear(popupTouchStates);
   qvClear(tutorialTouchStates);
   BaseBlitzController::dealloc();
@@ -118,6 +117,11 @@ void BlitzController::unloadResources() {
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
   for (const std::vector<int32_t>* ids : kResourceLists) resources->unloadResources(ids->data());
+}
+
+void BlitzController::onDeactivated() {
+  unloadResources();
+  BaseBlitzController::onDeactivated();
 }
 
 // ---- Layout -------------------------------------------------------------------------------

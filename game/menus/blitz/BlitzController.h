@@ -40,6 +40,9 @@ class BlitzController : public BaseBlitzController,
   static void logBlitzInvitationPopup(const char* event, const Blitz::Game& game);
 
   void onActivated() override;
+  // The screen's art goes when it is hidden, as the map's does: freed with the screen at the end
+  // of the frame, it would take the Blitz art the level screen had just found loaded.
+  void onDeactivated() override;
   void onViewShown() override;
   void onBeforeChildViewShow(int32_t index) override;
   void onChildViewHidden(int32_t index) override;
