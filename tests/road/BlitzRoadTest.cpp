@@ -82,34 +82,10 @@ class BlitzRoadTest : public RoadTest {
     }
     return names;
   }
-  // A match through the screens: the head script up to the match's start, each of its levels won
-  // with its solution (the first one photographed as FIRST_SHOT when given), then the tail script;
-  // written into the test's folder.
-  std::string matchScript(const std::string& head, const std::vector<std::string>& levels, const std::string& tail,
-                          const std::string& firstShot = "") {
-    std::string script = Platform::readFile(kRoadDir + "/" + head).value_or("");
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-      const std::string stem = levels[i].substr(0, levels[i].size() - 4);
-      std::string error;
-      const std::string map = Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/../" + levels[i]).value_or("");
-      std::vector<std::string> solution = LongRoad::solutionLines(
-          Platform::readFile(std::string(KREL2_SOLUTIONS_DIR) + "/" + stem + ".txt").value_or(""), error,
-          LongRoad::introFrame(map));
-      EXPECT_EQ(error, "") << levels[i];
-      script += "until trace \"map loaded " + levels[i] + "\" within 900\n";
-      // The photograph half a second in, where the solution waits before its first gesture (a
-      // screenshot takes no frame of its own).
-      const int waited = solution.empty() || solution[0].rfind("wait ", 0) != 0 ? 0 : std::atoi(solution[0].c_str() + 5);
-      if (i == 0 && !firstShot.empty() && waited > 30) {
-        solution[0] = "wait 30";
-        solution.insert(solution.begin() + 1, {"screenshot " + firstShot, "wait " + std::to_string(waited - 30)});
-      }
-      for (const std::string& line : solution) script += line + "\n";
-      script += "until trace \"blitz level " + std::to_string(i + 1) + " won\" within 1800\n";
-    }
-    script += Platform::readFile(kRoadDir + "/" + tail).value_or("");
+  // A match through the screens (blitzMatchLines), written into the test's folder.
+  std::string matchScript(const std::string& head, const std::vector<std::string>& levels, const std::string& tail) {
     const std::string path = dir.file(head);
-    Platform::writeFileAtomically(path, script);
+    Platform::writeFileAtomically(path, blitzMatchLines(head, levels, tail));
     return path;
   }
 
@@ -403,12 +379,12 @@ TEST_F(BlitzRoadTest, TheFirstVisitsTutorialRowOpensTheTutorialMatch) {
 // The Blitz tutorial match played through from the map: its three levels, drawn in the Blitz
 // theme (the Blitz screen's art, released as it hides, is loaded again for the level), each won
 // with its solution through the level screen's controls; the robot's share, the tutorial's coins
-// paid once, the hats explained, and back on the map with the tutorial behind the player.
+// paid once, the hats explained, and back on the map with the tutorial behind the player. The
+// nightly long road plays the same lines after 1-14.
 TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce) {
-  const std::vector<std::string> levels = {"a_blitz_tut1b.xml", "a_blitz_tut2b.xml", "a_blitz_tut3.xml"};
-  const RoadRun run = screenRun(matchScript("blitz-tutorial-match.txt", levels, "blitz-tutorial-match-end.txt",
-                                            "blitz_tutorial_level.png"),
-                                "blitz-tutorial-prefs.json");
+  const std::string script = dir.file("blitz-tutorial.txt");
+  Platform::writeFileAtomically(script, LongRoad::toTheMap() + blitzTutorialLines("blitz_tutorial_level.png") + "quit\n");
+  const RoadRun run = walk(script, {"--with-prefs", kRoadDir + "/blitz-tutorial-prefs.json", "--dump-prefs"});
   ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-tutorial-match-trace.txt")), "");
   EXPECT_TRUE(matchesGoldenPng(shot("blitz_tutorial_level.png"), KREL2_ROAD_GOLDEN_DIR, "blitz_tutorial_level.png"));

@@ -17,6 +17,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
+#include "tests/road/LongRoad.h"
 #include "tests/road/TraceList.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
@@ -133,6 +134,38 @@ class RoadTest : public ::testing::Test {
   }
 
   std::string shot(const std::string& name) const { return dir.file("shots/" + name); }
+
+  // A Blitz match through the screens, as script lines: the head script of the road's folder up
+  // to the match's start, each of its levels won with its solution (the first one photographed as
+  // FIRST_SHOT half a second in, when given), then the tail script.
+  static std::string blitzMatchLines(const std::string& head, const std::vector<std::string>& levels, const std::string& tail,
+                                     const std::string& firstShot = "") {
+    const std::string solutions = KREL2_SOLUTIONS_DIR;
+    std::string script = Platform::readFile(kRoadDir + "/" + head).value_or("");
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const std::string stem = levels[i].substr(0, levels[i].size() - 4);
+      std::string error;
+      const std::string map = Platform::readFile(solutions + "/../" + levels[i]).value_or("");
+      std::vector<std::string> solution =
+          LongRoad::solutionLines(Platform::readFile(solutions + "/" + stem + ".txt").value_or(""), error, LongRoad::introFrame(map));
+      EXPECT_EQ(error, "") << levels[i];
+      script += "until trace \"map loaded " + levels[i] + "\" within 900\n";
+      // A screenshot takes no frame of its own: it goes into the solution's first wait.
+      const int waited = solution.empty() || solution[0].rfind("wait ", 0) != 0 ? 0 : std::atoi(solution[0].c_str() + 5);
+      if (i == 0 && !firstShot.empty() && waited > 30) {
+        solution[0] = "wait 30";
+        solution.insert(solution.begin() + 1, {"screenshot " + firstShot, "wait " + std::to_string(waited - 30)});
+      }
+      for (const std::string& line : solution) script += line + "\n";
+      script += "until trace \"blitz level " + std::to_string(i + 1) + " won\" within 1800\n";
+    }
+    return script + Platform::readFile(kRoadDir + "/" + tail).value_or("");
+  }
+  // The Blitz tutorial match from the map, due once 1-15 is open, back to the map.
+  static std::string blitzTutorialLines(const std::string& firstShot = "") {
+    return blitzMatchLines("blitz-tutorial-match.txt", {"a_blitz_tut1b.xml", "a_blitz_tut2b.xml", "a_blitz_tut3.xml"},
+                           "blitz-tutorial-match-end.txt", firstShot);
+  }
 
   // A kill loop's start: the game launched once to its menu on prefs, its data kept aside for
   // restartKillLoop. Returns the script of a launch to the map, which finishes what the platform
