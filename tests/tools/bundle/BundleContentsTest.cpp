@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/resources/SigningSecret.h"
@@ -166,6 +167,26 @@ int checkImages(const std::string& extension, int32_t resolutionClass) {
   return files;
 }
 
+// Calls fn with the decoded class-2 sheet of an image that takes RGBA 8888 or 4444.
+void withSheet(int32_t image, const std::function<void(const AtlasDescriptor&, const Decoded&, const Bytes&)>& fn) {
+  bool seen = false;
+  forEachRecord({RESOURCE_IMAGE}, [&](int32_t id, const ResourceVariant& variant) {
+    if (id != image || variant.resolutionClass != RESOLUTION_640_960) return;
+    seen = true;
+    Bytes pixels;
+    const Decoded sheet = decodeImage(readBundleFile(nameOf(variant)), &pixels);
+    ASSERT_TRUE(sheet.ok);
+    ASSERT_TRUE(sheet.pixelFormat == kPixelRGBA8888 || sheet.pixelFormat == kPixelRGBA4444);
+    fn(*static_cast<const AtlasDescriptor*>(variant.extra), sheet, pixels);
+  });
+  EXPECT_TRUE(seen);
+}
+
+int alphaAt(const Bytes& pixels, const Decoded& sheet, int x, int y) {
+  const std::size_t pixel = static_cast<std::size_t>(y) * sheet.width + x;
+  return sheet.pixelFormat == kPixelRGBA8888 ? pixels[pixel * 4 + 3] : (pixels[pixel * 2] & 0xF) * 17;
+}
+
 // A round part's ink fills a square box to about pi / 4: a disc, not a board or a frame of
 // another object painted in its quad.
 TEST_F(BundleContentsTest, RoundPartsArePaintedRound) {
@@ -175,26 +196,18 @@ TEST_F(BundleContentsTest, RoundPartsArePaintedRound) {
     const char* what;
   };
   const Case cases[] = {{169, 3, "the path dot"},   {249, 5, "a wooden disc"}, {249, 6, "a wooden disc"},
-                        {249, 7, "a wooden disc"}, {249, 9, "the pin's bolt"}};
+                        {249, 7, "a wooden disc"}, {249, 9, "the pin's bolt"},
+                        {186, 5, "the more-games picker's arrow"}, {186, 6, "the more-games close button"},
+                        {200, 7, "the native ad's close button"}, {191, 0, "the sign-in button"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.image) + " quad " + std::to_string(c.quad) + ": " + c.what);
-    bool seen = false;
-    forEachRecord({RESOURCE_IMAGE}, [&](int32_t id, const ResourceVariant& variant) {
-      if (id != c.image || variant.resolutionClass != RESOLUTION_640_960) return;
-      seen = true;
-      const AtlasDescriptor& atlas = *static_cast<const AtlasDescriptor*>(variant.extra);
+    withSheet(c.image, [&](const AtlasDescriptor& atlas, const Decoded& sheet, const Bytes& pixels) {
       ASSERT_LT(c.quad, atlas.quadCount);
-      Bytes pixels;
-      const Decoded sheet = decodeImage(readBundleFile(nameOf(variant)), &pixels);
-      ASSERT_TRUE(sheet.ok);
-      ASSERT_TRUE(sheet.pixelFormat == kPixelRGBA8888 || sheet.pixelFormat == kPixelRGBA4444);
       const AtlasQuadRect& r = atlas.quadRects[c.quad];
       int left = sheet.width, right = -1, top = sheet.height, bottom = -1, ink = 0;
       for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-          const std::size_t pixel = static_cast<std::size_t>(y) * sheet.width + x;
-          const int alpha = sheet.pixelFormat == kPixelRGBA8888 ? pixels[pixel * 4 + 3] : (pixels[pixel * 2] & 0xF) * 17;
-          if (alpha < 128) continue;
+          if (alphaAt(pixels, sheet, x, y) < 128) continue;
           ++ink;
           left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
@@ -204,7 +217,29 @@ TEST_F(BundleContentsTest, RoundPartsArePaintedRound) {
       EXPECT_NEAR(w / h, 1.0, 0.12);
       EXPECT_NEAR(ink / (w * h), 3.14159 / 4, 0.06);
     });
-    EXPECT_TRUE(seen);
+  }
+}
+
+// The frames laid over a picture (the native ad's three banner frames, the more-games banner's
+// frame) ink their rim on all four sides and leave the middle clear, so that the picture shows.
+TEST_F(BundleContentsTest, FramesLeaveTheirMiddleClear) {
+  const std::pair<int32_t, int32_t> frames[] = {{200, 9}, {200, 10}, {200, 11}, {186, 1}};
+  for (const auto& [image, quad] : frames) {
+    SCOPED_TRACE(std::to_string(image) + " quad " + std::to_string(quad));
+    withSheet(image, [&, quad = quad](const AtlasDescriptor& atlas, const Decoded& sheet, const Bytes& pixels) {
+      ASSERT_LT(quad, atlas.quadCount);
+      const AtlasQuadRect& r = atlas.quadRects[quad];
+      const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y), w = static_cast<int>(r.width),
+                h = static_cast<int>(r.height);
+      // Six pixels in from the middle of each side lies on the rim; the middle third is clear.
+      EXPECT_GE(alphaAt(pixels, sheet, x0 + 6, y0 + h / 2), 128) << "left";
+      EXPECT_GE(alphaAt(pixels, sheet, x0 + w - 7, y0 + h / 2), 128) << "right";
+      EXPECT_GE(alphaAt(pixels, sheet, x0 + w / 2, y0 + 6), 128) << "top";
+      EXPECT_GE(alphaAt(pixels, sheet, x0 + w / 2, y0 + h - 7), 128) << "bottom";
+      for (int y = y0 + h / 3; y < y0 + 2 * h / 3; ++y) {
+        for (int x = x0 + w / 3; x < x0 + 2 * w / 3; ++x) ASSERT_EQ(alphaAt(pixels, sheet, x, y), 0) << x << ", " << y;
+      }
+    });
   }
 }
 

@@ -10,10 +10,12 @@
 
 #include "qvframework/gfx/PngReader.h"
 #include "qvframework/gfx/TextureFileFormats.h"
+#include "qvframework/resources/ResourceRecords.h"
 #include "tools/bundle/Canvas.h"
 #include "tools/bundle/ImageFiles.h"
 #include "tools/bundle/MapFiles.h"
 #include "tools/bundle/StringsTable.h"
+#include "tools/bundle/art/Painter.h"
 #include "tools/catalogue/CatalogueData.h"
 
 namespace {
@@ -179,4 +181,19 @@ TEST(MapFilesTest, DesignFilesBecomeOneDocumentInTheirOrder) {
 
   EXPECT_FALSE(Bundle::combineDesignFiles({{"cut.xml", "<map><layer name=\"x\">"}}, &document, &error));
   EXPECT_NE(error.find("cut.xml"), std::string::npos);
+}
+
+// Every image the game can load is drawn art: a new image without its painter would reach the
+// player as a labelled stand-in panel.
+TEST(ArtTest, EveryPresentImageHasAPainter) {
+  Catalogue::CatalogueData data;
+  std::string error;
+  ASSERT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
+  int images = 0;
+  for (const Catalogue::Resource& r : data.resources) {
+    if (r.kind != RESOURCE_IMAGE || r.absent) continue;
+    ++images;
+    EXPECT_NE(Bundle::Art::painterFor(r.baseName), nullptr) << r.id << " " << r.baseName;
+  }
+  EXPECT_GT(images, 0);
 }

@@ -336,6 +336,7 @@ void rewardIcon(cairo_t* cr, const Quad& quad) {
 }  // namespace
 
 void paintAchievementsArt(cairo_t* cr, const Quad& quad) {
+  if (quad.image == "achievements_bg") return backdrop(cr, quad);  // the screen's backdrop on its own
   if (quad.image == "menu_popup_achiev_icons") return medal(cr, quad, quad.index, true);
   if (quad.image == "menu_popup_achiev") {
     switch (quad.index) {

@@ -1,10 +1,14 @@
 // The daily gift calendar ("daily_spin_f2p" and its backdrop "daily_spin_f2p_bgr"): a sunny sky
 // with rays, a wooden board, one card per day (a wrapped present, the fifth a big chest-like
 // present), the glow behind today's card, the bonus notice's panel, the collected check and the
-// coin of the counter.
+// coin of the counter. The calendar's gift pieces ("candy_gift_f2p": the big gift, the sweets,
+// the coins, the collected stamp, the title ribbon and the light behind the gift) and the
+// customizable calendar's markers ("customize_markers": places only, but for the button face).
+#include <algorithm>
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/PopupShapes.h"
 #include "tools/bundle/art/Style.h"
 
 namespace Bundle::Art {
@@ -115,10 +119,75 @@ void glowHalo(cairo_t* cr, double w, double h) {
   cairo_restore(cr);
 }
 
+// ---- 151 "candy_gift_f2p" ---------------------------------------------------------------------
+
+enum GiftQuad { kBigGift = 0, kSweets = 1, kCoins = 2, kCollected = 3, kTitleRibbon = 4, kGiftLight = 5 };
+
+void sweets(cairo_t* c) {
+  const struct { double x, y, size; int skin; } kPile[] = {{-22, 14, 0.5, 1}, {22, 14, 0.5, 3}, {0, -8, 0.6, 0}};
+  for (const auto& candy : kPile) {
+    cairo_save(c);
+    cairo_translate(c, candy.x, candy.y);
+    cairo_scale(c, candy.size, candy.size);
+    paintWholeCandy(c, candy.skin);
+    cairo_restore(c);
+  }
+}
+
+void coinStack(cairo_t* c) {
+  const double kCoinsAt[][2] = {{-16, 16}, {16, 16}, {0, -10}};
+  for (const auto& at : kCoinsAt) {
+    cairo_save(c);
+    cairo_translate(c, at[0], at[1]);
+    cairo_scale(c, 0.6, 0.6);
+    Art::coin(c);  // the popups' coin, not the counter's
+    cairo_restore(c);
+  }
+}
+
+// A red band across the quad with its ends folded back behind it.
+void titleRibbon(cairo_t* cr, double w, double h) {
+  const double fold = std::min(w * 0.12, h * 0.6), band = h * 0.62, top = (h - band) / 2;
+  for (const double side : {0.0, 1.0}) {
+    const double x = side == 0 ? 3 : w - 3, in = side == 0 ? fold : -fold;
+    cairo_move_to(cr, x, top + h * 0.18);
+    cairo_line_to(cr, x + in, top + h * 0.18);
+    cairo_line_to(cr, x + in, h - 3);
+    cairo_line_to(cr, x, h - 3);
+    cairo_line_to(cr, x + in * 0.45, (top + h * 0.18 + h - 3) / 2);
+    cairo_close_path(cr);
+    fillOutlined(cr, darker(Palette::kCandyRed, 0.3), kOutline);
+  }
+  roundedRectPath(cr, fold * 0.7, top, w - fold * 1.4, band, band * 0.2);
+  fillLit(cr, Palette::kCandyRed, w * 0.4, top, w * 0.5, kOutline);
+}
+
+void paintGiftPieces(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case kBigGift:
+      return centred(cr, quad, [](cairo_t* c) { giftBox(c, Palette::kCandyRed, Palette::kGold, 1.2, true); });
+    case kSweets: return centred(cr, quad, sweets);
+    case kCoins: return centred(cr, quad, coinStack);
+    case kCollected: return centred(cr, quad, checkMark);
+    case kTitleRibbon: return titleRibbon(cr, quad.width, quad.height);
+    default: return quadRays(cr, quad, 12, hex(0xFFE27A));
+  }
+}
+
+// ---- 152 "customize_markers" ------------------------------------------------------------------
+
+// Quad 1 is the face of the customizable calendar's button; the others only place its cells.
+void paintCustomizeMarker(cairo_t* cr, const Quad& quad) {
+  if (quad.index == 1) return buttonFace(cr, quad, Palette::kHeroGreen, std::min(quad.width, quad.height) * 0.4);
+  layoutMark(cr, quad);
+}
+
 }  // namespace
 
 void paintDailyGift(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height;
+  if (quad.image == "candy_gift_f2p") return paintGiftPieces(cr, quad);
+  if (quad.image == "customize_markers") return paintCustomizeMarker(cr, quad);
   if (quad.image == "daily_spin_f2p_bgr") {
     sky(cr, w, h);
     return;

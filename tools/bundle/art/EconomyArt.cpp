@@ -9,6 +9,29 @@
 #include "tools/bundle/art/Style.h"
 
 namespace Bundle::Art {
+
+// Soft rays from the centre: the light behind the present and the gift box.
+void quadRays(cairo_t* cr, const Quad& quad, int count, Colour c) {
+  const double cx = quad.width / 2, cy = quad.height / 2, r = std::min(cx, cy);
+  cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0.9);
+  cairo_pattern_add_color_stop_rgba(fade, 0.6, c.r, c.g, c.b, 0.35);
+  cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
+  fillRays(cr, cx, cy, r, count, M_PI / count * 0.55, fade);
+  cairo_pattern_destroy(fade);
+}
+
+void quadGlow(cairo_t* cr, const Quad& quad, Colour c) {
+  const double cx = quad.width / 2, cy = quad.height / 2, r = std::min(cx, cy);
+  cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0.9);
+  cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_set_source(cr, fade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(fade);
+}
+
 namespace {
 
 const Colour kRibbon = hex(0xE8484F);
@@ -42,28 +65,6 @@ void present(cairo_t* cr) {
   gloss(cr, -14, -4, 6);
 }
 
-// Soft rays from the centre: the light behind the present and the gift box.
-void rays(cairo_t* cr, const Quad& quad, int count, Colour c) {
-  const double cx = quad.width / 2, cy = quad.height / 2, r = std::min(cx, cy);
-  cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0.9);
-  cairo_pattern_add_color_stop_rgba(fade, 0.6, c.r, c.g, c.b, 0.35);
-  cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
-  fillRays(cr, cx, cy, r, count, M_PI / count * 0.55, fade);
-  cairo_pattern_destroy(fade);
-}
-
-void softGlow(cairo_t* cr, const Quad& quad, Colour c) {
-  const double cx = quad.width / 2, cy = quad.height / 2, r = std::min(cx, cy);
-  cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0.9);
-  cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  cairo_set_source(cr, fade);
-  cairo_fill(cr);
-  cairo_pattern_destroy(fade);
-}
-
 // The ribbon banner the thanks are written on: a band with folded ends.
 void ribbon(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height, tail = h * 0.55;
@@ -93,7 +94,7 @@ void sparkle(cairo_t* cr, Colour c, int points) {
 void paintThanks(cairo_t* cr, const Quad& quad) {
   switch (quad.index) {
     case 0: return centred(cr, quad, present);
-    case 1: return rays(cr, quad, 16, kLight);
+    case 1: return quadRays(cr, quad, 16, kLight);
     case 2: return centred(cr, quad, [](cairo_t* c) { sparkle(c, Palette::kGold, 4); });
     case 3: return centred(cr, quad, [](cairo_t* c) { sparkle(c, Palette::kPink, 4); });
     case 4: return ribbon(cr, quad);
@@ -141,12 +142,12 @@ void paintChestsUnlock(cairo_t* cr, const Quad& quad) {
   switch (quad.index) {
     case 0: return boxBody(cr, quad);
     case 1: return boxLid(cr, quad);
-    case 2: return softGlow(cr, quad, kGiftLight);
+    case 2: return quadGlow(cr, quad, kGiftLight);
     case 3: return centred(cr, quad, [](cairo_t* c) {
       roundedRectPath(c, -30, -14, 60, 28, 6);
       fillOutlined(c, Palette::kPink, 2);
     });
-    case 4: return rays(cr, quad, 12, kGiftLight);
+    case 4: return quadRays(cr, quad, 12, kGiftLight);
     default: return plate(cr, quad);
   }
 }

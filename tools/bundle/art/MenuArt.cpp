@@ -1,7 +1,8 @@
 // The main menu: the sky, the candy hills the hero stands on and the leafy corners of
 // "chompel_bgr"; the clouds, the title, the buttons, the candy skins and the round Facebook
 // button of "main_assets"; the cartoons' background "general_bgr". Quads that only mark a place
-// on the screen (the hero's zones, the buttons' and the clouds' places) stay empty.
+// on the screen (the hero's zones, the buttons' and the clouds' places) stay empty. The game
+// service's sign-in button "button_google": its face up, pressed and signed out, and its pad.
 #include <algorithm>
 #include <cmath>
 
@@ -195,6 +196,43 @@ void facebookMark(cairo_t* c) {
   cairo_fill(c);
 }
 
+// A game pad: a rounded body with a cross of arrows on the left and two buttons on the right.
+void gamePad(cairo_t* c) {
+  cairo_new_path(c);
+  cairo_arc(c, -18, 4, 16, M_PI * 0.5, M_PI * 1.5);
+  cairo_arc(c, 18, 4, 16, M_PI * 1.5, M_PI * 0.5);
+  cairo_close_path(c);
+  fillOutlined(c, hex(0xEDEDF5), 3);
+  cairo_rectangle(c, -25, 1, 14, 6);
+  cairo_rectangle(c, -21, -3, 6, 14);
+  setColour(c, Palette::kInk);
+  cairo_fill(c);
+  ball(c, 15, 0, 4.5, Palette::kCandyRed, 2);
+  ball(c, 24, 8, 4.5, Palette::kGold, 2);
+}
+
+// The pad on its own, filling most of the 100-unit square.
+void largeGamePad(cairo_t* c) {
+  cairo_scale(c, 1.45, 1.45);
+  gamePad(c);
+}
+
+enum GameServiceQuad { kServiceUp = 0, kServicePressed = 1, kServicePad = 2, kServiceSignedOut = 3 };
+
+void gameServiceButton(cairo_t* cr, const Quad& quad) {
+  const Colour green = hex(0x45B36B);
+  switch (quad.index) {
+    case kServiceUp: return roundButton(cr, quad, green, gamePad);
+    case kServicePressed:
+      return roundButton(cr, quad, darker(green, 0.2), [](cairo_t* c) {
+        cairo_scale(c, 0.92, 0.92);
+        gamePad(c);
+      });
+    case kServicePad: return centred(cr, quad, largeGamePad);
+    default: return roundButton(cr, quad, hex(0x9AA3AD), gamePad);
+  }
+}
+
 // The Play button: a wide candy-green plate; the caption is the game's text on top of it.
 void playPlate(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height, r = h * 0.42;
@@ -235,6 +273,7 @@ void mainAssets(cairo_t* cr, const Quad& quad) {
     case 22: return roundButton(cr, quad, hex(0x8E7CD6), gear);
     case 25: return paintGameName(cr, quad);
     case 26: case 27: case 28: case 29: case 30: case 31: return candySkin(cr, quad);
+    case 40: return centred(cr, quad, largeGamePad);  // the game service's round button's icon
     case 41: return centred(cr, quad, facebookMark);
     case 46: return roundButton(cr, quad, hex(0x3B5FA8), [](cairo_t*) {});
     case 32: case 33: case 34: case 35: case 36: case 37: case 44: case 45: case 47: case 48: case 49: case 50:
@@ -251,6 +290,7 @@ void paintCloud(cairo_t* cr, const Quad& quad) { cloud(cr, quad); }
 
 void paintMenuArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "main_assets") return mainAssets(cr, quad);
+  if (quad.image == "button_google") return gameServiceButton(cr, quad);
   if (quad.image == "general_bgr") {
     sky(cr, quad);
     return scenery(cr, quad);

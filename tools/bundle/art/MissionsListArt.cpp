@@ -8,6 +8,28 @@
 #include "tools/bundle/art/Style.h"
 
 namespace Bundle::Art {
+
+// A gift box: its body, lid, ribbon and bow; a star on the grand one.
+void giftBox(cairo_t* c, Colour box, Colour ribbon, double size, bool star) {
+  const double half = 34 * size;
+  roundedRectPath(c, -half, -half * 0.25, 2 * half, half * 1.2, 6);
+  fillLit(c, box, -half * 0.4, 0, half * 1.5, kPopupOutline);
+  roundedRectPath(c, -half * 1.12, -half * 0.55, 2.24 * half, half * 0.38, 5);
+  fillLit(c, lighter(box, 0.12), -half * 0.4, -half * 0.5, half * 1.5, kPopupOutline);
+  cairo_rectangle(c, -half * 0.18, -half * 0.55, half * 0.36, half * 1.5);
+  fillOutlined(c, ribbon, 2);
+  for (const double side : {-1.0, 1.0}) {
+    ellipsePath(c, side * half * 0.32, -half * 0.78, half * 0.32, half * 0.2);
+    fillOutlined(c, ribbon, 2);
+  }
+  circlePath(c, 0, -half * 0.72, half * 0.12);
+  fillOutlined(c, darker(ribbon, 0.15), 2);
+  if (star) {
+    starPath(c, half * 0.72, half * 0.55, half * 0.42, half * 0.18, 5);
+    fillOutlined(c, lighter(Palette::kGold, 0.3), 2);
+  }
+}
+
 namespace {
 
 constexpr double kOutline = 3;
@@ -78,27 +100,6 @@ void gaugeRing(cairo_t* c) {
   strokeInk(c, 2.5);
   circlePath(c, 0, 0, 30);
   strokeInk(c, 2.5);
-}
-
-// A gift box: its body, lid, ribbon and bow; a star on the grand one.
-void giftBox(cairo_t* c, Colour box, Colour ribbon, double size, bool star) {
-  const double half = 34 * size;
-  roundedRectPath(c, -half, -half * 0.25, 2 * half, half * 1.2, 6);
-  fillLit(c, box, -half * 0.4, 0, half * 1.5, kOutline);
-  roundedRectPath(c, -half * 1.12, -half * 0.55, 2.24 * half, half * 0.38, 5);
-  fillLit(c, lighter(box, 0.12), -half * 0.4, -half * 0.5, half * 1.5, kOutline);
-  cairo_rectangle(c, -half * 0.18, -half * 0.55, half * 0.36, half * 1.5);
-  fillOutlined(c, ribbon, 2);
-  for (const double side : {-1.0, 1.0}) {
-    ellipsePath(c, side * half * 0.32, -half * 0.78, half * 0.32, half * 0.2);
-    fillOutlined(c, ribbon, 2);
-  }
-  circlePath(c, 0, -half * 0.72, half * 0.12);
-  fillOutlined(c, darker(ribbon, 0.15), 2);
-  if (star) {
-    starPath(c, half * 0.72, half * 0.55, half * 0.42, half * 0.18, 5);
-    fillOutlined(c, lighter(Palette::kGold, 0.3), 2);
-  }
 }
 
 void clock(cairo_t* c) {

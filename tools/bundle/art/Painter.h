@@ -106,10 +106,16 @@ void paintTraces(cairo_t* cr, const Quad& quad);
 void paintTutorFinger(cairo_t* cr, const Quad& quad);
 void paintVignette(cairo_t* cr, const Quad& quad);
 void paintMissionInfo(cairo_t* cr, const Quad& quad);
-// The daily gift calendar and its backdrop.
+// The daily gift calendar, its backdrop, its gift pieces and the customizable calendar's markers.
 void paintDailyGift(cairo_t* cr, const Quad& quad);
 void paintPopupArt(cairo_t* cr, const Quad& quad);
 void paintCharacterIntro(cairo_t* cr, const Quad& quad);
+// Soft lights and shades without outlines: "gradients" and "character_intro_grad".
+void paintGradientArt(cairo_t* cr, const Quad& quad);
+// The cloud save's popup ("icloud_popup").
+void paintCloudSaveArt(cairo_t* cr, const Quad& quad);
+// The more-games popup, the native ad's banner and the promotion banner's picture.
+void paintAdArt(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintEconomyArt(cairo_t* cr, const Quad& quad);
 // The store image's quads the economy's popups show; false for the others.

@@ -19,8 +19,8 @@ struct Entry {
   QuadPainter painter;
 };
 
-// Images that levels, the in-level head-up display, the popups and their buttons show.
-// Everything else (menus, store, map) keeps its labelled panels until its screen is built.
+// Every image of the bundle, by base name: the bundle tool reports any image missing here, which
+// it would only draw as a labelled panel.
 const Entry kEntries[] = {
     {"candies", paintCandy},
     {"chompel", paintHero},
@@ -68,6 +68,14 @@ const Entry kEntries[] = {
     {"button_round", paintPopupArt},
     {"processing_assets", paintPopupArt},
     {"character_intro", paintCharacterIntro},
+    {"character_intro_grad", paintGradientArt},
+    {"gradients", paintGradientArt},
+    {"icloud_popup", paintCloudSaveArt},
+    {"candy_gift_f2p", paintDailyGift},
+    {"customize_markers", paintDailyGift},
+    {"popup_more_apps", paintAdArt},
+    {"menu_native_ad", paintAdArt},
+    {"promobanner", paintAdArt},
     {"gates_unlock", paintPopupExtras},
     {"endgame_popup", paintPopupExtras},
     {"popup_facebook_picture", paintPopupExtras},
@@ -79,6 +87,7 @@ const Entry kEntries[] = {
     {"chests_unlock", paintEconomyArt},
     {"map_common", paintPopupArt},
     {"main_assets", paintMenuArt},
+    {"button_google", paintMenuArt},
     {"chompel_bgr", paintMenuArt},
     {"general_bgr", paintMenuArt},
     {"coppa_screen", paintAgeGateArt},
@@ -89,6 +98,7 @@ const Entry kEntries[] = {
     {"achievements_menu", paintAchievementsArt},
     {"menu_popup_achiev", paintAchievementsArt},
     {"menu_popup_achiev_icons", paintAchievementsArt},
+    {"achievements_bg", paintAchievementsArt},
     {"map_assets", paintMapArt},
     {"map_all_pack_background", paintMapArt},
     {"map_all_packs_assets", paintMapArt},

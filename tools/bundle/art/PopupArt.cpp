@@ -61,14 +61,6 @@ void checkMark(cairo_t* cr) {
   strokeInk(cr, 8, Palette::kWhite);
 }
 
-namespace {
-
-constexpr double kOutline = kPopupOutline;
-const Colour kPaper = hex(0xFFF1D0);
-const Colour kFrameWood = hex(0x9A6236);
-
-// ---- Shared shapes ------------------------------------------------------------------------
-
 // A pill-shaped button face filling the quad, lit from above, with a soft gloss band.
 void buttonFace(cairo_t* cr, const Quad& quad, Colour base, double corner) {
   const double w = quad.width, h = quad.height, inset = 3;
@@ -76,11 +68,34 @@ void buttonFace(cairo_t* cr, const Quad& quad, Colour base, double corner) {
   setColour(cr, darker(base, 0.45));
   cairo_fill(cr);
   roundedRectPath(cr, inset, inset, w - 2 * inset, h - 2 * inset - 5, corner);
-  fillLit(cr, base, w * 0.35, h * 0.2, std::max(w, h) * 0.7, kOutline);
+  fillLit(cr, base, w * 0.35, h * 0.2, std::max(w, h) * 0.7, kPopupOutline);
   roundedRectPath(cr, inset + corner * 0.5, inset + 5, w - 2 * inset - corner, (h - 2 * inset) * 0.3, corner * 0.6);
   setColour(cr, withAlpha(Palette::kWhite, 0.3));
   cairo_fill(cr);
 }
+
+void closeCross(cairo_t* cr, double r, Colour c) {
+  for (int pass = 0; pass < 2; ++pass) {
+    cairo_move_to(cr, -r, -r);
+    cairo_line_to(cr, r, r);
+    cairo_move_to(cr, r, -r);
+    cairo_line_to(cr, -r, r);
+    strokeInk(cr, pass == 0 ? 15 : 9, pass == 0 ? Palette::kInk : c);
+  }
+}
+
+void closeButton(cairo_t* cr) {
+  ball(cr, 0, 0, 44, Palette::kCandyRed, kPopupOutline);
+  closeCross(cr, 16, Palette::kWhite);
+}
+
+namespace {
+
+constexpr double kOutline = kPopupOutline;
+const Colour kPaper = hex(0xFFF1D0);
+const Colour kFrameWood = hex(0x9A6236);
+
+// ---- Shared shapes ------------------------------------------------------------------------
 
 void medal(cairo_t* cr, Colour c) {
   cairo_move_to(cr, -18, -44);
@@ -122,16 +137,6 @@ void backArrow(cairo_t* cr) {
   fillOutlined(cr, Palette::kWhite, 5);
 }
 
-void cross(cairo_t* cr, double r, Colour c) {
-  for (int pass = 0; pass < 2; ++pass) {
-    cairo_move_to(cr, -r, -r);
-    cairo_line_to(cr, r, r);
-    cairo_move_to(cr, r, -r);
-    cairo_line_to(cr, -r, r);
-    strokeInk(cr, pass == 0 ? 15 : 9, pass == 0 ? Palette::kInk : c);
-  }
-}
-
 // ---- 215 "popup" ----------------------------------------------------------------------------
 
 enum PopupQuad { kFrameBottom = 0, kFrameMiddle = 1, kFrameTop = 2, kCloseButton = 3 };
@@ -159,10 +164,7 @@ void paintPopupFrame(cairo_t* cr, const Quad& quad) {
   if (quad.index <= kFrameTop) {
     frameBand(cr, quad, quad.index);
   } else if (quad.index == kCloseButton) {
-    centred(cr, quad, [](cairo_t* c) {
-      ball(c, 0, 0, 44, Palette::kCandyRed, kOutline);
-      cross(c, 16, Palette::kWhite);
-    });
+    centred(cr, quad, closeButton);
   } else if ((quad.index >= 9 && quad.index <= 13) || quad.index == 17) {
     layoutMark(cr, quad);
   } else {
@@ -273,7 +275,7 @@ void paintMapCommon(cairo_t* cr, const Quad& quad) {
     } else if (quad.index == 6) {  // the plus on the coins button
       ball(c, 0, 0, 30, Palette::kHeroGreen, kOutline);
       cairo_rotate(c, M_PI / 4);
-      cross(c, 14, Palette::kWhite);
+      closeCross(c, 14, Palette::kWhite);
     } else if (quad.index <= 9) {
       const Colour medals[] = {Palette::kGold, hex(0xC9CED6), hex(0xCD7F32)};
       medal(c, medals[(quad.index - 4) % 3]);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "tools/bundle/art/Painter.h"
+#include "tools/bundle/art/Style.h"
 
 // Shapes the popup images share: the coin, the marks of layout quads, the plain icon of a quad
-// no screen names yet.
+// no screen names yet, button faces, the close button, the gift box and the lights behind them.
 namespace Bundle::Art {
 
 constexpr double kPopupOutline = 3;
@@ -20,6 +21,19 @@ void trophyIcon(cairo_t* cr);
 // Fills `count` rays of light from (cx, cy) out to `radius` with `source`, each ray
 // `halfAngle` radians to either side of its middle.
 void fillRays(cairo_t* cr, double cx, double cy, double radius, int count, double halfAngle, cairo_pattern_t* source);
+// A pill-shaped button face filling the quad, lit from above, with a soft gloss band.
+void buttonFace(cairo_t* cr, const Quad& quad, Colour base, double corner);
+// An outlined cross of c, r from the origin to each end.
+void closeCross(cairo_t* cr, double r, Colour c);
+// The popups' close button: a red ball with a white cross, centred on the origin, 88 across.
+void closeButton(cairo_t* cr);
+// A gift box (body, lid, ribbon and bow; a star when `star`) centred on the origin, about
+// 70 * size across.
+void giftBox(cairo_t* cr, Colour box, Colour ribbon, double size, bool star);
+// Soft rays of c from the quad's centre, fading out at its shorter half-side.
+void quadRays(cairo_t* cr, const Quad& quad, int count, Colour c);
+// A soft round glow of c in the quad's centre, fading out at its shorter half-side.
+void quadGlow(cairo_t* cr, const Quad& quad, Colour c);
 // The finger traces' quads of "store_f2p" (the icons, the sale picture's pad and streak); false
 // for another quad.
 bool paintFingerTraceQuad(cairo_t* cr, const Quad& quad);
