@@ -28,6 +28,8 @@
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/TimerElement.h"
 #include "qvframework/ui/ScreenTransitions.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 
@@ -52,6 +54,15 @@ std::string textsUnder(BaseElement* element) {
   if (auto* text = dynamic_cast<Text*>(element); text && text->getString()) all += text->getString()->toStdString() + " ";
   for (int32_t i = 0; i < element->childrenCount(); ++i) all += textsUnder(element->getChild(i));
   return all;
+}
+
+// Whether element is drawn: it and every element above it up to top are visible.
+bool drawnUnder(const BaseElement* element, const BaseElement* top) {
+  for (; element; element = element->parent) {
+    if (!element->visible) return false;
+    if (element == top) return true;
+  }
+  return false;
 }
 
 // The last popup under element, or null.
@@ -289,6 +300,50 @@ TEST_F(StoreScreenPurchasesTest, TheBackKeyLeadsFromThePageToTheMainPageAndOut) 
   EXPECT_THAT(trace, Contains("analytics SHOP_BACKBT_PRESSED screen=main"));
   EXPECT_NE(view->getActiveChildView(), store);
   store = nullptr;
+}
+
+// Every card on the sales page shows its sale: the badge with the percent and "SALE" (or "FREE"
+// for a platform price) and, with less than a day left, the countdown; a customization's card as
+// well as a pack's, at rest and after a press.
+TEST_F(StoreScreenPurchasesTest, EveryCardOnTheSalesPageShowsItsBadgeAndCountdown) {
+  StoreSales::instance()->startSaleNow(2, 5 * 3600);  // coins2, platform price
+  StoreSales::instance()->startSaleNow(8, 5 * 3600);  // hat3 for 600 coins
+  StoreSales::instance()->startSaleNow(7, 5 * 3600);  // fingertrace2 for 400 coins
+  open(StoreHelper::kCategorySale);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  struct Case {
+    StoreAbstractElement* item;
+    const char* badge;
+  } cases[] = {{shownElement("coins2"), "+50% FREE "}, {shownCustom("hat3"), "-50% SALE "}, {shownCustom("fingertrace2"), "-50% SALE "}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.item, nullptr);
+    SCOPED_TRACE(c.item->getAction()->toStdString());
+    BaseElement* card = c.item->getVisual();
+    for (const bool pressed : {false, true}) {
+      SCOPED_TRACE(pressed ? "pressed" : "at rest");
+      if (pressed) {
+        // The button's press and release looks, without buying.
+        auto* button = dynamic_cast<AnimatedButtonEx*>(card->getChild(card->childrenCount() - 1));
+        ASSERT_NE(button, nullptr);
+        button->setState(Button::kDown);
+        frames(10);
+        button->setState(Button::kUp);
+        frames(30);
+      }
+      BaseElement* size = card->getChildWithName(U"_sale_size"_qs);
+      BaseElement* sale = card->getChildWithName(U"_sale"_qs);
+      BaseElement* time = card->getChildWithName(U"_time"_qs);
+      ASSERT_NE(size, nullptr);
+      ASSERT_NE(sale, nullptr);
+      ASSERT_NE(time, nullptr);
+      EXPECT_EQ(textsUnder(size) + textsUnder(sale), c.badge);
+      EXPECT_TRUE(drawnUnder(size, card));
+      EXPECT_TRUE(drawnUnder(sale, card));
+      ASSERT_EQ(time->childrenCount(), 1);
+      EXPECT_NE(dynamic_cast<TimerElement*>(time->getChild(0)), nullptr);
+      EXPECT_TRUE(drawnUnder(time->getChild(0), card));
+    }
+  }
 }
 
 }  // namespace
