@@ -45,8 +45,8 @@ class StorePageTest : public EconomyPopupsTest {
     StoreSales::instance()->reset();
     EconomyPopupsTest::TearDown();
   }
-  // The page of the document's first category, its sales loaded first.
-  Layout page(const std::string& document, int32_t subtype = 0) {
+  // The page of the document's last category (or of its sales), its sales loaded first.
+  Layout page(const std::string& document, int32_t subtype = 0, bool sales = false) {
     XMLDocument* parsed = XMLDocument::create();
     EXPECT_TRUE(parsed->parseBytes(document.data(), document.size())) << document;
     XMLNode* root = parsed->root;
@@ -55,7 +55,8 @@ class StorePageTest : public EconomyPopupsTest {
     for (XMLNode* child : *root->children) {
       if (child->name && child->name->toStdString() == "category") categoryNode = child;
     }
-    StoreCategory* category = StoreCategory::createWithXMLNode(root, categoryNode, nullptr);
+    StoreCategory* category =
+        sales ? StoreCategory::createSpecial(root, nullptr) : StoreCategory::createWithXMLNode(root, categoryNode, nullptr);
     CategoryView* shown = StorePage::createView(category, view, nullptr, subtype, elements, customs);
     Layout layout;
     for (int32_t i = 0; i < shown->childrenCount(); ++i) {
@@ -161,6 +162,26 @@ TEST_F(StorePageTest, ThePowerupBarFollowsTheAmountsAtOnce) {
   PurchaseHelper::increment(makeProductId(U"hints"_qs), 2, true);
   EXPECT_EQ(amount(StorePage::kHintsButton), "2");
   EXPECT_EQ(amount(StorePage::kBombsButton), "3");
+}
+
+// The sales page pairs a pack's card with a customization's taller card in one row: the row is as
+// tall as the taller card, and what follows starts below it.
+TEST_F(StorePageTest, ARowIsAsTallAsItsTallestCard) {
+  const std::string document =
+      "<store><category name='C' icon='2' type='2'><subcategory name='S' icon='5' subtype='1'>"
+      "<sku action='bombs2' count='3' cost='100' icon='25'/><sku action='hat3' cost='1200' icon='10'/></subcategory></category>"
+      "<sales><sale uniqueId='601' action='bombs2' cost='50' count='5' percent='-50%' timestampStart='" + now(-60) +
+      "' timestampFinish='" + now(3600) + "'/><sale uniqueId='602' action='hat3' cost='600' percent='-50%' timestampStart='" +
+      now(-60) + "' timestampFinish='" + now(3600) + "'/></sales></store>";
+  const Layout sales = page(document, 0, true);
+  ASSERT_EQ(customs->count(), 1);
+  ASSERT_EQ(sales.rows.size(), 1u);
+  HBox* row = sales.rows[0];
+  ASSERT_EQ(row->childrenCount(), 2);
+  const float pack = row->getChild(0)->height, custom = row->getChild(1)->height;
+  ASSERT_GT(custom, pack);
+  EXPECT_FLOAT_EQ(row->height, custom);
+  EXPECT_GE(sales.height, row->y + row->height + 50);
 }
 
 }  // namespace
