@@ -22,6 +22,7 @@
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreSales.h"
+#include "game/store/StoreVisuals.h"
 #include "platform/Alerts.h"
 #include "platform/PaymentQueue.h"
 #include "platform/Reachability.h"
@@ -343,6 +344,35 @@ TEST_F(StoreScreenPurchasesTest, EveryCardOnTheSalesPageShowsItsBadgeAndCountdow
       EXPECT_NE(dynamic_cast<TimerElement*>(time->getChild(0)), nullptr);
       EXPECT_TRUE(drawnUnder(time->getChild(0), card));
     }
+  }
+}
+
+// Dressing a customization refreshes the cards of its section: each shows its own state, the worn
+// one worn, the others owned or still for sale with their price.
+TEST_F(StoreScreenPurchasesTest, AfterDressingEachCardOfTheSectionShowsItsOwnState) {
+  PurchaseHelper::setState(product("hat2"), PurchaseHelper::kOwned, false);
+  setCoins(50000);
+  open(StoreHelper::kCategoryCustomization);
+  StoreCustom* hat2 = shownCustom("hat2");
+  ASSERT_NE(hat2, nullptr);
+  store->onStoreCustomPressed(hat2, 0);
+  frames(60);
+  struct Case {
+    const char* hat;
+    bool owned, worn, price;
+  } cases[] = {{"hat2", true, true, false}, {"hat3", false, false, true}, {"hat4", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hat);
+    StoreCustom* custom = shownCustom(c.hat);
+    ASSERT_NE(custom, nullptr);
+    auto* card = dynamic_cast<StoreVisualCustom*>(custom->getVisual());
+    ASSERT_NE(card, nullptr);
+    BaseElement* owned = card->content->getChildWithName(U"custom_owned"_qs);
+    BaseElement* worn = card->content->getChildWithName(U"custom_worn"_qs);
+    BaseElement* price = card->content->getChildWithName(U"custom_price"_qs);
+    EXPECT_EQ(owned && drawnUnder(owned, card), c.owned);
+    EXPECT_EQ(worn && drawnUnder(worn, card), c.worn);
+    EXPECT_EQ(price && drawnUnder(price, card), c.price);
   }
 }
 
