@@ -240,8 +240,8 @@ TEST_F(StoreScreenPurchasesTest, NoPackLargeEnoughShowsTheNotEnoughCoinsPopup) {
   EXPECT_THAT(trace, Contains(HasSubstr("type=powerup")));
 }
 
-// An owned hat pressed is worn and the hat worn before goes back to owned; a Blitz hat not owned is
-// offered for its wins, never sold.
+// An owned hat pressed is worn and the hat worn before goes back to owned, each card showing its
+// state; a Blitz hat not owned is offered for its wins, never sold.
 TEST_F(StoreScreenPurchasesTest, AnOwnedHatIsWornAndABlitzHatIsOffered) {
   // The Blitz hats are on the page once Blitz is open to the player.
   BlitzHelper::setBlitzEnabled(true);
@@ -256,6 +256,26 @@ TEST_F(StoreScreenPurchasesTest, AnOwnedHatIsWornAndABlitzHatIsOffered) {
   EXPECT_EQ(PurchaseHelper::getAmount(product("hat2")), PurchaseHelper::kActive);
   EXPECT_EQ(PurchaseHelper::getAmount(product("hat1")), PurchaseHelper::kOwned);
   EXPECT_EQ(QvCoinsHelper::getCoins(), 50000);
+  // Each card of the section shows its own state: the worn one worn, the others owned or still for
+  // sale with their price.
+  frames(60);
+  struct Card {
+    const char* hat;
+    bool owned, worn, price;
+  } cards[] = {{"hat1", true, false, false}, {"hat2", true, true, false}, {"hat3", false, false, true}};
+  for (const Card& c : cards) {
+    SCOPED_TRACE(c.hat);
+    StoreCustom* custom = shownCustom(c.hat);
+    ASSERT_NE(custom, nullptr);
+    auto* card = dynamic_cast<StoreVisualCustom*>(custom->getVisual());
+    ASSERT_NE(card, nullptr);
+    BaseElement* owned = card->content->getChildWithName(U"custom_owned"_qs);
+    BaseElement* worn = card->content->getChildWithName(U"custom_worn"_qs);
+    BaseElement* price = card->content->getChildWithName(U"custom_price"_qs);
+    EXPECT_EQ(owned && drawnUnder(owned, card), c.owned);
+    EXPECT_EQ(worn && drawnUnder(worn, card), c.worn);
+    EXPECT_EQ(price && drawnUnder(price, card), c.price);
+  }
 
   struct Case {
     const char* hat;
@@ -347,33 +367,5 @@ TEST_F(StoreScreenPurchasesTest, EveryCardOnTheSalesPageShowsItsBadgeAndCountdow
   }
 }
 
-// Dressing a customization refreshes the cards of its section: each shows its own state, the worn
-// one worn, the others owned or still for sale with their price.
-TEST_F(StoreScreenPurchasesTest, AfterDressingEachCardOfTheSectionShowsItsOwnState) {
-  PurchaseHelper::setState(product("hat2"), PurchaseHelper::kOwned, false);
-  setCoins(50000);
-  open(StoreHelper::kCategoryCustomization);
-  StoreCustom* hat2 = shownCustom("hat2");
-  ASSERT_NE(hat2, nullptr);
-  store->onStoreCustomPressed(hat2, 0);
-  frames(60);
-  struct Case {
-    const char* hat;
-    bool owned, worn, price;
-  } cases[] = {{"hat2", true, true, false}, {"hat3", false, false, true}, {"hat4", false, false, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.hat);
-    StoreCustom* custom = shownCustom(c.hat);
-    ASSERT_NE(custom, nullptr);
-    auto* card = dynamic_cast<StoreVisualCustom*>(custom->getVisual());
-    ASSERT_NE(card, nullptr);
-    BaseElement* owned = card->content->getChildWithName(U"custom_owned"_qs);
-    BaseElement* worn = card->content->getChildWithName(U"custom_worn"_qs);
-    BaseElement* price = card->content->getChildWithName(U"custom_price"_qs);
-    EXPECT_EQ(owned && drawnUnder(owned, card), c.owned);
-    EXPECT_EQ(worn && drawnUnder(worn, card), c.worn);
-    EXPECT_EQ(price && drawnUnder(price, card), c.price);
-  }
-}
 
 }  // namespace
