@@ -7,6 +7,7 @@
 #include "game/effects/LightningFingerTrace.h"
 #include "game/effects/TraceParticles.h"
 #include "game/play/HeroHats.h"
+#include "game/play/PreviewCandy.h"
 #include "game/play/PreviewChompel.h"
 #include "game/store/StoreHelper.h"
 #include "qvframework/core/QvString.h"
@@ -79,7 +80,7 @@ FingerTrace* createTrace(int32_t number, TraceLook* look) {
 }
 
 constexpr int32_t kStoreAtlas = 235, kTraceBoxQuad = 124;
-constexpr int32_t kHeroRow = 4, kTraceRow = 6;
+constexpr int32_t kHeroRow = 4, kCandyRow = 5, kTraceRow = 6;
 constexpr float kHeroHeight = 96;
 
 }  // namespace
@@ -164,12 +165,21 @@ void PreviewFingerTraceSystem::draw() {
 
 namespace StorePreviews {
 
+namespace {
+BaseElement* named(BaseElement* preview, int32_t row) {
+  preview->setName(QvString::createWithStdString("PROD" + std::to_string(row)));
+  return preview;
+}
+}  // namespace
+
 BaseElement* createItemPreview(int32_t row, int32_t column) {
   BaseElement* preview = nullptr;
   if (row == kHeroRow) {
     preview = PreviewChompel::create()->initWithHat(HeroHats::hatOfNumber(column));
     // The result screen's hero, brought to the size of a store icon.
     if (preview->height > kHeroHeight) preview->setScale(kHeroHeight / preview->height);
+  } else if (row == kCandyRow) {
+    return named(PreviewCandyElement::create()->initWithSkin(column), row);
   } else if (row == kTraceRow) {
     preview = PreviewFingerTraceSystem::create()->initWithType(column);
     const Vector box = getQuadSize(makeImageId(kStoreAtlas, kTraceBoxQuad));
@@ -177,8 +187,7 @@ BaseElement* createItemPreview(int32_t row, int32_t column) {
   }
   if (!preview) return nullptr;
   preview->x += 10;
-  preview->setName(QvString::createWithStdString("PROD" + std::to_string(row)));
-  return preview;
+  return named(preview, row);
 }
 
 void install() { StoreHelper::installItemPreviewMaker(createItemPreview); }

@@ -50,7 +50,8 @@ class PreviewFingerTraceSystem : public BaseElement {
 
 namespace StorePreviews {
 // The live preview of a store item by its row and column: row 4 the hero wearing hat number
-// column (5 .. 10; 4 none), row 6 the trace of number column; null for the others.
+// column (5 .. 10; 4 none), row 5 the candy of skin number column (4 .. 9), row 6 the trace of
+// number column; null for the others.
 BaseElement* createItemPreview(int32_t row, int32_t column);
 // Lets the store's icons ask for previews (StoreHelper::createIcon).
 void install();

@@ -222,7 +222,11 @@ void StoreCustom::refreshVisual() {
   auto* card = dynamic_cast<StoreVisualCustom*>(getVisual());
   if (!card) return;
   card->chooseArt();
-  if (card->content) card->content->playTimeline(61);
+  if (!card->content) return;
+  card->content->playTimeline(61);
+  // The refresh is every state's: the card then takes its own state's look (a card for sale
+  // beside the one just put on shows no owned mark, the worn one its worn mark).
+  card->content->playTimeline(card->art.idle);
 }
 
 // ---- StoreCustomUtils -------------------------------------------------------------------------

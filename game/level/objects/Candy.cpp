@@ -228,5 +228,6 @@ void Candy::update(float dt) {
 
 void Candy::drawSimplified(bool simplified) {
   simplifiedDrawing = simplified;
-  draw();
+  // The element's own draw: a candy drawn by itself (a preview) comes here from its draw.
+  SingleBodyObject::draw();
 }

@@ -77,6 +77,9 @@ class Candy : public SingleBodyObject,
   bool fullDraw() const override { return levelCandy; }
   TrailSkin* getSkinElement() override;
   void drawSimplified(bool simplified) override;
+  // Where the skin takes itself to be on the screen (its shine and frame turn toward the
+  // screen's centre from there).
+  virtual Vector getReferencePoint() const { return {x, y}; }
 
   int32_t skinIndex = -1;
   int32_t magnetCount = 0;

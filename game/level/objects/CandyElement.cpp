@@ -122,7 +122,8 @@ void CandyElement::update(float dt) {
   for (BaseElement* part : turnedParts) part->rotation = r;
   if (floating && owner) {
     const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
-    const Vector d{owner->x - screen.designSize.x / 2, owner->y - screen.designSize.y / 2};
+    const Vector at = owner->getReferencePoint();
+    const Vector d{at.x - screen.designSize.x / 2, at.y - screen.designSize.y / 2};
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const float halfDiagonal = 0.5f * std::sqrt(screen.extendedSize.x * screen.extendedSize.x +
                                                 screen.extendedSize.y * screen.extendedSize.y);

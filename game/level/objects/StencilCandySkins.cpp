@@ -101,7 +101,7 @@ void ClassicCandyElement::build() {
 void ClassicCandyElement::applyScreenPosition() {
   const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   const Vector size = screen.designSize;
-  const Vector at = owner ? Vector{owner->x, owner->y} : Vector{size.x / 2, size.y / 2};
+  const Vector at = owner ? owner->getReferencePoint() : Vector{size.x / 2, size.y / 2};
   // The skin turns with the candy's view.
   float turned = 0.0f;
   for (const BaseElement* e = this; e; e = e->parent) turned += e->rotation;

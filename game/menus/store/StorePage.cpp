@@ -169,6 +169,12 @@ class SectionRows {
         if (!customs) clearClaims();
       }
       row_->addChild(card);
+      // A row of the sales page may pair a pack with a taller customization: the row takes the
+      // taller card's height, so that the card does not reach into the row above.
+      if (card->height > row_->height) {
+        box_->nextY += card->height - row_->height;
+        row_->height = card->height;
+      }
       shown->addObject(item);
       count_ += bundle ? 2 : 1;
       if (bundle && gapPending_) {

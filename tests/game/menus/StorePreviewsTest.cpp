@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "game/level/objects/CandyElement.h"
+#include "game/play/PreviewCandy.h"
 #include "game/play/PreviewChompel.h"
 #include "game/play/StorePreviews.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/StoreHelper.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 
 namespace {
@@ -17,7 +21,7 @@ class StorePreviewsTest : public EconomyPopupsTest {
  protected:
   void SetUp() override {
     EconomyPopupsTest::SetUp();
-    resources->load({IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+    resources->load({IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, IMAGE_CANDIES, ELEMENT_STORE_ANIMATIONS_F2P});
     StorePreviews::install();
   }
   void TearDown() override {
@@ -124,6 +128,73 @@ TEST_F(StorePreviewsTest, ACustomizationsRowAndColumn) {
     EXPECT_EQ(row, c.row) << c.key;
     EXPECT_EQ(column, c.column) << c.key;
   }
+}
+
+// The candy previews of skin numbers 4..9 float their skin in the frame's "_sweets"; a number
+// outside them leaves the frame empty.
+TEST_F(StorePreviewsTest, TheCandyPreviewShowsTheSkinOfItsNumber) {
+  for (int32_t number = 3; number <= 10; ++number) {
+    SCOPED_TRACE(number);
+    auto* preview = dynamic_cast<PreviewCandyElement*>(StorePreviews::createItemPreview(5, number));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->name, nullptr);
+    EXPECT_EQ(preview->name->toStdString(), "PROD5");
+    ASSERT_NE(preview->frame, nullptr);
+    BaseElement* sweets = preview->frame->getChildWithName(U"_sweets"_qs);
+    ASSERT_NE(sweets, nullptr);
+    if (number < 4 || number > 9) {
+      EXPECT_EQ(preview->candy, nullptr);
+      EXPECT_EQ(sweets->childrenCount(), 0);
+      continue;
+    }
+    ASSERT_NE(preview->candy, nullptr);
+    EXPECT_EQ(preview->candy->parent, sweets);
+    EXPECT_EQ(preview->candy->skinIndex, number - 4);
+    ASSERT_NE(preview->candy->skin, nullptr);
+    EXPECT_EQ(preview->candy->skin->skin, number - 4);
+    EXPECT_EQ(preview->candy->view, preview->candy->skin);
+  }
+  // Icons 41..45 are the skins 4..8, not moved.
+  auto* icon = dynamic_cast<PreviewCandyElement*>(StoreHelper::createIcon(45));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->getSkin(), 8);
+  EXPECT_FLOAT_EQ(icon->x, 0);
+}
+
+// The same skin again keeps the candy; another one puts a new candy in the frame and lets the old
+// one go, switched off.
+TEST_F(StorePreviewsTest, OnlyAnotherSkinReplacesTheCandy) {
+  PreviewCandyElement* preview = PreviewCandyElement::create()->initWithSkin(4);
+  PreviewCandy* first = preview->candy;
+  ASSERT_NE(first, nullptr);
+  QvRef<PreviewCandy> keep(first);
+  preview->setSkin(4);
+  EXPECT_EQ(preview->candy, first);
+  preview->setSkin(9);
+  ASSERT_NE(preview->candy, first);
+  EXPECT_EQ(preview->candy->skinIndex, CandyElement::kRed);
+  EXPECT_EQ(preview->candy->parent, first->parent);
+  EXPECT_FALSE(first->visible);
+  preview->update(1.0f / 60);
+  EXPECT_EQ(first->parent, nullptr);
+  EXPECT_EQ(preview->getSkin(), 9);
+}
+
+// A preview candy has no world: its updates only run its skin, and it lights its skin as if it
+// stood in the middle of the screen, wherever the store places it.
+TEST_F(StorePreviewsTest, APreviewCandyStandsStillAndIsLitFromTheMiddle) {
+  PreviewCandyElement* preview = PreviewCandyElement::create()->initWithSkin(6);
+  PreviewCandy* candy = preview->candy;
+  ASSERT_NE(candy, nullptr);
+  EXPECT_EQ(candy->body, nullptr);
+  const Vector middle = ScreenSizeMgr::instance().designSize * 0.5f;
+  for (int frame = 0; frame < 30; ++frame) preview->update(1.0f / 30);
+  EXPECT_FLOAT_EQ(candy->x, 0);
+  EXPECT_FLOAT_EQ(candy->y, 0);
+  EXPECT_TRUE(candy->skin->trailPoints.empty());
+  const Vector lit = candy->getReferencePoint();
+  EXPECT_FLOAT_EQ(lit.x, middle.x - 1);
+  EXPECT_FLOAT_EQ(lit.y, middle.y - 1);
 }
 
 }  // namespace

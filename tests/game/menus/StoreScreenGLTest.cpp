@@ -35,7 +35,7 @@ class StoreScreenGLTest : public BundleGLTest {
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_STORE_F2P,
                 IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS,
                 IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, IMAGE_POPUP, ELEMENT_POPUP,
-                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_STORE_ANIMATIONS_F2P});
+                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_STORE_ANIMATIONS_F2P, IMAGE_CANDIES});
     StorePreviews::install();
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
@@ -51,6 +51,13 @@ class StoreScreenGLTest : public BundleGLTest {
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
     BundleGLTest::TearDown();
+  }
+  // A parent for the store, its transitions immediate.
+  static View* bareParent() {
+    View* parent = View::create();
+    parent->initWithParent(nullptr);
+    parent->setTransition(ImmediateTransition::create(parent));
+    return parent;
   }
   // The store shown over a bare parent, run for the frames.
   StoreViewController* shownStore(View* parent, StoreHelper::CategoryType category, StoreHelper::SubCategoryType sub) {
@@ -85,10 +92,8 @@ TEST_F(StoreScreenGLTest, TheMainPageAndEachCategoryPageDrawThemselves) {
                             {"customization", StoreHelper::kCategoryCustomization, 0}};
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.golden);
-    View* parent = View::create();
+    View* parent = bareParent();
     QvRef<View> keep(parent);
-    parent->initWithParent(nullptr);
-    parent->setTransition(ImmediateTransition::create(parent));
     StoreViewController* store = shownStore(parent, c.category, c.sub);
     gl.beginFrame();
     parent->draw();  // the first draw starts the slide of the power-ups and customization pages
@@ -100,20 +105,35 @@ TEST_F(StoreScreenGLTest, TheMainPageAndEachCategoryPageDrawThemselves) {
   }
 }
 
-// The sales page with the royal bundle on offer: the bundle's card first, then the running sale's
-// card with its countdown.
+// The sales page with the royal bundle on offer: the bundle's card first, then the running sales'
+// cards, a coin pack's and a hat's, each with its badge and countdown.
 TEST_F(StoreScreenGLTest, TheSalesPageShowsTheBundleAndASaleCountingDown) {
   KREL2_REQUIRE_GL(gl);
   StoreSales::instance()->startSaleNow(2, 5 * 3600);
-  View* parent = View::create();
+  StoreSales::instance()->startSaleNow(8, 5 * 3600);
+  View* parent = bareParent();
   QvRef<View> keep(parent);
-  parent->initWithParent(nullptr);
-  parent->setTransition(ImmediateTransition::create(parent));
   StoreViewController* store = shownStore(parent, StoreHelper::kCategorySale, 0);
   run(parent, 90);
   ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
-  ASSERT_GE(store->getElements()->count() + store->getCustoms()->count(), 2);
+  ASSERT_GE(store->getElements()->count(), 2);
+  ASSERT_EQ(store->getCustoms()->count(), 1);
   drawnAs(parent, "sales");
+  parent->returnFromActiveChildView();
+  run(parent, 4);
+}
+
+// The customization page opened on the candy skins: the worn skin's candy floats in the section's
+// header.
+TEST_F(StoreScreenGLTest, TheCandySkinsHeaderShowsTheWornCandy) {
+  KREL2_REQUIRE_GL(gl);
+  PurchaseHelper::setState(makeProductId(U"candyskin3"_qs), PurchaseHelper::kActive, false);
+  View* parent = bareParent();
+  QvRef<View> keep(parent);
+  StoreViewController* store = shownStore(parent, StoreHelper::kCategoryCustomization, 2);
+  run(parent, 90);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryCustomization);
+  drawnAs(parent, "customization_candies");
   parent->returnFromActiveChildView();
   run(parent, 4);
 }
@@ -122,10 +142,8 @@ TEST_F(StoreScreenGLTest, TheSalesPageShowsTheBundleAndASaleCountingDown) {
 // the power-ups page.
 TEST_F(StoreScreenGLTest, TheBuyMoreCoinsPopupShowsOverThePage) {
   KREL2_REQUIRE_GL(gl);
-  View* parent = View::create();
+  View* parent = bareParent();
   QvRef<View> keep(parent);
-  parent->initWithParent(nullptr);
-  parent->setTransition(ImmediateTransition::create(parent));
   rootView = parent;
   View::setRootViewProvider([] { return rootView; });
   StoreViewController* store = shownStore(parent, StoreHelper::kCategoryPowerups, 0);
@@ -150,10 +168,8 @@ TEST_F(StoreScreenGLTest, ThePowerupsAndCustomizationPagesSlideInToTheirTop) {
   KREL2_REQUIRE_GL(gl);
   for (const StoreHelper::CategoryType category : {StoreHelper::kCategoryPowerups, StoreHelper::kCategoryCustomization}) {
     SCOPED_TRACE(category);
-    View* parent = View::create();
+    View* parent = bareParent();
     QvRef<View> keep(parent);
-    parent->initWithParent(nullptr);
-    parent->setTransition(ImmediateTransition::create(parent));
     StoreViewController* store = shownStore(parent, category, 0);
     run(parent, 1);  // the page comes
     auto* page = dynamic_cast<CategoryView*>(store->getActiveChildView());

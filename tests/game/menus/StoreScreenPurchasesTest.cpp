@@ -22,12 +22,15 @@
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreSales.h"
+#include "game/store/StoreVisuals.h"
 #include "platform/Alerts.h"
 #include "platform/PaymentQueue.h"
 #include "platform/Reachability.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/TimerElement.h"
 #include "qvframework/ui/ScreenTransitions.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 
@@ -52,6 +55,15 @@ std::string textsUnder(BaseElement* element) {
   if (auto* text = dynamic_cast<Text*>(element); text && text->getString()) all += text->getString()->toStdString() + " ";
   for (int32_t i = 0; i < element->childrenCount(); ++i) all += textsUnder(element->getChild(i));
   return all;
+}
+
+// Whether element is drawn: it and every element above it up to top are visible.
+bool drawnUnder(const BaseElement* element, const BaseElement* top) {
+  for (; element; element = element->parent) {
+    if (!element->visible) return false;
+    if (element == top) return true;
+  }
+  return false;
 }
 
 // The last popup under element, or null.
@@ -228,8 +240,8 @@ TEST_F(StoreScreenPurchasesTest, NoPackLargeEnoughShowsTheNotEnoughCoinsPopup) {
   EXPECT_THAT(trace, Contains(HasSubstr("type=powerup")));
 }
 
-// An owned hat pressed is worn and the hat worn before goes back to owned; a Blitz hat not owned is
-// offered for its wins, never sold.
+// An owned hat pressed is worn and the hat worn before goes back to owned, each card showing its
+// state; a Blitz hat not owned is offered for its wins, never sold.
 TEST_F(StoreScreenPurchasesTest, AnOwnedHatIsWornAndABlitzHatIsOffered) {
   // The Blitz hats are on the page once Blitz is open to the player.
   BlitzHelper::setBlitzEnabled(true);
@@ -244,6 +256,26 @@ TEST_F(StoreScreenPurchasesTest, AnOwnedHatIsWornAndABlitzHatIsOffered) {
   EXPECT_EQ(PurchaseHelper::getAmount(product("hat2")), PurchaseHelper::kActive);
   EXPECT_EQ(PurchaseHelper::getAmount(product("hat1")), PurchaseHelper::kOwned);
   EXPECT_EQ(QvCoinsHelper::getCoins(), 50000);
+  // Each card of the section shows its own state: the worn one worn, the others owned or still for
+  // sale with their price.
+  frames(60);
+  struct Card {
+    const char* hat;
+    bool owned, worn, price;
+  } cards[] = {{"hat1", true, false, false}, {"hat2", true, true, false}, {"hat3", false, false, true}};
+  for (const Card& c : cards) {
+    SCOPED_TRACE(c.hat);
+    StoreCustom* custom = shownCustom(c.hat);
+    ASSERT_NE(custom, nullptr);
+    auto* card = dynamic_cast<StoreVisualCustom*>(custom->getVisual());
+    ASSERT_NE(card, nullptr);
+    BaseElement* owned = card->content->getChildWithName(U"custom_owned"_qs);
+    BaseElement* worn = card->content->getChildWithName(U"custom_worn"_qs);
+    BaseElement* price = card->content->getChildWithName(U"custom_price"_qs);
+    EXPECT_EQ(owned && drawnUnder(owned, card), c.owned);
+    EXPECT_EQ(worn && drawnUnder(worn, card), c.worn);
+    EXPECT_EQ(price && drawnUnder(price, card), c.price);
+  }
 
   struct Case {
     const char* hat;
@@ -290,5 +322,50 @@ TEST_F(StoreScreenPurchasesTest, TheBackKeyLeadsFromThePageToTheMainPageAndOut) 
   EXPECT_NE(view->getActiveChildView(), store);
   store = nullptr;
 }
+
+// Every card on the sales page shows its sale: the badge with the percent and "SALE" (or "FREE"
+// for a platform price) and, with less than a day left, the countdown; a customization's card as
+// well as a pack's, at rest and after a press.
+TEST_F(StoreScreenPurchasesTest, EveryCardOnTheSalesPageShowsItsBadgeAndCountdown) {
+  StoreSales::instance()->startSaleNow(2, 5 * 3600);  // coins2, platform price
+  StoreSales::instance()->startSaleNow(8, 5 * 3600);  // hat3 for 600 coins
+  StoreSales::instance()->startSaleNow(7, 5 * 3600);  // fingertrace2 for 400 coins
+  open(StoreHelper::kCategorySale);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  struct Case {
+    StoreAbstractElement* item;
+    const char* badge;
+  } cases[] = {{shownElement("coins2"), "+50% FREE "}, {shownCustom("hat3"), "-50% SALE "}, {shownCustom("fingertrace2"), "-50% SALE "}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.item, nullptr);
+    SCOPED_TRACE(c.item->getAction()->toStdString());
+    BaseElement* card = c.item->getVisual();
+    for (const bool pressed : {false, true}) {
+      SCOPED_TRACE(pressed ? "pressed" : "at rest");
+      if (pressed) {
+        // The button's press and release looks, without buying.
+        auto* button = dynamic_cast<AnimatedButtonEx*>(card->getChild(card->childrenCount() - 1));
+        ASSERT_NE(button, nullptr);
+        button->setState(Button::kDown);
+        frames(10);
+        button->setState(Button::kUp);
+        frames(30);
+      }
+      BaseElement* size = card->getChildWithName(U"_sale_size"_qs);
+      BaseElement* sale = card->getChildWithName(U"_sale"_qs);
+      BaseElement* time = card->getChildWithName(U"_time"_qs);
+      ASSERT_NE(size, nullptr);
+      ASSERT_NE(sale, nullptr);
+      ASSERT_NE(time, nullptr);
+      EXPECT_EQ(textsUnder(size) + textsUnder(sale), c.badge);
+      EXPECT_TRUE(drawnUnder(size, card));
+      EXPECT_TRUE(drawnUnder(sale, card));
+      ASSERT_EQ(time->childrenCount(), 1);
+      EXPECT_NE(dynamic_cast<TimerElement*>(time->getChild(0)), nullptr);
+      EXPECT_TRUE(drawnUnder(time->getChild(0), card));
+    }
+  }
+}
+
 
 }  // namespace
