@@ -45,14 +45,14 @@ class BannerRoadTest : public RoadTest {
   ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800 --content " + content.path()};
 };
 
-TEST_F(BannerRoadTest, ALaunchFetchesTheConfigurationWithItsPicturesThenAsksWithItsHash) {
+TEST_F(BannerRoadTest, ALaunchFetchesTheConfigurationWithItsPicturesAndTheNextMenuShowsItsBanner) {
   // The server's own drawn creative serves as the banner's picture.
   auto creative = httplib::Client("127.0.0.1", server.port()).Get("/ads/creative/banner.png");
   ASSERT_TRUE(creative && creative->status == 200);
   std::ofstream(content.file("banner_images/11"), std::ios::binary) << creative->body;
   const std::string config =
       "<feeder><response>change</response><hash>h1</hash>"
-      "<banner id='1' type='interstitial' location='between_levels' weight='5' image_id='11'><url>lk:map</url></banner>"
+      "<banner id='1' type='interstitial' location='between_levels,after_load' weight='5' image_id='11'><url>lk:map</url></banner>"
       "<bms_game_parameter_interstitial_frequency>4</bms_game_parameter_interstitial_frequency></feeder>";
   std::ofstream(content.file("banner_config.xml"), std::ios::binary) << config;
 
@@ -65,6 +65,16 @@ TEST_F(BannerRoadTest, ALaunchFetchesTheConfigurationWithItsPicturesThenAsksWith
                                                          "csp &hash=h1&sister_apps= 200"}));
   EXPECT_EQ(Platform::readFile(dir.file("data/caches/banner_config.xml")).value_or(""), config);
   EXPECT_EQ(Platform::readFile(dir.file("data/caches/bannerimage_11")).value_or(""), creative->body);
+
+  // The next launch's menu shows the banner from the kept copy before the feeder answers.
+  const RoadRun second = run("banner-interstitial.txt");
+  ASSERT_EQ(second.exitCode, 0) << second.errors << lastLines(second, 20);
+  EXPECT_EQ(TraceList::firstMissing(second.lines, {"screen 0 -> 2", "analytics MMENU_INTERSTITIAL_SHOWN"}), "");
+  const std::string shown = Platform::readFile(shot("banner.png")).value_or("");
+  const std::string left = Platform::readFile(shot("menu.png")).value_or("");
+  ASSERT_FALSE(shown.empty());
+  ASSERT_FALSE(left.empty());
+  EXPECT_NE(shown, left) << "the back key takes the banner away";
 }
 
 }  // namespace
