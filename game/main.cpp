@@ -10,6 +10,7 @@
 #include "game/AdCommands.h"
 #include "game/VideoCommands.h"
 #include "game/ads/AnalyticsClients.h"
+#include "game/ads/BannerSystemManager.h"
 #include "game/ads/Edition.h"
 #include "game/ads/NetworkAdSources.h"
 #include "game/ads/VideoPlayer.h"
@@ -54,6 +55,9 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   BlitzServer::setUrl(options.serverUrl);
   // The analytics sink is the game server's.
   AnalyticsClients::setServerUrl(options.serverUrl);
+  // The banner feeder is the game server's too.
+  BannerSystemManager::setServerUrl(options.serverUrl);
+  BannerSystemManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   VideoPlayer::setServiceUrl(options.serverUrl);
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   NetworkAdSources::install(options.adsUrl, static_cast<float>(options.netTimeout));

@@ -5,29 +5,6 @@
 #include "game/media/SeamLog.h"
 #include "qvframework/core/QvString.h"
 
-BannerSystemManager* BannerSystemManager::instance() {
-  static BannerSystemManager manager;
-  return &manager;
-}
-
-void BannerSystemManager::requestConfig() { SeamLog::record("BannerSystemManager", "requestConfig"); }
-
-void BannerSystemManager::registerBannerSystem(BaseBannerSystem* system) {
-  if (!system) return;
-  SeamLog::record("BannerSystemManager",
-                  "registerBannerSystem " + std::to_string(system->type) + " " + std::to_string(system->location));
-}
-
-// Without a configuration no registered system has banners; none is handed out.
-BaseBannerSystem* BannerSystemManager::getBannerSystem(int32_t, int32_t) const { return nullptr; }
-
-DailyBannerSystem* DailyBannerSystem::instance() {
-  static DailyBannerSystem system;
-  return &system;
-}
-
-void DailyBannerSystem::show() { SeamLog::record("DailyBannerSystem", "show"); }
-
 PromoResultScreenBox* PromoResultScreenBox::create() {
   auto* box = new PromoResultScreenBox();
   box->init();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ads/AdSystem.h"
+#include "game/ads/BannerSystemManager.h"
 #include "game/ads/Edition.h"
 #include "game/media/SeamPopup.h"
 #include "qvframework/visual/BaseElement.h"
@@ -17,48 +18,6 @@
 class PromoBanner;
 class View;
 class XMLNode;
-
-// A banner system of one type and location (interstitial, curtain, more games). None is
-// registered while the banner configuration is missing.
-class BaseBannerSystem {
- public:
-  virtual ~BaseBannerSystem() = default;
-  // The manager hands each registered system the root of every configuration it applies.
-  virtual void applyConfig(XMLNode* /*configRoot*/) {}
-  int32_t type = 0;
-  int32_t location = 0;
-};
-
-// The own-banner configuration and its banner systems. No banner server is reachable here: the
-// configuration has failed to load, carries no settings and lists no applications.
-class BannerSystemManager : public AdBannerParameters {
- public:
-  static BannerSystemManager* instance();
-  void requestConfig();
-  void registerBannerSystem(BaseBannerSystem* system);
-  // The registered system of that type and location; null for none.
-  BaseBannerSystem* getBannerSystem(int32_t type, int32_t location) const;
-  bool hasCoppaPopupSetting() const { return false; }
-  bool isCoppaPopupHidden() const { return false; }
-  bool isConfigFailed() const { return true; }
-  std::vector<std::string> getAppList() const { return {}; }
-  // The game parameters ("bms_game_parameter_..."): -1 when absent.
-  int32_t getInterstitialsPeriod() const override { return -1; }
-  int32_t getShowAdVideo() const override { return -1; }
-  int32_t getShowAdInterstitial() const override { return -1; }
-  // No between-levels banner system without a configuration.
-  bool betweenLevelsBannerAccepts(int32_t, int32_t) const override { return false; }
-  // "bms_game_parameter_show_ad_native"; -1 when absent.
-  int32_t getShowAdNative() const { return -1; }
-};
-
-// The once-a-day banner: never ready without a configuration.
-class DailyBannerSystem {
- public:
-  static DailyBannerSystem* instance();
-  bool isReady() const { return false; }
-  void show();
-};
 
 // The main menu's strip of the studio's other games, named "MoreGamesBanner": empty, since the
 // more-games banner system is never ready.

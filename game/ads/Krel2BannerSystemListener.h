@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "game/ads/AdSeams.h"
+#include "game/ads/BannerSystem.h"
 
 class XMLNode;
 

@@ -11,6 +11,7 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/DailyBannerSystem.h"
 #include "game/ads/Krel2BannerSystemListener.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/ads/VideoPlayer.h"
@@ -246,13 +247,27 @@ void Krel2RootController::loadStartupResources() {
   resources->loadQueuedResources(true);
 }
 
+void Krel2RootController::registerBannerSystems() {
+  BannerSystemManager* manager = BannerSystemManager::instance();
+  const auto add = [&](std::unique_ptr<BaseBannerSystem> system) {
+    manager->registerBannerSystem(system.get());
+    bannerSystems.push_back(std::move(system));
+  };
+  bannerSystems.clear();
+  for (int32_t location : {kBannerMainMenu, kBannerPauseMenu, kBannerMapMoreGames}) add(std::make_unique<CurtainBannerSystem>(location));
+  bannerListener = std::make_unique<Krel2BannerSystemListener>(storeVastTag);
+  manager->registerBannerSystem(bannerListener.get());
+  add(std::make_unique<InterstitialBannerSystem>(kBannerBetweenLevels));
+  add(std::make_unique<InterstitialBannerSystem>(kBannerAfterLoad));
+  add(std::make_unique<MoreGamesBannerSystem>(kBannerMainMenu));
+}
+
 void Krel2RootController::activate() {
   PurchaseHelper::init();
   View::activate();
   playMode = 1;
   ProgressPrefs::setBannerSettingsSource(bannerSettingsOfBannerSystem);
-  bannerListener = std::make_unique<Krel2BannerSystemListener>(storeVastTag);
-  BannerSystemManager::instance()->registerBannerSystem(bannerListener.get());
+  registerBannerSystems();
   DailyBannerSystem::instance();
   AmazonShoppingProvider::instance();
   PromoConfig::instance()->fetchDataFromServer();
@@ -614,6 +629,7 @@ void Krel2RootController::onApplicationResume() {
   }
   TimerElement::refreshAll();
   ServerConfigManager::instance()->requestConfig();
+  BannerSystemManager::instance()->requestConfig();
   const int32_t target = Functionality::getPendingLocalNotification(false);
   if (target >= 1) requestLaunchTarget(target, false);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/ads/AdLogic.h"
 #include "game/ads/Krel2BannerSystemListener.h"
@@ -129,12 +130,18 @@ class Krel2RootController : public View, public LoaderDelegate, public AdLogicHo
   CompassLoadingController* compassLoadingController = nullptr;  // retained
   // Keeps the configuration's video-ad link as "PLAYER_VAST_TAG"; registered at activation.
   std::unique_ptr<Krel2BannerSystemListener> bannerListener;
+  // The own-banner places the root registers: curtains in the main menu, the pause menu and the
+  // map's more-games popup, interstitials between levels and after loading, the main menu's
+  // more-games list.
+  std::vector<std::unique_ptr<BaseBannerSystem>> bannerSystems;
   StoreXMLParser* storeParser = nullptr;  // retained; the store configuration read at activation
   FileFetcher* contentFetcher = nullptr;  // retained; the content server's copies fetched at activation
 
  private:
   void dealloc() override;
   void installAdLogic();
+  // The banner places in the order the feeder configuration reaches them, the listener among them.
+  void registerBannerSystems();
   void createScreen(int32_t index);
   void removeScreen(int32_t index);
   void createLevelScreen();

@@ -4,7 +4,8 @@
 #include "game/menus/MenuController.h"
 
 #include "game/ads/AnalyticsSupervisor.h"
-#include "game/media/SeamLog.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/ads/InterstitialBanner.h"
 #include "game/media/VideoSeams.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/RootScreens.h"
@@ -153,10 +154,13 @@ void MenuController::tryToShowDailySpin(bool* shown) {
 void MenuController::tryToShowInterstitialBanner() {
   Preferences* prefs = Preferences::sharedInstance;
   const int32_t launches = prefs ? prefs->getLaunchesCount() : 1;
-  // No banner configuration reaches this edition: the sessions parameter is absent.
-  const int32_t sessions = 0;
-  if (!isInterstitialLaunch(launches, sessions)) return;
-  SeamLog::record("InterstitialBannerSystem", "chooseBanner after_load");
+  InterstitialBannerSystem* system = BannerSystemManager::instance()->getInterstitialSystem(kBannerAfterLoad);
+  if (!system || !isInterstitialLaunch(launches, system->getSessions())) return;
+  // Choosing counts a show, so it comes only once the launch qualifies.
+  BaseBanner* banner = system->chooseBanner();
+  if (!banner) return;
+  addChild(InterstitialBanner::createWithBanner(banner, this));
+  interstitialTried = true;
 }
 
 void MenuController::onViewShown() {

@@ -9,6 +9,7 @@
 #include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
 #include "qvframework/core/XmlDom.h"
 
 namespace {
@@ -146,6 +147,6 @@ QvArray<QvString>* DailySpinFtpConfig::getServerConfigParams() {
   QvString* accepted = prefs() ? prefs()->getString(ticketKey()) : nullptr;
   if (!accepted) return nullptr;
   auto* params = QvArray<QvString>::create();
-  params->addObject(QvString::createWithStdString("gift_time_ticket=" + ServerConfigManager::urlEncode(accepted)));
+  params->addObject(QvString::createWithStdString("gift_time_ticket=" + queryValueEncode(accepted->toStdString())));
   return params;
 }

@@ -4,12 +4,12 @@
 #include "game/ads/Edition.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/social/HttpCall.h"
-#include "game/social/ServerConfigManager.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Md5.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/core/TextEncoding.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string storedSecureId() { return prefString(PREFS_USER_ID); }
 
 std::string secureIdPart() {
   QvString* id = prefs() ? prefs()->getString(PREFS_USER_ID) : nullptr;
-  return id ? "secure_id=" + ServerConfigManager::urlEncode(id) : std::string();
+  return id ? "secure_id=" + queryValueEncode(id->toStdString()) : std::string();
 }
 
 std::string macDigest() {

@@ -6,7 +6,6 @@
 
 #include "game/social/BlitzServer.h"
 #include "game/social/HttpCall.h"
-#include "game/social/ServerConfigManager.h"
 #include "platform/Device.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
@@ -15,6 +14,7 @@
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/core/TextEncoding.h"
 
 namespace Client = Platform::SocialNetworkClient;
 
@@ -48,10 +48,6 @@ PlayerInfo infoOf(const Json::Value& object, std::initializer_list<const char*> 
   return info;
 }
 
-std::string encoded(const std::string& text) {
-  return ServerConfigManager::urlEncode(QvString::createWithStdString(text));
-}
-
 }  // namespace
 
 FacebookManager* FacebookManager::instance() {
@@ -67,7 +63,7 @@ std::string FacebookManager::graphHost() {
 
 std::string FacebookManager::pictureUrl(const std::string& userId, int32_t width, int32_t height) {
   if (graphHost().empty()) return "";
-  return graphHost() + "/" + encoded(userId) + "/picture?width=" + std::to_string(width) +
+  return graphHost() + "/" + queryValueEncode(userId) + "/picture?width=" + std::to_string(width) +
          "&height=" + std::to_string(height);
 }
 
@@ -97,7 +93,7 @@ void FacebookManager::openSession(bool allowLoginUi, bool fetchOnOpen) {
     QvF::MainThread::post([this, why] { failed(why); });
     return;
   }
-  const std::string url = graphHost().empty() ? "" : graphHost() + "/oauth/access_token?account=" + encoded(account);
+  const std::string url = graphHost().empty() ? "" : graphHost() + "/oauth/access_token?account=" + queryValueEncode(account);
   HttpCall::send(url, std::string(), BlitzServer::timeoutSeconds(),
                  [this, fetchOnOpen, generation = generation_](int32_t status, const std::string& body) {
                    if (generation != generation_) return;
@@ -157,7 +153,7 @@ void FacebookManager::closeSession() {
 void FacebookManager::graphGet(const std::string& path,
                                const std::function<void(int32_t status, const std::string& body)>& reply) {
   const std::string url =
-      graphHost().empty() ? "" : graphHost() + "/" + path + "?access_token=" + encoded(accessToken);
+      graphHost().empty() ? "" : graphHost() + "/" + path + "?access_token=" + queryValueEncode(accessToken);
   HttpCall::send(url, std::nullopt, BlitzServer::timeoutSeconds(),
                  [this, reply, generation = generation_](int32_t status, const std::string& body) {
                    if (generation == generation_) reply(status, body);
@@ -198,7 +194,7 @@ void FacebookManager::fetchMeAndFriends() {
 
 void FacebookManager::requestGraphPath(const std::string& path) {
   if (!socialEnabled()) return;
-  graphGet(encoded(path), [this](int32_t status, const std::string& body) {
+  graphGet(queryValueEncode(path), [this](int32_t status, const std::string& body) {
     Json::Value object;
     const bool ok = status == 200 && parseObject(body, object);
     const PlayerInfo info = ok ? infoOf(object, {"name", "id"}) : PlayerInfo();
@@ -230,7 +226,7 @@ void FacebookManager::sendAppRequest(const std::string& title, const std::string
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
   const std::string url =
-      graphHost().empty() ? "" : graphHost() + "/dialog/apprequests?access_token=" + encoded(accessToken);
+      graphHost().empty() ? "" : graphHost() + "/dialog/apprequests?access_token=" + queryValueEncode(accessToken);
   HttpCall::send(url, Json::writeString(writer, request), BlitzServer::timeoutSeconds(),
                  [this, notSent](int32_t status, const std::string& body) {
                    Json::Value reply;

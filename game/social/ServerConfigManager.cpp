@@ -10,6 +10,7 @@
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/core/TextEncoding.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/resources/CachesPath.h"
 
@@ -41,25 +42,6 @@ void ServerConfigManager::resetInstance() { instanceSlot().reset(); }
 void ServerConfigManager::setServerUrl(const std::string& url) { serverUrlSlot() = url; }
 
 const std::string& ServerConfigManager::serverUrl() { return serverUrlSlot(); }
-
-std::string ServerConfigManager::urlEncode(const QvString* text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  if (!text) return encoded;
-  for (int32_t i = 0; i < text->length(); ++i) {
-    const auto byte = static_cast<unsigned char>(text->characterAtIndex(i) & 0xFF);
-    const bool kept = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                      byte == '\'' || byte == '(' || byte == ')' || byte == '*' || byte == '!' || byte == '~';
-    if (kept) {
-      encoded += static_cast<char>(byte);
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0xF];
-    }
-  }
-  return encoded;
-}
 
 ServerConfigManager::ServerConfigManager() {
   init();
@@ -97,7 +79,7 @@ QvString* ServerConfigManager::buildRequestUrl() {
   std::string url = serverUrl() + kEndpointPath;
   std::vector<std::string> parts;
   Preferences* prefs = Preferences::sharedInstance;
-  if (QvString* seq = prefs ? prefs->getString(seqKey()) : nullptr) parts.push_back("seq=" + urlEncode(seq));
+  if (QvString* seq = prefs ? prefs->getString(seqKey()) : nullptr) parts.push_back("seq=" + queryValueEncode(seq->toStdString()));
   for (ServerConfigManagerDelegate* delegate : delegates_) {
     if (QvArray<QvString>* extra = delegate->getServerConfigParams()) {
       for (QvString* part : *extra) parts.push_back(part->toStdString());

@@ -50,9 +50,6 @@ class ServerConfigManager : public QvObject, public LoaderDelegate {
   // The configuration server ("http://127.0.0.1:8080"); none (the default) sends nothing.
   static void setServerUrl(const std::string& url);
   static const std::string& serverUrl();
-  // The query value rule of every request of the game: letters, digits and '()*!~ stay, every
-  // other byte becomes %XX.
-  static std::string urlEncode(const QvString* text);
 
   void addDelegate(ServerConfigManagerDelegate* delegate);
   // Sends nothing without a server or while the network is unreachable.

@@ -240,6 +240,10 @@ void serverConfigReceived(const std::string& seq) {
   if (isOn()) line("server config received seq " + seq);
 }
 
+void bannerConfig(const std::string& event) {
+  if (isOn()) line("banner " + event);
+}
+
 void storeConfig(const std::string& source) {
   if (isOn()) line("store config " + source);
 }

@@ -80,6 +80,9 @@ void videoClosed();
 void fetched(const std::string& name, bool ok);
 // "server config received seq S" (S empty when the reply has no "seq")
 void serverConfigReceived(const std::string& seq);
+// "banner config applied hash H" (a feeder configuration took effect), "banner config kept" (a
+// reply without one, or a failed request), "banner picture failed" (the download stopped)
+void bannerConfig(const std::string& event);
 // "store config SOURCE": the store's configuration was read from "caches" or "bundle", or "none"
 void storeConfig(const std::string& source);
 // "store badge N": a store button shows N offers (0: no badge)

@@ -88,15 +88,18 @@ std::string mergeCommaLists(const std::string& a, const std::string& b) {
   return merged;
 }
 
-std::string percentEncode(const std::string& bytes) {
+namespace {
+
+// Every byte for which kept is false as "%" and two upper-case hexadecimal digits.
+template <typename Kept>
+std::string encodeBytes(const std::string& bytes, Kept kept) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(bytes.size());
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    const bool unreserved = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '-' ||
-                            b == '.' || b == '_' || b == '~';
-    if (unreserved) {
+    const bool alphanumeric = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    if (alphanumeric || kept(b)) {
       encoded.push_back(c);
     } else {
       encoded.push_back('%');
@@ -105,4 +108,16 @@ std::string percentEncode(const std::string& bytes) {
     }
   }
   return encoded;
+}
+
+}  // namespace
+
+std::string percentEncode(const std::string& bytes) {
+  return encodeBytes(bytes, [](unsigned char b) { return b == '-' || b == '.' || b == '_' || b == '~'; });
+}
+
+std::string queryValueEncode(const std::string& utf8) {
+  return encodeBytes(utf8, [](unsigned char b) {
+    return b == '\'' || b == '(' || b == ')' || b == '*' || b == '!' || b == '~';
+  });
 }

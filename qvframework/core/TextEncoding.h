@@ -17,6 +17,9 @@ inline char32_t asciiToLower(char32_t unit) { return (unit >= 0x41 && unit <= 0x
 // Every byte outside the unreserved URL characters (letters, digits, "-._~") as %XX, for
 // query keys and values.
 std::string percentEncode(const std::string& bytes);
+// The query value rule of every request the game builds itself: of the text's UTF-8 bytes,
+// letters, digits and '()*!~ stay and every other byte (including "-._") becomes %XX.
+std::string queryValueEncode(const std::string& utf8);
 
 // Pieces between delimiters, as a line-by-line read gives them: empty pieces are kept, a
 // trailing delimiter adds no empty piece, an empty text gives none.

@@ -153,19 +153,12 @@ TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
 }
 
 TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
-  BannerSystemManager* banners = BannerSystemManager::instance();
-  banners->requestConfig();
-  EXPECT_FALSE(banners->hasCoppaPopupSetting());
-  EXPECT_TRUE(banners->isConfigFailed()) << "no banner server: the configuration failed to load";
-  EXPECT_TRUE(banners->getAppList().empty());
-  EXPECT_EQ(banners->getShowAdNative(), -1);
-  EXPECT_EQ(banners->getBannerSystem(1, 3), nullptr);
   EXPECT_EQ(PromoBanner::create(0, [](int32_t) { return true; }), nullptr);
   EXPECT_FALSE(AmazonShoppingProvider::instance()->shouldShowTooltip());
   EXPECT_FALSE(PromoConfig::instance()->isSiblingReleased());
   EXPECT_EQ(MoreGamesElement::create()->initWith(nullptr, nullptr, nullptr)->name->toStdString(), "MoreGamesBanner");
   MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("BannerSystemManager requestConfig", "PromoBanner create 0", "MoreGamesElement init",
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("PromoBanner create 0", "MoreGamesElement init",
                                             "MainAdSystem processEvent 6"));
 }
 

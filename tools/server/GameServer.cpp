@@ -62,6 +62,7 @@ GameServer::GameServer(const Options& options)
   addVideoLibraryRoute();
   addKeyValueRoutes();
   addVideoClipRoutes();
+  addFeederRoutes();
   addScorerRoutes();
   if (options_.admin) addAdminRoutes();
 }

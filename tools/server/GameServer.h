@@ -70,6 +70,7 @@ class GameServer {
   // GET and PUT /kv/ACCOUNT, GET /kv/ACCOUNT/version: the cloud key-value store.
   void addKeyValueRoutes();
   void addVideoClipRoutes();
+  void addFeederRoutes();
   // /scorer/achievements, /scorer/scores and /scorer/players: the platform achievement service.
   void addScorerRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);

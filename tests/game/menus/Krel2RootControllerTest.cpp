@@ -417,11 +417,11 @@ TEST_F(Krel2RootControllerTest, ActivationReadsTheBundledCopiesAndRegistersTheBa
   MapStructure::resetInstance();
   SeamLog::clear();
   launch();
-  EXPECT_THAT(SeamLog::calls(), ::testing::Contains("BannerSystemManager registerBannerSystem 4 5"));
   EXPECT_THAT(trace, ::testing::IsSupersetOf({"fetch failed store.xml", "fetch failed !_MapSelectController.xml"}));
   EXPECT_THAT(trace, ::testing::Contains(::testing::StartsWith("store config ")));
   EXPECT_NE(root()->storeParser, nullptr);
   ASSERT_NE(root()->bannerListener, nullptr);
+  EXPECT_EQ(BannerSystemManager::instance()->getBannerSystem(4, 5), root()->bannerListener.get());
   EXPECT_EQ(root()->bannerListener->type, 4);
   EXPECT_EQ(root()->bannerListener->location, 5);
 }

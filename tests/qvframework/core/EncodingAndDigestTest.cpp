@@ -76,6 +76,20 @@ TEST(TextEncodingTest, PercentEncodingKeepsOnlyUnreservedCharacters) {
   for (const auto& [raw, encoded] : cases) EXPECT_EQ(percentEncode(raw), encoded) << raw;
 }
 
+TEST(TextEncodingTest, QueryValueEncodingKeepsLettersDigitsAndFewMarks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"AZaz09'()*!~", "AZaz09'()*!~"},
+      {"-._", "%2D%2E%5F"},
+      {"a&b#c=d?e/f+g%h i", "a%26b%23c%3Dd%3Fe%2Ff%2Bg%25h%20i"},
+      {"iPad2,5", "iPad2%2C5"},
+      // Each byte of the UTF-8 form, never the character narrowed to one byte.
+      {"\xC3\xA9\xE2\x82\xAC", "%C3%A9%E2%82%AC"},
+      {std::string("\0\x7F", 2), "%00%7F"},
+  };
+  for (const auto& [raw, encoded] : cases) EXPECT_EQ(queryValueEncode(raw), encoded) << raw;
+}
+
 TEST(TextEncodingTest, SplitAndMergeLists) {
   EXPECT_EQ(splitString("a,,b,", ','), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(splitString(",a", ','), (std::vector<std::string>{"", "a"}));

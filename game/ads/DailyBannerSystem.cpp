@@ -1,0 +1,184 @@
+#include "game/ads/DailyBannerSystem.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game/ads/Banner.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "platform/FileSystem.h"
+#include "platform/Log.h"
+#include "qvframework/core/FileHelpers.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvData.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
+#include "qvframework/core/XmlDom.h"
+#include "qvframework/resources/CachesPath.h"
+#include "qvframework/resources/Loader.h"
+
+namespace {
+
+// Until the daily-gift screen installs its own: one file per pack in the caches folder.
+class CachesPackStore : public DailyBannerSystem::PackStore {
+ public:
+  std::string packPath(int32_t packId) override {
+    QvString* path = cachesPathForName(QvString::createWithStdString("dailybannerpack_" + std::to_string(packId)));
+    return path ? path->toStdString() : std::string();
+  }
+  bool isPackReady(int32_t packId) override {
+    const std::optional<std::string> bytes = Platform::readFile(packPath(packId));
+    return bytes && !bytes->empty();
+  }
+};
+
+DailyBannerSystem::PackStore* cachesPackStore() {
+  static CachesPackStore store;
+  return &store;
+}
+
+DailyBannerSystem::PackStore*& packStoreSlot() {
+  static DailyBannerSystem::PackStore* store = cachesPackStore();
+  return store;
+}
+
+// The text as XML text: the five reserved characters as entities.
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'': out += "&apos;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<DailyBannerSystem>& instanceSlot() {
+  static auto* system = new std::unique_ptr<DailyBannerSystem>();
+  return *system;
+}
+
+Preferences* prefs() { return Preferences::sharedInstance; }
+
+int32_t storedInt(QvString* key) { return prefs() ? prefs()->getInt(key) : 0; }
+
+std::vector<std::string> storedList(QvString* key) {
+  QvString* stored = prefs() ? prefs()->getString(key) : nullptr;
+  return splitString(stored ? stored->toStdString() : std::string(), ',');
+}
+
+QvString* feederUrl(const std::string& pathAndQuery) {
+  const std::string& server = BannerSystemManager::serverUrl();
+  return server.empty() ? nullptr : QvString::createWithStdString(server + pathAndQuery);
+}
+
+}  // namespace
+
+DailyBannerSystem* DailyBannerSystem::instance() {
+  if (!instanceSlot()) {
+    instanceSlot() = std::make_unique<DailyBannerSystem>();
+    BannerSystemManager::instance()->registerBannerSystem(instanceSlot().get());
+  }
+  return instanceSlot().get();
+}
+
+void DailyBannerSystem::resetInstance() { instanceSlot().reset(); }
+
+void DailyBannerSystem::setPackStore(PackStore* store) { packStoreSlot() = store ? store : cachesPackStore(); }
+
+DailyBannerSystem::DailyBannerSystem() : BaseBannerSystem(kBannerDailyGift, kBannerMainMenu) {
+  for (const std::string& id : storedList(PREFS_PENDING_REMOVING_PACKS)) {
+    if (id.empty()) continue;
+    const std::string path = packStoreSlot()->packPath(QvString::createWithStdString(id)->intValue());
+    if (Platform::pathExists(path)) Platform::removePath(path);
+  }
+  if (prefs()) prefs()->setString(U""_qs, PREFS_PENDING_REMOVING_PACKS, false);
+  sendBannerShown();
+}
+
+DailyBannerSystem::~DailyBannerSystem() { setActiveBanner(nullptr); }
+
+void DailyBannerSystem::setActiveBanner(BaseBanner* banner) { qvAssign(activeBanner_, banner); }
+
+int32_t DailyBannerSystem::getActiveBannerId() const { return storedInt(PREFS_ACTIVE_DAILY_BANNER_ID); }
+
+int32_t DailyBannerSystem::getLastActivatedBannerId() const { return storedInt(PREFS_LAST_DAILY_BANNER_ACTIVATED); }
+
+void DailyBannerSystem::applyConfig(XMLNode* configRoot) {
+  std::vector<int32_t> oldPacks;
+  for (BaseBanner* banner : banners) oldPacks.push_back(banner->packId);
+  BaseBannerSystem::applyConfig(configRoot);
+  // The banner the daily-gift screen activated stays until another is activated.
+  if (getActiveBannerId() != 0) {
+    XMLDocument* document = XMLDocument::create();
+    QvString* url = prefs() ? prefs()->getString(PREFS_ACTIVE_DAILY_BANNER_URL) : nullptr;
+    const std::string text = "<banner id='" + std::to_string(getActiveBannerId()) + "' pack_id='" +
+                             std::to_string(storedInt(PREFS_ACTIVE_DAILY_BANNER_PACK)) + "'><url>" +
+                             xmlEscaped(url ? url->toStdString() : std::string()) + "</url></banner>";
+    if (document->parseBytes(text.data(), text.size())) {
+      if (BaseBanner* stored = BaseBanner::createWithXml(document->root)) setActiveBanner(stored);
+    }
+  }
+  if (!activeBanner_ || activeBanner_->id == 0) {
+    BaseBanner* heaviest = nullptr;
+    for (BaseBanner* banner : banners) {
+      if (!heaviest || banner->weight > heaviest->weight) heaviest = banner;
+    }
+    if (heaviest) {
+      setActiveBanner(heaviest);
+      if (getLastActivatedBannerId() != heaviest->id && !Platform::pathExists(packStoreSlot()->packPath(heaviest->packId))) {
+        loadDailyBannerData(heaviest);
+      }
+    }
+  }
+  // Packs no banner uses any more go at the next start; the active one stays.
+  std::vector<int32_t> pending;
+  for (const std::string& id : storedList(PREFS_PENDING_REMOVING_PACKS)) {
+    if (!id.empty()) pending.push_back(QvString::createWithStdString(id)->intValue());
+  }
+  pending.insert(pending.end(), oldPacks.begin(), oldPacks.end());
+  std::string kept;
+  std::vector<int32_t> written;
+  for (int32_t pack : pending) {
+    const bool used = std::any_of(banners.begin(), banners.end(), [&](BaseBanner* banner) { return banner->packId == pack; });
+    if (used || pack == storedInt(PREFS_ACTIVE_DAILY_BANNER_PACK)) continue;
+    if (std::find(written.begin(), written.end(), pack) != written.end()) continue;
+    written.push_back(pack);
+    kept += (kept.empty() ? "" : ",") + std::to_string(pack);
+  }
+  if (prefs()) prefs()->setString(QvString::createWithStdString(kept), PREFS_PENDING_REMOVING_PACKS, false);
+}
+
+void DailyBannerSystem::loadDailyBannerData(BaseBanner* banner) {
+  if (!banner) return;
+  const std::string path = packStoreSlot()->packPath(banner->packId);
+  LoaderEx::startGet(feederUrl("/feeder/packs?id=" + std::to_string(banner->packId)), [path](QvData* data, QvString*, bool success) {
+    if (!success || !data) return;
+    if (!writeDataToFile(data, QvString::createWithStdString(path), false)) Platform::logLine("the daily banner pack could not be saved");
+  });
+}
+
+void DailyBannerSystem::activateBanner() {
+  if (!activeBanner_ || !packStoreSlot()->isPackReady(activeBanner_->packId) || !prefs()) return;
+  prefs()->setInt(activeBanner_->id, PREFS_LAST_DAILY_BANNER_ACTIVATED, false);
+  prefs()->setInt(activeBanner_->id, PREFS_ACTIVE_DAILY_BANNER_ID, false);
+  prefs()->setInt(activeBanner_->packId, PREFS_ACTIVE_DAILY_BANNER_PACK, false);
+  prefs()->setString(QvString::createWithStdString(activeBanner_->url), PREFS_ACTIVE_DAILY_BANNER_URL, false);
+  sendBannerShown();
+}
+
+void DailyBannerSystem::sendBannerShown() {
+  const int32_t id = getLastActivatedBannerId();
+  if (id < 1 || id == storedInt(PREFS_LAST_DAILY_BANNER_SENDED)) return;
+  // A failed report is sent again at the next start or activation.
+  LoaderEx::startGet(feederUrl("/feeder/events?banner=" + std::to_string(id)), [id](QvData*, QvString*, bool success) {
+    if (success && prefs()) prefs()->setInt(id, PREFS_LAST_DAILY_BANNER_SENDED, false);
+  });
+}
