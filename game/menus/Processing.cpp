@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/media/BusySpinner.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/text/Text.h"
@@ -23,7 +24,6 @@ std::vector<Processing*>& overlays() {
 
 constexpr int32_t kBigFont = 106;
 constexpr int32_t kWaitingText = 19;
-constexpr float kSpinSeconds = 0.8f;
 
 }  // namespace
 
@@ -104,7 +104,7 @@ Processing* Krel2Processing::initWithDelegate(ProcessingDelegate* newDelegate) {
   container->setSize(width, height);
   container->setAnchor(CENTER);
   addChild(container);
-  BaseElement* spinner = createSpinner();
+  BaseElement* spinner = BusySpinner::create();
   spinner->parentAnchor = LEFT | TOP;
   setPositionToQuadOffset(spinner, makeImageId(kAssets, 1));
   container->addChild(spinner);
@@ -117,24 +117,6 @@ Processing* Krel2Processing::initWithDelegate(ProcessingDelegate* newDelegate) {
 }
 
 void Krel2Processing::timelineFinished(Timeline*) { markForRemoval(); }
-
-BaseElement* Krel2Processing::createSpinner() {
-  BaseElement* spinner = BaseElement::create();
-  Image* wheel = Image::createWithResIDQuad(makeImageId(kAssets, 1));
-  wheel->setAnchor(CENTER);
-  spinner->setSize(wheel->width, wheel->height);
-  Timeline* spin = Timeline::createWithMaxKeyFrames(2);
-  spin->addKeyFrame(0, keyFrameType(TRACK_ROTATION), 0);
-  spin->addKeyFrame(kSpinSeconds, keyFrameType(TRACK_ROTATION), 360);
-  spin->setLoopType(LOOP_REPLAY);
-  wheel->addTimelineAndPlay(spin);
-  spinner->addChild(wheel);
-  Image* second = Image::createWithResIDQuad(makeImageId(kAssets, 2));
-  second->parentAnchor = LEFT | TOP;
-  setPositionRelativeToQuad(second, makeImageId(kAssets, 1), makeImageId(kAssets, 2));
-  spinner->addChild(second);
-  return spinner;
-}
 
 // ---- Supervisor ---------------------------------------------------------------------------
 

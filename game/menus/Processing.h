@@ -49,7 +49,6 @@ class Krel2Processing : public Processing {
 
   Processing* initWithDelegate(ProcessingDelegate* newDelegate) override;
   void timelineFinished(Timeline* timeline) override;
-  static BaseElement* createSpinner();
 };
 
 // Counts the requests for the overlay: the first shows it, the last release fades it out.

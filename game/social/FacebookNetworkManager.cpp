@@ -123,7 +123,7 @@ void FacebookNetworkManager::onProgressDataReceived(
   for (const auto& summary : summaries) {
     auto found = known.find(summary->getFacebookId());
     if (summary->getFacebookId().empty() || found == known.end()) continue;
-    std::unique_ptr<FacebookPlayer> player = FacebookPlayer::create();
+    std::shared_ptr<FacebookPlayer> player = FacebookPlayer::create();
     player->initWithInfo(found->second);
     player->setProgressData(summary);
     friends.push_back(player.get());

@@ -67,8 +67,8 @@ class FacebookNetworkManager : public NetworkManagerInterface,
   void clearFriends();
 
   std::set<FacebookNetworkManagerDelegate*> delegates_;
-  std::vector<std::unique_ptr<FacebookPlayer>> ownedFriends_;
-  std::unique_ptr<FacebookLocalPlayer> localPlayer_;
+  std::vector<std::shared_ptr<FacebookPlayer>> ownedFriends_;
+  std::shared_ptr<FacebookLocalPlayer> localPlayer_;
 
  public:
   // The session is open; the friends who play, in the order of their summaries (those the

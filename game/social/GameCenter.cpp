@@ -53,6 +53,12 @@ std::string GameCenter::cachedPath() const {
   return Platform::joinPath(Platform::dataDirectory(), "cachedAchievements_" + makeSafeFileName(playerId_));
 }
 
+std::string GameCenter::playerPhotoUrl(const std::string& playerId, int32_t side) {
+  if (BlitzServer::url().empty()) return "";
+  const std::string size = std::to_string(side);
+  return BlitzServer::url() + "/scorer/players?id=" + percentEncode(playerId) + "&width=" + size + "&height=" + size;
+}
+
 std::string GameCenter::url(const std::string& path) const {
   if (BlitzServer::url().empty()) return "";
   return BlitzServer::url() + path + "?player=" + percentEncode(playerId_);

@@ -48,6 +48,9 @@ class GameCenter {
   std::optional<AchievementState> getAchievementForIdentifier(const std::string& id) const;
   const std::map<std::string, AchievementState>& achievements() const { return cached_; }
 
+  // The service's address of a player's photo, side x side; empty without a server.
+  static std::string playerPhotoUrl(const std::string& playerId, int32_t side);
+
   std::string storedPath() const;
   std::string cachedPath() const;
 

@@ -2,8 +2,11 @@
 
 #include <sstream>
 
+#include "game/social/BlitzServer.h"
 #include "game/social/FacebookManager.h"
 #include "game/social/FacebookNetworkManager.h"
+#include "game/social/GameCenter.h"
+#include "game/social/HttpCall.h"
 #include "game/social/SocialProgressProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -217,4 +220,70 @@ FacebookLocalPlayer* FacebookLocalPlayer::initWithInfo(const PlayerInfo& info) {
   }
   if (count == parts.size()) birthday_ = parts;
   return this;
+}
+
+GameCenterPlayer* GameCenterPlayer::initWithIdAlias(const std::string& id, const std::string& alias) {
+  id_ = id;
+  name_ = alias;
+  infoLoaded_ = true;
+  avatarLoaded_ = avatarStored(true);
+  if (!avatarLoaded_) loadPlayer();
+  return this;
+}
+
+GameCenterPlayer* GameCenterPlayer::initWithIdFallback(const std::string& id, const std::string& fallbackName,
+                                                       Image* defaultImage) {
+  id_ = id;
+  fallbackName_ = fallbackName;
+  setDefaultImage(defaultImage);
+  avatarLoaded_ = avatarStored(true);
+  if (std::optional<std::string> cached = PlayerNameCache::getName(id_)) {
+    name_ = *cached;
+    infoLoaded_ = true;
+  }
+  if (!infoLoaded_ || !avatarLoaded_) loadPlayer();
+  return this;
+}
+
+std::string GameCenterPlayer::avatarPath() const {
+  return Platform::cachesDirectory() + "/gcimage_" + makeSafeFileName(id_);
+}
+
+void GameCenterPlayer::loadPlayer() {
+  if ((avatarLoaded_ && infoLoaded_) || loading_) return;
+  loading_ = true;
+  // The request holds the player until its answer, so the answer lands on a live one whoever
+  // lets go of it meanwhile; the hold ends with the answer, not with the request object.
+  auto hold = std::make_shared<std::shared_ptr<Player>>(shared_from_this());
+  HttpCall::send(GameCenter::playerPhotoUrl(id_, kPictureSide), std::nullopt, BlitzServer::timeoutSeconds(),
+                 [hold](int32_t status, const std::string& body) {
+                   const std::shared_ptr<Player> self = std::move(*hold);
+                   static_cast<GameCenterPlayer*>(self.get())->photoAnswered(status, body);
+                 });
+}
+
+void GameCenterPlayer::photoAnswered(int32_t status, const std::string& body) {
+  loading_ = false;
+  // The local service serves photos, not aliases: the alias is the one learned this run, else
+  // the fallback. A failure never replaces a known alias.
+  if (status != 200) {
+    if (name_.empty()) name_ = fallbackName_;
+    avatarLoaded_ = avatarLoaded_ || defaultImage_ != nullptr;
+    return;
+  }
+  if (!infoLoaded_) {
+    name_ = PlayerNameCache::getName(id_).value_or(fallbackName_);
+    infoLoaded_ = true;
+  }
+  if (avatarLoaded_) return;
+  std::string error;
+  if (body.empty() || !decodedPicture(avatarPath(), body)) {
+    Platform::logLine("player photo of " + id_ + " does not decode; the default image stays");
+  } else if (Platform::writeFileAtomically(avatarPath(), body.data(), body.size(), 0644, &error)) {
+    avatarLoaded_ = true;
+    return;
+  } else {
+    Platform::logLine("player photo not kept: " + error);
+  }
+  avatarLoaded_ = defaultImage_ != nullptr;
 }

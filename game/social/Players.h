@@ -33,7 +33,11 @@ using PlayerInfo = std::map<std::string, std::string>;
 
 // Anybody the game shows with a picture and a name. The picture is kept as a file in the caches
 // folder, so later runs show it without a download.
-class Player {
+//
+// Players are shared: the managers' lists and every element showing one hold it, so a list
+// rebuilt (new friends, a logout) never pulls a player from under an element still drawing it.
+// Holders given a plain pointer take their share with shared_from_this().
+class Player : public std::enable_shared_from_this<Player> {
  public:
   virtual ~Player();
 
@@ -66,7 +70,7 @@ class Player {
 // downloaded from the network's picture address.
 class FacebookPlayer : public Player, public LoaderDelegate, public FacebookNetworkManagerDelegate {
  public:
-  static std::unique_ptr<FacebookPlayer> create() { return std::make_unique<FacebookPlayer>(); }
+  static std::shared_ptr<FacebookPlayer> create() { return std::make_shared<FacebookPlayer>(); }
   ~FacebookPlayer() override;
 
   // "id" and "name" of the info; without a name, the name is looked up.
@@ -99,7 +103,7 @@ class FacebookPlayer : public Player, public LoaderDelegate, public FacebookNetw
 // The logged-in player: the profile's birthday and gender besides.
 class FacebookLocalPlayer : public FacebookPlayer {
  public:
-  static std::unique_ptr<FacebookLocalPlayer> create() { return std::make_unique<FacebookLocalPlayer>(); }
+  static std::shared_ptr<FacebookLocalPlayer> create() { return std::make_shared<FacebookLocalPlayer>(); }
   FacebookLocalPlayer* initWithInfo(const PlayerInfo& info) override;
   // Month, day and year as the network writes them; all -1 unless the text has exactly three
   // parts.
@@ -109,4 +113,29 @@ class FacebookLocalPlayer : public FacebookPlayer {
  private:
   std::array<int32_t, 3> birthday_{{-1, -1, -1}};
   std::string gender_;
+};
+
+// A player of the platform achievement service: the alias given or learned this run, the photo
+// from the service's "/scorer/players" ("gcimage_" and the id made safe).
+class GameCenterPlayer : public Player {
+ public:
+  // Made shared: a load keeps the player alive until the service answers.
+  static std::shared_ptr<GameCenterPlayer> create() { return std::make_shared<GameCenterPlayer>(); }
+
+  // The alias known; the photo stored and decoding, else loaded.
+  GameCenterPlayer* initWithIdAlias(const std::string& id, const std::string& alias);
+  // The alias from the name cache when it knows the id; loaded unless the photo decodes and the
+  // alias is known.
+  GameCenterPlayer* initWithIdFallback(const std::string& id, const std::string& fallbackName, Image* defaultImage);
+  // Asks the service for the photo unless both the photo and the alias are settled. A photo is
+  // kept only when it decodes; a failure leaves the default image (when there is one) in its
+  // place and never a known alias.
+  void loadPlayer();
+
+  std::string avatarPath() const override;
+
+ private:
+  void photoAnswered(int32_t status, const std::string& body);
+
+  bool loading_ = false;
 };

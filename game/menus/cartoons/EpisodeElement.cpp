@@ -1,7 +1,7 @@
 #include "game/menus/cartoons/EpisodeElement.h"
 
+#include "game/media/BusySpinner.h"
 #include "game/media/EpisodeList.h"
-#include "game/menus/Processing.h"
 #include "game/menus/cartoons/CartoonsController.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "qvframework/core/QvString.h"
@@ -20,7 +20,7 @@ EpisodeElement* EpisodeElement::create(int32_t number) {
   element->number_ = number;
   const Vector size = getQuadSize(makeImageId(CartoonsController::kPlayerResource, 3));
   element->setSize(size.x, size.y);
-  element->spinner_ = Krel2Processing::createSpinner();
+  element->spinner_ = BusySpinner::create();
   element->spinner_->setAnchors(CENTER, CENTER);
   element->addChild(element->spinner_);
   return element;

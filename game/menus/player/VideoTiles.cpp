@@ -1,7 +1,7 @@
 #include "game/menus/player/VideoTiles.h"
 
 #include "game/ads/VideoPlayer.h"
-#include "game/menus/Processing.h"
+#include "game/media/BusySpinner.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/MainThread.h"
@@ -108,7 +108,7 @@ void VideoElement::initLayout() {
 }
 
 void VideoElement::addSpinner() {
-  spinner = Krel2Processing::createSpinner();
+  spinner = BusySpinner::create();
   spinner->setAnchors(CENTER, CENTER);
   frame->addChild(spinner);
 }

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
+
+#include "game/social/Players.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "qvframework/visual/Image.h"
 #include "tests/game/social/SocialTest.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/tools/server/JsonReply.h"
@@ -29,8 +34,8 @@ class GameCenterTest : public SocialTest {
     center->signOut();
     SocialTest::TearDown();
   }
-  void fault(const std::string& query) {
-    ASSERT_TRUE(httplib::Client("127.0.0.1", server.port()).Post("/admin/fault?" + query, "", "text/plain"));
+  void fault(const std::string& query, const std::string& body = "") {
+    ASSERT_TRUE(httplib::Client("127.0.0.1", server.port()).Post("/admin/fault?" + query, body, "text/plain"));
   }
   Json::Value served(const std::string& target) {
     return JsonReply::of(httplib::Client("127.0.0.1", server.port()).Get(target)).body;
@@ -146,6 +151,69 @@ TEST_F(GameCenterTest, UnreadableFilesReadAsEmptyAndSignedOutKeepsNothing) {
   center->signOut();
   EXPECT_FALSE(center->reportAchievement("acA", 100));
   EXPECT_FALSE(center->isSignedIn());
+}
+
+// The service's players: the photo comes over HTTP into the caches folder under the id made safe
+// and shows at once in the next run; whatever goes wrong, the default face (when there is one)
+// stands in, nothing is written and a known alias stays.
+TEST_F(GameCenterTest, APlayersPhotoIsKeptOnlyWhenItDecodesAndFailuresLeaveTheDefaultFace) {
+  std::shared_ptr<GameCenterPlayer> gus = GameCenterPlayer::create();
+  gus->initWithIdAlias("G:123", "Gus");
+  EXPECT_FALSE(gus->isAvatarLoaded());
+  ASSERT_TRUE(pump([&] { return gus->isAvatarLoaded(); }));
+  EXPECT_EQ(std::filesystem::path(gus->avatarPath()),
+            std::filesystem::path(Platform::cachesDirectory()) / "gcimage_G_123");
+  EXPECT_NE(gus->getAvatarImage(), nullptr);
+  server.stop();
+  std::shared_ptr<GameCenterPlayer> again = GameCenterPlayer::create();
+  again->initWithIdAlias("G:123", "Gus");
+  EXPECT_TRUE(again->isAvatarLoaded()) << "stored: no request";
+  EXPECT_NE(again->getAvatarImage(), nullptr);
+  ASSERT_TRUE(server.restart());
+
+  // A photo that does not decode still answers for the player: its name question is settled.
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"500", [this] { fault("path=/scorer/players&status=500&count=2"); }, false},
+      {"garbage bytes", [this] { fault("path=/scorer/players&count=2", "GIF89a not really"); }, true},
+      {"empty body", [this] { fault("path=/scorer/players&count=2", " "); }, true},
+      {"time-out", [this] { fault("path=/scorer/players&delay=1500&count=2"); }, false},
+      {"service down", [this] { server.stop(); }, false},
+  };
+  int32_t round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fail();
+    const std::string id = "G:" + std::to_string(200 + round++);
+    Image* face = qvAutorelease(new Image());
+    std::shared_ptr<GameCenterPlayer> fallback = GameCenterPlayer::create();
+    fallback->initWithIdFallback(id, "Player", face);
+    ASSERT_TRUE(pump([&] { return fallback->isAvatarLoaded(); }));
+    EXPECT_EQ(fallback->getAvatarImage(), face);
+    EXPECT_EQ(fallback->getName(), "Player");
+    EXPECT_EQ(fallback->isInfoLoaded(), c.answered);
+    EXPECT_FALSE(std::filesystem::exists(fallback->avatarPath()));
+
+    // Without a default face the picture stays unsettled (the wheel turns); the alias stays.
+    std::shared_ptr<GameCenterPlayer> known = GameCenterPlayer::create();
+    known->initWithIdAlias(id + "0", "Known");
+    ASSERT_TRUE(pump([&] { return known.use_count() == 1; })) << "the load let go: answered";
+    EXPECT_FALSE(known->isAvatarLoaded());
+    EXPECT_EQ(known->getName(), "Known");
+    EXPECT_FALSE(std::filesystem::exists(known->avatarPath()));
+  }
+  ASSERT_TRUE(server.restart());
+  // An alias learned this run fills in a player known only by its id.
+  PlayerNameCache::setName("G:300", "Cached Cy");
+  std::shared_ptr<GameCenterPlayer> cy = GameCenterPlayer::create();
+  cy->initWithIdFallback("G:300", "Player", nullptr);
+  EXPECT_TRUE(cy->isInfoLoaded());
+  EXPECT_EQ(cy->getName(), "Cached Cy");
+  ASSERT_TRUE(pump([&] { return cy->isAvatarLoaded(); }));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ using PlayersTest = SocialTest;
 // An id from the network holding "/" or ".." stays inside the caches folder.
 TEST_F(PlayersTest, AFriendsPictureFileStaysInTheCachesFolderWhateverTheId) {
   for (const char* id : {"../../evil", "a/b", "..", "100001"}) {
-    std::unique_ptr<FacebookPlayer> player = FacebookPlayer::create();
+    std::shared_ptr<FacebookPlayer> player = FacebookPlayer::create();
     player->initWithIdAndName(id, "x");
     const std::filesystem::path path(player->avatarPath());
     EXPECT_EQ(path.parent_path(), std::filesystem::path(Platform::cachesDirectory())) << id;
@@ -69,19 +69,19 @@ TEST_F(PlayersTest, AFriendsPictureFileStaysInTheCachesFolderWhateverTheId) {
 
 TEST_F(PlayersTest, NamesComeFromTheInfoTheCacheOrTheFallback) {
   PlayerNameCache::setName("7007", "Cached Name");
-  std::unique_ptr<FacebookPlayer> cached = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> cached = FacebookPlayer::create();
   cached->initWithInfo({{"id", "7007"}});
   EXPECT_TRUE(cached->isInfoLoaded());
   EXPECT_EQ(cached->getName(), "Cached Name");
 
   // Logged out and unknown: the fallback, settled at once.
-  std::unique_ptr<FacebookPlayer> fallback = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> fallback = FacebookPlayer::create();
   fallback->initWithIdFallback("7008", "Friend", nullptr);
   EXPECT_TRUE(fallback->isInfoLoaded());
   EXPECT_EQ(fallback->getName(), "Friend");
 
   // An answer about another id settles the question without a name.
-  std::unique_ptr<FacebookPlayer> asked = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> asked = FacebookPlayer::create();
   asked->initWithIdAndName("7009", "");
   const PlayerInfo other{{"id", "1"}, {"name", "Other"}};
   asked->onUserInfoReceived(nullptr, &other);
@@ -99,19 +99,19 @@ TEST_F(PlayersTest, TheBirthdayNeedsExactlyThreeParts) {
   };
   for (const Case& c : {Case{"04/12/1990", {{4, 12, 1990}}}, Case{"06/21", {{-1, -1, -1}}},
                         Case{"1/2/3/4", {{-1, -1, -1}}}, Case{"", {{-1, -1, -1}}}}) {
-    std::unique_ptr<FacebookLocalPlayer> player = FacebookLocalPlayer::create();
+    std::shared_ptr<FacebookLocalPlayer> player = FacebookLocalPlayer::create();
     player->initWithInfo({{"id", "1"}, {"name", "A"}, {"birthday", c.birthday}, {"gender", "female"}});
     EXPECT_EQ(player->getBirthday(), c.parts) << c.birthday;
     EXPECT_EQ(player->getGender(), "female");
   }
-  std::unique_ptr<FacebookLocalPlayer> none = FacebookLocalPlayer::create();
+  std::shared_ptr<FacebookLocalPlayer> none = FacebookLocalPlayer::create();
   none->initWithInfo({{"id", "1"}});
   EXPECT_EQ(none->getBirthday(), (std::array<int32_t, 3>{{-1, -1, -1}}));
   EXPECT_EQ(none->getGender(), "");
 }
 
 TEST_F(PlayersTest, AStoredPictureThatDoesNotDecodeGivesTheDefaultImage) {
-  std::unique_ptr<FacebookPlayer> player = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> player = FacebookPlayer::create();
   player->initWithIdAndName("bad", "Bad");
   ASSERT_TRUE(Platform::writeFileAtomically(player->avatarPath(), std::string("not a picture")));
   EXPECT_EQ(player->getAvatarImage(), nullptr);
@@ -399,12 +399,12 @@ TEST_F(SocialServerFlowTest, AFailedLoginClosesTheSessionAndSaysSo) {
 TEST_F(SocialServerFlowTest, PicturesComeOverHttpOnceAndAStoppedServerStillShowsThem) {
   FacebookNetworkManager::instance()->login();
   ASSERT_TRUE(traced("social session open"));
-  std::unique_ptr<FacebookPlayer> ben = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> ben = FacebookPlayer::create();
   ben->initWithIdAndName("100002", "Ben Moss");
   ASSERT_TRUE(pump([&] { return ben->isAvatarLoaded(); }));
   EXPECT_TRUE(std::filesystem::exists(Platform::cachesDirectory() + "/friendimage_100002"));
   server.stop();
-  std::unique_ptr<FacebookPlayer> again = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> again = FacebookPlayer::create();
   again->initWithIdAndName("100002", "Ben Moss");
   EXPECT_TRUE(again->isAvatarLoaded());
   EXPECT_NE(again->getAvatarImage(), nullptr);
@@ -412,7 +412,7 @@ TEST_F(SocialServerFlowTest, PicturesComeOverHttpOnceAndAStoppedServerStillShows
 
 TEST_F(SocialServerFlowTest, APictureThatDoesNotDecodeLeavesTheDefaultImage) {
   fault("path=/graph/picture", "GIF89a not really");
-  std::unique_ptr<FacebookPlayer> cleo = FacebookPlayer::create();
+  std::shared_ptr<FacebookPlayer> cleo = FacebookPlayer::create();
   cleo->initWithIdAndName("100003", "Cleo");
   ASSERT_TRUE(pump([&] { return std::filesystem::exists(cleo->avatarPath()); }));
   pumpFor(0.05);
