@@ -161,6 +161,8 @@ class GameController : public LevelScreen,
   // any pause button (3).
   static constexpr int32_t kModeChosenAdEvent = 31, kReplayModeAdEvent = 30, kPauseButtonAdEvent = 3;
   void setAdShown() { ownBannerRequested = true; }
+  // The ad logic asked for the game's own banner: the between-levels system's choice, if any.
+  void showOwnBanner();
   void onInterstitialBannerShown(InterstitialBanner* banner) override;
   void onInterstitialBannerHidden(InterstitialBanner* banner) override;
   void onInterstitialBannerPressed(InterstitialBanner* banner) override;

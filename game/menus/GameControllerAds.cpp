@@ -6,6 +6,9 @@
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/ads/Banner.h"
 #include "game/ads/BannerLinks.h"
+#include "game/ads/BannerSystem.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/ads/InterstitialBanner.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/GameController.h"
 #include "game/menus/InterstitialBannerButtons.h"
@@ -83,6 +86,20 @@ void GameController::processAdEventAndContinue(int32_t, std::function<void()> ne
 }
 
 // ---- The game's own banner between levels ----
+
+void GameController::showOwnBanner() {
+  InterstitialBannerSystem* system = BannerSystemManager::instance()->getInterstitialSystem(kBannerBetweenLevels);
+  if (BaseBanner* banner = system ? system->chooseBanner() : nullptr) {
+    addChild(InterstitialBanner::createWithBanner(banner, this));
+    return;
+  }
+  // No banner to show after all: a Next that waits for the banner's close goes on now, or the
+  // result screen would answer it never again.
+  if (nextLevelAfterBanner) {
+    nextLevelAfterBanner = false;
+    GameState::instance().goToNextLevel();
+  }
+}
 
 void GameController::onInterstitialBannerShown(InterstitialBanner* banner) {
   modalShown = true;

@@ -78,6 +78,11 @@ void GameController::runFrameRequests() {
     powerUpPopupKind = 0;
     return;
   }
+  if (ownBannerRequested) {
+    ownBannerRequested = false;
+    showOwnBanner();
+    return;
+  }
   if (storeRequested && justStarted) {
     storeRequested = false;
     openStore("game_replay_hint", StoreHelper::kCategoryHints, 0);

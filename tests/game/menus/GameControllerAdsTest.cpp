@@ -209,6 +209,17 @@ TEST_F(GameControllerAdsTest, TheOwnBannerClosingGoesOnAsTheLevelWas) {
   EXPECT_EQ(root()->activeChildView, root()->getChildView(kMapScreen));
 }
 
+// The ad logic asks for the own banner, but the between-levels system has none to give (no
+// feeder configuration, or none for this level): the result's Next that waited for the banner's
+// close goes on at the next frame instead of waiting for ever.
+TEST_F(GameControllerAdsTest, ANextThatWaitsForTheOwnBannerGoesOnWhenNoBannerIsGiven) {
+  level->setAdShown();
+  GameState::instance().win();
+  level->onResultScreenEvent(ResultScreen::kNext);
+  frames(kSwitchFrames);
+  EXPECT_EQ(root()->activeChildView, root()->getChildView(kMapScreen));
+}
+
 TEST_F(GameControllerAdsTest, TheOwnBannerClosedOverThePauseScreenLeavesTheLevelFrozen) {
   InterstitialBanner* banner = InterstitialBanner::createWithBanner(bannerWithDrawnPicture(7, "https://example.com"), level);
   ASSERT_NE(banner, nullptr);
