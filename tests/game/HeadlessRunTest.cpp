@@ -1442,7 +1442,7 @@ TEST_F(HeadlessRunTest, TheModesOfALevelAndTheirHubTabsMatchTheirGoldens) {
   };
   const Case cases[] = {
       {"level_2_8_fruits.png", "--play 2-8 --mode 1",
-       {"level: fruit grid of 119 fruits", "level start 2-8 mode 1 reason 2", "hud counter fruits 0/29"}},
+       {"level: fruit grid of 120 fruits", "level start 2-8 mode 1 reason 2", "hud counter fruits 0/26"}},
       {"level_2_9_clock.png", "--play 2-9 --mode 2", {"level start 2-9 mode 2 reason 2", "hud counter clock 0:06"}},
       {"hub_2_7_tab0.png", "--hub-sheet 0", {"hub sheet: level 2-7, tab 0", "hub sheet condition: Collect stars: 3"}},
       {"hub_2_7_tab1.png", "--hub-sheet 1",

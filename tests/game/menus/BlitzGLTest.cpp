@@ -40,16 +40,18 @@ namespace {
 
 class BlitzGLTest : public BundleGLTest {
  protected:
-  void SetUp() override {
-    GLEngineTest::SetUp();
-    // Images first: element files take the textures loaded before them.
-    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_SQUARE, IMAGE_BUTTON_ROUND,
+  // Images first: element files take the textures loaded before them.
+  const std::vector<int32_t> screenIds = {STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_SQUARE, IMAGE_BUTTON_ROUND,
                 IMAGE_BLITZ_COMMON, IMAGE_MAP_COMMON, IMAGE_CHOMPEL_RESULT, IMAGE_RESULT_SCREEN_FTP_2,
                 IMAGE_BLITZ_TILES, IMAGE_BLITZ_AVATARS, IMAGE_CHESTS_UNLOCK, IMAGE_BUTTON_SHORT, IMAGE_CHOMPEL_HATS,
                 IMAGE_STORE_F2P_RIBBONS, IMAGE_TUTOR, IMAGE_STORE_F2P, IMAGE_BUTTON_LONG, ELEMENT_BUTTON_SQUARE, ELEMENT_BUTTON_ROUND, ELEMENT_BUTTON_SHORT,
                 ELEMENT_POPUP, ELEMENT_CHOMPEL_RESULT, ELEMENT_BLITZ_ANIMATIONS, ELEMENT_CHESTS_UNLOCK,
                 ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_TUTOR, ELEMENT_BUTTON_LONG, ELEMENT_BLITZ_HATS_TUTORIAL,
-                IMAGE_GENERAL_BGR, IMAGE_VIGNETTE});
+                IMAGE_GENERAL_BGR, IMAGE_VIGNETTE};
+
+  void SetUp() override {
+    GLEngineTest::SetUp();
+    openBundle(screenIds);
   }
   void TearDown() override {
     View::setRootViewProvider(nullptr);
@@ -76,6 +78,9 @@ class BlitzGLTest : public BundleGLTest {
     keep = parent;
     parent->initWithParent(nullptr);
     parent->setTransition(ImmediateTransition::create(parent));
+    // As the loading screen does before the Blitz screen: what a Blitz screen freed as it hid
+    // comes back.
+    if (resources) resources->load(screenIds, true);
     shownRoot = parent;
     View::setRootViewProvider([] { return shownRoot; });
     BlitzController* screen = BlitzController::create();
