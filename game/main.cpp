@@ -11,6 +11,7 @@
 #include "game/VideoCommands.h"
 #include "game/ads/AnalyticsClients.h"
 #include "game/ads/BannerSystemManager.h"
+#include "game/social/BlitzHelper.h"
 #include "game/ads/Edition.h"
 #include "game/ads/NetworkAdSources.h"
 #include "game/ads/VideoPlayer.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   applyServerOptions(options);
+  if (options.blitz) BlitzHelper::setBlitzEnabled(true);
   GameCenter::instance()->signIn(options.scorerPlayerId, options.scorerPlayerAlias);
   CloudStorage::start(options.serverUrl, options.cloudAccount, static_cast<float>(options.netTimeout));
   if (options.printDeviceId) {

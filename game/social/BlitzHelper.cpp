@@ -14,7 +14,7 @@
 
 namespace {
 
-bool blitzEnabled = true;
+bool blitzEnabled = false;
 std::function<bool()> tutorialUnlocked;
 
 }  // namespace
