@@ -151,9 +151,7 @@ void BlitzDataProvider::update() {
 
 void BlitzDataProvider::sync() {
   if (busy_) return;
-  if (std::any_of(activeGames_.begin(), activeGames_.end(), [](const Blitz::Game& g) { return g.isTutorial(); })) {
-    return;
-  }
+  if (hasTutorialGame()) return;
   if (!BlitzHelper::isTutorialShown()) return;
   // After a failure worth retrying the lists go first, so a turn the server cannot take yet
   // never keeps the lists from refreshing.
@@ -220,6 +218,10 @@ void BlitzDataProvider::setProfileVisibility(int32_t mode) {
   busy_ = true;
   requestedProfileMode_ = mode;
   BlitzGameManager::instance()->setProfileVisible(mode == 2);
+}
+
+bool BlitzDataProvider::hasTutorialGame() const {
+  return std::any_of(activeGames_.begin(), activeGames_.end(), [](const Blitz::Game& g) { return g.isTutorial(); });
 }
 
 void BlitzDataProvider::addTutorialGame() {

@@ -45,6 +45,7 @@ class BlitzDataProvider : public BlitzGameManagerDelegate {
   void setProfileVisibility(int32_t mode);
   void notifyChanged(int32_t mode) { setProfileVisibility(mode); }
 
+  bool hasTutorialGame() const;
   // The local tutorial match joins the running ones (in place of one added before); every
   // delegate hears of the change.
   void addTutorialGame();

@@ -88,6 +88,10 @@ void touchableUpTo(BaseElement* element, const BaseElement* top) {
 BlitzController* BlitzController::create() { return new BlitzController(); }
 
 View* BlitzController::initWithParent(View* parent) {
+  // The map queues the tutorial match when it shows the Blitz tutorial; a screen reached any
+  // other way while the tutorial is due queues it here, or its list would have no row to play.
+  BlitzDataProvider* provider = BlitzDataProvider::instance();
+  if (BlitzHelper::isTutorialPending() && !provider->hasTutorialGame()) provider->addTutorialGame();
   BaseBlitzController::initWithParent(parent);
   launchedFromPush = prefBool(PREFS_LAUNCH_TO_BLITZ);
   content = addContent();
@@ -150,14 +154,13 @@ void BlitzController::createMainView() {
   }
 }
 
-// Only the tutorial match's row answers touches, and the finger points at it.
+// Only the tutorial match's row answers touches, and the finger points at it. Without the row
+// nothing is locked: a screen that answers no touch would hold the player for good.
 void BlitzController::addTutorialPointer() {
-  qvAssign(tutorialTouchStates, ElementTouchStates::create(true));
+  releaseTutorialPointer();
   tutorialRow = list ? list->getItemForGame(Blitz::Game::kTutorialId) : nullptr;
-  if (!tutorialRow || !tutorialRow->parent) {
-    tutorialTouchStates->saveAndSetTouchMode(this, BaseElement::kTouchable, false);
-    return;
-  }
+  if (!tutorialRow || !tutorialRow->parent) return;
+  qvAssign(tutorialTouchStates, ElementTouchStates::create(true));
   // Beside the row, on the holder the list made for it: a child of the button would become its
   // whole size and touch area.
   BaseElement* finger = createFinger();
@@ -173,8 +176,17 @@ void BlitzController::addTutorialPointer() {
   touchableUpTo(tutorialRow, this);
 }
 
+void BlitzController::releaseTutorialPointer() {
+  if (tutorialTouchStates) tutorialTouchStates->restoreTouchModes(this);
+  qvClear(tutorialTouchStates);
+  tutorialRow = nullptr;
+  tutorialRowBounce = -1;
+}
+
 void BlitzController::rebuildContent() {
   if (!BlitzHelper::isTutorialPending() && !BlitzPlayerAuthenticator::instance()->isAuthenticated()) return;
+  // The pointer lives on the rows about to go; a rebuilt list gets it again below.
+  releaseTutorialPointer();
   list = nullptr;
   BlitzDataProvider* provider = BlitzDataProvider::instance();
   const bool offline = QvNative::getReachabilityStatus() == 0;
@@ -222,6 +234,8 @@ void BlitzController::rebuildContent() {
   } else if (backButton) {
     backButton->stopAllTimelines();
   }
+  // Before the screen's own buttons exist, createMainView places the pointer once they do.
+  if (backButton && BlitzHelper::isTutorialPending()) addTutorialPointer();
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------

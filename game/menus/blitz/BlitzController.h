@@ -81,6 +81,7 @@ class BlitzController : public BaseBlitzController,
  private:
   void createMainView();
   void addTutorialPointer();
+  void releaseTutorialPointer();
   void pointAtAccept(BlitzInvitationPopup* popup, Button* accept);
   void showHatsExplanation();
 };

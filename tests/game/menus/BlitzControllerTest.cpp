@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/menus/RootScreens.h"
 #include "game/menus/blitz/BlitzController.h"
 #include "game/menus/blitz/BlitzInvitationPopup.h"
+#include "game/menus/blitz/BlitzLists.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -24,6 +26,7 @@
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/ui/Button.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/menus/BlitzScreenFixture.h"
 
@@ -164,6 +167,44 @@ TEST_F(BlitzControllerTest, BackLeadsToTheMapUnlessBusyOrInTheTutorial) {
   screen->processButtonDown(QV_BASE_BUTTON_BACK);
   frames(kSwitchFrames);
   EXPECT_EQ(activeScreen(), kMapScreen);
+}
+
+// While the tutorial is due only the tutorial match's row answers touches. A screen reached
+// without the map's tutorial (which queues the match) queues it itself, and a list rebuilt under
+// the pointer (the running matches changed) gets the pointer again: the screen never ends up
+// answering nothing.
+TEST_F(BlitzControllerTest, TheTutorialRowAloneAnswersTouchesHoweverTheScreenIsReached) {
+  launchReady();
+  prefs()->setBool(false, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  ProgressPrefs::setLevelUnlocked(0, 14, true);
+  ASSERT_TRUE(BlitzHelper::isTutorialPending());
+  BlitzDataProvider::instance()->setActiveGames({});
+  root()->showScreen(kBlitzScreen, nullptr);
+  frames(kSwitchFrames);
+  BlitzController* screen = blitz();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(BlitzDataProvider::instance()->hasTutorialGame());
+
+  const auto touchableButtons = [screen] {
+    std::vector<const Button*> found;
+    std::function<void(const BaseElement*, bool)> walk = [&](const BaseElement* e, bool touchable) {
+      touchable = touchable && e->hasTouchMode(BaseElement::kTouchable);
+      if (auto* button = dynamic_cast<const Button*>(e); button && touchable) found.push_back(button);
+      for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i), touchable);
+    };
+    for (int32_t i = 0; i < screen->childrenCount(); ++i) walk(screen->getChild(i), true);
+    return found;
+  };
+  for (const char* moment : {"opened", "after the matches changed"}) {
+    SCOPED_TRACE(moment);
+    const std::vector<const Button*> buttons = touchableButtons();
+    ASSERT_EQ(buttons.size(), 1u) << "only the tutorial row";
+    // The tutorial match is the list's first.
+    EXPECT_NE(dynamic_cast<ActiveGamesList*>(buttons[0]->delegate), nullptr);
+    EXPECT_EQ(buttons[0]->buttonID, 0);
+    BlitzDataProvider::instance()->setActiveGames({Blitz::Game::createTutorialGame(), kWaiting});
+    frames(2);
+  }
 }
 
 // Asked back with "subView" = "blitzOpponent", the screen opens the new-match screen at once and
