@@ -11,7 +11,6 @@
 #include "game/VideoCommands.h"
 #include "game/ads/AnalyticsClients.h"
 #include "game/ads/BannerSystemManager.h"
-#include "game/social/BlitzHelper.h"
 #include "game/ads/Edition.h"
 #include "game/ads/NetworkAdSources.h"
 #include "game/ads/VideoPlayer.h"
@@ -130,7 +129,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   applyServerOptions(options);
-  if (options.blitz) BlitzHelper::setBlitzEnabled(true);
   GameCenter::instance()->signIn(options.scorerPlayerId, options.scorerPlayerAlias);
   CloudStorage::start(options.serverUrl, options.cloudAccount, static_cast<float>(options.netTimeout));
   if (options.printDeviceId) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool blitzEnabled = false;
+bool blitzEnabled = true;
 std::function<bool()> tutorialUnlocked;
 
 }  // namespace

@@ -47,9 +47,8 @@ class BlitzHelper {
   // Where "blitz_maps.xml" is read; tests point it elsewhere.
   static void setMapsFile(const std::string& path);
 
-  // The Blitz mode is switched off in this edition until its tutorial leaves no Blitz screen
-  // without a touchable row; tests and the developer option --blitz switch it on. Off, it is never
-  // available and its tutorial never due.
+  // The Blitz mode is on in this edition; tests switch it off to see the map without its entry.
+  // Off, it is never available and its tutorial never due.
   static bool isBlitzEnabled();
   static void setBlitzEnabled(bool enabled);
   // Enabled, and its tutorial shown, or pending with the network reachable.

@@ -1510,7 +1510,7 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
   const std::string due = firstLevelWonPrefs(", \"PREFS_CHOMPEL_PLACE_LEVEL\": 1, \"PREFS_LEVEL_STATUS__0_14\": 1");
   const std::string png = dir.file("map_blitz_tutorial.png");
   const RunResult run =
-      krel2(std::string("--headless --trace --country GB --seed 3") + kMapClock + " --blitz --with-prefs " + quoted(due) + " --script " +
+      krel2(std::string("--headless --trace --country GB --seed 3") + kMapClock + " --with-prefs " + quoted(due) + " --script " +
                 quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png +
                               "\nwait 2\ntap 140 600\nwait 60\ntap 590 912\nwait 60\ntap 50 45\nwait 60\n"
                               "tap 490 912\nuntil screen 10\nwait 2\nquit\n")),

@@ -59,7 +59,7 @@ class BlitzRoadTest : public RoadTest {
 
   // The Blitz screen's runs: the server's configuration asked.
   RoadRun screenRun(const std::string& script, const std::string& prefs = "blitz-screen-prefs.json") {
-    return device('A', script, {"--blitz", "--config-url", server.url(), "--dump-prefs"}, prefs);
+    return device('A', script, {"--config-url", server.url(), "--dump-prefs"}, prefs);
   }
   // Device A registered (player 1), and another device's invitation waiting for A's turn.
   void seedMatchAtMyTurn() {
@@ -136,7 +136,7 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   const std::vector<std::string> levels = matchLevels();
   ASSERT_EQ(levels.size(), 3u);
 
-  const std::vector<std::string> screens = {"--blitz", "--config-url", server.url(), "--dump-prefs"};
+  const std::vector<std::string> screens = {"--config-url", server.url(), "--dump-prefs"};
   const RoadRun played = device('B', matchScript("blitz-match-turn.txt", levels, "blitz-match-turn-end.txt"), screens, "blitz-screen-prefs.json");
   ASSERT_EQ(played.exitCode, 0) << played.errors << lastLines(played, 30);
   // Each level the match names, loaded by that name in its order.
@@ -170,7 +170,7 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   EXPECT_EQ(logged("POST /reward"), 2u);
 
   // B's opt-out from the settings takes B off A's next players.
-  const RoadRun hidden = device('B', "blitz-opt-out.txt", {"--blitz", "--config-url", server.url(), "--settings-screen"},
+  const RoadRun hidden = device('B', "blitz-opt-out.txt", {"--config-url", server.url(), "--settings-screen"},
                                 "blitz-screen-prefs.json");
   ASSERT_EQ(hidden.exitCode, 0) << hidden.errors;
   const RoadRun listed = device('A', "blitz-sync.txt");
@@ -384,7 +384,7 @@ TEST_F(BlitzRoadTest, TheFirstVisitsTutorialRowOpensTheTutorialMatch) {
 TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce) {
   const std::string script = dir.file("blitz-tutorial.txt");
   Platform::writeFileAtomically(script, LongRoad::toTheMap() + blitzTutorialLines("blitz_tutorial_level.png") + "quit\n");
-  const RoadRun run = walk(script, {"--blitz", "--with-prefs", kRoadDir + "/blitz-tutorial-prefs.json", "--dump-prefs"});
+  const RoadRun run = walk(script, {"--with-prefs", kRoadDir + "/blitz-tutorial-prefs.json", "--dump-prefs"});
   ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-tutorial-match-trace.txt")), "");
   EXPECT_TRUE(matchesGoldenPng(shot("blitz_tutorial_level.png"), KREL2_ROAD_GOLDEN_DIR, "blitz_tutorial_level.png"));
@@ -412,7 +412,7 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
 TEST_F(BlitzRoadTest, TheOptOutRecordsTheChallengesOffOnlyOnTheServersYes) {
   ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
   post("/admin/fault?path=/profile&status=500&count=1");
-  const std::vector<std::string> optOut = {"--blitz", "--config-url", server.url(), "--settings-screen", "--dump-prefs"};
+  const std::vector<std::string> optOut = {"--config-url", server.url(), "--settings-screen", "--dump-prefs"};
   const RoadRun refused = device('A', "blitz-opt-out.txt", optOut, "blitz-screen-prefs.json");
   ASSERT_EQ(refused.exitCode, 0) << refused.errors;
   EXPECT_EQ(TraceList::firstMissing(refused.lines, {"blitz request /profile", "blitz reply /profile 500"}), "");

@@ -22,6 +22,9 @@ namespace {
 
 const std::string kSolutionsDir = KREL2_SOLUTIONS_DIR;
 const std::string kLastLevel = KREL2_LONG_ROAD_LAST;
+// Its win opens 1-15, and with it the Blitz tutorial, whose overlay takes the map until its match
+// is played.
+const std::string kBlitzTutorialAfter = "1-14";
 constexpr int kKills = 5;
 constexpr unsigned kKillSeed = 1;
 
@@ -241,6 +244,11 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     return 0;
   };
 
+  // What the map asks after a station's level is won, before the road goes on.
+  const auto stopsAfter = [](const LongRoad::MapLevel& level) {
+    return (level.id == kBlitzTutorialAfter ? blitzTutorialLines() : "") + LongRoad::sideStops(level);
+  };
+
   const RoadRun first = walk("first-launch.txt");
   ASSERT_EQ(first.exitCode, 0) << first.errors;
 
@@ -281,7 +289,7 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
         script += LongRoad::sideGateStop(LongRoad::mapAttribute(mapXml, gate, "medals"), road[i].id);
       }
       script += LongRoad::levelStation(road[i], solutions[i], lastOfItsPath ? "" : road[i + 1].id, tutorial, pastTheGates) +
-                LongRoad::sideStops(road[i]);
+                stopsAfter(road[i]);
       next = i + 1;
       if (road[i].side == 0) gatesReached = road[i].gatesAfter;
     }
@@ -320,16 +328,17 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     const bool keptWin = kill.line.rfind("result shown", 0) == 0;
     EXPECT_EQ(levelStatus(state, pack(road[kill.station].id), level(road[kill.station].id)).won, keptWin) << kill.line;
     station = kill.station + (keptWin ? 1 : 0);
-    if (keptWin) leftOver = LongRoad::sideStops(road[kill.station]);
+    if (keptWin) leftOver = stopsAfter(road[kill.station]);
   }
   EXPECT_EQ(nextKill, kills.size()) << "a kill point was never reached";
 
-  // Every level won from its node: its hub shown, then its win; then its chest collected and
-  // its cartoon's question answered.
+  // Every level won from its node: its hub shown, then its win; the Blitz tutorial's match after
+  // 1-14; then its chest collected and its cartoon's question answered.
   std::vector<std::string> expected;
   for (const LongRoad::MapLevel& each : road) {
     expected.push_back("hub shown " + each.id);
     expected.push_back("level won " + each.id);
+    if (each.id == kBlitzTutorialAfter) expected.push_back("blitz level 3 won");
     if (each.chestAfter) expected.push_back("analytics MAP_CHEST_COLLECTED");
     if (each.cartoonAfter) expected.push_back("popup closed CartoonQuestionPopup button 2");
   }

@@ -162,8 +162,6 @@ const OptionSpec kOptions[] = {
      }},
     {"--gift-tag", "TEXT", "the push service's tag \"gift\" for this device (a free power-up gift: x;AMOUNT;HEADER;BODY)",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.giftTag = v).empty(); }},
-    {"--blitz", nullptr, "switch the Blitz mode on: the map offers its entry and, from 1-15, its tutorial",
-     [](HostOptions& o, const std::string&, std::string&) { return o.blitz = true; }},
     {"--scorer-player", "ID:ALIAS",
      "the platform achievement service's signed-in player (the id up to the last ':'); without it none is signed in",
      [](HostOptions& o, const std::string& v, std::string& e) {

@@ -41,7 +41,6 @@ struct HostOptions {
   // Reached through the cellular network rather than Wi-Fi (--network cellular).
   bool cellular = false;
   std::string giftTag;  // the push service's tag "gift" for this device
-  bool blitz = false;
   // The platform achievement service's signed-in player (--scorer-player ID:ALIAS); empty: none.
   std::string scorerPlayerId;
   std::string scorerPlayerAlias;
