@@ -72,7 +72,7 @@ class StoreVisualCustom : public BaseElement, public ButtonDelegate, public Time
   // The sale's countdown ended: the price goes back and the badge reads 0%.
   void refreshPrice();
   void onButtonPressed(int32_t buttonId) override;
-  void timerFinished(TimerElement* timer) override { refreshPrice(); }
+  void timerFinished(TimerElement*) override { refreshPrice(); }
 
   StoreCustom* custom = nullptr;  // not retained
   StoreCardArt art{};

@@ -394,6 +394,29 @@ TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30") << "the tutorial match is free";
 }
 
+// The Blitz screen reached from the map right after a level, the tutorial due: the level screen
+// held some of the Blitz screen's resources and freed others, and the screen must still load what
+// it draws (it was drawn on black, its robot's row without a name the road could find).
+TEST_F(BlitzRoadTest, TheBlitzScreenReachedRightAfterALevelDrawsItsTutorialRow) {
+  const std::string solutions = KREL2_SOLUTIONS_DIR;
+  std::string error;
+  const std::vector<std::string> solution =
+      LongRoad::solutionLines(Platform::readFile(solutions + "/1_14.txt").value_or(""), error,
+                              LongRoad::introFrame(Platform::readFile(solutions + "/../1_14.xml").value_or("")));
+  ASSERT_EQ(error, "");
+  std::string script = "until trace \"level start 1-14\" within 900\n";
+  for (const std::string& line : solution) script += line + "\n";
+  script +=
+      "until trace \"result shown 1-14\" within 1800\nwait 120\ntap 160 800\nuntil screen 9 within 900\n"
+      "close-popups 90\nwait 30\ntap-control AnimatedButtonEx#2 \"1\"\nuntil screen 10 within 900\n"
+      "until control AnimatedButtonEx#0 \"Chompel Bot\" within 900\nscreenshot blitz_tutorial_after_level.png\nwait 2\nquit\n";
+  Platform::writeFileAtomically(dir.file("after-level.txt"), script);
+  const RoadRun run =
+      walk(dir.file("after-level.txt"), {"--with-prefs", kRoadDir + "/blitz-after-level-prefs.json", "--play", "1-14"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
+  EXPECT_TRUE(matchesGoldenPng(shot("blitz_tutorial_after_level.png"), KREL2_ROAD_GOLDEN_DIR, "blitz_tutorial_after_level.png"));
+}
+
 // A match begun on the screens: the new-match screen offers the other registered player, whose
 // invitation's accept makes the match on the server, spends two energy units and starts it.
 TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {

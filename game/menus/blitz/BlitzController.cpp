@@ -112,9 +112,8 @@ void BlitzController::dealloc() {
 void BlitzController::queueResources() {
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
-  for (const std::vector<int32_t>* ids : kResourceLists) {
-    if (!resources->hasResource(ids->front())) resources->queueResources(ids->data());
-  }
+  // Each list whole: another screen may hold some of a list's resources and have freed the rest.
+  for (const std::vector<int32_t>* ids : kResourceLists) resources->queueResources(ids->data());
 }
 
 void BlitzController::unloadResources() {
