@@ -443,6 +443,44 @@ TEST_F(BannerSystemManagerTest, TheActivatedDailyBannerStaysAndDroppedPacksGoAtT
   for (const std::string& request : requests) EXPECT_EQ(request.rfind("/feeder/events", 0), std::string::npos) << request;
 }
 
+// A failed pack download and a failed report change nothing; the next start fetches the pack
+// again and sends the report again.
+TEST_F(BannerSystemManagerTest, AFailedPackOrReportIsTriedAgainAtTheNextStart) {
+  const auto logged = [&](const std::string& request) {
+    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    return log && log->body.find("GET " + request) != std::string::npos;
+  };
+  // The failed request's completion runs too.
+  const auto settle = [] {
+    int rounds = 0;
+    pumpMainThreadUntil([&] { return ++rounds > 200; });
+  };
+  std::ofstream(content.file("banner_packs/70"), std::ios::binary) << "pack seventy";
+  offer(configWith("h1", dailyBanner(2, 9, 70)));
+  fault("path=/feeder/packs&status=500");
+  fault("path=/feeder/events&status=500");
+  DailyBannerSystem* daily = DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return logged("/feeder/packs?id=70 500"); }));
+  settle();
+  EXPECT_FALSE(Platform::pathExists(cached("pack_70")));
+  daily->activateBanner();
+  EXPECT_EQ(daily->getActiveBannerId(), 0) << "no pack, no activation";
+
+  DailyBannerSystem::resetInstance();
+  BannerSystemManager::resetInstance();
+  daily = DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return Platform::pathExists(cached("pack_70")); }));
+  daily->activateBanner();
+  EXPECT_EQ(daily->getActiveBannerId(), 2);
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return logged("/feeder/events?banner=2 500"); }));
+  settle();
+  EXPECT_EQ(prefs->getInt(PREFS_LAST_DAILY_BANNER_SENDED), 0);
+
+  DailyBannerSystem::resetInstance();
+  DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return prefs->getInt(PREFS_LAST_DAILY_BANNER_SENDED) == 2; }));
+}
+
 // A start without the daily-gift screen's place for packs fetches none, activates none and leaves
 // the packs waiting for deletion to a start that has it.
 TEST_F(BannerSystemManagerTest, WithoutAPlaceForPacksNoneIsFetchedAndTheDeletionsWait) {
