@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "game/ads/Banner.h"
@@ -14,51 +13,19 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/TextEncoding.h"
 #include "qvframework/core/XmlDom.h"
-#include "qvframework/resources/CachesPath.h"
 #include "qvframework/resources/Loader.h"
 
 namespace {
 
-// Until the daily-gift screen installs its own: one file per pack in the caches folder.
-class CachesPackStore : public DailyBannerSystem::PackStore {
- public:
-  std::string packPath(int32_t packId) override {
-    QvString* path = cachesPathForName(QvString::createWithStdString("dailybannerpack_" + std::to_string(packId)));
-    return path ? path->toStdString() : std::string();
-  }
-  bool isPackReady(int32_t packId) override {
-    const std::optional<std::string> bytes = Platform::readFile(packPath(packId));
-    return bytes && !bytes->empty();
-  }
-};
-
-DailyBannerSystem::PackStore* cachesPackStore() {
-  static CachesPackStore store;
-  return &store;
-}
-
 DailyBannerSystem::PackStore*& packStoreSlot() {
-  static DailyBannerSystem::PackStore* store = cachesPackStore();
+  static DailyBannerSystem::PackStore* store = nullptr;
   return store;
 }
 
-// The text as XML text: the five reserved characters as entities.
-std::string xmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string packPath(int32_t packId) { return packStoreSlot() ? packStoreSlot()->packPath(packId) : std::string(); }
 
 std::unique_ptr<DailyBannerSystem>& instanceSlot() {
   static auto* system = new std::unique_ptr<DailyBannerSystem>();
@@ -91,15 +58,18 @@ DailyBannerSystem* DailyBannerSystem::instance() {
 
 void DailyBannerSystem::resetInstance() { instanceSlot().reset(); }
 
-void DailyBannerSystem::setPackStore(PackStore* store) { packStoreSlot() = store ? store : cachesPackStore(); }
+void DailyBannerSystem::setPackStore(PackStore* store) { packStoreSlot() = store; }
 
 DailyBannerSystem::DailyBannerSystem() : BaseBannerSystem(kBannerDailyGift, kBannerMainMenu) {
-  for (const std::string& id : storedList(PREFS_PENDING_REMOVING_PACKS)) {
-    if (id.empty()) continue;
-    const std::string path = packStoreSlot()->packPath(QvString::createWithStdString(id)->intValue());
-    if (Platform::pathExists(path)) Platform::removePath(path);
+  // Without a place for packs the list waits for a start that has one.
+  if (packStoreSlot()) {
+    for (const std::string& id : storedList(PREFS_PENDING_REMOVING_PACKS)) {
+      if (id.empty()) continue;
+      const std::string path = packPath(QvString::createWithStdString(id)->intValue());
+      if (!path.empty() && Platform::pathExists(path)) Platform::removePath(path);
+    }
+    if (prefs()) prefs()->setString(U""_qs, PREFS_PENDING_REMOVING_PACKS, false);
   }
-  if (prefs()) prefs()->setString(U""_qs, PREFS_PENDING_REMOVING_PACKS, false);
   sendBannerShown();
 }
 
@@ -121,7 +91,7 @@ void DailyBannerSystem::applyConfig(XMLNode* configRoot) {
     QvString* url = prefs() ? prefs()->getString(PREFS_ACTIVE_DAILY_BANNER_URL) : nullptr;
     const std::string text = "<banner id='" + std::to_string(getActiveBannerId()) + "' pack_id='" +
                              std::to_string(storedInt(PREFS_ACTIVE_DAILY_BANNER_PACK)) + "'><url>" +
-                             xmlEscaped(url ? url->toStdString() : std::string()) + "</url></banner>";
+                             xmlEscape(url ? url->toStdString() : std::string()) + "</url></banner>";
     if (document->parseBytes(text.data(), text.size())) {
       if (BaseBanner* stored = BaseBanner::createWithXml(document->root)) setActiveBanner(stored);
     }
@@ -133,7 +103,7 @@ void DailyBannerSystem::applyConfig(XMLNode* configRoot) {
     }
     if (heaviest) {
       setActiveBanner(heaviest);
-      if (getLastActivatedBannerId() != heaviest->id && !Platform::pathExists(packStoreSlot()->packPath(heaviest->packId))) {
+      if (getLastActivatedBannerId() != heaviest->id && !Platform::pathExists(packPath(heaviest->packId))) {
         loadDailyBannerData(heaviest);
       }
     }
@@ -157,16 +127,21 @@ void DailyBannerSystem::applyConfig(XMLNode* configRoot) {
 }
 
 void DailyBannerSystem::loadDailyBannerData(BaseBanner* banner) {
-  if (!banner) return;
-  const std::string path = packStoreSlot()->packPath(banner->packId);
-  LoaderEx::startGet(feederUrl("/feeder/packs?id=" + std::to_string(banner->packId)), [path](QvData* data, QvString*, bool success) {
+  const std::string path = banner ? packPath(banner->packId) : std::string();
+  if (path.empty()) return;
+  const int32_t packId = banner->packId;
+  LoaderEx::startGet(feederUrl("/feeder/packs?id=" + std::to_string(packId)), [path, packId](QvData* data, QvString*, bool success) {
     if (!success || !data) return;
-    if (!writeDataToFile(data, QvString::createWithStdString(path), false)) Platform::logLine("the daily banner pack could not be saved");
+    if (writeDataToFile(data, QvString::createWithStdString(path), false)) {
+      RoadTrace::bannerConfig("daily pack " + std::to_string(packId) + " stored");
+    } else {
+      Platform::logLine("the daily banner pack could not be saved");
+    }
   });
 }
 
 void DailyBannerSystem::activateBanner() {
-  if (!activeBanner_ || !packStoreSlot()->isPackReady(activeBanner_->packId) || !prefs()) return;
+  if (!activeBanner_ || !packStoreSlot() || !packStoreSlot()->isActivePackReady() || !prefs()) return;
   prefs()->setInt(activeBanner_->id, PREFS_LAST_DAILY_BANNER_ACTIVATED, false);
   prefs()->setInt(activeBanner_->id, PREFS_ACTIVE_DAILY_BANNER_ID, false);
   prefs()->setInt(activeBanner_->packId, PREFS_ACTIVE_DAILY_BANNER_PACK, false);
@@ -179,6 +154,8 @@ void DailyBannerSystem::sendBannerShown() {
   if (id < 1 || id == storedInt(PREFS_LAST_DAILY_BANNER_SENDED)) return;
   // A failed report is sent again at the next start or activation.
   LoaderEx::startGet(feederUrl("/feeder/events?banner=" + std::to_string(id)), [id](QvData*, QvString*, bool success) {
-    if (success && prefs()) prefs()->setInt(id, PREFS_LAST_DAILY_BANNER_SENDED, false);
+    if (!success || !prefs()) return;
+    prefs()->setInt(id, PREFS_LAST_DAILY_BANNER_SENDED, false);
+    RoadTrace::bannerConfig("daily " + std::to_string(id) + " reported");
   });
 }

@@ -10,13 +10,14 @@
 // reported to the feeder once.
 class DailyBannerSystem : public BaseBannerSystem {
  public:
-  // Where the daily-gift screen keeps a pack and whether it can show it; the screen, above this
-  // layer, installs its own.
+  // Where the daily-gift screen keeps a pack and whether the active banner's pack is there; the
+  // screen, above this layer, installs it at start. Without one no pack is fetched or activated.
   class PackStore {
    public:
     virtual ~PackStore() = default;
+    // Empty when the pack has no place.
     virtual std::string packPath(int32_t packId) = 0;
-    virtual bool isPackReady(int32_t packId) = 0;
+    virtual bool isActivePackReady() = 0;
   };
 
   // Made and registered with the manager on first use; packs the last configurations dropped

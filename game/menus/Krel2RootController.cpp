@@ -2,6 +2,7 @@
 #include "game/menus/Krel2RootController.h"
 
 #include "game/menus/blitz/BlitzScreens.h"
+#include "game/menus/daily/DailySpinFtp.h"
 #include "game/menus/MissionNotice.h"
 #include "game/menus/popups/GameSeamLook.h"
 #include "game/menus/popups/EconomyPopups.h"
@@ -268,6 +269,7 @@ void Krel2RootController::activate() {
   playMode = 1;
   ProgressPrefs::setBannerSettingsSource(bannerSettingsOfBannerSystem);
   registerBannerSystems();
+  DailySpinFtp::installBannerPackStore();
   DailyBannerSystem::instance();
   AmazonShoppingProvider::instance();
   PromoConfig::instance()->fetchDataFromServer();

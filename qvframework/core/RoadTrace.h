@@ -81,7 +81,9 @@ void fetched(const std::string& name, bool ok);
 // "server config received seq S" (S empty when the reply has no "seq")
 void serverConfigReceived(const std::string& seq);
 // "banner config applied hash H" (a feeder configuration took effect), "banner config kept" (a
-// reply without one, or a failed request), "banner picture failed" (the download stopped)
+// reply without one, or a failed request), "banner picture failed" (the download stopped),
+// "banner daily pack N stored" (a daily banner's pack is in the caches folder), "banner daily B
+// reported" (the feeder took the report that daily banner B was shown)
 void bannerConfig(const std::string& event);
 // "store config SOURCE": the store's configuration was read from "caches" or "bundle", or "none"
 void storeConfig(const std::string& source);

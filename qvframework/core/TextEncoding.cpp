@@ -121,3 +121,19 @@ std::string queryValueEncode(const std::string& utf8) {
     return b == '\'' || b == '(' || b == ')' || b == '*' || b == '!' || b == '~';
   });
 }
+
+std::string xmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}

@@ -20,6 +20,9 @@ std::string percentEncode(const std::string& bytes);
 // The query value rule of every request the game builds itself: of the text's UTF-8 bytes,
 // letters, digits and '()*!~ stay and every other byte (including "-._") becomes %XX.
 std::string queryValueEncode(const std::string& utf8);
+// The text as XML character data or an attribute value in either quotes: & < > " ' as their
+// named entities, every other byte as it is.
+std::string xmlEscape(const std::string& text);
 
 // Pieces between delimiters, as a line-by-line read gives them: empty pieces are kept, a
 // trailing delimiter adds no empty piece, an empty text gives none.

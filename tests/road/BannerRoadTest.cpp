@@ -26,6 +26,13 @@ class BannerRoadTest : public RoadTest {
   RoadRun run(const std::string& script) {
     return walk(script, {"--server", server.url(), "--with-prefs", kRoadDir + "/ads-prefs.json"});
   }
+  // A launch, also asking the server's configuration, that ends a little after the trace has a
+  // line holding text.
+  RoadRun runUntil(const std::string& text) {
+    const std::string script = dir.file("until.txt");
+    Platform::writeFileAtomically(script, "until trace \"" + text + "\" within 900\nwait 30\nquit\n");
+    return walk(script, {"--server", server.url(), "--config-url", server.url(), "--with-prefs", kRoadDir + "/ads-prefs.json"});
+  }
   // The feeder requests the server saw, as "PATH?QUERY STATUS", from the query's hash on.
   std::vector<std::string> feederRequests() {
     auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
@@ -75,6 +82,60 @@ TEST_F(BannerRoadTest, ALaunchFetchesTheConfigurationWithItsPicturesAndTheNextMe
   ASSERT_FALSE(shown.empty());
   ASSERT_FALSE(left.empty());
   EXPECT_NE(shown, left) << "the back key takes the banner away";
+}
+
+// The daily banner's pack goes to "bannerpack_N" in the caches folder; the calendar finding it
+// there reports the banner shown to the feeder once across launches; a pack the feeder's next
+// configuration drops is deleted at the next start, the active banner's pack is kept.
+TEST_F(BannerRoadTest, TheDailyBannersPackIsKeptItsShowReportedOnceAndADroppedPackDeleted) {
+  std::filesystem::create_directories(content.file("banner_packs"));
+  std::ofstream(content.file("banner_packs/7"), std::ios::binary) << "pack seven";
+  const auto daily = [](int id, int weight, int pack) {
+    return "<banner id='" + std::to_string(id) + "' type='daily_gift' location='main_menu' weight='" + std::to_string(weight) +
+           "' pack_id='" + std::to_string(pack) + "'><url>https://feeder.test/daily?b=" + std::to_string(id) + "&amp;c='x'</url></banner>";
+  };
+  std::ofstream(content.file("banner_config.xml"), std::ios::binary)
+      << "<feeder><response>change</response><hash>h1</hash>" << daily(1, 9, 7) << daily(2, 1, 8) << "</feeder>";
+  // A pack of the second banner from an earlier configuration.
+  std::filesystem::create_directories(dir.file("data/caches"));
+  std::ofstream(dir.file("data/caches/bannerpack_8"), std::ios::binary) << "old pack";
+
+  const RoadRun fetched = runUntil("banner daily pack 7 stored");
+  ASSERT_EQ(fetched.exitCode, 0) << fetched.errors << lastLines(fetched, 20);
+  EXPECT_EQ(Platform::readFile(dir.file("data/caches/bannerpack_7")).value_or(""), "pack seven");
+
+  // The server's configuration makes the gift due: the calendar opens at each launch until collected.
+  std::ofstream(content.file("xml-config.xml"), std::ios::binary)
+      << "<response><gift_period periods_passed='0' time_ticket='T1'/><parameters><daily_spin_ftp>"
+         "<day num='0'><gold min='50' probab='1'/></day><day num='1'><gold min='50' probab='1'/></day>"
+         "<day num='2'><gold min='50' probab='1'/></day><day num='3'><gold min='50' probab='1'/></day>"
+         "</daily_spin_ftp></parameters></response>";
+  const RoadRun shown = runUntil("banner daily 1 reported");
+  ASSERT_EQ(shown.exitCode, 0) << shown.errors << lastLines(shown, 20);
+  EXPECT_EQ(TraceList::firstMissing(shown.lines, {"daily gift day 0 shown", "banner daily 1 reported"}), "");
+
+  // The feeder's next configuration keeps neither pack: the second goes at the next start.
+  std::ofstream(content.file("banner_config.xml"), std::ios::binary)
+      << "<feeder><response>change</response><hash>h2</hash>" << daily(3, 5, 9) << "</feeder>";
+  const RoadRun again = runUntil("banner config applied hash h2");
+  ASSERT_EQ(again.exitCode, 0) << again.errors << lastLines(again, 20);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("data/caches/bannerpack_8")));
+  const RoadRun next = runUntil("daily gift day 0 shown");
+  ASSERT_EQ(next.exitCode, 0) << next.errors << lastLines(next, 20);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("data/caches/bannerpack_8")));
+  EXPECT_EQ(Platform::readFile(dir.file("data/caches/bannerpack_7")).value_or(""), "pack seven") << "the active banner's pack";
+
+  auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+  ASSERT_TRUE(log);
+  std::vector<std::string> dailyRequests;
+  std::istringstream lines(log->body);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("GET /feeder/packs", 0) == 0 || line.rfind("GET /feeder/events", 0) == 0) {
+      dailyRequests.push_back(line.substr(4, line.rfind(' ') - 4));
+    }
+  }
+  // One download, one report: the later launches found the pack and the report stored.
+  EXPECT_EQ(dailyRequests, (std::vector<std::string>{"/feeder/packs?id=7 200", "/feeder/events?banner=1 200"}));
 }
 
 }  // namespace

@@ -26,20 +26,6 @@ std::string unescape(const std::string& text) {
   return out;
 }
 
-std::string xmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string codePointName(char32_t c) {
   std::ostringstream name;
   name << "U+" << std::hex << std::uppercase << static_cast<uint32_t>(c);

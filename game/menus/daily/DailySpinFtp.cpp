@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ads/Banner.h"
+#include "game/ads/DailyBannerSystem.h"
 #include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/PopupWidgets.h"
 #include "game/play/AnimatedMoney.h"
@@ -11,7 +13,10 @@
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
+#include "game/store/RoyalBundle.h"
+#include "platform/FileSystem.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/CachesPath.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/Image.h"
@@ -60,7 +65,31 @@ Text* textOf(int32_t font, QvString* string, float width) {
   return text;
 }
 
+class CachesBannerPackStore : public DailyBannerSystem::PackStore {
+ public:
+  std::string packPath(int32_t packId) override {
+    QvString* path = DailySpinFtp::getBannerPackPath(packId);
+    return path ? path->toStdString() : std::string();
+  }
+  bool isActivePackReady() override { return DailySpinFtp::isBannerPackReady(); }
+};
+
 }  // namespace
+
+QvString* DailySpinFtp::getBannerPackPath(int32_t packNumber) {
+  return cachesPathForName(QvString::format(U"bannerpack_%1", packNumber));
+}
+
+bool DailySpinFtp::isBannerPackReady() {
+  BaseBanner* pack = DailyBannerSystem::instance()->getActiveBanner();
+  QvString* path = pack ? getBannerPackPath(pack->packId) : nullptr;
+  return path && Platform::isRegularFile(path->toStdString());
+}
+
+void DailySpinFtp::installBannerPackStore() {
+  static CachesBannerPackStore store;
+  DailyBannerSystem::setPackStore(&store);
+}
 
 DailySpinFtp* DailySpinFtp::create() { return qvAutorelease(new DailySpinFtp()); }
 
@@ -81,6 +110,8 @@ DailySpinFtp* DailySpinFtp::initWithDay(int32_t day, const std::vector<Rewards::
   rewards_.resize(5);
   onLanded_ = std::move(onLanded);
   onDone_ = std::move(onDone);
+  // A ready pack of the daily banner counts as shown, unless the bundle that removes ads was bought.
+  if (!RoyalBundleElement::isBought() && isBannerPackReady()) DailyBannerSystem::instance()->activateBanner();
   setSize(kDesignWidth, kDesignHeight);
   assemble();
   return this;

@@ -11,6 +11,7 @@
 class AnimatedButtonEx;
 class AnimatedMoney;
 class Image;
+class QvString;
 class RectangleElement;
 
 // The daily gift calendar: five day cards (the fifth the big prize), the current one lit, and a
@@ -41,8 +42,15 @@ class DailySpinFtp : public BaseElement, public ButtonDelegate {
   // The bonus the worn candy skin adds to a claim (balloons, bomb, teleport or hint); none when no
   // bonus skin is worn.
   static Rewards::Result candySkinBonus();
-  // The promotional look is not offered by this edition's banner system.
+  // The look is the default one, a ready banner pack included (it is only reported as shown).
   bool isPromo() const { return false; }
+
+  // The caches file of a daily banner pack, by the pack's number.
+  static QvString* getBannerPackPath(int32_t packNumber);
+  // The daily banner system has a current pack and its file is there.
+  static bool isBannerPackReady();
+  // Tells the daily banner system, a layer below, where packs are kept; before its first use.
+  static void installBannerPackStore();
 
   bool isClaimable() const;
   bool isNoticeShown() const { return noticeShown_; }

@@ -11,6 +11,7 @@
 
 #include "game/ads/Banner.h"
 #include "game/ads/BannerSystemManager.h"
+#include "game/ads/CurtainBannerSystem.h"
 #include "game/ads/DailyBannerSystem.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "platform/Device.h"
@@ -41,10 +42,24 @@ std::string configWith(const std::string& hash, const std::string& body) {
   return "<feeder><response>change</response><hash>" + hash + "</hash>" + body + "</feeder>";
 }
 
+// The daily-gift screen's place for packs, as it would install it: one file per pack in the caches
+// folder, ready once the active banner's file is there.
+class CachesPackStore : public DailyBannerSystem::PackStore {
+ public:
+  std::string packPath(int32_t packId) override {
+    return Platform::joinPath(Platform::cachesDirectory(), "pack_" + std::to_string(packId));
+  }
+  bool isActivePackReady() override {
+    BaseBanner* active = DailyBannerSystem::instance()->getActiveBanner();
+    return active && Platform::pathExists(packPath(active->packId));
+  }
+};
+
 class BannerSystemManagerTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    DailyBannerSystem::setPackStore(&packStore);
     ASSERT_TRUE(server.running());
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
@@ -53,7 +68,8 @@ class BannerSystemManagerTest : public EngineTest {
     BannerSystemManager::setServerUrl(server.url());
     BannerSystemManager::setTimeoutSeconds(0.5f);
     watcher = RoadTrace::watch([this](const std::string& line) {
-      if (line.rfind("banner ", 0) == 0) trace.push_back(line);
+      // The configuration's own lines: the daily banner's come whenever its downloads end.
+      if (line.rfind("banner ", 0) == 0 && line.rfind("banner daily ", 0) != 0) trace.push_back(line);
     });
     std::filesystem::create_directories(content.file("banner_images"));
     std::filesystem::create_directories(content.file("banner_packs"));
@@ -61,6 +77,7 @@ class BannerSystemManagerTest : public EngineTest {
   void TearDown() override {
     RoadTrace::unwatch(watcher);
     DailyBannerSystem::resetInstance();
+    DailyBannerSystem::setPackStore(nullptr);
     BannerSystemManager::resetInstance();
     BannerSystemManager::setServerUrl("");
     BannerSystemManager::setTimeoutSeconds(60.0f);
@@ -109,6 +126,7 @@ class BannerSystemManagerTest : public EngineTest {
   }
   static std::string query(const std::string& request) { return request.substr(request.find('?') + 1); }
 
+  CachesPackStore packStore;
   TempDir content;
   ServerProcess server{KREL2_SERVER, dataDir.path(), "--content " + content.path()};
   Preferences* prefs = nullptr;
@@ -240,6 +258,33 @@ TEST_F(BannerSystemManagerTest, ANewConfigurationTakesEffectOncePicturesArriveOn
   EXPECT_EQ(BannerSystemManager::instance()->getHash(), "h1");
 }
 
+// The systems as the root registers them: each typed lookup finds its own kind at a location that
+// several kinds share, and nothing where its kind was not registered.
+TEST_F(BannerSystemManagerTest, TypedLookupsTellTheKindsApartAtOneLocation) {
+  BannerSystemManager* manager = start();
+  CurtainBannerSystem menuCurtain(kBannerMainMenu), pauseCurtain(kBannerPauseMenu), mapCurtain(kBannerMapMoreGames);
+  InterstitialBannerSystem between(kBannerBetweenLevels), afterLoad(kBannerAfterLoad);
+  MoreGamesBannerSystem moreGames(kBannerMainMenu);
+  for (BaseBannerSystem* system : std::initializer_list<BaseBannerSystem*>{&menuCurtain, &pauseCurtain, &mapCurtain, &between, &afterLoad, &moreGames}) {
+    manager->registerBannerSystem(system);
+  }
+  const struct {
+    int32_t location;
+    BaseBannerSystem* curtain;
+    BaseBannerSystem* interstitial;
+    BaseBannerSystem* moreGames;
+  } cases[] = {
+      {kBannerMainMenu, &menuCurtain, nullptr, &moreGames},   {kBannerPauseMenu, &pauseCurtain, nullptr, nullptr},
+      {kBannerAfterLoad, nullptr, &afterLoad, nullptr},       {kBannerBetweenLevels, nullptr, &between, nullptr},
+      {kBannerMapMoreGames, &mapCurtain, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(manager->getCurtainSystem(c.location), c.curtain) << c.location;
+    EXPECT_EQ(manager->getInterstitialSystem(c.location), c.interstitial) << c.location;
+    EXPECT_EQ(manager->getMoreGamesSystem(c.location), c.moreGames) << c.location;
+  }
+}
+
 TEST_F(BannerSystemManagerTest, ADroppedPictureGoesAtTheNextStartAndAKeptOneIsNotFetchedAgain) {
   for (int id : {11, 12, 13}) drawnPicture(id);
   offer(configWith("h1", banner(1, "interstitial", "between_levels", 5, 11) + banner(2, "interstitial", "between_levels", 5, 12)));
@@ -350,7 +395,7 @@ TEST_F(BannerSystemManagerTest, TheDailyBannerIsTheHeaviestItsPackIsFetchedAndIt
   offer(configWith("h1", dailyBanner(1, 2, 60) + dailyBanner(2, 9, 70) + dailyBanner(3, 9, 80)));
   DailyBannerSystem* daily = DailyBannerSystem::instance();
   EXPECT_EQ(BannerSystemManager::instance()->getBannerSystem(kBannerDailyGift, kBannerMainMenu), daily);
-  const std::string pack = cached("dailybannerpack_70");
+  const std::string pack = cached("pack_70");
   ASSERT_TRUE(pumpMainThreadUntil([&] { return Platform::pathExists(pack); }));
   EXPECT_EQ(Platform::readFile(pack).value_or(""), "pack seventy");
   ASSERT_NE(daily->getActiveBanner(), nullptr);
@@ -378,7 +423,7 @@ TEST_F(BannerSystemManagerTest, TheActivatedDailyBannerStaysAndDroppedPacksGoAtT
   prefs->setInt(5, PREFS_LAST_DAILY_BANNER_ACTIVATED, false);
   prefs->setInt(5, PREFS_LAST_DAILY_BANNER_SENDED, false);
   std::filesystem::create_directories(Platform::cachesDirectory());
-  for (int id : {50, 60, 80}) std::ofstream(cached("dailybannerpack_" + std::to_string(id))) << "pack";
+  for (int id : {50, 60, 80}) std::ofstream(cached("pack_" + std::to_string(id))) << "pack";
   offer(configWith("h1", dailyBanner(5, 1, 50) + dailyBanner(6, 9, 60) + dailyBanner(8, 1, 80)));
   DailyBannerSystem* daily = DailyBannerSystem::instance();
   ASSERT_TRUE(pumpMainThreadUntil([&] { return !trace.empty(); }));
@@ -388,14 +433,78 @@ TEST_F(BannerSystemManagerTest, TheActivatedDailyBannerStaysAndDroppedPacksGoAtT
   offer(configWith("h2", dailyBanner(9, 1, 90)));
   ask();
   EXPECT_EQ(prefs->getString(PREFS_PENDING_REMOVING_PACKS)->toStdString(), "60,80");
-  EXPECT_TRUE(Platform::pathExists(cached("dailybannerpack_60"))) << "deleted at the next start";
+  EXPECT_TRUE(Platform::pathExists(cached("pack_60"))) << "deleted at the next start";
   DailyBannerSystem::resetInstance();
   DailyBannerSystem::instance();
-  EXPECT_TRUE(Platform::pathExists(cached("dailybannerpack_50"))) << "the active pack";
-  EXPECT_FALSE(Platform::pathExists(cached("dailybannerpack_60")));
-  EXPECT_FALSE(Platform::pathExists(cached("dailybannerpack_80")));
+  EXPECT_TRUE(Platform::pathExists(cached("pack_50"))) << "the active pack";
+  EXPECT_FALSE(Platform::pathExists(cached("pack_60")));
+  EXPECT_FALSE(Platform::pathExists(cached("pack_80")));
   const std::vector<std::string> requests = feederRequests();
   for (const std::string& request : requests) EXPECT_EQ(request.rfind("/feeder/events", 0), std::string::npos) << request;
+}
+
+// A failed pack download and a failed report change nothing; the next start fetches the pack
+// again and sends the report again.
+TEST_F(BannerSystemManagerTest, AFailedPackOrReportIsTriedAgainAtTheNextStart) {
+  const auto logged = [&](const std::string& request) {
+    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    return log && log->body.find("GET " + request) != std::string::npos;
+  };
+  // The failed request's completion runs too.
+  const auto settle = [] {
+    int rounds = 0;
+    pumpMainThreadUntil([&] { return ++rounds > 200; });
+  };
+  std::ofstream(content.file("banner_packs/70"), std::ios::binary) << "pack seventy";
+  offer(configWith("h1", dailyBanner(2, 9, 70)));
+  fault("path=/feeder/packs&status=500");
+  fault("path=/feeder/events&status=500");
+  DailyBannerSystem* daily = DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return logged("/feeder/packs?id=70 500"); }));
+  settle();
+  EXPECT_FALSE(Platform::pathExists(cached("pack_70")));
+  daily->activateBanner();
+  EXPECT_EQ(daily->getActiveBannerId(), 0) << "no pack, no activation";
+
+  DailyBannerSystem::resetInstance();
+  BannerSystemManager::resetInstance();
+  daily = DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return Platform::pathExists(cached("pack_70")); }));
+  daily->activateBanner();
+  EXPECT_EQ(daily->getActiveBannerId(), 2);
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return logged("/feeder/events?banner=2 500"); }));
+  settle();
+  EXPECT_EQ(prefs->getInt(PREFS_LAST_DAILY_BANNER_SENDED), 0);
+
+  DailyBannerSystem::resetInstance();
+  DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return prefs->getInt(PREFS_LAST_DAILY_BANNER_SENDED) == 2; }));
+}
+
+// A start without the daily-gift screen's place for packs fetches none, activates none and leaves
+// the packs waiting for deletion to a start that has it.
+TEST_F(BannerSystemManagerTest, WithoutAPlaceForPacksNoneIsFetchedAndTheDeletionsWait) {
+  DailyBannerSystem::setPackStore(nullptr);
+  prefs->setString(U"60"_qs, PREFS_PENDING_REMOVING_PACKS, false);
+  std::filesystem::create_directories(Platform::cachesDirectory());
+  std::ofstream(cached("pack_60")) << "pack";
+  std::ofstream(content.file("banner_packs/70"), std::ios::binary) << "pack seventy";
+  offer(configWith("h1", dailyBanner(2, 9, 70)));
+  DailyBannerSystem* daily = DailyBannerSystem::instance();
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return !trace.empty(); }));
+  ASSERT_NE(daily->getActiveBanner(), nullptr);
+  daily->activateBanner();
+  EXPECT_EQ(daily->getActiveBannerId(), 0);
+  EXPECT_TRUE(Platform::pathExists(cached("pack_60")));
+  EXPECT_EQ(prefs->getString(PREFS_PENDING_REMOVING_PACKS)->toStdString(), "60");
+  for (const std::string& request : feederRequests()) {
+    EXPECT_EQ(request.find("/feeder/packs"), std::string::npos) << request;
+    EXPECT_EQ(request.find("/feeder/events"), std::string::npos) << request;
+  }
+  DailyBannerSystem::resetInstance();
+  DailyBannerSystem::setPackStore(&packStore);
+  DailyBannerSystem::instance();
+  EXPECT_FALSE(Platform::pathExists(cached("pack_60"))) << "the next start with a place deletes it";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/TextEncoding.h"
+#include "qvframework/core/XmlDom.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -88,6 +89,30 @@ TEST(TextEncodingTest, QueryValueEncodingKeepsLettersDigitsAndFewMarks) {
       {std::string("\0\x7F", 2), "%00%7F"},
   };
   for (const auto& [raw, encoded] : cases) EXPECT_EQ(queryValueEncode(raw), encoded) << raw;
+}
+
+// What the escape writes, the engine's XML reader gives back unchanged, in text and in either
+// kind of quoted attribute.
+TEST_F(EncodingAndDigestTest, XmlEscapingSurvivesTheReader) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain text 123", "plain text 123"},
+      {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+      {"&amp;", "&amp;amp;"},
+      {"https://x.test/?a=1&b='2'", "https://x.test/?a=1&amp;b=&apos;2&apos;"},
+      {"\xC3\xA9\xE2\x82\xAC", "\xC3\xA9\xE2\x82\xAC"},
+  };
+  for (const auto& [raw, escaped] : cases) {
+    EXPECT_EQ(xmlEscape(raw), escaped) << raw;
+    const std::string xml = "<e a='" + escaped + "' b=\"" + escaped + "\"><t>" + escaped + "</t></e>";
+    XMLDocument* document = XMLDocument::create();
+    ASSERT_TRUE(document->parseBytes(xml.data(), xml.size())) << xml;
+    EXPECT_EQ(document->root->getAttribute(U"a"_qs)->toStdString(), raw);
+    EXPECT_EQ(document->root->getAttribute(U"b"_qs)->toStdString(), raw);
+    XMLNode* text = document->root->findChild(U"t"_qs, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text ? text->text->toStdString() : std::string(), raw) << xml;
+  }
 }
 
 TEST(TextEncodingTest, SplitAndMergeLists) {
