@@ -19,7 +19,7 @@ namespace {
 const RGBAColor kGround{0.45f, 0.6f, 0.5f, 1};
 // What the hub and the bar draw (the map screen loads them in the game).
 // Images before the element files that draw them, which take their textures when they are built.
-constexpr int32_t kHubResources[] = {226, 183, 236, 193, 209, 211, 124, 225, 180, 215, 106, 110, 376, 92, 48, 84, 72, 87, 104, 91};
+constexpr int32_t kHubResources[] = {226, 183, 236, 193, 209, 211, 124, 225, 128, 180, 215, 106, 110, 376, 92, 48, 84, 72, 87, 104, 91, 8};
 
 }  // namespace
 

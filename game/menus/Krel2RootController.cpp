@@ -41,6 +41,9 @@
 #include "game/progress/AchievementBanner.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ResourceIds.h"
+#include "game/social/LevelLeaderboard.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "game/resources/GameStrings.h"
 #include "game/social/BlitzConfig.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
@@ -204,6 +207,8 @@ Krel2RootController* Krel2RootController::init() {
   SeamLook::install(&GameSeamLook::instance());
   MapPopupFactory::install(&MapPopups::instance());
   EconomyPopupMaker::install(&EconomyPopups::instance());
+  FBLevelLeaderboard::installMessagePopup(
+      [](int32_t stringId) { Krel2Popup::createMessagePopup(gameString(stringId), true, false)->showInCurrentView(); });
   StorePreviews::install();
   static Krel2AchievementsNotificationFabric banners;
   AchievementNotificationFabric::setInstance(&banners);

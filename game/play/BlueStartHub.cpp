@@ -12,6 +12,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/FacebookNetworkManager.h"
+#include "game/social/LevelLeaderboard.h"
 #include "game/social/SocialSeams.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvRandom.h"
@@ -141,7 +142,14 @@ BlueStartHub* BlueStartHub::initWithLocation(int32_t newLocation) {
   container->getTimeline(0)->delegate = this;
   container->getTimeline(1)->delegate = this;
   if (location == kWorldMap) container->setPosition(0, -115);
-  addChild(container);
+  // The leaderboard lies under the hub's buttons: its row scrolls by touches along the screen's
+  // bottom, which must not take their lower edges. On the result screen the panel reaches down
+  // into the strip and lies under it; the boards and buttons come later.
+  leaderboard = FBLevelLeaderboard::create()->initWithLocation(location);
+  leaderboard->setEnabled(ProgressPrefs::isUnrestrictedUser() && isNotIOS5());
+  if (location == kResultScreen) addChild(container);
+  addChild(leaderboard);
+  if (location != kResultScreen) addChild(container);
 
   panel = scenePart({location == kResultScreen ? kPanelInResult : kPanelInMap});
   panel->setTimelinesDelegate(this);
@@ -211,10 +219,6 @@ BlueStartHub* BlueStartHub::initWithLocation(int32_t newLocation) {
     close->setPosition(0, 0);
     putInto(buttonPlank, U"_close_button"_qs, close);
   }
-
-  leaderboard = FBLevelLeaderboard::create()->initWithFlag(location != kResultScreen);
-  leaderboard->setEnabled(ProgressPrefs::isUnrestrictedUser() && isNotIOS5());
-  addChild(leaderboard);
 
   overlay = BaseElement::create();
   overlay->setSize(width, height);
@@ -345,12 +349,12 @@ void BlueStartHub::showLeaderboard() {
       !FacebookNetworkManager::instance()->isLoggedIn() && adsOn) {
     leaderboardCounter = (leaderboardCounter + 1) % 3;
     if (leaderboardCounter != 0) {
-      leaderboard->disable();
+      leaderboard->setEnabled(false);
       return;
     }
   }
   if (ProgressPrefs::isUnrestrictedUser() && isNotIOS5()) {
-    leaderboard->enable();
+    leaderboard->setEnabled(true);
     leaderboard->setLevel(ProgressPrefs::getCurrentPack(), ProgressPrefs::getCurrentLevel());
   }
 }

@@ -20,6 +20,7 @@
 #include "game/progress/Achievement.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/FacebookNetworkManager.h"
+#include "game/social/LevelLeaderboard.h"
 #include "game/social/SocialSeams.h"
 #include "platform/Device.h"
 #include "qvframework/core/Preferences.h"
@@ -237,7 +238,7 @@ void ResultScreenFtp::onShowWith(bool, bool second, float, int32_t a, int32_t b,
 
 void ResultScreenFtp::offerHint() {
   // The offer takes the band under the hub's buttons that the leaderboard's invitation uses.
-  hub->leaderboard->disable();
+  hub->leaderboard->setEnabled(false);
   hintLayer->setEnabled(true);
   hintLayer->stopAllTimelines();
   hintLayer->playTimeline(kHintScene);

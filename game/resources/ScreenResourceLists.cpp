@@ -54,8 +54,10 @@ const std::vector<int32_t>& map() {
 }
 
 const std::vector<int32_t>& mapCommon() {
+  // The Blitz tiles' image and element file too: the level leaderboard's connect button is drawn
+  // from them under the hub, where the Blitz list is not loaded.
   static const std::vector<int32_t> ids = listOf({one(225), one(91), one(181), one(183), one(226), one(32), one(46),
-                                                  one(48), one(92), one(209), one(184)});
+                                                  one(48), one(92), one(209), one(184), one(128), one(8)});
   return ids;
 }
 
@@ -83,8 +85,9 @@ const std::vector<int32_t>& intro() {
 const std::vector<int32_t>& freeToPlayCommon() {
   // The images (leaderboard, chest and gate unlocks, map common, result screen, mission information)
   // before the element files that take their textures when they are read.
+  // Last, the Blitz tiles' image and element file, for the leaderboard's connect button (as on the map).
   static const std::vector<int32_t> ids = listOf({one(225), one(181), one(184), one(183), one(226), one(209), one(91),
-                                                  one(32), one(46), one(48), one(92)});
+                                                  one(32), one(46), one(48), one(92), one(128), one(8)});
   return ids;
 }
 

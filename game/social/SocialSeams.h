@@ -45,25 +45,3 @@ namespace ReviewRequest {
 void show(QvString* title, QvString* text, QvString* rate, QvString* later, QvString* never,
           const std::function<void()>& onDismissed);
 }  // namespace ReviewRequest
-
-// The per-level friends' leaderboard. Nobody can log in here, so once enabled it shows its
-// connect invitation ("fb_leaderboard.pb" scene 0) at the bottom of its parent; disabled, nothing.
-class FBLevelLeaderboard : public BaseElement {
- public:
-  static constexpr int32_t kElementFile = 91;
-  // The result screen's invitation, shrunk into the band under the hub's buttons.
-  static constexpr float kResultScale = 0.8f;
-  static FBLevelLeaderboard* create();
-  // flag: under the map's start hub (the whole strip); clear, on the result screen.
-  FBLevelLeaderboard* initWithFlag(bool flag);
-  void enable();
-  void disable();
-  void setLevel(int32_t pack, int32_t level);
-
-  BaseElement* invitation = nullptr;  // a child once built
-  bool underHub = true;
-
- private:
-  static constexpr float kPressedScale = 0.95f;
-  bool pressed_ = false;
-};

@@ -293,6 +293,18 @@ TEST_F(BlitzRoadTest, TwoFriendsLogInAndSeeEachOther) {
   }
 }
 
+// The friends' leaderboard under a level's hub: the friend's reported score ranks him above the
+// player, whose own tile is there at 0.
+TEST_F(BlitzRoadTest, TheHubsLeaderboardRanksAFriendsReportedScoreAboveThePlayer) {
+  const RoadRun ben = device('B', "social-login.txt", {"--social-account", "100002"}, "leaderboard-friend-prefs.json");
+  ASSERT_EQ(ben.exitCode, 0) << ben.errors;
+  const RoadRun ada = device('A', "leaderboard-hub.txt", {"--social-account", "100001"}, "social-prefs.json");
+  ASSERT_EQ(ada.exitCode, 0) << ada.errors << lastLines(ada, 20);
+  EXPECT_EQ(TraceList::firstMissing(ada.lines, {"social friends 1", "leaderboard 1-1 100002:2500 100001:0", "hub shown 1-1"}),
+            "")
+      << lastLines(ada, 20);
+}
+
 // A level won and left by the result's Next reports that level to the server (tests/road/ads-level.txt
 // without ads): the server keeps it as the device's progress, which its summary then shows.
 TEST_F(BlitzRoadTest, TheResultsNextReportsTheLevelJustWon) {

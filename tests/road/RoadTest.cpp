@@ -507,6 +507,47 @@ TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
   EXPECT_NE(run.errors.find("could not be loaded from map_common_640_960.raw"), std::string::npos) << run.errors;
 }
 
+// A classic win above the level's best is kept and takes the pack's new total to the pack's
+// leaderboard (the platform service is unreachable here: the report waits in the player's stored
+// reports); the same win on an edited copy of the level file is neither kept nor reported.
+TEST_F(RoadTest, AWinAboveTheBestReportsThePackTotalUnlessItsLevelFileWasEdited) {
+  const std::filesystem::path edited = dir.file("edited");
+  const auto isLevel = [](const std::filesystem::path& file) {
+    return file.filename() == "1_01.xml" && file.parent_path().filename() == "maps";
+  };
+  ASSERT_EQ(copyBundle(edited, isLevel), 1);
+  const std::string level = Platform::readFile(std::string(KREL2_BUNDLE_DIR) + "/maps/1_01.xml").value_or("");
+  ASSERT_FALSE(level.empty());
+  // The same level to play, one comment more.
+  ASSERT_TRUE(Platform::writeFileAtomically((edited / "maps/1_01.xml").string(), level + "<!-- edited -->\n"));
+  const std::vector<std::string> options = {"--with-prefs", kRoadDir + "/pack-score-prefs.json", "--scorer-player",
+                                            "G:1:Chompy", "--play", "1-1"};
+  const auto classicScore = [this] { return (saved().getInt32("PREFS_LEVEL_STATUS__0_0") >> 7) & 0x1FFF; };
+  const auto storedReports = [this] {
+    return Platform::readFile(Platform::joinPath(dir.file("data"), "storedAchievements2_G_1")).value_or("");
+  };
+  const std::string board = "grp.com.qvstudio.krel2.forest_lb";
+
+  std::vector<std::string> onEdited = options;
+  onEdited.insert(onEdited.end(), {"--bundle-dir", edited.string()});
+  const RoadRun cheat = walk("pack-score.txt", onEdited);
+  ASSERT_EQ(cheat.exitCode, 0) << cheat.errors;
+  EXPECT_EQ(TraceList::firstMissing(cheat.lines, {"score not kept 1-1: the level file is not the shipped one",
+                                                  "result shown 1-1"}),
+            "")
+      << lastLines(cheat, 20);
+  EXPECT_EQ(classicScore(), 0);
+  EXPECT_EQ(storedReports().find("_lb"), std::string::npos) << storedReports();
+
+  const RoadRun genuine = walk("pack-score.txt", options);
+  ASSERT_EQ(genuine.exitCode, 0) << genuine.errors;
+  EXPECT_EQ(TraceList::firstMissing(genuine.lines, {"result shown 1-1"}), "") << lastLines(genuine, 20);
+  const int32_t kept = classicScore();
+  EXPECT_GT(kept, 0);
+  EXPECT_NE(storedReports().find("\"scores\":{\"" + board + "\":" + std::to_string(kept) + "}"), std::string::npos)
+      << storedReports();
+}
+
 // A purchase the store delivers again at the start is granted before the first screen; on the
 // progress page a restore brings back the bundle the account owns, granted once.
 TEST_F(RoadTest, PurchasesAreGrantedOnceAtTheStartAndOnRestore) {

@@ -11,7 +11,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/play/BlueStartHub.h"
 #include "game/progress/ProgressPrefs.h"
-#include "game/social/SocialSeams.h"
+#include "game/social/LevelLeaderboard.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/QvCoinsHelper.h"
 #include "qvframework/core/Preferences.h"
@@ -34,9 +34,9 @@ class ResultScreenGLTest : public PlayScreensGLTest, public ResultScreenDelegate
     if (!gl.valid()) return;
     // Images before the element files that draw them.
     resources->load({FONT_BIG, IMAGE_MAP_COMMON, IMAGE_STORE_F2P_RIBBONS, IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND,
-                     IMAGE_POPUP, IMAGE_FB_LEADERBOARD, IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, 166,
+                     IMAGE_POPUP, IMAGE_FB_LEADERBOARD, IMAGE_BLITZ_TILES, IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, 166,
                      ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_NUMBERS_F2P, ELEMENT_RESULT_SCREEN_FTP_2,
-                     ELEMENT_FB_LEADERBOARD, ELEMENT_BUTTON_ROUND, ELEMENT_POPUP, ELEMENT_TUTOR,
+                     ELEMENT_FB_LEADERBOARD, ELEMENT_BLITZ_ANIMATIONS, ELEMENT_BUTTON_ROUND, ELEMENT_POPUP, ELEMENT_TUTOR,
                      ELEMENT_CHOMPEL_RESULT, ELEMENT_BTN_HINT_FTP, ELEMENT_RESULT_CONFETTI},
                     true);
     Preferences::sharedInstance->setInt(30, ENERGY_MAX_POOL, false);
@@ -105,8 +105,7 @@ TEST_F(ResultScreenGLTest, NeitherTheInvitationNorTheHintOfferCoversTheHubsButto
     BlueStartHub* hub = screen->hub;
     BaseElement* hint = screen->hintLayer->getChildWithName(U"hint"_qs);
     ASSERT_NE(hint, nullptr);
-    ASSERT_NE(hub->leaderboard->invitation, nullptr);
-    BaseElement* invitation = hub->leaderboard->invitation->getChildWithName(U"fb_frame"_qs);
+    BaseElement* invitation = hub->leaderboard->loginPanel;
     ASSERT_NE(invitation, nullptr);
     EXPECT_EQ(drawn(hint), c.hintOffered);
     EXPECT_NE(drawn(invitation), c.hintOffered);
@@ -118,7 +117,9 @@ TEST_F(ResultScreenGLTest, NeitherTheInvitationNorTheHintOfferCoversTheHubsButto
       if (!drawn(cover)) continue;
       const ElementRect r = BaseElementHelper::getScaledRect(cover);
       EXPECT_GE(r.y + 1, 0.0f);
-      EXPECT_LE(r.y + r.height, screenRect.height + 1);
+      // The login panel hangs a little below the screen's bottom edge, its button centred on it.
+      if (cover != invitation) EXPECT_LE(r.y + r.height, screenRect.height + 1);
+      EXPECT_LT(r.y, screenRect.height);
       for (const BaseElement* button : {static_cast<BaseElement*>(hub->backButton), static_cast<BaseElement*>(hub->missionButton),
                                         static_cast<BaseElement*>(hub->nextButton)}) {
         const ElementRect b = BaseElementHelper::getScaledRect(button);

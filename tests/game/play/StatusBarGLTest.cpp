@@ -31,8 +31,8 @@ class StatusBarGLTest : public PlayScreensGLTest {
     if (!gl.valid()) return;
     // Images before the element files that draw them.
     resources->load({FONT_BIG, IMAGE_NUMBERS, IMAGE_MAP_COMMON, IMAGE_STORE_F2P_RIBBONS, IMAGE_RESULT_SCREEN_FTP_2, IMAGE_BUTTON_ROUND,
-                     IMAGE_POPUP, IMAGE_FB_LEADERBOARD, ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_NUMBERS_F2P,
-                     ELEMENT_RESULT_SCREEN_FTP_2, ELEMENT_FB_LEADERBOARD,
+                     IMAGE_POPUP, IMAGE_FB_LEADERBOARD, IMAGE_BLITZ_TILES, ELEMENT_MAP_COMMON_ANIMATION, ELEMENT_NUMBERS_F2P,
+                     ELEMENT_RESULT_SCREEN_FTP_2, ELEMENT_FB_LEADERBOARD, ELEMENT_BLITZ_ANIMATIONS,
                      ELEMENT_BUTTON_ROUND, ELEMENT_POPUP},
                     true);
     Preferences::sharedInstance->setInt(30, ENERGY_MAX_POOL, false);

@@ -234,28 +234,67 @@ void paintRibbonQuad(cairo_t* cr, const Quad& quad) {
   strokeInk(cr, kOutline);
 }
 
-// The level leaderboard's connect invitation: a blue panel, three friends' faces, a button.
+// The friends' level leaderboard: 0 the strip's end, a blue board rising at the screen's
+// corner; 1 the strip between the ends, a lower band of the same board; 2 a tile's shadow; 3 the
+// tile, pale so that the player's own can be tinted and symmetric so that a row may mirror it,
+// with the avatar's window and the score's plate; 4 the first rank's crown; 5 the rank's badge.
 void paintLeaderboardQuad(cairo_t* cr, const Quad& quad) {
+  const double u = quad.height / 104;  // of the end piece, scaled with the atlas
   switch (quad.index) {
     case 0:
-      roundedRectPath(cr, 4, 4, quad.width - 8, quad.height - 8, 24);
-      setColour(cr, withAlpha(Palette::kInk, 0.6));
-      cairo_fill(cr);
+      roundedRectPath(cr, -40 * u, 3, quad.width + 34 * u, quad.height + 40 * u, 30 * u);
+      fillLit(cr, kRibbonBlue, quad.width * 0.6, 0, quad.width, kOutline);
+      for (int i = 0; i < 3; ++i) {
+        circlePath(cr, quad.width * (0.3 + 0.22 * i), quad.height * 0.5, 7 * u);
+        setColour(cr, withAlpha(lighter(kRibbonBlue, 0.5), 0.5));
+        cairo_fill(cr);
+      }
       break;
     case 1:
-      board(cr, quad, kRibbonBlue, 24, 4);
+      cairo_rectangle(cr, -2, 3, quad.width + 4, quad.height);
+      fillLit(cr, kRibbonBlue, quad.width * 0.5, 0, quad.height * 1.5, 0);
+      cairo_move_to(cr, -2, 3);
+      cairo_line_to(cr, quad.width + 2, 3);
+      strokeInk(cr, kOutline);
+      cairo_move_to(cr, -2, 10 * quad.height / 76);
+      cairo_line_to(cr, quad.width + 2, 10 * quad.height / 76);
+      strokeInk(cr, 2, withAlpha(lighter(kRibbonBlue, 0.45), 0.8));
       break;
     case 2:
+      roundedRectPath(cr, 4, 4, quad.width - 8, quad.height - 8, quad.width * 0.16);
+      setColour(cr, withAlpha(Palette::kInk, 0.55));
+      cairo_fill(cr);
+      break;
+    case 3: {
+      // Symmetric: a row mirrors some tiles.
+      const double w = quad.width, h = quad.height, t = w / 108;
+      roundedRectPath(cr, 3 * t, 3 * t, w - 6 * t, h - 6 * t, 16 * t);
+      fillLit(cr, hex(0xF4F8FF), w * 0.5, h * 0.1, h, kOutline);
+      // The avatar's window.
+      roundedRectPath(cr, w / 2 - 31 * t, h / 2 - 43 * t, 62 * t, 62 * t, 10 * t);
+      fillOutlined(cr, hex(0xC9D8EA), 2.5 * t);
+      // The score's plate.
+      roundedRectPath(cr, w / 2 - 44 * t, h - 30 * t, 88 * t, 24 * t, 12 * t);
+      fillOutlined(cr, hex(0xDCE7F4), 2 * t);
+      break;
+    }
+    case 4:
       centred(cr, quad, [](cairo_t* c) {
-        for (int i = 0; i < 3; ++i) {
-          const double x = (i - 1) * 30, y = i == 1 ? -4 : 4;
-          ball(c, x, y + 26, 20, darker(cycleColour(i), 0.1), 2.5);
-          ball(c, x, y - 8, 15, hex(0xF4C9A0), 2.5);
-        }
+        cairo_move_to(c, -40, 30);
+        cairo_line_to(c, -46, -22);
+        cairo_line_to(c, -22, 4);
+        cairo_line_to(c, 0, -34);
+        cairo_line_to(c, 22, 4);
+        cairo_line_to(c, 46, -22);
+        cairo_line_to(c, 40, 30);
+        cairo_close_path(c);
+        fillLit(c, Palette::kGold, -10, -20, 70, 3);
+        for (int i = -1; i <= 1; ++i) ball(c, i * 22, 18, 6, i == 0 ? Palette::kCandyRed : hex(0x3D8FD6), 1.5);
       });
       break;
-    case 3:
-      board(cr, quad, Palette::kHeroGreen, quad.height * 0.45, 3);
+    case 5:
+      circlePath(cr, quad.width / 2, quad.height / 2, quad.width / 2 - 2);
+      fillLit(cr, Palette::kWhite, quad.width * 0.35, quad.height * 0.3, quad.width * 0.8, 2.5 * quad.width / 36);
       break;
     default:
       plainIcon(cr, quad);
