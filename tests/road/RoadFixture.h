@@ -137,9 +137,10 @@ class RoadTest : public ::testing::Test {
 
   // A Blitz match through the screens, as script lines: the head script of the road's folder up
   // to the match's start, each of its levels won with its solution (the first one photographed as
-  // FIRST_SHOT half a second in, when given), then the tail script.
+  // FIRST_SHOT half a second in, when given; a level's lines of arrival, when given, before its
+  // solution), then the tail script.
   static std::string blitzMatchLines(const std::string& head, const std::vector<std::string>& levels, const std::string& tail,
-                                     const std::string& firstShot = "") {
+                                     const std::string& firstShot = "", const std::vector<std::string>& arrivals = {}) {
     const std::string solutions = KREL2_SOLUTIONS_DIR;
     std::string script = Platform::readFile(kRoadDir + "/" + head).value_or("");
     for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -150,6 +151,7 @@ class RoadTest : public ::testing::Test {
           LongRoad::solutionLines(Platform::readFile(solutions + "/" + stem + ".txt").value_or(""), error, LongRoad::introFrame(map));
       EXPECT_EQ(error, "") << levels[i];
       script += "until trace \"map loaded " + levels[i] + "\" within 900\n";
+      if (i < arrivals.size()) script += arrivals[i];
       // A screenshot takes no frame of its own: it goes into the solution's first wait.
       const int waited = solution.empty() || solution[0].rfind("wait ", 0) != 0 ? 0 : std::atoi(solution[0].c_str() + 5);
       if (i == 0 && !firstShot.empty() && waited > 30) {
@@ -161,10 +163,15 @@ class RoadTest : public ::testing::Test {
     }
     return script + Platform::readFile(kRoadDir + "/" + tail).value_or("");
   }
-  // The Blitz tutorial match from the map, due once 1-15 is open, back to the map.
+  // The Blitz tutorial match from the map, due once 1-15 is open, back to the map. Its second
+  // level is the player's first fruit challenge: the power-up gift comes first and its Play
+  // starts the level.
   static std::string blitzTutorialLines(const std::string& firstShot = "") {
+    const std::string fruitGift =
+        "until popup Krel2Popup within 120\nuntil control AnimatedButtonEx#1 \"Play\" within 300\n"
+        "tap-control AnimatedButtonEx#1 \"Play\"\n";
     return blitzMatchLines("blitz-tutorial-match.txt", {"a_blitz_tut1b.xml", "a_blitz_tut2b.xml", "a_blitz_tut3.xml"},
-                           "blitz-tutorial-match-end.txt", firstShot);
+                           "blitz-tutorial-match-end.txt", firstShot, {"", fruitGift});
   }
 
   // A kill loop's start: the game launched once to its menu on prefs, its data kept aside for
