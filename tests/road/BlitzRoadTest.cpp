@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <utility>
@@ -440,6 +441,47 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
   // The match's start time, for the winning-streak achievement.
   EXPECT_EQ(dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1").rfind("double ", 0), 0u) << dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1");
   EXPECT_EQ(logged("POST /invitation"), 1u);
+}
+
+// The new match's accept killed before each save in turn (the reply, the two energy units, the
+// lists and the cache), then the game started again with the server up: the server never holds
+// more than the one match, the lists show what it holds once, and the energy is spent at most once.
+TEST_F(BlitzRoadTest, AnAcceptedInvitationKilledBeforeAnySaveMakesOneMatchAndSpendsTheEnergyOnce) {
+  ASSERT_EQ(device('B', "blitz-register.txt").exitCode, 0);
+  // A launched and registered once before: the kills fall on the accept's saves, not a first launch's.
+  ASSERT_EQ(device('A', "blitz-register.txt", {}, "blitz-screen-prefs.json").exitCode, 0);
+  copyFolder(dir.file("data"), dir.file("data-ready"));
+  copyFolder(serverData.path(), dir.file("server-ready"));
+  server.stop();
+  const auto energy = [](const RoadRun& run) {
+    const std::string value = dumped(run, "ENERGY_CURRENT");
+    return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : -1;
+  };
+  bool finished = false;
+  for (int rename = 1; rename <= 60 && !finished; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    copyFolder(dir.file("data-ready"), dir.file("data"));
+    copyFolder(dir.file("server-ready"), serverData.path());
+    ASSERT_TRUE(server.restart());
+    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
+    const RoadRun killed = screenRun("blitz-match-invite.txt");
+    unsetenv("LD_PRELOAD");
+    unsetenv("KREL2_KILL_AT_RENAME");
+    finished = killed.exitCode == 0;
+    const RoadRun again = screenRun("blitz-sync.txt");
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    const size_t held = logged("POST /invitation") == 0 ? 0 : matchLevels().empty() ? 0 : 1;
+    EXPECT_LE(logged("POST /invitation"), 1u) << "the accept is never sent twice";
+    const auto lists = std::find_if(again.lines.begin(), again.lines.end(),
+                                    [](const std::string& line) { return line.rfind("blitz lists ", 0) == 0; });
+    ASSERT_NE(lists, again.lines.end());
+    EXPECT_EQ(lists->substr(12, lists->find(' ', 12) - 12), std::to_string(held)) << *lists;
+    EXPECT_GE(energy(again), 28) << "two units at most";
+    if (held == 0) EXPECT_EQ(energy(again), 30) << "no match, no energy spent";
+    server.stop();
+  }
+  EXPECT_TRUE(finished) << "a run went through without a kill";
 }
 
 // The opt-out over the server: a 500 to /profile says the connection problem and leaves the
