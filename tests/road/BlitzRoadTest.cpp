@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/road/KilledBeforeSave.h"
 #include "tests/road/LongRoad.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/support/ServerProcess.h"
@@ -36,10 +37,12 @@ class BlitzRoadTest : public RoadTest {
     }
     return "(none)";
   }
-  static int coins(const RoadRun& run) {
-    const std::string value = dumped(run, "com.qvstudio.krel2.coins");
-    return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : 0;
+  // A dumped int32 value, or none when the key was not dumped.
+  static int dumpedInt(const RoadRun& run, const std::string& key, int none) {
+    const std::string value = dumped(run, key);
+    return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : none;
   }
+  static int coins(const RoadRun& run) { return dumpedInt(run, "com.qvstudio.krel2.coins", 0); }
   size_t logged(const std::string& prefix) {
     auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
     size_t count = 0;
@@ -201,11 +204,7 @@ TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillSto
     copyFolder(dir.file("data-played"), dir.file("data"));
     copyFolder(dir.file("server-played"), serverData.path());
     ASSERT_TRUE(server.restart());
-    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
-    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
-    const RoadRun killed = device('A', "blitz-resend.txt");
-    unsetenv("LD_PRELOAD");
-    unsetenv("KREL2_KILL_AT_RENAME");
+    const RoadRun killed = killedBeforeSave(rename, [&] { return device('A', "blitz-resend.txt"); });
     finished = killed.exitCode == 0;
     if (!finished) {
       const RoadRun again = device('A', "blitz-resend.txt", {"--dump-blitz"});
@@ -248,11 +247,7 @@ TEST_F(BlitzRoadTest, ACollectionKilledBeforeAnySavePaysTheShareExactlyOnce) {
     for (const std::string& folder : folders) copyFolder(dir.file(folder + "-played"), dir.file(folder));
     copyFolder(dir.file("server-played"), serverData.path());
     ASSERT_TRUE(server.restart());
-    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
-    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
-    const RoadRun killed = device('B', "blitz-reward.txt", {"--dump-prefs"});
-    unsetenv("LD_PRELOAD");
-    unsetenv("KREL2_KILL_AT_RENAME");
+    const RoadRun killed = killedBeforeSave(rename, [&] { return device('B', "blitz-reward.txt", {"--dump-prefs"}); });
     finished = killed.exitCode == 0;
     RoadRun last = killed;
     if (!finished) {
@@ -453,32 +448,27 @@ TEST_F(BlitzRoadTest, AnAcceptedInvitationKilledBeforeAnySaveMakesOneMatchAndSpe
   copyFolder(dir.file("data"), dir.file("data-ready"));
   copyFolder(serverData.path(), dir.file("server-ready"));
   server.stop();
-  const auto energy = [](const RoadRun& run) {
-    const std::string value = dumped(run, "ENERGY_CURRENT");
-    return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : -1;
-  };
+  const auto energy = [](const RoadRun& run) { return dumpedInt(run, "ENERGY_CURRENT", -1); };
   bool finished = false;
   for (int rename = 1; rename <= 60 && !finished; ++rename) {
     SCOPED_TRACE("killed before rename " + std::to_string(rename));
     copyFolder(dir.file("data-ready"), dir.file("data"));
     copyFolder(dir.file("server-ready"), serverData.path());
     ASSERT_TRUE(server.restart());
-    setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
-    setenv("KREL2_KILL_AT_RENAME", std::to_string(rename).c_str(), 1);
-    const RoadRun killed = screenRun("blitz-match-invite.txt");
-    unsetenv("LD_PRELOAD");
-    unsetenv("KREL2_KILL_AT_RENAME");
+    const RoadRun killed = killedBeforeSave(rename, [&] { return screenRun("blitz-match-invite.txt"); });
     finished = killed.exitCode == 0;
     const RoadRun again = screenRun("blitz-sync.txt");
     ASSERT_EQ(again.exitCode, 0) << again.errors;
-    const size_t held = logged("POST /invitation") == 0 ? 0 : matchLevels().empty() ? 0 : 1;
+    const size_t held = matchLevels().empty() ? 0 : 1;
     EXPECT_LE(logged("POST /invitation"), 1u) << "the accept is never sent twice";
     const auto lists = std::find_if(again.lines.begin(), again.lines.end(),
                                     [](const std::string& line) { return line.rfind("blitz lists ", 0) == 0; });
     ASSERT_NE(lists, again.lines.end());
     EXPECT_EQ(lists->substr(12, lists->find(' ', 12) - 12), std::to_string(held)) << *lists;
     EXPECT_GE(energy(again), 28) << "two units at most";
-    if (held == 0) EXPECT_EQ(energy(again), 30) << "no match, no energy spent";
+    if (held == 0) {
+      EXPECT_EQ(energy(again), 30) << "no match, no energy spent";
+    }
     server.stop();
   }
   EXPECT_TRUE(finished) << "a run went through without a kill";

@@ -16,6 +16,7 @@
 #include "platform/PaymentQueue.h"
 #include "platform/UserDefaults.h"
 #include "qvframework/resources/SignedXml.h"
+#include "tests/road/KilledBeforeSave.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/road/TraceList.h"
 #include "tests/support/GoldenImage.h"
@@ -24,20 +25,6 @@
 using namespace Road;
 
 namespace {
-
-// What run returns, the program killed before its save-th atomic file replacement (of any file,
-// or only of paths holding onto).
-template <typename Run>
-RoadRun killedBeforeSave(int save, const Run& run, const char* onto = nullptr) {
-  setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
-  setenv("KREL2_KILL_AT_RENAME", std::to_string(save).c_str(), 1);
-  if (onto) setenv("KREL2_KILL_AT_RENAME_TO", onto, 1);
-  RoadRun killed = run();
-  unsetenv("LD_PRELOAD");
-  unsetenv("KREL2_KILL_AT_RENAME");
-  unsetenv("KREL2_KILL_AT_RENAME_TO");
-  return killed;
-}
 
 // What --dump-prefs printed for key ("int32 60"), or "(none)".
 std::string dumpedValue(const RoadRun& run, const std::string& key) {

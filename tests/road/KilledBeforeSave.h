@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/road/RoadFixture.h"
+
+namespace Road {
+
+// What run returns, the program killed before its save-th atomic file replacement (of any file,
+// or only of paths holding onto).
+template <typename Run>
+RoadRun killedBeforeSave(int save, const Run& run, const char* onto = nullptr) {
+  setenv("LD_PRELOAD", KREL2_KILL_AT_RENAME, 1);
+  setenv("KREL2_KILL_AT_RENAME", std::to_string(save).c_str(), 1);
+  if (onto) setenv("KREL2_KILL_AT_RENAME_TO", onto, 1);
+  RoadRun killed = run();
+  unsetenv("LD_PRELOAD");
+  unsetenv("KREL2_KILL_AT_RENAME");
+  unsetenv("KREL2_KILL_AT_RENAME_TO");
+  return killed;
+}
+
+}  // namespace Road
