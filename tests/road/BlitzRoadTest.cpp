@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,11 +45,16 @@ class BlitzRoadTest : public RoadTest {
     return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : none;
   }
   static int coins(const RoadRun& run) { return dumpedInt(run, "com.qvstudio.krel2.coins", 0); }
-  size_t logged(const std::string& prefix) {
+  // The server's log lines that start with prefix, or (anywhere) hold part.
+  size_t logged(const std::string& prefix) { return loggedLines([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }); }
+  size_t loggedHolding(const std::string& part) {
+    return loggedLines([&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+  size_t loggedLines(const std::function<bool(const std::string&)>& counts) {
     auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
     size_t count = 0;
     std::istringstream lines(log ? log->body : "");
-    for (std::string line; std::getline(lines, line);) count += line.rfind(prefix, 0) == 0;
+    for (std::string line; std::getline(lines, line);) count += counts(line);
     return count;
   }
 
@@ -539,3 +546,29 @@ TEST_F(BlitzRoadTest, TheHistoryOffersTheRematchOfACollectedMatch) {
 }
 
 }  // namespace
+
+// The age gate decides whether the device's push token reaches the game server. A child (12) is
+// never registered for pushes, so no query of the next launch names a device token; an adult (13)
+// is registered at the map's Blitz button, and the next launch's queries carry the token.
+TEST_F(BlitzRoadTest, OnlyAnAdultsQueriesCarryTheDeviceToken) {
+  const auto answered = [&](char device, const std::string& swipe, const std::string& answer) {
+    const std::string gate = dir.file(std::string("age-gate-") + device + ".txt");
+    Platform::writeFileAtomically(gate, "until screen 1 within 900\nwait 90\n" + swipe +
+                                            "\nwait 150\ntap 320 845\nuntil screen 2 within 900\nwait 30\n"
+                                            "tap 320 785\nuntil screen 9 within 900\nwait 90\ntap 490 910\nwait 120\nquit\n");
+    const RoadRun first = walkOn(device, gate, {"--country", "US", "--server", server.url(), "--with-prefs",
+                                                kRoadDir + "/blitz-screen-prefs.json"});
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(TraceList::firstMissing(first.lines, {answer, "screen 2 -> 9"}), "") << lastLines(first, 20);
+    const std::string again = dir.file("launch-again.txt");
+    Platform::writeFileAtomically(again, "until screen 2 within 900\nwait 120\nquit\n");
+    const RoadRun second = walkOn(device, again, {"--country", "US", "--server", server.url()});
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(TraceList::firstMissing(second.lines, {"blitz request /registration", "blitz reply /registration 200"}), "")
+        << lastLines(second, 20);
+  };
+  answered('A', "swipe 320 300 320 600 10", "age gate answered 12 restricted");
+  EXPECT_EQ(loggedHolding("device_token="), 0u);
+  answered('B', "swipe 320 300 320 620 10", "age gate answered 13");
+  EXPECT_GT(loggedHolding("device_token="), 0u);
+}

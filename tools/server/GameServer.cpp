@@ -150,7 +150,18 @@ void GameServer::serve(const std::string& path, const httplib::Request& request,
     }
   }
   response.status = reply.status;
-  response.set_content(reply.body, reply.type);
+  if (fault.trickleMs > 0) {
+    // A slow reply: the client hears at once that an answer comes, then waits on every byte.
+    const std::string body = reply.body;
+    const auto pause = std::chrono::milliseconds(fault.trickleMs);
+    response.set_content_provider(body.size(), reply.type,
+                                  [body, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    std::this_thread::sleep_for(pause);
+                                    return sink.write(body.data() + offset, 1);
+                                  });
+  } else {
+    response.set_content(reply.body, reply.type);
+  }
   log(request, response.status);
 }
 
@@ -392,6 +403,7 @@ void GameServer::addAdminRoutes() {
     fault.count = static_cast<int>(number(request, "count", 1));
     fault.status = static_cast<int>(number(request, "status", 0));
     fault.delayMs = static_cast<int>(number(request, "delay", 0));
+    fault.trickleMs = static_cast<int>(number(request, "trickle", 0));
     fault.body = request.body;
     fault.gameField = request.get_param_value("game");
     const std::string path = request.get_param_value("path");

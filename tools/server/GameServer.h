@@ -45,6 +45,7 @@ class GameServer {
     int count = 0;
     int status = 0;         // answer this status, nothing done
     int delayMs = 0;        // done, answered late
+    int trickleMs = 0;      // done, headers at once, then the body a byte at a time this far apart
     std::string body;       // answered with this body (status 200 unless given), nothing done
     std::string gameField;  // done, then the reply's "game" altered: "unknown-state", "huge-id", "other-id"
   };

@@ -328,6 +328,7 @@ TEST_F(BannerSystemManagerTest, BadAnswersKeepTheConfigurationInForce) {
       {"not XML at all", "path=/feeder/csp", "\x89PNG garbage"},
       {"a server error", "path=/feeder/csp&status=500", ""},
       {"a time-out", "path=/feeder/csp&delay=1500", ""},
+      {"a slow reply", "path=/feeder/csp&trickle=100", ""},
   };
   for (const auto& c : cases) {
     fault(c.fault, c.body);

@@ -9,6 +9,7 @@
 
 #include "game/menus/CoppaController.h"
 #include "game/menus/Krel2RootController.h"
+#include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "platform/Device.h"
@@ -58,6 +59,13 @@ class CoppaControllerTest : public GameTest {
     EXPECT_FALSE(prefs()->getBool(PREFS_COPPA_SHOWN));
     EXPECT_FALSE(prefs()->getBool(PREFS_COPPA_RESTRICTED));
     EXPECT_EQ(prefs()->getInt(PREFS_USER_AGE), 0);
+  }
+
+  static void collectTexts(BaseElement* element, std::vector<std::string>& texts) {
+    if (const auto* text = dynamic_cast<Text*>(element); text && text->getString()) {
+      texts.push_back(text->getString()->toStdString());
+    }
+    for (int32_t i = 0; i < element->childrenCount(); ++i) collectTexts(element->getChild(i), texts);
   }
 
   std::string savedCountry;
@@ -132,6 +140,19 @@ TEST_F(CoppaControllerTest, TheInformationButtonOpensTheAddressAndStoresNothing)
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "age gate information opened"), 2);
   expectUnanswered();
   EXPECT_EQ(root()->getActiveChildView(), gate);
+}
+
+// The confirm button's word is an entry of its own: the fruit challenge's power-up gift popup
+// shows another entry, which once was this same "Confirm".
+TEST_F(CoppaControllerTest, TheConfirmCaptionIsNotTheFruitGiftsMessage) {
+  CoppaController* gate = launchOnGate();
+  ASSERT_NE(gate, nullptr);
+  std::vector<std::string> caption, gift;
+  collectTexts(gate->confirmButton, caption);
+  ASSERT_EQ(caption.size(), 1u);
+  Krel2Popup* popup = Krel2Popup::createLevelPopup7(nullptr);
+  collectTexts(popup, gift);
+  EXPECT_THAT(gift, ::testing::Not(::testing::Contains(caption[0])));
 }
 
 }  // namespace
