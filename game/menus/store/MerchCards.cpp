@@ -1,5 +1,7 @@
 #include "game/menus/store/MerchCards.h"
 
+#include <algorithm>
+
 #include "game/menus/AnalyticsParams.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/media/BusySpinner.h"
@@ -21,7 +23,7 @@
 namespace {
 
 constexpr int32_t kElementFile = 99, kAtlas = 235, kCardTimeline = 64;
-constexpr int32_t kBuyString = 82, kBuySizeQuad = 146, kInfoQuad = 134;
+constexpr int32_t kBuyString = 82, kInfoQuad = 134, kPlateQuad = 12;
 constexpr int8_t kCentre = BaseElement::CENTER;
 
 using StoreHelper::fittedText;
@@ -61,18 +63,23 @@ int32_t MerchCards::addButton(const amazon_shopping::ProductInfo& product, Kind 
 }
 
 BaseElement* MerchCards::createMerchCard(const amazon_shopping::ProductInfo& product) {
-  FlashAnimation* card = createFilteredElement(kElementFile, false, {kCardTimeline});
-  if (!card) return nullptr;
-  card->playTimeline(kCardTimeline);
+  FlashAnimation* tree = createFilteredElement(kElementFile, false, {kCardTimeline});
+  if (!tree) return nullptr;
+  tree->playTimeline(kCardTimeline);
+  // The card takes the plate's size, so that the page's column lays it out.
+  BaseElement* card = BaseElement::create();
+  const Vector plate = getQuadSize(makeImageId(kAtlas, kPlateQuad));
+  card->setSize(plate.x, plate.y);
+  putCentred(card, tree);
 
-  if (BaseElement* holder = namedChild(card, "_btn")) {
+  if (BaseElement* holder = namedChild(tree, "_btn")) {
     Button* buy = UIFactory::createAnimatedButton74WithText(gameString(kBuyString), addButton(product, kBuy), this);
-    const Vector size = getQuadSize(makeImageId(kAtlas, kBuySizeQuad));
-    if (buy->width > 0 && buy->height > 0 && size.x > 0) buy->setScale(size.x / buy->width, size.y / buy->height);
+    // The button fills its place on the card.
+    if (buy->width > 0 && buy->height > 0) buy->setScale(std::min(holder->width / buy->width, holder->height / buy->height));
     buy->setName(text("BUY"));
     putCentred(holder, buy);
   }
-  if (BaseElement* holder = namedChild(card, "_info_1")) {
+  if (BaseElement* holder = namedChild(tree, "_info_1")) {
     // Pressed, the face shrinks about a point 10 above its middle.
     BaseElement* pressed = infoFace();
     pressed->setScale(0.9f);
@@ -82,13 +89,13 @@ BaseElement* MerchCards::createMerchCard(const amazon_shopping::ProductInfo& pro
     info->setName(text("INFO"));
     putCentred(holder, info);
   }
-  if (BaseElement* holder = namedChild(card, "_price_1")) {
+  if (BaseElement* holder = namedChild(tree, "_price_1")) {
     putCentred(holder, fittedText(text(product.formattedPrice), rgb(101, 43, 24), holder->width));
   }
-  if (BaseElement* holder = namedChild(card, "_text_special_offers_1")) {
+  if (BaseElement* holder = namedChild(tree, "_text_special_offers_1")) {
     putCentred(holder, fittedText(text(product.title), rgb(255, 255, 255), holder->width));
   }
-  if (BaseElement* holder = namedChild(card, "_special_offers_img_1")) {
+  if (BaseElement* holder = namedChild(tree, "_special_offers_img_1")) {
     BaseElement* frame = BaseElement::create();
     frame->setSize(holder->width, holder->height);
     putCentred(holder, frame);

@@ -216,7 +216,10 @@ void addMerchCards(View* page, VBox* box, const MerchCards::OpenProduct& openPro
   MerchCards* cards = MerchCards::create(openProduct);
   page->addChild(cards);
   for (const amazon_shopping::ProductInfo& product : provider->getProducts()) {
-    if (BaseElement* card = cards->createMerchCard(product)) box->addChild(card);
+    BaseElement* card = cards->createMerchCard(product);
+    if (!card) continue;
+    card->setAnchors(BaseElement::TOP | BaseElement::HCENTER, BaseElement::TOP | BaseElement::HCENTER);
+    box->addChild(card);
   }
 }
 
