@@ -12,6 +12,7 @@
 
 #include "game/menus/Processing.h"
 #include "game/menus/popups/EconomyPopups.h"
+#include "game/menus/store/MerchCards.h"
 #include "game/menus/store/StorePage.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -40,6 +41,7 @@
 #include "qvframework/resources/CachesPath.h"
 #include "qvframework/resources/SignedXml.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/Button.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/TimerElement.h"
 #include "qvframework/ui/VBox.h"
@@ -148,6 +150,11 @@ class StoreScreenPurchasesTest : public EconomyPopupsTest {
     return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
   }
   bool tracedStart(const std::string& start) const { return linesStartingWith(start) > 0; }
+  // The store the screen reads: document, signed, as the content server's copy in the caches folder.
+  static void serveStore(const std::string& document) {
+    ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(U"store.xml"_qs)->toStdString(),
+                                              signXmlBody(Krel2::kConfigSigningSecret, document)));
+  }
 
   StoreViewController* store = nullptr;  // held by the view
 };
@@ -358,8 +365,7 @@ TEST_F(StoreScreenPurchasesTest, TheBundleBoughtOnTheSalesPageFoldsItsRowAndTheB
       "<sales><sale uniqueId='801' action='coins2' count='180' percent='+50%' " + window + "/></sales>"
       "<special><offer id='41' uniqueId='41' action='hints1' cost='30' count='5' percent='x' title='T' desc='D' " + window +
       "/></special></store>";
-  ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(U"store.xml"_qs)->toStdString(),
-                                            signXmlBody(Krel2::kConfigSigningSecret, document)));
+  serveStore(document);
   open(StoreHelper::kCategorySale);
   ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
   EXPECT_EQ(saleBadge(store), "3");
@@ -508,6 +514,41 @@ TEST_F(StoreScreenPurchasesTest, TheStoreGoesFromPageToPage) {
   EXPECT_THAT(trace, Contains("store page 2 3"));
   EXPECT_EQ(shownElement("coins2"), nullptr);
   EXPECT_NE(shownElement("bombs1"), nullptr);
+}
+
+// The merchandise page reached in the store: a product pressed plays a tap and opens the product's
+// page; INFO taps once more of its own, BUY does not.
+TEST_F(StoreScreenPurchasesTest, AMerchandiseProductPressedOpensItsPage) {
+  serveStore("<store><category name='M' icon='65' type='6'/></store>");
+  AmazonShoppingProvider::instance()->setProducts({{"A1", "Mug", "https://example.invalid/mug", "$5.00", "", 0, 0}});
+  open(StoreHelper::kCategoryMain);
+  store->openCategory(StoreHelper::kCategoryMerchandise, 0);
+  frames(60);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryMerchandise);
+  View* page = store->getActiveChildView();
+  ASSERT_NE(page, nullptr);
+  MerchCards* cards = nullptr;
+  for (int32_t i = 0; i < page->childrenCount(); ++i) {
+    if (auto* found = dynamic_cast<MerchCards*>(page->getChild(i))) cards = found;
+  }
+  ASSERT_NE(cards, nullptr);
+  struct Case {
+    const char* button;
+    std::size_t taps;
+  } cases[] = {{"BUY", 1}, {"INFO", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* button = dynamic_cast<Button*>(page->getChildWithName(QvString::createWithUtf8(c.button, -1)));
+    ASSERT_NE(button, nullptr);
+    sounds.played.clear();
+    ::testing::internal::CaptureStderr();
+    cards->onButtonPressed(button->buttonID);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("open https://example.invalid/mug"));
+    EXPECT_EQ(sounds.played.size(), c.taps);
+    for (const int32_t sound : sounds.played) EXPECT_TRUE(sound == 356 || sound == 357) << sound;
+  }
+  AmazonShoppingProvider::instance()->setProducts({});
 }
 
 // Opened on a category, the store shows its page at once; the back key leads from a page to the
