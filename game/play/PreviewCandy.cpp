@@ -51,8 +51,7 @@ Vector PreviewCandy::getReferencePoint() const {
 PreviewCandyElement* PreviewCandyElement::create() { return qvAutorelease(new PreviewCandyElement()); }
 
 PreviewCandyElement* PreviewCandyElement::initWithSkin(int32_t skinNumber) {
-  BaseElement::init();
-  skin_ = skinNumber;
+  initWithKind(kCandySkin, skinNumber);
   frame = createElementKeepingChildren(kFrameFile, {0});
   if (!frame) return this;
   setSize(frame->width, frame->height);
@@ -67,16 +66,14 @@ PreviewCandyElement* PreviewCandyElement::initWithSkin(int32_t skinNumber) {
 
 void PreviewCandyElement::addCandy() {
   BaseElement* holder = frame ? frame->getChildWithName(U"_sweets"_qs) : nullptr;
-  candy = holder ? PreviewCandy::create()->initWithSkin(skin_) : nullptr;
+  candy = holder ? PreviewCandy::create()->initWithSkin(getNumber()) : nullptr;
   if (!candy) return;
   // The skin runs its own timelines; the frame's bob is not for them.
   candy->ignoreParentTimelineCommands = true;
   holder->addChild(candy);
 }
 
-void PreviewCandyElement::setSkin(int32_t skinNumber) {
-  if (skinNumber == skin_) return;
-  skin_ = skinNumber;
+void PreviewCandyElement::rebuild() {
   if (candy) {
     candy->setEnabled(false);
     candy->markForRemoval();

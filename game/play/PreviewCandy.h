@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/level/objects/Candy.h"
+#include "game/play/PreviewElement.h"
 #include "qvframework/visual/BaseElement.h"
 
 class FlashAnimation;
@@ -22,22 +23,23 @@ class PreviewCandy : public Candy {
 };
 
 // The store's picture of a candy skin: the candy floating in its little frame animation.
-class PreviewCandyElement : public BaseElement {
+class PreviewCandyElement : public PreviewElement {
  public:
   static constexpr int32_t kFrameFile = 98;  // "store_animations_f2p.pb": child 0 is the frame
   static constexpr int32_t kFrameTimeline = 0;
   static PreviewCandyElement* create();
   PreviewCandyElement* initWithSkin(int32_t skinNumber);
   // Nothing when the skin is the one shown already; otherwise the candy is replaced.
-  void setSkin(int32_t skinNumber);
+  void setSkin(int32_t skinNumber) { setNumber(skinNumber); }
 
-  int32_t getSkin() const { return skin_; }
+  int32_t getSkin() const { return getNumber(); }
 
   FlashAnimation* frame = nullptr;  // a child; null when its file is not loaded
   PreviewCandy* candy = nullptr;    // in the frame's "_sweets"; null for an unknown skin
 
+ protected:
+  void rebuild() override;
+
  private:
   void addCandy();
-
-  int32_t skin_ = 0;
 };

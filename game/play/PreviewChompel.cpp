@@ -6,8 +6,13 @@
 
 PreviewChompel* PreviewChompel::create() { return qvAutorelease(new PreviewChompel()); }
 
-PreviewChompel* PreviewChompel::initWithHat(const HeroHats::Hat* newHat) {
-  BaseElement::init();
+PreviewChompel* PreviewChompel::initWith(int32_t hatNumber) { return initWith(hatNumber, HeroHats::hatOfNumber(hatNumber)); }
+
+PreviewChompel* PreviewChompel::initWithHat(const HeroHats::Hat* newHat) { return initWith(0, newHat); }
+
+PreviewChompel* PreviewChompel::initWith(int32_t hatNumber, const HeroHats::Hat* newHat) {
+  initWithKind(kHat, hatNumber);
+  hat = newHat;
   hero = dynamic_cast<FlashAnimation*>(createElementFromResource(kHeroFile, 1));
   if (!hero) return this;
   setSize(hero->width, hero->height);
@@ -16,13 +21,11 @@ PreviewChompel* PreviewChompel::initWithHat(const HeroHats::Hat* newHat) {
   hero->setTimelineLoopTypeRecursively(kIdleLoop, LOOP_REPLAY);
   hero->playTimeline(kIdleLoop);
   addChild(hero);
-  HeroHats::dress(hero, newHat, &hatFront, &hatBack);
-  hat = newHat;
+  HeroHats::dress(hero, hat, &hatFront, &hatBack);
   return this;
 }
 
-void PreviewChompel::setHat(const HeroHats::Hat* newHat) {
-  if (newHat == hat) return;
-  hat = newHat;
-  HeroHats::dress(hero, hat, &hatFront, &hatBack);
+void PreviewChompel::rebuild() {
+  hat = HeroHats::hatOfNumber(getNumber());
+  if (hero) HeroHats::dress(hero, hat, &hatFront, &hatBack);
 }

@@ -6,7 +6,6 @@
 #include "game/effects/FingerTraceLooks.h"
 #include "game/effects/LightningFingerTrace.h"
 #include "game/effects/TraceParticles.h"
-#include "game/play/HeroHats.h"
 #include "game/play/PreviewCandy.h"
 #include "game/play/PreviewChompel.h"
 #include "game/store/StoreHelper.h"
@@ -88,8 +87,7 @@ constexpr float kHeroHeight = 96;
 PreviewFingerTraceSystem* PreviewFingerTraceSystem::create() { return qvAutorelease(new PreviewFingerTraceSystem()); }
 
 PreviewFingerTraceSystem* PreviewFingerTraceSystem::initWithType(int32_t traceNumber) {
-  BaseElement::init();
-  type_ = traceNumber;
+  initWithKind(kFingerTrace, traceNumber);
   rebuild();
   return this;
 }
@@ -99,15 +97,9 @@ void PreviewFingerTraceSystem::dealloc() {
   BaseElement::dealloc();
 }
 
-void PreviewFingerTraceSystem::setType(int32_t traceNumber) {
-  if (traceNumber == type_) return;
-  type_ = traceNumber;
-  rebuild();
-}
-
 void PreviewFingerTraceSystem::rebuild() {
   TraceLook look{};
-  qvAssign(trace_, createTrace(type_, &look));
+  qvAssign(trace_, createTrace(getNumber(), &look));
   path_ = preset(look.path);
   drawTime_ = look.drawTime;
   pause_ = look.pause;
@@ -175,7 +167,7 @@ BaseElement* named(BaseElement* preview, int32_t row) {
 BaseElement* createItemPreview(int32_t row, int32_t column) {
   BaseElement* preview = nullptr;
   if (row == kHeroRow) {
-    preview = PreviewChompel::create()->initWithHat(HeroHats::hatOfNumber(column));
+    preview = PreviewChompel::create()->initWith(column);
     // The result screen's hero, brought to the size of a store icon.
     if (preview->height > kHeroHeight) preview->setScale(kHeroHeight / preview->height);
   } else if (row == kCandyRow) {

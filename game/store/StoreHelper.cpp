@@ -124,26 +124,46 @@ BaseElement* createIcon(int32_t iconId) {
   return nullptr;
 }
 
+namespace {
+// The store's products by row and column: rows 0..3 the power-up packs in columns 0..3, rows
+// 4..7 the customizations in columns 4..9.
+constexpr int32_t kRows = 8, kCustomRow = 4, kCustomColumn = 4, kColumns = 6;
+constexpr const char* kStoreProducts[kRows][kColumns] = {
+    {"cr1", "cr2", "cr3", "cr5"},
+    {"bm1", "bm2", "bm3", "bm5"},
+    {"hints1", "hints2", "hints3", "hints5"},
+    {"pubundle1", "pubundle2", "pubundle3", "pubundle5"},
+    {"hat1", "hat2", "hat3", "hat4", "hat5", "hat6"},
+    {"candyskin1", "candyskin2", "candyskin3", "candyskin4", "candyskin5", "candyskinred"},
+    {"fingertrace1", "fingertrace2", "fingertrace3", "fingertrace4", "fingertrace5", "fingertracered"},
+    {"itemset1", "itemset2", "itemset3", "itemset4", "itemset5", "itemsetred1"}};
+// The hat beyond the table's columns.
+constexpr const char* kLastHat = "hat7";
+constexpr int32_t kLastHatColumn = 10;
+
+int32_t firstColumn(int32_t row) { return row < kCustomRow ? 0 : kCustomColumn; }
+}  // namespace
+
+QvString* getStoreProduct(int32_t row, int32_t column) {
+  if (row < 0 || row >= kRows) return nullptr;
+  const int32_t index = column - firstColumn(row);
+  if (index < 0 || index >= kColumns || !kStoreProducts[row][index]) return nullptr;
+  return makeProductId(QvString::createWithUtf8(kStoreProducts[row][index], -1));
+}
+
 void getStoreRowColumn(const QvString* shortKey, int32_t* row, int32_t* column) {
-  struct Kind {
-    const char* prefix;
-    const char* red;
-    int32_t row, count;
-  };
-  static const Kind kKinds[] = {
-      {"hat", nullptr, 4, 7}, {"candyskin", "candyskinred", 5, 5}, {"fingertrace", "fingertracered", 6, 5}, {"itemset", "itemsetred1", 7, 5}};
   *row = *column = -1;
   const std::string key = shortKey ? shortKey->toStdString() : "";
-  for (const Kind& kind : kKinds) {
-    if (kind.red && key == kind.red) {
-      *row = kind.row;
-      *column = 9;
-      return;
-    }
-    for (int32_t n = 1; n <= kind.count; ++n) {
-      if (key != kind.prefix + std::to_string(n)) continue;
-      *row = kind.row;
-      *column = 3 + n;
+  if (key == kLastHat) {
+    *row = kCustomRow;
+    *column = kLastHatColumn;
+    return;
+  }
+  for (int32_t r = kCustomRow; r < kRows; ++r) {
+    for (int32_t index = 0; index < kColumns; ++index) {
+      if (key != kStoreProducts[r][index]) continue;
+      *row = r;
+      *column = firstColumn(r) + index;
       return;
     }
   }

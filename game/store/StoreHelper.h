@@ -86,6 +86,9 @@ void installItemPreviewMaker(ItemPreviewMaker maker);
 // candy skins row 5 and finger traces row 6, items 1..5 columns 4..8 and "...red" column 9; item
 // sets row 7 likewise with "itemsetred1"; (-1, -1) for any other product (short key).
 void getStoreRowColumn(const QvString* shortKey, int32_t* row, int32_t* column);
+// The full product id of a store cell: rows 0..3 the power-up packs, columns 0..3; rows 4..7 the
+// customizations, columns 4..9; null for an empty cell.
+QvString* getStoreProduct(int32_t row, int32_t column);
 // The store screens' background: the sky strip stretched over the screen under its light.
 BaseElement* createBackground();
 

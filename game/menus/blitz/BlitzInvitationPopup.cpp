@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/menus/blitz/PlayerNameElement.h"
-#include "game/play/HeroHats.h"
 #include "game/play/PreviewChompel.h"
 #include "game/play/UIFactory.h"
 #include "game/progress/ProgressPrefs.h"
@@ -88,7 +87,7 @@ float BlitzInvitationPopup::addPlayerColumn(BaseElement* namePlate, int32_t hatI
   pedestal->y = kPedestalTop;
 
   // The heroes face each other over the badge.
-  PreviewChompel* hero = PreviewChompel::create()->initWithHat(HeroHats::hatOfNumber(hatId));
+  PreviewChompel* hero = PreviewChompel::create()->initWith(hatId);
   hero->setAnchors(BOTTOM | HCENTER, VCENTER | HCENTER);
   hero->setScale(left ? kHeroScale : -kHeroScale, kHeroScale);
   hero->x = left ? 15 : -15;

@@ -6,7 +6,6 @@
 #include "game/effects/LevelParticles.h"
 #include "game/menus/AnalyticsParams.h"
 #include "game/menus/blitz/PlayerNameElement.h"
-#include "game/play/HeroHats.h"
 #include "game/play/PreviewChompel.h"
 #include "game/play/StatusIndicators.h"
 #include "game/play/UIFactory.h"
@@ -236,7 +235,7 @@ void BlitzRewardPopup::reveal() {
 
 void BlitzRewardPopup::addPlayerPreview(BaseElement* place, int32_t hatId, bool mirrored, bool winner) {
   if (!place) return;
-  PreviewChompel* hero = PreviewChompel::create()->initWithHat(HeroHats::hatOfNumber(hatId));
+  PreviewChompel* hero = PreviewChompel::create()->initWith(hatId);
   hero->setAnchors(CENTER, CENTER);
   if (mirrored) hero->setScale(-1, 1);
   place->addChild(hero);

@@ -163,6 +163,12 @@ class SectionRows {
       const bool bundle = base && base->isBundleVisual();
       // An offer's card is as wide as the page: it takes a row of its own.
       if (bundle && count_ % 2 == 1) ++count_;
+      // The royal bundle's card stands over the section: the first offer below it keeps the
+      // section's room above itself.
+      if (bundle && gapPending_) {
+        box_->nextY += 30;
+        gapPending_ = false;
+      }
       if (count_ % 2 == 0) {
         row_ = HBox::create()->initWithOffsetAlignHeight(rowGap(customs), BaseElement::VCENTER, card->height);
         box_->addChild(row_);
@@ -177,10 +183,6 @@ class SectionRows {
       }
       shown->addObject(item);
       count_ += bundle ? 2 : 1;
-      if (bundle && gapPending_) {
-        box_->nextY += 30;
-        gapPending_ = false;
-      }
       if (bundle) continue;
       if (!ribbonClaimed_ && item->bestValue) {
         ribbonClaimed_ = true;
@@ -204,6 +206,22 @@ class SectionRows {
   bool gapPending_;
   bool ribbonClaimed_ = false, badgeClaimed_ = false;
 };
+
+// The merchandise page: the provider's products, one card each, closer together than the rows.
+void addMerchCards(View* page, VBox* box, const MerchCards::OpenProduct& openProduct) {
+  AmazonShoppingProvider* provider = AmazonShoppingProvider::instance();
+  provider->hideTooltip();
+  box->offset /= 2;
+  box->nextY += 35;
+  MerchCards* cards = MerchCards::create(openProduct);
+  page->addChild(cards);
+  for (const amazon_shopping::ProductInfo& product : provider->getProducts()) {
+    BaseElement* card = cards->createMerchCard(product);
+    if (!card) continue;
+    card->setAnchors(BaseElement::TOP | BaseElement::HCENTER, BaseElement::TOP | BaseElement::HCENTER);
+    box->addChild(card);
+  }
+}
 
 BaseElement* spacer(float height) {
   BaseElement* element = BaseElement::create();
@@ -330,7 +348,8 @@ CategoryScrollableContainer* addFrame(View* page, BaseElement* content, float to
 
 CategoryView* createView(StoreCategory* category, View* parent, ButtonDelegate* delegate, int32_t requestedSubtype,
                          QvArray<StoreElement>* elements, QvArray<StoreCustom>* customs,
-                         const std::function<void(BaseElement* card)>& onBundleBought) {
+                         const std::function<void(BaseElement* card)>& onBundleBought,
+                         const MerchCards::OpenProduct& openProduct) {
   CategoryView* view = CategoryView::create();
   view->initWithParent(parent);
   for (StoreElement* element : *elements) element->releaseVisual();
@@ -343,7 +362,10 @@ CategoryView* createView(StoreCategory* category, View* parent, ButtonDelegate* 
   const bool royal = category->type == StoreHelper::kCategorySale && RoyalBundleElement::isOnOffer();
   float startOffset = 0;
   int32_t index = 0;
+  const bool merchandise = category->type == StoreHelper::kCategoryMerchandise;
+  if (merchandise) addMerchCards(view, box, openProduct);
   for (StoreSubcategory* section : *category->getSubcategories()) {
+    if (merchandise) break;
     section->removeFinishedSales();
     if (requestedSubtype != 0 && requestedSubtype == section->getSubtype()) startOffset = box->nextY;
     BaseElement* header = section->createHeader();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/menus/store/MerchCards.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvArray.h"
 #include "qvframework/ui/ScrollableContainer.h"
@@ -68,10 +69,12 @@ constexpr int32_t kBackButton = 1, kHintsButton = 3, kBombsButton = 4, kBalloons
 // The page of a category: the items' cards in rows of two under their section headers. The two
 // lists are emptied and filled with the items shown; the requested subtype (0: none) is the
 // section the page opens on. The sales page of the free edition opens with the royal bundle's card
-// while it is on offer; onBundleBought hears that card's purchase.
+// while it is on offer; onBundleBought hears that card's purchase. The merchandise page shows the
+// provider's products; openProduct hears a product pressed.
 CategoryView* createView(StoreCategory* category, View* parent, ButtonDelegate* delegate, int32_t requestedSubtype,
                          QvArray<StoreElement>* elements, QvArray<StoreCustom>* customs,
-                         const std::function<void(BaseElement* card)>& onBundleBought = {});
+                         const std::function<void(BaseElement* card)>& onBundleBought = {},
+                         const MerchCards::OpenProduct& openProduct = {});
 // The four power-up buttons of the bottom bar, placed on the bar image, with their amounts.
 void createPowerupsBar(BaseElement* bar, ButtonDelegate* delegate);
 // The store's background, the scroll area's panel and shades, the back button and the bottom bar

@@ -4,12 +4,16 @@
 
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/AnalyticsParams.h"
+#include "game/menus/MenuSounds.h"
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/store/StorePage.h"
+#include "game/menus/Processing.h"
+#include "game/store/InAppHelper.h"
 #include "game/store/RoyalBundle.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreVisuals.h"
 #include "game/store/StoreXMLParser.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/text/Text.h"
@@ -32,6 +36,12 @@ constexpr BarButton kBarButtons[] = {{StorePage::kHintsButton, StoreHelper::kCat
                                      {StorePage::kBombsButton, StoreHelper::kCategoryPowerups, 3},
                                      {StorePage::kBalloonsButton, StoreHelper::kCategoryPowerups, 1},
                                      {StorePage::kTeleportsButton, StoreHelper::kCategoryPowerups, 2}};
+
+// A merchandise product pressed: its page opens in the browser.
+void openMerchProduct(const amazon_shopping::ProductInfo& product) {
+  MenuSounds::playTap();
+  QvNative::ApplicationFunctionality::openUrl(QvString::createWithStdString(product.detailPageUrl));
+}
 
 QvString* categoryButtonName(int32_t type) {
   return QvString::format(QvString::createWithUtf8(StoreCategory::kButtonName, -1),
@@ -76,6 +86,13 @@ StoreViewController* StoreViewController::initWithParent(View* parent, const std
 void StoreViewController::dealloc() {
   StoreSales* sales = StoreSales::instance();
   if (sales->getDelegate() == this) sales->setDelegate(nullptr);
+  // A platform purchase this screen waits for: its result reaches nobody who would take the
+  // waiting overlay away, so it goes now (the catalogue still grants the purchase).
+  InAppHelper* catalogue = InAppHelper::instance();
+  if (catalogue->getDelegate() == static_cast<InAppPurchaseDelegate*>(this)) {
+    catalogue->forgetDelegate(this);
+    Krel2ProcessingSupervisor::instance().hide();
+  }
   if (elements) releaseShownItems(true);
   // A popup that outlives the screen must not call back into it.
   if (buyMoreCoinsPopup) buyMoreCoinsPopup->delegate = nullptr;
@@ -123,7 +140,7 @@ void StoreViewController::openCategory(StoreHelper::CategoryType type, StoreHelp
   storePageSlot = !storePageSlot;
   const int32_t slot = storePageSlot ? 1 : 0;
   CategoryView* page = StorePage::createView(category, this, this, subCategory, elements, customs,
-                                             [this](BaseElement* card) { onRoyalBundleBought(card); });
+                                             [this](BaseElement* card) { onRoyalBundleBought(card); }, openMerchProduct);
   for (StoreElement* element : *elements) element->setDelegate(this);
   for (StoreCustom* custom : *customs) custom->setDelegate(this);
   setChildViewAt(page, slot);

@@ -9,6 +9,7 @@
 #include "game/play/PreviewChompel.h"
 #include "game/play/StorePreviews.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/ProductIds.h"
 #include "game/store/StoreHelper.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/FlashAnimation.h"
@@ -97,6 +98,33 @@ TEST_F(StorePreviewsTest, TheHeroWearsTheHatOfItsNumber) {
   }
 }
 
+// Every preview carries its kind (its row) and its item's number; the hero changes its hat only
+// for another number, and a number without a hat leaves it bare.
+TEST_F(StorePreviewsTest, APreviewCarriesItsKindAndNumberAndChangesItsHatByNumber) {
+  for (const int32_t row : {4, 5, 6}) {
+    auto* preview = dynamic_cast<PreviewElement*>(StorePreviews::createItemPreview(row, 7));
+    ASSERT_NE(preview, nullptr) << row;
+    EXPECT_EQ(preview->getKind(), row);
+    EXPECT_EQ(preview->getNumber(), 7);
+  }
+  auto* hero = dynamic_cast<PreviewChompel*>(StorePreviews::createItemPreview(4, 11));
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(hero->hero, nullptr);
+  EXPECT_EQ(hero->hatFront, nullptr);
+  hero->setHat(5);
+  ASSERT_NE(hero->hatFront, nullptr);
+  EXPECT_EQ(hero->hat, HeroHats::hatOfNumber(5));
+  BaseElement* worn = hero->hatFront;
+  hero->setHat(5);
+  EXPECT_EQ(hero->hatFront, worn) << "the same number dresses nothing again";
+  hero->setHat(8);
+  EXPECT_NE(hero->hatFront, worn);
+  EXPECT_EQ(hero->hat, HeroHats::hatOfNumber(8));
+  hero->setHat(11);
+  EXPECT_EQ(hero->hatFront, nullptr);
+  EXPECT_EQ(hero->hat, nullptr);
+}
+
 // The store icons of the previews: 33 the hero with the third hat moved 20 left, 37 a trace moved
 // 15 left (after its own 10 right); no preview for ids without one, nor without the maker.
 TEST_F(StorePreviewsTest, TheStoreIconsShowThePreviews) {
@@ -114,7 +142,8 @@ TEST_F(StorePreviewsTest, TheStoreIconsShowThePreviews) {
   EXPECT_EQ(StoreHelper::createIcon(33), nullptr);
 }
 
-// Customization products by row and column; others (-1, -1).
+// Customization products by row and column; others (-1, -1). Every cell of the table names its
+// product, and a customization's product leads back to its cell.
 TEST_F(StorePreviewsTest, ACustomizationsRowAndColumn) {
   struct Case {
     const char* key;
@@ -128,6 +157,26 @@ TEST_F(StorePreviewsTest, ACustomizationsRowAndColumn) {
     EXPECT_EQ(row, c.row) << c.key;
     EXPECT_EQ(column, c.column) << c.key;
   }
+  // Every customization cell's product leads back to its cell.
+  const std::string prefix = makeProductId(U""_qs)->toStdString();
+  for (int32_t row = 4; row <= 7; ++row) {
+    for (int32_t column = 4; column <= 9; ++column) {
+      SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+      QvString* product = StoreHelper::getStoreProduct(row, column);
+      ASSERT_NE(product, nullptr);
+      ASSERT_EQ(product->toStdString().rfind(prefix, 0), 0u);
+      int32_t backRow = 0, backColumn = 0;
+      StoreHelper::getStoreRowColumn(QvString::createWithStdString(product->toStdString().substr(prefix.size())), &backRow, &backColumn);
+      EXPECT_EQ(backRow, row);
+      EXPECT_EQ(backColumn, column);
+    }
+  }
+  EXPECT_EQ(StoreHelper::getStoreProduct(2, 3)->toStdString(), prefix + "hints5");
+  EXPECT_EQ(StoreHelper::getStoreProduct(4, 9)->toStdString(), prefix + "hat6");
+  struct Empty {
+    int32_t row, column;
+  } empties[] = {{0, 4}, {3, -1}, {4, 3}, {7, 10}, {8, 0}, {-1, 0}};
+  for (const Empty& e : empties) EXPECT_EQ(StoreHelper::getStoreProduct(e.row, e.column), nullptr) << e.row << ", " << e.column;
 }
 
 // The candy previews of skin numbers 4..9 float their skin in the frame's "_sweets"; a number

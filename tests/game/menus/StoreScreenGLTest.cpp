@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/menus/store/StorePage.h"
 #include "game/play/StorePreviews.h"
@@ -13,7 +14,12 @@
 #include "game/store/EnergyHelper.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/ProductIds.h"
+#include "game/store/StoreCategory.h"
 #include "game/store/StoreSales.h"
+#include "qvframework/core/XmlDom.h"
+#include "qvframework/resources/CachesPath.h"
+#include "platform/FileSystem.h"
+#include "platform/PngEncoder.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
@@ -35,7 +41,8 @@ class StoreScreenGLTest : public BundleGLTest {
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND, IMAGE_STORE_F2P,
                 IMAGE_STORE_F2P_RIBBONS, ELEMENT_STORE_F2P, IMAGE_HUD, ELEMENT_HUD, IMAGE_MAP_COMMON, IMAGE_MAP_ASSETS,
                 IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, IMAGE_POPUP, ELEMENT_POPUP,
-                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_STORE_ANIMATIONS_F2P, IMAGE_CANDIES});
+                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_STORE_ANIMATIONS_F2P, IMAGE_CANDIES, IMAGE_BUTTON_SHORT,
+                ELEMENT_BUTTON_SHORT, IMAGE_PROCESSING_ASSETS});
     StorePreviews::install();
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
@@ -192,6 +199,45 @@ TEST_F(StoreScreenGLTest, ThePowerupsAndCustomizationPagesSlideInToTheirTop) {
     parent->returnFromActiveChildView();
     run(parent, 4);
   }
+}
+
+// The merchandise page over a provider with two products: a card each, the first showing its
+// picture, the second still waiting for it with the spinner; BUY and INFO on both.
+TEST_F(StoreScreenGLTest, TheMerchandisePageShowsItsProducts) {
+  KREL2_REQUIRE_GL(gl);
+  // A picture of a product: a round orange shape on a pale ground, twice as wide as high.
+  constexpr int32_t w = 240, h = 120;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = &pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+      const float dx = (x - w / 2) / 50.0f, dy = (y - h / 2) / 50.0f;
+      const bool inside = dx * dx + dy * dy < 1;
+      p[0] = inside ? 240 : 250, p[1] = inside ? 140 : 236, p[2] = inside ? 57 : 210, p[3] = 255;
+    }
+  }
+  ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(U"merch_picture"_qs)->toStdString(), Platform::encodePng(w, h, pixels, false)));
+  AmazonShoppingProvider::instance()->setProducts(
+      {{"A1", "A cuddly hero", "https://example.invalid/a1", "$19.99", "merch_picture", w, h},
+       {"B2", "A mug with candy", "https://example.invalid/b2", "$9.99", "", 0, 0}});
+
+  XMLDocument* parsed = XMLDocument::create();
+  const std::string document = "<store><category name='Merchandise' icon='65' type='6'/></store>";
+  ASSERT_TRUE(parsed->parseBytes(document.data(), document.size()));
+  StoreCategory* category = StoreCategory::createWithXMLNode(parsed->root, parsed->root->children->objectAtIndex(0), nullptr);
+  QvRef<StoreCategory> keepCategory(category);
+  QvArray<StoreElement>* elements = QvArray<StoreElement>::create();
+  QvArray<StoreCustom>* customs = QvArray<StoreCustom>::create();
+  View* parent = bareParent();
+  QvRef<View> keep(parent);
+  CategoryView* page = StorePage::createView(category, parent, nullptr, 0, elements, customs);
+  parent->addChildView(page);
+  parent->showChildViewObject(page);
+  run(parent, 60);
+  drawnAs(parent, "merchandise");
+  parent->returnFromActiveChildView();
+  run(parent, 4);
+  AmazonShoppingProvider::instance()->setProducts({});
 }
 
 }  // namespace

@@ -6,31 +6,45 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/menus/Processing.h"
 #include "game/menus/popups/EconomyPopups.h"
+#include "game/menus/store/MerchCards.h"
+#include "game/menus/store/StorePage.h"
 #include "game/menus/store/StoreViewController.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/resources/GameStrings.h"
 #include "game/resources/ResourceIds.h"
+#include "game/resources/SigningSecret.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EconomyPopupMaker.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
+#include "game/store/RoyalBundle.h"
+#include "game/store/QvCoinsHelper.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreSales.h"
 #include "game/store/StoreVisuals.h"
 #include "platform/Alerts.h"
+#include "platform/FileSystem.h"
 #include "platform/PaymentQueue.h"
 #include "platform/Reachability.h"
 #include "qvframework/core/MainThread.h"
+#include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/CachesPath.h"
+#include "qvframework/resources/SignedXml.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/Button.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/TimerElement.h"
+#include "qvframework/ui/VBox.h"
 #include "qvframework/ui/ScreenTransitions.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 
@@ -57,6 +71,14 @@ std::string textsUnder(BaseElement* element) {
   return all;
 }
 
+// The words of a text, one space apart (a laid-out text spaces its lines out).
+std::string wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::string word, words;
+  while (in >> word) words += (words.empty() ? "" : " ") + word;
+  return words;
+}
+
 // Whether element is drawn: it and every element above it up to top are visible.
 bool drawnUnder(const BaseElement* element, const BaseElement* top) {
   for (; element; element = element->parent) {
@@ -66,8 +88,9 @@ bool drawnUnder(const BaseElement* element, const BaseElement* top) {
   return false;
 }
 
-// The last popup under element, or null.
+// The last popup under element, or null (a slot a child left is null).
 Popup* lastPopupUnder(BaseElement* element) {
+  if (!element) return nullptr;
   Popup* found = dynamic_cast<Popup*>(element);
   for (int32_t i = 0; i < element->childrenCount(); ++i) {
     if (Popup* below = lastPopupUnder(element->getChild(i))) found = below;
@@ -127,6 +150,11 @@ class StoreScreenPurchasesTest : public EconomyPopupsTest {
     return static_cast<int>(std::count_if(trace.begin(), trace.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
   }
   bool tracedStart(const std::string& start) const { return linesStartingWith(start) > 0; }
+  // The store the screen reads: document, signed, as the content server's copy in the caches folder.
+  static void serveStore(const std::string& document) {
+    ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(U"store.xml"_qs)->toStdString(),
+                                              signXmlBody(Krel2::kConfigSigningSecret, document)));
+  }
 
   StoreViewController* store = nullptr;  // held by the view
 };
@@ -219,6 +247,14 @@ TEST_F(StoreScreenPurchasesTest, ACancelledOrFailedPackBuysNothing) {
     EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
     EXPECT_EQ(tracedStart("analytics SHOP_PURCHASE_CANCELED"), c.cancelLogged);
     EXPECT_EQ(tracedStart("popup shown Krel2Popup"), c.message);
+    if (c.message) {
+      // The game's own words for a purchase offline.
+      const std::string offline = gameString(EconomyPopupMaker::kOfflineString)->toStdString();
+      ASSERT_FALSE(offline.empty());
+      Popup* said = lastPopupUnder(view->getTopmostView());
+      ASSERT_NE(said, nullptr);
+      EXPECT_THAT(wordsOf(textsUnder(said)), HasSubstr(wordsOf(offline)));
+    }
     EXPECT_EQ(alerts, c.alert ? std::vector<std::string>{"Error: declined"} : std::vector<std::string>{});
     EXPECT_THAT(trace, Not(Contains("popup shown ThanksPopup")));
     Platform::setAlertBox(nullptr);
@@ -302,6 +338,217 @@ TEST_F(StoreScreenPurchasesTest, ThreeSalesAndTheBundleMakeFour) {
   for (const int32_t sale : {2, 4, 8}) StoreSales::instance()->startSaleNow(sale, 3600);
   open(StoreHelper::kCategoryMain);
   EXPECT_EQ(StoreCategory::countSaleBadge(), 4);
+}
+
+// The sales tab's button on the main page and the count on its badge ("" when none).
+BaseElement* saleButton(StoreViewController* store) {
+  return store->getCategoryList()->getChildWithName(U"CHILD_NAME_CATEGORY_BUTTON_1"_qs);
+}
+std::string saleBadge(StoreViewController* store) {
+  BaseElement* button = saleButton(store);
+  auto* text = button ? dynamic_cast<Text*>(button->getChildWithName(QvString::createWithUtf8(StoreCategory::kSaleBadgeName, -1))) : nullptr;
+  return text && text->getString() ? text->getString()->toStdString() : "";
+}
+
+// The royal bundle bought from its card on the sales page, with a special offer and a sale
+// running: the bundle's card folds to nothing, everything below it moves up by its height, and
+// the badge counts the offer and the sale that are left, the special offer too.
+TEST_F(StoreScreenPurchasesTest, TheBundleBoughtOnTheSalesPageFoldsItsRowAndTheBadgeCountsTheRest) {
+  const std::string now = std::to_string(static_cast<int64_t>(QvF::Clock::now()) - 60);
+  const std::string later = std::to_string(static_cast<int64_t>(QvF::Clock::now()) + 3600);
+  const std::string window = "timestampStart='" + now + "' timestampFinish='" + later + "'";
+  const std::string document =
+      "<store><category name='Coins' icon='2' type='0'><subcategory name='S' icon='5' subtype='1'>"
+      "<sku action='coins1' count='50' icon='1'/><sku action='coins2' count='120' icon='2'/></subcategory></category>"
+      "<category name='Powerups' icon='3' type='2'><subcategory name='P' icon='5' subtype='1'>"
+      "<sku action='hints1' count='3' cost='40' icon='26'/></subcategory></category>"
+      "<sales><sale uniqueId='801' action='coins2' count='180' percent='+50%' " + window + "/></sales>"
+      "<special><offer id='41' uniqueId='41' action='hints1' cost='30' count='5' percent='x' title='T' desc='D' " + window +
+      "/></special></store>";
+  serveStore(document);
+  open(StoreHelper::kCategorySale);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  EXPECT_EQ(saleBadge(store), "3");
+  ASSERT_GE(store->getElements()->count(), 3);
+  auto* bundle = dynamic_cast<RoyalBundleElement*>(store->getElements()->objectAtIndex(0));
+  ASSERT_NE(bundle, nullptr);
+  BaseElement* card = bundle->getVisual();
+  BaseElement* content = card->parent;
+  ASSERT_NE(content, nullptr);
+  const float cardHeight = card->height, contentHeight = content->height;
+  ASSERT_GT(cardHeight, 0);
+  std::vector<BaseElement*> below;
+  std::vector<float> belowY;
+  for (int32_t i = 0, at = -1; i < content->childrenCount(); ++i) {
+    if (content->getChild(i) == card) at = i;
+    if (at >= 0 && i > at) {
+      below.push_back(content->getChild(i));
+      belowY.push_back(content->getChild(i)->y);
+    }
+  }
+  ASSERT_GE(below.size(), 2u) << "the offer's and the sale's rows";
+
+  bundle->notifyDelegate();
+  deliver();
+  frames(2);
+  EXPECT_TRUE(RoyalBundleElement::isBought());
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  EXPECT_FALSE(card->isEnabled());
+  EXPECT_FLOAT_EQ(card->width, 0);
+  EXPECT_FLOAT_EQ(card->height, 0);
+  EXPECT_FLOAT_EQ(content->height, contentHeight - cardHeight);
+  for (std::size_t i = 0; i < below.size(); ++i) EXPECT_FLOAT_EQ(below[i]->y, belowY[i] - cardHeight) << i;
+  EXPECT_EQ(saleBadge(store), "2") << "the special offer and the sale";
+  EXPECT_EQ(StoreCategory::countSaleBadge(), 2);
+  frames(200);
+}
+
+// With the bundle owned, the last running sale bought on the sales page: the sales tab folds to
+// nothing, the sales category goes and the main page returns.
+TEST_F(StoreScreenPurchasesTest, TheLastSaleBoughtWithTheBundleOwnedClosesTheSalesPage) {
+  ASSERT_TRUE(RoyalBundleElement::grant(true));
+  StoreSales::instance()->startSaleNow(2, 3600);  // coins2, platform price
+  open(StoreHelper::kCategorySale);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategorySale);
+  EXPECT_EQ(saleBadge(store), "1");
+  StoreElement* coins = shownElement("coins2");
+  ASSERT_NE(coins, nullptr);
+  const int32_t before = QvCoinsHelper::getCoins();
+  coins->notifyDelegate();
+  deliver();
+  frames(60);
+  EXPECT_EQ(linesStartingWith("purchase granted coins2"), 1);
+  EXPECT_GT(QvCoinsHelper::getCoins(), before);
+  BaseElement* button = saleButton(store);
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_FLOAT_EQ(button->width, 0);
+  EXPECT_FLOAT_EQ(button->height, 0);
+  for (StoreCategory* category : *store->getCategories()) EXPECT_NE(category->type, StoreHelper::kCategorySale);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryMain);
+  EXPECT_EQ(store->getActiveChildView(), nullptr) << "the main page shows";
+}
+
+// The store left and released while a pack's platform purchase runs: the result arrives after the
+// screen is gone. The coins are granted once, nothing reaches the released screen (no thanks, no
+// event of its own), and the waiting overlay goes.
+TEST_F(StoreScreenPurchasesTest, APurchaseThatOutlivesTheStoreIsGrantedOnceAndReachesNothing) {
+  setCoins(0);
+  open(StoreHelper::kCategoryCoins);
+  StoreElement* pack = shownElement("coins2");
+  ASSERT_NE(pack, nullptr);
+  pack->notifyDelegate();
+  EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 1);
+
+  view->returnFromActiveChildView();
+  frames(60);
+  const int32_t index = view->getChildViewIndex(store);
+  ASSERT_GE(index, 0);
+  view->removeChildViewAt(index);
+  store = nullptr;
+  QvAutoreleasePool::drainAndRelease();
+
+  trace.clear();
+  deliver();
+  frames(10);
+  EXPECT_EQ(linesStartingWith("purchase granted coins2"), 1);
+  EXPECT_EQ(QvCoinsHelper::getCoins(), 120);
+  EXPECT_FALSE(tracedStart("analytics SHOP_PURCHASE_ADDED"));
+  EXPECT_THAT(trace, Not(Contains("popup shown ThanksPopup")));
+  EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0) << "no overlay left waiting";
+}
+
+// Opened on the main page the store shows no page. Opened on the coins, the page is there at once
+// without the store's aperture, which the next change runs again. Pages take the two slots in turn
+// and the one hidden goes. The bombs button opens the power-ups on the bombs from the main page as
+// from a page; from a page the items shown there are let go first.
+TEST_F(StoreScreenPurchasesTest, TheStoreGoesFromPageToPage) {
+  resources->load({ELEMENT_TRANSITION});  // the aperture's iris
+  open(StoreHelper::kCategoryMain);
+  EXPECT_EQ(store->getActiveChildView(), nullptr);
+  EXPECT_FALSE(tracedStart("store page"));
+  store->onButtonPressed(StorePage::kBombsButton);
+  frames(240);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryPowerups);
+  EXPECT_THAT(trace, Contains("store page 2 3"));
+  view->returnFromActiveChildView();
+  frames(60);
+
+  StoreViewController::resetPageSlot();
+  trace.clear();
+  store = StoreViewController::create()->initWithParent(view, "map_button_shop", StoreHelper::kCategoryCoins, 0);
+  view->addChildView(store);
+  view->showChildViewObject(store);
+  frames(1);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryCoins);
+  EXPECT_EQ(store->getActiveChildView(), store->getChildView(1)) << "the first page in slot 1, shown at once";
+  EXPECT_FALSE(store->isTransitionInProgress());
+  EXPECT_NE(dynamic_cast<AppertureTransition*>(store->getTransition()), nullptr) << "the aperture is back for the next change";
+  StoreElement* coinsPack = shownElement("coins2");
+  ASSERT_NE(coinsPack, nullptr);
+  ASSERT_EQ(coinsPack->delegate, store);
+
+  store->onButtonPressed(StoreViewController::kFirstTab + StoreHelper::kCategoryPowerups);
+  EXPECT_TRUE(store->isTransitionInProgress()) << "the next change is animated";
+  EXPECT_THAT(trace, Contains("analytics SHOP_CATEGORY_PRESSED category_id=powerups"));
+  // A bar button during the change does nothing.
+  trace.clear();
+  store->onButtonPressed(StorePage::kHintsButton);
+  EXPECT_FALSE(tracedStart("store page"));
+  frames(240);
+  EXPECT_FALSE(store->isTransitionInProgress());
+  EXPECT_EQ(store->getActiveChildView(), store->getChildView(0)) << "the next page in slot 0";
+  EXPECT_EQ(store->getChildView(1), nullptr) << "the hidden page is removed";
+
+  store->onButtonPressed(StoreViewController::kFirstTab + StoreHelper::kCategoryCoins);
+  frames(240);
+  EXPECT_EQ(store->getActiveChildView(), store->getChildView(1));
+  EXPECT_EQ(store->getChildView(0), nullptr);
+  coinsPack = shownElement("coins2");
+  ASSERT_NE(coinsPack, nullptr);
+  trace.clear();
+  store->onButtonPressed(StorePage::kBombsButton);
+  EXPECT_EQ(coinsPack->delegate, nullptr) << "the coins page's items are let go";
+  frames(240);
+  EXPECT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryPowerups);
+  EXPECT_THAT(trace, Contains("store page 2 3"));
+  EXPECT_EQ(shownElement("coins2"), nullptr);
+  EXPECT_NE(shownElement("bombs1"), nullptr);
+}
+
+// The merchandise page reached in the store: a product pressed plays a tap and opens the product's
+// page; INFO taps once more of its own, BUY does not.
+TEST_F(StoreScreenPurchasesTest, AMerchandiseProductPressedOpensItsPage) {
+  serveStore("<store><category name='M' icon='65' type='6'/></store>");
+  AmazonShoppingProvider::instance()->setProducts({{"A1", "Mug", "https://example.invalid/mug", "$5.00", "", 0, 0}});
+  open(StoreHelper::kCategoryMain);
+  store->openCategory(StoreHelper::kCategoryMerchandise, 0);
+  frames(60);
+  ASSERT_EQ(store->getCurrentCategory(), StoreHelper::kCategoryMerchandise);
+  View* page = store->getActiveChildView();
+  ASSERT_NE(page, nullptr);
+  MerchCards* cards = nullptr;
+  for (int32_t i = 0; i < page->childrenCount(); ++i) {
+    if (auto* found = dynamic_cast<MerchCards*>(page->getChild(i))) cards = found;
+  }
+  ASSERT_NE(cards, nullptr);
+  struct Case {
+    const char* button;
+    std::size_t taps;
+  } cases[] = {{"BUY", 1}, {"INFO", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* button = dynamic_cast<Button*>(page->getChildWithName(QvString::createWithUtf8(c.button, -1)));
+    ASSERT_NE(button, nullptr);
+    sounds.played.clear();
+    ::testing::internal::CaptureStderr();
+    cards->onButtonPressed(button->buttonID);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("open https://example.invalid/mug"));
+    EXPECT_EQ(sounds.played.size(), c.taps);
+    for (const int32_t sound : sounds.played) EXPECT_TRUE(sound == 356 || sound == 357) << sound;
+  }
+  AmazonShoppingProvider::instance()->setProducts({});
 }
 
 // Opened on a category, the store shows its page at once; the back key leads from a page to the
