@@ -151,10 +151,8 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   }
   EXPECT_EQ(loaded, levels);
   EXPECT_EQ(TraceList::firstMissing(played.lines, expectedTrace("blitz-match-turn-trace.txt")), "");
-  // The levels won belong to the match, which counts them; the map's current level (1-2) gets no
-  // stars from them. The match's start time is kept for the winning streak.
+  // The levels won are counted for the match; its start time is kept for the winning streak.
   EXPECT_EQ(dumped(played, "PREFS_ANLTCS_BLITZ_GAME_LVLSWON_1"), "int32 3");
-  EXPECT_EQ(dumped(played, "PREFS_LEVEL_STATUS__0_1"), "int32 1");
   EXPECT_EQ(dumped(played, "PREFS_BLITZ_GAME_STARTTIME_1").rfind("double ", 0), 0u) << dumped(played, "PREFS_BLITZ_GAME_STARTTIME_1");
 
   const RoadRun collected = device('A', "blitz-match-collect.txt", screens, "blitz-screen-prefs.json");
@@ -407,10 +405,8 @@ TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(dumped(run, "PREFS_BLITZ_TUTORIAL_SHOWN"), "bool true");
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30") << "the tutorial match is free";
-  // Its three levels won count for the match alone (the tutorial match's id is the smallest
-  // int64): the map's current level (1-15) keeps no stars.
+  // Its three levels won are counted for the match (the tutorial match's id is the smallest int64).
   EXPECT_EQ(dumped(run, "PREFS_ANLTCS_BLITZ_GAME_LVLSWON_" + std::to_string(INT64_MIN)), "int32 3");
-  EXPECT_EQ(dumped(run, "PREFS_LEVEL_STATUS__0_14"), "int32 1");
 }
 
 // The Blitz screen reached from the map right after a level, the tutorial due: the level screen
@@ -456,7 +452,9 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
 TEST_F(BlitzRoadTest, AInvitesPlaysItsLevelsInTheLevelScreenAndSeesItsTurnPopup) {
   ASSERT_EQ(device('B', "blitz-register.txt").exitCode, 0);
   copyFolder(serverData.path(), dir.file("server-ready"));
-  ASSERT_EQ(screenRun("blitz-match-invite.txt").exitCode, 0);
+  // The map's current level is 1-2, not yet won: a win kept there would show.
+  const std::string prefs = "blitz-first-turn-prefs.json";
+  ASSERT_EQ(screenRun("blitz-match-invite.txt", prefs).exitCode, 0);
   const std::vector<std::string> levels = matchLevels();
   ASSERT_EQ(levels.size(), 3u);
   // The same start again, from before the invitation.
@@ -470,7 +468,7 @@ TEST_F(BlitzRoadTest, AInvitesPlaysItsLevelsInTheLevelScreenAndSeesItsTurnPopup)
   Platform::writeFileAtomically(dir.file("blitz-match-first-turn-head.txt"), head);
   const std::string script = dir.file("blitz-match-first-turn.txt");
   Platform::writeFileAtomically(script, blitzMatchLines(dir.file("blitz-match-first-turn-head.txt"), levels, "blitz-match-first-turn-end.txt"));
-  const RoadRun run = screenRun(script);
+  const RoadRun run = screenRun(script, prefs);
   ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-first-turn-trace.txt")), "");
   EXPECT_EQ(matchLevels(), levels) << "the seed draws the same levels";
