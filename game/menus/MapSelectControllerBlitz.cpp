@@ -146,7 +146,7 @@ void MapSelectController::onBlitzPressed() {
       Krel2Popup::createMessagePopup(gameString(entry), true, false)->showInCurrentView();
       break;
   }
-  const bool badge = blitzButton && blitzButton->hasBadge();
+  const bool badge = blitzButton && blitzButton->hasNotification();
   AnalyticsSupervisor::instance()->logEventF2pWithParams("MAP_BLITZBUTTON_PRESSED", [badge](QvDictionary* params) {
     params->setObjectForKey(QvNumber::numberWithInt(badge ? 1 : 0), U"notification"_qs);
   });

@@ -19,7 +19,7 @@ class BlitzButton : public ButtonWithBadge, public BlitzDataProviderDelegate {
   void onActiveGamesChanged(BlitzDataProvider* provider, const std::vector<Blitz::Game>& games) override;
 
   // Some match waits for the player's turn or for its reward to be collected.
-  bool hasBadge() const { return myTurnCount_ > 0 || rewardPending_; }
+  bool hasNotification() const { return myTurnCount_ > 0 || rewardPending_; }
   int32_t getMyTurnCount() const { return myTurnCount_; }
   bool isRewardPending() const { return rewardPending_; }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -157,10 +158,14 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
   }
   EXPECT_EQ(loaded, levels);
   EXPECT_EQ(TraceList::firstMissing(played.lines, expectedTrace("blitz-match-turn-trace.txt")), "");
+  // The levels won are counted for the match; its start time is kept for the winning streak.
+  EXPECT_EQ(dumped(played, "PREFS_ANLTCS_BLITZ_GAME_LVLSWON_1"), "int32 3");
+  EXPECT_EQ(dumped(played, "PREFS_BLITZ_GAME_STARTTIME_1").rfind("double ", 0), 0u) << dumped(played, "PREFS_BLITZ_GAME_STARTTIME_1");
 
   const RoadRun collected = device('A', "blitz-match-collect.txt", screens, "blitz-screen-prefs.json");
   ASSERT_EQ(collected.exitCode, 0) << collected.errors << lastLines(collected, 30);
   EXPECT_EQ(TraceList::firstMissing(collected.lines, expectedTrace("blitz-match-collect-trace.txt")), "");
+  EXPECT_TRUE(matchesGoldenPng(shot("blitz_map_reward_badge.png"), KREL2_ROAD_GOLDEN_DIR, "blitz_map_reward_badge.png"));
 
   // Each side's coins are what its own reply paid, once; B scored higher and has the win.
   const auto paid = [](const RoadRun& run) {
@@ -407,6 +412,8 @@ TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(dumped(run, "PREFS_BLITZ_TUTORIAL_SHOWN"), "bool true");
   EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 30") << "the tutorial match is free";
+  // Its three levels won are counted for the match (the tutorial match's id is the smallest int64).
+  EXPECT_EQ(dumped(run, "PREFS_ANLTCS_BLITZ_GAME_LVLSWON_" + std::to_string(INT64_MIN)), "int32 3");
 }
 
 // The Blitz screen reached from the map right after a level, the tutorial due: the level screen
@@ -443,6 +450,41 @@ TEST_F(BlitzRoadTest, TheNewMatchScreenInvitesTheSuggestedOpponent) {
   // The match's start time, for the winning-streak achievement.
   EXPECT_EQ(dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1").rfind("double ", 0), 0u) << dumped(run, "PREFS_BLITZ_GAME_STARTTIME_1");
   EXPECT_EQ(logged("POST /invitation"), 1u);
+}
+
+// A's whole first turn through the screens: the new-match screen's opponent invited, the match's
+// levels (drawn by the seed, so a first run that stops at the match's start shows them) won in the
+// level screen, the turn sent and its popup shown, no coins paid. The match's levels won count for
+// the match, not the map's current level.
+TEST_F(BlitzRoadTest, AInvitesPlaysItsLevelsInTheLevelScreenAndSeesItsTurnPopup) {
+  ASSERT_EQ(device('B', "blitz-register.txt").exitCode, 0);
+  copyFolder(serverData.path(), dir.file("server-ready"));
+  // The map's current level is 1-2, not yet won: a win kept there would show.
+  const std::string prefs = "blitz-first-turn-prefs.json";
+  ASSERT_EQ(screenRun("blitz-match-invite.txt", prefs).exitCode, 0);
+  const std::vector<std::string> levels = matchLevels();
+  ASSERT_EQ(levels.size(), 3u);
+  // The same start again, from before the invitation.
+  server.stop();
+  copyFolder(dir.file("server-ready"), serverData.path());
+  for (const char* folder : {"data", "keychain", "pasteboards", "store"}) std::filesystem::remove_all(dir.file(folder));
+  ASSERT_TRUE(server.restart());
+
+  std::string head = Platform::readFile(kRoadDir + "/blitz-match-invite.txt").value_or("");
+  head = head.substr(0, head.find("until trace \"level start\""));
+  Platform::writeFileAtomically(dir.file("blitz-match-first-turn-head.txt"), head);
+  const std::string script = dir.file("blitz-match-first-turn.txt");
+  Platform::writeFileAtomically(script, blitzMatchLines(dir.file("blitz-match-first-turn-head.txt"), levels, "blitz-match-first-turn-end.txt"));
+  const RoadRun run = screenRun(script, prefs);
+  ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-match-first-turn-trace.txt")), "");
+  EXPECT_EQ(matchLevels(), levels) << "the seed draws the same levels";
+  for (const std::string& line : run.lines) EXPECT_NE(line.rfind("blitz paid ", 0), 0u) << line;
+  EXPECT_EQ(dumped(run, "ENERGY_CURRENT"), "int32 28");
+  EXPECT_EQ(dumped(run, "PREFS_ANLTCS_BLITZ_GAME_LVLSWON_1"), "int32 3");
+  EXPECT_EQ(dumped(run, "PREFS_LEVEL_STATUS__0_1"), "int32 1") << "the map's current level keeps its stars";
+  EXPECT_EQ(logged("POST /invitation"), 1u);
+  EXPECT_EQ(logged("POST /gameturn"), 1u);
 }
 
 // The new match's accept killed before each save in turn (the reply, the two energy units, the

@@ -135,14 +135,14 @@ class RoadTest : public ::testing::Test {
 
   std::string shot(const std::string& name) const { return dir.file("shots/" + name); }
 
-  // A Blitz match through the screens, as script lines: the head script of the road's folder up
-  // to the match's start, each of its levels won with its solution (the first one photographed as
-  // FIRST_SHOT half a second in, when given; a level's lines of arrival, when given, before its
-  // solution), then the tail script.
+  // A Blitz match through the screens, as script lines: the head script (of the road's folder, or
+  // one a test wrote) up to the match's start, each of its levels won with its solution (the first
+  // one photographed as FIRST_SHOT half a second in, when given; a level's lines of arrival, when
+  // given, before its solution), then the tail script.
   static std::string blitzMatchLines(const std::string& head, const std::vector<std::string>& levels, const std::string& tail,
                                      const std::string& firstShot = "", const std::vector<std::string>& arrivals = {}) {
     const std::string solutions = KREL2_SOLUTIONS_DIR;
-    std::string script = Platform::readFile(kRoadDir + "/" + head).value_or("");
+    std::string script = Platform::readFile(head.rfind('/', 0) == 0 ? head : kRoadDir + "/" + head).value_or("");
     for (std::size_t i = 0; i < levels.size(); ++i) {
       const std::string stem = levels[i].substr(0, levels[i].size() - 4);
       std::string error;

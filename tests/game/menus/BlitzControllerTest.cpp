@@ -16,6 +16,7 @@
 #include "game/menus/blitz/BlitzController.h"
 #include "game/menus/blitz/BlitzInvitationPopup.h"
 #include "game/menus/blitz/BlitzLists.h"
+#include "game/menus/popups/Krel2Popup.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -263,6 +264,73 @@ TEST_F(BlitzControllerTest, AMatchIsStartedOnlyWithEnoughEnergyAndAFailedOneCost
   EXPECT_EQ(EnergyHelper::getCurrent(), 2);
   EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown());
   EXPECT_EQ(activeScreen(), kBlitzScreen);
+}
+
+// While the tutorial is due the invitation goes out whatever the energy: the tutorial match costs
+// nothing to start.
+TEST_F(BlitzControllerTest, WhileTheTutorialIsDueTheInvitationAsksNoEnergy) {
+  launchReady();
+  BlitzController* screen = showBlitz({});
+  ASSERT_NE(screen, nullptr);
+  prefs()->setBool(false, PREFS_BLITZ_TUTORIAL_SHOWN, false);
+  ProgressPrefs::setLevelUnlocked(0, 14, true);
+  ASSERT_TRUE(BlitzHelper::isTutorialPending());
+  setEnergy(0);
+  trace.clear();
+  screen->startMatch(42, false);
+  EXPECT_TRUE(traced("blitz request /invitation"));
+  EXPECT_FALSE(traced("popup shown OutOfEnergyPopup"));
+  QvF::MainThread::runPending();
+  frames(60);
+  EXPECT_EQ(EnergyHelper::getCurrent(), 0);
+}
+
+// The out-of-energy popup's video: watched to 95 % (or further) it pays the video's energy, short
+// of that it says the ad was not finished and pays nothing; a banner pays the banner's energy.
+TEST_F(BlitzControllerTest, AVideoPaysItsEnergyFromNinetyFivePercentWatched) {
+  const struct {
+    const char* name;
+    int32_t kind;
+    float watched;
+    int32_t paid;
+  } cases[] = {
+      {"94 % of a video", 2, 94.0f, 0},
+      {"95 % of a video", 2, 95.0f, EnergyHelper::getVideoAdReward()},
+      {"a whole video", 2, 100.0f, EnergyHelper::getVideoAdReward()},
+      {"a banner", 1, 1.0f, EnergyHelper::getBannerAdReward()},
+      {"nothing shown", 0, 0.0f, 0},
+  };
+  launchReady();
+  BlitzController* screen = showBlitz({});
+  ASSERT_NE(screen, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setEnergy(1);
+    trace.clear();
+    ExternalAdsPresenterDelegate::Params params;
+    params.kind = c.kind;
+    params.value = c.watched;
+    screen->onExternalAdsPreShow(params);
+    screen->onExternalAdsPostShow(params);
+    EXPECT_EQ(EnergyHelper::getCurrent() - 1, c.paid);
+    EXPECT_EQ(traced("popup shown AdsGiftPopup"), c.paid > 0);
+    frames(60);
+  }
+}
+
+// The hats explanation comes first: the player's Blitz name is asked only once it is closed.
+TEST_F(BlitzControllerTest, TheNameIsAskedOnlyOnceTheHatsExplanationIsClosed) {
+  launchReady(false);
+  prefs()->setBool(false, PREFS_BLITZ_TUTORIAL_HATS_SHOWN, false);
+  BlitzController* screen = showBlitz({});
+  ASSERT_NE(screen, nullptr);
+  auto* hats = dynamic_cast<Popup*>(screen->getChildWithName(U"hats_popup"_qs));
+  ASSERT_NE(hats, nullptr);
+  EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown()) << "the name is not asked yet";
+  hats->onButtonPressed(Krel2Popup::kCloseButtonId);
+  frames(60);
+  EXPECT_EQ(screen->getChildWithName(U"hats_popup"_qs), nullptr);
+  EXPECT_TRUE(Krel2ProcessingSupervisor::instance().isShown()) << "the name is asked";
 }
 
 // A Blitz push on the map opens the Blitz screen; on the Blitz screen it only syncs.

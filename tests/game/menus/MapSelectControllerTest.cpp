@@ -564,7 +564,7 @@ TEST_F(MapSelectControllerTest, TheBlitzBadgeCountsTheMatchesWaitingForThePlayer
     BlitzDataProvider::instance()->setActiveGames(c.games);
     const QvString* text = button->getBadgeText();
     EXPECT_EQ(text ? text->toStdString() : std::string(), c.badge ? c.badge : "");
-    EXPECT_EQ(button->hasBadge(), c.badge != nullptr);
+    EXPECT_EQ(button->hasNotification(), c.badge != nullptr);
     trace.clear();
     screen->onButtonPressed(MapSelectController::kBlitz);
     EXPECT_THAT(road(), ::testing::Contains(std::string("analytics MAP_BLITZBUTTON_PRESSED notification=") +
