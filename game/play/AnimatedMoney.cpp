@@ -119,7 +119,7 @@ void AnimatedMoney::rollNext() {
   BaseElement* digit = createElementKeepingChildren(kDigitElementFile, {0});
   if (!digit) digit = FlashAnimation::create();
   // The roll passes more than one digit: only the one in the place shows.
-  ClippingElement* window = ClippingElement::create();
+  ScissorElementEx* window = ScissorElementEx::create();
   window->setSize(charWidth(g), height);
   window->setAnchors(CENTER, LEFT | VCENTER);
   window->setPosition(widthOf(head(a, p)) + charWidth(g) / 2, 0);

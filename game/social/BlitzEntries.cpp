@@ -109,7 +109,7 @@ FlashAnimation* buildPanel(const EntryStyle& style, BaseElement* avatar, BaseEle
     // Scaled about its centre: moved back so that it starts at the marker's left edge.
     name->x -= name->width * (1 - kNameScale) / 2;
     name->ignoreParentTimelineCommands = true;
-    ClippingElement* clip = ClippingElement::create();
+    ScissorElementEx* clip = ScissorElementEx::create();
     clip->setName(QvString::createWithStdString("scissorElement"));
     clip->setSize(textMarker->width, textMarker->height);
     clip->setAnchors(BaseElement::CENTER, BaseElement::CENTER);

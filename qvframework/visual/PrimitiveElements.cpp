@@ -89,8 +89,8 @@ bool IgnoringRectangleElement::onTouchDown(float, float, int32_t) { return true;
 bool IgnoringRectangleElement::onTouchUp(float, float, int32_t) { return true; }
 bool IgnoringRectangleElement::onTouchMove(float, float, int32_t) { return true; }
 
-ClippingElement* ClippingElement::create() {
-  auto* element = new ClippingElement();
+ScissorElementEx* ScissorElementEx::create() {
+  auto* element = new ScissorElementEx();
   element->init();
   return qvAutorelease(element);
 }
@@ -106,7 +106,7 @@ ElementRect onScreenBox(const BaseElement* element) {
   return {m.m[6] + x * m.m[0] + y * m.m[3], m.m[7] + x * m.m[1] + y * m.m[4], element->width * sx, element->height * sy};
 }
 
-void ClippingElement::draw() {
+void ScissorElementEx::draw() {
   preDraw();
   const ElementRect box = onScreenBox(this);
   flushQuadBatch();

@@ -44,8 +44,8 @@ ElementRect onScreenBox(const BaseElement* element);
 
 // A box whose children are drawn clipped to it on screen (rotation and skew ignored); inside
 // another clip it draws only where both boxes overlap.
-class ClippingElement : public BaseElement {
+class ScissorElementEx : public BaseElement {
  public:
-  static ClippingElement* create();
+  static ScissorElementEx* create();
   void draw() override;
 };

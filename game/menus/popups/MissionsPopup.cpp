@@ -50,7 +50,7 @@ Image* quadImage(int32_t quad) { return Image::createWithResIDQuad(mapQuad(quad)
 // The gauge of the progress in its frame, clipped to it, with the reward's badge on top.
 BaseElement* gauge(Missions::MissionInstance& mission) {
   BaseElement* frame = placedOnRow(quadImage(kGaugeFrameQuad), kGaugeFrameQuad);
-  ClippingElement* clip = ClippingElement::create();
+  ScissorElementEx* clip = ScissorElementEx::create();
   clip->setSize(frame->width, frame->height);
   clip->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   EnergyIndicator::Indicator* indicator =

@@ -99,10 +99,10 @@ bool isLit(const GLTestContext::Pixel& p) { return p.r > 128 && p.g > 128 && p.b
 // as it found it.
 TEST_F(BlitzGLTest, NestedClipsDrawOnlyWhereBothBoxesMeet) {
   KREL2_REQUIRE_GL(gl);
-  ClippingElement* outer = ClippingElement::create();
+  ScissorElementEx* outer = ScissorElementEx::create();
   outer->setSize(200, 200);
   outer->setPosition(100, 100);
-  ClippingElement* inner = ClippingElement::create();
+  ScissorElementEx* inner = ScissorElementEx::create();
   inner->setSize(200, 200);
   inner->setPosition(100, 100);  // 200..400 on screen
   RectangleElement* fill = RectangleElement::create();
