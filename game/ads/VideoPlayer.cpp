@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/prefs/PreferenceKeys.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
@@ -22,6 +23,9 @@ std::string& serviceUrl() {
   static std::string url;
   return url;
 }
+
+// The service while the network can be reached; none (nothing is sent) while it cannot.
+std::string reachableService() { return QvNative::isInternetReachable() ? serviceUrl() : std::string(); }
 
 std::string bodyOf(QvData* data) {
   return data ? std::string(reinterpret_cast<const char*>(data->bytes()), static_cast<std::size_t>(data->length()))
@@ -68,7 +72,7 @@ void VideoPlayer::reset() {
 
 void VideoPlayer::requestAllPlaylists() {
   if (geoInFlight_) return;
-  if (countryKnown_ || serviceUrl().empty()) {
+  if (countryKnown_ || reachableService().empty()) {
     requestPlaylists();
     return;
   }
@@ -91,7 +95,7 @@ void VideoPlayer::requestPlaylists() {
     for (const VideoLibrary::Playlist& playlist : playlists_) delegate_->onPlaylistsUpdated(&playlist);
     return;
   }
-  if (request_ || searchInFlight_ || serviceUrl().empty()) return;
+  if (request_ || searchInFlight_ || reachableService().empty()) return;
   request_ = Loader::create();
   request_->retain();
   request_->delegate = this;

@@ -285,7 +285,10 @@ void BlitzDataProvider::askInterruptedReward(const std::vector<Blitz::Game>& gam
   }
 }
 
-void BlitzDataProvider::removeSent(std::vector<Blitz::Game>& queue) {
+void BlitzDataProvider::removeSent(std::vector<Blitz::Game>& queue, const char* path, BlitzOutcome outcome) {
+  if (outcome == BlitzOutcome::kRefused) {
+    RoadTrace::line(std::string("blitz dropped ") + path + " " + std::to_string(sentId_));
+  }
   auto sent = std::find_if(queue.begin(), queue.end(), [this](const Blitz::Game& g) { return sameId(g, sentId_); });
   if (sent != queue.end()) queue.erase(sent);
   sentId_ = -1;
@@ -343,7 +346,7 @@ void BlitzDataProvider::onTurnResult(const Blitz::Game& game, bool ok, BlitzOutc
     sentId_ = -1;
   } else {
     // Taken, or refused for good: either way it never goes out again.
-    removeSent(toFinishGames_);
+    removeSent(toFinishGames_, "/gameturn", outcome);
   }
   tellDelegates([&](BlitzDataProviderDelegate* d) { d->onTurnSubmitted(this, game, ok); });
   if (outcome != BlitzOutcome::kRetry) sync();
@@ -374,7 +377,7 @@ void BlitzDataProvider::onRejectResult(const Blitz::Game&, bool, BlitzOutcome ou
     sentId_ = -1;
     return;
   }
-  removeSent(toRejectGames_);
+  removeSent(toRejectGames_, "/reject", outcome);
   sync();
 }
 

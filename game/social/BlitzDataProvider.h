@@ -81,8 +81,9 @@ class BlitzDataProvider : public BlitzGameManagerDelegate {
   void loadCache();
   // Saves and traces the queues after each change.
   void queuesChanged();
-  // Takes the item sent off its queue (the one sent, whatever id the reply names).
-  void removeSent(std::vector<Blitz::Game>& queue);
+  // Takes the item sent off its queue (the one sent, whatever id the reply names); one the server
+  // refused for good is traced as dropped.
+  void removeSent(std::vector<Blitz::Game>& queue, const char* path, BlitzOutcome outcome);
   // Matches the server lists as rewarded for this player, asked and not yet paid: paid now.
   void payRewardsCollectedElsewhere(const std::vector<Blitz::Game>& games);
   // A reward asked before the program stopped whose ask never reached the server (the match still

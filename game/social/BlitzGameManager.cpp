@@ -42,7 +42,9 @@ std::vector<Blitz::Game> readGames(const Json::Value& list) {
 
 BlitzOutcome BlitzGameLoader::readGame(int32_t status, const std::string& body, Blitz::Game& game) {
   game = Blitz::Game();
-  if (status >= 400 && status < 500) return BlitzOutcome::kRefused;
+  // A 4xx is the server saying no for good, except a time-out or a "too many requests", which
+  // only ask for a later try: dropping those would lose the turn.
+  if (status >= 400 && status < 500 && status != 408 && status != 429) return BlitzOutcome::kRefused;
   Json::Value reply;
   if (status != 200 || !parseObject(body, reply)) return BlitzOutcome::kRetry;
   Blitz::Game read = Blitz::Game::fromJson(reply["game"]);

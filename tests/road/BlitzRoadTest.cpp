@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,17 +46,56 @@ class BlitzRoadTest : public RoadTest {
     return value.rfind("int32 ", 0) == 0 ? std::atoi(value.c_str() + 6) : none;
   }
   static int coins(const RoadRun& run) { return dumpedInt(run, "com.qvstudio.krel2.coins", 0); }
-  // The server's log lines that start with prefix, or (anywhere) hold part.
-  size_t logged(const std::string& prefix) { return loggedLines([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }); }
-  size_t loggedHolding(const std::string& part) {
-    return loggedLines([&](const std::string& line) { return line.find(part) != std::string::npos; });
-  }
-  size_t loggedLines(const std::function<bool(const std::string&)>& counts) {
+  // The server's request log since its last start, one request a line.
+  std::vector<std::string> serverLog() {
     auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+    std::vector<std::string> lines;
+    std::istringstream text(log ? log->body : "");
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+  size_t logged(const std::string& prefix) {
     size_t count = 0;
-    std::istringstream lines(log ? log->body : "");
-    for (std::string line; std::getline(lines, line);) count += counts(line);
+    for (const std::string& line : serverLog()) count += line.rfind(prefix, 0) == 0;
     return count;
+  }
+  size_t loggedHolding(const std::string& part) {
+    const std::vector<std::string> lines = serverLog();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+  // The turns the server took (answered 200).
+  size_t turnsTaken() {
+    size_t taken = 0;
+    for (const std::string& line : serverLog()) {
+      taken += line.rfind("POST /gameturn", 0) == 0 && line.find(" 200 ") != std::string::npos;
+    }
+    return taken;
+  }
+  // Device A's data and the server's kept under a name (the server stopped), and put back with the
+  // server up again.
+  void keepA(const std::string& name) {
+    server.stop();
+    copyFolder(dir.file("data"), dir.file("data-" + name));
+    copyFolder(serverData.path(), dir.file("server-" + name));
+  }
+  bool backToA(const std::string& name) {
+    copyFolder(dir.file("data-" + name), dir.file("data"));
+    copyFolder(dir.file("server-" + name), serverData.path());
+    return server.restart();
+  }
+  // Device A started with the server up: the lists asked, and no turn left to send after it.
+  void resendA() {
+    const RoadRun again = device('A', "blitz-resend.txt", {"--dump-blitz"});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    for (const std::string& line : again.lines) EXPECT_NE(line.rfind("turn to send", 0), 0u) << line;
+  }
+  // Another device's invitation to device A (player 1), with no levels: the other's secure id.
+  std::string inviteA() {
+    const std::string other = post("/registration?mac=other");
+    const std::string secureId = other.substr(other.find(":\"") + 2, 32);
+    EXPECT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[]})").find("\"id\":1"),
+              std::string::npos);
+    return secureId;
   }
 
   std::string post(const std::string& target, const std::string& body = "") {
@@ -108,7 +147,7 @@ class BlitzRoadTest : public RoadTest {
 };
 
 TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
-  const RoadRun registered = device('B', "blitz-register.txt");
+  const RoadRun registered = device('B', "blitz-register.txt", {"--dump-prefs"});
   ASSERT_EQ(registered.exitCode, 0) << registered.errors;
 
   const RoadRun invited = device('A', "blitz-invite.txt", {"--dump-prefs"});
@@ -125,6 +164,7 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
 
   // coinsForScore(2100) is 20: A 0.6 of it, B 0.1; A won.
   EXPECT_EQ(coins(collected) - coins(invited), 12);
+  EXPECT_EQ(coins(answered) - coins(registered), 2);
   EXPECT_EQ(dumped(collected, "PREFS_BLITZ_TIMES_WON"), "int32 1");
   // B won nothing (the analytics' standard parameters read the count, so it is stored as 0).
   EXPECT_EQ(dumped(answered, "PREFS_BLITZ_TIMES_WON"), "int32 0");
@@ -132,8 +172,48 @@ TEST_F(BlitzRoadTest, TwoDevicesPlayOneMatchAndEachCollectsItsShareOnce) {
   EXPECT_NE(std::find(collected.lines.begin(), collected.lines.end(),
                       "archived 1 CLOSED me 2 REWARDED 1200/30 opponent 1 REWARDED 900/20"),
             collected.lines.end());
+  // One turn from each player's account.
+  std::set<std::string> turnsFrom;
+  for (const std::string& line : serverLog()) {
+    const std::string head = "POST /gameturn?secure_id=";
+    if (line.rfind(head, 0) == 0) turnsFrom.insert(line.substr(head.size(), 32));
+  }
   EXPECT_EQ(logged("POST /gameturn"), 2u);
+  EXPECT_EQ(turnsFrom.size(), 2u);
   EXPECT_EQ(logged("POST /reward"), 2u);
+}
+
+// The harness's rejection and opt-out: A refuses the other's match and hides its profile; the
+// server records the refusal, and the other no longer finds A among its players.
+TEST_F(BlitzRoadTest, ARejectedMatchAndAHiddenProfileReachTheServer) {
+  ASSERT_EQ(device('A', "blitz-register.txt").exitCode, 0);
+  const std::string other = inviteA();
+  // The other's players list (its last key; the matches before it name A too).
+  const auto othersPlayers = [&] {
+    const std::string lists = post("/background?secure_id=" + other);
+    const auto players = lists.find("\"players\"");
+    return players == std::string::npos ? std::string() : lists.substr(players);
+  };
+  ASSERT_NE(othersPlayers().find("\"playerId\":1"), std::string::npos);
+  const RoadRun refused = device('A', "blitz-reject.txt");
+  ASSERT_EQ(refused.exitCode, 0) << refused.errors;
+  EXPECT_EQ(TraceList::firstMissing(refused.lines, {"blitz lists 1 0 1", "blitz queue 0 1", "blitz request /reject",
+                                                    "blitz reply /reject 200", "blitz queue 0 0", "blitz lists 0 0 1",
+                                                    "blitz request /profile", "blitz reply /profile 200"}),
+            "");
+  EXPECT_EQ(logged("POST /reject"), 1u);
+  EXPECT_EQ(logged("POST /profile"), 1u);
+  const std::string matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches")->body;
+  EXPECT_NE(matches.find("REFUSED"), std::string::npos) << matches;
+  EXPECT_EQ(othersPlayers().find("\"playerId\":1"), std::string::npos) << othersPlayers();
+}
+
+// Offline, a Blitz sync asks the server nothing, the registration included.
+TEST_F(BlitzRoadTest, OfflineTheGameServerHearsNothing) {
+  const RoadRun offline = device('A', "blitz-offline.txt", {"--offline"});
+  ASSERT_EQ(offline.exitCode, 0) << offline.errors;
+  EXPECT_EQ(TraceList::firstMissing(offline.lines, {"blitz request /registration", "blitz reply /registration 0"}), "");
+  EXPECT_EQ(serverLog(), std::vector<std::string>());
 }
 
 // B's side of a match through the screens: A's invitation accepted from its row, the match's
@@ -198,41 +278,49 @@ TEST_F(BlitzRoadTest, BPlaysItsTurnThroughTheScreensAndBothCollectTheirSharesOnc
 // sends it (each rename in turn), the next run sends it again: the server has it once.
 TEST_F(BlitzRoadTest, ATurnPlayedOfflineReachesTheServerOnceWhateverSaveAKillStops) {
   ASSERT_EQ(device('A', "blitz-register.txt").exitCode, 0);
-  const std::string other = post("/registration?mac=other");
-  const std::string secureId = other.substr(other.find(":\"") + 2, 32);
-  ASSERT_NE(post("/invitation?secure_id=" + secureId + "&player_id=1", R"({"levels":[]})").find("\"id\":1"),
-            std::string::npos);
+  inviteA();
   post("/admin/fault?path=/gameturn&status=503&count=1000");
   const RoadRun offline = device('A', "blitz-offline-turn.txt");
   ASSERT_EQ(offline.exitCode, 0) << offline.errors;
   EXPECT_NE(std::find(offline.lines.begin(), offline.lines.end(), "blitz queue 1 0"), offline.lines.end());
-  server.stop();
-  copyFolder(dir.file("data"), dir.file("data-played"));
-  copyFolder(serverData.path(), dir.file("server-played"));
+  keepA("played");
 
   bool finished = false;
   for (int rename = 1; rename <= 60 && !finished; ++rename) {
     SCOPED_TRACE("killed before rename " + std::to_string(rename));
-    copyFolder(dir.file("data-played"), dir.file("data"));
-    copyFolder(dir.file("server-played"), serverData.path());
-    ASSERT_TRUE(server.restart());
+    ASSERT_TRUE(backToA("played"));
     const RoadRun killed = killedBeforeSave(rename, [&] { return device('A', "blitz-resend.txt"); });
     finished = killed.exitCode == 0;
-    if (!finished) {
-      const RoadRun again = device('A', "blitz-resend.txt", {"--dump-blitz"});
-      ASSERT_EQ(again.exitCode, 0) << again.errors;
-      for (const std::string& line : again.lines) EXPECT_NE(line.rfind("turn to send", 0), 0u) << line;
-    }
+    if (!finished) resendA();
     // The log starts with each restart: one turn taken, any other refused.
-    size_t taken = 0;
-    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
-    std::istringstream lines(log ? log->body : "");
-    for (std::string line; std::getline(lines, line);) {
-      taken += line.rfind("POST /gameturn", 0) == 0 && line.find(" 200 ") != std::string::npos;
-    }
-    EXPECT_EQ(taken, 1u);
+    EXPECT_EQ(turnsTaken(), 1u);
     const std::string matches = httplib::Client("127.0.0.1", server.port()).Get("/admin/matches")->body;
     EXPECT_NE(matches.find("\"blitzScore\":1200"), std::string::npos) << matches;
+    server.stop();
+  }
+  EXPECT_TRUE(finished) << "a run went through without a kill";
+}
+
+// The run that plays a turn while the server takes none, killed before each of its saves in turn,
+// then a run with the server up: a turn whose queue was saved ("blitz queue 1 0") reaches the
+// server exactly once; one killed before that was never played.
+TEST_F(BlitzRoadTest, ATurnPlayedOfflineAndKilledBeforeAnySaveReachesTheServerOnceItWasQueued) {
+  ASSERT_EQ(device('A', "blitz-register.txt").exitCode, 0);
+  inviteA();
+  keepA("invited");
+
+  bool finished = false;
+  for (int rename = 1; rename <= 60 && !finished; ++rename) {
+    SCOPED_TRACE("killed before rename " + std::to_string(rename));
+    ASSERT_TRUE(backToA("invited"));
+    post("/admin/fault?path=/gameturn&status=503&count=1000");
+    const RoadRun killed = killedBeforeSave(rename, [&] { return device('A', "blitz-offline-turn.txt"); });
+    finished = killed.exitCode == 0;
+    const bool queued = std::find(killed.lines.begin(), killed.lines.end(), "blitz queue 1 0") != killed.lines.end();
+    // Up again, without the faults.
+    ASSERT_TRUE(server.restart());
+    resendA();
+    EXPECT_EQ(turnsTaken(), queued ? 1u : 0u);
     server.stop();
   }
   EXPECT_TRUE(finished) << "a run went through without a kill";

@@ -290,6 +290,11 @@ TEST_F(BlitzRecordsTest, EveryLevelAShippedMatchCanHoldIsAMapOfTheBundle) {
 }
 
 TEST_F(BlitzRecordsTest, WinsGrantAndTakeTheBlitzHats) {
+  struct Wins : BlitzHelper::TimesWonChangedDelegate {
+    void blitzTimesWonChanged(int32_t wins) override { heard.push_back(wins); }
+    std::vector<int32_t> heard;
+  } listener;
+  BlitzHelper::addTimesWonDelegate(&listener);
   items["hat6"] = 2;  // worn
   BlitzHelper::setTimesWon(12);
   BlitzHelper::setTimesWon(8);
@@ -305,6 +310,10 @@ TEST_F(BlitzRecordsTest, WinsGrantAndTakeTheBlitzHats) {
   BlitzHelper::setTimesWon(25);
   EXPECT_EQ(items["hat7"], 1);
   EXPECT_EQ(prefs->getInt(U"PREFS_BLITZ_HAT_10"_qs), 1);
+  // Every change is heard, until the listener leaves.
+  BlitzHelper::removeTimesWonDelegate(&listener);
+  BlitzHelper::setTimesWon(3);
+  EXPECT_THAT(listener.heard, ::testing::ElementsAre(12, 8, 9, 10, 25));
 }
 
 TEST_F(BlitzRecordsTest, TheTutorialsEndKeepsEarlierWinsAndMakesBlitzAvailableOffline) {

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +19,7 @@
 #include "game/social/BlitzGameManager.h"
 #include "game/social/BlitzHelper.h"
 #include "game/social/BlitzServer.h"
+#include "game/social/SocialProgressProvider.h"
 #include "game/social/UuidRequester.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -42,6 +46,9 @@ struct Listener : BlitzDataProviderDelegate {
   }
   void onPlayersChanged(BlitzDataProvider*, const std::vector<Blitz::Player>& p) override {
     heard.push_back("players " + std::to_string(p.size()));
+  }
+  void onInvitationResult(BlitzDataProvider*, const Blitz::Game& g, bool ok) override {
+    heard.push_back(std::string("invitation ") + (ok ? "ok " : "failed ") + std::to_string(g.id));
   }
   void onTurnSubmitted(BlitzDataProvider*, const Blitz::Game& g, bool ok) override {
     heard.push_back(std::string("turn ") + (ok ? "ok " : "failed ") + std::to_string(g.id));
@@ -168,6 +175,48 @@ TEST_F(BlitzSyncTest, TheCommonQueryCarriesTheEncodedSecureIdAndNoTokenOfARestri
             "{\n   \"turndata\" : \n   {\n      \"fruits\" : \"30\",\n      \"score\" : \"1200\"\n   }\n}");
 }
 
+// The progress service's two addresses: every part in its place, the secure id encoded, the
+// offset from UTC of the device's zone, no push token for a restricted player.
+TEST_F(BlitzSyncTest, TheRegistrationAndExperienceQueriesCarryTheirPartsInOrder) {
+  const std::string mac = BlitzServer::macDigest();
+  const std::string version = QvNative::getAppShortVersion()->toStdString();
+  const std::string country = QvNative::getCountryCode()->toStdString();
+  prefs->setString(U"a&b"_qs, PREFS_USER_ID, false);
+  prefs->setString(U"tok"_qs, PREFS_PUSH_TOKEN, false);
+  prefs->setInt(12, PREFS_USER_AGE, false);
+  const char* savedZone = std::getenv("TZ");
+  const std::string zoneBefore = savedZone ? savedZone : "";
+  struct Case {
+    const char* zone;
+    const char* offset;
+    bool restricted;
+  };
+  for (const Case& c : {Case{"XYZ-3", "+0300", false}, Case{"XYZ+5:30", "-0530", true}, Case{"UTC0", "+0000", false}}) {
+    SCOPED_TRACE(c.zone);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    prefs->setBool(c.restricted, PREFS_COPPA_RESTRICTED, false);
+    const std::string token = c.restricted ? "" : "&device_token=tok";
+    const std::string head = "secure_id=a%26b&blitz_protocol=2&protocol=4&mac=" + mac +
+                             "&application=krel2_f2p&version=" + version;
+    EXPECT_EQ(SocialProgressProvider::registrationUrl(),
+              server.url() + "/registration?" + head + "&language=en&age=12&country=" + country + "&timezone=" +
+                  c.offset + "&platform=iphone&have_bought=0" + token);
+    EXPECT_EQ(SocialProgressProvider::experienceUrl(), server.url() + "/experience?" + head + token);
+  }
+  if (savedZone) {
+    setenv("TZ", zoneBefore.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  // Without a stored secure id the query starts with the protocol's version.
+  prefs->removeKey(PREFS_USER_ID, false);
+  EXPECT_EQ(SocialProgressProvider::experienceUrl(),
+            server.url() + "/experience?blitz_protocol=2&protocol=4&mac=" + mac + "&application=krel2_f2p&version=" +
+                version + "&device_token=tok");
+}
+
 TEST_F(BlitzSyncTest, WithoutASecureIdTheListsWaitForOneRegistration) {
   std::vector<bool> answers;
   // Two callers while the registration is on its way: one request answers both, in order.
@@ -220,10 +269,64 @@ TEST_F(BlitzSyncTest, ATurnIsSentOnceAndTheSecondWaitsForTheFirstsReply) {
   EXPECT_EQ(logged("POST /gameturn"), 2u);
   EXPECT_EQ(logged("POST /gameturn?secure_id=" + BlitzServer::storedSecureId() + "&protocol=4"), 2u);
   EXPECT_EQ(traced("blitz reply /gameturn 404"), 1u);
+  EXPECT_EQ(traced("blitz dropped /gameturn 77"), 1u);
+  EXPECT_EQ(traced("blitz dropped /gameturn " + std::to_string(game.id)), 0u);
   EXPECT_EQ(prefs->getInt(PREFS_BLITZ_TIMES_PLAYED), 2);
   // The refused one is dropped and the lists refreshed.
   ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
   EXPECT_EQ(traced("blitz queue 0 0"), 1u);
+}
+
+// The requests of an invitation, a rejection and the profile, exactly as the server gets them.
+TEST_F(BlitzSyncTest, InvitationsRejectionsAndTheProfileSendTheirExactRequests) {
+  const Blitz::Game invited = matchFromOther();  // match 1, from player 1 to this device
+  const std::string query = BlitzGameManager::instance()->commonQuery();
+
+  // An invitation names the opponent by player id; its levels are drawn here, none without a level file.
+  TempDir maps;
+  std::ofstream(maps.file("blitz_maps.xml")) << "<maps><group><m short=\"a.xml\"/></group></maps>";
+  BlitzHelper::setMapsFile(maps.file("blitz_maps.xml"));
+  listener.heard.clear();
+  provider()->startGame(1, false);
+  BlitzHelper::setMapsFile(maps.file("missing.xml"));
+  provider()->startGame(1, false);
+  BlitzHelper::setMapsFile("");
+  ASSERT_TRUE(replied("/invitation", 2));
+  const std::string invitation = "POST /invitation?" + query + "&player_id=1 200 ";
+  EXPECT_EQ(logged(invitation + R"({"levels":[{"challenge":1,"name":"a.xml"}]})"), 1u);
+  EXPECT_EQ(logged(invitation + R"({"levels":[]})"), 1u);
+  EXPECT_THAT(listener.heard, ::testing::UnorderedElementsAre("invitation ok 2", "invitation ok 3"));
+  EXPECT_TRUE(provider()->isGameCreatedHere(2) && provider()->isGameCreatedHere(3));
+  EXPECT_FALSE(provider()->isGameCreatedHere(invited.id));
+
+  // A rejection leaves the running matches at once; one the server refuses for good is dropped
+  // and keeps nothing behind it waiting.
+  listener.heard.clear();
+  trace.clear();
+  Blitz::Game unknown = invited;
+  unknown.id = 77;
+  provider()->rejectGame(unknown);
+  provider()->rejectGame(invited);
+  EXPECT_THAT(listener.heard, ElementsAre("active 1", "active 0"));
+  ASSERT_TRUE(replied("/reject", 2));
+  ASSERT_TRUE(pump([&] { return traced("blitz lists 2 0 1") > 0; }));
+  EXPECT_EQ(logged("POST /reject?" + query + "&gameid=77 404 "), 1u);
+  EXPECT_EQ(logged("POST /reject?" + query + "&gameid=1 200 "), 1u);
+  EXPECT_EQ(traced("blitz dropped /reject 77"), 1u);
+  EXPECT_EQ(traced("blitz dropped /reject 1"), 0u);
+  EXPECT_TRUE(provider()->getRejectionsToSend().empty());
+  for (const Blitz::Game& game : provider()->getActiveGames()) EXPECT_NE(game.id, invited.id);
+
+  // The profile: one request at a time, its body spaced as the server reads it.
+  listener.heard.clear();
+  provider()->setProfileVisibility(2);
+  provider()->setProfileVisibility(1);
+  EXPECT_THAT(listener.heard, ElementsAre("profile 0 failed"));
+  ASSERT_TRUE(replied("/profile"));
+  EXPECT_EQ(logged("POST /profile"), 1u);
+  EXPECT_EQ(logged("POST /profile?" + query + R"( 200 { "hidden": "false" })"), 1u);
+  ASSERT_GE(listener.heard.size(), 2u);
+  EXPECT_EQ(listener.heard[1], "profile 2 ok");
 }
 
 TEST_F(BlitzSyncTest, BadTurnRepliesKeepOrDropTheTurnAndTheServerRecordsItOnce) {
@@ -235,6 +338,8 @@ TEST_F(BlitzSyncTest, BadTurnRepliesKeepOrDropTheTurnAndTheServerRecordsItOnce) 
   const Case cases[] = {
       {"server error", "status=500", "", true},
       {"time-out", "delay=3000", "", true},
+      {"the server's own time-out", "status=408", "", true},
+      {"too many requests", "status=429", "", true},
       {"malformed JSON", "", "{\"game\": ", true},
       {"a top-level array", "", "[1]", true},
       {"a huge id", "game=huge-id", "", true},
@@ -255,6 +360,7 @@ TEST_F(BlitzSyncTest, BadTurnRepliesKeepOrDropTheTurnAndTheServerRecordsItOnce) 
     ASSERT_TRUE(replied("/gameturn"));
     EXPECT_EQ(prefs->getInt(PREFS_BLITZ_TIMES_PLAYED), timesPlayed + 1) << "every reply counts";
     EXPECT_EQ(provider()->getTurnsToSend().size(), c.keptAfterFirst ? 1u : 0u);
+    EXPECT_EQ(traced("blitz dropped /gameturn " + std::to_string(game.id)), c.keptAfterFirst ? 0u : 1u);
     // The next syncs: the lists first, then the turn again (refused once the server has it).
     provider()->sync();
     ASSERT_TRUE(pump([&] { return traced("blitz lists 1 0 1") > 1; }));
@@ -351,6 +457,9 @@ TEST_F(BlitzSyncTest, TheQueuesSurviveARestartOnlyWithTheirDigest) {
   provider()->rejectGame(tutorial);
   provider()->requestReward(tutorial);
   pumpFor(0.05);
+  // A digest preference such as a save of another layout would leave, committed apart from the
+  // file: the file carries its own digest, so a kill between two writes cannot discard the queue.
+  prefs->setString(U"0123456789abcdef0123456789abcdef"_qs, U"PREFS_CH_VAL_STRING"_qs, true);
   BlitzDataProvider::resetInstance();
   EXPECT_EQ(provider()->getTurnsToSend().size(), 1u);
   EXPECT_EQ(provider()->getRejectionsToSend().size(), 1u);
