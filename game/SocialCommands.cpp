@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/social/FacebookNetworkManager.h"
+#include "game/social/GameCenter.h"
 #include "platform/SocialNetworkClient.h"
 #include "qvframework/app/linux/Script.h"
 
@@ -44,6 +45,24 @@ void run(const std::string& rest) {
   }
 }
 
+// The platform achievement service's sign-in sheet, answered as a player would.
+bool checkScorer(const std::string& rest, std::string& error) {
+  const std::vector<std::string> w = words(rest);
+  const bool fits = w.size() == 2 && w[0] == "login" && (w[1] == "ok" || w[1] == "cancel" || w[1] == "fail");
+  if (!fits) error = "'scorer " + rest + "' does not fit: scorer login ok|cancel|fail";
+  return fits;
+}
+
+void runScorer(const std::string& rest) {
+  const std::string answer = words(rest)[1];
+  GameCenter::instance()->answerSignInSheet(answer == "ok"       ? GameCenter::LoginAnswer::Ok
+                                            : answer == "cancel" ? GameCenter::LoginAnswer::Cancel
+                                                                 : GameCenter::LoginAnswer::Fail);
+}
+
 }  // namespace
 
-void installSocialCommands() { QvF::Linux::installGameCommand("social", {check, run}); }
+void installSocialCommands() {
+  QvF::Linux::installGameCommand("social", {check, run});
+  QvF::Linux::installGameCommand("scorer", {checkScorer, runScorer});
+}

@@ -31,7 +31,7 @@ constexpr int32_t kConfirmPlace = quad(10);
 constexpr int32_t kHeadingPlace = quad(11);
 constexpr int32_t kScreenPlace = quad(12);
 
-constexpr int32_t kConfirmEntry = 523;
+constexpr int32_t kConfirmEntry = 524;
 constexpr int32_t kHeadingEntry = 520;
 constexpr int32_t kHintEntry = 521;
 constexpr int32_t kInfoAddressEntry = 522;

@@ -15,6 +15,7 @@
 #include "game/play/ResultScreenFtp.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialSeams.h"
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/SocialProgressProvider.h"
 #include "game/store/EnergyHelper.h"
@@ -453,6 +454,10 @@ void GameController::onWin() {
   showModalScreen(kResultModal);
   resultScreen->onShowWith(record.newHighScore, record.starsImproved, seconds, won.shownTimeBonus, won.shownStarPoints,
                            !scene->isReplayAvailable());
+  // A first launch leaves the game service alone until the player has won a few levels.
+  if (ProgressPrefs::isFirstLaunch() && pack >= 0 && level >= 2 && !GameCenterBridge::isInitialised()) {
+    GameCenterBridge::init();
+  }
   traceLine("result shown " + levelName());
 }
 

@@ -43,6 +43,8 @@
 #include "game/resources/ResourceIds.h"
 #include "game/social/LevelLeaderboard.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/popups/ScorerSheet.h"
+#include "game/social/GameCenter.h"
 #include "game/resources/GameStrings.h"
 #include "game/social/BlitzConfig.h"
 #include "game/social/BlitzDataProvider.h"
@@ -224,6 +226,10 @@ Krel2RootController* Krel2RootController::init() {
   // Read once so the choice is always in the store, also after a first launch cut short.
   store->getBool(PREFS_CLOUD_STORAGE_ON);
   ProtectedWrites::setListener([] { CloudAccessor::storePurchases(); });
+  GameCenter::instance()->setScreenPresenter([](GameCenter::Screen screen) {
+    (screen == GameCenter::Screen::Achievements ? ScorerSheet::createAchievements() : ScorerSheet::createLeaderboards())
+        ->showInCurrentView();
+  });
   // Game Center waits on a first launch, so a new player is not asked at once.
   if (!firstLaunch) GameCenterBridge::init();
   Platform::Ads::setPresenter(&AdPlaceholder::instance());

@@ -7,12 +7,16 @@
 #include <cstdio>
 
 #include "game/social/BlitzServer.h"
+#include "game/social/GameCenterNetworkManager.h"
 #include "game/social/HttpCall.h"
 #include "game/social/Players.h"
+#include "game/social/SocialSeams.h"
 #include "platform/FileSystem.h"
 #include "platform/JsonText.h"
 #include "platform/Paths.h"
 #include "platform/SavedFile.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/TextEncoding.h"
 
@@ -66,27 +70,82 @@ std::string GameCenter::url(const std::string& path) const {
 
 void GameCenter::signIn(const std::string& playerId, const std::string& alias) {
   ++generation_;
-  playerId_ = playerId;
-  alias_ = alias;
+  // Without the service (an old system or device) nobody is ever signed in.
+  playerId_ = GameCenterBridge::isAvailable() ? playerId : "";
+  alias_ = playerId_.empty() ? "" : alias;
   stored_ = Stored();
   cached_.clear();
   sending_ = false;
   halted_ = false;
+  scores_.clear();
   if (!isSignedIn()) return;
+  // A signed-in player has nothing to answer.
+  sheetShown_ = false;
+  queuedAnswer_.reset();
   readFiles();
   loadAchievements();
+  loadScores();
   reportStoredAchievements();
+}
+
+void GameCenter::authenticate() {
+  if (!GameCenterBridge::isAvailable()) return;
+  if (isSignedIn()) {
+    finishAuthentication(true);
+    return;
+  }
+  sheetShown_ = true;
+  RoadTrace::line("scorer sheet shown");
+  if (queuedAnswer_) {
+    const LoginAnswer answer = *queuedAnswer_;
+    queuedAnswer_.reset();
+    answerSignInSheet(answer);
+  }
+}
+
+void GameCenter::answerSignInSheet(LoginAnswer answer) {
+  if (!sheetShown_) {
+    queuedAnswer_ = answer;
+    return;
+  }
+  sheetShown_ = false;
+  RoadTrace::line(std::string("scorer login ") + (answer == LoginAnswer::Ok       ? "ok"
+                                                  : answer == LoginAnswer::Cancel ? "cancel"
+                                                                                  : "failed"));
+  // The device's own player: its id follows the device, so its files are found again.
+  if (answer == LoginAnswer::Ok) signIn("G:" + QvNative::getDeviceUUID()->toStdString(), "Player");
+  finishAuthentication(answer == LoginAnswer::Ok);
+}
+
+void GameCenter::finishAuthentication(bool signedIn) {
+  GameCenterNetworkManager::instance()->onAuthenticationChanged();
+  if (delegate_) delegate_->onLoginChanged(signedIn);
+}
+
+void GameCenter::showAchievementsView() const {
+  if (isSignedIn() && presenter_) presenter_(Screen::Achievements);
+}
+
+void GameCenter::showLeaderboardsView() const {
+  if (isSignedIn() && presenter_) presenter_(Screen::Leaderboards);
 }
 
 void GameCenter::readFiles() {
   const Json::Value stored = readObject(storedPath());
+  bool dropped = false;
   for (const std::string& id : stored["achievements"].getMemberNames()) {
     const Json::Value& percent = stored["achievements"][id];
-    if (percent.isNumeric() && std::isfinite(percent.asDouble())) stored_.achievements[id] = clampedPercent(percent.asDouble());
+    // A report of nothing is not worth sending: it leaves the file unsent.
+    if (percent.isNumeric() && std::isfinite(percent.asDouble()) && percent.asDouble() > 0) {
+      stored_.achievements[id] = clampedPercent(percent.asDouble());
+    } else {
+      dropped = true;
+    }
   }
   for (const std::string& board : stored["scores"].getMemberNames()) {
     if (stored["scores"][board].isIntegral()) stored_.scores[board] = stored["scores"][board].asInt64();
   }
+  if (dropped) writeStored();
   const Json::Value cached = readObject(cachedPath());
   for (const std::string& id : cached.getMemberNames()) {
     const Json::Value& percent = cached[id];
@@ -111,27 +170,43 @@ void GameCenter::writeCached() const {
   Platform::SavedFile(cachedPath(), "cached achievements").write(Platform::compactJson(root));
 }
 
-void GameCenter::loadAchievements() {
+void GameCenter::loadList(const std::string& kind, std::function<void(const Json::Value& list)> take) {
   const int32_t generation = generation_;
-  HttpCall::send(url("/scorer/achievements"), std::nullopt, BlitzServer::timeoutSeconds(),
-                 [this, generation](int32_t status, const std::string& body) {
+  HttpCall::send(url("/scorer/" + kind), std::nullopt, BlitzServer::timeoutSeconds(),
+                 [this, generation, kind, take](int32_t status, const std::string& body) {
                    Json::Value root;
                    std::string error;
                    if (generation != generation_ || status != 200 || !Platform::parseJson(body, root, error) ||
-                       !root["achievements"].isArray()) {
+                       !root[kind].isArray()) {
                      return;
                    }
-                   bool changed = false;
-                   for (const Json::Value& entry : root["achievements"]) {
-                     if (!entry["id"].isString() || !entry["percent"].isNumeric()) continue;
-                     AchievementState& state = cached_[entry["id"].asString()];
-                     const double percent = clampedPercent(entry["percent"].asDouble());
-                     if (percent <= state.percent) continue;
-                     state = {percent, percent >= 100};
-                     changed = true;
-                   }
-                   if (changed) writeCached();
+                   take(root[kind]);
                  });
+}
+
+void GameCenter::loadAchievements() {
+  loadList("achievements", [this](const Json::Value& list) {
+    bool changed = false;
+    for (const Json::Value& entry : list) {
+      if (!entry["id"].isString() || !entry["percent"].isNumeric()) continue;
+      AchievementState& state = cached_[entry["id"].asString()];
+      const double percent = clampedPercent(entry["percent"].asDouble());
+      if (percent <= state.percent) continue;
+      state = {percent, percent >= 100};
+      changed = true;
+    }
+    if (changed) writeCached();
+  });
+}
+
+void GameCenter::loadScores() {
+  loadList("scores", [this](const Json::Value& list) {
+    for (const Json::Value& entry : list) {
+      if (!entry["board"].isString() || !entry["value"].isIntegral()) continue;
+      int64_t& best = scores_[entry["board"].asString()];
+      best = std::max(best, entry["value"].asInt64());
+    }
+  });
 }
 
 bool GameCenter::reportAchievement(const std::string& id, double percent) {
@@ -233,13 +308,18 @@ void GameCenter::sendNext() {
                    if (achievement && stored_.achievements[key] == body["percent"].asDouble()) {
                      stored_.achievements.erase(key);
                    }
-                   if (!achievement && stored_.scores[key] == body["value"].asInt64()) stored_.scores.erase(key);
+                   if (!achievement) {
+                     int64_t& best = scores_[key];
+                     best = std::max(best, body["value"].asInt64());
+                     if (stored_.scores[key] == body["value"].asInt64()) stored_.scores.erase(key);
+                   }
                    writeStored();
                    reportStoredAchievements();
                  });
 }
 
 int32_t GameCenter::getUnlockedAchievementsCount() const {
+  if (!isSignedIn()) return -1;
   return static_cast<int32_t>(
       std::count_if(cached_.begin(), cached_.end(), [](const auto& entry) { return entry.second.completed; }));
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+
+namespace Json {
+class Value;
+}
 
 // The platform achievement service's client: the device's signed-in player and its achievements
 // and scores, kept by the reference server under "/scorer" (BlitzServer's address).
@@ -14,6 +19,13 @@
 // until the player signs in again, in this process or the next. The best percents known are kept
 // in "cachedAchievements_" and the safe id, merged with the service's list at each sign-in.
 // Traced as "scorer report ID P ok|failed" and "scorer score BOARD N" (" failed" after a failure).
+// Told the outcome of each authentication of the platform achievement service.
+class ScorerDelegate {
+ public:
+  virtual ~ScorerDelegate() = default;
+  virtual void onLoginChanged(bool loggedIn) = 0;
+};
+
 class GameCenter {
  public:
   struct AchievementState {
@@ -21,7 +33,22 @@ class GameCenter {
     bool completed = false;
   };
 
+  enum class Screen { Achievements, Leaderboards };
+  // The menus draw the service's screens; the service only says which to open.
+  using ScreenPresenter = std::function<void(Screen)>;
+  enum class LoginAnswer { Ok, Cancel, Fail };
+
   static GameCenter* instance();
+
+  // Authentication at start-up: a signed-in player is told at once; without one the service's
+  // sign-in sheet waits for the player's answer (answerSignInSheet). Traced "scorer sheet shown".
+  void authenticate();
+  // The sign-in sheet's answer (or the next sheet's, when none is open): Ok signs the device's
+  // player in; Cancel and Fail leave nobody signed in. Traced "scorer login ok|cancel|failed".
+  void answerSignInSheet(LoginAnswer answer);
+  bool isSignInSheetShown() const { return sheetShown_; }
+  // Not retained; null detaches.
+  void setDelegate(ScorerDelegate* delegate) { delegate_ = delegate; }
 
   // Signs the player in (an empty id signs out): reads its files, loads its achievements and
   // sends what is stored.
@@ -44,9 +71,18 @@ class GameCenter {
   // Queues the score for the board (the better one is kept per board) and sends it.
   void reportScore(const std::string& board, int64_t value);
 
+  // Signed in: the sheet of the player's achievements, or of the leaderboards; else nothing.
+  void showAchievementsView() const;
+  void showLeaderboardsView() const;
+  void setScreenPresenter(ScreenPresenter presenter) { presenter_ = std::move(presenter); }
+
+  // -1 while nobody is signed in.
   int32_t getUnlockedAchievementsCount() const;
   std::optional<AchievementState> getAchievementForIdentifier(const std::string& id) const;
   const std::map<std::string, AchievementState>& achievements() const { return cached_; }
+  // The best score per leaderboard the service holds (loaded at sign-in, raised by each report
+  // it takes).
+  const std::map<std::string, int64_t>& scores() const { return scores_; }
 
   // The service's address of a player's photo, side x side; empty without a server.
   static std::string playerPhotoUrl(const std::string& playerId, int32_t side);
@@ -63,7 +99,12 @@ class GameCenter {
   void readFiles();
   void writeStored() const;
   void writeCached() const;
+  // The service's list of the player's "achievements" or "scores", handed over when it came
+  // whole and for the player still signed in.
+  void loadList(const std::string& kind, std::function<void(const Json::Value& list)> take);
   void loadAchievements();
+  void loadScores();
+  void finishAuthentication(bool signedIn);
   void sendNext();
   std::string url(const std::string& path) const;
 
@@ -71,6 +112,11 @@ class GameCenter {
   std::string alias_;
   Stored stored_;
   std::map<std::string, AchievementState> cached_;
+  std::map<std::string, int64_t> scores_;
+  ScreenPresenter presenter_;
+  ScorerDelegate* delegate_ = nullptr;
+  bool sheetShown_ = false;
+  std::optional<LoginAnswer> queuedAnswer_;
   bool sending_ = false;
   // A failure stops the sending until the next sign-in.
   bool halted_ = false;

@@ -1,20 +1,39 @@
 // The game's side of the platform achievement service: the calls the achievements and the menus
 // make, answered by GameCenter.
+#include <algorithm>
+
 #include "game/media/SeamLog.h"
 #include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
+#include "qvframework/core/DeviceInfo.h"
 
 namespace {
 int32_t scorerTypeValue = 0, scorerStateValue = 0;
+bool initialised = false;
 }  // namespace
+
+bool GameCenterBridge::isAvailable() {
+  const int32_t legacy = QvNative::getLegacyDeviceClass();
+  return !QvNative::isSystemVersionBelow("4.1") && legacy != 1 && legacy != 2 && legacy != 5;
+}
+
+void GameCenterBridge::setDelegate(ScorerDelegate* delegate) { GameCenter::instance()->setDelegate(delegate); }
+
+int32_t GameCenterBridge::getUnlockedAchievementsCount() {
+  return std::max(0, GameCenter::instance()->getUnlockedAchievementsCount());
+}
 
 bool GameCenterBridge::isLoggedIn() { return GameCenter::instance()->isSignedIn(); }
 
 void GameCenterBridge::init() {
   SeamLog::record("GameCenterBridge", "init");
+  initialised = true;
   scorerTypeValue = 1;
   scorerStateValue = 4;
+  GameCenter::instance()->authenticate();
 }
+
+bool GameCenterBridge::isInitialised() { return initialised; }
 
 int32_t GameCenterBridge::scorerType() { return scorerTypeValue; }
 
@@ -28,6 +47,6 @@ void GameCenterBridge::reportScore(int64_t score, const std::string& leaderboard
   GameCenter::instance()->reportScore(leaderboardId, score);
 }
 
-void GameCenterBridge::showAchievements() { SeamLog::record("GameCenterBridge", "showAchievements"); }
+void GameCenterBridge::showAchievements() { GameCenter::instance()->showAchievementsView(); }
 
-void GameCenterBridge::showLeaderboards() { SeamLog::record("GameCenterBridge", "showLeaderboards"); }
+void GameCenterBridge::showLeaderboards() { GameCenter::instance()->showLeaderboardsView(); }

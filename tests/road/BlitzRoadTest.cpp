@@ -368,11 +368,15 @@ TEST_F(BlitzRoadTest, ACollectionKilledBeforeAnySavePaysTheShareExactlyOnce) {
 }
 
 // Two devices whose network accounts are friends log in and see each other with their
-// progress; the pictures come into the caches folder; the session is remembered.
+// progress, and a third account that reported its progress stays out of their lists; the
+// pictures come into the caches folder; the session is remembered.
 TEST_F(BlitzRoadTest, TwoFriendsLogInAndSeeEachOther) {
   const auto login = [&](char which, const char* account) {
     return device(which, "social-login.txt", {"--social-account", account}, "social-prefs.json");
   };
+  const RoadRun cleo = login('C', "100003");
+  ASSERT_EQ(cleo.exitCode, 0) << cleo.errors;
+  EXPECT_EQ(TraceList::firstMissing(cleo.lines, {"social session open", "social friends 0"}), "");
   const RoadRun ben = login('B', "100002");
   ASSERT_EQ(ben.exitCode, 0) << ben.errors;
   EXPECT_EQ(TraceList::firstMissing(ben.lines, {"social session open", "social friends 0"}), "");
@@ -383,7 +387,7 @@ TEST_F(BlitzRoadTest, TwoFriendsLogInAndSeeEachOther) {
   ASSERT_EQ(again.exitCode, 0) << again.errors;
   EXPECT_EQ(TraceList::firstMissing(again.lines, {"social session open", "social friends 1"}), "");
   // Each logged in once: the second start opened the remembered session.
-  EXPECT_EQ(logged("POST /graph/oauth/access_token"), 2u);
+  EXPECT_EQ(logged("POST /graph/oauth/access_token"), 3u);
   for (const char* picture : {"data/caches/friendimage_100002", "b-data/caches/friendimage_100001"}) {
     EXPECT_TRUE(std::filesystem::exists(dir.file(picture))) << picture;
   }

@@ -194,12 +194,15 @@ class RoadTest : public ::testing::Test {
     std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
   }
 
-  // A run on device A (the road's folders) or B (its own folders and seed, so its own identity).
+  // A run on device A (the road's folders) or another (its own folders and seed, so its own identity).
   RoadRun walkOn(char device, const std::string& script, std::vector<std::string> more = {}) {
-    if (device == 'B') {
-      for (const char* folder : {"b-data", "b-keychain", "b-pasteboards"}) std::filesystem::create_directories(dir.file(folder));
-      more.insert(more.end(), {"--seed", "2", "--data-dir", dir.file("b-data"), "--keychain-dir", dir.file("b-keychain"),
-                               "--pasteboard-dir", dir.file("b-pasteboards"), "--store-dir", dir.file("b-store")});
+    if (device != 'A') {
+      // Device B keeps its folders under "b-", C under "c-", and so on.
+      const std::string prefix = std::string(1, static_cast<char>(device - 'A' + 'a')) + "-";
+      for (const char* folder : {"data", "keychain", "pasteboards"}) std::filesystem::create_directories(dir.file(prefix + folder));
+      more.insert(more.end(), {"--seed", std::to_string(device - 'A' + 1), "--data-dir", dir.file(prefix + "data"),
+                               "--keychain-dir", dir.file(prefix + "keychain"), "--pasteboard-dir",
+                               dir.file(prefix + "pasteboards"), "--store-dir", dir.file(prefix + "store")});
     }
     return walk(script, more);
   }

@@ -494,6 +494,20 @@ TEST_F(RoadTest, TheRoadIsWalkedWithTheMapsAtlasMissing) {
   EXPECT_NE(run.errors.find("could not be loaded from map_common_640_960.raw"), std::string::npos) << run.errors;
 }
 
+// Without a player on the device, the start-up's sign-in sheet signs the device's player in at
+// the player's yes; the settings then open the service's achievements sheet, left by its close
+// button, and its leaderboards sheet, left by back.
+TEST_F(RoadTest, TheSignInSheetSignsInAndTheSettingsOpenTheServicesSheets) {
+  const RoadRun road =
+      walk("scorer-sheets.txt", {"--with-prefs", kRoadDir + "/pack-score-prefs.json", "--settings-screen"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, {"scorer sheet shown", "scorer login ok", "popup shown scorer_achievements",
+                                                 "popup closed scorer_achievements", "popup shown scorer_leaderboards",
+                                                 "popup closed scorer_leaderboards"}),
+            "")
+      << lastLines(road, 30);
+}
+
 // A classic win above the level's best is kept and takes the pack's new total to the pack's
 // leaderboard (the platform service is unreachable here: the report waits in the player's stored
 // reports); the same win on an edited copy of the level file is neither kept nor reported.

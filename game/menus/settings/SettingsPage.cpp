@@ -7,6 +7,7 @@
 #include "game/resources/GameStrings.h"
 #include "qvframework/text/RichText.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "qvframework/ui/Popup.h"
 #include "qvframework/ui/VBox.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -22,6 +23,11 @@ const RGBAColor kQuestionColour{0, 67 / 255.f, 129 / 255.f, 1};
 bool SettingsPage::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (activeChildView || isTransitionInProgress()) return View::processButtonDown(event) || true;
   if (event != QV_BASE_BUTTON_BACK) return true;
+  // A popup over the page (a question, the game service's sheet) takes the back key first.
+  for (int32_t i = childrenCount() - 1; i >= 0; --i) {
+    auto* popup = dynamic_cast<Popup*>(getChild(i));
+    if (popup && !popup->isMarkedForRemoval() && popup->processButtonDown(event)) return true;
+  }
   if (backWaitsForBusyOverlay && Krel2ProcessingSupervisor::instance().isShown()) return true;
   deactivate();
   return true;

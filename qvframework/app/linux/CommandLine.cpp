@@ -163,7 +163,8 @@ const OptionSpec kOptions[] = {
     {"--gift-tag", "TEXT", "the push service's tag \"gift\" for this device (a free power-up gift: x;AMOUNT;HEADER;BODY)",
      [](HostOptions& o, const std::string& v, std::string&) { return !(o.giftTag = v).empty(); }},
     {"--scorer-player", "ID:ALIAS",
-     "the platform achievement service's signed-in player (the id up to the last ':'); without it none is signed in",
+     "the platform achievement service's signed-in player (the id up to the last ':'); without it the "
+     "service's sign-in sheet asks at start-up",
      [](HostOptions& o, const std::string& v, std::string& e) {
        const std::size_t colon = v.rfind(':');
        if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) {

@@ -122,6 +122,7 @@ const CommandSpec kCommands[] = {
     // The game's own commands (installGameCommand).
     {"blitz", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("blitz", a[0]), int64_t{0}; }},
     {"social", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("social", a[0]), int64_t{0}; }},
+    {"scorer", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("scorer", a[0]), int64_t{0}; }},
     {"ads", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("ads", a[0]), int64_t{0}; }},
     {"cloud", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("cloud", a[0]), int64_t{0}; }},
     // The platform store's next answers (Platform::Store::checkCommand).
@@ -260,7 +261,10 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
       return false;
     }
     if (name == "store" && !Platform::Store::checkCommand(rest, error)) return false;
-    if ((name == "blitz" || name == "social" || name == "ads" || name == "cloud") && !checkGameCommand(name, rest, error)) return false;
+    if ((name == "blitz" || name == "social" || name == "scorer" || name == "ads" || name == "cloud") &&
+        !checkGameCommand(name, rest, error)) {
+      return false;
+    }
     command.spec = i;
     command.arguments = std::move(arguments);
     return true;

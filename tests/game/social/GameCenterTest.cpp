@@ -8,9 +8,13 @@
 
 #include <filesystem>
 
+#include "game/social/GameCenterNetworkManager.h"
 #include "game/social/Players.h"
+#include "game/social/SocialSeams.h"
+#include "platform/Device.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/core/DeviceInfo.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/social/SocialTest.h"
 #include "tests/support/ServerProcess.h"
@@ -151,6 +155,180 @@ TEST_F(GameCenterTest, UnreadableFilesReadAsEmptyAndSignedOutKeepsNothing) {
   center->signOut();
   EXPECT_FALSE(center->reportAchievement("acA", 100));
   EXPECT_FALSE(center->isSignedIn());
+}
+
+// An old system or one of the oldest devices has no service: nobody signs in, no sheet opens,
+// nothing is reported and no screen opens.
+TEST_F(GameCenterTest, WithoutTheServiceNobodySignsInAndNothingIsReported) {
+  struct Case {
+    const char* system;
+    const char* model;
+    bool available;
+  };
+  const Case cases[] = {{"4.0", "", false},          {"9.0", "iPhone1,2", false}, {"9.0", "iPod1,1", false},
+                        {"4.1", "iPhone2,1", true}, {"9.0", "", true}};
+  std::vector<GameCenter::Screen> opened;
+  center->setScreenPresenter([&opened](GameCenter::Screen screen) { opened.push_back(screen); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + " " + c.model);
+    Platform::setSystemVersion(c.system);
+    Platform::DeviceProfile profile = Platform::deviceProfile();
+    profile.model = c.model;
+    Platform::setDeviceProfile(profile);
+    QvNative::forgetCachedDeviceInfo();
+    EXPECT_EQ(GameCenterBridge::isAvailable(), c.available);
+    center->signIn("G:6", "Eve");
+    EXPECT_EQ(center->isSignedIn(), c.available);
+    center->showAchievementsView();
+    EXPECT_EQ(opened.size(), c.available ? 1u : 0u);
+    center->signOut();
+    trace.clear();
+    center->authenticate();
+    EXPECT_EQ(center->isSignInSheetShown(), c.available);
+    if (c.available) center->answerSignInSheet(GameCenter::LoginAnswer::Cancel);
+    EXPECT_FALSE(center->reportAchievement("acA", 100));
+    EXPECT_EQ(GameCenterBridge::getUnlockedAchievementsCount(), 0);
+    EXPECT_EQ(center->getUnlockedAchievementsCount(), -1);
+    opened.clear();
+  }
+  Platform::setSystemVersion("9.0");
+  Platform::setDeviceProfile(Platform::standardProfile(Platform::DeviceKind::Phone));
+  QvNative::forgetCachedDeviceInfo();
+  center->setScreenPresenter(nullptr);
+}
+
+// A stored report of 0 % (a file from an older run) leaves the file without being sent.
+TEST_F(GameCenterTest, AStoredReportOfNothingIsDroppedUnsent) {
+  center->signIn("G:4", "Di");
+  ASSERT_TRUE(Platform::writeFileAtomically(center->storedPath(),
+                                            std::string(R"({"achievements":{"acA":0,"acB":30},"scores":{}})")));
+  trace.clear();
+  center->signIn("G:4", "Di");
+  ASSERT_TRUE(traced("scorer report acB 30 ok"));
+  pumpFor(0.1);
+  EXPECT_THAT(trace, ElementsAre("scorer report acB 30 ok"));
+  EXPECT_EQ(storedFile(), R"({"achievements":{},"scores":{}})");
+}
+
+// Authentication without a signed-in player opens the sign-in sheet, which waits for the player;
+// only a sign-in signs the device's player in, and the delegate hears each outcome. An answer
+// given while no sheet is open answers the next one.
+TEST_F(GameCenterTest, TheSignInSheetWaitsForItsAnswerAndOnlyOkSignsIn) {
+  struct Heard : ScorerDelegate {
+    void onLoginChanged(bool loggedIn) override { outcomes.push_back(loggedIn); }
+    std::vector<bool> outcomes;
+  } delegate;
+  std::vector<bool>& heard = delegate.outcomes;
+  center->setDelegate(&delegate);
+  center->signIn("G:0", "Zed");  // whatever an earlier start-up left open is closed
+  struct Case {
+    GameCenter::LoginAnswer answer;
+    const char* traced;
+    bool signedIn;
+  };
+  const Case cases[] = {{GameCenter::LoginAnswer::Cancel, "scorer login cancel", false},
+                        {GameCenter::LoginAnswer::Fail, "scorer login failed", false},
+                        {GameCenter::LoginAnswer::Ok, "scorer login ok", true}};
+  for (bool answeredFirst : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.traced) + (answeredFirst ? ", answered before the sheet" : ""));
+      center->signOut();
+      trace.clear();
+      heard.clear();
+      if (answeredFirst) center->answerSignInSheet(c.answer);
+      EXPECT_THAT(trace, IsEmpty()) << "no sheet open yet";
+      center->authenticate();
+      if (!answeredFirst) {
+        EXPECT_TRUE(center->isSignInSheetShown());
+        EXPECT_THAT(heard, IsEmpty()) << "the sheet waits for the player";
+        center->answerSignInSheet(c.answer);
+      }
+      EXPECT_FALSE(center->isSignInSheetShown());
+      EXPECT_THAT(trace, ElementsAre("scorer sheet shown", c.traced));
+      EXPECT_EQ(center->isSignedIn(), c.signedIn);
+      EXPECT_THAT(heard, ElementsAre(c.signedIn));
+    }
+  }
+  // The device's player is the same at every sign-in, so its stored reports are found again.
+  const std::string player = center->playerId();
+  EXPECT_EQ(player.rfind("G:", 0), 0u);
+  EXPECT_GT(player.size(), 2u);
+  center->signOut();
+  center->authenticate();
+  center->answerSignInSheet(GameCenter::LoginAnswer::Ok);
+  EXPECT_EQ(center->playerId(), player);
+
+  // A player already signed in is told at once, without a sheet.
+  trace.clear();
+  heard.clear();
+  center->authenticate();
+  EXPECT_THAT(trace, IsEmpty());
+  EXPECT_THAT(heard, ElementsAre(true));
+  center->setDelegate(nullptr);
+}
+
+// Each authentication renews the local player: the signed-in one with its alias, or none; every
+// listener hears it, one leaving while told included.
+TEST_F(GameCenterTest, TheLocalPlayerFollowsEachAuthentication) {
+  struct Heard : NetworkManagerDelegate {
+    void onLocalPlayerChanged(GameCenterNetworkManager* manager, Player* player) override {
+      names->push_back(player ? player->getId() + " " + player->getName() : "none");
+      if (leave) manager->removeDelegate(this);
+    }
+    std::vector<std::string>* names = nullptr;
+    bool leave = false;
+  };
+  std::vector<std::string> names;
+  Heard staying, leaving;
+  staying.names = leaving.names = &names;
+  leaving.leave = true;
+  GameCenterNetworkManager* manager = GameCenterNetworkManager::instance();
+  manager->addDelegate(&staying);
+  manager->addDelegate(&leaving);
+  center->signIn("G:7", "Fay");
+  center->authenticate();
+  EXPECT_THAT(names, ElementsAre("G:7 Fay", "G:7 Fay"));
+  EXPECT_TRUE(manager->isLoggedIn());
+  ASSERT_NE(manager->getLocalPlayer(), nullptr);
+  EXPECT_EQ(manager->getLocalPlayer()->getName(), "Fay");
+
+  names.clear();
+  center->signOut();
+  center->authenticate();
+  center->answerSignInSheet(GameCenter::LoginAnswer::Cancel);
+  EXPECT_THAT(names, ElementsAre("none")) << "the one that left hears no more";
+  EXPECT_FALSE(manager->isLoggedIn());
+  EXPECT_EQ(manager->getLocalPlayer(), nullptr);
+  manager->removeDelegate(&staying);
+}
+
+// The service's screens open only for a signed-in player; the leaderboards show the service's
+// best per board, loaded at sign-in (from another device's reports) and raised by each report
+// it takes, never by one it failed.
+TEST_F(GameCenterTest, TheScreensOpenWhenSignedInAndShowTheServicesBestScores) {
+  std::vector<GameCenter::Screen> opened;
+  center->setScreenPresenter([&opened](GameCenter::Screen screen) { opened.push_back(screen); });
+  center->showAchievementsView();
+  center->showLeaderboardsView();
+  EXPECT_THAT(opened, IsEmpty()) << "signed out";
+
+  ASSERT_TRUE(httplib::Client("127.0.0.1", server.port())
+                  .Post("/scorer/scores?player=G5", R"({"board":"forest","value":40})", "application/json"));
+  signIn("G5");
+  ASSERT_TRUE(pump([&] { return center->scores().count("forest") > 0; }));
+  EXPECT_EQ(center->scores().at("forest"), 40);
+  center->reportScore("forest", 55);
+  ASSERT_TRUE(traced("scorer score forest 55"));
+  EXPECT_EQ(center->scores().at("forest"), 55);
+  fault("path=/scorer/scores&status=500");
+  center->reportScore("sand", 9);
+  ASSERT_TRUE(traced("scorer score sand 9 failed"));
+  EXPECT_EQ(center->scores().count("sand"), 0u);
+
+  center->showAchievementsView();
+  center->showLeaderboardsView();
+  EXPECT_THAT(opened, ElementsAre(GameCenter::Screen::Achievements, GameCenter::Screen::Leaderboards));
+  center->setScreenPresenter(nullptr);
 }
 
 // The service's players: the photo comes over HTTP into the caches folder under the id made safe

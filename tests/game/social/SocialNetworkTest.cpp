@@ -11,8 +11,10 @@
 #include "game/menus/BlitzPlayerAuthenticator.h"
 #include "game/menus/Processing.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/social/BlitzHelper.h"
 #include "game/social/Players.h"
 #include "game/social/SocialProgressProvider.h"
+#include "game/social/UuidRequester.h"
 #include "platform/Alerts.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
@@ -442,6 +444,41 @@ TEST_F(SocialServerFlowTest, BadFriendsRepliesKeepTheListAndItsFile) {
   FacebookNetworkManager::instance()->logout();
   EXPECT_FALSE(provider->friendsProgress());
   EXPECT_FALSE(std::filesystem::exists(SocialProgressProvider::friendsProgressPath()));
+}
+
+// A progress report made while one is under way is dropped, not queued. The player's own record
+// sets the Blitz wins and the opt-out flag; an empty record changes neither.
+TEST_F(SocialServerFlowTest, AReportInFlightDropsTheNextAndTheOwnRecordSetsTheWins) {
+  bool registered = false;
+  UuidRequester::instance()->requestSecureId([&registered](bool ok) { registered = ok; });
+  ASSERT_TRUE(pump([&] { return registered; }));
+  SocialProgressProvider* provider = SocialProgressProvider::instance();
+  fault("path=/registration&delay=300");
+  trace.clear();
+  provider->reportProgressData();
+  provider->reportProgressData(0, 1);
+  ASSERT_TRUE(traced("blitz reply /registration 200"));
+  pumpFor(0.1);
+  EXPECT_THAT(trace, ElementsAre("blitz request /registration", "blitz reply /registration 200"));
+
+  prefs->setBool(true, PREFS_BLITZ_CHALLENGE_OFF, false);
+  BlitzHelper::setTimesWon(2);
+  struct Case {
+    const char* reply;
+    int32_t wins;
+    bool off;
+  };
+  for (const Case& c : {Case{R"({"accountsExperience": []})", 2, true},
+                        Case{R"({"accountsExperience": [{"winCount": 7, "hidden": false}]})", 7, false}}) {
+    SCOPED_TRACE(c.reply);
+    fault("path=/experience", c.reply);
+    trace.clear();
+    provider->updateBlitzTimesWon();
+    ASSERT_TRUE(traced("blitz reply /experience 200"));
+    pumpFor(0.05);
+    EXPECT_EQ(BlitzHelper::getTimesWon(), c.wins);
+    EXPECT_EQ(prefs->getBool(PREFS_BLITZ_CHALLENGE_OFF), c.off);
+  }
 }
 
 // The nickname route's name check, answered each way the server can: the result the delegate

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/menus/popups/Krel2Popup.h"
+
+// The platform achievement service's own screens, drawn in the game's popup frame: every
+// achievement of the game with the signed-in player's percent (a check once completed), or every
+// pack's leaderboard with the player's best score ("-" before any). Left by its close button or
+// the back key. Named "scorer_achievements" / "scorer_leaderboards" for the trace.
+class ScorerSheet : public Krel2Popup {
+ public:
+  static ScorerSheet* createAchievements();
+  static ScorerSheet* createLeaderboards();
+
+  // What the list shows, for tests: one row per entry, its label and its value ("40%", "done",
+  // a score or "-").
+  struct Row {
+    std::string label;
+    std::string value;
+  };
+  const std::vector<Row>& rows() const { return rows_; }
+
+ private:
+  static ScorerSheet* createWithRows(int32_t icon, int32_t titleEntry, std::vector<BaseElement*> rowElements,
+                                     std::vector<Row> rows, const char* name);
+  std::vector<Row> rows_;
+};
