@@ -25,8 +25,9 @@ PreviewChompel* PreviewChompel::initWith(int32_t hatNumber, const HeroHats::Hat*
   pedestal->setAnchors(CENTER, CENTER);
   pedestal->setPosition(pedestalOffset().x, pedestalOffset().y);
   addChild(pedestal);
-  // The hat pieces behind the head, the body and the pieces in front; not the level's extras.
-  hero = createElementKeepingChildren(kHeroFile, {0, 1, 2});
+  // The parts of the hero that play its idle, its candy-near and its cheer: the hero with the hat
+  // it wears, not the level's extras.
+  hero = createFilteredElement(kHeroFile, true, {kCandyNear, kIdle, kCheer});
   if (!hero) return this;
   setSize(hero->width, hero->height);
   hero->setAnchors(CENTER, CENTER);

@@ -14,7 +14,7 @@ class FlashAnimation;
 class PreviewChompel : public PreviewElement, public TimelineDelegate {
  public:
   static constexpr int32_t kHeroFile = 85;  // "chompel.pb"
-  static constexpr int32_t kIdle = 0, kCheer = 7;
+  static constexpr int32_t kIdle = 0, kCandyNear = 1, kCheer = 7;
   static PreviewChompel* create();
   // The hat of its number (5 .. 10); any other number: the bare hero.
   PreviewChompel* initWith(int32_t hatNumber);

@@ -133,7 +133,6 @@ TEST_F(StorePreviewsTest, TheHeroPreviewDressesTheLevelHeroOnThePedestal) {
     EXPECT_FLOAT_EQ(pedestal->y, 53);
     EXPECT_EQ(preview->getChild(1), preview->hero);
     EXPECT_FLOAT_EQ(preview->hero->scaleX, -1);
-    EXPECT_EQ(preview->hero->childrenCount(), 3) << "the hat behind, the body, the hat over";
     EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kIdle));
   }
   // A piece of another hat is placed against the first hat's piece of its holder.
@@ -154,6 +153,35 @@ TEST_F(StorePreviewsTest, TheHeroCheersOnceThenIdlesAgain) {
   EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kIdle));
   for (int i = 0; i < 60; ++i) preview->update(0.05f);
   EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kIdle)) << "the idle loop keeps going";
+}
+
+// The hat stays on the head while the hero cheers: its holders rise with the body's jump and
+// come down with it, front and back alike.
+TEST_F(StorePreviewsTest, TheHatStaysOnTheHeadThroughTheCheer) {
+  PreviewChompel* preview = PreviewChompel::create()->initWith(6);
+  ASSERT_NE(preview->hero, nullptr);
+  BaseElement* body = preview->hero->getChildWithName(U"body"_qs);
+  ASSERT_NE(body, nullptr);
+  // Height in the hero's frame, through the positions and scales of the elements between.
+  const auto heightInHero = [&](BaseElement* e) {
+    float y = 0;
+    for (; e && e != preview->hero; e = e->parent) y = e->y + y * e->scaleY;
+    return y;
+  };
+  const auto above = [&](BaseElement* holder) { return heightInHero(body) - heightInHero(holder); };
+  const float bodyAtRest = heightInHero(body);
+  float atRest[4];
+  for (int i = 0; i < 4; ++i) atRest[i] = above(preview->holders[i]);
+  preview->playHeroTimeline();
+  for (int i = 0; i < 8; ++i) preview->update(0.05f);  // the top of the jump
+  EXPECT_LT(heightInHero(body), bodyAtRest - 15) << "the hero jumps";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(atRest[i], 0) << "holder " << i << " above the body's centre";
+    EXPECT_NEAR(above(preview->holders[i]), atRest[i], 2) << "holder " << i;
+  }
+  for (int i = 0; i < 20; ++i) preview->update(0.05f);
+  EXPECT_NEAR(heightInHero(body), bodyAtRest, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(above(preview->holders[i]), atRest[i], 2) << "holder " << i;
 }
 
 // Every preview carries its kind (its row) and its item's number; the hero changes its hat only
