@@ -80,7 +80,6 @@ FingerTrace* createTrace(int32_t number, TraceLook* look) {
 
 constexpr int32_t kStoreAtlas = 235, kTraceBoxQuad = 124;
 constexpr int32_t kHeroRow = 4, kCandyRow = 5, kTraceRow = 6;
-constexpr float kHeroHeight = 96;
 
 }  // namespace
 
@@ -168,8 +167,6 @@ BaseElement* createItemPreview(int32_t row, int32_t column) {
   BaseElement* preview = nullptr;
   if (row == kHeroRow) {
     preview = PreviewChompel::create()->initWith(column);
-    // The result screen's hero, brought to the size of a store icon.
-    if (preview->height > kHeroHeight) preview->setScale(kHeroHeight / preview->height);
   } else if (row == kCandyRow) {
     return named(PreviewCandyElement::create()->initWithSkin(column), row);
   } else if (row == kTraceRow) {

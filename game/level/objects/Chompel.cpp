@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "game/effects/ChompelEatingRays.h"
@@ -187,11 +188,7 @@ void Chompel::buildAnimation() {
   addGeneratedTimelines();
   setView(animation);
 
-  static const char32_t* const kHolderNames[4] = {U"hat_front", U"hat_back", U"hat_front_2", U"hat_back_2"};
-  for (int i = 0; i < 4; ++i) {
-    hatHolders[i] = animation->getChildWithName(QvString::createWithUtf32(kHolderNames[i], -1));
-    if (hatHolders[i]) hatHolders[i]->passColorToChildren = false;
-  }
+  findHatHolders(animation, hatHolders);
   const char* chosen = kHatKeys[0];
   for (const char* key : kHatKeys) {
     if (PurchaseHelper::getAmount(makeProductId(QvString::createWithStdString(key))) == PurchaseHelper::kActive) {
@@ -1004,7 +1001,19 @@ void Chompel::purchaseStateChanged(const QvString* key, int32_t productState) {
   }
 }
 
+void Chompel::findHatHolders(BaseElement* tree, BaseElement* holders[4]) {
+  static const char32_t* const kHolderNames[4] = {U"hat_front", U"hat_back", U"hat_front_2", U"hat_back_2"};
+  for (int i = 0; i < 4; ++i) {
+    holders[i] = tree ? tree->getChildWithName(QvString::createWithUtf32(kHolderNames[i], -1)) : nullptr;
+    if (holders[i]) holders[i]->passColorToChildren = false;
+  }
+}
+
 void Chompel::setHat(const QvString* key) {
+  dressHatHolders(hatHolders, key ? key->toStdString().c_str() : nullptr);
+}
+
+void Chompel::dressHatHolders(BaseElement* const holders[4], const char* hatKey) {
   struct Piece {
     int32_t quad, reference;  // reference -1: the image is centred on its holder
   };
@@ -1021,16 +1030,15 @@ void Chompel::setHat(const QvString* key) {
       {"hat6", {{67, 54}, {-1, 0}, {66, 56}, {-1, 0}}},
       {"hat7", {{69, 54}, {-1, 0}, {68, 56}, {-1, 0}}},
   };
-  for (BaseElement* holder : hatHolders) {
-    if (holder) holder->removeAllChildren();
+  for (int i = 0; i < 4; ++i) {
+    if (holders[i]) holders[i]->removeAllChildren();
   }
-  if (!key) return;
-  const std::string text = key->toStdString();
+  if (!hatKey) return;
   for (const Hat& hat : kHats) {
-    if (text != hat.key) continue;
+    if (std::string_view(hatKey) != hat.key) continue;
     for (int i = 0; i < 4; ++i) {
       const Piece& piece = hat.pieces[i];
-      if (piece.quad < 0 || !hatHolders[i]) continue;
+      if (piece.quad < 0 || !holders[i]) continue;
       Image* image = Image::createWithResIDQuad(makeImageId(kHeroImage, piece.quad));
       image->setAnchors(CENTER, CENTER);
       if (piece.reference >= 0) {
@@ -1038,7 +1046,7 @@ void Chompel::setHat(const QvString* key) {
                               ElementFiles::quadCentre(kHeroImage, piece.reference);
         image->setPosition(offset.x, offset.y);
       }
-      hatHolders[i]->addChild(image);
+      holders[i]->addChild(image);
     }
     return;
   }

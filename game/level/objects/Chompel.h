@@ -183,6 +183,12 @@ class Chompel : public SingleBodyObject,
 
   // Fills the hat holders for a hat product key; other keys leave them empty.
   void setHat(const QvString* productKey);
+  // The hero file's four hat holders (front, back, front_2, back_2) found in a tree of it, each
+  // set to keep its colour from the pieces; a missing one stays null.
+  static void findHatHolders(BaseElement* tree, BaseElement* holders[4]);
+  // Empties the holders and puts on the pieces of the hat of a product key (without its prefix:
+  // "hat2"); any other key or null leaves them empty.
+  static void dressHatHolders(BaseElement* const holders[4], const char* hatKey);
   // From the store: a hat that became active (state 2) is worn at once.
   void purchaseStateChanged(const QvString* product, int32_t state) override;
   void sayHelloIfCan();

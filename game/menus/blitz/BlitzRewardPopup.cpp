@@ -46,7 +46,6 @@ constexpr int32_t kTitlePart = 0, kBackgroundPart = 1, kPlayersPart = 2, kBadgeP
 constexpr float kScoreShift = 10;
 constexpr float kConfettiAboveHero = 100;
 constexpr float kShareDelay = 0.5f;
-constexpr int32_t kCheerTimeline = 0, kCheerLoop = 2;  // the hero's three-star reaction and its loop
 // Strings.
 constexpr int32_t kTurnScoreTitle = 142, kMatchTitle = 508, kTurnTitle = 288, kNewGameText = 259,
                   kRematchText = 260, kTutorialText = 307, kShareText = 47, kSharedWon = 261, kSharedLost = 262,
@@ -245,11 +244,7 @@ void BlitzRewardPopup::addPlayerPreview(BaseElement* place, int32_t hatId, bool 
   confetti->setName(U"confetti"_qs);
   place->addChild(confetti);
   hero->playTimeline(BaseElementHelper::setDeferredTimlineCommand(hero, kCheerDelay, -1, [hero, confetti](float) {
-    if (hero->hero) {
-      hero->hero->setTimelineLoopTypeRecursively(kCheerLoop, LOOP_REPLAY);
-      hero->hero->stopAllTimelines();
-      hero->hero->playTimeline(kCheerTimeline);
-    }
+    hero->playHeroTimeline();
     Vector centre = BaseElementHelper::getCenter(hero);
     centre.y -= kConfettiAboveHero;
     confetti->sourcePosition = centre;

@@ -50,17 +50,21 @@ Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
   return popup;
 }
 
-// The hero wearing the hat, standing on the plate; the hat alone when the hero's file is not
-// loaded.
+// The hero wearing the hat, its own pedestal laid over the plate; the hat alone when the hero's
+// file is not loaded.
 void putHeroOn(BaseElement* plate, const HeroHats::Hat* hat, float scale) {
-  BaseElement* standing = PreviewChompel::create()->initWithHat(hat);
-  if (!static_cast<PreviewChompel*>(standing)->hero) standing = HeroHats::createHatImage(hat);
+  PreviewChompel* preview = PreviewChompel::create()->initWithHat(hat);
+  BaseElement* standing = preview->hero ? preview : HeroHats::createHatImage(hat);
   if (!standing) return;
-  standing->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::CENTER);
+  standing->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   standing->setScale(scale);
   standing->x = plate->x;
-  // Scaled about its centre: the feet come down to the plate again.
-  standing->y = plate->y + plate->height * plate->scaleY / 4 + standing->height * (1 - scale) / 2;
+  standing->y = plate->y;
+  if (preview->hero) {
+    const Vector pedestal = preview->pedestalOffset();
+    standing->x -= pedestal.x * scale;
+    standing->y -= pedestal.y * scale;
+  }
   plate->parent->addChild(standing);
 }
 

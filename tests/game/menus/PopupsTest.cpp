@@ -365,45 +365,47 @@ TEST_F(PopupsTest, TheBlitzHatPopupShowsItsHat) {
 }
 
 // With the hero's file loaded, the hat popups stand the hero on the plate wearing the hat: the
-// hero's body is drawn between the hat's back and front pieces. Without it, the hat alone.
+// hero's body is drawn between the hat's back and front pieces, all from the hero's sheet. Without
+// it, the hat alone.
 TEST_F(PopupsTest, HatPopupsShowTheHeroUnderItsHat) {
   resources->load({IMAGE_STORE_F2P, IMAGE_CHOMPEL_HATS});
   const struct {
     const char* name;
     std::function<Krel2Popup*()> make;
-    std::vector<int32_t> hatQuads;  // of "chompel_hats", in drawing order
+    std::vector<int32_t> hatQuads;    // of "chompel_hats", in drawing order
+    std::vector<int32_t> heroQuads;   // of the hero's sheet, in drawing order
+    const char* heroOrder;            // "b" the body, "h" a hat piece
   } cases[] = {
-      {"blitz hat 5", [] { return Krel2Popup::createBlitzHatPopup(5); }, {0, 1}},
-      {"blitz hat 9", [] { return Krel2Popup::createBlitzHatPopup(9); }, {8}},
-      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, makeProductId(U"hat3"_qs)); }, {2, 3}},
+      {"blitz hat 5", [] { return Krel2Popup::createBlitzHatPopup(5); }, {0, 1}, {55, 57, 56, 54}, "hhbhh"},
+      {"blitz hat 9", [] { return Krel2Popup::createBlitzHatPopup(9); }, {8}, {66, 67}, "bhh"},
+      {"hat offer", [] { return Krel2Popup::createHatOfferPopup(100, makeProductId(U"hat3"_qs)); }, {2, 3}, {65, 64, 62, 63}, "hhbhh"},
   };
   for (bool heroLoaded : {false, true}) {
-    if (heroLoaded) resources->load({IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT});
+    if (heroLoaded) resources->load({IMAGE_CHOMPEL, ELEMENT_CHOMPEL});
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (heroLoaded ? " with the hero" : " without the hero"));
-      // "b" the hero's body, "h" a hat piece; hat pieces inside a preview count only there.
       std::string order;
       std::vector<int32_t> quads;
       const PreviewChompel* preview = nullptr;
       std::function<void(const BaseElement*)> walk = [&](const BaseElement* e) {
         if (const auto* p = dynamic_cast<const PreviewChompel*>(e)) preview = p;
         if (const auto* image = dynamic_cast<const Image*>(e)) {
-          const int32_t id = Image::getImageIdOf(image);
-          if (imageResourceId(id) == IMAGE_CHOMPEL_RESULT) order += "b";
-          if (imageResourceId(id) == IMAGE_CHOMPEL_HATS) {
-            order += "h";
-            quads.push_back(id & 0xFFFF);
-          }
+          const int32_t id = Image::getImageIdOf(image), quad = id & 0xFFFF;
+          const bool hatPiece = imageResourceId(id) == IMAGE_CHOMPEL_HATS ||
+                                (imageResourceId(id) == IMAGE_CHOMPEL && quad >= 54);
+          if (hatPiece) quads.push_back(quad);
+          if (hatPiece || imageResourceId(id) == IMAGE_CHOMPEL) order += hatPiece ? "h" : "b";
         }
         for (int32_t i = 0; i < e->childrenCount(); ++i) walk(e->getChild(i));
       };
       walk(c.make());
-      EXPECT_EQ(quads, c.hatQuads);
       if (heroLoaded) {
         ASSERT_NE(preview, nullptr);
         EXPECT_NE(preview->hero, nullptr);
-        EXPECT_EQ(order, c.hatQuads.size() == 2 ? "hbh" : "bh");
+        EXPECT_EQ(quads, c.heroQuads);
+        EXPECT_EQ(order, c.heroOrder);
       } else {
+        EXPECT_EQ(quads, c.hatQuads);
         EXPECT_EQ(order, std::string(c.hatQuads.size(), 'h'));
       }
       QvAutoreleasePool::drainAndRelease();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/level/objects/CandyElement.h"
+#include "game/level/objects/ElementFiles.h"
 #include "game/play/PreviewCandy.h"
 #include "game/play/PreviewChompel.h"
 #include "game/play/StorePreviews.h"
@@ -13,6 +15,8 @@
 #include "game/store/StoreHelper.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/ImageQuads.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 
@@ -22,7 +26,7 @@ class StorePreviewsTest : public EconomyPopupsTest {
  protected:
   void SetUp() override {
     EconomyPopupsTest::SetUp();
-    resources->load({IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_CHOMPEL_RESULT, IMAGE_CANDIES, ELEMENT_STORE_ANIMATIONS_F2P});
+    resources->load({IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL, ELEMENT_CHOMPEL, IMAGE_CANDIES, ELEMENT_STORE_ANIMATIONS_F2P});
     StorePreviews::install();
   }
   void TearDown() override {
@@ -96,6 +100,88 @@ TEST_F(StorePreviewsTest, TheHeroWearsTheHatOfItsNumber) {
     ASSERT_NE(preview->name, nullptr);
     EXPECT_EQ(preview->name->toStdString(), "PROD4");
   }
+}
+
+// The level hero's hat pieces, per holder (front, back, front_2, back_2), by hat number; the
+// preview stands on the store's pedestal, mirrored, on its idle loop.
+TEST_F(StorePreviewsTest, TheHeroPreviewDressesTheLevelHeroOnThePedestal) {
+  const struct {
+    int32_t number;
+    std::vector<int32_t> holders[4];
+  } cases[] = {{5, {{54}, {55}, {56}, {57}}}, {6, {{63}, {65}, {62}, {64}}}, {7, {{61}, {}, {60}, {}}},
+               {8, {{59}, {}, {58}, {}}},     {9, {{67}, {}, {66}, {}}},     {10, {{69}, {}, {68}, {}}},
+               {11, {{}, {}, {}, {}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    PreviewChompel* preview = PreviewChompel::create()->initWith(c.number);
+    ASSERT_NE(preview->hero, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(preview->holders[i], nullptr) << i;
+      EXPECT_FALSE(preview->holders[i]->passColorToChildren);
+      std::vector<int32_t> quads;
+      for (int32_t k = 0; k < preview->holders[i]->childrenCount(); ++k) {
+        const int32_t id = Image::getImageIdOf(dynamic_cast<Image*>(preview->holders[i]->getChild(k)));
+        EXPECT_EQ(imageResourceId(id), IMAGE_CHOMPEL);
+        quads.push_back(id & 0xFFFF);
+      }
+      EXPECT_EQ(quads, c.holders[i]) << i;
+    }
+    auto* pedestal = dynamic_cast<Image*>(preview->getChild(0));
+    ASSERT_NE(pedestal, nullptr);
+    EXPECT_EQ(Image::getImageIdOf(pedestal), makeImageId(IMAGE_STORE_F2P, 121));
+    EXPECT_FLOAT_EQ(pedestal->x, -10);
+    EXPECT_FLOAT_EQ(pedestal->y, 53);
+    EXPECT_EQ(preview->getChild(1), preview->hero);
+    EXPECT_FLOAT_EQ(preview->hero->scaleX, -1);
+    EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kIdle));
+  }
+  // A piece of another hat is placed against the first hat's piece of its holder.
+  PreviewChompel* topHat = PreviewChompel::create()->initWith(6);
+  const Vector expected = ElementFiles::quadCentre(IMAGE_CHOMPEL, 63) - ElementFiles::quadCentre(IMAGE_CHOMPEL, 54);
+  EXPECT_FLOAT_EQ(topHat->hatFront->x, expected.x);
+  EXPECT_FLOAT_EQ(topHat->hatFront->y, expected.y);
+}
+
+// The cheer plays once, then the hero breathes on its idle loop again.
+TEST_F(StorePreviewsTest, TheHeroCheersOnceThenIdlesAgain) {
+  PreviewChompel* preview = PreviewChompel::create()->initWith(5);
+  ASSERT_NE(preview->hero, nullptr);
+  preview->playHeroTimeline();
+  EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kCheer));
+  for (int i = 0; i < 30; ++i) preview->update(0.05f);
+  EXPECT_FALSE(preview->hero->isTimelinePlaying(PreviewChompel::kCheer));
+  EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kIdle));
+  for (int i = 0; i < 60; ++i) preview->update(0.05f);
+  EXPECT_TRUE(preview->hero->isTimelinePlaying(PreviewChompel::kIdle)) << "the idle loop keeps going";
+}
+
+// The hat stays on the head while the hero cheers: its holders rise with the body's jump and
+// come down with it, front and back alike.
+TEST_F(StorePreviewsTest, TheHatStaysOnTheHeadThroughTheCheer) {
+  PreviewChompel* preview = PreviewChompel::create()->initWith(6);
+  ASSERT_NE(preview->hero, nullptr);
+  BaseElement* body = preview->hero->getChildWithName(U"body"_qs);
+  ASSERT_NE(body, nullptr);
+  // Height in the hero's frame, through the positions and scales of the elements between.
+  const auto heightInHero = [&](BaseElement* e) {
+    float y = 0;
+    for (; e && e != preview->hero; e = e->parent) y = e->y + y * e->scaleY;
+    return y;
+  };
+  const auto above = [&](BaseElement* holder) { return heightInHero(body) - heightInHero(holder); };
+  const float bodyAtRest = heightInHero(body);
+  float atRest[4];
+  for (int i = 0; i < 4; ++i) atRest[i] = above(preview->holders[i]);
+  preview->playHeroTimeline();
+  for (int i = 0; i < 8; ++i) preview->update(0.05f);  // the top of the jump
+  EXPECT_LT(heightInHero(body), bodyAtRest - 15) << "the hero jumps";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(atRest[i], 0) << "holder " << i << " above the body's centre";
+    EXPECT_NEAR(above(preview->holders[i]), atRest[i], 2) << "holder " << i;
+  }
+  for (int i = 0; i < 20; ++i) preview->update(0.05f);
+  EXPECT_NEAR(heightInHero(body), bodyAtRest, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(above(preview->holders[i]), atRest[i], 2) << "holder " << i;
 }
 
 // Every preview carries its kind (its row) and its item's number; the hero changes its hat only
