@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/progress/AchievementNotifications.h"
+#include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/ProductIds.h"
 #include "platform/Log.h"
@@ -182,4 +183,14 @@ std::map<std::string, double> Achievement::collectProgress() {
 
 void Achievement::resendAchievementById(const std::string& platformId) {
   if (Achievement* achievement = findByPlatformId(platformId)) AchievementNotifications::push(achievement);
+}
+
+void Achievement::installInScorer() {
+  GameCenter::Registry& registry = GameCenter::registry();
+  registry.count = [] { return static_cast<int32_t>(achievements().size()); };
+  registry.merge = [](const std::string& platformId, bool completed, double percent) {
+    Achievement* achievement = findByPlatformId(platformId);
+    // The service's steps are single precision, as its percents are.
+    if (achievement) achievement->mergeWithGameCenter(completed, static_cast<float>(percent * achievement->total_ / 100));
+  };
 }

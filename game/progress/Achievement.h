@@ -56,6 +56,8 @@ class Achievement {
   static std::map<std::string, double> collectProgress();
   // Announces the achievement with this platform id again; nothing when none has it.
   static void resendAchievementById(const std::string& platformId);
+  // Lets the platform service count the registry and merge its list into it (at start-up).
+  static void installInScorer();
 
  private:
   static constexpr int32_t kScorerDirect = 3, kScorerOther = 2, kScorerStateCompleted = 5;

@@ -4,6 +4,7 @@
 
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/Achievement.h"
 #include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
 #include "game/progress/ProgressMap.h"
@@ -159,6 +160,7 @@ int32_t unlockBoxState(int32_t pack) {
 void forgetReadCache() { cache() = Cache(); }
 
 void installStoreSeams() {
+  Achievement::installInScorer();
   PurchaseHelper::setProgressRehasher(&rehashAll);
   PaidGrants::setPackOpener({&openPackByBox, &openEveryPack, &openSpecialLevels});
   QvCoinsHelper::setMissionReporter([](int32_t eventId, int32_t amount) { Missions::report(eventId, amount); });

@@ -26,8 +26,9 @@ constexpr int32_t kProductPackCount = 7;
 constexpr int32_t kLevelsPerPack = 24;
 constexpr int32_t kMaxScore = 8191;  // 13 bits
 
-// Signs the words again after a new device secret, hands coin events to the missions and tells
-// the Blitz mode whether the level unlocking its tutorial is open.
+// Signs the words again after a new device secret, hands coin events to the missions, tells
+// the Blitz mode whether the level unlocking its tutorial is open and lends the achievement
+// registry to the platform service.
 void installStoreSeams();
 
 // --- Level and pack words ---

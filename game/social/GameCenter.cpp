@@ -44,6 +44,11 @@ double clampedPercent(double percent) { return std::clamp(percent, 0.0, 100.0); 
 
 }  // namespace
 
+GameCenter::Registry& GameCenter::registry() {
+  static Registry installed;
+  return installed;
+}
+
 GameCenter* GameCenter::instance() {
   static GameCenter center;
   return &center;
@@ -188,9 +193,16 @@ void GameCenter::loadAchievements() {
   loadList("achievements", [this](const Json::Value& list) {
     bool changed = false;
     for (const Json::Value& entry : list) {
-      if (!entry["id"].isString() || !entry["percent"].isNumeric()) continue;
-      AchievementState& state = cached_[entry["id"].asString()];
+      if (!entry["id"].isString() || !entry["percent"].isNumeric() || !std::isfinite(entry["percent"].asDouble())) {
+        continue;
+      }
+      const std::string id = entry["id"].asString();
       const double percent = clampedPercent(entry["percent"].asDouble());
+      // The local progress takes every entry, news to the cache or not: the preferences it
+      // lives in can lag behind the cache (reset, or the progress of another player).
+      const bool completed = (entry["completed"].isBool() && entry["completed"].asBool()) || percent >= 100;
+      if (registry().merge) registry().merge(id, completed, percent);
+      AchievementState& state = cached_[id];
       if (percent <= state.percent) continue;
       state = {percent, percent >= 100};
       changed = true;
@@ -322,6 +334,11 @@ int32_t GameCenter::getUnlockedAchievementsCount() const {
   if (!isSignedIn()) return -1;
   return static_cast<int32_t>(
       std::count_if(cached_.begin(), cached_.end(), [](const auto& entry) { return entry.second.completed; }));
+}
+
+int32_t GameCenter::countLockedAchievements() const {
+  const int32_t all = registry().count ? registry().count() : 0;
+  return all - std::max(0, getUnlockedAchievementsCount());
 }
 
 std::optional<GameCenter::AchievementState> GameCenter::getAchievementForIdentifier(const std::string& id) const {

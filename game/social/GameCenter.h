@@ -38,6 +38,16 @@ class GameCenter {
   using ScreenPresenter = std::function<void(Screen)>;
   enum class LoginAnswer { Ok, Cancel, Fail };
 
+  // What the service needs of the game's achievement registry, which lives above it: the
+  // progress installs it at start-up. Without one the registry counts none and merges nothing.
+  struct Registry {
+    std::function<int32_t()> count;
+    // One achievement of the service's list (its percent and completed flag), merged into the
+    // local progress; ids the registry does not hold are its to ignore.
+    std::function<void(const std::string& id, bool completed, double percent)> merge;
+  };
+  static Registry& registry();
+
   static GameCenter* instance();
 
   // Authentication at start-up: a signed-in player is told at once; without one the service's
@@ -78,6 +88,8 @@ class GameCenter {
 
   // -1 while nobody is signed in.
   int32_t getUnlockedAchievementsCount() const;
+  // The registry's achievements not completed here (all of them while nobody is signed in).
+  int32_t countLockedAchievements() const;
   std::optional<AchievementState> getAchievementForIdentifier(const std::string& id) const;
   const std::map<std::string, AchievementState>& achievements() const { return cached_; }
   // The best score per leaderboard the service holds (loaded at sign-in, raised by each report

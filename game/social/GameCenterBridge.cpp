@@ -23,6 +23,8 @@ int32_t GameCenterBridge::getUnlockedAchievementsCount() {
   return std::max(0, GameCenter::instance()->getUnlockedAchievementsCount());
 }
 
+int32_t GameCenterBridge::countLockedAchievements() { return GameCenter::instance()->countLockedAchievements(); }
+
 bool GameCenterBridge::isLoggedIn() { return GameCenter::instance()->isSignedIn(); }
 
 void GameCenterBridge::init() {

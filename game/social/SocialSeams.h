@@ -45,6 +45,8 @@ class GameCenterBridge {
   static bool reportAchievementOther(const std::string&, double) { return false; }
   // The player's completed achievements; 0 when nobody is signed in.
   static int32_t getUnlockedAchievementsCount();
+  // The game's achievements less the completed ones.
+  static int32_t countLockedAchievements();
   // Signed in: the board's best is kept and sent ("scorer score ID N"), again after a failure.
   static void reportScore(int64_t score, const std::string& leaderboardId);
   static void showAchievements();

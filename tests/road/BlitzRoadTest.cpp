@@ -437,6 +437,24 @@ TEST_F(BlitzRoadTest, WithoutALoginTheBlitzNameIsATypedNickname) {
   EXPECT_NE(log->body.find("&check=true 200 {\"name\":\"Chompy\"}"), std::string::npos) << log->body;
 }
 
+// The Blitz name from the social network, logged in through the connect popup
+// (tests/road/blitz-connect.txt): the popup leaves, the network's name is checked without
+// "check=true" and kept as the network's kind.
+TEST_F(BlitzRoadTest, ALoginThroughTheConnectPopupNamesThePlayerAfterTheNetwork) {
+  const RoadRun run =
+      device('A', "blitz-connect.txt", {"--social-account", "100001", "--dump-prefs"}, "social-prefs.json");
+  ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
+  EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("blitz-connect-trace.txt")), "") << lastLines(run, 30);
+  for (const char* line : {"social session open", "popup closed facebook"}) {
+    EXPECT_EQ(TraceList::firstMissing(run.lines, {line}), "");
+  }
+  EXPECT_EQ(dumped(run, "PREFS_BLITZ_AUTH_KEY"), "string \"1:Ada Green\"");
+  auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->body.find("{\"name\":\"Ada Green\"}"), std::string::npos) << log->body;
+  EXPECT_EQ(log->body.find("check=true"), std::string::npos) << log->body;
+}
+
 // The map's Blitz button opens the Blitz screen; the row of the match at the player's turn opens
 // the invitation popup, whose accept spends two energy units and starts the match's first level.
 TEST_F(BlitzRoadTest, TheBlitzScreenOpensAMatchAtThePlayersTurnAndAcceptStartsIt) {

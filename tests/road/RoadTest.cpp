@@ -508,6 +508,20 @@ TEST_F(RoadTest, TheSignInSheetSignsInAndTheSettingsOpenTheServicesSheets) {
       << lastLines(road, 30);
 }
 
+// A first launch leaves the platform service alone, at start-up and through a second level won
+// again; the first win of a third level starts it, which opens its sign-in sheet (nobody on the
+// device is signed in).
+TEST_F(RoadTest, AFirstLaunchStartsThePlatformServiceAtItsFirstWinOfAThirdLevel) {
+  const RoadRun road =
+      walk("scorer-first-launch.txt", {"--with-prefs", kRoadDir + "/scorer-first-launch-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors << lastLines(road, 30);
+  EXPECT_EQ(TraceList::firstMissing(road.lines, {"result shown 1-2", "level won 1-3", "seam GameCenterBridge init",
+                                                 "scorer sheet shown", "result shown 1-3"}),
+            "")
+      << lastLines(road, 30);
+  EXPECT_EQ(std::count(road.lines.begin(), road.lines.end(), "seam GameCenterBridge init"), 1);
+}
+
 // A classic win above the level's best is kept and takes the pack's new total to the pack's
 // leaderboard (the platform service is unreachable here: the report waits in the player's stored
 // reports); the same win on an edited copy of the level file is neither kept nor reported.

@@ -12,6 +12,7 @@
 #include "game/social/GameCenter.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/text/RichText.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/HBox.h"
 #include "qvframework/ui/ScrollableContainer.h"
@@ -28,6 +29,8 @@ constexpr int32_t kLeaderboardsIcon = makeImageId(IMAGE_BUTTON_SHORT, 3);
 constexpr int32_t kAchievementsIcon = makeImageId(IMAGE_BUTTON_SHORT, 7);
 constexpr int32_t kCheckMark = makeImageId(IMAGE_BUTTON_SHORT, 8);
 constexpr int32_t kAchievementsTitle = 335, kLeaderboardsTitle = 523, kFirstPackTitle = 20;
+constexpr int32_t kSignInText = 525, kSignInButton = 526, kSignInButtonId = 1;
+constexpr const char* kSignInName = "scorer_signin";
 constexpr float kRowHeight = 58, kIconSide = 50, kValueWidth = 110, kGap = 12, kTitleScale = 0.9f, kLabelScale = 0.6f;
 // The list scrolls past this many rows' height, so the frame stays on the screen.
 constexpr float kListHeight = kRowHeight * 9.5f;
@@ -41,7 +44,8 @@ void loadResources() {
   if (!resources) return;
   QvString* language = Krel2ResourceMgr::currentLanguage();
   for (int32_t id : {STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, ELEMENT_POPUP, IMAGE_BUTTON_ROUND,
-                     ELEMENT_BUTTON_ROUND, IMAGE_BUTTON_SHORT, IMAGE_MENU_POPUP_ACHIEV_ICONS}) {
+                     ELEMENT_BUTTON_ROUND, IMAGE_BUTTON_SHORT, IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG,
+                     IMAGE_MENU_POPUP_ACHIEV_ICONS}) {
     const int32_t localized = Krel2ResourceMgr::localizedFontId(id, language);
     if (!resources->hasResource(localized)) resources->loadResource(localized, true);
   }
@@ -142,4 +146,37 @@ ScorerSheet* ScorerSheet::createLeaderboards() {
     rows.push_back({title->toStdString(), value});
   }
   return createWithRows(kLeaderboardsIcon, kLeaderboardsTitle, elements, rows, "scorer_leaderboards");
+}
+
+ScorerSheet* ScorerSheet::createSignIn() {
+  loadResources();
+  VBox* box = VBox::create()->initWithOffsetAlignWidth(20, BaseElement::HCENTER, usableWidth());
+  box->addChild(drawnAt(Image::createWithResIDQuad(kAchievementsIcon), 2));
+  RichText* message = fittingText(gameString(kSignInText), kBigFont, kSmallFont, usableWidth(), 300, 0.5f, 0.8f);
+  message->color = kLabelColour;
+  box->addChild(message);
+  box->layout();
+  auto* sheet = new ScorerSheet();
+  qvAutorelease(sheet);
+  BaseElement* button = longButton(kSignInButton, kSignInButtonId);
+  frameWithContent(sheet, box, button, true, -1, -1, true);
+  reportTo(sheet, button);
+  sheet->setName(text(kSignInName));
+  sheet->signIn_ = true;
+  return sheet;
+}
+
+void ScorerSheet::onButtonPressed(int32_t buttonId) {
+  GameCenter* service = GameCenter::instance();
+  const bool flying = showTimelineIndex < timelinesCount() && isTimelinePlaying(showTimelineIndex);
+  if (signIn_ && !flying && service->isSignInSheetShown()) {
+    service->answerSignInSheet(buttonId == kSignInButtonId ? GameCenter::LoginAnswer::Ok : GameCenter::LoginAnswer::Cancel);
+  }
+  Krel2Popup::onButtonPressed(buttonId);
+}
+
+void ScorerSheet::update(float delta) {
+  Krel2Popup::update(delta);
+  // Answered (a button, or the harness): the sheet leaves.
+  if (signIn_ && !GameCenter::instance()->isSignInSheetShown() && !inTransition) hide();
 }

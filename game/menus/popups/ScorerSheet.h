@@ -9,10 +9,16 @@
 // achievement of the game with the signed-in player's percent (a check once completed), or every
 // pack's leaderboard with the player's best score ("-" before any). Left by its close button or
 // the back key. Named "scorer_achievements" / "scorer_leaderboards" for the trace.
+// The service's sign-in sheet ("scorer_signin") asks the player to sign in: its sign-in button
+// answers yes, its close button and back answer no; answered some other way, it leaves.
 class ScorerSheet : public Krel2Popup {
  public:
   static ScorerSheet* createAchievements();
   static ScorerSheet* createLeaderboards();
+  static ScorerSheet* createSignIn();
+
+  void onButtonPressed(int32_t buttonId) override;
+  void update(float delta) override;
 
   // What the list shows, for tests: one row per entry, its label and its value ("40%", "done",
   // a score or "-").
@@ -26,4 +32,5 @@ class ScorerSheet : public Krel2Popup {
   static ScorerSheet* createWithRows(int32_t icon, int32_t titleEntry, std::vector<BaseElement*> rowElements,
                                      std::vector<Row> rows, const char* name);
   std::vector<Row> rows_;
+  bool signIn_ = false;
 };

@@ -170,6 +170,32 @@ TEST_F(BlitzControllerTest, BackLeadsToTheMapUnlessBusyOrInTheTutorial) {
   EXPECT_EQ(activeScreen(), kMapScreen);
 }
 
+// The player's first action on the Blitz screen is told once, with the button it was: the new
+// match's or back; later presses tell nothing.
+TEST_F(BlitzControllerTest, OnlyTheFirstActionOnTheScreenIsToldWithItsButton) {
+  const struct {
+    BlitzController::ButtonId first, then;
+    const char* action;
+  } cases[] = {{BlitzController::kNewMatch, BlitzController::kBack, "new_blitz"},
+               {BlitzController::kBack, BlitzController::kNewMatch, "menu"}};
+  launchReady();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    prefs()->setBool(false, PREFS_BLITZ_FIRSTACTION_TAKEN, false);
+    BlitzController* screen = showBlitz({kMyTurn});
+    ASSERT_NE(screen, nullptr);
+    screen->onButtonPressed(c.first);
+    screen->onButtonPressed(c.then);
+    std::vector<std::string> told;
+    for (const std::string& line : trace) {
+      if (line.rfind("analytics BLITZTUTOR_FIRSTACTION_PRESSED", 0) == 0) told.push_back(line);
+    }
+    EXPECT_THAT(told, ::testing::ElementsAre(std::string("analytics BLITZTUTOR_FIRSTACTION_PRESSED action=") + c.action));
+    EXPECT_TRUE(prefs()->getBool(PREFS_BLITZ_FIRSTACTION_TAKEN));
+    frames(kSwitchFrames);
+  }
+}
+
 // While the tutorial is due only the tutorial match's row answers touches. A screen reached
 // without the map's tutorial (which queues the match) queues it itself, and a list rebuilt under
 // the pointer (the running matches changed) gets the pointer again: the screen never ends up

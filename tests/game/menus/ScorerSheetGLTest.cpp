@@ -33,7 +33,8 @@ class ScorerSheetGLTest : public BundleGLTest {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, IMAGE_BUTTON_ROUND, ELEMENT_BUTTON_ROUND,
-                ELEMENT_POPUP, IMAGE_BUTTON_SHORT, IMAGE_MENU_POPUP_ACHIEV_ICONS});
+                ELEMENT_POPUP, IMAGE_BUTTON_SHORT, IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG,
+                IMAGE_MENU_POPUP_ACHIEV_ICONS});
     ASSERT_TRUE(server.running());
     BlitzServer::setUrl(server.url());
     BlitzServer::setTimeoutSeconds(1);
@@ -44,7 +45,8 @@ class ScorerSheetGLTest : public BundleGLTest {
     BlitzServer::setTimeoutSeconds(60);
     BundleGLTest::TearDown();
   }
-  // The sheet on a screen, shown until its animation ended, drawn and compared when named.
+  // The sheet on a screen, shown until its animation ended and drawn (which places its buttons
+  // for a tap), compared when named.
   BaseElement* shown(Popup* popup, const std::string& golden) {
     BaseElement* screen = BaseElement::create();
     screen->setSize(640, 960);
@@ -52,11 +54,9 @@ class ScorerSheetGLTest : public BundleGLTest {
     screen->addChild(popup);
     popup->show();
     run(screen, 64);
-    if (!golden.empty()) {
-      gl.beginFrame();
-      screen->draw();
-      EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, golden));
-    }
+    gl.beginFrame();
+    screen->draw();
+    if (!golden.empty()) EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, golden));
     return screen;
   }
 
@@ -120,6 +120,50 @@ TEST_F(ScorerSheetGLTest, TheSheetsListWhatTheServiceHoldsAndATapOrBackLeavesThe
     EXPECT_EQ(closer.closed, 1);
     EXPECT_TRUE(c.sheet->isMarkedForRemoval());
     c.sheet->delegate = nullptr;
+  }
+}
+
+// The sign-in sheet answers the service as the player does: its sign-in button signs the
+// device's player in, its close button and back decline; answered some other way (the harness),
+// it leaves by itself.
+TEST_F(ScorerSheetGLTest, TheSignInSheetAnswersTheServiceAndLeavesOnceAnswered) {
+  KREL2_REQUIRE_GL(gl);
+  enum class How { SignIn, Close, Back, Elsewhere };
+  const struct {
+    How how;
+    const char* golden;
+    bool signedIn;
+  } cases[] = {{How::SignIn, "scorer_signin.png", true},
+               {How::Close, "", false},
+               {How::Back, "", false},
+               {How::Elsewhere, "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.how));
+    center->signOut();
+    center->authenticate();
+    ASSERT_TRUE(center->isSignInSheetShown());
+    ScorerSheet* sheet = ScorerSheet::createSignIn();
+    EXPECT_EQ(sheet->roadName(), "scorer_signin");
+    Closer closer;
+    sheet->delegate = &closer;
+    BaseElement* screen = shown(sheet, c.golden);
+    QvRef<BaseElement> keep(screen);
+    EXPECT_TRUE(center->isSignInSheetShown()) << "it waits for the player";
+    if (c.how == How::Back) {
+      EXPECT_TRUE(sheet->processButtonDown(QV_BASE_BUTTON_BACK));
+    } else if (c.how == How::Elsewhere) {
+      center->answerSignInSheet(GameCenter::LoginAnswer::Fail);
+    } else {
+      Button* button = buttonWithId(sheet, c.how == How::SignIn ? 1 : Krel2Popup::kCloseButtonId);
+      ASSERT_NE(button, nullptr);
+      tapAtItsCentre(screen, button);
+    }
+    run(screen, 64);
+    EXPECT_FALSE(center->isSignInSheetShown());
+    EXPECT_EQ(center->isSignedIn(), c.signedIn);
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_TRUE(sheet->isMarkedForRemoval());
+    sheet->delegate = nullptr;
   }
 }
 

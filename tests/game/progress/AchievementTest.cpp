@@ -108,6 +108,33 @@ TEST_F(AchievementTest, MergeOnlyRaises) {
   EXPECT_TRUE(traced.size() == 2u) << "a merge reports nothing";
 }
 
+// Installed in the platform service, the registry counts its 31 and takes the service's
+// percents as steps, only ever raising the stored ones; ids it does not hold are ignored.
+TEST_F(AchievementTest, TheServiceCountsTheRegistryAndMergesItsPercentsIntoIt) {
+  Achievement::installInScorer();
+  GameCenter::Registry& registry = GameCenter::registry();
+  GameCenter::instance()->signIn("G:registry", "Reg");  // a player with nothing completed yet
+  EXPECT_EQ(GameCenterBridge::countLockedAchievements(), 31);
+  acCatch10.setSteps(5);
+  const struct {
+    Achievement* achievement;
+    bool completed;
+    double percent;
+    double stored;
+  } cases[] = {
+      {&acCatch10, false, 70, 70},           {&acCatch10, false, 30, 70},    {&acSandPerfect, false, 50, 50},
+      {&acRoundupOfFriends, false, 100, 100}, {&acCuriosity, false, 90, 0},  {&acTipTongue, true, 100, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.achievement->shortId() + " " + std::to_string(c.percent));
+    registry.merge(c.achievement->platformId(), c.completed, c.percent);
+    EXPECT_NEAR(c.achievement->percent(), c.stored, 1e-4);
+  }
+  registry.merge("no.such.id", true, 100);
+  EXPECT_EQ(traced.size(), 1u) << "a merge reports nothing";
+  GameCenter::registry() = {};
+}
+
 TEST_F(AchievementTest, ProgressLeavesOutNothingDoneAndTheBakeryStaysAtZero) {
   acAir10.addSteps(3);
   acBooAlert.unlock();

@@ -36,6 +36,7 @@ class GameCenterTest : public SocialTest {
   }
   void TearDown() override {
     center->signOut();
+    GameCenter::registry() = {};
     SocialTest::TearDown();
   }
   void fault(const std::string& query, const std::string& body = "") {
@@ -138,6 +139,34 @@ TEST_F(GameCenterTest, SignInMergesTheServicesAchievementsAndResetForgetsThem) {
   ASSERT_TRUE(traced("scorer reset ok"));
   EXPECT_EQ(center->getUnlockedAchievementsCount(), 0);
   EXPECT_EQ(served("/scorer/achievements?player=G:2")["achievements"].size(), 0u);
+}
+
+// Every achievement of the service's list reaches the game's registry at each sign-in, news to
+// the cache or not; the locked count is the registry's size less the completed ones, all of it
+// while nobody is signed in.
+TEST_F(GameCenterTest, EachSignInMergesTheServicesListIntoTheRegistryWhichCountsTheLocked) {
+  std::vector<std::string> merged;
+  GameCenter::registry() = {[] { return 5; }, [&merged](const std::string& id, bool completed, double percent) {
+                              merged.push_back(id + (completed ? " completed " : " ") + std::to_string(int(percent)));
+                            }};
+  EXPECT_EQ(GameCenterBridge::countLockedAchievements(), 5) << "signed out";
+  ASSERT_TRUE(httplib::Client("127.0.0.1", server.port())
+                  .Post("/scorer/achievements?player=G8", R"({"id":"acB","percent":30})", "application/json"));
+  ASSERT_TRUE(httplib::Client("127.0.0.1", server.port())
+                  .Post("/scorer/achievements?player=G8", R"({"id":"acA","percent":150})", "application/json"));
+  for (const char* round : {"first sign-in", "again, the cache knowing both"}) {
+    SCOPED_TRACE(round);
+    merged.clear();
+    signIn("G8");
+    ASSERT_TRUE(pump([&] { return merged.size() == 2; }));
+    EXPECT_THAT(merged, ElementsAre("acA completed 100", "acB 30"));
+    EXPECT_EQ(GameCenterBridge::countLockedAchievements(), 4);
+    EXPECT_EQ(GameCenterBridge::getUnlockedAchievementsCount(), 1);
+  }
+  center->signOut();
+  EXPECT_EQ(GameCenterBridge::countLockedAchievements(), 5);
+  GameCenter::registry() = {};
+  EXPECT_EQ(GameCenterBridge::countLockedAchievements(), 0) << "no registry installed";
 }
 
 TEST_F(GameCenterTest, UnreadableFilesReadAsEmptyAndSignedOutKeepsNothing) {

@@ -482,7 +482,8 @@ TEST_F(SocialServerFlowTest, AReportInFlightDropsTheNextAndTheOwnRecordSetsTheWi
 }
 
 // The nickname route's name check, answered each way the server can: the result the delegate
-// hears, the trace and the busy overlay gone.
+// hears, the trace, the busy overlay gone and the analytics event of each name sent with the
+// server's response word.
 TEST_F(SocialServerFlowTest, ANicknamesCheckIsAnsweredForEachServerAnswer) {
   struct Heard : BlitzPlayerAuthenticatorDelegate {
     void onAuthenticationFinished(BlitzPlayerAuthenticator*, const BlitzAuthentication& result) override {
@@ -497,13 +498,15 @@ TEST_F(SocialServerFlowTest, ANicknamesCheckIsAnsweredForEachServerAnswer) {
     int32_t status;
     int32_t kind;
     bool askedAgain;
+    std::vector<const char*> responses;
   };
   const Case cases[] = {
-      {"accepted", "", false, BlitzAuthentication::kOk, BlitzPlayerAuthenticator::kNickname, false},
-      {"offline", "", true, BlitzAuthentication::kNoConnection, 0, false},
-      {"500", "status=500", false, BlitzAuthentication::kNoValidAnswer, 0, false},
-      {"time-out", "delay=3000", false, BlitzAuthentication::kNoValidAnswer, 0, false},
-      {"400, then accepted", "status=400", false, BlitzAuthentication::kOk, BlitzPlayerAuthenticator::kNickname, true},
+      {"accepted", "", false, BlitzAuthentication::kOk, BlitzPlayerAuthenticator::kNickname, false, {"valid"}},
+      {"offline", "", true, BlitzAuthentication::kNoConnection, 0, false, {"noresponse"}},
+      {"500", "status=500", false, BlitzAuthentication::kNoValidAnswer, 0, false, {"noresponse"}},
+      {"time-out", "delay=3000", false, BlitzAuthentication::kNoValidAnswer, 0, false, {"noresponse"}},
+      {"400, then accepted", "status=400", false, BlitzAuthentication::kOk, BlitzPlayerAuthenticator::kNickname, true,
+       {"invalid", "valid"}},
   };
   // The nickname route: the social network is off on this system.
   Platform::setSystemVersion("5.1");
@@ -528,6 +531,13 @@ TEST_F(SocialServerFlowTest, ANicknamesCheckIsAnsweredForEachServerAnswer) {
     EXPECT_FALSE(Krel2ProcessingSupervisor::instance().isShown());
     EXPECT_EQ(BlitzPlayerAuthenticator::instance()->step(), BlitzPlayerAuthenticator::kIdle);
     EXPECT_EQ(BlitzPlayerAuthenticator::getAuthentication().name, c.kind ? "Chompy" : "");
+    std::vector<std::string> submitted, expected;
+    const std::string event = "analytics BLITZTUTOR_NICKNAME_SUBMITTED ";
+    for (const std::string& line : trace) {
+      if (line.rfind(event, 0) == 0) submitted.push_back(line.substr(event.size()));
+    }
+    for (const char* response : c.responses) expected.push_back(std::string("nickname=Chompy response=") + response);
+    EXPECT_EQ(submitted, expected);
     fault("path=/profile&count=0");
   }
   Platform::setSystemVersion("9.0");
