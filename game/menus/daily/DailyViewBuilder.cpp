@@ -33,6 +33,7 @@ constexpr int32_t kBoardQuad = 1, kCheckQuad = 5, kButtonPlaceQuad = 30;
 constexpr int32_t kCardQuads[5] = {7, 8, 10, 11, 14};
 constexpr int32_t kBannerPlaceQuad = 0, kPromoButtonQuad = 1;
 constexpr float kBannerScale = 1.15f;
+constexpr float kDecorationInset = 12;
 
 Image* atlasImage(int32_t quad) { return Image::createWithResIDQuad(makeImageId(kAtlas, quad)); }
 
@@ -211,7 +212,9 @@ BaseElement* PromoViewBuilder::createDayCell(int32_t day, int32_t currentDay, co
   }
   dressCard(card, day, currentDay, reward);
   if (decoration) {
-    decoration->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::TOP | BaseElement::HCENTER);
+    // In the card's lower left corner, clear of the reward and of the cards around.
+    decoration->setAnchors(BaseElement::BOTTOM | BaseElement::LEFT, BaseElement::BOTTOM | BaseElement::LEFT);
+    decoration->setPosition(kDecorationInset, -kDecorationInset);
     card->addChild(decoration);
   }
   return card;
