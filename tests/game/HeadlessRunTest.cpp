@@ -1885,3 +1885,52 @@ TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
   ASSERT_EQ(next.exitCode, 0) << stderrText();
   EXPECT_THAT(next.lines, Contains("daily gift day 1 shown"));
 }
+
+// The program is killed before one save after another around the daily gift's claim: after every
+// kill the saved coins and day agree (both granted or neither), and a day saved as collected is
+// never offered again for the same ticket.
+TEST_F(HeadlessRunTest, KillsAroundTheDailyGiftsClaimNeverGrantItTwice) {
+  GiftServer gifts;
+  gifts.ticket = "T1";
+  const std::string noIntro = dir.file("no-intro.json");
+  Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
+  const std::string coinsKey = "com.qvstudio.krel2.coins";
+  const auto runWith = [&](const std::string& steps, const std::string& environment) {
+    return krel2("--headless --trace --country GB --seed 3 " + gifts.options() + " --with-prefs " + quoted(noIntro) +
+                     " --script " + quoted(script(steps + "wait 30\nquit\n")),
+                 environment);
+  };
+  const std::string claim =
+      "until trace \"daily gift day 0 shown\"\nwait 90\ntap 320 862\nuntil trace \"daily gift day -> 1\"\nwait 240\n";
+  // A clean claim shows what it grants.
+  ASSERT_EQ(runWith(claim, "").exitCode, 0) << stderrText();
+  const int32_t claimedCoins = savedPreferences(dir)->getInt32(coinsKey);
+  ASSERT_EQ(savedPreferences(dir)->getInt32("DAILY_SPIN_DAY"), 1);
+
+  // Kills land on both sides of the claim's save: with the calendar up and once it was collected.
+  bool killedBeforeTheClaim = false, killedAfterTheClaim = false;
+  bool everySaveReached = false;
+  for (int killAt = 1; killAt <= 30 && !everySaveReached; ++killAt) {
+    SCOPED_TRACE("killed before save " + std::to_string(killAt));
+    ASSERT_TRUE(Platform::removePath(dir.file("data")));
+    const std::string kill = "LD_PRELOAD=" + quoted(KREL2_KILL_AT_RENAME) + " KREL2_KILL_AT_RENAME=" +
+                             std::to_string(killAt) + " ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 ";
+    const RunResult killed = runWith(claim, kill);
+    if (killed.exitCode == 0) everySaveReached = true;
+    ASSERT_TRUE(killed.exitCode == 0 || killed.exitCode == -1 || killed.exitCode == 128 + SIGKILL) << stderrText();
+    const auto saved = savedPreferences(dir);
+    if (!saved) continue;  // killed before the first save
+    const bool collected = saved->getInt32("DAILY_SPIN_DAY") == 1;
+    EXPECT_EQ(saved->getInt32(coinsKey) == claimedCoins, collected) << saved->getInt32(coinsKey);
+    const bool shown = std::find(killed.lines.begin(), killed.lines.end(), "daily gift day 0 shown") != killed.lines.end();
+    if (killed.exitCode != 0 && shown) (collected ? killedAfterTheClaim : killedBeforeTheClaim) = true;
+    if (!collected) continue;
+    const RunResult again = runWith("until screen 2\nwait 240\n", "");
+    ASSERT_EQ(again.exitCode, 0) << stderrText();
+    EXPECT_THAT(again.lines, Not(Contains("daily gift day 0 shown")));
+    EXPECT_EQ(savedPreferences(dir)->getInt32(coinsKey), claimedCoins);
+  }
+  EXPECT_TRUE(everySaveReached) << "more saves than the loop reaches";
+  EXPECT_TRUE(killedBeforeTheClaim);
+  EXPECT_TRUE(killedAfterTheClaim);
+}

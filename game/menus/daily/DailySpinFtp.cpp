@@ -5,10 +5,13 @@
 
 #include "game/ads/Banner.h"
 #include "game/ads/DailyBannerSystem.h"
-#include "game/menus/popups/GiftPopups.h"
+#include "game/menus/daily/DailyCalendarLayout.h"
+#include "game/menus/daily/DailyRewardIcons.h"
+#include "game/menus/daily/DailyViewBuilder.h"
 #include "game/menus/popups/PopupWidgets.h"
 #include "game/play/AnimatedMoney.h"
 #include "game/play/UIFactory.h"
+#include "game/progress/DailySpinFtpConfig.h"
 #include "game/resources/GameStrings.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -23,15 +26,13 @@
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
+using namespace DailyCalendarLayout;
+
 namespace {
 
-constexpr int32_t kTitleString = 136, kClaimString = 138, kDayString = 139, kBonusString = 270;
-constexpr int32_t kBoardQuad = 1, kNoticeQuad = 2, kGlowQuad = 3, kBigGlowQuad = 4, kCheckQuad = 5, kCoinQuad = 53;
-constexpr int32_t kCardQuads[5] = {7, 8, 10, 11, 14};
-// The cards' centres on the 640 x 960 board: two rows of two, the big prize across below.
-constexpr Vector kCardCentres[5] = {{185, 300}, {455, 300}, {185, 520}, {455, 520}, {320, 720}};
-constexpr Vector kClaimCentre = {320, 862};
-constexpr float kDesignWidth = 640, kDesignHeight = 960;
+constexpr int32_t kDays = DailySpinFtpConfig::kDays, kBigPrizeDay = DailySpinFtpConfig::kBigPrizeDay;
+constexpr int32_t kClaimString = 138, kBonusString = 270;
+constexpr int32_t kNoticeQuad = 2, kGlowQuad = 3, kBigGlowQuad = 4, kCoinQuad = 53;
 
 // The skins whose wearer gets one more item with each claim, first match wins.
 struct SkinBonus {
@@ -42,27 +43,14 @@ constexpr SkinBonus kSkinBonuses[] = {
     {"candyskin2", Rewards::kBalloons}, {"candyskin5", Rewards::kBomb}, {"candyskin3", Rewards::kTeleport},
     {"candyskin4", Rewards::kHint}};
 
-Image* atlasImage(int32_t quad) { return Image::createWithResIDQuad(makeImageId(DailySpinFtp::kAtlas, quad)); }
+Image* atlasImage(int32_t quad) { return Image::createWithResIDQuad(makeImageId(kAtlas, quad)); }
 
-BaseElement* placedAt(BaseElement* element, Vector centre) {
-  element->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
-  element->setPosition(centre.x, centre.y);
-  return element;
-}
-
-// The reward's picture scaled to fit a box of the given side; an empty element when it has none.
-BaseElement* rewardPicture(const Rewards::Result& reward, float side, int32_t* shownAmount) {
-  BaseElement* picture = CommonGiftPopup::getRewardVisual(reward.type, reward.amount, reward.product, shownAmount);
-  if (!picture) return BaseElement::create();
-  const float largest = std::max(picture->width, picture->height);
-  if (largest > 0) picture->setScale(side / largest);
-  return picture;
-}
-
-Text* textOf(int32_t font, QvString* string, float width) {
-  Text* text = Text::createWithFontAlignWidth(font, string, BaseElement::HCENTER, width);
-  text->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  return text;
+// An icon of the calendar's tables; an empty element for none.
+BaseElement* iconImage(int32_t imageId, float scale) {
+  if (imageId == -1) return BaseElement::create();
+  Image* icon = Image::createWithResIDQuad(imageId);
+  icon->setScale(scale);
+  return icon;
 }
 
 class CachesBannerPackStore : public DailyBannerSystem::PackStore {
@@ -110,12 +98,24 @@ DailySpinFtp* DailySpinFtp::initWithDay(int32_t day, const std::vector<Rewards::
   rewards_.resize(5);
   onLanded_ = std::move(onLanded);
   onDone_ = std::move(onDone);
-  // A ready pack of the daily banner counts as shown, unless the bundle that removes ads was bought.
-  if (!RoyalBundleElement::isBought() && isBannerPackReady()) DailyBannerSystem::instance()->activateBanner();
+  // A ready pack of the daily banner gives the calendar its look and counts as shown, unless the
+  // bundle that removes ads was bought.
+  if (!RoyalBundleElement::isBought() && isBannerPackReady()) {
+    DailyBannerSystem* banners = DailyBannerSystem::instance();
+    banners->activateBanner();
+    BaseBanner* pack = banners->getActiveBanner();
+    builder_ = std::make_unique<PromoViewBuilder>(getBannerPackPath(pack->packId)->toStdString(), pack->url);
+  } else {
+    builder_ = std::make_unique<DefaultViewBuilder>();
+  }
   setSize(kDesignWidth, kDesignHeight);
   assemble();
   return this;
 }
+
+DailySpinFtp::~DailySpinFtp() = default;
+
+bool DailySpinFtp::isPromo() const { return builder_ && builder_->isPromo; }
 
 void DailySpinFtp::dealloc() {
   ScreenSizeMgr::instance().removeElement(this);
@@ -123,54 +123,29 @@ void DailySpinFtp::dealloc() {
 }
 
 void DailySpinFtp::assemble() {
-  Image* backdrop = Image::createWithResIDQuad(makeImageId(kBackdrop, 0));
-  backdrop->setAnchors(CENTER, CENTER);
-  addChild(backdrop);
-  ScreenSizeMgr::instance().anchorElement(backdrop, ScreenSizeMgr::kCoverX | ScreenSizeMgr::kCoverY);
-  addChild(placedAt(atlasImage(kBoardQuad), {kDesignWidth / 2, 500}));
-  Text* title = textOf(PopupWidgets::kBigFont, gameString(kTitleString), 480);
-  addChild(placedAt(title, {kDesignWidth / 2, 136}));
-  glow_ = atlasImage(day_ == 4 ? kBigGlowQuad : kGlowQuad);
+  builder_->addBackground(this);
+  glow_ = atlasImage(day_ == kBigPrizeDay ? kBigGlowQuad : kGlowQuad);
   addChild(placedAt(glow_, kCardCentres[day_]));
   glow_->setEnabled(false);
-  for (int32_t d = 0; d < 5; ++d) {
-    cells_[d] = createCell(d);
-    addChild(cells_[d]);
+  // Today's card comes last so that it draws above the others.
+  for (int32_t d = 0; d < kDays; ++d) {
+    if (d != day_) addCell(d);
   }
+  builder_->addHeader(this);
   claimButton_ = UIFactory::createAnimatedButton70WithText(gameString(kClaimString), kClaimButton, this);
-  addChild(placedAt(claimButton_, kClaimCentre));
+  addChild(placedAt(claimButton_, quadCentreOnBoard(builder_->getButtonImage())));
   claimButton_->setEnabled(false);
-  if (day_ != 4 && rewards_[day_].type == Rewards::kGold) createCoinsBox();
+  decoration_ = builder_->isPromo ? builder_->createDayDecoration(day_) : nullptr;
+  addCell(day_);
+  builder_->applyBanner(this);
+  if (day_ != kBigPrizeDay && rewards_[day_].type == Rewards::kGold) createCoinsBox();
   createNotice();
 }
 
-BaseElement* DailySpinFtp::createCell(int32_t d) {
-  Image* card = atlasImage(kCardQuads[d]);
-  placedAt(card, kCardCentres[d]);
-  const bool big = d == 4;
-  int32_t shown = -1;
-  BaseElement* picture = rewardPicture(rewards_[d], big ? 120 : 96, &shown);
-  picture->setAnchors(CENTER, CENTER);
-  picture->setPosition(big ? 40 : 0, big ? 10 : 4);
-  card->addChild(picture);
-  if (shown > 0) {
-    Text* amount = textOf(PopupWidgets::kBigFont, QvString::format("x%1", shown), 180);
-    amount->setPosition(big ? 170 : 0, big ? 10 : 66);
-    card->addChild(amount);
-  }
-  Text* label = textOf(PopupWidgets::kSmallFont, QvString::format(gameString(kDayString), d + 1), 200);
-  label->setPosition(0, -card->height / 2 + 24);
-  card->addChild(label);
-  if (d < day_) {
-    // A day already collected: dimmed, with its check.
-    card->color = RGBAColor{0.75f, 0.75f, 0.75f, 1};
-    Image* check = atlasImage(kCheckQuad);
-    check->setAnchors(CENTER, RIGHT | BOTTOM);
-    check->setPosition(-30, -30);
-    card->addChild(check);
-  }
-  card->setTouchMode(kTouchable, false);
-  return card;
+void DailySpinFtp::addCell(int32_t d) {
+  BaseElement* decoration = d != day_ && builder_->isPromo ? builder_->createDayDecoration(d) : nullptr;
+  cells_[d] = builder_->createDayCell(d, day_, rewards_[d], d == day_ ? decoration_ : decoration);
+  addChild(cells_[d]);
 }
 
 void DailySpinFtp::createCoinsBox() {
@@ -212,6 +187,7 @@ void DailySpinFtp::update(float dt) {
     if (lightElapsed_ >= kLightSeconds) {
       glow_->setEnabled(true);
       claimButton_->setEnabled(true);
+      if (decoration_) decoration_->playTimeline(0);
     }
   }
   if (glow_->isEnabled()) {
@@ -221,13 +197,17 @@ void DailySpinFtp::update(float dt) {
   }
   if (fly_) {
     flyElapsed_ += dt;
-    const float p = std::min(flyElapsed_ / kFlySeconds, 1.0f);
-    // Up a little first, then home in on the counter.
-    const Vector target = flyTarget();
-    const float eased = p * p;
-    fly_->setPosition(flyFrom_.x + (target.x - flyFrom_.x) * eased, flyFrom_.y + (target.y - flyFrom_.y) * eased -
-                                                                        120 * std::sin(p * 3.14159265f));
-    if (p >= 1.0f) land();
+    const float t = std::min(flyElapsed_ / kFlySeconds, 1.0f);
+    // The big prize shows itself where it was won. The others rise from their card, then home in
+    // on their counter in the second half.
+    if (day_ != kBigPrizeDay || landings_ > 0) {
+      const float homing = std::max(0.0f, t * 2 - 1);
+      const float rise = kFlyRise * std::sin(std::min(t * 2, 1.0f) * 1.5707963f);
+      const Vector target = flyTarget();
+      fly_->setPosition(flyFrom_.x + (target.x - flyFrom_.x) * homing,
+                        (flyFrom_.y - rise) * (1 - homing) + target.y * homing);
+    }
+    if (t >= 1.0f) land();
   }
   if (noticeShown_) {
     noticeElapsed_ += dt;
@@ -254,12 +234,13 @@ void DailySpinFtp::onButtonPressed(int32_t id) {
   if (id != kClaimButton || claimed_) return;
   claimed_ = true;
   claimButton_->setTouchMode(kTouchable, false);
+  if (decoration_) decoration_->stopAllTimelines();
   startFly(rewards_[day_]);
 }
 
 void DailySpinFtp::startFly(const Rewards::Result& reward) {
-  int32_t shown = -1;
-  fly_ = rewardPicture(reward, 96, &shown);
+  fly_ = day_ == kBigPrizeDay && landings_ == 0 ? iconImage(getRewardBigPrizeIcon(reward), 1.0f)
+                                                : iconImage(getRewardDayIcon(reward), getRewardIconScale(reward));
   flyFrom_ = kCardCentres[day_];
   placedAt(fly_, flyFrom_);
   addChild(fly_);
@@ -278,15 +259,18 @@ void DailySpinFtp::land() {
     bonus_ = candySkinBonus();
     if (bonus_.type != Rewards::kNone) {
       ++landingsExpected_;
-      int32_t shown = -1;
       notice_->removeAllChildren();
-      Text* text = textOf(PopupWidgets::kBigFont, gameString(kBonusString), notice_->width - 60);
+      Text* text = centredText(PopupWidgets::kBigFont, gameString(kBonusString), notice_->width - 60);
       text->setPosition(0, -70);
       notice_->addChild(text);
-      BaseElement* icon = rewardPicture(bonus_, 110, &shown);
-      icon->setAnchors(CENTER, CENTER);
-      icon->setPosition(0, 40);
-      notice_->addChild(icon);
+      // The bonus and the sweets of the skin that brings it.
+      const int32_t icons[] = {getRewardBigPrizeIcon(bonus_), getRewardBonusIcon(bonus_)};
+      for (int32_t i = 0; i < 2; ++i) {
+        BaseElement* icon = iconImage(icons[i], 1.0f);
+        icon->setAnchors(CENTER, CENTER);
+        icon->setPosition(i == 0 ? -70 : 70, 40);
+        notice_->addChild(icon);
+      }
       dimmer_->setEnabled(true);
       notice_->setEnabled(true);
       noticeShown_ = true;

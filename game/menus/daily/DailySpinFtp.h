@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/progress/Rewards.h"
@@ -13,6 +14,7 @@ class AnimatedMoney;
 class Image;
 class QvString;
 class RectangleElement;
+class ViewBuilder;
 
 // The daily gift calendar: five day cards (the fifth the big prize), the current one lit, and a
 // claim button. The claim sends the day's reward flying from its card to its counter; its landing
@@ -21,9 +23,9 @@ class RectangleElement;
 class DailySpinFtp : public BaseElement, public ButtonDelegate {
  public:
   static constexpr int32_t kClaimButton = 10000;
-  static constexpr int32_t kAtlas = 153;      // daily_spin_f2p
-  static constexpr int32_t kBackdrop = 154;   // daily_spin_f2p_bgr
+  static constexpr int32_t kAtlas = 153;  // daily_spin_f2p
   static constexpr float kFlySeconds = 0.9f;
+  static constexpr float kFlyRise = 60.0f;
   static constexpr float kNoticeSeconds = 5.0f;
   static constexpr float kLightSeconds = 0.6f;
 
@@ -33,6 +35,7 @@ class DailySpinFtp : public BaseElement, public ButtonDelegate {
   // day 0..4; rewards: the five days' rewards.
   DailySpinFtp* initWithDay(int32_t day, const std::vector<Rewards::Result>& rewards, LandedCallback onLanded,
                             std::function<void()> onDone);
+  ~DailySpinFtp() override;
   void dealloc() override;
 
   void update(float dt) override;
@@ -42,8 +45,8 @@ class DailySpinFtp : public BaseElement, public ButtonDelegate {
   // The bonus the worn candy skin adds to a claim (balloons, bomb, teleport or hint); none when no
   // bonus skin is worn.
   static Rewards::Result candySkinBonus();
-  // The look is the default one, a ready banner pack included (it is only reported as shown).
-  bool isPromo() const { return false; }
+  // Drawn from a daily banner pack.
+  bool isPromo() const;
 
   // The caches file of a daily banner pack, by the pack's number.
   static QvString* getBannerPackPath(int32_t packNumber);
@@ -55,13 +58,15 @@ class DailySpinFtp : public BaseElement, public ButtonDelegate {
   bool isClaimable() const;
   bool isNoticeShown() const { return noticeShown_; }
   bool isFlying() const { return fly_ != nullptr; }
+  // The flying reward; null between flights.
+  BaseElement* fly() const { return fly_; }
   bool isDone() const { return done_; }
   BaseElement* cell(int32_t day) const { return cells_[day]; }
   AnimatedButtonEx* claimButton() const { return claimButton_; }
 
  private:
   void assemble();
-  BaseElement* createCell(int32_t day);
+  void addCell(int32_t day);
   void createCoinsBox();
   void createNotice();
   void startFly(const Rewards::Result& reward);
@@ -70,6 +75,9 @@ class DailySpinFtp : public BaseElement, public ButtonDelegate {
   void finish();
   Vector flyTarget() const;
 
+  std::unique_ptr<ViewBuilder> builder_;
+  // Today's figure of a banner pack, moving while the day is lit; null without one.
+  BaseElement* decoration_ = nullptr;
   int32_t day_ = 0;
   std::vector<Rewards::Result> rewards_;
   LandedCallback onLanded_;

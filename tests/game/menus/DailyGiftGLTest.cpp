@@ -1,11 +1,13 @@
 // The daily gift calendar drawn on the bundle's art at fixed frames, compared with its goldens:
-// the first day lit, the big prize's day, the bonus notice of a worn skin.
+// the first day lit, the big prize's day, the bonus notice of a worn skin, the look of a banner
+// pack.
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/ads/DailyBannerSystem.h"
 #include "game/menus/daily/DailySpinFtp.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/ProductIds.h"
@@ -13,6 +15,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/DailyBannerPackFixture.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
@@ -22,13 +25,15 @@ class DailyGiftGLTest : public BundleGLTest {
   void SetUp() override {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
-    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_DAILY_SPIN_F2P, IMAGE_DAILY_SPIN_F2P_BGR, IMAGE_STORE_F2P,
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_DAILY_SPIN_F2P, IMAGE_DAILY_SPIN_F2P_BGR, IMAGE_STORE_F2P, IMAGE_CUSTOMIZE_MARKERS, IMAGE_HUD,
                 IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_NUMBERS_F2P});
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
   }
   void TearDown() override {
     qvClear(screen);
+    DailyBannerSystem::resetInstance();
+    DailyBannerSystem::setPackStore(nullptr);
     Preferences::sharedInstance = nullptr;
     qvClear(prefs);
     BundleGLTest::TearDown();
@@ -94,6 +99,21 @@ TEST_F(DailyGiftGLTest, AWornSkinShowsItsBonusNotice) {
   EXPECT_TRUE(drawnAs("bonus"));
   shown->onTouchDown(320, 480, 0);
   run(120);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(DailyGiftGLTest, AReadyBannerPackGivesTheCalendarItsLook) {
+  KREL2_REQUIRE_GL(gl);
+  DailySpinFtp::installBannerPackStore();
+  ASSERT_TRUE(DailyBannerPack::write(DailySpinFtp::getBannerPackPath(12)->toStdString()));
+  ASSERT_TRUE(DailyBannerPack::offerBanner(4, 12));
+  DailySpinFtp* shown = calendar(2);
+  ASSERT_TRUE(shown->isPromo());
+  run(60);
+  ASSERT_TRUE(shown->isClaimable());
+  EXPECT_TRUE(drawnAs("promo"));
+  shown->onButtonPressed(DailySpinFtp::kClaimButton);
+  run(300);
   EXPECT_EQ(done, 1);
 }
 

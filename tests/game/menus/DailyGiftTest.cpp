@@ -207,6 +207,44 @@ TEST_F(DailyGiftTest, AWornSkinAddsItsBonusAfterItsNotice) {
   }
 }
 
+// A day's reward rises from its card and only heads for its counter in the second half of its
+// flight; the big prize stays where it was won.
+TEST_F(DailyGiftTest, TheFlyHomesInOnItsCounterInItsSecondHalf) {
+  struct Case {
+    const char* name;
+    int32_t day;  // default days: 2 a hundred coins, 4 the big prize
+    bool stays;
+  };
+  DailySpinFtpConfig::instance()->onServerConfigReceived(nullptr);
+  for (const Case& c : {Case{"coins", 2, false}, Case{"the big prize", 4, true}}) {
+    SCOPED_TRACE(c.name);
+    storeDay(0);
+    open();  // rolls the cycle
+    closeParent();
+    storeDay(c.day);
+    open();
+    claim();
+    ASSERT_TRUE(controller->screen->isFlying());
+    const float startX = controller->screen->fly()->x, startY = controller->screen->fly()->y;
+    const int32_t half = static_cast<int32_t>(DailySpinFtp::kFlySeconds / kFrame / 2);
+    step(half - 2);
+    ASSERT_TRUE(controller->screen->isFlying());
+    EXPECT_FLOAT_EQ(controller->screen->fly()->x, startX) << "no homing in the first half";
+    EXPECT_LE(controller->screen->fly()->y, startY);
+    step(half - 2);
+    ASSERT_TRUE(controller->screen->isFlying());
+    if (c.stays) {
+      EXPECT_FLOAT_EQ(controller->screen->fly()->x, startX);
+      EXPECT_FLOAT_EQ(controller->screen->fly()->y, startY);
+    } else {
+      // Nearly at the coin counter in the top right corner.
+      EXPECT_GT(controller->screen->fly()->x, startX + 200);
+      EXPECT_LT(controller->screen->fly()->y, 160);
+    }
+    ASSERT_TRUE(stepUntilClosed());
+  }
+}
+
 TEST_F(DailyGiftTest, TheBackKeyNeverLeavesTheCalendar) {
   open();
   EXPECT_TRUE(parent->processButtonDown(QV_BASE_BUTTON_BACK));
