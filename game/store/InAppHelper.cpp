@@ -75,12 +75,19 @@ CoinPack coinPackOf(const std::string& shortKey) {
   QvString* key = QvString::createWithStdString(shortKey);
   StoreSales::Sale* sale = StoreSales::instance()->findRunningSaleFor(key);
   if (sale && sale->count > 0) return {sale->count, sale};
-  // Read at the grant: redelivered transactions arrive at start-up, before the root's fetch.
+  // Read at the grant: redelivered transactions arrive at start-up, before the root's fetch. The
+  // reading also builds the sales model with the windows the preferences keep, so a sale paid for
+  // before a kill is still the sale.
   StoreXMLParser* parser = qvRetain(StoreXMLParser::create());
-  XMLNode* sku = StoreHelper::findElementByAction(parser->getRoot(), key);
-  const int32_t count = sku ? sku->intAttribute(U"count"_qs) : 0;
+  CoinPack pack;
+  sale = StoreSales::instance()->findRunningSaleFor(key);
+  if (sale && sale->count > 0) {
+    pack = {sale->count, sale};
+  } else if (XMLNode* sku = StoreHelper::findElementByAction(parser->getRoot(), key)) {
+    pack.count = sku->intAttribute(U"count"_qs);
+  }
   qvRelease(parser);
-  return {count, nullptr};
+  return pack;
 }
 
 // Whether the preferences reached storage.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -192,6 +193,23 @@ class RoadTest : public ::testing::Test {
     std::filesystem::remove_all(dir.file("data"));
     std::filesystem::remove_all(dir.file("store"));
     std::filesystem::copy(dir.file("start"), dir.file("data"), std::filesystem::copy_options::recursive);
+  }
+
+  // The kill loop's rounds over a run killed before its N-th file replacement (killedRun(N)), N
+  // counting up until a run is not killed; a killed round launches again to the map ten minutes
+  // later (the clock goes on past what the killed run stored), which finishes what the platform
+  // store still holds. check hears each round (true: not killed).
+  void eachKillRound(const std::string& toMap, const std::function<RoadRun(int)>& killedRun,
+                     const std::function<void(bool finished)>& check) {
+    bool finished = false;
+    for (int rename = 1; rename <= 60 && !finished; ++rename) {
+      SCOPED_TRACE("killed before replacement " + std::to_string(rename));
+      restartKillLoop();
+      finished = killedRun(rename).exitCode == 0;
+      if (!finished) ASSERT_EQ(krel2({"--now", "2026-01-01T12:10:00Z", "--script", toMap}).exitCode, 0);
+      check(finished);
+    }
+    EXPECT_TRUE(finished) << "more replacements than the loop reaches";
   }
 
   // A run on device A (the road's folders) or another (its own folders and seed, so its own identity).

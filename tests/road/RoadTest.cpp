@@ -19,6 +19,7 @@
 #include "tests/road/KilledBeforeSave.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/road/TraceList.h"
+#include "tests/support/EditedStoreConfig.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ServerProcess.h"
 
@@ -32,6 +33,27 @@ std::string dumpedValue(const RoadRun& run, const std::string& key) {
     if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
   }
   return "(none)";
+}
+
+// The platform store's records in directory: the charges made and the transactions not finished.
+struct StoreRecords {
+  std::size_t charges, unfinished;
+};
+StoreRecords storeRecords(const std::string& directory) {
+  Platform::setStoreDirectory(directory);
+  const StoreRecords records{Platform::Store::charges().size(), Platform::Store::unfinishedTransactions().size()};
+  Platform::Store::reset();
+  Platform::setStoreDirectory("");
+  return records;
+}
+
+// The popups' lines of a run's trace ("popup shown ...", "popup closed ...").
+std::vector<std::string> popupLines(const RoadRun& run) {
+  std::vector<std::string> popups;
+  for (const std::string& line : run.lines) {
+    if (line.rfind("popup ", 0) == 0) popups.push_back(line);
+  }
+  return popups;
 }
 
 // Both launches on the same folders: the first walks from the start-up screen through 1-1 and
@@ -183,11 +205,15 @@ TEST_F(RoadTest, AKillWhileTheEnergyPopupBuysTheBundleGrantsItOnce) {
 TEST_F(RoadTest, TheDebugListShowsTheEconomyPopupsAndEachLeavesByItsButton) {
   const RoadRun road = walk("debug-economy.txt", {"--debug-screen"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
-  std::vector<std::string> popups;
-  for (const std::string& line : road.lines) {
-    if (line.rfind("popup ", 0) == 0) popups.push_back(line);
-  }
-  EXPECT_EQ(popups, expectedTrace("debug-economy-trace.txt")) << road.errors;
+  EXPECT_EQ(popupLines(road), expectedTrace("debug-economy-trace.txt")) << road.errors;
+}
+
+// The debug list's sale popups, opened with no map behind them: each shows drawn and a tap on its
+// close button leaves it.
+TEST_F(RoadTest, TheDebugListShowsTheSalePopupsAndEachLeavesByItsCloseButton) {
+  const RoadRun road = walk("debug-sales.txt", {"--debug-screen"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(popupLines(road), expectedTrace("debug-sales-trace.txt")) << road.errors;
 }
 
 // The map's shop button opens the store; a coin pack sold for real money is bought through the
@@ -215,40 +241,25 @@ TEST_F(RoadTest, TheStoreOffersTheCoinPackAPowerupLacksAndPaysThePowerupWithIt) 
 // the pack is credited once for the one charge, the power-up paid at most once from it, and never
 // is a coin lost or made. A run that is not killed ends with 60 coins and the power-up once.
 TEST_F(RoadTest, AKillAroundTheBuyMoreCoinsPurchaseCreditsThePackOnce) {
-  struct Held {
-    int32_t coins, balloons, purchases;
-    std::size_t charges, unfinished;
-  };
-  const auto read = [this] {
-    const Platform::UserDefaults state = saved();
-    Platform::setStoreDirectory(dir.file("store"));
-    const Held held{state.getInt32("com.qvstudio.krel2.coins"), state.getInt32("com.qvstudio.krel2.balloons"),
-                    state.getInt32("NUMBER_OF_PURCHASES"), Platform::Store::charges().size(),
-                    Platform::Store::unfinishedTransactions().size()};
-    Platform::Store::reset();
-    Platform::setStoreDirectory("");
-    return held;
-  };
   const std::string toMap = startKillLoop(kRoadDir + "/store-buy-more-prefs.json");
   ASSERT_FALSE(HasFailure());
-  bool finished = false;
-  for (int rename = 1; rename <= 60 && !finished; ++rename) {
-    SCOPED_TRACE("killed before replacement " + std::to_string(rename));
-    restartKillLoop();
-    finished = killedBeforeSave(rename, [this] { return walk("store-buy-more-coins.txt"); }).exitCode == 0;
-    if (!finished) ASSERT_EQ(krel2({"--script", toMap}).exitCode, 0);
-    const Held held = read();
-    EXPECT_EQ(held.unfinished, 0u);
-    EXPECT_EQ(held.purchases, static_cast<int32_t>(held.charges)) << "a charge without its coins, or coins without a charge";
-    EXPECT_TRUE(held.balloons == 0 || held.balloons == 5) << held.balloons;
-    EXPECT_EQ(held.coins, 40 + 120 * held.purchases - 100 * (held.balloons / 5));
-    if (finished) {
-      EXPECT_EQ(held.coins, 60);
-      EXPECT_EQ(held.balloons, 5);
-      EXPECT_EQ(held.purchases, 1);
-    }
-  }
-  EXPECT_TRUE(finished) << "more replacements than the loop reaches";
+  eachKillRound(
+      toMap, [this](int rename) { return killedBeforeSave(rename, [this] { return walk("store-buy-more-coins.txt"); }); },
+      [this](bool finished) {
+        const Platform::UserDefaults state = saved();
+        const int32_t coins = state.getInt32("com.qvstudio.krel2.coins"), balloons = state.getInt32("com.qvstudio.krel2.balloons"),
+                      purchases = state.getInt32("NUMBER_OF_PURCHASES");
+        const StoreRecords store = storeRecords(dir.file("store"));
+        EXPECT_EQ(store.unfinished, 0u);
+        EXPECT_EQ(purchases, static_cast<int32_t>(store.charges)) << "a charge without its coins, or coins without a charge";
+        EXPECT_TRUE(balloons == 0 || balloons == 5) << balloons;
+        EXPECT_EQ(coins, 40 + 120 * purchases - 100 * (balloons / 5));
+        if (finished) {
+          EXPECT_EQ(coins, 60);
+          EXPECT_EQ(balloons, 5);
+          EXPECT_EQ(purchases, 1);
+        }
+      });
 }
 
 // The store's special offers open on the royal bundle while it is on offer; bought there, it is
@@ -269,6 +280,8 @@ TEST_F(RoadTest, TheMapOffersTheFingerTraceSaleOnceAndItsButtonOpensTheSalesPage
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("sale-fingertrace-trace.txt")), "") << road.errors;
   EXPECT_TRUE(saved().getBool("PREFS_TARGETSALE_FINGERTRACE_POPUP"));
+  // The sales page: the finger trace at its sale price, its countdown running.
+  EXPECT_TRUE(matchesGoldenPng(shot("road_sale_fingertrace_store.png"), KREL2_ROAD_GOLDEN_DIR, "road_sale_fingertrace_store.png"));
 
   const RoadRun again = walk("map-visit.txt", prefs);
   ASSERT_EQ(again.exitCode, 0) << again.errors;
@@ -284,6 +297,51 @@ TEST_F(RoadTest, TheMapsCoinsSaleSellsItsPackInsideThePopup) {
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("sale-coins-trace.txt")), "") << road.errors;
   EXPECT_EQ(saved().getInt32("com.qvstudio.krel2.coins"), 180);
   EXPECT_TRUE(saved().getBool("PREFS_TARGETSALE_COINS_POPUP"));
+}
+
+// Sale 2 of a configuration that puts it on "coins3": the popup embeds that pack at the sale's
+// count, and its payment credits that count once and marks the sale bought; coins2 is not sold.
+TEST_F(RoadTest, TheCoinsSaleOnAnotherPackCreditsThatPacksSaleCountOnce) {
+  const std::string edited =
+      editedStoreConfig(KREL2_BUNDLE_DIR, "action=\"coins2\" count=\"180\"", "action=\"coins3\" count=\"390\"");
+  ASSERT_NE(edited, "");
+  std::filesystem::create_directories(dir.file("data/caches"));
+  ASSERT_TRUE(Platform::writeFileAtomically(dir.file("data/caches/store.xml"), edited));
+  const RoadRun road = walk("sale-coins.txt", {"--with-prefs", kRoadDir + "/sale-coins-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors;
+  EXPECT_EQ(TraceList::firstMissing(road.lines, {"popup shown CoinsSalePopup", "store payment com.qvstudio.krel2.coins3 tx 1",
+                                                 "purchase granted coins3 tx 1 coins +390", "popup shown ThanksPopup",
+                                                 "popup closed CoinsSalePopup button 2"}),
+            "")
+      << road.errors;
+  EXPECT_EQ(std::count_if(road.lines.begin(), road.lines.end(),
+                          [](const std::string& line) { return line.rfind("purchase granted", 0) == 0; }),
+            1);
+  const Platform::UserDefaults state = saved();
+  EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 390);
+  EXPECT_TRUE(state.getBool("SALE_UNIQUE_ID_102_BOUGHT"));
+}
+
+// The coins sale's road killed before each file replacement in turn, then launched again to the
+// map, which finishes what the platform store still holds: the sale's pack is credited once for
+// the one charge, at the sale's count, after every kill.
+TEST_F(RoadTest, AKillAroundTheCoinsSalePurchaseCreditsThePackOnce) {
+  const std::string toMap = startKillLoop(kRoadDir + "/sale-coins-prefs.json");
+  ASSERT_FALSE(HasFailure());
+  eachKillRound(
+      toMap, [this](int rename) { return killedBeforeSave(rename, [this] { return walk("sale-coins.txt"); }); },
+      [this](bool finished) {
+        const Platform::UserDefaults state = saved();
+        const StoreRecords store = storeRecords(dir.file("store"));
+        EXPECT_EQ(store.unfinished, 0u);
+        EXPECT_LE(store.charges, 1u);
+        EXPECT_EQ(state.getInt32("NUMBER_OF_PURCHASES"), static_cast<int32_t>(store.charges))
+            << "a charge without its coins, or coins without a charge";
+        EXPECT_EQ(state.getInt32("com.qvstudio.krel2.coins"), 180 * static_cast<int32_t>(store.charges));
+        if (finished) {
+          EXPECT_EQ(store.charges, 1u);
+        }
+      });
 }
 
 // A signed-in player one balloon short of "acBaloons100" pops 2-8's balloon: the achievement is

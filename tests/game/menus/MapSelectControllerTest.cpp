@@ -26,6 +26,7 @@
 #include "game/menus/MapSelectController.h"
 #include "game/menus/MenuController.h"
 #include "game/menus/RootScreens.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/menus/cartoons/CartoonsController.h"
 #include "game/play/StoreButton.h"
 #include "game/prefs/Krel2Preferences.h"
@@ -41,6 +42,7 @@
 #include "game/social/BlitzDataProvider.h"
 #include "game/social/BlitzHelper.h"
 #include "game/store/EnergyHelper.h"
+#include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/StoreSeams.h"
@@ -52,8 +54,10 @@
 #include "qvframework/visual/KeyFrame.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
+#include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
+#include "platform/UserDefaults.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -118,6 +122,14 @@ class MapSelectControllerTest : public GameTest {
     }
   }
   bool hubOpen() const { return map()->getChildWithName(QvString::createWithStdString("startHub")) != nullptr; }
+  // Quit, and the next launch starts on fresh preferences.
+  void quitForgettingPreferences() {
+    quit();
+    MapStructure::resetInstance();
+    Platform::removePath(Platform::UserDefaults::standard().path());
+    Platform::UserDefaults::resetStandard();
+    forgetRunState();
+  }
 
 };
 
@@ -724,8 +736,29 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
        {}},
       {"energy empty at launch", [](Krel2Preferences*, Krel2RootController* r) { r->energyEmptyAtLaunch = true; },
        {"HatSalePopup"}},
+      {"energy empty at launch, hat3 owned",
+       [](Krel2Preferences*, Krel2RootController* r) {
+         r->energyEmptyAtLaunch = true;
+         PurchaseHelper::setState(makeProductId(U"hat3"_qs), PurchaseHelper::kOwned, false);
+       },
+       {}},
+      {"18 won", [&](Krel2Preferences*, Krel2RootController*) { won(18); }, {"facebook"}},
+      {"19 won", [&](Krel2Preferences*, Krel2RootController*) { won(19); }, {"facebook", "FingertraceSalePopup"}},
+      {"19 won, fingertrace2 owned",
+       [&](Krel2Preferences*, Krel2RootController*) {
+         won(19);
+         PurchaseHelper::setState(makeProductId(U"fingertrace2"_qs), PurchaseHelper::kOwned, false);
+       },
+       {"facebook"}},
+      {"48 won", [&](Krel2Preferences*, Krel2RootController*) { won(48); }, {"facebook", "FingertraceSalePopup"}},
       {"49 won", [&](Krel2Preferences*, Krel2RootController*) { won(49); },
        {"facebook", "FingertraceSalePopup", "CoinsSalePopup"}},
+      {"49 won, coins bought once",
+       [&](Krel2Preferences*, Krel2RootController*) {
+         won(49);
+         QvCoinsHelper::increment(120, true, "test");
+       },
+       {"facebook", "FingertraceSalePopup"}},
       {"gift due",
        [](Krel2Preferences* p, Krel2RootController*) {
          p->setDouble(currentTimeSeconds() - 1, PREFS_TARGETSALE_USER_GIVEUP_GIFT_TIMESTAMP, false);
@@ -746,6 +779,17 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
          }
        },
        {"PowerupSalePopup", "PowerupSalePopup"}},
+      {"bombs never used, or used with one left",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         QvString* bombs = PowerupSalePopup::productOfKind(5);
+         p->setBool(true, QvString::format(PREFS_TARGETSALE_POWERUP_POPUP, bombs), false);
+         QvString* balloons = PowerupSalePopup::productOfKind(2);
+         p->setBool(true, QvString::format(PREFS_TARGETSALE_POWERUP_POPUP, balloons), false);
+         PurchaseHelper::increment(balloons, 2, true);
+         PurchaseHelper::consume(balloons, 1);
+         p->setInt(1, QvString::format("%1_USED", balloons), false);
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -764,8 +808,68 @@ TEST_F(MapSelectControllerTest, TheOffersChainShowsTheFirstThatAppliesOnce) {
     if (c.offers == std::vector<std::string>{"CommonGiftPopup"}) {
       EXPECT_EQ(PurchaseHelper::getAmount(PowerupSalePopup::productOfKind(4)), teleports + 3);
     }
-    quit();
-    MapStructure::resetInstance();
+    quitForgettingPreferences();
+  }
+  MapSelectController::resetRunFlags();
+}
+
+// The sale popups the chain shows answer through the map under their own names: the close button
+// logs the offer closed, the long button logs it pressed and opens the store where it leads.
+TEST_F(MapSelectControllerTest, TheSaleOffersAnswersAreLoggedUnderThePopupsNames) {
+  struct Case {
+    const char* popup;
+    std::function<void(Krel2Preferences*, Krel2RootController*)> fixture;
+    std::string closed, pressed, store;
+  };
+  // Levels won, past the social connect offer.
+  auto won = [](Krel2Preferences* p, int count) {
+    p->setBool(true, PREFS_TARGETSALE_FACEBOOK_POPUP, false);
+    for (int l = 0; l < count; ++l) {
+      ProgressPrefs::setLevelStatus(l / 24, l % 24, ProgressPrefs::getLevelStatus(l / 24, l % 24) | 2);
+    }
+  };
+  const Case cases[] = {
+      {"HatSalePopup", [](Krel2Preferences*, Krel2RootController* r) { r->energyEmptyAtLaunch = true; },
+       "analytics CUSTOM_ENERGYWAITING_CLOSED times=1", "analytics CUSTOM_ENERGYWAITING_PRESSED times=1",
+       "store open map_salepopup 1 0"},
+      {"FingertraceSalePopup", [&](Krel2Preferences* p, Krel2RootController*) { won(p, 19); },
+       "analytics CUSTOM_20LEVELSALE_CLOSED", "analytics CUSTOM_20LEVELSALE_PRESSED", "store open map_salepopup 1 0"},
+      {"CoinsSalePopup",
+       [&](Krel2Preferences* p, Krel2RootController*) {
+         won(p, 49);
+         p->setBool(true, PREFS_TARGETSALE_FINGERTRACE_POPUP, false);
+       },
+       "analytics CUSTOM_50LEVELSALE_CLOSED", "analytics CUSTOM_50LEVELSALE_PRESSED", "store open map_salepopup 0 0"},
+      {"PowerupSalePopup",
+       [](Krel2Preferences* p, Krel2RootController*) {
+         QvString* bombs = PowerupSalePopup::productOfKind(5);
+         PurchaseHelper::increment(bombs, 1, true);
+         PurchaseHelper::consume(bombs, 1);
+         p->setInt(1, QvString::format("%1_USED", bombs), false);
+       },
+       "analytics CUSTOM_PUFINISHED_CLOSED times=1", "analytics CUSTOM_PUFINISHED_PRESSED times=1",
+       "store open map_salepopup 2 3"},
+  };
+  for (const Case& c : cases) {
+    for (const int32_t button : {0, 1}) {
+      SCOPED_TRACE(std::string(c.popup) + " button " + std::to_string(button));
+      MapSelectController* screen = launchOnMap();
+      ASSERT_NE(screen, nullptr);
+      MapSelectController::resetRunFlags();
+      c.fixture(prefs(), root());
+      ASSERT_TRUE(screen->tryToShowSomePopup());
+      Popup* popup = screen->getCurrentPopup();
+      ASSERT_EQ(popup->name->toStdString(), c.popup);
+      frames(60);  // past its flight in
+      trace.clear();
+      popup->onButtonPressed(button);
+      frames(60);
+      const bool pressed = button == 1;
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), c.closed), pressed ? 0 : 1);
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), c.pressed), pressed ? 1 : 0);
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), c.store), pressed ? 1 : 0);
+      quitForgettingPreferences();
+    }
   }
   MapSelectController::resetRunFlags();
 }

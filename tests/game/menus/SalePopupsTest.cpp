@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/menus/Processing.h"
+#include "game/menus/popups/PopupWidgets.h"
 #include "game/menus/popups/SalePopups.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
@@ -19,13 +20,18 @@
 #include "game/store/RoyalBundle.h"
 #include "game/store/StoreSeams.h"
 #include "game/store/StoreXMLParser.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/Reachability.h"
 #include "qvframework/core/AlertPresenter.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/visual/Image.h"
+#include "qvframework/visual/PrimitiveElements.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 #include "tests/game/menus/PopupTapping.h"
+#include "tests/support/EditedStoreConfig.h"
 
 namespace {
 
@@ -286,6 +292,87 @@ TEST_F(SalePopupsTest, AFailedCoinsPurchaseIsSaidAndThePopupStaysOpen) {
     EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
   }
   Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
+}
+
+// The bundle's store configuration with a text replaced, as the content server's copy in the caches.
+void cacheStoreConfigWith(const std::string& from, const std::string& to) {
+  const std::string edited = editedStoreConfig(KREL2_BUNDLE_DIR, from, to);
+  ASSERT_NE(edited, "") << from;
+  ASSERT_TRUE(Platform::writeFileAtomically(Platform::joinPath(Platform::cachesDirectory(), "store.xml"), edited));
+}
+
+// Whether element or one of its descendants passes test.
+bool holds(BaseElement* element, const std::function<bool(BaseElement*)>& test) {
+  if (!element) return false;
+  if (test(element)) return true;
+  for (int32_t i = 0; i < element->childrenCount(); ++i) {
+    if (holds(element->getChild(i), test)) return true;
+  }
+  return false;
+}
+
+// The picture a popup without an item of its own shows.
+bool holdsPlaceholder(BaseElement* popup) {
+  return holds(popup, [](BaseElement* element) {
+    auto* box = dynamic_cast<RectangleElement*>(element);
+    const RGBAColor expected = StoreHelper::rgb(208, 231, 247);
+    return box && box->width == SalePopup::kPlaceholderSide && box->height == SalePopup::kPlaceholderSide &&
+           box->ownColor.r == expected.r && box->ownColor.g == expected.g && box->ownColor.b == expected.b &&
+           box->ownColor.a == 1;
+  });
+}
+
+// A popup made with an image id shows that image as its picture; -1 leaves it the placeholder.
+TEST_F(SalePopupsTest, APictureGivenByImageIdIsThatImageAndNoneIsThePlaceholder) {
+  constexpr int32_t kBombsQuad = 25;
+  for (const int32_t imageId : {-1, makeImageId(PopupWidgets::kStore, kBombsQuad)}) {
+    SCOPED_TRACE(imageId);
+    FingertraceSalePopup* popup = FingertraceSalePopup::create();
+    QvRef<FingertraceSalePopup> keep(popup);
+    popup->initWithTextsAndImageId(&map, U"Title"_qs, U"Text"_qs, U"Go"_qs, imageId);
+    EXPECT_EQ(holdsPlaceholder(popup), imageId == -1);
+    EXPECT_EQ(holds(popup,
+                    [](BaseElement* element) {
+                      auto* image = dynamic_cast<Image*>(element);
+                      return image && image->texture == textureOfResource(PopupWidgets::kStore) && image->quad == kBombsQuad;
+                    }),
+              imageId != -1);
+  }
+}
+
+// A configuration without sale 2, and one whose sale 8 names an item it does not sell: the coins
+// and hat popups show the placeholder, hold no item, and a buy press pays nothing and starts no
+// purchase.
+TEST_F(SalePopupsTest, WithoutItsSaleOrItsItemAPopupShowsThePlaceholderAndBuysNothing) {
+  const struct {
+    const char* name;
+    std::string from, to;
+    std::function<SalePopup*(SalePopupDelegate*)> make;
+  } cases[] = {
+      {"coins without sale 2", "<sale id=\"2\"", "<sale id=\"92\"",
+       [](SalePopupDelegate* d) -> SalePopup* { return CoinsSalePopup::create()->initWithDelegate(d); }},
+      {"hat of sale 8 not sold", "action=\"hat3\" cost=\"600\"", "action=\"hat9\" cost=\"600\"",
+       [](SalePopupDelegate* d) -> SalePopup* { return HatSalePopup::create()->initWithDelegate(d); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreSales::instance()->reset();
+    cacheStoreConfigWith(c.from, c.to);
+    setCoins(5000);
+    trace.clear();
+    SalePopup* popup = shown(c.make(&map));
+    QvRef<SalePopup> keep(popup);
+    if (auto* coins = dynamic_cast<CoinsSalePopup*>(popup)) EXPECT_EQ(coins->element, nullptr);
+    if (auto* hat = dynamic_cast<HatSalePopup*>(popup)) EXPECT_EQ(hat->custom, nullptr);
+    EXPECT_TRUE(holdsPlaceholder(popup));
+    popup->onButtonPressed(SalePopup::kBuyInsideButton);
+    frames(30);
+    EXPECT_EQ(QvCoinsHelper::getCoins(), 5000);
+    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0);
+    EXPECT_TRUE(map.heard.empty());
+    for (const std::string& line : trace) EXPECT_EQ(line.rfind("store payment", 0), std::string::npos) << line;
+    frames(60);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/prefs/PreferenceKeys.h"
+#include "game/resources/SigningSecret.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/QvCoinsHelper.h"
@@ -20,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/resources/SignedXml.h"
 #include "tests/game/store/PurchaseTestSupport.h"
 
 using ::testing::Contains;
@@ -113,6 +115,24 @@ TEST_F(PurchaseTransactionsTest, APurchaseUnfinishedAtAKillIsGrantedOnceAtTheNex
   restart();
   EXPECT_EQ(coins(), 300);
   EXPECT_EQ(purchases(), 1);
+}
+
+// A sale's pack paid for, the run killed before the store's answer: the next run, whose sales are
+// not read yet when the store delivers, grants the sale's count from the window the preferences keep.
+TEST_F(PurchaseTransactionsTest, ASalesPackPaidBeforeAKillIsGrantedAtTheSalesCount) {
+  ASSERT_TRUE(Platform::writeFileAtomically(
+      bundleDir.file("store.xml"),
+      signXmlBody(Krel2::kConfigSigningSecret,
+                  "<store><category type=\"0\"><subcategory><sku action=\"coins2\" count=\"120\"/></subcategory></category>"
+                  "<enableableSales><sale id=\"2\" uniqueId=\"102\" action=\"coins2\" count=\"180\" percent=\"+50%\"/></enableableSales>"
+                  "</store>")));
+  StoreSales::instance()->startSaleNow(2, 86400);
+  helper()->buy(product("coins2"), nullptr);
+  StoreSales::instance()->reset();
+  restart();
+  EXPECT_EQ(coins(), 180);
+  EXPECT_THAT(storeTrace(), Contains("purchase granted coins2 tx 1 coins +180"));
+  EXPECT_TRUE(store->getBool(U"SALE_UNIQUE_ID_102_BOUGHT"_qs));
 }
 
 TEST_F(PurchaseTransactionsTest, ATransactionDeliveredTwiceIsGrantedOnce) {
