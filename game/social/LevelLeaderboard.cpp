@@ -34,6 +34,8 @@ constexpr int32_t kInviteString = 313;
 constexpr int32_t kNoConnectionString = 105;
 constexpr float kRowHeight = 150, kSpacing = 30, kRowStart = 50;
 constexpr float kSlideSeconds = 0.3f;
+// The login panel hangs this far below the screen's bottom edge.
+constexpr float kPanelOverhang = 12, kTextLift = 6;
 
 FBLevelLeaderboard::MessagePopup& messagePopup() {
   static FBLevelLeaderboard::MessagePopup show = nullptr;
@@ -155,15 +157,19 @@ FBLevelLeaderboard* FBLevelLeaderboard::initWithLocation(int32_t where) {
   const float buttonWidth = connect->width * connect->scaleX;
   connect->x = -connect->width * (1 - connect->scaleX) / 2;  // scaled about its centre
   Text* invite = Text::createWithFontAlignWidth(kFont, gameString(kInviteString), Text::kLeft, strip->width);
-  invite->fitToWidth(strip->width - 10 - buttonWidth);
+  // Wrapped onto lines before it shrinks: on one line beside the button the sentence would be
+  // too small to read. Centred on the panel, lifted, its lines keep above the screen's edge.
+  const float textHeight = 2 * (strip->height / 2 - kPanelOverhang + kTextLift);
+  invite->breakLongWords = true;  // a script without spaces breaks between its letters
+  invite->fitWithMinScale(strip->width - 10 - buttonWidth, textHeight, 1);
   invite->setAnchors(VCENTER | LEFT, VCENTER | LEFT);
   invite->x = buttonWidth + 10 - invite->width * (1 - invite->scaleX) / 2;
-  invite->y = -6;
+  invite->y = -kTextLift;
   loginPanel = BaseElement::create();
   loginPanel->setSize(buttonWidth + invite->width * invite->scaleX + 10, strip->height);
   loginPanel->addChild(connect);
   loginPanel->addChild(invite);
-  loginPanel->y = 12;
+  loginPanel->y = kPanelOverhang;
   loginPanel->setAnchors(BOTTOM | HCENTER, BOTTOM | HCENTER);
   addChild(loginPanel);
   screen.anchorElement(loginPanel, ScreenSizeMgr::kBottom);

@@ -4,11 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "game/ads/VideoPlayer.h"
 #include "game/level/model/GameState.h"
+#include "game/media/EpisodeList.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/MapSelectController.h"
 #include "game/menus/Processing.h"
@@ -16,7 +20,10 @@
 #include "game/menus/blitz/BlitzController.h"
 #include "game/menus/blitz/BlitzInvitationPopup.h"
 #include "game/menus/blitz/BlitzLists.h"
+#include "game/menus/cartoons/CartoonsController.h"
+#include "game/menus/player/PlayerController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/store/StoreViewController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -30,6 +37,8 @@
 #include "qvframework/ui/Button.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/menus/BlitzScreenFixture.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -344,6 +353,26 @@ TEST_F(BlitzControllerTest, AVideoPaysItsEnergyFromNinetyFivePercentWatched) {
   }
 }
 
+// The Blitz hat popup's button opens the store on the hats; another popup's custom button opens
+// nothing.
+TEST_F(BlitzControllerTest, TheHatPopupsButtonOpensTheStoreOnTheHats) {
+  launchReady();
+  BlitzController* screen = showBlitz({});
+  ASSERT_NE(screen, nullptr);
+  Krel2Popup* other = Krel2Popup::createMessagePopup(U"x"_qs, true, false);
+  screen->popupCustomButtonPressed(other, 1);
+  EXPECT_EQ(screen->getChildView(BlitzController::kStoreView), nullptr);
+  Krel2Popup* hat = Krel2Popup::createBlitzHatPopup(10);
+  hat->showInCurrentView();
+  frames(60);
+  screen->popupCustomButtonPressed(hat, 1);
+  frames(kSwitchFrames);
+  auto* store = dynamic_cast<StoreViewController*>(screen->getChildView(BlitzController::kStoreView));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(screen->getTopmostView(), store);
+  EXPECT_EQ(store->getCurrentCategory(), BlitzController::kHatStoreCategory);
+}
+
 // The hats explanation comes first: the player's Blitz name is asked only once it is closed.
 TEST_F(BlitzControllerTest, TheNameIsAskedOnlyOnceTheHatsExplanationIsClosed) {
   launchReady(false);
@@ -378,49 +407,129 @@ TEST_F(BlitzControllerTest, APushOpensTheBlitzScreenFromTheMapAndOnlySyncsOnIt) 
   EXPECT_FALSE(traced("screen "));
 }
 
-// The push's routes by the screen showing: the menu and the map switch to the Blitz screen; on
-// the Blitz screen it only syncs and the view open above it goes; before the tutorial is behind
-// the player nothing happens.
+// The push's routes by the screen showing: the menu, the map and a loading screen heading
+// elsewhere switch to the Blitz screen; a loading screen heading to it and the Blitz screen only
+// sync, the view open above the Blitz screen going; the cartoons and the video player are left
+// alone while a video plays, and switch once none does; before the tutorial is behind the player
+// nothing happens.
 TEST_F(BlitzControllerTest, APushRoutesByTheScreenShowing) {
+  // The video player's library comes from the reference server.
+  TempDir videoData;
+  ServerProcess videoServer{KREL2_SERVER, videoData.path()};
+  ASSERT_TRUE(videoServer.running());
+  // The cartoons play from an episode list with a page.
+  struct VideoSources {
+    explicit VideoSources(const std::string& url) {
+      VideoPlayer::instance()->reset();
+      VideoPlayer::setServiceUrl(url);
+      const std::string list = R"(<root update="true"><hash value="7"/><list>
+        <episode id="episode_1" number="1" url="krel2://1" image_id=""><text><en>One</en></text></episode>
+        </list></root>)";
+      EXPECT_TRUE(EpisodeListManager::instance()->parseBytes(list.data(), list.size()));
+    }
+    ~VideoSources() {
+      VideoPlayer::instance()->reset();
+      VideoPlayer::setServiceUrl("");
+      EpisodeListManager::instance()->loadBundledList();
+    }
+  } videoSources(videoServer.url());
+
+  auto showing = [this] {
+    View* screen = root()->getActiveChildView();
+    return screen && !root()->isTransitionInProgress() && !screen->isTransitionInProgress() ? activeScreen() : -1;
+  };
+  // Through a switch until the screen is showing, its own transition over.
+  auto reach = [&](int32_t index) {
+    for (int i = 0; i < 600 && showing() != index; ++i) frames(1);
+  };
+  auto from = [&](int32_t first, auto&& start, int32_t arrival) {
+    return [&, first, start, arrival] {
+      root()->showScreen(first, nullptr);
+      reach(first);
+      start();
+      reach(arrival);
+    };
+  };
+  auto cartoons = [this] { return dynamic_cast<CartoonsController*>(root()->getChildView(kCartoonsScreen)); };
+  auto player = [this] { return dynamic_cast<PlayerController*>(root()->getChildView(kPlayerScreen)); };
+  auto towards = [this](int32_t target) { return [this, target] { root()->showScreen(target, nullptr); }; };
+  auto throughCompass = [this](int32_t target) {
+    return [this, target] { root()->showScreenThroughCompass(target, nullptr); };
+  };
+
+  enum Route { kNothing, kSyncOnly, kSwitch };
   struct Case {
     const char* name;
-    int32_t from;
-    bool historyOpen, tutorialDue;
-    int32_t to;
+    std::function<void()> arrive;  // shows the screen the push finds
+    int32_t at;
+    std::function<bool()> ready;  // the screen's state the case is about
+    bool tutorialDue;
+    Route route;
+    int32_t to;  // where the player is in the end
   };
+  const auto always = [] { return true; };
   const Case cases[] = {
-      {"menu", kMenuScreen, false, false, kBlitzScreen},
-      {"map", kMapScreen, false, false, kBlitzScreen},
-      {"Blitz with its history open", kBlitzScreen, true, false, kBlitzScreen},
-      {"map, tutorial due", kMapScreen, false, true, kMapScreen},
+      {"menu", from(kMapScreen, towards(kMenuScreen), kMenuScreen), kMenuScreen, always, false, kSwitch, kBlitzScreen},
+      {"map", from(kMenuScreen, towards(kMapScreen), kMapScreen), kMapScreen, always, false, kSwitch, kBlitzScreen},
+      {"map, tutorial due", from(kMenuScreen, towards(kMapScreen), kMapScreen), kMapScreen, always, true, kNothing, kMapScreen},
+      {"Blitz with its history open",
+       [&] {
+         if (BlitzController* screen = showBlitz({kMyTurn})) screen->showChildView(BlitzController::kHistoryView);
+         frames(kSwitchFrames);
+       },
+       kBlitzScreen, [&] { return blitz()->getTopmostView() != blitz(); }, false, kSyncOnly, kBlitzScreen},
+      {"loading towards Blitz", from(kMapScreen, towards(kBlitzScreen), kLoadingScreen), kLoadingScreen, always, false,
+       kSyncOnly, kBlitzScreen},
+      {"loading towards the map", from(kMenuScreen, towards(kMapScreen), kLoadingScreen), kLoadingScreen, always, false,
+       kSwitch, kBlitzScreen},
+      {"compass towards Blitz", from(kMapScreen, throughCompass(kBlitzScreen), kCompassLoadingScreen),
+       kCompassLoadingScreen, always, false, kSyncOnly, kBlitzScreen},
+      {"compass towards the map", from(kMenuScreen, throughCompass(kMapScreen), kCompassLoadingScreen),
+       kCompassLoadingScreen, always, false, kSwitch, kBlitzScreen},
+      {"cartoons before a video plays", from(kMenuScreen, towards(kCartoonsScreen), kCartoonsScreen), kCartoonsScreen,
+       [&] { return !cartoons()->isPlayingVideo(); }, false, kSwitch, kBlitzScreen},
+      {"cartoons playing a video",
+       [&] {
+         from(kMenuScreen, towards(kCartoonsScreen), kCartoonsScreen)();
+         for (int i = 0; i < 600 && !cartoons()->isPlayingVideo(); ++i) frames(1);
+       },
+       kCartoonsScreen, [&] { return cartoons()->isPlayingVideo(); }, false, kNothing, kCartoonsScreen},
+      {"video player without a video", from(kMenuScreen, towards(kPlayerScreen), kPlayerScreen), kPlayerScreen,
+       [&] { return !player()->isVideoPlaying(); }, false, kSwitch, kBlitzScreen},
+      {"video player playing a video",
+       [&] {
+         from(kMenuScreen, towards(kPlayerScreen), kPlayerScreen)();
+         for (int i = 0; i < 2000 && VideoPlayer::instance()->playlists().empty(); ++i) {
+           QvF::MainThread::runPending();
+           std::this_thread::sleep_for(std::chrono::milliseconds(2));
+         }
+         ASSERT_FALSE(VideoPlayer::instance()->playlists().empty());
+         VideoPlayer::instance()->playVideo(VideoPlayer::instance()->playlists().front().videos.front().id);
+         frames(1);
+       },
+       kPlayerScreen, [&] { return player()->isVideoPlaying(); }, false, kNothing, kPlayerScreen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     launchReady();
-    if (c.from == kBlitzScreen) {
-      BlitzController* screen = showBlitz({kMyTurn});
-      ASSERT_NE(screen, nullptr);
-      if (c.historyOpen) {
-        screen->showChildView(BlitzController::kHistoryView);
-        frames(kSwitchFrames);
-        ASSERT_NE(screen->getTopmostView(), screen);
-      }
-    } else {
-      root()->showScreen(c.from, nullptr);
-      frames(kSwitchFrames);
-    }
-    ASSERT_EQ(activeScreen(), c.from);
+    c.arrive();
+    ASSERT_EQ(showing(), c.at);
+    ASSERT_TRUE(c.ready());
     if (c.tutorialDue) prefs()->setBool(false, PREFS_BLITZ_TUTORIAL_SHOWN, false);
     QvF::MainThread::runPending();
     trace.clear();
     BlitzHelper::handleBlitzPush();
+    EXPECT_EQ(traced("blitz request"), c.route == kSyncOnly) << "a sync on the spot";
+    // A switch is traced as it begins; one from a loading screen as that screen's end.
+    const bool fromLoading = c.at == kLoadingScreen || c.at == kCompassLoadingScreen;
+    const std::string switchLine = (fromLoading ? "loaded " : "screen ") + std::to_string(c.at) + " -> 10";
+    EXPECT_EQ(traced(switchLine), c.route == kSwitch) << "a switch on the spot";
     frames(kSwitchFrames);
-    EXPECT_EQ(activeScreen(), c.to);
-    if (c.from == kBlitzScreen) {
-      EXPECT_TRUE(traced("blitz request"));
-      EXPECT_FALSE(traced("screen "));
-      EXPECT_EQ(blitz()->getTopmostView(), blitz()) << "the view above the Blitz screen went";
-    }
+    reach(c.to);
+    EXPECT_EQ(showing(), c.to);
+    if (c.at == kBlitzScreen) EXPECT_EQ(blitz()->getTopmostView(), blitz()) << "the view above the Blitz screen went";
+    frames(kSwitchFrames);
+    EXPECT_EQ(activeScreen(), c.to) << "and stays";
     quit();
   }
 }

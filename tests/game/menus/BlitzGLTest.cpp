@@ -427,6 +427,12 @@ TEST_F(BlitzGLTest, TheInvitationPopupKeepsWhatItWasBuiltFrom) {
   EXPECT_EQ(accept->buttonID, BlitzInvitationPopup::kAccept);
   ASSERT_NE(popup->content, nullptr);
   EXPECT_LE(popup->content->width * popup->content->scaleX, Krel2Popup::usableWidth() + 0.5f);
+  // The content is as wide as the frame whatever the names: a short one leaves it as it is.
+  match.opponent.name = "Al";
+  BlitzInvitationPopup* shortName = BlitzInvitationPopup::create();
+  shortName->setGame(match);
+  EXPECT_FLOAT_EQ(shortName->content->width, popup->content->width);
+  EXPECT_FLOAT_EQ(shortName->content->scaleX, popup->content->scaleX);
   EXPECT_EQ(BlitzInvitationPopup::create()->initWithFriend(nullptr), nullptr);
   Preferences::sharedInstance = nullptr;
   qvClear(prefs);

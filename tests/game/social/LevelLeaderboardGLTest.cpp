@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/menus/settings/LanguageController.h"
+#include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
 #include "game/social/BlitzServer.h"
 #include "game/social/FacebookManager.h"
@@ -22,6 +24,7 @@
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/HBox.h"
 #include "qvframework/ui/ScrollableContainer.h"
+#include "qvframework/visual/BaseElementHelper.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "tests/game/BundleGLTestSupport.h"
 #include "tests/game/menus/PopupTapping.h"
@@ -150,6 +153,37 @@ TEST_F(LevelLeaderboardGLTest, LoggedOutItInvitesAndTheButtonLogsInOnlyOnline) {
   EXPECT_EQ(FBLevelLeaderboard::locationText(0), "levwonscr");
   EXPECT_EQ(FBLevelLeaderboard::locationText(1), "startscr");
   EXPECT_EQ(FBLevelLeaderboard::locationText(7), "");
+}
+
+// Beside the connect button the invitation wraps onto lines before it shrinks, in every language
+// offered: drawn near the size of the tiles' scores, within the screen's width and above its
+// bottom edge (on one line it was drawn at a twentieth of its size).
+TEST_F(LevelLeaderboardGLTest, TheInvitationStaysReadableInEveryLanguage) {
+  KREL2_REQUIRE_GL(gl);
+  constexpr float kReadable = 0.35f;  // the tiles' scores are drawn at 0.5 in this font
+  for (const char* language : LanguageController::languages()) {
+    SCOPED_TRACE(language);
+    resources->speak(language);
+    prefs->setString(QvString::createWithStdString(language), PREFS_LOCALE, false);
+    resources->load({STRINGS_TABLE, FONT_SMALL}, true);
+    FBLevelLeaderboard* board = show(FBLevelLeaderboard::kStartHub);
+    run(screen, 1);
+    Text* invite = nullptr;
+    for (int32_t i = 0; i < board->loginPanel->childrenCount() && !invite; ++i) {
+      invite = dynamic_cast<Text*>(board->loginPanel->getChild(i));
+    }
+    ASSERT_NE(invite, nullptr);
+    float drawnScale = 1;
+    for (const BaseElement* e = invite; e; e = e->parent) drawnScale *= e->scaleX;
+    EXPECT_GE(drawnScale + 1e-4f, kReadable);
+    const ElementRect r = BaseElementHelper::getScaledRect(invite);
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x + r.width, 640.5f);
+    EXPECT_LE(r.y + r.height, 960.5f);
+  }
+  resources->speak("en");
+  prefs->setString(U"en"_qs, PREFS_LOCALE, false);
+  resources->load({STRINGS_TABLE, FONT_SMALL}, true);
 }
 
 TEST_F(LevelLeaderboardGLTest, ALonePlayerIsFirstWithTheCrownAndTinted) {

@@ -1,6 +1,7 @@
 // The level start hub and the result screen ("result_screen_ftp_2"): a wooden panel with a
 // parchment paper, the medal slots and the three medals (classic gold star, fruit red, mission
 // blue), planks, stars and the check mark; and the status bar's ribbons ("store_f2p_ribbons").
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -244,8 +245,9 @@ void paintLeaderboardQuad(cairo_t* cr, const Quad& quad) {
     case 0:
       roundedRectPath(cr, -40 * u, 3, quad.width + 34 * u, quad.height + 40 * u, 30 * u);
       fillLit(cr, kRibbonBlue, quad.width * 0.6, 0, quad.width, kOutline);
-      for (int i = 0; i < 3; ++i) {
-        circlePath(cr, quad.width * (0.3 + 0.22 * i), quad.height * 0.5, 7 * u);
+      // Rivets a fixed step apart about the middle, as many as the piece's width holds.
+      for (int i = 0, rivets = std::max(1, static_cast<int>(quad.width / (50 * u))); i < rivets; ++i) {
+        circlePath(cr, quad.width * 0.52 + (i - (rivets - 1) / 2.0) * 37.4 * u, quad.height * 0.5, 7 * u);
         setColour(cr, withAlpha(lighter(kRibbonBlue, 0.5), 0.5));
         cairo_fill(cr);
       }
