@@ -1328,13 +1328,13 @@ TEST_F(HeadlessRunTest, AReplayedTimedChallengeStartsWithAFullClock) {
   // assets/levels/solutions/2_09.challenge.txt, frame by frame; then the result's replay.
   const RunResult run = krel2(
       "--headless --trace --country GB --seed 3 --play 2-9 --mode 2 --with-prefs " + quoted(prefs) + " --script " +
-      quoted(script("until trace \"level start\"\nwait 29\nswipe 60 880 140 880 6\nwait 170\ntap 28 300\nwait 60\n"
+      quoted(script("until trace \"level start\"\nwait 29\nswipe 60 834 140 834 6\nwait 170\ntap 28 300\nwait 60\n"
                     "tap 28 300\nwait 36\ntap 290 250\nuntil trace \"result shown\" within 900\nwait 120\n"
                     "tap 320 800\nuntil trace \"hud counter\" within 600\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_EQ(linesStartingWith(run.lines, {"level start", "level won", "hud counter", "restart"}),
             (std::vector<std::string>{"level start 2-9 mode 2 reason 2", "hud counter clock 0:06",
-                                      "level won 2-9 stars 3 score 4490", "restart 2-9 reason 2",
+                                      "level won 2-9 stars 3 score 4500", "restart 2-9 reason 2",
                                       "level start 2-9 mode 2 reason 0", "hud counter clock 0:06"}));
 }
 
