@@ -1886,6 +1886,43 @@ TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
   EXPECT_THAT(next.lines, Contains("daily gift day 1 shown"));
 }
 
+// A level won from the map while the server has a new ticket out: the result's Next opens the
+// calendar over the result, its claim grants the day, and Next again goes on to the map, which
+// opens the next level.
+TEST_F(HeadlessRunTest, ALevelWonWithAGiftDueOpensTheCalendarOverItsResult) {
+  GiftServer gifts;
+  gifts.ticket = "T1";
+  const std::string png = dir.file("daily_gift_over_the_result.png");
+  const std::string fourWon = dir.file("four-won.json");
+  Platform::writeFileAtomically(fourWon, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
+                                         "\"PREFS_LEVEL_STATUS__0_0\": 99, \"PREFS_LEVEL_STATUS__0_1\": 99, "
+                                         "\"PREFS_LEVEL_STATUS__0_2\": 99, \"PREFS_LEVEL_STATUS__0_3\": 1}");
+  // 1-4's solution (assets/levels/solutions/1_04.txt): the fourth level is the first that offers it.
+  const RunResult run = krel2(
+      "--headless --trace --country GB --seed 3 --play 1-4 --dump-prefs " + gifts.options() + " --with-prefs " +
+      quoted(fourWon) + " --script " +
+      quoted(script("until trace \"level start\" within 600\nwait 59\nswipe 290 340 370 340 6\nwait 68\n"
+                    "swipe 280 200 420 200 6\nuntil trace \"result shown\" within 1200\nwait 120\n"
+                    "tap 480 800\nuntil trace \"daily gift day 0 shown\" within 900\nwait 90\nscreenshot " + png +
+                    "\nwait 1\ntap 320 862\nuntil trace \"daily gift day -> 1\" within 600\nwait 240\n"
+                    "tap 480 800\nuntil trace \"node unlocked 1-5\" within 900\nquit\n")));
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : run.lines) {
+    for (const char* head : {"level won", "result shown", "daily gift", "screen 3", "node unlocked"}) {
+      if (line.rfind(head, 0) == 0) road.push_back(line);
+    }
+  }
+  ASSERT_GE(road.size(), 2u);
+  EXPECT_EQ(road[0].rfind("level won 1-4 stars 3", 0), 0u) << road[0];
+  EXPECT_EQ(std::vector<std::string>(road.begin() + 1, road.end()),
+            (std::vector<std::string>{"result shown 1-4", "daily gift day 0 shown", "daily gift collected 1 50",
+                                      "daily gift day -> 1", "screen 3 -> 9 immediate music stopped",
+                                      "node unlocked 1-5"}));
+  EXPECT_THAT(run.lines, Contains("DAILY_SPIN_DAY int32 1"));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "daily_gift_over_the_result.png"));
+}
+
 // The program is killed before one save after another around the daily gift's claim: after every
 // kill the saved coins and day agree (both granted or neither), and a day saved as collected is
 // never offered again for the same ticket.
