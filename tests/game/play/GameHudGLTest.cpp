@@ -44,13 +44,15 @@ class GameHudGLTest : public PlayScreensGLTest {
                      ELEMENT_TUTOR, ELEMENT_BUTTON_ROUND, FONT_BIG},
                     true);
     prefs = (new Preferences())->init();
-    QvF::Random::seed(7);
     GameState::instance().reset();
     Challenge::levelChallenge.reset();
     Challenge::fruitChallenge.reset();
     map.levelNumber = 12;
     ProgressMap::install(&map);
     PurchaseHelper::setAmount(makeProductId(U"bombs"_qs), 3);
+    // Seeded after the signed write: only the process's first one draws its device secret, and
+    // the theme's falling rocks must not depend on which test ran first.
+    QvF::Random::seed(7);
     scene = loadFixtureScene("resting_shapes.xml");
   }
   void TearDown() override {
