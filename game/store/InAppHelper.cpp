@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "game/ads/Edition.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -71,20 +72,22 @@ struct CoinPack {
   int32_t count = 0;
   StoreSales::Sale* sale = nullptr;
 };
+// The running sale of a key with a count of its own, as a pack.
+std::optional<CoinPack> salePackOf(QvString* key) {
+  StoreSales::Sale* sale = StoreSales::instance()->findRunningSaleFor(key);
+  if (sale && sale->count > 0) return CoinPack{sale->count, sale};
+  return std::nullopt;
+}
 CoinPack coinPackOf(const std::string& shortKey) {
   QvString* key = QvString::createWithStdString(shortKey);
-  StoreSales::Sale* sale = StoreSales::instance()->findRunningSaleFor(key);
-  if (sale && sale->count > 0) return {sale->count, sale};
+  if (std::optional<CoinPack> pack = salePackOf(key)) return *pack;
   // Read at the grant: redelivered transactions arrive at start-up, before the root's fetch. The
   // reading also builds the sales model with the windows the preferences keep, so a sale paid for
   // before a kill is still the sale.
   StoreXMLParser* parser = qvRetain(StoreXMLParser::create());
-  CoinPack pack;
-  sale = StoreSales::instance()->findRunningSaleFor(key);
-  if (sale && sale->count > 0) {
-    pack = {sale->count, sale};
-  } else if (XMLNode* sku = StoreHelper::findElementByAction(parser->getRoot(), key)) {
-    pack.count = sku->intAttribute(U"count"_qs);
+  CoinPack pack = salePackOf(key).value_or(CoinPack{});
+  if (!pack.sale) {
+    if (XMLNode* sku = StoreHelper::findElementByAction(parser->getRoot(), key)) pack.count = sku->intAttribute(U"count"_qs);
   }
   qvRelease(parser);
   return pack;

@@ -135,7 +135,7 @@ void DailySpinFtp::assemble() {
   claimButton_ = UIFactory::createAnimatedButton70WithText(gameString(kClaimString), kClaimButton, this);
   addChild(placedAt(claimButton_, quadCentreOnBoard(builder_->getButtonImage())));
   claimButton_->setEnabled(false);
-  decoration_ = builder_->isPromo ? builder_->createDayDecoration(day_) : nullptr;
+  decoration_ = builder_->createDayDecoration(day_);
   addCell(day_);
   builder_->applyBanner(this);
   if (day_ != kBigPrizeDay && rewards_[day_].type == Rewards::kGold) createCoinsBox();
@@ -143,8 +143,8 @@ void DailySpinFtp::assemble() {
 }
 
 void DailySpinFtp::addCell(int32_t d) {
-  BaseElement* decoration = d != day_ && builder_->isPromo ? builder_->createDayDecoration(d) : nullptr;
-  cells_[d] = builder_->createDayCell(d, day_, rewards_[d], d == day_ ? decoration_ : decoration);
+  BaseElement* decoration = d == day_ ? decoration_ : builder_->createDayDecoration(d);
+  cells_[d] = builder_->createDayCell(d, day_, rewards_[d], decoration);
   addChild(cells_[d]);
 }
 
