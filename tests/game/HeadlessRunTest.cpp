@@ -1907,12 +1907,8 @@ TEST_F(HeadlessRunTest, ALevelWonWithAGiftDueOpensTheCalendarOverItsResult) {
                     "\nwait 1\ntap 320 862\nuntil trace \"daily gift day -> 1\" within 600\nwait 240\n"
                     "tap 480 800\nuntil trace \"node unlocked 1-5\" within 900\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  std::vector<std::string> road;
-  for (const std::string& line : run.lines) {
-    for (const char* head : {"level won", "result shown", "daily gift", "screen 3", "node unlocked"}) {
-      if (line.rfind(head, 0) == 0) road.push_back(line);
-    }
-  }
+  const std::vector<std::string> road =
+      linesStartingWith(run.lines, {"level won", "result shown", "daily gift", "screen 3", "node unlocked"});
   ASSERT_GE(road.size(), 2u);
   EXPECT_EQ(road[0].rfind("level won 1-4 stars 3", 0), 0u) << road[0];
   EXPECT_EQ(std::vector<std::string>(road.begin() + 1, road.end()),
