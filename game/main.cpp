@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
   Host host(options, script);
   const int status = host.run();
   setApplicationDelegate(nullptr);
+  CloudStorage::finishUploads();
   if (options.dumpBlitz) std::fputs(dumpBlitz().c_str(), stdout);
   return exitCodeAfterSaving(status);
 }

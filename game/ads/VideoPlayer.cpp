@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -14,6 +15,11 @@
 #include "qvframework/visual/Image.h"
 
 namespace {
+
+std::function<void()>& watchedListener() {
+  static std::function<void()> listener;
+  return listener;
+}
 
 // The platform videos of the level packs' episodes, by episode index.
 constexpr int64_t kEpisodeVideos[] = {3035697670001, 3035697665001, 3035697657001, 3159591497001,
@@ -159,6 +165,8 @@ void VideoPlayer::storeWatchedForCloud() {
   prefs()->setString(QvString::createWithStdString(merged), PREFS_PLAYER_WATCHED_CLOUD, false);
 }
 
+void VideoPlayer::setWatchedListener(std::function<void()> listener) { watchedListener() = std::move(listener); }
+
 bool VideoPlayer::isVideoWatched(int64_t videoId) { return prefs() && prefs()->getBool(watchedKey(videoId)); }
 
 void VideoPlayer::markVideoWatched(int64_t videoId) {
@@ -192,6 +200,7 @@ std::vector<VideoLibrary::Video> VideoPlayer::playOrder(int64_t videoId, int64_t
 void VideoPlayer::onVideoStarted(int64_t videoId) {
   if (prefs() && !prefs()->getBool(PREFS_PLAYER_OLD_USER)) prefs()->setBool(true, PREFS_PLAYER_OLD_USER, true);
   markVideoWatched(videoId);
+  if (watchedListener()) watchedListener()();
   const VideoLibrary::Video* video = heldVideo(videoId);
   const bool sponsored = video && std::any_of(sponsorClips_.begin(), sponsorClips_.end(), [&](const VideoLibrary::Video& clip) {
     return !video->sponsorKey.empty() && clip.referenceId == video->sponsorKey;

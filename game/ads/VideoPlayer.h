@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
   std::string videoTitle(int64_t videoId) const;
   // Also called when the cloud copy is applied.
   void markVideoWatched(int64_t videoId);
+  // Told after a started video was marked watched, so that cloud save sends it (installed at
+  // start; this layer cannot reach cloud save).
+  static void setWatchedListener(std::function<void()> listener);
   static bool isVideoWatched(int64_t videoId);
 
   // What the playlist plays from the video: see VideoLibrary::playOrder; empty when the playlist

@@ -226,6 +226,7 @@ Krel2RootController* Krel2RootController::init() {
   // Read once so the choice is always in the store, also after a first launch cut short.
   store->getBool(PREFS_CLOUD_STORAGE_ON);
   ProtectedWrites::setListener([] { CloudAccessor::storePurchases(); });
+  VideoPlayer::setWatchedListener([] { CloudAccessor::synchronize(false); });
   GameCenter::instance()->setScreenPresenter([](GameCenter::Screen screen) {
     (screen == GameCenter::Screen::Achievements ? ScorerSheet::createAchievements() : ScorerSheet::createLeaderboards())
         ->showInCurrentView();

@@ -97,4 +97,6 @@ void checkCloudAvailable(const std::function<void(bool)>& answer) {
 
 void checkForChanges() { Store::checkForChanges(); }
 
+void finishUploads() { Store::waitUntilIdle(); }
+
 }  // namespace CloudStorage

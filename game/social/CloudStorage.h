@@ -36,5 +36,7 @@ QvDictionary* getSuperpowers();
 void checkCloudAvailable(const std::function<void(bool)>& answer);
 // Asks the server for a newer copy in the background (the game became active).
 void checkForChanges();
+// Waits for what the store is still sending (a clean exit sends a change made just before it).
+void finishUploads();
 
 }  // namespace CloudStorage

@@ -34,12 +34,6 @@ class BlitzRoadTest : public RoadTest {
     more.insert(more.end(), {"--server", server.url(), "--with-prefs", kRoadDir + "/" + prefs});
     return walkOn(which, script, more);
   }
-  static std::string dumped(const RoadRun& run, const std::string& key) {
-    for (const std::string& line : run.lines) {
-      if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-    }
-    return "(none)";
-  }
   // A dumped int32 value, or none when the key was not dumped.
   static int dumpedInt(const RoadRun& run, const std::string& key, int none) {
     const std::string value = dumped(run, key);
@@ -102,12 +96,6 @@ class BlitzRoadTest : public RoadTest {
     auto reply = httplib::Client("127.0.0.1", server.port()).Post(target, body, "application/json");
     return reply ? reply->body : "";
   }
-  // The folder as it is now, to go back to.
-  static void copyFolder(const std::string& from, const std::string& to) {
-    std::filesystem::remove_all(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-  }
-
   // The Blitz screen's runs: the server's configuration asked.
   RoadRun screenRun(const std::string& script, const std::string& prefs = "blitz-screen-prefs.json") {
     return device('A', script, {"--config-url", server.url(), "--dump-prefs"}, prefs);
@@ -530,15 +518,7 @@ TEST_F(BlitzRoadTest, TheTutorialMatchIsPlayedInTheBlitzThemeAndPaysItsCoinsOnce
 // held some of the Blitz screen's resources and freed others, and the screen must still load what
 // it draws (it was drawn on black, its robot's row without a name the road could find).
 TEST_F(BlitzRoadTest, TheBlitzScreenReachedRightAfterALevelDrawsItsTutorialRow) {
-  const std::string solutions = KREL2_SOLUTIONS_DIR;
-  std::string error;
-  const std::vector<std::string> solution =
-      LongRoad::solutionLines(Platform::readFile(solutions + "/1_14.txt").value_or(""), error,
-                              LongRoad::introFrame(Platform::readFile(solutions + "/../1_14.xml").value_or("")));
-  ASSERT_EQ(error, "");
-  std::string script = "until trace \"level start 1-14\" within 900\n";
-  for (const std::string& line : solution) script += line + "\n";
-  script +=
+  std::string script = "until trace \"level start 1-14\" within 900\n" + solutionScript("1_14") +
       "until trace \"result shown 1-14\" within 1800\nwait 120\ntap 160 800\nuntil screen 9 within 900\n"
       "close-popups 90\nwait 30\ntap-control AnimatedButtonEx#2 \"1\"\nuntil screen 10 within 900\n"
       "until control AnimatedButtonEx#0 \"Chompel Bot\" within 900\nscreenshot blitz_tutorial_after_level.png\nwait 2\nquit\n";

@@ -56,6 +56,20 @@ inline std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
+// What --dump-prefs printed for key ("int32 60"), or "(none)".
+inline std::string dumped(const RoadRun& run, const std::string& key) {
+  for (const std::string& line : run.lines) {
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return "(none)";
+}
+
+// The folder as it is now, to go back to.
+inline void copyFolder(const std::string& from, const std::string& to) {
+  std::filesystem::remove_all(to);
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
 // A level's status word as saved: bit 0 unlocked, bit 1 won, bits 5-6 the stars.
 struct LevelStatus {
   bool unlocked, won;
@@ -135,6 +149,20 @@ class RoadTest : public ::testing::Test {
   }
 
   std::string shot(const std::string& name) const { return dir.file("shots/" + name); }
+
+  // The script lines that win a level of the map (its stem, "1_04") with its solution, timed from
+  // the level's start.
+  static std::string solutionScript(const std::string& stem) {
+    const std::string solutions = KREL2_SOLUTIONS_DIR;
+    std::string error;
+    const std::vector<std::string> solution =
+        LongRoad::solutionLines(Platform::readFile(solutions + "/" + stem + ".txt").value_or(""), error,
+                                LongRoad::introFrame(Platform::readFile(solutions + "/../" + stem + ".xml").value_or("")));
+    EXPECT_EQ(error, "") << stem;
+    std::string script;
+    for (const std::string& line : solution) script += line + "\n";
+    return script;
+  }
 
   // A Blitz match through the screens, as script lines: the head script (of the road's folder, or
   // one a test wrote) up to the match's start, each of its levels won with its solution (the first

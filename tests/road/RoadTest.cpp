@@ -27,14 +27,6 @@ using namespace Road;
 
 namespace {
 
-// What --dump-prefs printed for key ("int32 60"), or "(none)".
-std::string dumpedValue(const RoadRun& run, const std::string& key) {
-  for (const std::string& line : run.lines) {
-    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
-  }
-  return "(none)";
-}
-
 // The platform store's records in directory: the charges made and the transactions not finished.
 struct StoreRecords {
   std::size_t charges, unfinished;
@@ -231,9 +223,9 @@ TEST_F(RoadTest, TheStoreOffersTheCoinPackAPowerupLacksAndPaysThePowerupWithIt) 
   const RoadRun road = walk("store-buy-more-coins.txt", {"--with-prefs", kRoadDir + "/store-buy-more-prefs.json", "--dump-prefs"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("store-buy-more-coins-trace.txt")), "") << road.errors;
-  EXPECT_EQ(dumpedValue(road, "com.qvstudio.krel2.coins"), "int32 60");
-  EXPECT_EQ(dumpedValue(road, "com.qvstudio.krel2.balloons"), "int32 5");
-  EXPECT_EQ(dumpedValue(road, "NUMBER_OF_PURCHASES"), "int32 1");
+  EXPECT_EQ(dumped(road, "com.qvstudio.krel2.coins"), "int32 60");
+  EXPECT_EQ(dumped(road, "com.qvstudio.krel2.balloons"), "int32 5");
+  EXPECT_EQ(dumped(road, "NUMBER_OF_PURCHASES"), "int32 1");
 }
 
 // That road killed before each file replacement in turn (the preferences and the platform store's
@@ -643,7 +635,7 @@ TEST_F(RoadTest, PurchasesAreGrantedOnceAtTheStartAndOnRestore) {
   const RoadRun run = walk("purchases.txt", {"--bundle-dir", bundle.string(), "--settings-screen", "--dump-prefs"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(TraceList::firstMissing(run.lines, expectedTrace("purchases-trace.txt")), "") << run.errors;
-  auto dumped = [&run](const std::string& key) { return dumpedValue(run, key); };
+  auto dumped = [&run](const std::string& key) { return Road::dumped(run, key); };
   EXPECT_EQ(dumped("royalbundle"), "bool true");
   EXPECT_EQ(dumped("com.qvstudio.krel2.hat4"), "int32 2");
   EXPECT_EQ(dumped("com.qvstudio.krel2.coins"), "int32 300");

@@ -167,8 +167,16 @@ TEST_F(VideoPlayerTest, ANewUsersPrerollMarkerGivesWayToTheOldUsersAfterTheFirst
   EXPECT_FALSE(player()->shouldShowPreroll()) << "two ads shown: the old users' limit";
 
   prefs->setBool(true, PREFS_AD_DISABLED, false);
+  // Each start is sent to cloud save after it is in the cloud text.
+  std::vector<bool> sent;
+  VideoPlayer::setWatchedListener([&] {
+    const std::vector<std::string> now = cloudText();
+    sent.push_back(std::count(now.begin(), now.end(), std::to_string(kEpisodeOne)) == 1);
+  });
   player()->onVideoStarted(kEpisodeOne);
   player()->onVideoStarted(kEpisodeOne);
+  VideoPlayer::setWatchedListener(nullptr);
+  EXPECT_EQ(sent, (std::vector<bool>{true, true}));
   const std::vector<std::string> text = cloudText();
   EXPECT_EQ(std::count(text.begin(), text.end(), std::to_string(kEpisodeOne)), 1) << "two starts of one video: its id once";
 }

@@ -367,6 +367,35 @@ TEST_F(LwRecorderTest, DataHoldingTheFormsBoundaryIsRefusedAndTheAnswersStatusTr
   EXPECT_FALSE(HttpUpload::holdsBoundary(QvData::createWithStdString("***f1le***")));
 }
 
+// The form's edges: an empty file is the delimiters around the part header alone; names go in
+// as they are, quotes and all; an empty password still sends the user and its colon.
+TEST_F(LwRecorderTest, TheFormKeepsAnEmptyFileQuotedNamesAndAnEmptyPassword) {
+  struct Case {
+    const char* field;
+    const char* file;
+    std::string data;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"replay", "empty.rep.lw", "",
+       "--***f1le***\r\nContent-Disposition: form-data; name=\"replay\";filename=\"empty.rep.lw\"\r\n\r\n\r\n--***f1le***--\r\n"},
+      {"re\"play", "a\"b.lw", "x",
+       "--***f1le***\r\nContent-Disposition: form-data; name=\"re\"play\";filename=\"a\"b.lw\"\r\n\r\nx\r\n--***f1le***--\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(HttpUpload::multipartBody(c.field, c.file, QvData::createWithStdString(c.data)), c.body);
+  }
+  EditorServerStub editor;
+  HttpUpload::postMultipart(editor.server.url("/editor/krel2/save_replay_lw.php"), "replay", "empty.rep.lw",
+                            QvData::createWithStdString(""), "user", "", false);
+  const auto uploads = editor.received();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].authorization, "Basic dXNlcjo=");  // "user:"
+  EXPECT_EQ(uploads[0].fileName, "empty.rep.lw");
+  EXPECT_EQ(uploads[0].content, "");
+}
+
 TEST_F(LwRecorderTest, WhatIsNotUploaded) {
   EditorServerStub editor;
   // A lost level.
