@@ -144,14 +144,15 @@ TEST_F(CloudRoadTest, WhatEachDeviceWinsReachesTheOtherThroughItsYes) {
 }
 
 // A's coins and royal bundle, bought on A, come back once on a reinstall on A's keychain (a new
-// data folder): the first launch restores them, the next one finds nothing to restore.
+// data folder): the first launch asks, and its Yes brings back A's levels and purchases; the next
+// launch finds nothing to restore.
 TEST_F(CloudRoadTest, AReinstallGetsItsCoinsAndBundleBackOnce) {
   Platform::setStoreDirectory(dir.file("store"));
   ASSERT_FALSE(Platform::Store::addPayment("com.qvstudio.krel2.coins3").empty());
   ASSERT_FALSE(Platform::Store::addPayment("com.qvstudio.krel2.royalbundle").empty());
   Platform::Store::reset();
   Platform::setStoreDirectory("");
-  const RoadRun bought = device('A', "cloud-upload.txt", {"--with-prefs", kRoadDir + "/cloud-a-prefs.json", "--dump-prefs"});
+  const RoadRun bought = device('A', "cloud-quiet.txt", {"--with-prefs", kRoadDir + "/cloud-a-prefs.json", "--dump-prefs"});
   ASSERT_EQ(bought.exitCode, 0) << bought.errors;
   const std::string coins = dumped(bought, "com.qvstudio.krel2.coins");
   ASSERT_NE(coins, "(none)");
@@ -160,11 +161,12 @@ TEST_F(CloudRoadTest, AReinstallGetsItsCoinsAndBundleBackOnce) {
   // The reinstall: the keychain stays, the data and the store's records go.
   for (const char* folder : {"data", "store"}) std::filesystem::remove_all(dir.file(folder));
   std::filesystem::create_directories(dir.file("data"));
-  const RoadRun restored = device('A', "cloud-quiet.txt", {"--with-prefs", kRoadDir + "/cloud-b-prefs.json", "--dump-prefs"});
+  const RoadRun restored = device('A', "cloud-question.txt", {"--with-prefs", kRoadDir + "/cloud-b-prefs.json", "--dump-prefs"});
   ASSERT_EQ(restored.exitCode, 0) << restored.errors << lastLines(restored, 30);
   EXPECT_TRUE(traced(restored, "cloud restored ")) << lastLines(restored, 30);
   EXPECT_EQ(dumped(restored, "com.qvstudio.krel2.coins"), coins);
   EXPECT_EQ(dumped(restored, "royalbundle"), "bool true");
+  for (int level = 0; level < 3; ++level) EXPECT_TRUE(levelStatus(saved(), 0, level).won) << "1-" << level + 1;
 
   const RoadRun again = device('A', "cloud-quiet.txt", {"--dump-prefs"});
   ASSERT_EQ(again.exitCode, 0) << again.errors << lastLines(again, 30);
