@@ -4,6 +4,7 @@
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/ads/CurtainBannerSystem.h"
 #include "game/map/MoreGamesFtpElement.h"
 #include "game/map/SoloElement.h"
+#include "platform/Paths.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/PrimitiveElements.h"
@@ -40,14 +42,19 @@ class MoreGamesPopupGLTest : public BannerGLFixture<640, 960> {
   std::vector<int32_t> moreResources() const override {
     return {MoreGamesFtpElement::kAtlas, MoreGamesFtpElement::kElementFile, kMapAtlas, SoloAppElement::kElementFile};
   }
-  // The system's banners: ids from 1, each with a drawn picture when its flag is set.
-  void configure(const std::vector<bool>& pictures) {
+  // What a banner's picture file holds.
+  enum Picture { kDrawn, kMissing, kNotAPicture };
+  // The system's banners: ids from 1, each with its picture file.
+  void configure(const std::vector<Picture>& pictures) {
     std::string text = "<feeder>";
     for (size_t i = 0; i < pictures.size(); ++i) {
-      const std::string id = std::to_string(i + 1);
-      writeBannerPicture(static_cast<int32_t>(i + 1), pictures[i] ? drawAdCreativePng("more-games-" + id, 400, 180) : "");
-      text += "<banner id='" + id + "' type='curtain' location='map_more_games' weight='1' image_id='" + id +
-              "'><url>lk:cartoons</url><text><en>Play game " + id + "</en></text></banner>";
+      const auto id = static_cast<int32_t>(i + 1);
+      const std::string number = std::to_string(id);
+      std::filesystem::remove(Platform::cachesDirectory() + "/bannerimage_" + number);
+      if (pictures[i] == kDrawn) writeBannerPicture(id, drawAdCreativePng("more-games-" + number, 400, 180));
+      if (pictures[i] == kNotAPicture) writeBannerPicture(id, "<html>404</html>");
+      text += "<banner id='" + number + "' type='curtain' location='map_more_games' weight='1' image_id='" + number +
+              "'><url>lk:cartoons</url><text><en>Play game " + number + "</en></text></banner>";
     }
     text += "</feeder>";
     QvRef<XMLDocument> document(XMLDocument::create());
@@ -73,7 +80,7 @@ class MoreGamesPopupGLTest : public BannerGLFixture<640, 960> {
 
 TEST_F(MoreGamesPopupGLTest, ShowsTheFirstBannerWithAPictureAndItsArrowsSkipThoseWithout) {
   KREL2_REQUIRE_GL(gl);
-  configure({false, true, false, true});
+  configure({kMissing, kDrawn, kNotAPicture, kDrawn});
   MoreGamesFtpElement* popup = open();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(shownId(popup), 2);
@@ -101,10 +108,13 @@ TEST_F(MoreGamesPopupGLTest, ShowsTheFirstBannerWithAPictureAndItsArrowsSkipThos
 TEST_F(MoreGamesPopupGLTest, ArrowsOnlyForSeveralBannersAndNoPopupWithoutAPicture) {
   KREL2_REQUIRE_GL(gl);
   const struct {
-    std::vector<bool> pictures;
+    std::vector<Picture> pictures;
     bool popup;
     bool arrows;
-  } cases[] = {{{true}, true, false}, {{false, true}, true, true}, {{false, false}, false, false}, {{}, false, false}};
+  } cases[] = {{{kDrawn}, true, false},
+               {{kNotAPicture, kDrawn}, true, true},
+               {{kMissing, kNotAPicture}, false, false},
+               {{}, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pictures.size());
     configure(c.pictures);
@@ -122,7 +132,7 @@ TEST_F(MoreGamesPopupGLTest, ArrowsOnlyForSeveralBannersAndNoPopupWithoutAPictur
 
 TEST_F(MoreGamesPopupGLTest, TheCloseButtonHidesThePopupAndShutsTheSpotsLetter) {
   KREL2_REQUIRE_GL(gl);
-  configure({true});
+  configure({kDrawn});
   SoloAppElement* spot = SoloAppElement::create({320, 700}, nullptr);
   parent->addChild(spot);
   ASSERT_GT(spot->childrenCount(), 0);
@@ -143,6 +153,7 @@ TEST_F(MoreGamesPopupGLTest, TheCloseButtonHidesThePopupAndShutsTheSpotsLetter) 
   run(parent, 60);
   EXPECT_EQ(closer.closePressed, 1);
   EXPECT_EQ(closer.closed, 1);
+  EXPECT_TRUE(spot->hasTouchMode(BaseElement::kTouchable)) << "the spot can open the popup again";
   EXPECT_EQ(events, std::vector<std::string>{"analytics MAP_BANNER_CLOSED banner_id=1"});
 }
 
