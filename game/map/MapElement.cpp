@@ -149,8 +149,7 @@ MapElement* MapElement::initMap() {
     scroller_->addToLayer(layer, node->getElement());
   }
   for (const auto& solo : map.getSoloObjects()) {
-    // The promoted-application spot needs an accepted curtain banner, which this edition never has.
-    if (solo->getKind() == SoloObject::kApps) continue;
+    if (solo->getKind() == SoloObject::kApps && !solo->isAppSpotOffered()) continue;
     const int32_t layer = solo->getKind() == SoloObject::kAds ? CustomScrollableContainer::kTop : CustomScrollableContainer::kNodes;
     scroller_->addToLayer(layer, solo->getElement());
   }

@@ -9,20 +9,25 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
+#include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/LazyFlashAnimation.h"
+#include "qvframework/visual/Timeline.h"
 
 namespace {
 
 constexpr int32_t kCountdownFont = 110;  // the small font
 constexpr int32_t kMapAssets = 180, kTimerAreaQuad = 101;
 
-}  // namespace
-
-SoloElement* SoloElement::create(Vector position, SoloObject* owner) {
-  auto* element = new SoloElement();
+template <class Element>
+Element* createAt(Vector position, SoloObject* owner) {
+  auto* element = new Element();
   element->initWithPos(position, owner);
   return qvAutorelease(element);
 }
+
+}  // namespace
+
+SoloElement* SoloElement::create(Vector position, SoloObject* owner) { return createAt<SoloElement>(position, owner); }
 
 SoloElement* SoloElement::initWithPos(Vector position, SoloObject* owner) {
   BaseElement::init();
@@ -36,10 +41,35 @@ void SoloElement::onPressed() {
   if (owner_) owner_->onPressed();
 }
 
+SoloAppElement* SoloAppElement::create(Vector position, SoloObject* owner) {
+  return createAt<SoloAppElement>(position, owner);
+}
+
+SoloElement* SoloAppElement::initWithPos(Vector position, SoloObject* owner) {
+  SoloElement::initWithPos(position, owner);
+  setName(U"soloApps"_qs);
+  if (BaseElement* letter = createElementFromResource(kElementFile, 1)) {
+    letter->setAnchors(CENTER, CENTER);
+    letter->setTimelineLoopTypeRecursively(kIdle, LOOP_REPLAY);
+    letter->playTimeline(kIdle);
+    addChild(letter);
+    setSize(kWidth, letter->height);
+    if (BaseElement* top = letter->getChildWithName(U"letter_top"_qs)) {
+      top->setTouchMode(kOwnTouchNeedsHit, true);
+      top->setTouchHandler(kTouchDown, [this, letter](float, float, int32_t) {
+        letter->setTimelineLoopTypeRecursively(kIdle, LOOP_NONE);
+        onPressed();
+        return true;
+      });
+    }
+  } else {
+    setSize(kWidth, kWidth);
+  }
+  return this;
+}
+
 MissionsElement* MissionsElement::create(Vector position, SoloObject* owner) {
-  auto* element = new MissionsElement();
-  element->initWithPos(position, owner);
-  return qvAutorelease(element);
+  return createAt<MissionsElement>(position, owner);
 }
 
 SoloElement* MissionsElement::initWithPos(Vector position, SoloObject* owner) {

@@ -19,6 +19,17 @@ class SoloElement : public BaseElement, public ButtonDelegate {
   SoloObject* owner_ = nullptr;  // not retained
 };
 
+// The application spot (element file 51 "letter_on_map.pb"): a letter whose idle timeline 0
+// loops; a touch on its "letter_top" stops the loop and presses the spot.
+class SoloAppElement : public SoloElement {
+ public:
+  static constexpr int32_t kElementFile = 51;
+  static constexpr int32_t kIdle = 0, kClose = 1;
+  static constexpr float kWidth = 100;
+  static SoloAppElement* create(Vector position, SoloObject* owner);
+  SoloElement* initWithPos(Vector position, SoloObject* owner) override;
+};
+
 // The missions board (element file 54 "challenge_icon.pb"): its picture in the first pass, its
 // part "marker_time_01" with the countdown to the nearest deadline in the second. Hidden while no
 // mission is open.

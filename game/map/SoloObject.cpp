@@ -1,9 +1,14 @@
 #include "game/map/SoloObject.h"
 
+#include <algorithm>
 #include <string>
 
+#include "game/ads/Banner.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/ads/CurtainBannerSystem.h"
+#include "game/map/MoreGamesFtpElement.h"
 #include "game/map/SoloElement.h"
-#include "game/media/SeamLog.h"
+#include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/visual/BaseElement.h"
@@ -31,15 +36,30 @@ void SoloObject::onPressed() {
 
 Popup* SoloObject::createMoreGamesPopup() {
   if (kind_ != kApps) return nullptr;
-  // The promotion comes with the banner systems, none of which is registered here.
-  SeamLog::record("SoloAppObject", "createMoreGamesPopup");
-  return nullptr;
+  return MoreGamesFtpElement::createWithSoloElement(getElement(), bannerSystem(), [this](const std::string& link) {
+    if (delegate_) delegate_->onSoloObjectLink(this, link);
+  });
+}
+
+CurtainBannerSystem* SoloObject::bannerSystem() const {
+  return kind_ == kApps ? BannerSystemManager::instance()->getCurtainSystem(kBannerMapMoreGames) : nullptr;
+}
+
+bool SoloObject::isAppSpotOffered() const {
+  const CurtainBannerSystem* system = bannerSystem();
+  if (!system || !system->hasAcceptedBanner()) return false;
+  const auto& banners = system->getBanners();
+  const bool ready = std::any_of(banners.begin(), banners.end(), [](const BaseBanner* b) { return b->isImageReady(); });
+  return ready && ProgressPrefs::isLevelWon(0, kAppSpotLevel);
 }
 
 BaseElement* SoloObject::getElement() {
   if (!element_) {
     const Vector at{x, y};
-    element_ = qvRetain<BaseElement>(kind_ == kMissions ? MissionsElement::create(at, this) : SoloElement::create(at, this));
+    SoloElement* element = kind_ == kMissions ? MissionsElement::create(at, this)
+                           : kind_ == kApps   ? SoloAppElement::create(at, this)
+                                              : SoloElement::create(at, this);
+    element_ = qvRetain<BaseElement>(element);
   }
   return element_;
 }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BaseElement;
+class CurtainBannerSystem;
 class Popup;
 class SoloObject;
 class XMLNode;
@@ -14,6 +16,8 @@ class SoloObjectDelegate {
   virtual ~SoloObjectDelegate() = default;
   // kind 0 ad spot, 1 application spot, 2 missions board.
   virtual void onSoloObjectPressed(SoloObject* object, int32_t kind) = 0;
+  // A link inside the game ("lk:...") that the application spot's popup followed.
+  virtual void onSoloObjectLink(SoloObject*, const std::string&) {}
 };
 
 // A thing on the map outside the road (the ad spot, the promoted-application spot, the missions
@@ -21,15 +25,22 @@ class SoloObjectDelegate {
 class SoloObject {
  public:
   enum Kind : int32_t { kAds = 1, kApps = 2, kMissions = 3 };
+  // Level 1-17, counted from 0 in the first pack.
+  static constexpr int32_t kAppSpotLevel = 16;
 
   // By tag: "soloAds", "soloApps", "missions"; null for any other.
   static std::unique_ptr<SoloObject> createFromXml(XMLNode* item);
   ~SoloObject();
 
   void onPressed();
-  // The application spot's promotion popup; null for the other kinds and while the map's
-  // more-games banners are not configured (always, in this edition).
+  // The application spot's more-games popup over its map element; null for the other kinds and
+  // while no banner of the map's more-games system has its picture ready.
   Popup* createMoreGamesPopup();
+  // The application spot's banners: the map_more_games curtain system; null for other kinds.
+  CurtainBannerSystem* bannerSystem() const;
+  // The application spot goes on the map once level 1-17 is won while a banner of its system
+  // has its picture ready.
+  bool isAppSpotOffered() const;
   // The item's map element, made once at its place.
   BaseElement* getElement();
   // Drops the map element (made by the map screen).

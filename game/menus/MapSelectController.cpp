@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/BannerLinks.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/map/LevelElement.h"
 #include "game/map/MapChompel.h"
@@ -565,6 +566,17 @@ void MapSelectController::openCartoon(CartoonNode* node, QvDictionary* params) {
   params->setObjectForKey(QvNumber::numberWithInt(kMapScreen), U"prevView"_qs);
   params->setObjectForKey(QvString::createWithStdString("mapSelect"), U"fromView"_qs);
   Krel2View::showScreen(platformPlayer ? kPlayerScreen : kCartoonsScreen, params);
+}
+
+void MapSelectController::onSoloObjectLink(SoloObject*, const std::string& link) {
+  if (link != "lk:cartoons") {
+    openBannerLink(link, "more games");  // refused and traced: only web and store links open
+    return;
+  }
+  MenuSounds::stopAll();
+  QvDictionary* params = QvDictionary::create();
+  params->setObjectForKey(QvNumber::numberWithInt(kMapScreen), U"prevView"_qs);
+  Krel2View::showScreen(isVideoPlayerSupported() ? kPlayerScreen : kCartoonsScreen, params);
 }
 
 void MapSelectController::onSoloObjectPressed(SoloObject* object, int32_t kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/ads/AdSeams.h"
 #include "game/map/CartoonNode.h"
@@ -133,6 +134,8 @@ class MapSelectController : public Krel2View,
   void onEnergyPopupOpenStore(StoreHelper::CategoryType category, const std::string& from) override;
 
   void onSoloObjectPressed(SoloObject* object, int32_t kind) override;
+  // "lk:cartoons" opens the cartoons; other links inside the game lead nowhere from the map.
+  void onSoloObjectLink(SoloObject* object, const std::string& link) override;
 
   void onGatesOpened(GatesNode*) override {}
   void onGatesBuyPressed(GatesNode* node) override;

@@ -82,6 +82,11 @@ TEST_F(BannerRoadTest, ALaunchFetchesTheConfigurationWithItsPicturesAndTheNextMe
   ASSERT_FALSE(shown.empty());
   ASSERT_FALSE(left.empty());
   EXPECT_NE(shown, left) << "the back key takes the banner away";
+
+  // The launch after: a tap on the picture, outside both buttons, presses the banner.
+  const RoadRun tapped = run("banner-interstitial-tap.txt");
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.errors << lastLines(tapped, 20);
+  EXPECT_EQ(TraceList::firstMissing(tapped.lines, {"analytics MMENU_INTERSTITIAL_SHOWN", "analytics MMENU_INTERSTITIAL_PRESSED"}), "");
 }
 
 // The daily banner's pack goes to "bannerpack_N" in the caches folder; the calendar finding it

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/Krel2Application.h"
 #include "game/ads/Banner.h"
 #include "game/ads/InterstitialBanner.h"
 #include "game/menus/InterstitialBannerButtons.h"
-#include "game/resources/GameResourcesOnBundle.h"
-#include "game/resources/ResourceIds.h"
-#include "qvframework/core/QvAutoreleasePool.h"
-#include "qvframework/text/FontTexture2D.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/ads/BannerPictures.h"
+#include "tests/game/menus/BannerGLFixture.h"
 #include "tests/game/menus/PopupTapping.h"
-#include "tests/support/GLTestContext.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
@@ -37,41 +32,16 @@ class Listener : public InterstitialBannerDelegate {
   std::vector<std::string> heard;
 };
 
-// A screen of the given pixel size with the bundle's buttons and fonts loaded.
+// The banner shown over the fixture's screen, reporting to the listener.
 template <int32_t kWidth, int32_t kHeight>
-class BannerScreenGLTest : public EngineTest {
+class BannerScreenGLTest : public BannerGLFixture<kWidth, kHeight> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (!gl.valid()) return;
-    gl.beginFrame();
-    resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
-    resources->speak("en");
-    Krel2Application::defineGeneratedFonts();
-    FontTextureFactory::instance();
-    resources->load({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_POPUP, ELEMENT_POPUP, IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG},
-                    true);
-    parent = qvRetain(BaseElement::create());
-  }
-  void TearDown() override {
-    qvClear(parent);
-    QvAutoreleasePool::drainAndRelease();
-    resources.reset();
-    EngineTest::TearDown();
-  }
   InterstitialBanner* show() {
     InterstitialBanner* banner = InterstitialBanner::createWithBanner(bannerWithDrawnPicture(12, "lk:cartoons"), &listener);
-    if (banner) parent->addChild(banner);
+    if (banner) this->parent->addChild(banner);
     return banner;
   }
-  void frame() {
-    gl.beginFrame();
-    parent->draw();
-  }
 
-  GLTestContext gl{kWidth, kHeight};
-  std::unique_ptr<GameResourcesOnBundle> resources;
-  BaseElement* parent = nullptr;
   Listener listener;
 };
 

@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/CurtainBannerSystem.h"
+#include "game/map/MoreGamesFtpElement.h"
+#include "game/map/SoloObject.h"
+#include "tests/game/ads/BannerPictures.h"
+#include "qvframework/core/XmlDom.h"
 #include "tests/support/FakeAdSources.h"
 #include "game/map/CartoonNode.h"
 #include "game/map/ChestNode.h"
@@ -120,6 +125,16 @@ class MapSelectControllerTest : public GameTest {
     for (const char* key : {"MAP_CARTOON_NODE_STATE_1", "MAP_CARTOON_NODE_STATE_2"}) {
       prefs()->setInt(CartoonNode::kRewarded, QvString::createWithStdString(key), false);
     }
+  }
+  // The map's more-games system holds one banner with this link and a drawn picture.
+  void configureMoreGames(CurtainBannerSystem* system, int32_t id, const std::string& link) {
+    ASSERT_NE(system, nullptr);
+    writeBannerPicture(id, drawAdCreativePng("more-games", 400, 180));
+    const std::string text = "<feeder><banner id='" + std::to_string(id) + "' type='curtain' location='map_more_games' weight='1' image_id='" +
+                             std::to_string(id) + "'><url>" + link + "</url><text><en>Play now</en></text></banner></feeder>";
+    QvRef<XMLDocument> document(XMLDocument::create());
+    ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+    system->applyConfig(document->root);
   }
   bool hubOpen() const { return map()->getChildWithName(QvString::createWithStdString("startHub")) != nullptr; }
   // Quit, and the next launch starts on fresh preferences.
@@ -916,9 +931,9 @@ TEST_F(MapSelectControllerTest, MissionRewardsShowOneAfterAnotherThenTheMissions
   EXPECT_EQ(Missions::Manager::instance().missions[0]->getDefinition().id, 3);
 }
 
-// The missions board opens the missions list while a mission is open; the application spot asks
-// its object for the promotion popup, which no banner configuration offers here; both wait while
-// the hub is open.
+// The missions board opens the missions list while a mission is open; the application spot opens
+// the more-games popup once a banner of the map's more-games system has its picture; both wait
+// while the hub is open.
 TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
   MapSelectController* screen = launchOnMap();
   ASSERT_NE(screen, nullptr);
@@ -929,37 +944,103 @@ TEST_F(MapSelectControllerTest, SoloItemsOpenWhatTheirKindAsksFor) {
   screen = showMap();
   const auto& solos = MapStructure::instance().getSoloObjects();
   ASSERT_EQ(solos.size(), 2u);
+  CurtainBannerSystem* banners = solos[0]->bannerSystem();
+  ASSERT_NE(banners, nullptr);
   const struct {
     std::size_t solo;
     int32_t kind;
     std::vector<std::string> popups;
-    std::vector<std::string> seams;
-  } cases[] = {{1, 2, {}, {}},
-               {1, 2, {"popup shown MissionPopup"}, {}},
-               {0, 1, {}, {"SoloAppObject createMoreGamesPopup"}}};
+  } cases[] = {{1, 2, {}},
+               {1, 2, {"popup shown MissionPopup"}},
+               {0, 1, {}},
+               {0, 1, {"analytics MAP_BANNER_SHOWN banner_id=5", "popup shown MoreGamesFtpElement"}}};
   for (const auto& c : cases) {
     // No mission: the board opens nothing; one open mission: the list.
     if (&c == &cases[1]) addActiveMission(missionDefinition(7, Missions::nowSeconds() - 10, Missions::nowSeconds() + 1000));
-    SCOPED_TRACE(c.kind);
+    // No banner: no popup; a banner with its picture: the popup.
+    if (&c == &cases[3]) configureMoreGames(banners, 5, "lk:cartoons");
+    SCOPED_TRACE(&c - cases);
     trace.clear();
-    SeamLog::clear();
     screen->onSoloObjectPressed(solos[c.solo].get(), c.kind);
     EXPECT_EQ(road(), c.popups);
-    std::vector<std::string> seams;
-    for (const std::string& call : SeamLog::calls()) {
-      if (call.rfind("SoloAppObject", 0) == 0) seams.push_back(call);
+    for (const char* name : {"MissionPopup", "MoreGamesFtpElement"}) {
+      if (auto* shown = dynamic_cast<Popup*>(screen->getChildWithName(QvString::createWithUtf8(name, -1)))) {
+        screen->removeChild(shown);
+      }
     }
-    EXPECT_EQ(seams, c.seams);
-    if (auto* shown = dynamic_cast<Popup*>(screen->getChildWithName(U"MissionPopup"_qs))) screen->removeChild(shown);
   }
   screen->onLevelChoose(level(0));
   ASSERT_TRUE(hubOpen());
   trace.clear();
-  SeamLog::clear();
   screen->onSoloObjectPressed(solos[1].get(), 2);
   screen->onSoloObjectPressed(solos[0].get(), 1);
   EXPECT_TRUE(road().empty());
-  EXPECT_TRUE(SeamLog::calls().empty());
+}
+
+// The application spot stands on the map only once level 1-17 is won while a banner of the map's
+// more-games system has its picture.
+TEST_F(MapSelectControllerTest, TheApplicationSpotNeedsABannerWithAPictureAndLevelSeventeenWon) {
+  const std::string withApps =
+      std::string(kRoad).insert(std::string(kRoad).find("</road>"), "<soloApps x=\"10\" y=\"10\"/>");
+  launchOnMap(0, withApps.c_str());
+  const struct {
+    bool picture;
+    bool won;
+    bool placed;
+  } cases[] = {{true, false, false}, {false, true, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    MapStructure::resetInstance();
+    SoloObject* spot = MapStructure::instance().getSoloObjects().at(0).get();
+    configureMoreGames(spot->bannerSystem(), 5, "lk:cartoons");
+    if (!c.picture) writeBannerPicture(5, "not a picture");
+    if (c.won) ProgressPrefs::onLevelWon(0, SoloObject::kAppSpotLevel);
+    ASSERT_NE(showMap(), nullptr);
+    EXPECT_EQ(spot->getElement()->parent != nullptr, c.placed);
+  }
+}
+
+// The more-games popup's go button: "lk:cartoons" leads to the cartoons screen, web and store
+// links leave through the opener, any other link is refused; each press is reported.
+TEST_F(MapSelectControllerTest, TheMoreGamesPopupsGoButtonFollowsItsLink) {
+  const WebCartoonsSystem web;
+  const struct {
+    const char* link;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"lk:cartoons", {"screen 9 -> 7", "analytics MAP_BANNER_PRESSED banner_id=5"}},
+      {"https://example.com/game", {"banner link opened more games https://example.com/game",
+                                    "analytics MAP_BANNER_PRESSED banner_id=5"}},
+      {"file:///etc/passwd", {"banner link refused more games file:///etc/passwd",
+                              "analytics MAP_BANNER_PRESSED banner_id=5"}},
+      {"javascript:alert(1)", {"banner link refused more games javascript:alert(1)",
+                               "analytics MAP_BANNER_PRESSED banner_id=5"}},
+      {"lk:blueshop", {"banner link refused more games lk:blueshop", "analytics MAP_BANNER_PRESSED banner_id=5"}},
+  };
+  const std::string withApps =
+      std::string(kRoad).insert(std::string(kRoad).find("</road>"), "<soloApps x=\"10\" y=\"10\"/>");
+  launchOnMap(0, withApps.c_str());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    MapSelectController* screen = showMap();
+    ASSERT_NE(screen, nullptr);
+    SoloObject* spot = MapStructure::instance().getSoloObjects().at(0).get();
+    configureMoreGames(spot->bannerSystem(), 5, c.link);
+    screen->onSoloObjectPressed(spot, 1);
+    auto* popup = dynamic_cast<MoreGamesFtpElement*>(screen->getChildWithName(U"MoreGamesFtpElement"_qs));
+    ASSERT_NE(popup, nullptr);
+    frames(kSwitchFrames);
+    trace.clear();
+    popup->onButtonPressed(MoreGamesFtpElement::kGoButton);
+    frames(kSwitchFrames);
+    std::vector<std::string> lines;
+    for (const std::string& line : trace) {
+      if (line.rfind("banner link", 0) == 0 || line.rfind("analytics MAP_BANNER", 0) == 0) lines.push_back(line);
+      if (line.rfind("screen 9 -> 7", 0) == 0) lines.push_back("screen 9 -> 7");
+    }
+    EXPECT_EQ(lines, c.lines);
+    if (popup->parent) popup->parent->removeChild(popup);
+  }
 }
 
 // The ad spot's offer over fake ad sources: a video pays the video amount only when watched to

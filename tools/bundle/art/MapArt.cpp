@@ -3,6 +3,7 @@
 // junkyard's scrap piles; the city's skyline and houses; the ventilation shafts' ducts and fans; the candy shop's
 // shelves and sweets; the coming-soon signboard. Quads the map does not draw yet are plain
 // round icons.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/bundle/art/Painter.h"
@@ -224,6 +225,30 @@ void missionsBoard(cairo_t* cr, const Quad& quad) {
   }
 }
 
+// The application spot's letter: an envelope's body with its inner folds (84) and its flap with
+// a candy-red seal (85), which opens and closes over the body.
+void letterBody(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height, line = std::max(2.0, w * 0.03);
+  roundedRectPath(cr, line, line, w - 2 * line, h - 2 * line, h * 0.1);
+  fillLit(cr, hex(0xFFF3D6), w * 0.3, h * 0.3, w * 0.9, kOutline);
+  cairo_move_to(cr, line * 2, h - line * 2);
+  cairo_line_to(cr, w / 2, h * 0.45);
+  cairo_line_to(cr, w - line * 2, h - line * 2);
+  strokeInk(cr, line, withAlpha(Palette::kInk, 0.35));
+}
+
+void letterFlap(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height, line = std::max(2.0, w * 0.03);
+  cairo_move_to(cr, line, line);
+  cairo_line_to(cr, w - line, line);
+  cairo_line_to(cr, w / 2, h - line * 2);
+  cairo_close_path(cr);
+  fillLit(cr, hex(0xF6E2B8), w * 0.5, h * 0.2, w * 0.7, kOutline);
+  ball(cr, w / 2, h * 0.62, h * 0.2, Palette::kCandyRed, line);
+  starPath(cr, w / 2, h * 0.62, h * 0.11, h * 0.05, 5);
+  fillOutlined(cr, lighter(Palette::kGold, 0.4), 1);
+}
+
 void timerArea(cairo_t* cr, const Quad& quad) {
   roundedRectPath(cr, 2, 2, quad.width - 4, quad.height - 4, (quad.height - 4) / 2);
   fillOutlined(cr, hex(0xFFF1D0), 2);
@@ -263,6 +288,8 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
     case 73: return television(cr, quad);
     case 74: return treasure(cr, quad);
     case 83: return photoFrame(cr, quad);
+    case 84: return letterBody(cr, quad);
+    case 85: return letterFlap(cr, quad);
     case 98: return missionsBoard(cr, quad);
     case 101:
     case 115: return timerArea(cr, quad);  // the board's and the missions rows' countdowns
