@@ -3,6 +3,7 @@
 // results and the green layout's choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "qvframework/core/AlertPresenter.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/AnimatedButton.h"
 #include "qvframework/ui/ToggleButton.h"
+#include "qvframework/visual/Image.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 
 namespace {
@@ -63,6 +66,16 @@ class InAppStoreTest : public EconomyPopupsTest {
     return nullptr;
   }
   static QvString* item(const char* key) { return makeProductId(QvString::createWithUtf8(key, -1)); }
+  // The texts and the atlas quads drawn under an element.
+  static void collect(BaseElement* element, std::vector<std::string>* texts, std::vector<int32_t>* quads) {
+    if (auto* text = dynamic_cast<Text*>(element); text && text->getString()) texts->push_back(text->getString()->toStdString());
+    if (auto* picture = dynamic_cast<Image*>(element); picture && imageResourceId(picture->getImageId()) == IMAGE_INAPP_STORE) {
+      quads->push_back(imageQuadIndex(picture->getImageId()));
+    }
+    for (int32_t i = 0; i < element->childrenCount(); ++i) {
+      if (BaseElement* child = element->getChild(i)) collect(child, texts, quads);
+    }
+  }
 
   InAppStore* store = nullptr;
 };
@@ -171,6 +184,19 @@ TEST_F(InAppStoreTest, PurchaseResultsAreShownOnTheOverlay) {
     EXPECT_EQ(childOf<ThanksPopup>(), nullptr);
     EXPECT_EQ(AlertPresenter::shownCount() > alerts, c.alert);
     EXPECT_EQ(childOf<Krel2Popup>() != nullptr, c.message);
+    if (Krel2Popup* message = childOf<Krel2Popup>()) {
+      std::vector<std::string> texts;
+      std::vector<int32_t> quads;
+      collect(message, &texts, &quads);
+      // The message's lines, spaces aside, make string 105.
+      const auto squeezed = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+      };
+      std::string shown;
+      for (const std::string& line : texts) shown += squeezed(line);
+      EXPECT_NE(shown.find(squeezed(gameString(105)->toStdString())), std::string::npos) << shown;
+    }
     AlertPresenter::hideAllAlerts();
   }
   Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
@@ -220,6 +246,22 @@ TEST_F(InAppStoreTest, GreenItemsAreChosenOrDressed) {
     EXPECT_EQ(green->model->getState(row, 4), PurchaseHelper::kOwned) << row;
   }
   EXPECT_EQ(StoreHelper::namedChild(green->previewPanel, "price"), nullptr);
+}
+
+// A pack card shows the platform store's price and count, and the rotating shine in their place
+// while the store has sent no product data.
+TEST_F(InAppStoreTest, APackCardShowsItsPriceOrTheShineWithoutProductData) {
+  for (const bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded ? "loaded" : "no product data");
+    std::vector<std::string> texts;
+    std::vector<int32_t> quads;
+    collect(OverlayItems::createBluePackItem(item("bm3"), 29, 12, 9, nullptr, loaded, OverlayItems::kNoGift), &texts,
+            &quads);
+    const bool shine = std::count(quads.begin(), quads.end(), 116) == 1;
+    EXPECT_EQ(shine, !loaded);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "$9.99"), loaded ? 1 : 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "150"), loaded ? 1 : 0);
+  }
 }
 
 }  // namespace
