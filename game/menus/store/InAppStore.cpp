@@ -255,15 +255,23 @@ void InAppStore::onGreenLayoutEvent(int32_t event) {
 void InAppStore::buy(QvString* product) {
   if (!product) return;
   SeamLog::record(kName, "buy " + product->toStdString());
-  processing = true;
-  Krel2ProcessingSupervisor::instance().show();
+  // On the overlay itself: the screen under it is a still while the overlay shows.
+  if (!processingOverlay) {
+    Processing* busy = (new Krel2Processing())->initWithDelegate(nullptr);
+    busy->parentAnchor = LEFT | TOP;
+    addChild(busy);
+    busy->release();
+    busy->playTimeline(0);
+    processingOverlay = busy;
+  }
   InAppHelper::instance()->buy(product, this);
 }
 
 void InAppStore::stopProcessing() {
-  if (!processing) return;
-  processing = false;
-  Krel2ProcessingSupervisor::instance().hide();
+  if (!processingOverlay) return;
+  // It leaves the overlay once it has faded out.
+  processingOverlay->playTimeline(1);
+  processingOverlay = nullptr;
 }
 
 // ---- Buttons, frames and touches ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "qvframework/visual/TimelineDelegate.h"
 
 class InAppStore;
+class Processing;
 class TouchableHint;
 
 class InAppStoreClosedDelegate {
@@ -75,7 +76,7 @@ class InAppStore : public BaseElement,
   BlueLayout* blueLayout = nullptr;
   GreenLayout* greenLayout = nullptr;
   bool productsLoaded = false;
-  bool processing = false;
+  Processing* processingOverlay = nullptr;  // a child while a purchase runs
   bool thanksPending = false;
   bool closing = false;
   int32_t tutorialState = kNone;

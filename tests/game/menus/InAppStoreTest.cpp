@@ -153,7 +153,7 @@ TEST_F(InAppStoreTest, TheTutorialGiftsNeedNoPurchase) {
     EXPECT_TRUE(freeShown);
     store->onBlueLayoutEvent(3);
     EXPECT_EQ(PurchaseHelper::getAmount(item(c.amount)), before + c.count);
-    EXPECT_EQ(Krel2ProcessingSupervisor::instance().count(), 0) << "no platform purchase";
+    EXPECT_EQ(store->processingOverlay, nullptr) << "no platform purchase";
     EXPECT_EQ(childOf<ThanksPopup>(), nullptr);
     run(EconomyPopupFrames::kFrame);
     EXPECT_NE(childOf<ThanksPopup>(), nullptr);
@@ -178,7 +178,11 @@ TEST_F(InAppStoreTest, PurchaseResultsAreShownOnTheOverlay) {
     Platform::setNetworkStatus(c.online ? Platform::NetworkStatus::ReachableViaWiFi
                                         : Platform::NetworkStatus::NotReachable);
     const int32_t alerts = AlertPresenter::shownCount();
-    store->purchaseCancelled(item("bm1"));
+    store->onBlueLayoutEvent(3);  // the first bundle, through the platform store
+    ASSERT_NE(store->processingOverlay, nullptr);
+    EXPECT_EQ(childOf<Processing>(), store->processingOverlay);
+    store->purchaseCancelled(item("pubundle1"));
+    EXPECT_EQ(store->processingOverlay, nullptr);
     store->purchaseFailed(item("bm1"), U"declined"_qs);
     run(0.2f);
     EXPECT_EQ(childOf<ThanksPopup>(), nullptr);
