@@ -14,12 +14,12 @@
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreHelper.h"
-#include "qvframework/core/MainThread.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/StoreProductsSupport.h"
 #include "tests/support/GoldenImage.h"
 
 namespace {
@@ -38,10 +38,7 @@ class InAppStoreGLTest : public BundleGLTest {
     Preferences::sharedInstance = prefs;
     QvF::Clock::setVirtual(1.7e9);
     QvF::Random::seed(5);
-    InAppHelper::resetForTests();
-    InAppHelper::instance()->initPurchases();
-    while (QvF::MainThread::runPending() > 0) {
-    }
+    receiveStoreProducts();
   }
   void TearDown() override {
     qvClear(store);

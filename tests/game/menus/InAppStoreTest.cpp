@@ -22,12 +22,12 @@
 #include "game/store/StoreHelper.h"
 #include "platform/Reachability.h"
 #include "qvframework/core/AlertPresenter.h"
-#include "qvframework/core/MainThread.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButton.h"
 #include "qvframework/ui/ToggleButton.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
+#include "tests/game/menus/StoreProductsSupport.h"
 
 namespace {
 
@@ -36,11 +36,7 @@ class InAppStoreTest : public EconomyPopupsTest {
   void SetUp() override {
     EconomyPopupsTest::SetUp();
     resources->load({IMAGE_INAPP_STORE, IMAGE_INAPP_STORE_TABS, IMAGE_HUD, ELEMENT_INAPP_STORE});
-    // The cards show the platform store's prices.
-    InAppHelper::resetForTests();
-    InAppHelper::instance()->initPurchases();
-    while (QvF::MainThread::runPending() > 0) {
-    }
+    receiveStoreProducts();
   }
   void TearDown() override {
     qvClear(store);
