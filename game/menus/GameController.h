@@ -18,7 +18,7 @@
 #include "game/menus/popups/OutOfEnergyPopup.h"
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/popups/SalePopups.h"
-#include "game/store/StoreSeams.h"
+#include "game/menus/store/InAppStore.h"
 #include "qvframework/resources/XmlDomLoader.h"
 
 class Challenge;
@@ -51,7 +51,7 @@ class GameController : public LevelScreen,
                        public StorePopupDelegate,
                        public SalePopupDelegate,
                        public EnergyPopupDelegate,
-                       public InAppStoreDelegate {
+                       public InAppStoreClosedDelegate {
  public:
   static constexpr int32_t kGameMusic = 358;  // the three tracks are 358..360
   // What showModalScreen freezes the level behind.

@@ -19,7 +19,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/store/EnergyHelper.h"
-#include "game/store/StoreSeams.h"
+#include "game/menus/store/InAppStore.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/Preferences.h"
@@ -153,7 +153,10 @@ void GameController::onPromoBannerLink(const std::string& link) {
     prefs()->setInt(ProgressPrefs::getCurrentPack() + 1, ANLTCS_SHOP_EVENTS_box, false);
     prefs()->setInt(ProgressPrefs::getCurrentLevel() + 1, ANLTCS_SHOP_EVENTS_level, false);
   }
-  if (InAppStore* store = InAppStore::createForLink(link)) setOverlay(store);
+  if (InAppStore* store = InAppStore::createForLink(link)) {
+    store->closedDelegate = this;
+    setOverlay(store);
+  }
 }
 
 void GameController::onPromoBannerOpened() {

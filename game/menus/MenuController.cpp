@@ -20,7 +20,8 @@
 #include "game/resources/ScreenResourceLists.h"
 #include "game/social/SocialSeams.h"
 #include "game/store/ProductIds.h"
-#include "game/store/StoreSeams.h"
+#include "game/ads/Edition.h"
+#include "game/menus/store/InAppStore.h"
 #include "qvframework/app/Application.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/PeriodicalUpdateDispatcher.h"
@@ -265,7 +266,16 @@ void MenuController::onButtonPressed(int32_t id) {
       logEvent("MMENU_CARTOONBT_PRESSED");
       break;
     case kShop:
-      openStore("menu_button_shop", StoreHelper::kCategoryMain, 0);
+      if (isPaidBuild()) {
+        // The paid edition sells through the overlay, opened on the item sets.
+        setShopEventPreferences();
+        if (!overlay) {
+          setOverlay(InAppStore::create()->initWith(InAppStore::kGreenTab, 7, InAppStore::kNoTutorial));
+          storeOpened = true;
+        }
+      } else {
+        openStore("menu_button_shop", StoreHelper::kCategoryMain, 0);
+      }
       logEvent("MMENU_SHOPBT_PRESSED");
       break;
     case kDebug: showChildView(kDebugView); break;

@@ -4,7 +4,9 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/store/StoreCategory.h"
-#include "game/store/StoreSeams.h"
+#include "game/media/SeamLog.h"
+#include "game/media/SeamView.h"
+#include "game/store/StoreHelper.h"
 #include "game/store/StoreXMLParser.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/core/QvString.h"

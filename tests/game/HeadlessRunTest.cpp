@@ -34,6 +34,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveCapture.h"
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -1239,6 +1240,36 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
   EXPECT_THAT(run.lines, IsSupersetOf({"store products 47", "map loaded 2_14.xml", "result shown 2-14"}));
   EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
                           [](const std::string& line) { return line.rfind("level won 2-14 stars 3", 0) == 0; }));
+}
+
+// The paid edition's shop button opens the store overlay on the item sets; its picker leads to the
+// packs, the bundles' tab to the bundles, and the second bundle bought is granted and thanked for;
+// the close button leaves, and the tab and the bundle's counters are kept.
+TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndRemembersItsTab) {
+  const std::string shot = dir.file("overlay_blue.png");
+  const std::string overlay =
+      "until screen 2\nwait 30\ntap 552 800\nuntil trace \"seam InAppStore initWith 1 7 0\" within 60\n"
+      "wait 60\ntap 555 89\nwait 60\ntap 125 200\nwait 60\nstore answer purchased\ntap 445 650\n"
+      "until trace \"seam InAppStore thanks\" within 600\nwait 200\nscreenshot " + shot +
+      "\nwait 1\ntap 40 120\nuntil trace \"seam InAppStore close\" within 120\nwait 30\nquit\n";
+  const RunResult paid = krel2Paid("--headless --trace --country GB --seed 3 --dump-prefs --with-prefs " +
+                                   quoted(introsSeenPrefs()) + " --script " + quoted(script(overlay)));
+  ASSERT_EQ(paid.exitCode, 0) << stderrText();
+  std::vector<std::string> road;
+  for (const std::string& line : paid.lines) {
+    for (const char* head : {"seam InAppStore", "purchase granted"}) {
+      if (line.rfind(head, 0) == 0) road.push_back(line.substr(0, line.find(" tx ")));
+    }
+  }
+  EXPECT_THAT(road, ElementsAre("seam InAppStore initWith 1 7 0", HasSubstr("seam InAppStore buy "),
+                                "purchase granted pubundle2", HasSubstr("seam InAppStore purchased "),
+                                "seam InAppStore thanks", "seam InAppStore close"));
+  // The bundle's twelve of each power-up, one purchase counted, the blue tab kept.
+  EXPECT_THAT(paid.lines, IsSupersetOf({"PREFS_STORE_LAST_TAB int32 0", "NUMBER_OF_PURCHASES int32 1"}));
+  for (const char* item : {"candyrain", "balloons", "hints"}) {
+    EXPECT_THAT(paid.lines, Contains(AllOf(HasSubstr(std::string(".") + item + " int32 "), HasSubstr(" 12"))));
+  }
+  EXPECT_TRUE(matchesGoldenPng(shot, KREL2_GAME_GOLDEN_DIR, "paid_overlay_bundle_bought.png"));
 }
 
 // The missions tutorial on the result of 1-6 (the first level past the tutorial levels): the

@@ -15,7 +15,7 @@
 #include "game/social/FacebookNetworkManager.h"
 #include "game/store/StoreSales.h"
 #include "game/store/RoyalBundle.h"
-#include "game/store/StoreSeams.h"
+#include "game/menus/store/InAppStore.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/map/MapSeams.h"
 #include "platform/Device.h"
@@ -47,20 +47,20 @@ class SeamsTest : public EngineTest {
 };
 
 TEST_F(SeamsTest, StoreOverlaysRecordWhyTheyOpenedAndCloseOnBack) {
-  struct Closer : InAppStoreDelegate {
+  struct Closer : InAppStoreClosedDelegate {
     void onInAppStoreClosed(InAppStore*) override { ++closed; }
     int32_t closed = 0;
   } closer;
   EXPECT_EQ(InAppStore::createForLink("lk:cartoons"), nullptr);
   InAppStore* blue = InAppStore::createForLink("lk:blueshop");
   ASSERT_NE(blue, nullptr);
-  blue->delegate = &closer;
+  blue->closedDelegate = &closer;
   EXPECT_TRUE(blue->processButtonDown(QV_BASE_BUTTON_BACK));
   blue->processButtonDown(QV_BASE_BUTTON_BACK);  // before its removal: closes nothing twice
   EXPECT_EQ(closer.closed, 1);
   ASSERT_NE(InAppStore::createForLink("lk:greenshop"), nullptr);
 
-  EXPECT_THAT(traced, ElementsAre("seam InAppStore initWith 0 3 0", "seam InAppStore back", "seam InAppStore initWith 1 7 0"));
+  EXPECT_THAT(traced, ElementsAre("seam InAppStore initWith 0 3 0", "seam InAppStore close", "seam InAppStore initWith 1 7 0"));
 }
 
 TEST_F(SeamsTest, TheStoreStartsWithNoSaleAndNoBundle) {

@@ -87,10 +87,15 @@ std::string baseNameOf(const std::string& fileName) {
   return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
+// The paid edition's own files are made only with its overlay; the free bundle never holds them.
+bool inEdition(const BundleInputs& inputs, const Catalogue::Resource& r) {
+  return !r.paidOnly || !inputs.overlayDirectory.empty();
+}
+
 bool addElementJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& data, std::vector<Job>* jobs,
                     std::string* error) {
   for (const Catalogue::Resource& r : data.resources) {
-    if (r.absent || r.kind != kElement) continue;
+    if (r.absent || r.kind != kElement || !inEdition(inputs, r)) continue;
     const std::string fileName = r.fileName(r.classes.front());
     const fs::path source = fs::path(inputs.assetsDirectory) / "elements" / (baseNameOf(fileName) + ".xml");
     std::string text, binary;
@@ -100,6 +105,7 @@ bool addElementJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& 
     }
     if (!compileElementSource(text, source.string(), &binary, error)) return false;
     jobs->push_back(readyJob(fileName, bytesOf(binary)));
+    jobs->back().overlaid = r.paidOnly;
   }
   return true;
 }
@@ -221,7 +227,8 @@ bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& dat
   if (!addEpisodeJobs(inputs, jobs, error)) return false;
   addPlayerButtonJob(jobs);
   for (const Catalogue::Resource& r : data.resources) {
-    if (r.absent) continue;
+    if (r.absent || !inEdition(inputs, r)) continue;
+    const std::size_t firstJob = jobs->size();
     for (int cls : r.classes) {
       const std::string fileName = r.fileName(cls);
       switch (r.kind) {
@@ -275,6 +282,9 @@ bool collectJobs(const BundleInputs& inputs, const Catalogue::CatalogueData& dat
           return false;
       }
     }
+    if (r.paidOnly) {
+      for (std::size_t i = firstJob; i < jobs->size(); ++i) (*jobs)[i].overlaid = true;
+    }
   }
   return true;
 }
@@ -307,7 +317,7 @@ bool generateBundle(const BundleInputs& inputs, BundleReport* report, std::strin
   std::vector<Job> jobs;
   if (!collectJobs(inputs, data, &jobs, error)) return false;
   for (const Catalogue::Resource& r : data.resources) {
-    if (r.kind == kImage && !r.absent && !Art::painterFor(r.baseName)) {
+    if (r.kind == kImage && !r.absent && inEdition(inputs, r) && !Art::painterFor(r.baseName)) {
       report->labelledPanels.push_back(std::to_string(r.id) + " " + r.baseName);
     }
   }

@@ -185,6 +185,10 @@ Resource parseResource(const Line& line) {
     if (!isIdentifier(resource.constantName)) line.fail("not an identifier: " + resource.constantName);
     fields.pop_back();
   }
+  if (!fields.empty() && fields.back() == "paid") {
+    resource.paidOnly = true;
+    fields.pop_back();
+  }
   if (file == "absent") {
     resource.absent = true;
     if (!fields.empty()) line.fail("an absent resource has no fields");

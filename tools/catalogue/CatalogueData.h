@@ -33,6 +33,7 @@ struct Resource {
   std::string kindWord;  // as written in resources.txt: "image", "sound", ...
   int kind = 0;          // the ResourceKind value
   bool absent = false;
+  bool paidOnly = false;  // only the paid edition's bundle holds its files ("paid" after the fields)
   std::string baseName;   // the file name without its extension
   std::string extension;  // with the point
   std::vector<int> classes;  // variant order

@@ -10,7 +10,7 @@
 #include "game/media/SoundMgr.h"
 #include "game/play/ResultScreen.h"
 #include "game/store/EnergyHelper.h"
-#include "game/store/StoreSeams.h"
+#include "game/menus/store/InAppStore.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/RoadTrace.h"
 #include "tests/game/ads/BannerPictures.h"

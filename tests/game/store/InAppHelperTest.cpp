@@ -10,7 +10,9 @@
 #include "game/store/InAppHelper.h"
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/RoyalBundle.h"
-#include "game/store/StoreSeams.h"
+#include "game/media/SeamLog.h"
+#include "game/media/SeamView.h"
+#include "game/store/StoreHelper.h"
 #include "qvframework/core/QvString.h"
 #include "tests/game/store/PurchaseTestSupport.h"
 

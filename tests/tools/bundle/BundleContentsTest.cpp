@@ -38,11 +38,34 @@ Bytes readBundleFile(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+Bytes readPaidBundleFile(const std::string& name) {
+  std::ifstream in(std::string(KREL2_PAID_BUNDLE_DIR) + "/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Calls fn for every record of a present resource of one of the kinds.
-void forEachRecord(const std::set<int32_t>& kinds, const std::function<void(int32_t id, const ResourceVariant&)>& fn) {
+// The resources only the paid edition's bundle holds.
+const std::set<int32_t>& paidOnlyIds() {
+  static const std::set<int32_t> ids = [] {
+    std::set<int32_t> found;
+    Catalogue::CatalogueData data;
+    std::string error;
+    EXPECT_TRUE(Catalogue::loadCatalogueData(KREL2_CATALOGUE_DATA_DIR, &data, &error)) << error;
+    for (const Catalogue::Resource& r : data.resources) {
+      if (r.paidOnly) found.insert(r.id);
+    }
+    return found;
+  }();
+  return ids;
+}
+
+// Calls fn for every record of a present resource of one of the kinds, in both editions' bundles
+// (paidOnly false) or in the paid one's alone.
+void forEachRecord(const std::set<int32_t>& kinds, const std::function<void(int32_t id, const ResourceVariant&)>& fn,
+                   bool paidOnly = false) {
   for (int32_t id = 0; id < RESOURCE_COUNT; ++id) {
+    if (paidOnlyIds().count(id) != (paidOnly ? 1u : 0u)) continue;
     for (int32_t i = 0; i < resourceTable[id].variantCount; ++i) {
       const ResourceVariant& variant = variantOf(id, i);
       if (variant.fileName && kinds.count(variant.kind)) fn(id, variant);
@@ -255,20 +278,35 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
   EXPECT_EQ(names.size(), 618u);
 }
 
+// The store overlay's atlases and parts are in the paid bundle only, where the images decode.
+TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
+  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{97, 233, 234}));
+  int32_t files = 0;
+  forEachRecord({RESOURCE_IMAGE, RESOURCE_ELEMENT},
+                [&](int32_t, const ResourceVariant& variant) {
+                  ++files;
+                  EXPECT_TRUE(readBundleFile(nameOf(variant)).empty()) << nameOf(variant);
+                  const Bytes bytes = readPaidBundleFile(nameOf(variant));
+                  if (variant.kind == RESOURCE_IMAGE) {
+                    EXPECT_TRUE(decodeImage(bytes, nullptr).ok) << nameOf(variant);
+                  } else {
+                    EXPECT_FALSE(bytes.empty()) << nameOf(variant);
+                  }
+                },
+                true);
+  EXPECT_EQ(files, 7);
+}
+
 // The paid edition's bundle holds every file of the free one; only the strings table differs,
 // by the overlay's texts in every locale.
 TEST_F(BundleContentsTest, ThePaidBundleDiffersByTheOverlaidTextsOnly) {
-  const auto paidFile = [](const std::string& name) {
-    std::ifstream in(std::string(KREL2_PAID_BUNDLE_DIR) + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
   forEachRecord({RESOURCE_IMAGE, RESOURCE_FONT_IMAGE, RESOURCE_SOUND, RESOURCE_MUSIC, RESOURCE_DATA, RESOURCE_ELEMENT},
                 [&](int32_t, const ResourceVariant& variant) {
-                  EXPECT_TRUE(paidFile(nameOf(variant)) == readBundleFile(nameOf(variant))) << nameOf(variant);
+                  EXPECT_TRUE(readPaidBundleFile(nameOf(variant)) == readBundleFile(nameOf(variant))) << nameOf(variant);
                 });
   TiXmlDocument free, paid;
   free.Parse(textOf(readBundleFile("strings.xml")).c_str());
-  paid.Parse(textOf(paidFile("strings.xml")).c_str());
+  paid.Parse(textOf(readPaidBundleFile("strings.xml")).c_str());
   ASSERT_FALSE(free.Error() || paid.Error());
   const auto text = [](TiXmlDocument& table, int entry, const char* locale) {
     TiXmlElement* element = table.RootElement()->FirstChildElement();
@@ -286,6 +324,14 @@ TEST_F(BundleContentsTest, ThePaidBundleDiffersByTheOverlaidTextsOnly) {
     }
   }
   EXPECT_EQ(text(paid, 59, "en"), "Bundles hold candy rain, balloons and hints together.");
+  // The overlay's item descriptions are the paid table's own: the free one holds placeholders.
+  for (int entry : {61, 81, 325, 328, 486}) {
+    EXPECT_EQ(text(free, entry, "en"), "Text " + std::to_string(entry));
+    for (const char* locale : {"en", "de", "fr", "es", "nl", "ja", "it", "br", "tr", "he", "ru"}) {
+      if (std::string(locale) != "en") EXPECT_TRUE(text(free, entry, locale).empty()) << entry << " " << locale;
+      EXPECT_FALSE(text(paid, entry, locale).empty()) << entry << " " << locale;
+    }
+  }
 }
 
 // One file type in one class per test, so that the decoding spreads over the test runners.
@@ -497,7 +543,8 @@ TEST_F(BundleContentsTest, ElementFilesParseAndHoldThePartsLookedUp) {
     for (int id : list.elementIds) {
       const std::string name = nameOf(id, 0);
       ElementSerialization::BaseElement root;
-      ASSERT_TRUE(root.ParseFromString(textOf(readBundleFile(name)))) << name;
+      const Bytes bytes = paidOnlyIds().count(id) ? readPaidBundleFile(name) : readBundleFile(name);
+      ASSERT_TRUE(root.ParseFromString(textOf(bytes))) << name;
       for (const Catalogue::PartNameConstant& constant : list.constants) {
         EXPECT_TRUE(hasPart(root, constant.text)) << name << " has no part " << constant.text;
       }

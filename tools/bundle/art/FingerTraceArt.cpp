@@ -10,18 +10,21 @@ namespace Bundle::Art {
 namespace {
 
 constexpr int kFirstTraceIcon = 46, kTraceIcons = 5;
+// The red trace only the paid store's grid shows, after the five of the free store.
+const int kRedTrace = kTraceIcons;
 constexpr int kPadQuad = 89, kStreakQuad = 90;
 
 // The two ends of each trace's colour, icon by icon.
 struct TraceColours {
   Colour from, to;
 };
-const TraceColours kTraces[kTraceIcons] = {
+const TraceColours kTraces[kTraceIcons + 1] = {
     {hex(0x7FD3F7), hex(0xFFFFFF)},  // frost
     {hex(0xFF5FA2), hex(0xFFD84A)},  // candy rainbow
     {hex(0x6BD66B), hex(0xE9FF9A)},  // leaf
     {hex(0xFFB52E), hex(0xFF4A3D)},  // flame
     {hex(0x9B6BFF), hex(0x7FD3F7)},  // night
+    {hex(0xB0102A), hex(0xFF6B6B)},  // red
 };
 
 cairo_pattern_t* sweep(double x0, double x1, const TraceColours& colours) {
@@ -102,6 +105,10 @@ void streak(cairo_t* cr, const Quad& quad) {
 }
 
 }  // namespace
+
+void drawTraceIcon(cairo_t* cr, int trace) {
+  traceIcon(cr, kTraces[trace >= 0 && trace < kTraceIcons ? trace : kRedTrace]);
+}
 
 bool paintFingerTraceQuad(cairo_t* cr, const Quad& quad) {
   if (quad.index >= kFirstTraceIcon && quad.index < kFirstTraceIcon + kTraceIcons) {

@@ -83,6 +83,8 @@ const Entry kEntries[] = {
     {"blitz_tiles", paintBlitzTiles},
     {"blitz_avatars", paintBlitzTiles},
     {"store_f2p", paintPopupExtras},
+    {"inapp_store", paintStoreOverlayArt},
+    {"inapp_store_tabs", paintStoreOverlayArt},
     {"thanks", paintEconomyArt},
     {"chests_unlock", paintEconomyArt},
     {"map_common", paintPopupArt},

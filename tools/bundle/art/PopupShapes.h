@@ -37,5 +37,7 @@ void quadGlow(cairo_t* cr, const Quad& quad, Colour c);
 // The finger traces' quads of "store_f2p" (the icons, the sale picture's pad and streak); false
 // for another quad.
 bool paintFingerTraceQuad(cairo_t* cr, const Quad& quad);
+// A trace icon in the 100-unit square: traces 0..4 of the free store, any other the red one.
+void drawTraceIcon(cairo_t* cr, int trace);
 
 }  // namespace Bundle::Art
