@@ -56,4 +56,23 @@ TEST_F(CartoonRoadTest, TheMapsCartoonOpensThePlayerPlaysEpisodesAndPaysOnTheWay
   EXPECT_EQ(prefs.getInt32("PREFS_PLAYER_VIDEOS_WATCHED"), 4) << "the node's episode, the sponsor's clip and two of the playlist";
 }
 
+// Without the platform's player (system 5.1) the root asks the episode feed: its reply is kept
+// as it came, the cartoons screen lists its episodes, a tap writes the page with the episode's
+// video id, and the page's reports come from the harness. The screen is photographed (golden
+// looked at).
+TEST_F(CartoonRoadTest, WithoutThePlatformsPlayerTheServedEpisodesPlayAsWebPages) {
+  const RoadRun road = walk("cartoons-web.txt", {"--server", server.url(), "--system-version", "5.1", "--with-prefs",
+                                                 kRoadDir + "/map-road-prefs.json"});
+  ASSERT_EQ(road.exitCode, 0) << road.errors << lastLines(road, 30);
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("cartoons-web-trace.txt")), "") << road.errors;
+  const std::string kept = Platform::readFile(dir.file("data/caches/episodeListManager.xml")).value_or("");
+  EXPECT_NE(kept.find("EP#2_KREL2_balloon"), std::string::npos) << kept;
+  for (const char* picture : {"episodeimage_11", "episodeimage_12", "episodeimage_13"}) {
+    EXPECT_TRUE(Platform::isRegularFile(dir.file(std::string("data/caches/") + picture))) << picture;
+  }
+  const std::string page = Platform::readFile(dir.file("data/caches/temp_video.html")).value_or("");
+  EXPECT_NE(page.find("videoId: 'krel2_2'"), std::string::npos) << page;
+  EXPECT_TRUE(matchesGoldenPng(shot("cartoons_web_served.png"), KREL2_ROAD_GOLDEN_DIR, "cartoons_web_served.png"));
+}
+
 }  // namespace
