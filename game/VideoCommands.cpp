@@ -5,6 +5,7 @@
 
 #include "game/ads/VideoPlayer.h"
 #include "game/media/MovieMgr.h"
+#include "game/media/VideoSeams.h"
 #include "qvframework/app/linux/Script.h"
 
 namespace {
@@ -33,6 +34,21 @@ void run(const std::string& rest) {
   }
 }
 
+constexpr const char* kCallback = "callback ";
+
+// "web callback playing|ended|failed": what the web video page would report.
+bool checkWeb(const std::string& rest, std::string& error) {
+  const std::string what = rest.rfind(kCallback, 0) == 0 ? rest.substr(9) : "";
+  if (what == "playing" || what == "ended" || what == "failed") return true;
+  error = "'web " + rest + "' does not fit: web callback playing|ended|failed";
+  return false;
+}
+
+void runWeb(const std::string& rest) { YouTubeProxy::instance()->pageCallback(rest.substr(9)); }
+
 }  // namespace
 
-void installVideoCommands() { QvF::Linux::installGameCommand("video", {check, run}); }
+void installVideoCommands() {
+  QvF::Linux::installGameCommand("video", {check, run});
+  QvF::Linux::installGameCommand("web", {checkWeb, runWeb});
+}

@@ -11,6 +11,7 @@
 #include "game/VideoCommands.h"
 #include "game/ads/AnalyticsClients.h"
 #include "game/ads/BannerSystemManager.h"
+#include "game/media/EpisodeList.h"
 #include "game/ads/Edition.h"
 #include "game/ads/NetworkAdSources.h"
 #include "game/ads/VideoPlayer.h"
@@ -59,6 +60,9 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   BannerSystemManager::setServerUrl(options.serverUrl);
   BannerSystemManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   VideoPlayer::setServiceUrl(options.serverUrl);
+  // The episode feed, for systems without the platform's video player.
+  EpisodeListManager::setServerUrl(options.serverUrl);
+  EpisodeListManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   NetworkAdSources::install(options.adsUrl, static_cast<float>(options.netTimeout));
 }

@@ -1,16 +1,57 @@
 #include "game/media/EpisodeList.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <optional>
 
+#include "game/prefs/PreferenceKeys.h"
 #include "platform/FileSystem.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/UrlOpener.h"
+#include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/gfx/Texture2D.h"
 
+// The feed's reply loader: keeps the bytes it received while its delegate runs, so that the
+// reply is kept exactly as it came.
+class EpisodeListLoader : public XMLDomLoader {
+ public:
+  void loaderFinished(QvData* received, QvString* source, bool success) override {
+    receivedData = received;
+    XMLDomLoader::loaderFinished(received, source, success);
+    receivedData = nullptr;
+  }
+  QvData* receivedData = nullptr;  // not retained; set only during the delegate's call
+};
+
 namespace {
+
+std::string& serverSlot() {
+  static std::string url;
+  return url;
+}
+
+float& timeoutSlot() {
+  static float seconds = 60.0f;
+  return seconds;
+}
+
+std::string feedAddress() { return serverSlot() + "/feeder/episodes"; }
+
+std::string cachesPath(const std::string& name) { return Platform::joinPath(Platform::cachesDirectory(), name); }
+
+bool isImageFile(const std::string& path) {
+  const std::optional<std::string> bytes = Platform::readFile(path);
+  return bytes && !bytes->empty() &&
+         decodeExternalImage(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()) != nullptr;
+}
 
 QvString* attribute(XMLNode* node, const char* name) {
   return node->getAttribute(QvString::createWithUtf8(name, -1));
@@ -59,15 +100,138 @@ std::string Episode::getText(const std::string& language) const {
   return found == texts.end() ? std::string() : found->second;
 }
 
+bool Episode::openPageUrl() const {
+  const std::size_t colon = url.find(':');
+  std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (scheme == "http" || scheme == "https") && Platform::openUrl(url);
+}
+
 std::string Episode::getImageName() const { return "episodeimage_" + std::to_string(imageId); }
 
 EpisodeListManager* EpisodeListManager::instance() {
   static EpisodeListManager* manager = [] {
     auto* created = new EpisodeListManager();
-    created->loadBundledList();
+    created->init();
     return created;
   }();
   return manager;
+}
+
+EpisodeListManager::~EpisodeListManager() {
+  // A reply still on its way must not reach a manager that is gone.
+  if (loader_) {
+    loader_->xmlDelegate = nullptr;
+    qvClear(loader_);
+  }
+  if (pictureLoader_) {
+    pictureLoader_->delegate = nullptr;
+    qvClear(pictureLoader_);
+  }
+}
+
+void EpisodeListManager::setServerUrl(const std::string& url) { serverSlot() = url; }
+
+void EpisodeListManager::setTimeoutSeconds(float seconds) { timeoutSlot() = seconds; }
+
+void EpisodeListManager::init() {
+  hash_ = "0";
+  const std::optional<std::string> kept = Platform::readFile(cachesPath(kCacheFile));
+  if (kept && !kept->empty() && parseBytes(kept->data(), kept->size())) return;
+  loadBundledList();
+}
+
+std::string EpisodeListManager::buildRequestUrl(int32_t resolutionClass) const {
+  static const int32_t kSizes[][2] = {{84, 64}, {168, 128}, {168, 128}, {258, 196}, {336, 256}};
+  const bool known = resolutionClass >= 1 && resolutionClass <= 5;
+  const int32_t width = known ? kSizes[resolutionClass - 1][0] : 0;
+  const int32_t height = known ? kSizes[resolutionClass - 1][1] : 0;
+  QvString* version = QvNative::getAppShortVersion();
+  return feedAddress() + "?app=!&version=" + queryValueEncode(version ? version->toStdString() : std::string()) +
+         "&store=AppleAppStore&platform=iphone&ep_width=" + std::to_string(width) +
+         "&ep_height=" + std::to_string(height) + "&ad_width=1&ad_height=1&hash=" + queryValueEncode(hash_) +
+         "&protocol_version=2";
+}
+
+void EpisodeListManager::requestEpisodeList(int32_t resolutionClass) {
+  if (loader_ || serverSlot().empty()) return;
+  loader_ = new EpisodeListLoader();
+  loader_->init();
+  loader_->asynchronous = true;
+  loader_->timeout = timeoutSlot();
+  loader_->xmlDelegate = this;
+  loader_->loadUrl(QvString::createWithStdString(buildRequestUrl(resolutionClass)));
+}
+
+void EpisodeListManager::xmlLoaderFinished(XMLNode* root, QvString* url, bool success) {
+  const std::string address = text(url);
+  if (success && root && address.compare(0, feedAddress().size(), feedAddress()) == 0 && hasAttribute(root, "update") &&
+      text(attribute(root, "update")) != "false" && !hasAttribute(root, "error")) {
+    if (parseResponse(root)) {
+      keepReply(loader_ ? loader_->receivedData : nullptr);
+      queuePictures();
+    } else {
+      // The reply's list did not read: the kept one comes back (and its hash with it).
+      const std::optional<std::string> kept = Platform::readFile(cachesPath(kCacheFile));
+      if (kept) parseBytes(kept->data(), kept->size());
+    }
+  }
+  // Released on a later turn: the loader is still inside its own call.
+  if (loader_) {
+    loader_->xmlDelegate = nullptr;
+    qvAutorelease(loader_);
+    loader_ = nullptr;
+  }
+}
+
+void EpisodeListManager::keepReply(const QvData* received) {
+  if (!received) return;
+  if (!Platform::writeFileAtomically(cachesPath(kCacheFile), received->bytes(), static_cast<std::size_t>(received->length()))) {
+    Platform::logLine("the episode list could not be kept in " + cachesPath(kCacheFile));
+  }
+}
+
+std::string EpisodeListManager::picturePath(int64_t imageId) {
+  return cachesPath("episodeimage_" + std::to_string(imageId));
+}
+
+void EpisodeListManager::queuePictures() {
+  pendingPictures_.clear();
+  for (const Episode& episode : episodes_) {
+    if (episode.imageId != -1) pendingPictures_.push_back(episode.imageId);
+  }
+  if (!pictureLoader_) fetchNextPicture();
+}
+
+void EpisodeListManager::fetchNextPicture() {
+  // A picture already kept and readable is not asked for again.
+  while (!pendingPictures_.empty() && isImageFile(picturePath(pendingPictures_.front()))) {
+    pendingPictures_.erase(pendingPictures_.begin());
+  }
+  if (pendingPictures_.empty() || serverSlot().empty()) return;
+  pictureLoader_ = Loader::create();
+  pictureLoader_->retain();
+  pictureLoader_->asynchronous = true;
+  pictureLoader_->timeout = timeoutSlot();
+  pictureLoader_->delegate = this;
+  pictureLoader_->loadUrl(QvString::createWithStdString(serverSlot() + "/feeder/images-binary?id=" +
+                                                        std::to_string(pendingPictures_.front())));
+}
+
+void EpisodeListManager::loaderFinished(QvData* data, QvString*, bool success) {
+  if (pendingPictures_.empty()) return;
+  const int64_t imageId = pendingPictures_.front();
+  pendingPictures_.erase(pendingPictures_.begin());
+  // Only a picture that decodes is kept; a failed one leaves its episode without, and the
+  // queue goes on.
+  if (success && data && data->length() > 0 &&
+      decodeExternalImage(data->bytes(), static_cast<std::size_t>(data->length())) != nullptr) {
+    Platform::writeFileAtomically(picturePath(imageId), data->bytes(), static_cast<std::size_t>(data->length()));
+  }
+  pictureLoader_->delegate = nullptr;
+  qvAutorelease(pictureLoader_);
+  pictureLoader_ = nullptr;
+  fetchNextPicture();
 }
 
 void EpisodeListManager::loadBundledList() {
@@ -106,6 +270,18 @@ bool EpisodeListManager::parseResponse(XMLNode* root) {
     if (!replaced) read.push_back(episode);
   }
   episodes_ = std::move(read);
+  if (Preferences* prefs = Preferences::sharedInstance) {
+    for (const Episode& episode : episodes_) {
+      if (prefs->getInt(PREFS_MAX_EPISODE_INDEX) < episode.number - 1) prefs->setInt(episode.number - 1, PREFS_MAX_EPISODE_INDEX, false);
+    }
+  }
+  // Pictures no episode of this list names.
+  const std::string caches = Platform::cachesDirectory();
+  for (const std::string& name : caches.empty() ? std::vector<std::string>() : Platform::listDirectoryNames(caches)) {
+    if (name.rfind("episodeimage_", 0) != 0) continue;
+    const bool named = std::any_of(episodes_.begin(), episodes_.end(), [&](const Episode& e) { return e.getImageName() == name; });
+    if (!named) Platform::removePath(cachesPath(name));
+  }
   return true;
 }
 
@@ -138,6 +314,7 @@ const Episode* EpisodeListManager::getEpisodeForLevel(int32_t index) const {
 Texture2D* EpisodeListManager::createPicture(Episode* episode) const {
   if (!episode || episode->imageId == -1) return nullptr;
   episode->pictureSettled = true;
+  if (Texture2D* downloaded = createExternalTextureFromFile(picturePath(episode->imageId))) return downloaded;
   const std::string path = Platform::joinPath(Platform::bundleDirectory(),
                                               std::string(kPictureFolder) + "/" + episode->getImageName() + ".png");
   return createExternalTextureFromFile(path);

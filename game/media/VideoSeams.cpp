@@ -1,9 +1,14 @@
 #include "game/media/VideoSeams.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include "game/media/SeamLog.h"
 #include "game/media/VideoPlayerView.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/UrlOpener.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
@@ -73,17 +78,74 @@ YouTubeProxy* YouTubeProxy::instance() {
   return &proxy;
 }
 
+std::string YouTubeProxy::videoIdOf(const std::string& url) {
+  std::string id = url;
+  if (url.find(kServiceSite) != std::string::npos) {
+    const std::size_t equals = url.find('=');
+    id = equals == std::string::npos ? std::string() : url.substr(equals + 1);
+  }
+  const auto safe = [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; };
+  return std::all_of(id.begin(), id.end(), safe) ? id : std::string();
+}
+
+std::string YouTubeProxy::pageFor(const std::string& videoId, float width, float height) {
+  const std::string w = std::to_string(std::lround(width)), h = std::to_string(std::lround(height));
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+         "<style>body{margin:0;background:#000;}\n"
+         "#loading{position:absolute;left:50%;top:50%;margin-left:-60px;margin-top:-10px;color:#fff;}\n"
+         "#player{position:absolute;left:0;top:0;}</style></head>\n"
+         "<body><p id=\"loading\">Loading video...</p><div id=\"player\"></div>\n"
+         "<script src=\"https://" + std::string(kServiceSite) + "/iframe_api\"></script>\n"
+         "<script>\n"
+         "function onYouTubeIframeAPIReady() {\n"
+         "  new YT.Player('player', {videoId: '" + videoId + "', width: '" + w + "', height: '" + h + "',\n"
+         "    playerVars: {modestbranding: 1, rel: 0, showinfo: 0},\n"
+         "    events: {onStateChange: function(e) {\n"
+         "      if (e.data == YT.PlayerState.PLAYING) window.location = 'callback://playing';\n"
+         "      if (e.data == YT.PlayerState.ENDED) window.location = 'callback://ended';\n"
+         "    }}});\n"
+         "}\n</script></body></html>\n";
+}
+
 void YouTubeProxy::playVideo(float x, float y, float width, float height, const std::string& url, int32_t episode) {
   SeamLog::record("YouTubeProxy", "playVideo " + url + " " + std::to_string(episode));
   View* screen = View::rootView();
   if (url.empty() || !screen) return;
-  closeView();
+  if (url.find("youku") != std::string::npos) {
+    Platform::openUrl(url);
+    return;
+  }
+  const std::string id = videoIdOf(url);
+  if (id.empty()) {
+    SeamLog::record("YouTubeProxy", "refused " + url);
+    return;
+  }
   const ScreenSizeMgr& sizes = ScreenSizeMgr::instance();
-  auto* view = qvAutorelease(new VideoWebView())->initWith(this, episode, width / sizes.scale.x, height / sizes.scale.y);
+  const float pointsWide = width / sizes.scale.x, pointsHigh = height / sizes.scale.y;
+  const std::string page = Platform::joinPath(Platform::cachesDirectory(), kPageName);
+  if (!Platform::writeFileAtomically(page, pageFor(id, pointsWide, pointsHigh))) {
+    SeamLog::record("YouTubeProxy", "failed " + page);
+    return;
+  }
+  closeView();
+  auto* view = qvAutorelease(new VideoWebView())->initWith(this, episode, pointsWide, pointsHigh);
   view->x = x / sizes.scale.x - sizes.offset.x;
   view->y = y / sizes.scale.y - sizes.offset.y;
   screen->getTopmostView()->addChild(view);
   webView_ = view;
+}
+
+bool YouTubeProxy::pageCallback(const std::string& what) {
+  if (what != "playing" && what != "ended" && what != "failed") return false;
+  if (!webView_) return true;
+  SeamLog::record("YouTubeProxy", what);
+  if (what == "failed") {
+    if (delegate) delegate->onVideoLoadFailed();
+    close();
+  } else if (delegate) {
+    what == "playing" ? delegate->onVideoPlaying() : delegate->onVideoEnded();
+  }
+  return true;
 }
 
 BaseElement* YouTubeProxy::shownView() const { return webView_; }

@@ -20,6 +20,7 @@
 #include "game/media/SeamLog.h"
 #include "game/media/SoundMgr.h"
 #include "game/map/MapStructure.h"
+#include "game/media/EpisodeList.h"
 #include "game/media/VideoSeams.h"
 #include "game/menus/CompassLoadingController.h"
 #include "game/menus/MenuController.h"
@@ -296,7 +297,12 @@ void Krel2RootController::activate() {
   BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
   BlitzDataProvider::instance()->start();
   BlitzAchievements::registerListener();
-  if (isVideoPlayerSupported()) VideoPlayer::instance()->requestAllPlaylists();
+  if (isVideoPlayerSupported()) {
+    VideoPlayer::instance()->requestAllPlaylists();
+  } else {
+    ResourceMgr* resources = Krel2ResourceMgr::running();
+    EpisodeListManager::instance()->requestEpisodeList(resources ? resources->currentClass : 0);
+  }
   if (isFreeToPlayBuild()) {
     fetchServerCopies();
     MapStructure::instance();

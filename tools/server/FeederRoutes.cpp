@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tools/server/GameServer.h"
+#include "tools/server/VideoCatalogue.h"
 
 // The banner feeder: the configuration and its pictures come from the content folder, so a test
 // (or a person) decides what the game is offered by writing files.
@@ -34,9 +35,37 @@ std::string xmlText(std::string text) {
   return text;
 }
 
+// The episode feed's list: our own cartoons as the bundled list has them, pictures 11 to 13.
+// The hash holds "&" and a space, which only reach us whole when the client encodes them.
+constexpr const char* kEpisodesHash = "ep 3&1";
+constexpr const char* kEpisodes = R"(<root update="true"><hash value="ep 3&amp;1"/><list>
+  <episode id="EP#1_KREL2_rain" number="1" url="https://videos.krel2.example/watch?v=krel2_1" image_id="11">
+    <text><en>Candy Rain</en><de>Bonbonregen</de><fr>Pluie de bonbons</fr></text></episode>
+  <episode id="EP#2_KREL2_balloon" number="2" url="https://videos.krel2.example/watch?v=krel2_2" image_id="12">
+    <text><en>The Lost Balloon</en><de>Der verlorene Ballon</de><fr>Le ballon perdu</fr></text></episode>
+  <episode id="EP#3_KREL2_fishing" number="3" url="https://videos.krel2.example/watch?v=krel2_3" image_id="13">
+    <text><en>Chompel Goes Fishing</en><de>Chompel geht angeln</de><fr>Chompel va pêcher</fr></text></episode>
+</list></root>)";
+
 }  // namespace
 
 void GameServer::addFeederRoutes() {
+  // The episode list; a request sending back its hash is told the list is current.
+  http_.Get("/feeder/episodes", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/feeder/episodes", request, response, [&](const Fault&) {
+      if (request.get_param_value("hash") == kEpisodesHash) return Reply{200, "text/xml", "<root update=\"false\"/>"};
+      return Reply{200, "text/xml", kEpisodes};
+    });
+  });
+  // The episodes' pictures: drawn scenes of the episodes 1 to 3.
+  http_.Get("/feeder/images-binary", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/feeder/images-binary", request, response, [&](const Fault&) {
+      const std::string id = request.get_param_value("id");
+      if (id != "11" && id != "12" && id != "13") return Reply{404, "application/json", "{\"error\":\"not found\"}"};
+      return Reply{200, "image/png", VideoCatalogue::drawStillPng("episode_" + id.substr(1), 168, 128)};
+    });
+  });
+
   // CONTENT/banner_config.xml as it stands; a request sending back that file's hash is told
   // nothing changed.
   http_.Get("/feeder/csp", [this](const httplib::Request& request, httplib::Response& response) {

@@ -125,6 +125,8 @@ const CommandSpec kCommands[] = {
     {"scorer", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("scorer", a[0]), int64_t{0}; }},
     {"ads", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("ads", a[0]), int64_t{0}; }},
     {"cloud", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("cloud", a[0]), int64_t{0}; }},
+    {"video", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("video", a[0]), int64_t{0}; }},
+    {"web", "rest", [](ScriptTarget&, const Arguments& a) { return runGameCommand("web", a[0]), int64_t{0}; }},
     // The platform store's next answers (Platform::Store::checkCommand).
     {"store", "rest", [](ScriptTarget&, const Arguments& a) { return Platform::Store::runCommand(a[0]), int64_t{0}; }},
     // A text in double quotes is typed without them, so that it may begin or end with spaces.
@@ -261,7 +263,8 @@ bool parseLine(const std::string& line, Script::Command& command, std::string& e
       return false;
     }
     if (name == "store" && !Platform::Store::checkCommand(rest, error)) return false;
-    if ((name == "blitz" || name == "social" || name == "scorer" || name == "ads" || name == "cloud") &&
+    if ((name == "blitz" || name == "social" || name == "scorer" || name == "ads" || name == "cloud" ||
+         name == "video" || name == "web") &&
         !checkGameCommand(name, rest, error)) {
       return false;
     }

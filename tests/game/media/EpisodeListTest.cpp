@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "game/media/EpisodeList.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
-#include "qvframework/core/QvAutoreleasePool.h"
+#include "platform/UrlOpener.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -24,9 +26,9 @@ std::string listOf(const std::string& entries) {
   return "<root update=\"true\"><hash value=\"9\"/><list>" + entries + "</list></root>";
 }
 
-class EpisodeListTest : public ::testing::Test {
+// A data folder of its own: a list that is read clears the caches folder's stale pictures.
+class EpisodeListTest : public EngineTest {
  protected:
-  void TearDown() override { QvAutoreleasePool::drainAndRelease(); }
   EpisodeListManager list;
 };
 
@@ -111,6 +113,38 @@ TEST_F(EpisodeListTest, TheBundledListAndItsPictures) {
   EXPECT_EQ(list.createPicture(&missing), nullptr) << "no such file";
   EXPECT_TRUE(missing.isImageReady()) << "settled all the same";
   Platform::setBundleDirectory("");
+}
+
+// The feed's page addresses reach the system only as web pages: mail, the store or any other
+// application the device knows never opens from a feed entry.
+TEST_F(EpisodeListTest, OnlyWebPagesOpen) {
+  std::vector<std::string> opened;
+  Platform::setLogSink([&](const std::string& line) { opened.push_back(line); });
+  const auto schemes = Platform::openableSchemes();
+  Platform::setOpenableSchemes({"http", "https", "mailto", "appstore", "file", "javascript"});
+  const struct {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"https://videos.krel2.example/watch?v=a", true},
+      {"HTTP://videos.krel2.example/page", true},
+      {"mailto:someone@example.com", false},
+      {"appstore://app?id=1", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"httpx://videos.krel2.example", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    Episode episode;
+    episode.url = c.url;
+    EXPECT_EQ(episode.openPageUrl(), c.opens) << c.url;
+    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{"open " + std::string(c.url)} : std::vector<std::string>{})
+        << c.url;
+  }
+  Platform::setOpenableSchemes(schemes);
+  Platform::setLogSink({});
 }
 
 }  // namespace

@@ -423,7 +423,7 @@ TEST_F(BlitzControllerTest, APushRoutesByTheScreenShowing) {
       VideoPlayer::instance()->reset();
       VideoPlayer::setServiceUrl(url);
       const std::string list = R"(<root update="true"><hash value="7"/><list>
-        <episode id="episode_1" number="1" url="krel2://1" image_id=""><text><en>One</en></text></episode>
+        <episode id="episode_1" number="1" url="krel2_1" image_id=""><text><en>One</en></text></episode>
         </list></root>)";
       EXPECT_TRUE(EpisodeListManager::instance()->parseBytes(list.data(), list.size()));
     }

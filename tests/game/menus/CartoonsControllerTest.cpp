@@ -17,6 +17,8 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/Krel2ResourceMgr.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
@@ -30,11 +32,11 @@ using ::testing::ElementsAre;
 
 // Numbers 1, 2 and 3 with addresses; the teaser 100 and 5 without an address are never listed.
 constexpr const char* kList = R"(<root update="true"><hash value="7"/><list>
-  <episode id="episode_1" number="1" url="krel2://1" image_id=""><text><en>One</en></text></episode>
-  <episode id="episode_2" number="2" url="krel2://2" image_id=""><text><en>Two</en></text></episode>
-  <episode id="teaser" number="100" url="krel2://100" image_id=""/>
+  <episode id="episode_1" number="1" url="krel2_1" image_id=""><text><en>One</en></text></episode>
+  <episode id="episode_2" number="2" url="krel2_2" image_id=""><text><en>Two</en></text></episode>
+  <episode id="teaser" number="100" url="krel2_100" image_id=""/>
   <episode id="episode_5" number="5" url="" image_id=""/>
-  <episode id="episode_3" number="3" url="krel2://3" image_id=""><text><en>Three</en></text></episode>
+  <episode id="episode_3" number="3" url="krel2_3" image_id=""><text><en>Three</en></text></episode>
 </list></root>)";
 
 QvString* key(const char* text) { return QvString::createWithUtf8(text, -1); }
@@ -110,7 +112,7 @@ TEST_F(CartoonsControllerTest, TheFirstEpisodePlaysHalfASecondAfterTheStart) {
     ASSERT_NE(screen, nullptr);
     frames(40);
     EXPECT_EQ(screen->currentEpisode(), c.expected);
-    EXPECT_EQ(countOf("YouTubeProxy playVideo krel2://" + std::to_string(c.expected) + " " + std::to_string(c.expected - 1)), 1);
+    EXPECT_EQ(countOf("YouTubeProxy playVideo krel2_" + std::to_string(c.expected) + " " + std::to_string(c.expected - 1)), 1);
     SeamLog::clear();
   }
 }
@@ -129,7 +131,7 @@ TEST_F(CartoonsControllerTest, PressingTheCurrentEpisodeAgainDoesNothing) {
   EXPECT_TRUE(analytics.empty());
   screen->onButtonPressed(screen->cellIdOf(2));
   EXPECT_EQ(screen->currentEpisode(), 2);
-  EXPECT_EQ(countOf("YouTubeProxy playVideo krel2://2 1"), 1);
+  EXPECT_EQ(countOf("YouTubeProxy playVideo krel2_2 1"), 1);
   EXPECT_EQ(analytics.size(), 1u);
   RoadTrace::unwatch(watcher);
 }
@@ -200,15 +202,73 @@ TEST_F(CartoonsControllerTest, ThePageReportsLoadedPlayingEndedUntilClosed) {
   SeamLog::clear();
   screen->onButtonPressed(screen->cellIdOf(2));
   frames(static_cast<int>(YouTubeProxy::kEndedAfter * 60) + 5);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy close", "YouTubeProxy playVideo krel2://2 1", "YouTubeProxy loaded",
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy close", "YouTubeProxy playVideo krel2_2 1", "YouTubeProxy loaded",
                                             "YouTubeProxy playing", "YouTubeProxy ended"));
   SeamLog::clear();
   screen->onButtonPressed(screen->cellIdOf(3));
   frames(20);
   YouTubeProxy::instance()->close();
   frames(static_cast<int>(YouTubeProxy::kEndedAfter * 60));
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy close", "YouTubeProxy playVideo krel2://3 2", "YouTubeProxy close"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy close", "YouTubeProxy playVideo krel2_3 2", "YouTubeProxy close"));
   EXPECT_FALSE(ProgressPrefs::isEpisodeWatched(2)) << "closed before its page loaded";
+}
+
+// The page embeds the video id in its HTML and script: only an id of letters, digits, "-" and
+// "_" is written and shown; the service's addresses give the text after their first "=" and
+// nothing without one; anything else shows nothing and is recorded as refused.
+TEST_F(CartoonsControllerTest, ThePageHoldsOnlyASafeVideoId) {
+  ASSERT_NE(open(), nullptr);
+  frames(40);
+  const std::string page = Platform::joinPath(Platform::cachesDirectory(), YouTubeProxy::kPageName);
+  const std::string site = std::string("https://") + YouTubeProxy::kServiceSite;
+  const struct {
+    std::string url;
+    std::string id;  // empty: nothing shows
+    bool refused;
+  } cases[] = {
+      {site + "/watch?v=Ab-9_x", "Ab-9_x", false},
+      {site + "/watch?v=x=y", "", true},
+      {site + "/embed/Ab9", "", true},
+      {"krel2_7", "krel2_7", false},
+      {"x');alert(1);//", "", true},
+      {site + "/watch?v=a</script><script>alert(1)</script>", "", true},
+      {"a\" onload=\"b", "", true},
+      {"http://video.youku.example/v_show/1", "", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    YouTubeProxy::instance()->close();
+    Platform::removePath(page);
+    SeamLog::clear();
+    YouTubeProxy::instance()->playVideo(100, 300, 240, 120, c.url, 1);
+    EXPECT_EQ(YouTubeProxy::instance()->isShowing(), !c.id.empty()) << c.url;
+    EXPECT_EQ(countOf("YouTubeProxy refused " + c.url), c.refused ? 1 : 0) << c.url;
+    const std::string written = Platform::readFile(page).value_or("");
+    if (c.id.empty()) {
+      EXPECT_EQ(written, "") << c.url;
+      continue;
+    }
+    EXPECT_NE(written.find("videoId: '" + c.id + "'"), std::string::npos) << written;
+    EXPECT_NE(written.find("callback://ended"), std::string::npos);
+  }
+  YouTubeProxy::instance()->close();
+}
+
+// The page's own reports as the web view hears them (the harness's "web callback"): playing and
+// ended reach the screen, a failed load closes the page; with no page shown nothing is heard.
+TEST_F(CartoonsControllerTest, ThePagesCallbacksReachTheScreenAndAFailedLoadClosesIt) {
+  ASSERT_NE(open(), nullptr);
+  frames(40);
+  ASSERT_TRUE(YouTubeProxy::instance()->isShowing());
+  SeamLog::clear();
+  EXPECT_TRUE(YouTubeProxy::instance()->pageCallback("playing"));
+  EXPECT_TRUE(YouTubeProxy::instance()->pageCallback("ended"));
+  EXPECT_FALSE(YouTubeProxy::instance()->pageCallback("paused"));
+  EXPECT_TRUE(YouTubeProxy::instance()->pageCallback("failed"));
+  EXPECT_FALSE(YouTubeProxy::instance()->isShowing());
+  EXPECT_TRUE(YouTubeProxy::instance()->pageCallback("ended"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("YouTubeProxy playing", "YouTubeProxy ended", "YouTubeProxy failed",
+                                            "YouTubeProxy close"));
 }
 
 // The playing bar runs along the bottom of the video's panel, not at the screen's edge. (The
@@ -216,7 +276,7 @@ TEST_F(CartoonsControllerTest, ThePageReportsLoadedPlayingEndedUntilClosed) {
 TEST_F(CartoonsControllerTest, ThePlayingBarStaysOnTheVideosPanel) {
   ASSERT_NE(open(), nullptr);
   frames(40);  // past the screen's own selection
-  YouTubeProxy::instance()->playVideo(100, 300, 240, 120, "krel2://2", 1);
+  YouTubeProxy::instance()->playVideo(100, 300, 240, 120, "krel2_2", 1);
   frames(static_cast<int>(YouTubeProxy::kPlayingAfter * 60) + 60);
   BaseElement* panel = YouTubeProxy::instance()->shownView();
   ASSERT_NE(panel, nullptr);
@@ -258,7 +318,7 @@ TEST_F(CartoonsControllerTest, ARestoreReloadsTheCurrentEpisode) {
   EXPECT_EQ(YouTubeProxy::instance()->delegate, nullptr);
   screen->resumeVideo();
   EXPECT_EQ(screen->currentEpisode(), 1);
-  EXPECT_EQ(countOf("YouTubeProxy playVideo krel2://1 0"), 1);
+  EXPECT_EQ(countOf("YouTubeProxy playVideo krel2_1 0"), 1);
   frames(40);
   EXPECT_TRUE(ProgressPrefs::isEpisodeWatched(0)) << "the reloaded page is heard";
 }

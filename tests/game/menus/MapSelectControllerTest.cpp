@@ -448,7 +448,7 @@ TEST_F(MapSelectControllerTest, ACartoonWatchedFromTheMapIsPaidOnceOnTheWayBack)
   WebCartoonsSystem webCartoons;
   // The test bundle lists no episodes: one to play.
   constexpr char kEpisodes[] = R"(<root update="true"><hash value="1"/><list>
-    <episode id="episode_1" number="1" url="krel2://1" image_id=""><text><en>One</en></text></episode></list></root>)";
+    <episode id="episode_1" number="1" url="krel2_1" image_id=""><text><en>One</en></text></episode></list></root>)";
   ASSERT_TRUE(EpisodeListManager::instance()->parseBytes(kEpisodes, sizeof kEpisodes - 1));
   struct BundledListBack {
     ~BundledListBack() { EpisodeListManager::instance()->loadBundledList(); }
