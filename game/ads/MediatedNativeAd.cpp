@@ -45,6 +45,7 @@ KREL2NativeAd::IconFetcher& iconFetcher() {
 // An image of the atlas at its place relative to the plate.
 Image* placedQuad(int32_t index) {
   Image* image = Image::createWithResIDQuad(quad(index));
+  image->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
   setPositionRelativeToQuad(image, quad(kPlate), quad(index));
   return image;
 }
@@ -54,6 +55,7 @@ BaseElement* areaOf(int32_t index) {
   BaseElement* area = BaseElement::create();
   const Vector size = getQuadSize(quad(index));
   area->setSize(size.x, size.y);
+  area->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
   setPositionRelativeToQuad(area, quad(kPlate), quad(index));
   return area;
 }
@@ -301,7 +303,9 @@ BaseElement* MediatedNativeAd::createElement() {
     }
   }
 
+  constexpr int8_t kTopLeft = BaseElement::LEFT | BaseElement::TOP;
   BaseElement* layout = BaseElement::create();
+  layout->setAnchors(kTopLeft, kTopLeft);
   layout->addChild(plate);
   layout->fitSizeToChildren();
   Image* frame = placedQuad(frameQuad);
@@ -309,9 +313,9 @@ BaseElement* MediatedNativeAd::createElement() {
 
   BaseElement* touch = BaseElement::create();
   touch->setTag(kTouchTag);
+  touch->setAnchors(kTopLeft, kTopLeft);
   touch->addChild(layout);
   touch->fitSizeToChildren();
-  touch->setAnchors(BaseElement::RIGHT | BaseElement::BOTTOM, BaseElement::RIGHT | BaseElement::BOTTOM);
 
   NativeAdBanner* banner = NativeAdBanner::create(this);
   banner->addChild(touch);
@@ -329,7 +333,6 @@ BaseElement* MediatedNativeAd::createElement() {
   // The click area takes the lower part of the banner; the network sees the ad now.
   banner->clickable = true;
   if (wrapper_) wrapper_->logImpression();
-  touch->height *= 0.75f;
   return banner;
 }
 

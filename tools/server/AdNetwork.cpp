@@ -27,7 +27,7 @@ Json::Value AdNetwork::nativeAd(const std::string& site) {
   };
   Json::Value answer = fill("native", site);
   if (!answer["fill"].asBool()) return answer;
-  const Fixture& fixture = kFixtures[(served_ - 1) % (sizeof kFixtures / sizeof kFixtures[0])];
+  const Fixture& fixture = kFixtures[nativeServed_++ % (sizeof kFixtures / sizeof kFixtures[0])];
   answer.removeMember("creative");
   answer["title"] = fixture.title;
   answer["cta"] = fixture.cta;
@@ -50,6 +50,7 @@ void AdNetwork::setFills(const std::string& kind, const std::string& id, bool fi
 void AdNetwork::reset() {
   fills_.clear();
   served_ = 0;
+  nativeServed_ = 0;
   reports_ = Json::Value(Json::objectValue);
 }
 

@@ -28,6 +28,7 @@ class AdNetwork {
  private:
   std::map<std::string, bool> fills_;  // "kind:id"; absent: fills
   int served_ = 0;
+  int nativeServed_ = 0;  // the native ads' titles go by their own count
   Json::Value reports_{Json::objectValue};
 };
 
