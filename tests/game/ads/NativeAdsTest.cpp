@@ -36,6 +36,7 @@
 #include "qvframework/visual/KeyFrame.h"
 #include "qvframework/visual/Timeline.h"
 #include "qvframework/visual/View.h"
+#include "tests/qvframework/resources/LocalHttpServer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -314,19 +315,17 @@ class MediatedNativeAdTest : public NativeAdsTest {
     NetworkAdSources::install(server.url(), 1.0f);
     Platform::Ads::setPresenter(&pages);
   }
-  template <typename Condition>
-  bool pumpUntil(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
+  // Runs the main loop's answers for a while of real time.
+  static void runFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
       if (QvF::MainThread::runPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return true;
   }
   static KREL2NativeAd* wrapper() { return MediatedNativeAd::instance().wrapper(); }
   static int32_t state() { return wrapper() ? wrapper()->state() : -1; }
   bool settled() {
-    return pumpUntil([] { return state() == KREL2NativeAd::kValid || state() == KREL2NativeAd::kFailed; });
+    return pumpMainThreadUntil([] { return state() == KREL2NativeAd::kValid || state() == KREL2NativeAd::kFailed; });
   }
   int admin(const std::string& target, const std::string& body = "") {
     const httplib::Result result = httplib::Client("127.0.0.1", server.port()).Post(target, body, "text/plain");
@@ -384,13 +383,13 @@ TEST_F(MediatedNativeAdTest, AFetchedAdShowsOnTheResultScreenAndReportsOneImpres
   // Above the click area (the upper 40 %) or left of it (the left 10 %) a tap is no click.
   tapBanner(banner, 0.5f, 0.3f);
   tapBanner(banner, 0.05f, 0.9f);
-  pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  runFor(std::chrono::milliseconds(200));
   EXPECT_EQ(pages.closed, nullptr);
   EXPECT_EQ(reported("click"), 0);
   tapBanner(banner, 0.9f, 0.9f);
-  ASSERT_TRUE(pumpUntil([&] { return pages.closed != nullptr; }));
+  ASSERT_TRUE(pumpMainThreadUntil([&] { return pages.closed != nullptr; }));
   EXPECT_EQ(pages.seconds, std::vector<double>{Platform::Ads::MediationNativeAd::kPageSeconds});
-  EXPECT_TRUE(pumpUntil([&] { return reported("click") == 1; }));
+  EXPECT_TRUE(pumpMainThreadUntil([&] { return reported("click") == 1; }));
   EXPECT_EQ(reported("impression"), 1);
   // While the page shows no refresh comes; closed after the refresh was due, the next download
   // waits 3 s.
@@ -525,7 +524,7 @@ TEST_F(MediatedNativeAdTest, AnAdArrivingAfterThePauseClosedShowsNothingAndAFail
 TEST_F(MediatedNativeAdTest, AWrapperReplacedWhileItsIconIsUnderWayHearsNothing) {
   ASSERT_EQ(admin("/admin/fault?count=1&delay=300&path=/ads/native/icon"), 200);
   MainAdSystem::processEvent(MainAdSystem::kEventCandyEaten);
-  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  runFor(std::chrono::milliseconds(100));
   MediatedNativeAd::instance().resetForTests();
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   while (QvF::MainThread::runPending() > 0) {
