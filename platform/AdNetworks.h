@@ -26,6 +26,8 @@ void setServerUrl(const std::string& url);
 // A filled ad as the presenter shows it.
 struct FullScreenAd {
   bool video = false;
+  // How long it shows unless closed first.
+  double seconds = 5.0;
   std::string id;
   std::string creativePng;  // the served bytes, not checked: the presenter decodes them
 };
@@ -77,6 +79,37 @@ class RewardedVideo {
 
  private:
   std::shared_ptr<Fill> fill_;
+};
+
+// What a native ad says of itself; absent fields are empty.
+struct NativeAdContent {
+  std::string id;
+  std::string displayName;
+  std::string iconUrl;  // absolute, or empty
+  std::string callToAction;
+  std::string imageUrl;  // absolute, or empty
+};
+
+// One native ad of the mediation network: request → loaded or failed. The game downloads its
+// pictures itself. A click opens the ad's full-screen page (its picture), which closes by its
+// close button or after 3 s. An object gone before its answers hears nothing.
+class MediationNativeAd {
+ public:
+  static constexpr double kPageSeconds = 3.0;
+  MediationNativeAd(std::string partnerId, std::string siteId);
+  ~MediationNativeAd();
+  // done(loaded) later on the main loop; a newer request replaces the older one's handler.
+  void request(std::function<void(bool)> done);
+  const NativeAdContent& content() const;
+  // Reported to the network; the caller keeps to one impression per ad.
+  void logImpression();
+  // Reports the click and opens the page: opened() once it shows, closed() once it is gone;
+  // neither when it cannot show.
+  void click(std::function<void()> opened, std::function<void()> closed);
+
+ private:
+  class Request;
+  std::shared_ptr<Request> request_;
 };
 
 }  // namespace Platform::Ads

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "game/ads/MediatedNativeAd.h"
 #include "platform/AdNetworks.h"
+#include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/core/AppConfiguration.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/resources/HttpTransport.h"
@@ -39,6 +41,14 @@ class RewardedVideoSource : public Krel2AdProtocol {
   RewardedVideo client_;
 };
 
+// A GET whose answer comes on the network's thread.
+void getOffMainLoop(const std::string& url, float timeoutSeconds, std::function<void(QvF::Http::Response)> done) {
+  QvF::Http::Request request;
+  request.url = url;
+  request.timeoutSeconds = timeoutSeconds;
+  QvF::Http::performAsync(std::move(request), std::move(done));
+}
+
 }  // namespace
 
 NetworkAdSources& NetworkAdSources::instance() {
@@ -50,10 +60,7 @@ void NetworkAdSources::install(const std::string& serverUrl, float timeoutSecond
   auto post = [](std::function<void()> task) { QvF::MainThread::post(std::move(task)); };
   Platform::Ads::setTransport(
       [timeoutSeconds](const std::string& url, std::function<void(const Platform::Ads::HttpAnswer&)> done) {
-        QvF::Http::Request request;
-        request.url = url;
-        request.timeoutSeconds = timeoutSeconds;
-        QvF::Http::performAsync(std::move(request), [done = std::move(done)](QvF::Http::Response response) {
+        getOffMainLoop(url, timeoutSeconds, [done = std::move(done)](QvF::Http::Response response) {
           Platform::Ads::HttpAnswer answer;
           answer.reached = !response.transportError;
           answer.status = response.status;
@@ -64,6 +71,18 @@ void NetworkAdSources::install(const std::string& serverUrl, float timeoutSecond
       post);
   Platform::Ads::setServerUrl(serverUrl);
   ExtInterstitial::AdSystem::setSourceFactory(&instance());
+  // Native ads' icons are downloaded and decoded on the network's thread, handed over here.
+  KREL2NativeAd::setIconFetcher([timeoutSeconds](const std::string& url,
+                                                 std::function<void(std::shared_ptr<const ExternalImage>)> done) {
+    getOffMainLoop(url, timeoutSeconds, [done = std::move(done)](QvF::Http::Response response) {
+      std::shared_ptr<const ExternalImage> icon;
+      if (!response.transportError && response.status == 200) {
+        icon = decodeExternalImage(reinterpret_cast<const uint8_t*>(response.body.data()), response.body.size());
+      }
+      QvF::MainThread::post([done, icon] { done(icon); });
+    });
+  });
+  NativeAdsMgr::instance().registerProvider(&MediatedNativeAd::instance());
 }
 
 std::unique_ptr<Krel2AdProtocol> NetworkAdSources::createInterstitial(const std::string& partnerId,

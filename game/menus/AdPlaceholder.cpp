@@ -94,7 +94,8 @@ bool AdPlaceholder::present(const Platform::Ads::FullScreenAd& ad, std::function
   secondsShown_ = -1;
   skipNow_ = ad.video && skipNextVideo_;
   if (ad.video) skipNextVideo_ = false;
-  timer_ = QvF::TimerQueue::instance().schedule(kSeconds, false, [this] {
+  seconds_ = ad.seconds > 0 ? ad.seconds : kSeconds;
+  timer_ = QvF::TimerQueue::instance().schedule(seconds_, false, [this] {
     timer_ = 0;
     close(false);
   });
@@ -108,7 +109,7 @@ void AdPlaceholder::update(float dt) {
     close(true);
     return;
   }
-  const int32_t left = static_cast<int32_t>(std::ceil(std::max(0.0, kSeconds - (QvF::Clock::now() - shownAt_))));
+  const int32_t left = static_cast<int32_t>(std::ceil(std::max(0.0, seconds_ - (QvF::Clock::now() - shownAt_))));
   if (left != secondsShown_) {
     secondsShown_ = left;
     countdown_->setString(QvString::createWithStdString(std::to_string(std::max(left, 1))));

@@ -11,8 +11,8 @@ class BaseElement;
 class Text;
 
 // The full-screen placeholder of a network ad, drawn over every screen: the served creative
-// (a tap on it is a click), "Advertisement", a countdown of 5 s on the engine clock and a close
-// button. It closes by itself when the countdown ends, early by its close button. The root
+// (a tap on it is a click), "Advertisement", a countdown on the engine clock (5 s, or the ad's own
+// time: a native ad's page shows 3 s) and a close button. It closes by itself when the countdown ends, early by its close button. The root
 // controller draws it last and hands it the touches first while it shows.
 class AdPlaceholder : public Platform::Ads::FullScreenPresenter, public ButtonDelegate {
  public:
@@ -42,6 +42,7 @@ class AdPlaceholder : public Platform::Ads::FullScreenPresenter, public ButtonDe
   BaseElement* screen_ = nullptr;  // retained while shown
   Text* countdown_ = nullptr;      // in screen_
   double shownAt_ = 0;
+  double seconds_ = kSeconds;
   int32_t secondsShown_ = -1;
   bool skipNow_ = false;
   bool skipNextVideo_ = false;

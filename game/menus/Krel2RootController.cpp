@@ -44,6 +44,7 @@
 #include "game/resources/ResourceIds.h"
 #include "game/social/LevelLeaderboard.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/popups/SalePopups.h"
 #include "game/menus/popups/ScorerSheet.h"
 #include "game/social/GameCenter.h"
 #include "game/resources/GameStrings.h"
@@ -60,6 +61,7 @@
 #include "game/store/RemoteStoreConfig.h"
 #include "game/media/SeamLog.h"
 #include "game/media/SeamView.h"
+#include "game/store/RoyalBundle.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreXMLParser.h"
 #include "game/map/ChestConfig.h"
@@ -654,6 +656,7 @@ void Krel2RootController::onApplicationResume() {
   BannerSystemManager::instance()->requestConfig();
   const int32_t target = Functionality::getPendingLocalNotification(false);
   if (target >= 1) requestLaunchTarget(target, false);
+  MainAdSystem::processEvent(MainAdSystem::kEventApplicationResumed);
 }
 
 void Krel2RootController::onRestoreStarted() {
@@ -690,9 +693,22 @@ void Krel2RootController::showOwnInterstitial() {
   level->setAdShown();
 }
 
+namespace {
+
+// The native banners' view of the store: the no-ads bundle and its offer.
+class NoAdsBundle : public NativeBannerHost {
+ public:
+  bool ownsNoAdsBundle() const override { return RoyalBundleElement::isBought(); }
+  void offerNoAdsBundle() override { SuperiorBundlePopup::create()->initWith()->showInCurrentView(); }
+};
+
+}  // namespace
+
 // Ads switched off for good get the base rule alone and no network client.
 void Krel2RootController::installAdLogic() {
   using ExtInterstitial::AdSystem;
+  static NoAdsBundle noAdsBundle;
+  MainAdSystem::setHost(&noAdsBundle);
   if (prefBool(PREFS_AD_DISABLED)) {
     AdSystem::install(std::make_unique<VantorqAdLogic>(this, nullptr));
   } else {

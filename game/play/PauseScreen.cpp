@@ -1,6 +1,7 @@
 #include "game/play/PauseScreen.h"
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/MainAdSystem.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/media/SoundMgr.h"
@@ -199,6 +200,7 @@ void PauseScreen::show(Challenge* challenge) {
   }
   if (blitz && BlitzHelper::isTutorialPending()) offerButton->setEnabled(false);
   ExtInterstitial::AdSystem::processEvent(kAdShown);
+  MainAdSystem::processEvent(MainAdSystem::kEventPauseOpened);
 }
 
 void PauseScreen::layOutColumn(bool blitz) {

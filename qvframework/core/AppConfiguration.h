@@ -31,12 +31,14 @@ struct AppConfiguration {
   std::string pushChannelKey = "b7e1c94a2d5f8036e9a1b4c7d0f3a6e9";
   std::string pushAuthenticationKey = "0c9f2e5a8b1d4f7a3e6c9b2d5f8a1c4e";
   // The game at the ad networks: the mediation partner, the site of each placement (interstitial
-  // and video-style, on phones and on tablets) and the rewarded-video game.
+  // and video-style, on phones and on tablets), the native ads' site and the rewarded-video game.
   std::string adPartnerId = "5f1c8a2e9b7d4036";
   std::string adInterstitialSitePhone = "204811";
   std::string adInterstitialSiteTablet = "204812";
   std::string adVideoSitePhone = "204813";
   std::string adVideoSiteTablet = "204814";
+  std::string adNativeSitePhone = "204815";
+  std::string adNativeSiteTablet = "204816";
   std::string adRewardedVideoGameId = "318726";
 };
 

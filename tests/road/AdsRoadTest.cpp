@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ class AdsRoadTest : public RoadTest {
   }
 
   TempDir serverData;
-  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800"};
+  TempDir content;
+  ServerProcess server{KREL2_SERVER, serverData.path(), "--now 1767268800 --content " + content.path()};
 };
 
 TEST_F(AdsRoadTest, AfterAWonLevelTheVideoRunsFiveSecondsAndTheFlowGoesOnAtTheFrameAfter) {
@@ -54,6 +56,25 @@ TEST_F(AdsRoadTest, AfterAWonLevelTheVideoRunsFiveSecondsAndTheFlowGoesOnAtTheFr
   EXPECT_TRUE(shownFor == 300 || shownFor == 301) << shownFor;
   EXPECT_EQ(updatesBetween(road, "ad closed video", "screen 3 -> 9"), 1);
   EXPECT_EQ(saved().getInt32("PREFS_COUNTER_AUTOADS"), 1);
+}
+
+// With the banner service's native switch on, the pause asks for a native ad and shows its banner
+// once loaded; the result screen shows the ad fetched when the candy was eaten, which stays under
+// the level flow's video until the result screen is left.
+TEST_F(AdsRoadTest, TheNativeBannerShowsOnThePauseAndTheResultScreenAndTheFlowGoesOn) {
+  std::ofstream(content.file("banner_config.xml"), std::ios::binary)
+      << "<feeder><response>change</response><hash>n1</hash>"
+         "<bms_game_parameter_show_ad_native>1</bms_game_parameter_show_ad_native></feeder>";
+  const RoadRun road = run("ads-native.txt", "ads-native-prefs.json", {"--server", server.url()});
+  ASSERT_EQ(road.exitCode, 0) << road.errors << lastLines(road, 20);
+  EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("ads-native-trace.txt")), "") << road.errors;
+  EXPECT_TRUE(matchesGoldenPng(shot("native_pause.png"), KREL2_ROAD_GOLDEN_DIR, "native_pause.png"));
+  EXPECT_TRUE(matchesGoldenPng(shot("native_result.png"), KREL2_ROAD_GOLDEN_DIR, "native_result.png"));
+  // Each banner shown told the network once; nothing was clicked.
+  auto reports = httplib::Client("127.0.0.1", server.port()).Get("/admin/ads/native");
+  ASSERT_TRUE(reports && reports->status == 200);
+  EXPECT_NE(reports->body.find("\"impression\""), std::string::npos) << reports->body;
+  EXPECT_EQ(reports->body.find("\"click\""), std::string::npos) << reports->body;
 }
 
 // Each case runs the same level; the ad step finds nothing to show and the flow goes on.

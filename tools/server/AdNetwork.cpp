@@ -15,6 +15,34 @@ Json::Value AdNetwork::fill(const std::string& kind, const std::string& id) {
   return answer;
 }
 
+Json::Value AdNetwork::nativeAd(const std::string& site) {
+  struct Fixture {
+    const char* title;
+    const char* cta;
+  };
+  static const Fixture kFixtures[] = {
+      {"Garden Hop", "Play now"},
+      {"Bakers &amp;amp; Builders: a town of cakes", "Install"},
+      {"Little Boats &quot;Deluxe&quot;", "Get it"},
+  };
+  Json::Value answer = fill("native", site);
+  if (!answer["fill"].asBool()) return answer;
+  const Fixture& fixture = kFixtures[nativeServed_++ % (sizeof kFixtures / sizeof kFixtures[0])];
+  answer.removeMember("creative");
+  answer["title"] = fixture.title;
+  answer["cta"] = fixture.cta;
+  answer["icon"] = "/ads/native/icon/native-" + site + ".png";
+  answer["image"] = "/ads/creative/native-" + site + ".png";
+  return answer;
+}
+
+void AdNetwork::report(const std::string& what, const std::string& id) {
+  Json::Value& count = reports_[what][id];
+  count = count.asInt() + 1;
+}
+
+Json::Value AdNetwork::reports() const { return reports_; }
+
 void AdNetwork::setFills(const std::string& kind, const std::string& id, bool fills) {
   fills_[kind + ":" + id] = fills;
 }
@@ -22,7 +50,11 @@ void AdNetwork::setFills(const std::string& kind, const std::string& id, bool fi
 void AdNetwork::reset() {
   fills_.clear();
   served_ = 0;
+  nativeServed_ = 0;
+  reports_ = Json::Value(Json::objectValue);
 }
+
+std::string drawNativeIconPng(const std::string& name) { return drawAdCreativePng(name, 128, 128); }
 
 std::string drawAdCreativePng(const std::string& name, int width, int height) {
   using namespace Bundle::Art;

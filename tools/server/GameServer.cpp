@@ -348,7 +348,8 @@ void GameServer::addAdRoutes() {
       serve(path, request, response, [&](const Fault&) {
         const std::string id = request.get_param_value(key);
         if (id.empty()) return Reply{400, "application/json", "{\"error\":\"no placement\"}"};
-        return Reply{200, "application/json", compact(ads_.fill(kind, id))};
+        const Json::Value answer = std::string(kind) == "native" ? ads_.nativeAd(id) : ads_.fill(kind, id);
+        return Reply{200, "application/json", compact(answer)};
       });
     });
   };
@@ -358,6 +359,23 @@ void GameServer::addAdRoutes() {
     serve("/ads/creative", request, response,
           [&](const Fault&) { return Reply{200, "image/png", drawAdCreativePng(request.matches[1], 480, 320)}; });
   });
+  fill("/ads/native", "site", "native");
+  http_.Get(R"(/ads/native/icon/([A-Za-z0-9_.-]+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/ads/native/icon", request, response,
+          [&](const Fault&) { return Reply{200, "image/png", drawNativeIconPng(request.matches[1])}; });
+  });
+  // The native ads' impressions and clicks, counted by ad.
+  for (const char* what : {"impression", "click"}) {
+    const std::string path = std::string("/ads/native/") + what;
+    http_.Get(path, [this, path, what](const httplib::Request& request, httplib::Response& response) {
+      serve(path, request, response, [&](const Fault&) {
+        const std::string id = request.get_param_value("id");
+        if (id.empty()) return Reply{400, "application/json", "{\"error\":\"no ad\"}"};
+        ads_.report(what, id);
+        return Reply{200, "application/json", "{}"};
+      });
+    });
+  }
 }
 
 void GameServer::serveConfig(const httplib::Request& request, httplib::Response& response) {
@@ -390,6 +408,10 @@ void GameServer::addAdminRoutes() {
     for (const std::string& line : log_) text += line + "\n";
     response.set_content(text, "text/plain");
   });
+  http_.Get("/admin/ads/native", [this](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    response.set_content(compact(ads_.reports()), "application/json");
+  });
   http_.Get("/admin/matches", [this](const httplib::Request&, httplib::Response& response) {
     std::lock_guard<std::mutex> lock(mutex_);
     response.set_content(compact(rules_.dump()), "application/json");
@@ -420,15 +442,15 @@ void GameServer::addAdminRoutes() {
     response.set_content("ok\n", "text/plain");
   });
   http_.Post("/admin/ads", [this](const httplib::Request& request, httplib::Response& response) {
-    const bool site = request.has_param("placement");
-    const std::string id = request.get_param_value(site ? "placement" : "game");
+    const char* kind = request.has_param("placement") ? "site" : request.has_param("native") ? "native" : "game";
+    const std::string id = request.get_param_value(std::string(kind) == "site" ? "placement" : kind);
     const std::string fills = request.get_param_value("fill");
     if (id.empty() || (fills != "yes" && fills != "no")) {
       response.status = 400;
       return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    ads_.setFills(site ? "site" : "game", id, fills == "yes");
+    ads_.setFills(kind, id, fills == "yes");
     response.set_content("ok\n", "text/plain");
   });
   http_.Post("/admin/reset", [this](const httplib::Request&, httplib::Response& response) {

@@ -221,8 +221,10 @@ TEST_F(GameControllerEventsTest, EachPressTellsTheAnalyticsAndTheAds) {
     std::vector<std::string> told;
   } cases[] = {
       {"HUD power-up list", kHud, GameHud::kPowerListToggled, {"analytics LEVSCR_POWERUPLINE_CLOSE"}},
-      // The pause screen tells its own placement (25) as it comes up.
-      {"HUD pause", kHud, GameHud::kPause, {"analytics LEVSCR_MENUBT_PRESSED", "ad event 25"}},
+      // The pause screen tells its own placement (25) and the native banners theirs (2) as it
+      // comes up.
+      {"HUD pause", kHud, GameHud::kPause,
+       {"analytics LEVSCR_MENUBT_PRESSED", "ad event 25", "seam MainAdSystem processEvent 2"}},
       {"HUD restart", kHud, GameHud::kRestart, {"analytics LEVSCR_RESTARTBT_PRESSED", "ad event 34"}},
       {"pause continue", kPause, PauseScreen::kResume, {"analytics PAUSEMENU_CONTBT_PRESSED", "seam MainAdSystem processEvent 3"}},
       {"pause restart", kPause, PauseScreen::kRestart,
