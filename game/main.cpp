@@ -25,6 +25,7 @@
 #include "game/social/ServerConfigManager.h"
 #include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
+#include "game/store/AmazonShopping.h"
 #include "qvframework/resources/FileFetcher.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -60,6 +61,9 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   BannerSystemManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   VideoPlayer::setServiceUrl(options.serverUrl);
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
+  // The shopping endpoint is the game server's.
+  amazon_shopping::Service::setServerUrl(options.serverUrl);
+  amazon_shopping::Service::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   NetworkAdSources::install(options.adsUrl, static_cast<float>(options.netTimeout));
 }
 
