@@ -49,10 +49,8 @@ class MerchRoadTest : public RoadTest {
   }
   // The shopping requests the server saw, as "TARGET STATUS".
   std::vector<std::string> shoppingRequests() {
-    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
     std::vector<std::string> requests;
-    std::istringstream lines(log ? log->body : "");
-    for (std::string line; std::getline(lines, line);) {
+    for (std::string line : serverLog(server.port())) {
       if (line.rfind("GET /onca/xml", 0) != 0 && line.rfind("GET /merch/", 0) != 0) continue;
       line = line.substr(4);
       requests.push_back(line.substr(0, line.rfind(' ')));
