@@ -26,6 +26,7 @@
 #include "game/social/ServerConfigManager.h"
 #include "game/social/GameCenter.h"
 #include "game/social/SocialSeams.h"
+#include "game/store/AmazonShopping.h"
 #include "qvframework/resources/FileFetcher.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -64,6 +65,9 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   EpisodeListManager::setServerUrl(options.serverUrl);
   EpisodeListManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   BlitzServer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
+  // The shopping endpoint is the game server's.
+  amazon_shopping::Service::setServerUrl(options.serverUrl);
+  amazon_shopping::Service::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   NetworkAdSources::install(options.adsUrl, static_cast<float>(options.netTimeout));
 }
 

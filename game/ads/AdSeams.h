@@ -10,6 +10,7 @@
 #include "game/ads/AdSystem.h"
 #include "game/ads/BannerSystemManager.h"
 #include "game/ads/Edition.h"
+#include "game/ads/PromoConfig.h"
 #include "game/media/SeamPopup.h"
 #include "qvframework/visual/BaseElement.h"
 
@@ -27,18 +28,6 @@ class MoreGamesElement : public BaseElement {
   static constexpr const char* kName = "MoreGamesBanner";
   static MoreGamesElement* create();
   MoreGamesElement* initWith(View* view, BaseBannerSystem* system, BaseElement* container);
-};
-
-// The cross-promotion campaign: no campaign runs.
-class PromoConfig {
- public:
-  static PromoConfig* instance();
-  int32_t getState() const { return 0; }
-  bool isSiblingReleased() const { return false; }
-  bool isFallShown() const { return false; }
-  int32_t getOrderId() const { return 0; }
-  void fetchDataFromServer();
-  void flushDataToServer();
 };
 
 // The result screen's box about the sibling product: recorded, shows nothing.
@@ -86,50 +75,4 @@ class PromoBanner {
   // True when its butterfly has just taken off (the menu hero then watches it).
   bool updateButterfly() { return false; }
   bool isClosed() const { return true; }
-};
-
-namespace amazon_shopping {
-// One merchandise product, copied by value wherever it goes.
-struct ProductInfo {
-  std::string asin;
-  std::string title;
-  std::string detailPageUrl;
-  std::string formattedPrice;
-  std::string imageLocalFile;  // the picture's file in the caches folder; empty until it is there
-  int32_t imageWidth = 0;
-  int32_t imageHeight = 0;
-};
-}  // namespace amazon_shopping
-
-class AmazonShoppingProvider;
-
-// Hears a product's record change (its picture arrived).
-class AmazonShoppingProviderDelegate {
- public:
-  virtual ~AmazonShoppingProviderDelegate() = default;
-  virtual void onProductsUpdated(AmazonShoppingProvider* provider, const amazon_shopping::ProductInfo& product) = 0;
-};
-
-// The merchandise offers: none are available in this edition, so no screen shows them; the
-// store's merchandise page reads whatever products the provider holds.
-class AmazonShoppingProvider {
- public:
-  static AmazonShoppingProvider* instance();
-  void requestProducts();
-  bool shouldShowTooltip() const { return false; }
-  // No merchandise is offered in this edition: the store shows no merchandise tab.
-  bool isAvailable() const { return false; }
-  const std::vector<amazon_shopping::ProductInfo>& getProducts() const { return products_; }
-  // The tooltip is not shown again.
-  void hideTooltip();
-  void addDelegate(AmazonShoppingProviderDelegate* delegate);
-  void removeDelegate(AmazonShoppingProviderDelegate* delegate);
-  // A product's record changed: it replaces the listed one and every delegate hears it.
-  void productUpdated(const amazon_shopping::ProductInfo& product);
-  // Tests: the products a service would have listed.
-  void setProducts(std::vector<amazon_shopping::ProductInfo> products) { products_ = std::move(products); }
-
- private:
-  std::vector<amazon_shopping::ProductInfo> products_;
-  std::vector<AmazonShoppingProviderDelegate*> delegates_;  // not retained
 };

@@ -54,6 +54,7 @@
 #include "game/social/SocialSeams.h"
 #include "game/social/FacebookNetworkManager.h"
 #include "game/social/UuidRequester.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProtectedWrites.h"
@@ -156,6 +157,7 @@ void registerServerConfigConsumers() {
     }
   });
   manager->addDelegate(DailySpinFtpConfig::instance());
+  manager->addDelegate(AmazonShoppingConfig::instance());
 }
 
 // What the age gate reads of the banner configuration, from the banner system.
@@ -642,6 +644,7 @@ void Krel2RootController::onApplicationPause() {
     }
   }
   MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
+  AmazonShoppingProvider::instance()->saveCache();
 }
 
 void Krel2RootController::onApplicationResume() {
@@ -652,6 +655,7 @@ void Krel2RootController::onApplicationResume() {
     if (application && application->soundMgr) application->soundMgr->resume();
   }
   TimerElement::refreshAll();
+  AmazonShoppingProvider::instance()->resumeDownloads();
   ServerConfigManager::instance()->requestConfig();
   BannerSystemManager::instance()->requestConfig();
   const int32_t target = Functionality::getPendingLocalNotification(false);

@@ -34,6 +34,7 @@
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
 #include "game/social/BlitzHelper.h"
+#include "game/store/AmazonTooltip.h"
 #include "game/store/EnergyHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -158,7 +159,7 @@ Image* MapSelectController::achievementsButtonImage(int32_t quad, bool badge) {
 void MapSelectController::addMerchandiseTooltip() {
   constexpr int32_t kHud = 171, kTooltipQuad = 48;
   const int8_t rightBottom = BaseElement::RIGHT | BaseElement::BOTTOM;
-  Image* tooltip = Image::createWithResIDQuad(makeImageId(kHud, kTooltipQuad));
+  Image* tooltip = AmazonTooltip::create(makeImageId(kHud, kTooltipQuad));
   tooltip->x -= 13;
   tooltip->y -= 205;
   tooltip->rotation = 25;
@@ -172,7 +173,6 @@ void MapSelectController::addMerchandiseTooltip() {
   area->delegate = this;
   area->id = kStore;
   tooltip->addChild(area);
-  tooltip->setEnabled(AmazonShoppingProvider::instance()->shouldShowTooltip());
   merchTooltip = tooltip;
   addChild(tooltip);
 }

@@ -138,7 +138,6 @@ void MenuController::onActivated() {
     openStoreByType(storeType);
   }
   if (checkCloud) Krel2CloudAccessor::checkCloudConflicts();
-  updateAmazonTooltip();
   Krel2View::onActivated();
 }
 
@@ -214,12 +213,7 @@ void MenuController::commonTailWithCloudCheck() {
 }
 
 void MenuController::commonTail() {
-  updateAmazonTooltip();
   tryToShowDailySpin(nullptr);
-}
-
-void MenuController::updateAmazonTooltip() {
-  if (tooltip_) tooltip_->setEnabled(AmazonShoppingProvider::instance()->shouldShowTooltip());
 }
 
 void MenuController::openStore(const char* from, int32_t category, int32_t subCategory) {
@@ -335,7 +329,6 @@ void MenuController::purchaseStateChanged(const QvString* product, int32_t state
     hero_->setHat(product);
     hero_->playAnimation(InteractiveChompel::kHead);
   }
-  updateAmazonTooltip();
 }
 
 void MenuController::updateFacebookButton() {

@@ -97,8 +97,6 @@ class MenuController : public Krel2View,
   // "lk:cartoons", "lk:blueshop", "lk:greenshop"; the shop-event preferences for every other.
   void handleLink(const std::string& link);
   void updateFacebookButton();
-  // Shown exactly when the merchandise offers want it.
-  void updateAmazonTooltip();
   // Opens the daily gift calendar when a gift is due and nothing else is open.
   void tryToShowDailySpin(bool* shown);
   void showDailyGiftIfDue() { tryToShowDailySpin(nullptr); }

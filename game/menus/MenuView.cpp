@@ -6,6 +6,7 @@
 #include "game/menus/MenuAssets.h"
 #include "game/menus/MenuController.h"
 #include "game/resources/GameStrings.h"
+#include "game/store/AmazonTooltip.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
@@ -182,7 +183,7 @@ AnimatedButtonEx* MenuController::createRoundButton(int32_t id, int32_t iconQuad
 // A tag over the Shop button, tilted, that opens the shop like the button.
 void MenuController::addMerchandiseTooltip() {
   constexpr int32_t kHud = 171, kTooltipQuad = 48;
-  tooltip_ = Image::createWithResIDQuad(makeImageId(kHud, kTooltipQuad));
+  tooltip_ = AmazonTooltip::create(makeImageId(kHud, kTooltipQuad));
   placeAtQuad(tooltip_, 19);
   tooltip_->y -= shopButton_->height - 50;
   tooltip_->rotation = 10;
@@ -194,7 +195,6 @@ void MenuController::addMerchandiseTooltip() {
   tooltip_->addChild(area);
   addChild(tooltip_);
   adjustHeight(tooltip_, kLowerHalf);
-  updateAmazonTooltip();
 }
 
 void MenuController::addClouds() {

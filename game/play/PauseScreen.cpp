@@ -11,6 +11,7 @@
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
 #include "game/social/BlitzHelper.h"
+#include "game/store/AmazonTooltip.h"
 #include "qvframework/core/MediaServices.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -163,9 +164,7 @@ void PauseScreen::addColumnTimelines() {
 }
 
 void PauseScreen::buildMerchTooltip() {
-  // No merchandise offers in this edition: no tooltip.
-  if (!AmazonShoppingProvider::instance()->shouldShowTooltip()) return;
-  Image* tooltip = Image::createWithResIDQuad(makeImageId(IMAGE_HUD, kMerchTooltipQuad));
+  Image* tooltip = AmazonTooltip::create(makeImageId(IMAGE_HUD, kMerchTooltipQuad));
   tooltip->setAnchors(BaseElement::CENTER, kLeftTop);
   tooltip->setScale(kTooltipScale);
   TouchElement* area = TouchElement::create();

@@ -7,6 +7,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/ProductIds.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"

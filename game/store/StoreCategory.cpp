@@ -5,6 +5,7 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/social/BlitzHelper.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/ProductIds.h"
 #include "game/store/StoreHelper.h"
 #include "game/store/StoreSales.h"

@@ -28,6 +28,7 @@ seeds_of() {
     fuzz_episode_list) echo "-dict=$source_dir/tests/fuzz/xml.dict $source_dir/assets/episodes" ;;
     fuzz_xml_loaders) echo "-dict=$source_dir/tests/fuzz/xml.dict" ;;
     fuzz_banner_xml) echo "-dict=$source_dir/tests/fuzz/xml.dict" ;;
+    fuzz_item_lookup) echo "-dict=$source_dir/tests/fuzz/xml.dict" ;;
     fuzz_element_xml) echo "-dict=$source_dir/tests/fuzz/element.dict" ;;
   esac
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/ads/AdSeams.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/InAppHelper.h"
 #include "platform/PaymentQueue.h"
 #include "game/GamePreferenceSteps.h"
@@ -90,6 +91,7 @@ void GameTest::forgetRunState() {
   ExternalAdsPresenter::instance()->reset();
   ProgressPrefs::forgetReadCache();
   DailySpinFtpConfig::resetInstance();
+  AmazonShoppingProvider::resetInstance();
   // As the application does before it opens its store; the preferences tests open stores alone.
   GamePreferenceSteps::install();
   ProgressPrefs::installStoreSeams();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/AdSeams.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/media/SeamLog.h"
 #include "game/media/VideoSeams.h"
 #include "game/progress/ProgressPrefs.h"

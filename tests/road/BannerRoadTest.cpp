@@ -35,10 +35,8 @@ class BannerRoadTest : public RoadTest {
   }
   // The feeder requests the server saw, as "PATH?QUERY STATUS", from the query's hash on.
   std::vector<std::string> feederRequests() {
-    auto log = httplib::Client("127.0.0.1", server.port()).Get("/admin/log");
     std::vector<std::string> requests;
-    std::istringstream lines(log ? log->body : "");
-    for (std::string line; std::getline(lines, line);) {
+    for (std::string line : serverLog(server.port())) {
       if (line.rfind("GET /feeder/csp", 0) == 0) line = "csp " + line.substr(line.find("&hash="));
       else if (line.rfind("GET /feeder/images", 0) == 0) line = line.substr(4);
       else continue;

@@ -3,6 +3,7 @@
 // it leaves in the data folder (shared by the road's tests).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,16 @@
 namespace Road {
 
 const std::string kRoadDir = KREL2_ROAD_DIR;
+
+// The reference server's request log (its admin route), a line a request:
+// "METHOD TARGET STATUS BODY".
+inline std::vector<std::string> serverLog(int port) {
+  auto log = httplib::Client("127.0.0.1", port).Get("/admin/log");
+  std::vector<std::string> lines;
+  std::istringstream text(log ? log->body : "");
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
 // The clock's start for every run: the energy's refill times are then known.
 constexpr const char* kNow = "2026-01-01T12:00:00Z";
 constexpr double kNowSeconds = 1767268800.0;

@@ -10,6 +10,7 @@
 #include "platform/JsonText.h"
 #include "tools/bundle/Movies.h"
 #include "tools/server/AvatarPicture.h"
+#include "tools/server/MerchCatalogue.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ GameServer::GameServer(const Options& options)
   addVideoClipRoutes();
   addFeederRoutes();
   addScorerRoutes();
+  addMerchRoutes();
   if (options_.admin) addAdminRoutes();
 }
 
@@ -267,6 +269,32 @@ void GameServer::addVideoClipRoutes() {
         clip = clips_.emplace(name, std::string(bytes.begin(), bytes.end())).first;
       }
       return Reply{200, "video/mp4", clip->second};
+    });
+  });
+}
+
+void GameServer::addMerchRoutes() {
+  http_.Get("/onca/xml", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/onca/xml", request, response, [&](const Fault&) {
+      const std::string base = "http://" + request.get_header_value("Host");
+      const MerchCatalogue::Lookup lookup =
+          MerchCatalogue::itemLookup(request.get_param_value("Operation"), request.get_param_value("ItemId"), base);
+      return Reply{lookup.status, "text/xml", lookup.xml};
+    });
+  });
+  http_.Get(R"(/merch/images/([A-Za-z0-9]+)_([A-Z])\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/merch/images", request, response, [&](const Fault&) {
+      const std::string png = MerchCatalogue::picturePng(request.matches[1], request.matches[2]);
+      if (png.empty()) return Reply{404, "text/plain", "no such picture\n"};
+      return Reply{200, "image/png", png};
+    });
+  });
+  // The product's page the store opens in the browser (the associate's "/ref=..." after the id).
+  http_.Get(R"(/merch/page/([A-Za-z0-9]+)(/[^?]*)?)", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/merch/page", request, response, [&](const Fault&) {
+      const std::string title = MerchCatalogue::title(request.matches[1]);
+      if (title.empty()) return Reply{404, "text/plain", "no such product\n"};
+      return Reply{200, "text/html", "<html><body><h1>" + title + "</h1></body></html>"};
     });
   });
 }

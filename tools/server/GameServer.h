@@ -74,6 +74,8 @@ class GameServer {
   void addFeederRoutes();
   // /scorer/achievements, /scorer/scores and /scorer/players: the platform achievement service.
   void addScorerRoutes();
+  // GET /onca/xml (the shopping endpoint's item lookup) and the pictures its replies name.
+  void addMerchRoutes();
   void serveConfig(const httplib::Request& request, httplib::Response& response);
   GameRules::Answer answer(const std::string& path, const httplib::Request& request);
   // The fault for this request, taken off its count; count 0 when none.

@@ -155,7 +155,7 @@ void AmazonProviderListener::dealloc() {
   BaseElement::dealloc();
 }
 
-void AmazonProviderListener::onProductsUpdated(AmazonShoppingProvider*, const amazon_shopping::ProductInfo& product) {
+void AmazonProviderListener::onProductUpdated(AmazonShoppingProvider*, const amazon_shopping::ProductInfo& product) {
   if (pictured_ || product.asin != product_.asin || product.imageLocalFile.empty()) return;
   BaseElement* picture = createMerchImage(product, frame_);
   if (!picture) return;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "game/ads/AdSeams.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/visual/BaseElement.h"
 
@@ -42,7 +43,7 @@ class AmazonProviderListener : public BaseElement, public AmazonShoppingProvider
  public:
   static AmazonProviderListener* create(const amazon_shopping::ProductInfo& product, BaseElement* frame);
   void dealloc() override;
-  void onProductsUpdated(AmazonShoppingProvider* provider, const amazon_shopping::ProductInfo& product) override;
+  void onProductUpdated(AmazonShoppingProvider* provider, const amazon_shopping::ProductInfo& product) override;
 
  private:
   amazon_shopping::ProductInfo product_;

@@ -6,6 +6,7 @@
 #include "game/play/PowerListUtils.h"
 #include "game/play/StatusBar.h"
 #include "game/play/UIFactory.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/ProductIds.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreElements.h"

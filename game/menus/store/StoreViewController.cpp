@@ -8,6 +8,7 @@
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/store/StorePage.h"
 #include "game/menus/Processing.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/RoyalBundle.h"
 #include "game/store/StoreCategory.h"
@@ -37,9 +38,11 @@ constexpr BarButton kBarButtons[] = {{StorePage::kHintsButton, StoreHelper::kCat
                                      {StorePage::kBalloonsButton, StoreHelper::kCategoryPowerups, 1},
                                      {StorePage::kTeleportsButton, StoreHelper::kCategoryPowerups, 2}};
 
-// A merchandise product pressed: its page opens in the browser.
+// A merchandise product pressed: its page opens in the browser. The address comes from the
+// network, so only a web page is opened.
 void openMerchProduct(const amazon_shopping::ProductInfo& product) {
   MenuSounds::playTap();
+  if (!amazon_shopping::isWebAddress(product.detailPageUrl)) return;
   QvNative::ApplicationFunctionality::openUrl(QvString::createWithStdString(product.detailPageUrl));
 }
 

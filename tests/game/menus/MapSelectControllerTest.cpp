@@ -15,6 +15,7 @@
 #include "game/ads/CurtainBannerSystem.h"
 #include "game/map/MoreGamesFtpElement.h"
 #include "game/map/SoloObject.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "tests/game/ads/BannerPictures.h"
 #include "qvframework/core/XmlDom.h"
 #include "tests/support/FakeAdSources.h"
@@ -162,6 +163,28 @@ TEST_F(MapSelectControllerTest, TheScreenHoldsItsStatusBarAndAHiddenTooltip) {
   screen->onTouchElementHit(MapSelectController::kStore);
   EXPECT_THAT(road(), ElementsAre("analytics MAP_SHOP_PRESSED"));
   EXPECT_THAT(trace, ::testing::Contains("store open map_button_shop 5 0"));
+}
+
+// The tooltip follows the offer frame by frame: products for this country and the state 1 show
+// it, the store's dismissal (state 2) takes it away in the next frame.
+TEST_F(MapSelectControllerTest, TheTooltipComesWithTheOffersProductsAndGoesWithItsDismissal) {
+  MapSelectController* screen = launchOnMap();
+  ASSERT_NE(screen, nullptr);
+  BaseElement* tooltip = screen->getMerchandiseTooltip();
+  AmazonShoppingProvider* provider = AmazonShoppingProvider::instance();
+  prefs()->setInt(1, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  frames(1);
+  EXPECT_FALSE(tooltip->isEnabled()) << "no products yet";
+  amazon_shopping::ProductInfo mug;
+  mug.asin = "M1";
+  provider->setProducts({mug});
+  frames(1);
+  EXPECT_TRUE(tooltip->isEnabled());
+  provider->hideTooltip();
+  frames(1);
+  EXPECT_FALSE(tooltip->isEnabled());
+  EXPECT_EQ(prefs()->getInt(PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP), 2);
+  provider->setProducts({});
 }
 
 // The store button (its look is in the factory's tests, on the real art) opens the store.

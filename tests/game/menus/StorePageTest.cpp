@@ -9,6 +9,7 @@
 #include "game/menus/store/StorePage.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/play/AmountContainer.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/RoyalBundle.h"
@@ -236,8 +237,8 @@ TEST_F(StorePageTest, MerchandiseCardsWaitForTheirPictureAndTheirButtonsOpenTheP
   const auto png = Platform::readFile(std::string(KREL2_BUNDLE_DIR) + "/store_f2p_640_960.png");
   ASSERT_TRUE(png.has_value());
   ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(U"picture_b"_qs)->toStdString(), *png));
-  amazon_shopping::ProductInfo waiting{"A1", "Plush hero", "https://example.invalid/a1", "$9.99", "", 640, 960};
-  amazon_shopping::ProductInfo pictured{"B2", "Mug", "https://example.invalid/b2", "$5.00", "picture_b", 640, 960};
+  amazon_shopping::ProductInfo waiting{"A1", "Plush hero", "https://example.invalid/a1", 999, "USD", "$9.99", false, "", "", 640, 960};
+  amazon_shopping::ProductInfo pictured{"B2", "Mug", "https://example.invalid/b2", 500, "USD", "$5.00", false, "picture_b", "", 640, 960};
   AmazonShoppingProvider* provider = AmazonShoppingProvider::instance();
   provider->setProducts({waiting, pictured});
 
@@ -279,13 +280,13 @@ TEST_F(StorePageTest, MerchandiseCardsWaitForTheirPictureAndTheirButtonsOpenTheP
   // Another product's picture, or this one's record without a picture, leaves the spinner.
   amazon_shopping::ProductInfo other = pictured;
   other.asin = "C3";
-  provider->productUpdated(other);
-  provider->productUpdated(waiting);
+  amazon_shopping::Service* service = amazon_shopping::Service::instance();
+  provider->onProductUpdated(service, other);
+  provider->onProductUpdated(service, waiting);
   EXPECT_EQ(pictureIn(first), nullptr);
   waiting.imageLocalFile = "picture_b";
-  provider->productUpdated(waiting);
+  provider->onProductUpdated(service, waiting);
   ASSERT_NE(pictureIn(first), nullptr) << "the picture replaces the spinner";
-  EXPECT_EQ(provider->getProducts()[0].imageLocalFile, "picture_b");
 
   const auto buttonOf = [](BaseElement* card, const char* holder) -> Button* {
     BaseElement* place = card->getChildWithName(QvString::createWithUtf8(holder, -1));

@@ -11,6 +11,7 @@
 #include "game/menus/store/StoreViewController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/ProductIds.h"
@@ -218,8 +219,8 @@ TEST_F(StoreScreenGLTest, TheMerchandisePageShowsItsProducts) {
   }
   ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(U"merch_picture"_qs)->toStdString(), Platform::encodePng(w, h, pixels, false)));
   AmazonShoppingProvider::instance()->setProducts(
-      {{"A1", "A cuddly hero", "https://example.invalid/a1", "$19.99", "merch_picture", w, h},
-       {"B2", "A mug with candy", "https://example.invalid/b2", "$9.99", "", 0, 0}});
+      {{"A1", "A cuddly hero", "https://example.invalid/a1", 1999, "USD", "$19.99", false, "merch_picture", "", w, h},
+       {"B2", "A mug with candy", "https://example.invalid/b2", 999, "USD", "$9.99", false, "", "", 0, 0}});
 
   XMLDocument* parsed = XMLDocument::create();
   const std::string document = "<store><category name='Merchandise' icon='65' type='6'/></store>";

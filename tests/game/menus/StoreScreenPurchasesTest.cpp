@@ -20,6 +20,7 @@
 #include "game/resources/ResourceIds.h"
 #include "game/resources/SigningSecret.h"
 #include "game/social/BlitzHelper.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/EconomyPopupMaker.h"
 #include "game/store/EnergyHelper.h"
 #include "game/store/InAppHelper.h"
@@ -520,7 +521,7 @@ TEST_F(StoreScreenPurchasesTest, TheStoreGoesFromPageToPage) {
 // page; INFO taps once more of its own, BUY does not.
 TEST_F(StoreScreenPurchasesTest, AMerchandiseProductPressedOpensItsPage) {
   serveStore("<store><category name='M' icon='65' type='6'/></store>");
-  AmazonShoppingProvider::instance()->setProducts({{"A1", "Mug", "https://example.invalid/mug", "$5.00", "", 0, 0}});
+  AmazonShoppingProvider::instance()->setProducts({{"A1", "Mug", "https://example.invalid/mug", 500, "USD", "$5.00", false, "", "", 0, 0}});
   open(StoreHelper::kCategoryMain);
   store->openCategory(StoreHelper::kCategoryMerchandise, 0);
   frames(60);
