@@ -1,6 +1,7 @@
 #include "game/menus/store/StoreLayouts.h"
 
 #include "game/ads/AdSeams.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/store/OverlayItems.h"
 #include "game/play/UIFactory.h"
