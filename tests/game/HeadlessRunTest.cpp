@@ -346,8 +346,11 @@ TEST_F(HeadlessRunTest, NoFramesRunWhileInactiveAndTheFirstStepAfterIsZero) {
   EXPECT_EQ(std::count_if(resign, become, [](const std::string& line) { return line.rfind("update", 0) == 0 || line == "draw"; }), 0)
       << "frames ran while inactive";
   std::vector<std::string> host;
-  std::copy_if(become, run.lines.end(), std::back_inserter(host),
-               [](const std::string& line) { return line.rfind("seam ", 0) != 0 && line.rfind("screen ", 0) != 0; });
+  // The host's own lines; the game's subsystems trace what they do on activation among them.
+  std::copy_if(become, run.lines.end(), std::back_inserter(host), [](const std::string& line) {
+    const std::string word = line.substr(0, line.find(' '));
+    return word == "become" || word == "resign" || word == "resize" || word == "update" || word == "draw";
+  });
   ASSERT_GE(host.size(), 3u);
   EXPECT_THAT(std::vector<std::string>(host.begin(), host.begin() + 3), ElementsAre("become", "resize 640 960", "update 0"));
 }

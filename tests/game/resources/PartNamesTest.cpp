@@ -65,7 +65,7 @@ TEST_F(PartNamesTest, ConstantsHoldTheirTextsExactly) {
 }
 
 TEST_F(PartNamesTest, EveryConstantIsItsOwnString) {
-  EXPECT_EQ(partNameDefinitionCount, 225);
+  EXPECT_EQ(partNameDefinitionCount, 227);
   std::set<QvString*> objects;
   std::set<std::string> texts;
   for (int32_t i = 0; i < partNameDefinitionCount; ++i) {
@@ -74,14 +74,14 @@ TEST_F(PartNamesTest, EveryConstantIsItsOwnString) {
     EXPECT_TRUE(objects.insert(constant).second) << text(constant);
     texts.insert(text(constant));
   }
-  EXPECT_EQ(texts.size(), 203u);
+  EXPECT_EQ(texts.size(), 204u);
 }
 
 // The catalogue's strings leave the pool at launch without a release, so the drains of
 // every frame that follow never touch them.
 TEST_F(PartNamesTest, StringsKeepOneReferenceThroughTheDrainsAfterLaunch) {
   const std::vector<QvString*> strings = catalogueStrings();
-  EXPECT_EQ(strings.size(), 618u + 48u + 225u);
+  EXPECT_EQ(strings.size(), 625u + 48u + 227u);
   EXPECT_EQ(std::set<QvString*>(strings.begin(), strings.end()).size(), strings.size());
   for (int frame = 0; frame < 2; ++frame) {
     QvAutoreleasePool::drainAndRelease();
