@@ -11,6 +11,7 @@
 #include "game/menus/RootScreens.h"
 #include "game/menus/debug/DebugController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/popups/ScorerSheet.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/menus/daily/DailySpinFtpController.h"
@@ -138,6 +139,8 @@ void MenuController::onActivated() {
     openStoreByType(storeType);
   }
   if (checkCloud) Krel2CloudAccessor::checkCloudConflicts();
+  // Over everything the menu opened, as the service's own sheet would be.
+  ScorerSheet::showSignInIfAsked();
   Krel2View::onActivated();
 }
 

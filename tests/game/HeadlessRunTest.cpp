@@ -155,9 +155,10 @@ class HeadlessRunTest : public ::testing::Test {
   }
   // The map's goldens show the missions board's countdown: a fixed clock keeps it.
   static constexpr const char* kMapClock = " --now 2026-01-01T12:00:00Z";
-  // The script's way from the start-up screen through the menu's Play to the map.
+  // The script's way from the start-up screen through the menu's Play to the map, declining the
+  // platform service's sign-in that every launch but the first offers over the menu.
   static constexpr const char* kToTheMap =
-      "until screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\n";
+      "scorer login cancel\nuntil screen 2\nwait 30\ntap 560 230\nwait 60\ntap 320 785\nuntil screen 9\n";
 
   std::string script(const std::string& text) {
     const std::string path = dir.file("script.txt");
@@ -1685,7 +1686,8 @@ TEST_F(HeadlessRunTest, TheFirstStartShowsTheLogoAndThePurchasesWarningOnce) {
   EXPECT_EQ(second.exitCode, 0) << stderrText();
   EXPECT_EQ(startupRoadOf(second),
             (std::vector<std::string>{"screen -1 -> 0 immediate music kept", "startup state 1", "sound 363",
-                                      "startup state 3", "screen 0 -> 2 white music kept"}));
+                                      "startup state 3", "screen 0 -> 2 white music kept",
+                                      "popup shown scorer_signin"}));
 }
 
 // The first launch after the purchases warning: the intro's movie, here tapped away early (it fades

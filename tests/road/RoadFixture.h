@@ -222,7 +222,7 @@ class RoadTest : public ::testing::Test {
     Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
     const std::string toMap = dir.file("map.txt");
     Platform::writeFileAtomically(toMap,
-                                  "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
+                                  "scorer login cancel\nuntil screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
     EXPECT_EQ(krel2({"--with-prefs", prefs, "--script", menu}).exitCode, 0);
     std::filesystem::copy(dir.file("data"), dir.file("start"), std::filesystem::copy_options::recursive);
     return toMap;

@@ -82,6 +82,8 @@ TEST_F(RoadTest, TheFirstAndTheSecondLaunchWalkTheRoad) {
   const RoadRun second = walk("second-launch.txt");
   ASSERT_EQ(second.exitCode, 0) << second.errors;
   EXPECT_EQ(TraceList::firstMissing(second.lines, expectedTrace("second-launch-trace.txt")), "") << second.errors;
+  // The platform service's sign-in sheet, drawn over the menu.
+  EXPECT_TRUE(matchesGoldenPng(shot("road_signin.png"), KREL2_ROAD_GOLDEN_DIR, "road_signin.png"));
 }
 
 // A first launch in the US asks the age first: a swipe on the reel and the confirm button answer
@@ -432,7 +434,7 @@ TEST_F(RoadTest, AKillWhileTheMapPaysAMissionNeverPaysItTwice) {
   Platform::writeFileAtomically(menu, "until screen 2 within 900\nquit\n");
   const std::string toMap = dir.file("map.txt");
   Platform::writeFileAtomically(toMap,
-                                "until screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
+                                "scorer login cancel\nuntil screen 2 within 900\nwait 30\ntap 320 785\nuntil screen 9 within 900\nwait 30\nquit\n");
   ASSERT_EQ(krel2({"--with-prefs", kRoadDir + "/mission-collect-prefs.json", "--script", menu}).exitCode, 0);
   ASSERT_FALSE(read().closed);
   ASSERT_EQ(read().rewards(), 0);

@@ -166,6 +166,19 @@ ScorerSheet* ScorerSheet::createSignIn() {
   return sheet;
 }
 
+ScorerSheet* ScorerSheet::shownSignIn_ = nullptr;
+
+void ScorerSheet::showSignInIfAsked() {
+  if (shownSignIn_ || !GameCenter::instance()->isSignInSheetShown()) return;
+  shownSignIn_ = createSignIn();
+  shownSignIn_->showInCurrentView();
+}
+
+void ScorerSheet::dealloc() {
+  if (shownSignIn_ == this) shownSignIn_ = nullptr;
+  Krel2Popup::dealloc();
+}
+
 void ScorerSheet::onButtonPressed(int32_t buttonId) {
   GameCenter* service = GameCenter::instance();
   const bool flying = showTimelineIndex < timelinesCount() && isTimelinePlaying(showTimelineIndex);

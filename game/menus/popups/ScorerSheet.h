@@ -16,9 +16,13 @@ class ScorerSheet : public Krel2Popup {
   static ScorerSheet* createAchievements();
   static ScorerSheet* createLeaderboards();
   static ScorerSheet* createSignIn();
+  // The service hands its sign-in sheet to the game once the menu is up: shown over it while the
+  // service waits for an answer, and never twice at once.
+  static void showSignInIfAsked();
 
   void onButtonPressed(int32_t buttonId) override;
   void update(float delta) override;
+  void dealloc() override;
 
   // What the list shows, for tests: one row per entry, its label and its value ("40%", "done",
   // a score or "-").
@@ -33,4 +37,5 @@ class ScorerSheet : public Krel2Popup {
                                      std::vector<Row> rows, const char* name);
   std::vector<Row> rows_;
   bool signIn_ = false;
+  static ScorerSheet* shownSignIn_;  // not retained; cleared when it leaves
 };
