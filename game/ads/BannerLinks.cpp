@@ -1,20 +1,15 @@
 #include "game/ads/BannerLinks.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/core/TextEncoding.h"
 
 namespace {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 }  // namespace
 
@@ -25,10 +20,7 @@ bool isOpenableBannerLink(const std::string& link) {
   const bool plain = std::none_of(link.begin(), link.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
   if (!plain) return false;
   if (startsWith(link, "lk:app:")) return link.size() > 7;
-  const std::string scheme = lowered(link.substr(0, link.find(':')));
-  if (scheme != "http" && scheme != "https") return false;
-  // A host after the slashes, not just the scheme.
-  return startsWith(link.substr(scheme.size()), "://") && link.size() > scheme.size() + 3;
+  return isWebAddress(link);
 }
 
 bool openBannerLink(const std::string& link, const std::string& where) {

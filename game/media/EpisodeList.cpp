@@ -101,10 +101,7 @@ std::string Episode::getText(const std::string& language) const {
 }
 
 bool Episode::openPageUrl() const {
-  const std::size_t colon = url.find(':');
-  std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return (scheme == "http" || scheme == "https") && Platform::openUrl(url);
+  return isWebAddress(url) && Platform::openUrl(url);
 }
 
 std::string Episode::getImageName() const { return "episodeimage_" + std::to_string(imageId); }

@@ -164,12 +164,6 @@ std::string detailPageWithTag(const std::string& encodedUrl, const std::string& 
   return path + "/ref=" + trim(tag) + "?" + query;
 }
 
-bool isWebAddress(const std::string& url) {
-  std::string scheme = url.substr(0, url.find(':'));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0 && url.size() > scheme.size() + 3;
-}
-
 std::vector<ProductInfo> parseItemLookup(XMLNode* root, float targetWidth, float targetHeight, const std::string& tag) {
   std::vector<ProductInfo> products;
   XMLNode* items = child(root, "Items");

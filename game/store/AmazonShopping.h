@@ -45,8 +45,6 @@ std::string trim(const std::string& text);
 std::string percentDecode(const std::string& text);
 // The item's page with "/ref=TAG" before its query (a "?" added when it has none).
 std::string detailPageWithTag(const std::string& encodedUrl, const std::string& tag);
-// An http or https address (any case), the only kind a product's page may be opened at.
-bool isWebAddress(const std::string& url);
 // The products of an item-lookup reply, each with the picture nearest the target area; items
 // lacking a required element are left out.
 std::vector<ProductInfo> parseItemLookup(XMLNode* root, float targetWidth, float targetHeight, const std::string& tag);

@@ -137,3 +137,9 @@ std::string xmlEscape(const std::string& text) {
   }
   return out;
 }
+
+bool isWebAddress(const std::string& url) {
+  std::string scheme = url.substr(0, url.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0 && url.size() > scheme.size() + 3;
+}

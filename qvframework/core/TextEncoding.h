@@ -23,6 +23,9 @@ std::string queryValueEncode(const std::string& utf8);
 // The text as XML character data or an attribute value in either quotes: & < > " ' as their
 // named entities, every other byte as it is.
 std::string xmlEscape(const std::string& text);
+// An http or https address (either case) with something after the "://": the only addresses the
+// game hands to a browser when they come from outside.
+bool isWebAddress(const std::string& url);
 
 // Pieces between delimiters, as a line-by-line read gives them: empty pieces are kept, a
 // trailing delimiter adds no empty piece, an empty text gives none.

@@ -10,6 +10,7 @@
 #include "game/menus/Processing.h"
 #include "game/store/AmazonShoppingProvider.h"
 #include "game/store/InAppHelper.h"
+#include "qvframework/core/TextEncoding.h"
 #include "game/store/RoyalBundle.h"
 #include "game/store/StoreCategory.h"
 #include "game/store/StoreVisuals.h"
@@ -42,7 +43,7 @@ constexpr BarButton kBarButtons[] = {{StorePage::kHintsButton, StoreHelper::kCat
 // network, so only a web page is opened.
 void openMerchProduct(const amazon_shopping::ProductInfo& product) {
   MenuSounds::playTap();
-  if (!amazon_shopping::isWebAddress(product.detailPageUrl)) return;
+  if (!isWebAddress(product.detailPageUrl)) return;
   QvNative::ApplicationFunctionality::openUrl(QvString::createWithStdString(product.detailPageUrl));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/JsonText.h"
 #include "qvframework/core/DeviceInfo.h"
+#include "qvframework/core/TextEncoding.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/CachesPath.h"
@@ -229,7 +230,7 @@ TEST_F(AmazonShoppingTest, TheDetailPageGetsTheTagBeforeItsDecodedQuery) {
   const Address addresses[] = {{"https://shop.example/p", true}, {"HTTP://shop.example/p", true},
                                {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
                                {"http://", false},              {"shop.example/p", false}};
-  for (const Address& a : addresses) EXPECT_EQ(amazon_shopping::isWebAddress(a.url), a.opens) << a.url;
+  for (const Address& a : addresses) EXPECT_EQ(isWebAddress(a.url), a.opens) << a.url;
 }
 
 TEST_F(AmazonShoppingTest, ItemsLackingARequiredChildAreLeftOutAndThePictureNearestTheTargetIsChosen) {
