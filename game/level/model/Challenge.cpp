@@ -91,7 +91,7 @@ Image* iconOf(const DescriptionArt& art, int32_t quad) {
 }
 
 // An icon with a value written on it, centred on the value quad (placed against the icon's quad
-// in the atlas's frame). The paid edition shrinks a value wider than its quad.
+// in the atlas's frame).
 Image* iconWithValue(const DescriptionArt& art, int32_t quad, int32_t valueQuad, QvString* value) {
   Image* icon = iconOf(art, quad);
   Text* text = Text::createWithFont(FONT_SMALL, value);
@@ -101,11 +101,10 @@ Image* iconWithValue(const DescriptionArt& art, int32_t quad, int32_t valueQuad,
   if (placed) {
     text->setPosition(valueCorner.x + valueSize.x / 2 - iconCorner.x, valueCorner.y + valueSize.y / 2 - iconCorner.y);
   }
-  if (!art.paid) {
-    text->setScale(kFtpValueScale);
-  } else if (placed && text->getTextWidth() > valueSize.x) {
-    text->setScale(valueSize.x / text->getTextWidth());
-  }
+  // Both editions shrink a value wider than its quad: a four-digit score ran past its field.
+  float scale = art.paid ? 1.0f : kFtpValueScale;
+  if (placed && text->getTextWidth() * scale > valueSize.x) scale = valueSize.x / text->getTextWidth();
+  text->setScale(scale);
   icon->addChild(text);
   return icon;
 }

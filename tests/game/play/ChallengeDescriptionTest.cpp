@@ -8,6 +8,7 @@
 #include "game/level/model/Challenge.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/play/PlayScreensTestSupport.h"
@@ -84,6 +85,26 @@ TEST_F(ChallengeDescriptionTest, ValuesSitOnTheFieldsOfTheirPlates) {
     EXPECT_FLOAT_EQ(value->scaleX, 0.7f);
     EXPECT_EQ(value->anchor, BaseElement::CENTER);
     EXPECT_EQ(value->parentAnchor, BaseElement::LEFT | BaseElement::TOP);
+  }
+}
+
+// A value wider than its field is shrunk to fit it; a short one keeps the plate's usual size.
+TEST_F(ChallengeDescriptionTest, ALongValueIsShrunkIntoItsField) {
+  for (const int32_t score : {500, 2000, 20000, 1234567}) {
+    SCOPED_TRACE(score);
+    Challenge challenge;
+    challenge.minScore = score;
+    const ChallengeDescription items = Challenge::createDescriptionFtp(&challenge);
+    ASSERT_EQ(items.size(), 1u);
+    const auto* plate = dynamic_cast<const Image*>(items[0].icon);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(plate->texture, nullptr);
+    const float field = plate->texture->quadRects.at(8).width;  // the number plate's field
+    const Text* value = valueOf(items[0]);
+    ASSERT_NE(value, nullptr);
+    const float natural = value->getTextWidth();
+    EXPECT_LE(natural * value->scaleX, field + 0.01f);
+    EXPECT_FLOAT_EQ(value->scaleX, natural * 0.7f > field ? field / natural : 0.7f);
   }
 }
 
