@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/menus/daily/BonusNotice.h"
 #include "game/menus/daily/DSFSupport.h"
 #include "game/menus/daily/DailySpinFtp.h"
 #include "game/play/PowerList.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
 #include "qvframework/core/Preferences.h"
@@ -242,6 +245,39 @@ TEST_F(DailyCalendarFramesTest, APowerUpWaitsForTheListToOpenThenFliesToItsButto
   for (int i = 0; i < 600 && !done; ++i) step();
   EXPECT_EQ(landed, 1);
   EXPECT_EQ(done, 1);
+}
+
+// A worn skin's bonus: its notice comes in (a tap meanwhile is not for it), then waits for a tap
+// or five seconds; as it goes the bonus flies and lands, and the calendar ends.
+TEST_F(DailyCalendarFramesTest, TheBonusNoticeWaitsForItsPanelThenATapOrFiveSeconds) {
+  load();
+  PurchaseHelper::setState(makeProductId(U"candyskin5"_qs), PurchaseHelper::kActive, false);
+  for (const bool tap : {true, false}) {
+    SCOPED_TRACE(tap ? "tapped away" : "left alone");
+    landed = done = 0;
+    open(1);
+    for (int i = 0; i < 120 && !screen->isClaimable(); ++i) step();
+    screen->onButtonPressed(DailySpinFtp::kClaimButton);
+    for (int i = 0; i < 120 && !screen->isNoticeShown(); ++i) step();
+    ASSERT_TRUE(screen->isNoticeShown());
+    EXPECT_EQ(landed, 1);
+    screen->onTouchDown(320, 480, 0);
+    EXPECT_TRUE(screen->isNoticeShown()) << "a tap while the panel comes in";
+    for (int i = 0; i < 60 && !screen->isNoticeWaiting(); ++i) step();
+    ASSERT_TRUE(screen->isNoticeWaiting());
+    if (tap) {
+      screen->onTouchDown(320, 480, 0);
+    } else {
+      step(static_cast<int>(BonusNotice::kWaitSeconds / kFrame) - 3);
+      EXPECT_TRUE(screen->isNoticeShown()) << "still within its five seconds";
+      step(4);
+    }
+    EXPECT_FALSE(screen->isNoticeShown());
+    EXPECT_TRUE(screen->isFlying()) << "the bonus flies as the notice goes";
+    for (int i = 0; i < 600 && !done; ++i) step();
+    EXPECT_EQ(landed, 2);
+    EXPECT_EQ(done, 1);
+  }
 }
 
 // A coin day without a bonus skin has nothing to put into the power list: it shows none.
