@@ -19,6 +19,7 @@
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/RoyalBundle.h"
 #include "platform/FileSystem.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/CachesPath.h"
 #include "qvframework/text/Text.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int32_t kDays = DailySpinFtpConfig::kDays, kBigPrizeDay = DailySpinFtpConfig::kBigPrizeDay;
 constexpr int32_t kClaimString = 138, kBonusString = 270;
+constexpr int32_t kLitSound = 362;  // spin.caf
 constexpr float kNoticeTextWidth = 560, kNoticeTextScale = 0.7f;
 const RGBAColor kNoticeTextColour = {105 / 255.0f, 44 / 255.0f, 16 / 255.0f, 1};
 constexpr int32_t kGlowQuad = 3, kBigGlowQuad = 4, kCoinQuad = 53;
@@ -169,6 +171,7 @@ void DailySpinFtp::onCellAppeared(bool appeared) {
 }
 
 void DailySpinFtp::lightUp() {
+  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(kLitSound, 0, 1.0f);
   glow_->setEnabled(true);
   cells_[day_]->playSelect();
   if (decoration_) decoration_->playTimeline(0);

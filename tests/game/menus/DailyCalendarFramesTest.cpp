@@ -25,6 +25,7 @@
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/Timeline.h"
+#include "tests/game/menus/EconomyPopupsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -95,6 +96,8 @@ class DailyCalendarFramesTest : public EngineTest {
 };
 
 TEST_F(DailyCalendarFramesTest, TheCardsAppearOneAfterAnotherThenTodayLightsUp) {
+  PlayedSounds sounds;
+  QvF::installSoundService(&sounds);
   open(2);
   std::vector<int> appearedAt(5, -1), markersAt(5, -1);
   int litAt = -1;
@@ -115,6 +118,8 @@ TEST_F(DailyCalendarFramesTest, TheCardsAppearOneAfterAnotherThenTodayLightsUp) 
     if (d < 4) EXPECT_GT(markersAt[d], appearedAt[d]) << "the marker shows once its card is there";
   }
   EXPECT_GT(litAt, appearedAt[4]);
+  QvF::installSoundService(nullptr);
+  EXPECT_EQ(sounds.played, std::vector<int32_t>{362}) << "today lights up with its sound, once";
   EXPECT_EQ(screen->cell(4)->dayMarker(), nullptr) << "the big prize has no marker";
 }
 
