@@ -18,9 +18,10 @@ class QvString;
 class ViewBuilder;
 
 // The daily gift calendar: five day cards (the fifth the big prize) appearing one after another,
-// then the current one lit, and a claim button. The claim plays the current card's claim and sends the day's reward flying from its card to its counter; its landing
-// is reported (the first one grants), a worn candy skin's bonus follows after its notice, and the
-// end of the sequence is reported once.
+// then the current one lit, and a claim button. The claim plays the current card's claim and
+// sends the day's reward flying from its card to its counter; its landing is reported (the first
+// one grants), a worn candy skin's bonus follows after its notice, and the end of the sequence is
+// reported once.
 class DailySpinFtp : public BaseElement, public PowerListDelegate, public TimelineDelegate {
  public:
   static constexpr int32_t kClaimButton = 10000;

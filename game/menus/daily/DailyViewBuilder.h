@@ -43,8 +43,8 @@ class DefaultViewBuilder : public ViewBuilder {
   void addHeader(BaseElement* layer) override { createDefaultHeader(layer); }
   int32_t getButtonImage() override;
   DSFSupport* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
-                            const DSFSupport::AppearedCallback& onAppeared, const DSFSupport::ClaimedCallback& onClaimed,
-                            BaseElement*) override {
+                            const DSFSupport::AppearedCallback& onAppeared,
+                            const DSFSupport::ClaimedCallback& onClaimed, BaseElement*) override {
     return createDefaultDayCell(day, currentDay, reward, onAppeared, onClaimed);
   }
 };
@@ -65,8 +65,8 @@ class PromoViewBuilder : public ViewBuilder {
   void applyBanner(BaseElement* root) override;
   int32_t getButtonImage() override;
   DSFSupport* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
-                            const DSFSupport::AppearedCallback& onAppeared, const DSFSupport::ClaimedCallback& onClaimed,
-                            BaseElement* decoration) override;
+                            const DSFSupport::AppearedCallback& onAppeared,
+                            const DSFSupport::ClaimedCallback& onClaimed, BaseElement* decoration) override;
 
   // A texture of the pack's entry at the game's point scale; null when it is missing, empty or
   // does not decode.

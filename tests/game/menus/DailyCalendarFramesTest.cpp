@@ -17,10 +17,12 @@
 #include "game/store/PurchaseHelper.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
+#include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/text/Text.h"
+#include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -282,6 +284,29 @@ TEST_F(DailyCalendarFramesTest, TheBonusNoticeWaitsForItsPanelThenATapOrFiveSeco
     for (int i = 0; i < 600 && !done; ++i) step();
     EXPECT_EQ(landed, 2);
     EXPECT_EQ(done, 1);
+  }
+}
+
+// The calendar's resource list reads each atlas before the element files that draw from it: the
+// notice's panel and the big prize's present have their pictures.
+TEST_F(DailyCalendarFramesTest, TheCalendarsListReadsItsAtlasesBeforeTheFilesThatDrawFromThem) {
+  resources = std::make_unique<GameResourcesOnBundle>(KREL2_BUNDLE_DIR);
+  const std::vector<int32_t>& list = ScreenResourceLists::dailySpin();
+  ASSERT_EQ(list.back(), -1);
+  resources->load(std::vector<int32_t>(list.begin(), list.end() - 1), true);
+  struct Case {
+    int32_t file;
+    std::vector<int32_t> timelines;
+    const char* picture;
+  };
+  const Case cases[] = {{BonusNotice::kElements, {0, 1}, "panel"}, {DSFSupport::kElements, {21}, "big_present"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    FlashAnimation* element = createFilteredElement(c.file, false, c.timelines);
+    ASSERT_NE(element, nullptr);
+    auto* picture = dynamic_cast<Image*>(element->getChildWithName(QvString::createWithUtf8(c.picture, -1)));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->texture, nullptr);
   }
 }
 
