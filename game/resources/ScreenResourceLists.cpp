@@ -119,7 +119,8 @@ const std::vector<int32_t>& endgamePopup() {
 
 const std::vector<int32_t>& dailySpin() {
   static const std::vector<int32_t> ids =
-      listOf({one(151), one(20), one(152), one(153), one(23), one(21), one(22), one(24), {291, 293}, one(154)});
+      // The atlases before the element files whose pictures they hold.
+      listOf({one(151), one(152), one(153), one(20), one(21), one(22), one(23), one(24), {291, 293}, one(154)});
   return ids;
 }
 

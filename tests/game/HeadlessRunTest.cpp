@@ -1907,6 +1907,7 @@ TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
   ASSERT_EQ(first.exitCode, 0) << stderrText();
   EXPECT_THAT(first.lines, ::testing::IsSupersetOf({"daily gift day 0 shown", "daily gift collected 1 50",
                                                     "daily gift day -> 1"}));
+  EXPECT_THAT(first.lines, Contains("subview 2 3")) << "the calendar is the menu's third child screen";
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "daily_gift_from_menu.png"));
   const std::unique_ptr<Platform::UserDefaults> saved = savedPreferences(dir);
   ASSERT_NE(saved, nullptr);

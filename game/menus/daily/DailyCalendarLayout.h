@@ -15,8 +15,6 @@ namespace DailyCalendarLayout {
 constexpr int32_t kAtlas = 153;     // daily_spin_f2p
 constexpr int32_t kBackdrop = 154;  // daily_spin_f2p_bgr
 constexpr float kDesignWidth = 640, kDesignHeight = 960;
-// Two rows of two cards, the big prize across below.
-constexpr Vector kCardCentres[5] = {{185, 300}, {455, 300}, {185, 520}, {455, 520}, {320, 720}};
 constexpr Vector kTitleCentre = {320, 136};
 
 // Centred on the point of its parent's top-left based coordinates.

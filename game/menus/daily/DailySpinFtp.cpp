@@ -5,6 +5,7 @@
 
 #include "game/ads/Banner.h"
 #include "game/ads/DailyBannerSystem.h"
+#include "game/menus/daily/DSFSupport.h"
 #include "game/menus/daily/DailyCalendarLayout.h"
 #include "game/menus/daily/DailyRewardIcons.h"
 #include "game/menus/daily/DailyViewBuilder.h"
@@ -18,12 +19,12 @@
 #include "game/store/QvCoinsHelper.h"
 #include "game/store/RoyalBundle.h"
 #include "platform/FileSystem.h"
+#include "qvframework/core/MediaServices.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/CachesPath.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/Image.h"
-#include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 
 using namespace DailyCalendarLayout;
@@ -32,7 +33,10 @@ namespace {
 
 constexpr int32_t kDays = DailySpinFtpConfig::kDays, kBigPrizeDay = DailySpinFtpConfig::kBigPrizeDay;
 constexpr int32_t kClaimString = 138, kBonusString = 270;
-constexpr int32_t kNoticeQuad = 2, kGlowQuad = 3, kBigGlowQuad = 4, kCoinQuad = 53;
+constexpr int32_t kLitSound = 362;  // spin.caf
+constexpr float kNoticeTextWidth = 560, kNoticeTextScale = 0.7f;
+const RGBAColor kNoticeTextColour = {105 / 255.0f, 44 / 255.0f, 16 / 255.0f, 1};
+constexpr int32_t kGlowQuad = 3, kBigGlowQuad = 4, kCoinQuad = 53;
 
 // The skins whose wearer gets one more item with each claim, first match wins.
 struct SkinBonus {
@@ -118,6 +122,7 @@ DailySpinFtp::~DailySpinFtp() = default;
 bool DailySpinFtp::isPromo() const { return builder_ && builder_->isPromo; }
 
 void DailySpinFtp::dealloc() {
+  qvClear(powerList_);
   ScreenSizeMgr::instance().removeElement(this);
   BaseElement::dealloc();
 }
@@ -125,27 +130,52 @@ void DailySpinFtp::dealloc() {
 void DailySpinFtp::assemble() {
   builder_->addBackground(this);
   glow_ = atlasImage(day_ == kBigPrizeDay ? kBigGlowQuad : kGlowQuad);
-  addChild(placedAt(glow_, kCardCentres[day_]));
+  addChild(glow_);
   glow_->setEnabled(false);
   // Today's card comes last so that it draws above the others.
   for (int32_t d = 0; d < kDays; ++d) {
     if (d != day_) addCell(d);
   }
   builder_->addHeader(this);
+  const bool gold = rewards_[day_].type == Rewards::kGold;
+  // A power-up day shows where its reward goes; the other days only when a bonus will go there.
+  // The list's row runs along the bottom edge: the claim button draws and takes touches over it.
+  if ((day_ != kBigPrizeDay && !gold) || candySkinBonus().type != Rewards::kNone) createPowerList();
   claimButton_ = UIFactory::createAnimatedButton70WithText(gameString(kClaimString), kClaimButton, this);
   addChild(placedAt(claimButton_, quadCentreOnBoard(builder_->getButtonImage())));
   claimButton_->setEnabled(false);
   decoration_ = builder_->createDayDecoration(day_);
   addCell(day_);
+  placedAt(glow_, {cells_[day_]->x, cells_[day_]->y});
   builder_->applyBanner(this);
-  if (day_ != kBigPrizeDay && rewards_[day_].type == Rewards::kGold) createCoinsBox();
+  if (day_ != kBigPrizeDay && gold) createCoinsBox();
   createNotice();
 }
 
 void DailySpinFtp::addCell(int32_t d) {
   BaseElement* decoration = d == day_ ? decoration_ : builder_->createDayDecoration(d);
-  cells_[d] = builder_->createDayCell(d, day_, rewards_[d], decoration);
+  cells_[d] = builder_->createDayCell(
+      d, day_, rewards_[d], [this](bool appeared) { onCellAppeared(appeared); },
+      [this] { flyOrOpenList(rewards_[day_]); }, decoration);
   addChild(cells_[d]);
+}
+
+void DailySpinFtp::onCellAppeared(bool appeared) {
+  if (!appeared || cellIndex_ >= kDays) return;
+  ++cellIndex_;
+  if (cellIndex_ < kDays) {
+    cells_[cellIndex_]->playAppear();
+  } else {
+    lightUp();
+  }
+}
+
+void DailySpinFtp::lightUp() {
+  if (QvF::SoundService* sounds = QvF::installedSoundService()) sounds->playSound(kLitSound, 0, 1.0f);
+  glow_->setEnabled(true);
+  cells_[day_]->playSelect();
+  if (decoration_) decoration_->playTimeline(0);
+  claimButton_->setEnabled(true);
 }
 
 void DailySpinFtp::createCoinsBox() {
@@ -166,29 +196,26 @@ void DailySpinFtp::createCoinsBox() {
   ScreenSizeMgr::instance().anchorElement(coinsBox_, ScreenSizeMgr::kRight | ScreenSizeMgr::kTop);
 }
 
-void DailySpinFtp::createNotice() {
-  dimmer_ = RectangleElement::create();
-  dimmer_->setSize(kDesignWidth * 3, kDesignHeight * 3);
-  dimmer_->setAnchors(CENTER, CENTER);
-  dimmer_->ownColor = RGBAColor{0, 0, 0, 0.6f};
-  dimmer_->setEnabled(false);
-  addChild(dimmer_);
-  notice_ = placedAt(atlasImage(kNoticeQuad), {kDesignWidth / 2, kDesignHeight / 2});
-  notice_->setEnabled(false);
-  addChild(notice_);
+void DailySpinFtp::createPowerList() {
+  powerList_ = qvRetain(PowerList::create());
+  powerList_->initForDailySpin(this, this);
+  powerList_->resetState();
+  powerList_->expand();
+  powerList_->setEnabled(true);
+  listStateSeen_ = powerList_->state;
 }
+
+void DailySpinFtp::createNotice() { notice_.init(this, this); }
+
+void DailySpinFtp::timelineFinished(Timeline* timeline) { notice_.timelineFinished(timeline); }
 
 bool DailySpinFtp::isClaimable() const { return claimButton_->isEnabled() && !claimed_; }
 
 void DailySpinFtp::update(float dt) {
   BaseElement::update(dt);
-  if (!claimed_ && !claimButton_->isEnabled()) {
-    lightElapsed_ += dt;
-    if (lightElapsed_ >= kLightSeconds) {
-      glow_->setEnabled(true);
-      claimButton_->setEnabled(true);
-      if (decoration_) decoration_->playTimeline(0);
-    }
+  if (firstUpdate_) {
+    firstUpdate_ = false;
+    cells_[0]->playAppear();
   }
   if (glow_->isEnabled()) {
     glowPhase_ += dt;
@@ -200,30 +227,52 @@ void DailySpinFtp::update(float dt) {
     const float t = std::min(flyElapsed_ / kFlySeconds, 1.0f);
     // The big prize shows itself where it was won. The others rise from their card, then home in
     // on their counter in the second half.
-    if (day_ != kBigPrizeDay || landings_ > 0) {
+    Vector target;
+    if ((day_ != kBigPrizeDay || landings_ > 0) && flyTarget(&target)) {
       const float homing = std::max(0.0f, t * 2 - 1);
       const float rise = kFlyRise * std::sin(std::min(t * 2, 1.0f) * 1.5707963f);
-      const Vector target = flyTarget();
       fly_->setPosition(flyFrom_.x + (target.x - flyFrom_.x) * homing,
                         (flyFrom_.y - rise) * (1 - homing) + target.y * homing);
     }
     if (t >= 1.0f) land();
   }
-  if (noticeShown_) {
-    noticeElapsed_ += dt;
-    if (noticeElapsed_ >= kNoticeSeconds) hideNotice();
+  if (powerList_) {
+    const int32_t now = powerList_->state;
+    const bool settled = (listStateSeen_ == PowerList::kCollapsing && now == PowerList::kCollapsed) ||
+                         (listStateSeen_ == PowerList::kExpanding && now == PowerList::kExpanded);
+    listStateSeen_ = now;
+    if (settled && waitingForList_) {
+      waitingForList_ = false;
+      startFly(waitingReward_);
+    }
   }
+  // The bonus flies once its notice is gone.
+  if (notice_.update(dt)) flyOrOpenList(bonus_);
 }
 
-Vector DailySpinFtp::flyTarget() const {
-  if (coinsBox_) return {coinsBox_->x - coinsBox_->width / 2 + 32, coinsBox_->y};
-  // Power-ups go into the player's stock: up to the title.
-  return {kDesignWidth / 2, 150};
+bool DailySpinFtp::flyTarget(Vector* target) const {
+  if (flyingType_ == Rewards::kGold && coinsBox_) {
+    *target = {coinsBox_->x - coinsBox_->width / 2 + 32, coinsBox_->y};
+    return true;
+  }
+  int32_t button = -1;
+  switch (flyingType_) {
+    case Rewards::kBalloons: button = PowerList::kBalloonsId; break;
+    case Rewards::kTeleport: button = PowerList::kTeleportsId; break;
+    case Rewards::kBomb: button = PowerList::kBombsId; break;
+    case Rewards::kHint: button = PowerList::kHintsId; break;
+    default: break;
+  }
+  const BaseElement* found = powerList_ && button != -1 ? powerList_->getButton(button) : nullptr;
+  if (!found) return false;  // an in-app reward has no counter to reach
+  // Where the button is drawn now, the list still sliding or not.
+  *target = {found->drawX - drawX + found->width / 2, found->drawY - drawY + found->height / 2};
+  return true;
 }
 
 bool DailySpinFtp::onTouchDown(float x, float y, int32_t touchIndex) {
-  if (noticeShown_) {
-    hideNotice();
+  if (notice_.tap()) {
+    flyOrOpenList(bonus_);
     return true;
   }
   BaseElement::onTouchDown(x, y, touchIndex);
@@ -231,17 +280,32 @@ bool DailySpinFtp::onTouchDown(float x, float y, int32_t touchIndex) {
 }
 
 void DailySpinFtp::onButtonPressed(int32_t id) {
+  if (id == PowerList::kToggleId && powerList_ && !claimed_) return powerList_->toggle();
   if (id != kClaimButton || claimed_) return;
   claimed_ = true;
   claimButton_->setTouchMode(kTouchable, false);
   if (decoration_) decoration_->stopAllTimelines();
-  startFly(rewards_[day_]);
+  cells_[day_]->playClaim();
+  // The big prize's card opens first and sends its reward when it has.
+  if (day_ != kBigPrizeDay) flyOrOpenList(rewards_[day_]);
+}
+
+void DailySpinFtp::flyOrOpenList(const Rewards::Result& reward) {
+  const bool bigPrize = day_ == kBigPrizeDay && landings_ == 0;
+  if (bigPrize || reward.type == Rewards::kGold || !powerList_ || powerList_->state == PowerList::kExpanded) {
+    return startFly(reward);
+  }
+  powerList_->toggle();
+  waitingForList_ = true;
+  waitingReward_ = reward;
 }
 
 void DailySpinFtp::startFly(const Rewards::Result& reward) {
   fly_ = day_ == kBigPrizeDay && landings_ == 0 ? iconImage(getRewardBigPrizeIcon(reward), 1.0f)
                                                 : iconImage(getRewardDayIcon(reward), getRewardIconScale(reward));
-  flyFrom_ = kCardCentres[day_];
+  flyingType_ = reward.type;
+  const DSFSupport* from = cells_[day_];
+  flyFrom_ = {from->x + from->iconOffset.x, from->y + from->iconOffset.y};
   placedAt(fly_, flyFrom_);
   addChild(fly_);
   flyElapsed_ = 0;
@@ -259,22 +323,7 @@ void DailySpinFtp::land() {
     bonus_ = candySkinBonus();
     if (bonus_.type != Rewards::kNone) {
       ++landingsExpected_;
-      notice_->removeAllChildren();
-      Text* text = centredText(PopupWidgets::kBigFont, gameString(kBonusString), notice_->width - 60);
-      text->setPosition(0, -70);
-      notice_->addChild(text);
-      // The bonus and the sweets of the skin that brings it.
-      const int32_t icons[] = {getRewardBigPrizeIcon(bonus_), getRewardBonusIcon(bonus_)};
-      for (int32_t i = 0; i < 2; ++i) {
-        BaseElement* icon = iconImage(icons[i], 1.0f);
-        icon->setAnchors(CENTER, CENTER);
-        icon->setPosition(i == 0 ? -70 : 70, 40);
-        notice_->addChild(icon);
-      }
-      dimmer_->setEnabled(true);
-      notice_->setEnabled(true);
-      noticeShown_ = true;
-      noticeElapsed_ = 0;
+      showNotice();
       return;
     }
   }
@@ -286,12 +335,14 @@ void DailySpinFtp::land() {
   }
 }
 
-void DailySpinFtp::hideNotice() {
-  noticeShown_ = false;
-  dimmer_->setEnabled(false);
-  notice_->setEnabled(false);
-  // The bonus flies once its notice is gone.
-  startFly(bonus_);
+void DailySpinFtp::showNotice() {
+  Text* text = centredText(PopupWidgets::kSmallFont, gameString(kBonusString), kNoticeTextWidth);
+  text->setScale(kNoticeTextScale);
+  text->color = kNoticeTextColour;
+  // The bonus and the sweets of the skin that brings it.
+  BaseElement* icons[2] = {iconImage(getRewardBigPrizeIcon(bonus_), 1.0f), iconImage(getRewardBonusIcon(bonus_), 1.0f)};
+  for (BaseElement* icon : icons) icon->setAnchors(CENTER, CENTER);
+  notice_.show(text, icons[0], icons[1]);
 }
 
 void DailySpinFtp::finish() {
@@ -299,4 +350,5 @@ void DailySpinFtp::finish() {
   done_ = true;
   glow_->setEnabled(false);
   if (onDone_) onDone_();
+  for (DSFSupport* cell : cells_) cell->playFinal();
 }

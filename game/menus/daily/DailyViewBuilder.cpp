@@ -1,11 +1,9 @@
 #include "game/menus/daily/DailyViewBuilder.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/daily/DailyCalendarLayout.h"
-#include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/PopupWidgets.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/resources/GameStrings.h"
@@ -27,53 +25,12 @@ using namespace DailyCalendarLayout;
 
 namespace {
 
-constexpr int32_t kBigPrizeDay = DailySpinFtpConfig::kBigPrizeDay;
-constexpr int32_t kTitleString = 136, kDayString = 139;
-constexpr int32_t kBoardQuad = 1, kCheckQuad = 5, kButtonPlaceQuad = 30;
-constexpr int32_t kCardQuads[5] = {7, 8, 10, 11, 14};
+constexpr int32_t kTitleString = 136;
+constexpr int32_t kBoardQuad = 1, kButtonPlaceQuad = 30;
 constexpr int32_t kBannerPlaceQuad = 0, kPromoButtonQuad = 1;
 constexpr float kBannerScale = 1.15f;
-constexpr float kDecorationInset = 12;
 
 Image* atlasImage(int32_t quad) { return Image::createWithResIDQuad(makeImageId(kAtlas, quad)); }
-
-// The reward's picture scaled to fit a box of the given side; an empty element when it has none.
-BaseElement* rewardPicture(const Rewards::Result& reward, float side, int32_t* shownAmount) {
-  BaseElement* picture = CommonGiftPopup::getRewardVisual(reward.type, reward.amount, reward.product, shownAmount);
-  if (!picture) return BaseElement::create();
-  const float largest = std::max(picture->width, picture->height);
-  if (largest > 0) picture->setScale(side / largest);
-  return picture;
-}
-
-// What every card carries whatever its picture: the reward with its amount, the day's label and,
-// for a day already collected, the check over a dimmed card.
-BaseElement* dressCard(BaseElement* card, int32_t day, int32_t currentDay, const Rewards::Result& reward) {
-  placedAt(card, kCardCentres[day]);
-  const bool big = day == kBigPrizeDay;
-  int32_t shown = -1;
-  BaseElement* picture = rewardPicture(reward, big ? 120 : 96, &shown);
-  picture->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  picture->setPosition(big ? 40 : 0, big ? 10 : 4);
-  card->addChild(picture);
-  if (shown > 0) {
-    Text* amount = centredText(PopupWidgets::kBigFont, QvString::format("x%1", shown), 180);
-    amount->setPosition(big ? 170 : 0, big ? 10 : 66);
-    card->addChild(amount);
-  }
-  Text* label = centredText(PopupWidgets::kSmallFont, QvString::format(gameString(kDayString), day + 1), 200);
-  label->setPosition(0, -card->height / 2 + 24);
-  card->addChild(label);
-  if (day < currentDay) {
-    card->color = RGBAColor{0.75f, 0.75f, 0.75f, 1};
-    Image* check = atlasImage(kCheckQuad);
-    check->setAnchors(BaseElement::CENTER, BaseElement::RIGHT | BaseElement::BOTTOM);
-    check->setPosition(-30, -30);
-    card->addChild(check);
-  }
-  card->setTouchMode(BaseElement::kTouchable, false);
-  return card;
-}
 
 void addCovering(BaseElement* root, BaseElement* backdrop) {
   backdrop->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
@@ -96,8 +53,10 @@ void DefaultViewBuilder::createDefaultHeader(BaseElement* layer) {
 
 int32_t DefaultViewBuilder::getButtonImage() { return makeImageId(kAtlas, kButtonPlaceQuad); }
 
-BaseElement* DefaultViewBuilder::createDefaultDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward) {
-  return dressCard(atlasImage(kCardQuads[day]), day, currentDay, reward);
+DSFSupport* DefaultViewBuilder::createDefaultDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
+                                                 const DSFSupport::AppearedCallback& onAppeared,
+                                                 const DSFSupport::ClaimedCallback& onClaimed) {
+  return DSFSupportDefault::create()->initWithDay(day, currentDay, reward, onAppeared, onClaimed);
 }
 
 // ---- a banner pack's look -----------------------------------------------------------------
@@ -197,25 +156,15 @@ int32_t PromoViewBuilder::getButtonImage() {
   return fallback_ ? DefaultViewBuilder().getButtonImage() : makeImageId(kMarkersAtlas, kPromoButtonQuad);
 }
 
-BaseElement* PromoViewBuilder::createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
-                                             BaseElement* decoration) {
+DSFSupport* PromoViewBuilder::createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
+                                            const DSFSupport::AppearedCallback& onAppeared,
+                                            const DSFSupport::ClaimedCallback& onClaimed, BaseElement* decoration) {
   Image* card = loadPackImage(QvString::format("day_%1.png", day + 1)->toStdString().c_str());
   Texture2D* selected = card ? loadSelectedDayTexture() : nullptr;
   if (!selected) {
     fallback_ = true;
-    return DefaultViewBuilder::createDefaultDayCell(day, currentDay, reward);
+    return DefaultViewBuilder::createDefaultDayCell(day, currentDay, reward, onAppeared, onClaimed);
   }
-  if (day == currentDay) {
-    Image* highlight = Image::createWithTexture(selected);
-    highlight->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-    card->addChild(highlight);
-  }
-  dressCard(card, day, currentDay, reward);
-  if (decoration) {
-    // In the card's lower left corner, clear of the reward and of the cards around.
-    decoration->setAnchors(BaseElement::BOTTOM | BaseElement::LEFT, BaseElement::BOTTOM | BaseElement::LEFT);
-    decoration->setPosition(kDecorationInset, -kDecorationInset);
-    card->addChild(decoration);
-  }
-  return card;
+  return DSFSupportCustomizable::create()->initWithDay(day, currentDay, reward, onAppeared, onClaimed, card,
+                                                       Image::createWithTexture(selected), decoration);
 }

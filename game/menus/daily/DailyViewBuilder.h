@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/menus/daily/DSFSupport.h"
 #include "game/progress/Rewards.h"
 
 class BaseElement;
@@ -21,10 +22,11 @@ class ViewBuilder {
   virtual void applyBanner(BaseElement* /*root*/) {}
   // The quad whose centre places the claim button.
   virtual int32_t getButtonImage() = 0;
-  // A day's card, dressed with its reward, its label and, once collected, its check; the
-  // decoration, when given, stands on it.
-  virtual BaseElement* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
-                                     BaseElement* decoration) = 0;
+  // A day's card, with its reward, its label and, once collected, its check; the decoration,
+  // when given, stands on it. The card reports to the calendar through the two callbacks.
+  virtual DSFSupport* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
+                                    const DSFSupport::AppearedCallback& onAppeared,
+                                    const DSFSupport::ClaimedCallback& onClaimed, BaseElement* decoration) = 0;
 
   bool isPromo = false;
 };
@@ -33,13 +35,17 @@ class DefaultViewBuilder : public ViewBuilder {
  public:
   static void createDefaultBackground(BaseElement* root);
   static void createDefaultHeader(BaseElement* layer);
-  static BaseElement* createDefaultDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward);
+  static DSFSupport* createDefaultDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
+                                          const DSFSupport::AppearedCallback& onAppeared,
+                                          const DSFSupport::ClaimedCallback& onClaimed);
 
   void addBackground(BaseElement* root) override { createDefaultBackground(root); }
   void addHeader(BaseElement* layer) override { createDefaultHeader(layer); }
   int32_t getButtonImage() override;
-  BaseElement* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward, BaseElement*) override {
-    return createDefaultDayCell(day, currentDay, reward);
+  DSFSupport* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
+                            const DSFSupport::AppearedCallback& onAppeared,
+                            const DSFSupport::ClaimedCallback& onClaimed, BaseElement*) override {
+    return createDefaultDayCell(day, currentDay, reward, onAppeared, onClaimed);
   }
 };
 
@@ -58,8 +64,9 @@ class PromoViewBuilder : public ViewBuilder {
   void addHeader(BaseElement* layer) override;
   void applyBanner(BaseElement* root) override;
   int32_t getButtonImage() override;
-  BaseElement* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
-                             BaseElement* decoration) override;
+  DSFSupport* createDayCell(int32_t day, int32_t currentDay, const Rewards::Result& reward,
+                            const DSFSupport::AppearedCallback& onAppeared,
+                            const DSFSupport::ClaimedCallback& onClaimed, BaseElement* decoration) override;
 
   // A texture of the pack's entry at the game's point scale; null when it is missing, empty or
   // does not decode.

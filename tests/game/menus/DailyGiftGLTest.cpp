@@ -26,7 +26,8 @@ class DailyGiftGLTest : public BundleGLTest {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_DAILY_SPIN_F2P, IMAGE_DAILY_SPIN_F2P_BGR, IMAGE_STORE_F2P, IMAGE_CUSTOMIZE_MARKERS, IMAGE_HUD,
-                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_NUMBERS_F2P});
+                IMAGE_BUTTON_LONG, ELEMENT_BUTTON_LONG, ELEMENT_NUMBERS_F2P, ELEMENT_DAILY_SPIN_F2P,
+                ELEMENT_DAILY_SPIN_CUSTOMIZABLE, ELEMENT_CANDY_GIFT_F2P, ELEMENT_HUD});
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
   }
@@ -58,6 +59,11 @@ class DailyGiftGLTest : public BundleGLTest {
       QvAutoreleasePool::drainAndRelease();
     }
   }
+  // Frames until the cards have appeared one after another and today is lit (at most two seconds).
+  bool lit(DailySpinFtp* shown) {
+    for (int i = 0; i < 120 && !shown->isClaimable(); ++i) run(1);
+    return shown->isClaimable();
+  }
   bool drawnAs(const std::string& golden) {
     gl.beginFrame();
     screen->draw();
@@ -79,8 +85,8 @@ TEST_F(DailyGiftGLTest, TheCalendarLightsTodayAndItsClaimEndsIt) {
     SCOPED_TRACE(c.golden);
     done = 0;
     DailySpinFtp* shown = calendar(c.day);
-    run(60);
-    ASSERT_TRUE(shown->isClaimable());
+    ASSERT_TRUE(lit(shown));
+    run(30);
     EXPECT_TRUE(drawnAs(c.golden));
     shown->onButtonPressed(DailySpinFtp::kClaimButton);
     run(300);
@@ -92,10 +98,10 @@ TEST_F(DailyGiftGLTest, AWornSkinShowsItsBonusNotice) {
   KREL2_REQUIRE_GL(gl);
   PurchaseHelper::setState(makeProductId(U"candyskin5"_qs), PurchaseHelper::kActive, false);
   DailySpinFtp* shown = calendar(1);
-  run(60);
+  ASSERT_TRUE(lit(shown));
   shown->onButtonPressed(DailySpinFtp::kClaimButton);
-  for (int i = 0; i < 120 && !shown->isNoticeShown(); ++i) run(1);
-  ASSERT_TRUE(shown->isNoticeShown());
+  for (int i = 0; i < 120 && !shown->isNoticeWaiting(); ++i) run(1);
+  ASSERT_TRUE(shown->isNoticeWaiting());
   EXPECT_TRUE(drawnAs("bonus"));
   shown->onTouchDown(320, 480, 0);
   run(120);
@@ -109,8 +115,8 @@ TEST_F(DailyGiftGLTest, AReadyBannerPackGivesTheCalendarItsLook) {
   ASSERT_TRUE(DailyBannerPack::offerBanner(4, 12));
   DailySpinFtp* shown = calendar(2);
   ASSERT_TRUE(shown->isPromo());
-  run(60);
-  ASSERT_TRUE(shown->isClaimable());
+  ASSERT_TRUE(lit(shown));
+  run(30);
   EXPECT_TRUE(drawnAs("promo"));
   shown->onButtonPressed(DailySpinFtp::kClaimButton);
   run(300);

@@ -198,6 +198,9 @@ TEST_F(DailyGiftTest, AWornSkinAddsItsBonusAfterItsNotice) {
     EXPECT_EQ(PurchaseHelper::getAmount(makeProductId(U"bombs"_qs)), bombs + 1 + (c.day == 1 ? 2 : 0));
     step();
     ASSERT_TRUE(controller->screen->isNoticeShown());
+    // A tap while the notice comes in is not yet for it.
+    for (int i = 0; i < 60 && !controller->screen->isNoticeWaiting(); ++i) step();
+    ASSERT_TRUE(controller->screen->isNoticeWaiting());
     if (c.tap) {
       controller->screen->onTouchDown(320, 480, 0);
       EXPECT_FALSE(controller->screen->isNoticeShown());

@@ -31,6 +31,8 @@ bool fromPack(BaseElement* element) {
   auto* image = dynamic_cast<Image*>(element);
   return image && dynamic_cast<ZippedTexture2D*>(image->texture);
 }
+// Whether the day card is drawn from the pack's pictures.
+bool packCard(BaseElement* cell) { return dynamic_cast<DSFSupportCustomizable*>(cell) != nullptr; }
 
 class DailyViewBuilderTest : public GameTest {
  protected:
@@ -64,13 +66,13 @@ class DailyViewBuilderTest : public GameTest {
     builder.addBackground(root);
     look.background = fromPack(root->getChild(before));
     std::vector<BaseElement*> cells(5);
-    for (int32_t d = 1; d < 5; ++d) cells[d] = builder.createDayCell(d, 0, kReward, nullptr);
+    for (int32_t d = 1; d < 5; ++d) cells[d] = builder.createDayCell(d, 0, kReward, nullptr, nullptr, nullptr);
     BaseElement* layer = BaseElement::create();
     builder.addHeader(layer);
     look.header = fromPack(layer->getChild(0));
     look.button = builder.getButtonImage();
-    cells[0] = builder.createDayCell(0, 0, kReward, builder.createDayDecoration(0));
-    for (BaseElement* cell : cells) look.cells.push_back(fromPack(cell));
+    cells[0] = builder.createDayCell(0, 0, kReward, nullptr, nullptr, builder.createDayDecoration(0));
+    for (BaseElement* cell : cells) look.cells.push_back(packCard(cell));
     const int32_t withoutBanner = root->childrenCount();
     builder.applyBanner(root);
     look.banner = root->childrenCount() > withoutBanner;
@@ -130,9 +132,9 @@ TEST_F(DailyViewBuilderTest, TheFirstDayReadsThePicturesNumberedOne) {
   EXPECT_NE(figure->getTimeline(0), nullptr) << "it moves once the day lights up";
   EXPECT_EQ(builder.createDayDecoration(1), nullptr);
   EXPECT_FALSE(builder.fallback()) << "a day without a figure only lacks its figure";
-  EXPECT_TRUE(fromPack(builder.createDayCell(0, 0, kReward, figure)));
+  EXPECT_TRUE(packCard(builder.createDayCell(0, 0, kReward, nullptr, nullptr, figure)));
   EXPECT_FALSE(builder.fallback());
-  EXPECT_FALSE(fromPack(builder.createDayCell(1, 0, kReward, nullptr)));
+  EXPECT_FALSE(packCard(builder.createDayCell(1, 0, kReward, nullptr, nullptr, nullptr)));
   EXPECT_TRUE(builder.fallback());
 }
 
@@ -165,7 +167,7 @@ TEST_F(DailyViewBuilderTest, TheCalendarTakesTheLookOfAReadyPack) {
     ASSERT_TRUE(DailyBannerPack::offerBanner(4, 12));
     DailySpinFtp* screen = DailySpinFtp::create()->initWithDay(1, rewards, nullptr, nullptr);
     EXPECT_EQ(screen->isPromo(), ready);
-    EXPECT_EQ(fromPack(screen->cell(1)), ready);
+    EXPECT_EQ(packCard(screen->cell(1)), ready);
     EXPECT_EQ(DailyBannerSystem::instance()->getActiveBannerId(), ready ? 4 : 0);
   }
 }
