@@ -163,10 +163,14 @@ void MenuController::tryToShowDailySpin(bool* shown) {
   if (shown) *shown = true;
 }
 
-void MenuController::onDailySpinShown() {}
+// The hero's gesture hint would show through the spin.
+void MenuController::onDailySpinShown() {
+  if (hero_) hero_->setHintVisible(false);
+}
 
 void MenuController::onDailySpinClosed() {
   dailySpin_ = nullptr;
+  if (hero_) hero_->setHintVisible(true);
   if (interstitialTried) {
     Krel2CloudAccessor::checkCloudConflicts();
   } else {
