@@ -77,12 +77,13 @@ void DailySpinConfig::onServerConfigReceived(XMLNode* root) {
   totalProbab = 0.0f;
   DailySpinFtpConfig::storeMinSupportedVersion(root);
   if (XMLNode* giftPeriod = root->findChild(U"gift_period"_qs, false)) readGiftPeriod(giftPeriod);
-  XMLNode* dailySpin = root->findChild(U"daily_spin"_qs, true);
-  if (!dailySpin) return;
-  const bool groupsRead = parsePrizeGroup(dailySpin, "candy_rain", kCandyRain) &&
-                          parsePrizeGroup(dailySpin, "balloons", kBalloons) &&
-                          parsePrizeGroup(dailySpin, "hints", kHints);
-  if (groupsRead && hasUnownedSpecialItem()) parsePrizeGroup(dailySpin, "special_item", kSpecialItem);
+  if (XMLNode* dailySpin = root->findChild(U"daily_spin"_qs, true)) {
+    const bool groupsRead = parsePrizeGroup(dailySpin, "candy_rain", kCandyRain) &&
+                            parsePrizeGroup(dailySpin, "balloons", kBalloons) &&
+                            parsePrizeGroup(dailySpin, "hints", kHints);
+    if (groupsRead && hasUnownedSpecialItem()) parsePrizeGroup(dailySpin, "special_item", kSpecialItem);
+  }
+  // A wheel without prizes could never be won or closed: no spin then, whatever the period says.
   available = available && !prizes.empty();
   if (available) DailySpinFtpConfig::offerDueGift();
 }

@@ -292,6 +292,8 @@ void DailySpin::butterflyClicked(FlashAnimation* butterfly) {
     prizes.pop_front();
     revealButterfly(i, prize);
   }
+  // Nothing to reveal (the prizes went before the tap): close rather than hold every touch.
+  if (!plates_[index]) startClosing();
   MenuSounds::play(kChooseSound);
 }
 

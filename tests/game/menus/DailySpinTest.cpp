@@ -170,4 +170,14 @@ TEST_F(DailySpinTest, EveryTouchIsSwallowedAndTheScreenClosesItselfAfterTheRevea
   EXPECT_TRUE(spin->isMarkedForRemoval());
 }
 
+// A wheel without prizes closes at the tap instead of holding every touch for good.
+TEST_F(DailySpinTest, ATapOnAWheelWithoutPrizesClosesIt) {
+  DailySpin* spin = open();
+  frames(300);
+  spin->butterflyClicked(spin->butterflyAt(0));
+  for (int i = 0; i < 600 && watcher.closed == 0; ++i) frames(1);
+  EXPECT_EQ(watcher.closed, 1);
+  EXPECT_EQ(spin->plateAt(0), nullptr);
+}
+
 }  // namespace

@@ -108,10 +108,17 @@ TEST_F(DailySpinConfigTest, TheAcceptedTicketAndPeriodSurviveAKillRightAfterTheR
   EXPECT_EQ(params->objectAtIndex(0)->toStdString(), "gift_time_ticket=T2");
 }
 
+// A passed period without prizes opened a wheel that could never be won or closed.
 TEST_F(DailySpinConfigTest, NoPrizesMeansNoSpinAndANullReplyChangesNothing) {
   DailySpinConfig config;
   config.onServerConfigReceived(reply(kPassed, ""));
   EXPECT_FALSE(config.available);
+  XMLDocument* withoutWheel = XMLDocument::create();
+  const std::string text = std::string("<response>") + kPassed + "<parameters/></response>";
+  ASSERT_TRUE(withoutWheel->parseBytes(text.data(), text.size()));
+  config.onServerConfigReceived(withoutWheel->root);
+  EXPECT_FALSE(config.available);
+  EXPECT_EQ(storedTicket(), "T2");
   config.onServerConfigReceived(reply(kPassed, group("hints", "2", "1", "1")));
   ASSERT_TRUE(config.available);
   config.onServerConfigReceived(nullptr);
