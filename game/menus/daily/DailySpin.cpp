@@ -123,6 +123,7 @@ DailySpin* DailySpin::initWith(DailySpinDelegate* delegate) {
     resources->clearQueue();
     resources->queueResources(list.data());
     resources->loadQueuedResources(true);
+    loadedResources_ = true;
   }
   assembleView();
   RoadTrace::line("daily spin shown");
@@ -134,9 +135,9 @@ void DailySpin::dealloc() {
   ScreenSizeMgr::instance().removeElement(this);
   if (root_) ScreenSizeMgr::instance().removeElement(root_);
   qvClear(butterflies_);
-  if (ResourceMgr* resources = Krel2ResourceMgr::running()) {
-    resources->unloadResources(ScreenResourceLists::paidDailySpin().data());
-  }
+  // What the menu queued stays the menu's to unload (the store overlay shares the icons).
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (resources && loadedResources_) resources->unloadResources(ScreenResourceLists::paidDailySpin().data());
   BaseElement::dealloc();
 }
 

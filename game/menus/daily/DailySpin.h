@@ -63,6 +63,7 @@ class DailySpin : public BaseElement, public TimelineDelegate {
   void startClosing();
 
   DailySpinDelegate* delegate_ = nullptr;
+  bool loadedResources_ = false;
   BaseElement* root_ = nullptr;
   FlashAnimation* intro_ = nullptr;
   FlashAnimation* board_ = nullptr;
