@@ -1,4 +1,5 @@
 #include "game/menus/GameController.h"
+#include "game/ads/Edition.h"
 #include "game/menus/daily/DailySpinFtpController.h"
 #include "game/progress/DailySpinFtpConfig.h"
 
@@ -237,6 +238,8 @@ void GameController::hideModalScreens(bool immediately) {
 }
 
 bool GameController::showDailyGiftIfDue() {
+  // The paid edition's daily gift is the menu's spin, never the calendar.
+  if (isPaidBuild()) return false;
   Krel2RootController* rootController = ::root();
   DailySpinFtpConfig* config = DailySpinFtpConfig::instance();
   const bool early = ProgressPrefs::getCurrentPack() < 1 && ProgressPrefs::getCurrentLevel() < 3;

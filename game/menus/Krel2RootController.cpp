@@ -35,6 +35,8 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/BlitzAchievements.h"
+#include "game/ads/Edition.h"
+#include "game/progress/DailySpinConfig.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/LocalAchievements.h"
 #include "game/progress/Missions.h"
@@ -156,7 +158,13 @@ void registerServerConfigConsumers() {
       if (root->getActiveChildView() == menu) menu->showDailyGiftIfDue();
     }
   });
-  manager->addDelegate(DailySpinFtpConfig::instance());
+  // Each edition listens with its own daily gift: the paid one's spin, the free one's calendar.
+  if (isPaidBuild()) {
+    // Only a fresh reply opens a spin: the stored copy would open the same period again.
+    manager->addDelegate(DailySpinConfig::instance());
+  } else {
+    manager->addDelegate(DailySpinFtpConfig::instance());
+  }
   manager->addDelegate(AmazonShoppingConfig::instance());
 }
 
@@ -720,7 +728,9 @@ void Krel2RootController::installAdLogic() {
   }
 }
 
-bool isDailySpinPending() { return DailySpinFtpConfig::instance()->giftAvailable; }
+bool isDailySpinPending() {
+  return isPaidBuild() ? DailySpinConfig::instance()->available : DailySpinFtpConfig::instance()->giftAvailable;
+}
 
 // ---- Install tracking -------------------------------------------------------------------
 

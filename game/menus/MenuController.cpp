@@ -15,6 +15,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/menus/daily/DailySpinFtpController.h"
+#include "game/progress/DailySpinConfig.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/AchievementNotifications.h"
 #include "game/resources/GameStrings.h"
@@ -146,12 +147,39 @@ void MenuController::onActivated() {
 
 void MenuController::tryToShowDailySpin(bool* shown) {
   if (shown) *shown = false;
+  if (dailySpin_ || activeChildView) return;
+  if (isPaidBuild()) {
+    DailySpinConfig* spin = DailySpinConfig::instance();
+    if (!spin->available) return;
+    spin->available = false;
+    dailySpin_ = DailySpin::create()->initWith(this);
+    dailySpin_->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+    addChild(dailySpin_);
+    if (shown) *shown = true;
+    return;
+  }
   DailySpinFtpConfig* config = DailySpinFtpConfig::instance();
-  if (activeChildView || !config->giftAvailable) return;
+  if (!config->giftAvailable) return;
   // Offered once per gift period: a calendar left without collecting comes back at the next start.
   config->giftAvailable = false;
   openSubViewPath({kDailySpinView});
   if (shown) *shown = true;
+}
+
+// The hero's gesture hint would show through the spin.
+void MenuController::onDailySpinShown() {
+  if (hero_) hero_->setHintVisible(false);
+}
+
+void MenuController::onDailySpinClosed() {
+  dailySpin_ = nullptr;
+  if (hero_) hero_->setHintVisible(true);
+  if (interstitialTried) {
+    Krel2CloudAccessor::checkCloudConflicts();
+  } else {
+    tryToShowInterstitialBanner();
+    interstitialTried = true;
+  }
 }
 
 void MenuController::tryToShowInterstitialBanner() {

@@ -13,6 +13,7 @@
 #include "game/social/FacebookNetworkManager.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/ui/ButtonDelegate.h"
+#include "game/menus/daily/DailySpin.h"
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/TouchElement.h"
 
@@ -32,7 +33,8 @@ class MenuController : public Krel2View,
                        public PopupDelegate,
                        public FacebookNetworkManagerDelegate,
                        public TouchElementDelegate,
-                       public SettingsDelegate {
+                       public SettingsDelegate,
+                       public DailySpinDelegate {
  public:
   enum ButtonId : int32_t {
     kPlay = 0, kSettings = 1, kCartoons = 2, kShop = 3, kGameCenter = 4, kDebug = 5, kFacebook = 6,
@@ -101,6 +103,10 @@ class MenuController : public Krel2View,
   void tryToShowDailySpin(bool* shown);
   void showDailyGiftIfDue() { tryToShowDailySpin(nullptr); }
   void tryToShowInterstitialBanner();
+  // The paid edition's spin tells the menu when it is up and when it has gone.
+  void onDailySpinShown() override;
+  void onDailySpinClosed() override;
+  DailySpin* dailySpin() const { return dailySpin_; }
 
   InteractiveChompel* hero() const { return hero_; }
   CandyChanger* candyChanger() const { return candy_; }
@@ -129,6 +135,7 @@ class MenuController : public Krel2View,
   AnimatedButtonEx* facebookButton_ = nullptr;
   BaseElement* tooltip_ = nullptr;
   Popup* quitPopup_ = nullptr;  // retained while shown
+  DailySpin* dailySpin_ = nullptr;  // a child of the screen while it is up
   int32_t heroInteractions_ = 0;
   bool activated_ = false;
 };

@@ -1,4 +1,6 @@
 #include "game/menus/MenuController.h"
+#include "game/ads/Edition.h"
+#include "game/progress/DailySpinConfig.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
@@ -10,7 +12,11 @@ void MenuController::addMenuResources() {
   queuedResourceLists.insert(ScreenResourceLists::cartoonsBackground().data());
   queuedResourceLists.insert(ScreenResourceLists::menuMusic().data());
   queuedResourceLists.insert(ScreenResourceLists::endgamePopup().data());
-  if (DailySpinFtpConfig::instance()->giftAvailable) queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
+  if (isPaidBuild()) {
+    if (DailySpinConfig::instance()->available) queuedResourceLists.insert(ScreenResourceLists::paidDailySpin().data());
+  } else if (DailySpinFtpConfig::instance()->giftAvailable) {
+    queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
+  }
   // The map-side pieces (leaderboard, chests, result screen, hints) the map will need next.
   queuedResourceLists.insert(ScreenResourceLists::freeToPlayCommon().data());
   ResourceMgr* resources = Krel2ResourceMgr::running();

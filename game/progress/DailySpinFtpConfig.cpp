@@ -72,6 +72,10 @@ void DailySpinFtpConfig::onServerConfigReceived(XMLNode* root) {
     builtIn->parseBytes(kBuiltInDays, std::strlen(kBuiltInDays));
     parse(builtIn->root);
   }
+  offerDueGift();
+}
+
+void DailySpinFtpConfig::offerDueGift() {
   if (giftDueHandler()) giftDueHandler()();
 }
 
@@ -79,9 +83,7 @@ bool DailySpinFtpConfig::parse(XMLNode* root) {
   if (!root) return false;
   XMLNode* calendar = root->findChild(U"daily_spin_ftp"_qs, true);
   if (!calendar) return false;
-  if (XMLNode* version = root->findChild(U"min_supported_version"_qs, false); version && version->text) {
-    if (prefs()) prefs()->setString(version->text, PREFS_MIN_GAME_VERSION, true);
-  }
+  storeMinSupportedVersion(root);
   dayItems.clear();
   std::vector<int32_t> required = {0, 1, 2, 3};
   if (XMLNode* giftPeriod = root->findChild(U"gift_period"_qs, false)) readGiftPeriod(giftPeriod);
@@ -143,7 +145,15 @@ void DailySpinFtpConfig::acceptTicket() const {
   if (timeTicket && prefs()) prefs()->setString(QvString::createWithStdString(*timeTicket), ticketKey(), false);
 }
 
-QvArray<QvString>* DailySpinFtpConfig::getServerConfigParams() {
+void DailySpinFtpConfig::storeMinSupportedVersion(XMLNode* root) {
+  if (XMLNode* version = root->findChild(U"min_supported_version"_qs, false); version && version->text) {
+    if (prefs()) prefs()->setString(version->text, PREFS_MIN_GAME_VERSION, true);
+  }
+}
+
+QvArray<QvString>* DailySpinFtpConfig::getServerConfigParams() { return ticketParams(); }
+
+QvArray<QvString>* DailySpinFtpConfig::ticketParams() {
   QvString* accepted = prefs() ? prefs()->getString(ticketKey()) : nullptr;
   if (!accepted) return nullptr;
   auto* params = QvArray<QvString>::create();

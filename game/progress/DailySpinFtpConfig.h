@@ -40,12 +40,18 @@ class DailySpinFtpConfig : public ServerConfigManagerDelegate {
   // that has just become due.
   static void setBigPrizeTable(std::function<std::vector<Rewards::Item>()> table);
   static void setGiftDueHandler(std::function<void()> handler);
+  // Lets the menu offer a gift that has just become due (the paid edition's spin uses it too).
+  static void offerDueGift();
 
   // Ignored while the calendar is up (locked); a reply without a usable calendar gets the
   // built-in days. Then the menu may offer the gift.
   void onServerConfigReceived(XMLNode* root) override;
   // "gift_time_ticket=..." with the accepted ticket; nothing before the first collection.
   QvArray<QvString>* getServerConfigParams() override;
+  // Shared with the paid edition's spin, which times its spins by the same ticket: the request's
+  // ticket parameter, and the reply's minimum version stored for the start-up check.
+  static QvArray<QvString>* ticketParams();
+  static void storeMinSupportedVersion(XMLNode* root);
 
   // False when root has no "daily_spin_ftp", a day lacks "num" or a day of 0..3 is missing.
   bool parse(XMLNode* root);

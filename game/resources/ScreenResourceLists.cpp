@@ -124,6 +124,11 @@ const std::vector<int32_t>& dailySpin() {
   return ids;
 }
 
+const std::vector<int32_t>& paidDailySpin() {
+  static const std::vector<int32_t> ids = listOf({one(150), one(19), one(233), {291, 293}});
+  return ids;
+}
+
 const std::vector<int32_t>& gameMusic() {
   static const std::vector<int32_t> ids = listOf({{358, 360}});
   return ids;

@@ -35,6 +35,9 @@ const std::vector<int32_t>& blitzReward();
 const std::vector<int32_t>& endgamePopup();
 // The daily spin screen, queued only while a spin is pending.
 const std::vector<int32_t>& dailySpin();
+// The paid edition's daily spin: its atlas first (the sign that the list is loaded), its element
+// file, the prizes' icons and its sounds.
+const std::vector<int32_t>& paidDailySpin();
 // The game-music tracks, one of which a level queues.
 const std::vector<int32_t>& gameMusic();
 

@@ -45,7 +45,7 @@ class ElementFilesOnBundleTest : public EngineTest {
 
 TEST_F(ElementFilesOnBundleTest, EveryFileBuildsAtEveryScreenClass) {
   const std::vector<int32_t> ids = elementIds();
-  EXPECT_EQ(ids.size(), 93u);
+  EXPECT_EQ(ids.size(), 94u);
   for (int32_t cls : {RESOLUTION_320_480, RESOLUTION_640_960, RESOLUTION_1536_2048}) {
     resources->manager->currentClass = cls;
     for (int32_t id : ids) {
@@ -204,6 +204,15 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {21, 4, "banner pack card ends", true},
       {20, 0, "bonus notice comes in (then it waits for a tap)", true},
       {20, 1, "bonus notice goes", true},
+      {19, 0, "daily spin butterfly flap (looped by the spin)", true},
+      {19, 1, "daily spin butterfly vanish", true},
+      {19, 2, "daily spin won plate appearing", true},   {19, 3, "daily spin won plate pulse (twice)", true},
+      {19, 4, "daily spin won plate settling", true},    {19, 5, "daily spin plate appearing", true},
+      {19, 6, "daily spin plate pulse (twice)", true},   {19, 7, "daily spin plate settling", true},
+      {19, 8, "daily spin intro cover", true},
+      {19, 9, "daily spin board coming in (then the butterflies)", true},
+      {19, 10, "daily spin board idle (looped by the spin)", true},
+      {19, 11, "daily spin closing flash (the spin closes at its end)", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

@@ -65,7 +65,7 @@ TEST_F(PartNamesTest, ConstantsHoldTheirTextsExactly) {
 }
 
 TEST_F(PartNamesTest, EveryConstantIsItsOwnString) {
-  EXPECT_EQ(partNameDefinitionCount, 227);
+  EXPECT_EQ(partNameDefinitionCount, 230);
   std::set<QvString*> objects;
   std::set<std::string> texts;
   for (int32_t i = 0; i < partNameDefinitionCount; ++i) {
@@ -74,14 +74,14 @@ TEST_F(PartNamesTest, EveryConstantIsItsOwnString) {
     EXPECT_TRUE(objects.insert(constant).second) << text(constant);
     texts.insert(text(constant));
   }
-  EXPECT_EQ(texts.size(), 204u);
+  EXPECT_EQ(texts.size(), 206u);
 }
 
 // The catalogue's strings leave the pool at launch without a release, so the drains of
 // every frame that follow never touch them.
 TEST_F(PartNamesTest, StringsKeepOneReferenceThroughTheDrainsAfterLaunch) {
   const std::vector<QvString*> strings = catalogueStrings();
-  EXPECT_EQ(strings.size(), 625u + 48u + 227u);
+  EXPECT_EQ(strings.size(), 629u + 48u + 230u);
   EXPECT_EQ(std::set<QvString*>(strings.begin(), strings.end()).size(), strings.size());
   for (int frame = 0; frame < 2; ++frame) {
     QvAutoreleasePool::drainAndRelease();

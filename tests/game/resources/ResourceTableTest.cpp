@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::set<int32_t> kAbsentIds = {19, 31, 37, 76, 78, 80, 81, 150, 167, 199, 202, 203, 221, 222, 223, 224, 371};
+const std::set<int32_t> kAbsentIds = {31, 37, 76, 78, 80, 81, 167, 199, 202, 203, 221, 222, 223, 224, 371};
 
 class ResourceTableTest : public EngineTest {};
 
@@ -45,8 +45,8 @@ TEST_F(ResourceTableTest, CountsOfIdsVariantsAndRecords) {
   EXPECT_EQ(byVariantCount[3], 139);
   EXPECT_EQ(twoVariants, (std::set<int32_t>{1, 4, 140, 146, 175}));
   EXPECT_EQ(records, 660);
-  EXPECT_EQ(present, 625);
-  EXPECT_EQ(records - present, 35);
+  EXPECT_EQ(present, 629);
+  EXPECT_EQ(records - present, 31);
 }
 
 TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
@@ -66,8 +66,8 @@ TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
   EXPECT_EQ(variantOf(202, 0).kind, RESOURCE_IMAGE);
   EXPECT_EQ(classesOf(371), (std::vector<int32_t>{0}));
   EXPECT_EQ(variantOf(371, 0).kind, RESOURCE_SOUND);
-  EXPECT_EQ(classesOf(19), (std::vector<int32_t>{2}));
-  EXPECT_EQ(variantOf(19, 0).kind, RESOURCE_ELEMENT);
+  EXPECT_EQ(classesOf(31), (std::vector<int32_t>{2}));
+  EXPECT_EQ(variantOf(31, 0).kind, RESOURCE_ELEMENT);
   // The id after an absent one names its own file.
   EXPECT_EQ(nameOf(20, 0), "candy_gift_f2p.pb");
   EXPECT_EQ(nameOf(82, 0), "chompel_menu_tutor.pb");
@@ -96,7 +96,7 @@ TEST_F(ResourceTableTest, PresentRecordsHaveDistinctNamesAndTheirDescriptors) {
       }
     }
   }
-  EXPECT_EQ(names.size(), 625u);
+  EXPECT_EQ(names.size(), 629u);
 }
 
 TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
@@ -188,7 +188,7 @@ TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {
     }
     EXPECT_LE(stems.size(), 1u) << id << ": every variant has the same base name and extension";
   }
-  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 98}, {".png", 18}, {".jpeg", 4}, {".pvrtc", 7}}));
+  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 98}, {".png", 19}, {".jpeg", 4}, {".pvrtc", 7}}));
 }
 
 TEST_F(ResourceTableTest, ImageVariantCountsFollowTheirClasses) {

@@ -95,6 +95,8 @@ void paintFillTexture(cairo_t* cr, const Quad& quad);
 void paintBackgroundEffects(cairo_t* cr, const Quad& quad);
 void paintHud(cairo_t* cr, const Quad& quad);
 // The paid store overlay's atlas (inapp_store) and its chrome (inapp_store_tabs).
+// The paid edition's daily spin (daily_spin).
+void paintDailySpinArt(cairo_t* cr, const Quad& quad);
 void paintStoreOverlayArt(cairo_t* cr, const Quad& quad);
 // The challenge counter (149) and the pause screen's mission board (210).
 void paintCounter(cairo_t* cr, const Quad& quad);

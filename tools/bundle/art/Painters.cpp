@@ -85,6 +85,7 @@ const Entry kEntries[] = {
     {"store_f2p", paintPopupExtras},
     {"inapp_store", paintStoreOverlayArt},
     {"inapp_store_tabs", paintStoreOverlayArt},
+    {"daily_spin", paintDailySpinArt},
     {"thanks", paintEconomyArt},
     {"chests_unlock", paintEconomyArt},
     {"map_common", paintPopupArt},
