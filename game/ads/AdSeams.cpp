@@ -12,15 +12,6 @@ PromoResultScreenBox* PromoResultScreenBox::create() {
   return qvAutorelease(box);
 }
 
-MoreGamesElement* MoreGamesElement::create() { return qvAutorelease(new MoreGamesElement()); }
-
-MoreGamesElement* MoreGamesElement::initWith(View*, BaseBannerSystem*, BaseElement*) {
-  BaseElement::init();
-  setName(QvString::createWithUtf8(kName, -1));
-  SeamLog::record("MoreGamesElement", "init");
-  return this;
-}
-
 PromoConfirmPopup* PromoConfirmPopup::initWithType(int32_t type) {
   SeamLog::record(kName, "initWithType " + std::to_string(type));
   return this;

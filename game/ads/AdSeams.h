@@ -18,17 +18,7 @@
 
 
 class PromoBanner;
-class View;
 class XMLNode;
-
-// The main menu's strip of the studio's other games, named "MoreGamesBanner": empty, since the
-// more-games banner system is never ready.
-class MoreGamesElement : public BaseElement {
- public:
-  static constexpr const char* kName = "MoreGamesBanner";
-  static MoreGamesElement* create();
-  MoreGamesElement* initWith(View* view, BaseBannerSystem* system, BaseElement* container);
-};
 
 // The result screen's box about the sibling product: recorded, shows nothing.
 class PromoResultScreenBox : public BaseElement {

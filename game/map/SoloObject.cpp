@@ -7,6 +7,7 @@
 #include "game/ads/BannerSystemManager.h"
 #include "game/ads/CurtainBannerSystem.h"
 #include "game/map/MoreGamesFtpElement.h"
+#include "game/map/SoloAdsElement.h"
 #include "game/map/SoloElement.h"
 #include "game/progress/ProgressPrefs.h"
 #include "qvframework/core/QvString.h"
@@ -56,9 +57,10 @@ bool SoloObject::isAppSpotOffered() const {
 BaseElement* SoloObject::getElement() {
   if (!element_) {
     const Vector at{x, y};
-    SoloElement* element = kind_ == kMissions ? MissionsElement::create(at, this)
-                           : kind_ == kApps   ? SoloAppElement::create(at, this)
-                                              : SoloElement::create(at, this);
+    SoloElement* element = nullptr;
+    if (kind_ == kMissions) element = MissionsElement::create(at, this);
+    else if (kind_ == kApps) element = SoloAppElement::create(at, this);
+    else element = SoloAdsElement::create(at, this);
     element_ = qvRetain<BaseElement>(element);
   }
   return element_;

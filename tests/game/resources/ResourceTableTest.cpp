@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::set<int32_t> kAbsentIds = {31, 37, 76, 78, 80, 81, 167, 199, 202, 203, 221, 222, 223, 224, 371};
+const std::set<int32_t> kAbsentIds = {31, 37, 76, 78, 80, 81, 167, 202, 203, 221, 222, 223, 224, 371};
 
 class ResourceTableTest : public EngineTest {};
 
@@ -45,8 +45,8 @@ TEST_F(ResourceTableTest, CountsOfIdsVariantsAndRecords) {
   EXPECT_EQ(byVariantCount[3], 139);
   EXPECT_EQ(twoVariants, (std::set<int32_t>{1, 4, 140, 146, 175}));
   EXPECT_EQ(records, 660);
-  EXPECT_EQ(present, 629);
-  EXPECT_EQ(records - present, 31);
+  EXPECT_EQ(present, 630);
+  EXPECT_EQ(records - present, 30);
 }
 
 TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
@@ -96,7 +96,7 @@ TEST_F(ResourceTableTest, PresentRecordsHaveDistinctNamesAndTheirDescriptors) {
       }
     }
   }
-  EXPECT_EQ(names.size(), 629u);
+  EXPECT_EQ(names.size(), 630u);
 }
 
 TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
@@ -188,7 +188,7 @@ TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {
     }
     EXPECT_LE(stems.size(), 1u) << id << ": every variant has the same base name and extension";
   }
-  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 98}, {".png", 19}, {".jpeg", 4}, {".pvrtc", 7}}));
+  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 100}, {".png", 18}, {".jpeg", 4}, {".pvrtc", 7}}));
 }
 
 TEST_F(ResourceTableTest, ImageVariantCountsFollowTheirClasses) {

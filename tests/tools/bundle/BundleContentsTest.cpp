@@ -275,7 +275,7 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
                   std::ifstream in(std::string(KREL2_BUNDLE_DIR) + "/" + nameOf(variant), std::ios::binary | std::ios::ate);
                   EXPECT_TRUE(in && in.tellg() > 0) << nameOf(variant) << " is missing or empty";
                 });
-  EXPECT_EQ(names.size(), 618u);
+  EXPECT_EQ(names.size(), 621u);
 }
 
 // The store overlay's and the daily spin's atlases and parts are in the paid bundle only, where the images decode.

@@ -14,17 +14,6 @@ namespace {
 constexpr double kOutline = kPopupOutline;
 const Colour kWoodRim = hex(0x9A6236);
 
-// A hollow rounded frame filling the quad: a rim `rim` wide, lit, with the inside left clear.
-void hollowFrame(cairo_t* cr, const Quad& quad, Colour c, double rim) {
-  const double w = quad.width, h = quad.height, corner = std::min(w, h) * 0.18;
-  cairo_save(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  roundedRectPath(cr, 3, 3, w - 6, h - 6, corner);
-  roundedRectPath(cr, 3 + rim, 3 + rim, w - 6 - 2 * rim, h - 6 - 2 * rim, std::max(2.0, corner - rim));
-  fillLit(cr, c, w * 0.3, h * 0.2, std::max(w, h) * 0.8, kOutline);
-  cairo_restore(cr);
-}
-
 // ---- 186 "popup_more_apps" ------------------------------------------------------------------
 
 enum MoreAppsQuad { kPanel = 0, kBannerFrame = 1, kGoPlate = 2, kPageDot = 3, kCurrentPageDot = 4, kArrow = 5,
@@ -135,6 +124,17 @@ void promoPicture(cairo_t* cr, const Quad& quad) {
 }
 
 }  // namespace
+
+// A hollow rounded frame filling the quad: a rim `rim` wide, lit, with the inside left clear.
+void hollowFrame(cairo_t* cr, const Quad& quad, Colour c, double rim) {
+  const double w = quad.width, h = quad.height, corner = std::min(w, h) * 0.18;
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  roundedRectPath(cr, 3, 3, w - 6, h - 6, corner);
+  roundedRectPath(cr, 3 + rim, 3 + rim, w - 6 - 2 * rim, h - 6 - 2 * rim, std::max(2.0, corner - rim));
+  fillLit(cr, c, w * 0.3, h * 0.2, std::max(w, h) * 0.8, kOutline);
+  cairo_restore(cr);
+}
 
 void paintAdArt(cairo_t* cr, const Quad& quad) {
   if (quad.image == "popup_more_apps") return paintMoreApps(cr, quad);

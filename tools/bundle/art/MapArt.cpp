@@ -295,6 +295,7 @@ void paintMapAssets(cairo_t* cr, const Quad& quad) {
     case 115: return timerArea(cr, quad);  // the board's and the missions rows' countdowns
     default:
       if (paintMissionsListQuad(cr, quad)) return;
+      if (paintSoloAdsQuad(cr, quad)) return;
       if (quad.index >= 77 && quad.index <= 82) return screenPicture(cr, quad);
       return plainIcon(cr, quad);
   }

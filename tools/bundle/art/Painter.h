@@ -120,6 +120,8 @@ void paintGradientArt(cairo_t* cr, const Quad& quad);
 void paintCloudSaveArt(cairo_t* cr, const Quad& quad);
 // The more-games popup, the native ad's banner and the promotion banner's picture.
 void paintAdArt(cairo_t* cr, const Quad& quad);
+// The more-games list's pieces (more_games).
+void paintMoreGamesArt(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintEconomyArt(cairo_t* cr, const Quad& quad);
 // The store image's quads the economy's popups show; false for the others.
@@ -133,6 +135,8 @@ void drawPowerupGlyph(cairo_t* cr, PowerupGlyph glyph, double scale);
 void paintMapArt(cairo_t* cr, const Quad& quad);
 // The missions popup's quads of "map_assets" (its row, gauge, badges, marks); false for the others.
 bool paintMissionsListQuad(cairo_t* cr, const Quad& quad);
+// The ad spot's board, strip, mask and bezel of "map_assets"; false for the others.
+bool paintSoloAdsQuad(cairo_t* cr, const Quad& quad);
 void paintLoadingArt(cairo_t* cr, const Quad& quad);
 void paintConfetti(cairo_t* cr, const Quad& quad);
 // The four blades of the screen transition's iris.

@@ -123,6 +123,7 @@ const Entry kEntries[] = {
     {"back_*", paintBackground},
     {"decor_*", paintDecor},
     {"texture_*", paintFillTexture},
+    {"more_games", paintMoreGamesArt},
 };
 
 bool matches(const char* pattern, const std::string& name) {

@@ -34,6 +34,8 @@ void giftBox(cairo_t* cr, Colour box, Colour ribbon, double size, bool star);
 void quadRays(cairo_t* cr, const Quad& quad, int count, Colour c);
 // A soft round glow of c in the quad's centre, fading out at its shorter half-side.
 void quadGlow(cairo_t* cr, const Quad& quad, Colour c);
+// A hollow rounded frame filling the quad: a rim `rim` wide, lit, with the inside left clear.
+void hollowFrame(cairo_t* cr, const Quad& quad, Colour c, double rim);
 // The finger traces' quads of "store_f2p" (the icons, the sale picture's pad and streak); false
 // for another quad.
 bool paintFingerTraceQuad(cairo_t* cr, const Quad& quad);
