@@ -118,6 +118,8 @@ void paintGradientArt(cairo_t* cr, const Quad& quad);
 void paintCloudSaveArt(cairo_t* cr, const Quad& quad);
 // The more-games popup, the native ad's banner and the promotion banner's picture.
 void paintAdArt(cairo_t* cr, const Quad& quad);
+// The sibling game's announcement popups ("promo_popup", "promo_final").
+void paintPromoArt(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintEconomyArt(cairo_t* cr, const Quad& quad);
 // The store image's quads the economy's popups show; false for the others.

@@ -122,6 +122,8 @@ const Entry kEntries[] = {
     {"back_*", paintBackground},
     {"decor_*", paintDecor},
     {"texture_*", paintFillTexture},
+    {"promo_popup", paintPromoArt},
+    {"promo_final", paintPromoArt},
 };
 
 bool matches(const char* pattern, const std::string& name) {
