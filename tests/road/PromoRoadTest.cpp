@@ -24,8 +24,12 @@ TEST_F(RoadTest, ThePromotionLeadsFromTheAnnouncementThroughTheContactToTheShare
                                                  "popup shown PromoFinalPopup", "popup closed PromoFinalPopup button 0"}),
             "")
       << road.errors;
-  // The e-mail's alert was answered and the sheet shared once.
+  // The e-mail's alert was answered, the sheet shared the release text and was sent, and the final
+  // popup's store button, with no store id, opened no store page.
   EXPECT_NE(road.errors.find("answered \"a@b.com\""), std::string::npos) << road.errors;
+  EXPECT_NE(road.errors.find("share \"It is out now, come and see!\""), std::string::npos) << road.errors;
+  EXPECT_NE(road.errors.find("alert \"Share\" answered with button 1"), std::string::npos) << road.errors;
+  EXPECT_EQ(road.errors.find("store product sheet"), std::string::npos) << road.errors;
   EXPECT_EQ(dumped(road, "PREFS_PROMO_NOTIFY_EMAIL"), "string \"a@b.com\"");
   EXPECT_EQ(dumped(road, "PREFS_PROMO_FINAL_POPUP_SHOWN_TIMES"), "int32 3");
   for (const char* shot : {"road_promo_confirm.png", "road_promo_share.png"}) {
