@@ -12,11 +12,6 @@ PromoResultScreenBox* PromoResultScreenBox::create() {
   return qvAutorelease(box);
 }
 
-PromoConfirmPopup* PromoConfirmPopup::initWithType(int32_t type) {
-  SeamLog::record(kName, "initWithType " + std::to_string(type));
-  return this;
-}
-
 PromoBanner* PromoBanner::create(int32_t location, const std::function<bool(int32_t)>&) {
   SeamLog::record("PromoBanner", "create " + std::to_string(location));
   return nullptr;

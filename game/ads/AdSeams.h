@@ -26,29 +26,6 @@ class PromoResultScreenBox : public BaseElement {
   static PromoResultScreenBox* create();
 };
 
-// The cross-promotion campaign's popups: the confirmation (type 1 or 2), the final one, the
-// notify-me one and the share one.
-class PromoConfirmPopup : public NamedSeamPopup<PromoConfirmPopup> {
- public:
-  static constexpr const char* kName = "PromoConfirmPopup";
-  PromoConfirmPopup* initWithType(int32_t type);
-};
-
-class PromoFinalPopup : public NamedSeamPopup<PromoFinalPopup> {
- public:
-  static constexpr const char* kName = "PromoFinalPopup";
-};
-
-class PromoNotifyMePopup : public NamedSeamPopup<PromoNotifyMePopup> {
- public:
-  static constexpr const char* kName = "PromoNotifyMePopup";
-};
-
-class PromoSharePopup : public NamedSeamPopup<PromoSharePopup> {
- public:
-  static constexpr const char* kName = "PromoSharePopup";
-};
-
 // The listener of a cross-promotion banner (the pause screen moves its column out of the way).
 class PromoBannerDelegate {
  public:

@@ -18,6 +18,7 @@
 #include "game/social/SocialSeams.h"
 #include "game/menus/popups/GiftPopups.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"
+#include "game/menus/popups/PromoPopups.h"
 #include "game/menus/popups/StorePopups.h"
 #include "game/menus/popups/ThanksPopup.h"
 #include "game/menus/popups/SalePopups.h"

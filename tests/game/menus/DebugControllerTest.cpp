@@ -12,6 +12,7 @@
 #include "game/media/SeamLog.h"
 #include "game/menus/Krel2RootController.h"
 #include "game/menus/debug/DebugController.h"
+#include "game/menus/popups/PromoPopups.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/AlertPresenter.h"
@@ -130,10 +131,10 @@ const std::vector<Expected>& expectations() {
       {46, kPopup, "Krel2Popup", {0}, nullptr},
       {47, kPopup, "Krel2Popup", {0, 1}, nullptr},  // step 1: string 290 with a close button
       {48, kPopup, "MissionGiftPopup", {0}, nullptr},
-      {49, kSeamPopup, "PromoConfirmPopup", {}, "PromoConfirmPopup initWithType 1"},
-      {50, kSeamPopup, "PromoFinalPopup", {}, nullptr},
-      {51, kSeamPopup, "PromoNotifyMePopup", {}, nullptr},
-      {52, kSeamPopup, "PromoSharePopup", {}, nullptr},
+      {49, kPopup, "PromoConfirmPopup", {0, 10, 11}, nullptr, 0},  // 10 would lead on, 11 shares
+      {50, kPopup, "PromoFinalPopup", {0, 10}, nullptr},
+      {51, kPopup, "PromoNotifyMePopup", {0, 10, 11}, nullptr, 0},  // 10 and 11 ask through alerts
+      {52, kPopup, "PromoSharePopup", {0, 10}, nullptr, 0},
       {53, kNothing, "", {}, nullptr},
   };
   return table;
@@ -186,11 +187,9 @@ TEST_F(DebugControllerTest, TogglesAlternateAcrossPresses) {
     EXPECT_EQ(buttonsOf(screen->runAction(c.index)), c.first);
     EXPECT_EQ(buttonsOf(screen->runAction(c.index)), c.second);
   }
-  SeamLog::clear();
-  screen->runAction(49);
-  screen->runAction(49);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("PromoConfirmPopup create", "PromoConfirmPopup initWithType 1",
-                                            "PromoConfirmPopup create", "PromoConfirmPopup initWithType 2"));
+  // The announcement: with its badge and notify button first, then without.
+  EXPECT_EQ(dynamic_cast<PromoConfirmPopup*>(screen->runAction(49))->type, 1);
+  EXPECT_EQ(dynamic_cast<PromoConfirmPopup*>(screen->runAction(49))->type, 2);
 }
 
 // Action 47 cycles through four messages, the fourth a platform alert, then starts over.

@@ -17,11 +17,13 @@
 #include "game/menus/settings/SettingsController.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -403,6 +405,38 @@ TEST_F(MenuControllerTest, AHatFromTheStoreGoesOnAndTheTooltipActsAsTheShop) {
   EXPECT_FALSE(screen->merchandiseTooltip()->isEnabled());
   screen->onTouchElementHit(MenuController::kShop);
   EXPECT_TRUE(seamCalled("store open menu_button_shop 5 0"));
+}
+
+// The tooltip over the Shop button follows the offer frame by frame: the frame the provider has
+// products here and the state is 1 it shows, the frame the store's dismissal sets 2 it goes.
+TEST_F(MenuControllerTest, TheTooltipComesWithTheOffersProductsAndGoesWithItsDismissal) {
+  MenuController* screen = launchOnMenu();
+  ASSERT_NE(screen, nullptr);
+  BaseElement* tooltip = screen->merchandiseTooltip();
+  ASSERT_NE(tooltip, nullptr);
+  AmazonShoppingProvider* provider = AmazonShoppingProvider::instance();
+  std::vector<std::string> lines;
+  const int32_t watcher = RoadTrace::watch([&](const std::string& line) {
+    if (line.rfind("merchandise tooltip", 0) == 0) lines.push_back(line);
+  });
+  prefs()->setInt(0, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  amazon_shopping::ProductInfo cap;
+  cap.asin = "C1";
+  provider->setProducts({cap});
+  frames(1);
+  EXPECT_FALSE(tooltip->isEnabled()) << "state 0: the offer was never announced";
+  prefs()->setInt(1, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  frames(1);
+  EXPECT_TRUE(tooltip->isEnabled());
+  provider->hideTooltip();
+  frames(1);
+  EXPECT_FALSE(tooltip->isEnabled());
+  prefs()->setInt(1, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  provider->setProducts({});
+  frames(1);
+  EXPECT_FALSE(tooltip->isEnabled()) << "no products";
+  RoadTrace::unwatch(watcher);
+  EXPECT_EQ(lines, (std::vector<std::string>{"merchandise tooltip shown", "merchandise tooltip hidden"}));
 }
 
 }  // namespace

@@ -39,4 +39,19 @@ inline void run(BaseElement* element, int frames) {
   for (int i = 0; i < frames; ++i) element->update(kStep);
 }
 
+// Where an element is drawn in its root's space: its place from the anchors, then its own scale
+// and every ancestor's about their pivots.
+inline ElementRect drawnRect(BaseElement* element) {
+  element->calculateDrawPosition(true);
+  float left = element->drawX, top = element->drawY;
+  float right = left + element->width, bottom = top + element->height;
+  for (const BaseElement* e = element; e; e = e->parent) {
+    const float px = e->drawX + e->width / 2 + e->rotationCenterX;
+    const float py = e->drawY + e->height / 2 + e->rotationCenterY;
+    left = px + (left - px) * e->scaleX, right = px + (right - px) * e->scaleX;
+    top = py + (top - py) * e->scaleY, bottom = py + (bottom - py) * e->scaleY;
+  }
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace PopupTapping

@@ -32,9 +32,11 @@
 #include "qvframework/ui/TimerElement.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/View.h"
+#include "tests/game/menus/PopupTapping.h"
 #include "tests/support/TestSupport.h"
 
 using ::testing::ElementsAre;
+using PopupTapping::drawnRect;
 
 namespace {
 
@@ -162,21 +164,6 @@ TEST_F(PopupsTest, EveryReadyMadePopupHasItsButtonsCloseButtonAndName) {
     QvAutoreleasePool::drainAndRelease();
   }
   EXPECT_NE(payButton, nullptr);
-}
-
-// Where an element is drawn in its root's space: its place from the anchors, then its own scale
-// and every ancestor's about their pivots.
-ElementRect drawnRect(BaseElement* element) {
-  element->calculateDrawPosition(true);
-  float left = element->drawX, top = element->drawY;
-  float right = left + element->width, bottom = top + element->height;
-  for (const BaseElement* e = element; e; e = e->parent) {
-    const float px = e->drawX + e->width / 2 + e->rotationCenterX;
-    const float py = e->drawY + e->height / 2 + e->rotationCenterY;
-    left = px + (left - px) * e->scaleX, right = px + (right - px) * e->scaleX;
-    top = py + (top - py) * e->scaleY, bottom = py + (bottom - py) * e->scaleY;
-  }
-  return {left, top, right - left, bottom - top};
 }
 
 Button* buttonWithId(BaseElement* element, int32_t id) {

@@ -13,6 +13,7 @@
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressMap.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -231,6 +232,32 @@ TEST_F(PauseScreenTest, ThePromoBannerMovesTheColumn) {
   screen->onPromoBannerClosed();
   EXPECT_FALSE(screen->column->isTimelinePlaying(PauseScreen::kColumnBannerOpened));
   EXPECT_FALSE(prefs->getBool(PREFS_OPEN_PROMOBANNER));
+}
+
+// The merchandise tooltip beside the store button follows the offer frame by frame: it shows the
+// frame the provider has products and the state is 1, and goes the frame the store's dismissal
+// sets 2, while the screen stays open.
+TEST_F(PauseScreenTest, TheMerchandiseTooltipFollowsTheOfferFrameByFrame) {
+  build();
+  ASSERT_NE(screen->merchTooltip, nullptr);
+  AmazonShoppingProvider* provider = AmazonShoppingProvider::instance();
+  run(1.0f / 60);
+  EXPECT_FALSE(screen->merchTooltip->isEnabled()) << "no offer";
+  amazon_shopping::ProductInfo plush;
+  plush.asin = "P1";
+  provider->setProducts({plush});
+  prefs->setInt(1, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  run(1.0f / 60);
+  EXPECT_TRUE(screen->merchTooltip->isEnabled());
+  provider->hideTooltip();
+  run(1.0f / 60);
+  EXPECT_FALSE(screen->merchTooltip->isEnabled());
+  prefs->setInt(1, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  run(1.0f / 60);
+  EXPECT_TRUE(screen->merchTooltip->isEnabled());
+  provider->setProducts({});
+  run(1.0f / 60);
+  EXPECT_FALSE(screen->merchTooltip->isEnabled()) << "the products gone";
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ void paintCloudSaveArt(cairo_t* cr, const Quad& quad);
 void paintAdArt(cairo_t* cr, const Quad& quad);
 // The more-games list's pieces (more_games).
 void paintMoreGamesArt(cairo_t* cr, const Quad& quad);
+// The sibling game's announcement popups ("promo_popup", "promo_final").
+void paintPromoArt(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
 void paintEconomyArt(cairo_t* cr, const Quad& quad);
 // The store image's quads the economy's popups show; false for the others.

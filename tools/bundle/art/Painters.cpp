@@ -124,6 +124,8 @@ const Entry kEntries[] = {
     {"decor_*", paintDecor},
     {"texture_*", paintFillTexture},
     {"more_games", paintMoreGamesArt},
+    {"promo_popup", paintPromoArt},
+    {"promo_final", paintPromoArt},
 };
 
 bool matches(const char* pattern, const std::string& name) {
