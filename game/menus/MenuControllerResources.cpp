@@ -1,3 +1,4 @@
+#include "game/ads/Edition.h"
 #include "game/menus/MenuController.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/resources/Krel2ResourceMgr.h"
@@ -10,6 +11,7 @@ void MenuController::addMenuResources() {
   queuedResourceLists.insert(ScreenResourceLists::cartoonsBackground().data());
   queuedResourceLists.insert(ScreenResourceLists::menuMusic().data());
   queuedResourceLists.insert(ScreenResourceLists::endgamePopup().data());
+  if (isPaidBuild()) queuedResourceLists.insert(ScreenResourceLists::packSelect().data());
   if (DailySpinFtpConfig::instance()->giftAvailable) queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
   // The map-side pieces (leaderboard, chests, result screen, hints) the map will need next.
   queuedResourceLists.insert(ScreenResourceLists::freeToPlayCommon().data());

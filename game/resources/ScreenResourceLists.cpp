@@ -117,6 +117,12 @@ const std::vector<int32_t>& endgamePopup() {
   return ids;
 }
 
+const std::vector<int32_t>& packSelect() {
+  // Atlases before the element files that draw from them.
+  static const std::vector<int32_t> ids = listOf({one(199), one(202), one(76), one(78), one(80), one(81)});
+  return ids;
+}
+
 const std::vector<int32_t>& dailySpin() {
   static const std::vector<int32_t> ids =
       listOf({one(151), one(20), one(152), one(153), one(23), one(21), one(22), one(24), {291, 293}, one(154)});

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::set<int32_t> kAbsentIds = {19, 31, 37, 76, 78, 80, 81, 150, 167, 199, 202, 203, 221, 222, 223, 224, 371};
+const std::set<int32_t> kAbsentIds = {19, 31, 37, 150, 167, 203, 221, 222, 223, 224, 371};
 
 class ResourceTableTest : public EngineTest {};
 
@@ -45,8 +45,8 @@ TEST_F(ResourceTableTest, CountsOfIdsVariantsAndRecords) {
   EXPECT_EQ(byVariantCount[3], 139);
   EXPECT_EQ(twoVariants, (std::set<int32_t>{1, 4, 140, 146, 175}));
   EXPECT_EQ(records, 660);
-  EXPECT_EQ(present, 625);
-  EXPECT_EQ(records - present, 35);
+  EXPECT_EQ(present, 635);
+  EXPECT_EQ(records - present, 25);
 }
 
 TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
@@ -62,7 +62,7 @@ TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
       EXPECT_EQ(variantOf(id, i).kind, kindOfRange(id)) << id;
     }
   }
-  EXPECT_EQ(classesOf(202), (std::vector<int32_t>{2, 1, 5}));
+  EXPECT_EQ(classesOf(203), (std::vector<int32_t>{2, 1, 5}));
   EXPECT_EQ(variantOf(202, 0).kind, RESOURCE_IMAGE);
   EXPECT_EQ(classesOf(371), (std::vector<int32_t>{0}));
   EXPECT_EQ(variantOf(371, 0).kind, RESOURCE_SOUND);
@@ -96,7 +96,7 @@ TEST_F(ResourceTableTest, PresentRecordsHaveDistinctNamesAndTheirDescriptors) {
       }
     }
   }
-  EXPECT_EQ(names.size(), 625u);
+  EXPECT_EQ(names.size(), 635u);
 }
 
 TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
@@ -147,7 +147,7 @@ TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
   EXPECT_EQ(FONT_BIG, 106);
   EXPECT_EQ(FONT_SMALL, 110);
   EXPECT_EQ(STRINGS_TABLE, 376);
-  EXPECT_EQ(IMAGE_ABSENT_202, 202);
+  EXPECT_EQ(IMAGE_ABSENT_203, 203);
 }
 
 TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {
@@ -188,7 +188,7 @@ TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {
     }
     EXPECT_LE(stems.size(), 1u) << id << ": every variant has the same base name and extension";
   }
-  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 98}, {".png", 18}, {".jpeg", 4}, {".pvrtc", 7}}));
+  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 98}, {".png", 20}, {".jpeg", 4}, {".pvrtc", 7}}));
 }
 
 TEST_F(ResourceTableTest, ImageVariantCountsFollowTheirClasses) {

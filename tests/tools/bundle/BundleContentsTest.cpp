@@ -278,9 +278,9 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
   EXPECT_EQ(names.size(), 618u);
 }
 
-// The store overlay's atlases and parts are in the paid bundle only, where the images decode.
+// The store overlay's and the pack pages' atlases and parts are in the paid bundle only, where the images decode.
 TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
-  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{97, 233, 234}));
+  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{76, 78, 80, 81, 97, 199, 202, 233, 234}));
   int32_t files = 0;
   forEachRecord({RESOURCE_IMAGE, RESOURCE_ELEMENT},
                 [&](int32_t, const ResourceVariant& variant) {
@@ -294,7 +294,7 @@ TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
                   }
                 },
                 true);
-  EXPECT_EQ(files, 7);
+  EXPECT_EQ(files, 17);
 }
 
 // The paid edition's bundle holds every file of the free one; only the strings table differs,

@@ -96,6 +96,8 @@ void paintBackgroundEffects(cairo_t* cr, const Quad& quad);
 void paintHud(cairo_t* cr, const Quad& quad);
 // The paid store overlay's atlas (inapp_store) and its chrome (inapp_store_tabs).
 void paintStoreOverlayArt(cairo_t* cr, const Quad& quad);
+// The paid edition's pack pages (pack_select) and level grid (level_select).
+void paintPackPagesArt(cairo_t* cr, const Quad& quad);
 // The challenge counter (149) and the pause screen's mission board (210).
 void paintCounter(cairo_t* cr, const Quad& quad);
 void paintMissionPause(cairo_t* cr, const Quad& quad);

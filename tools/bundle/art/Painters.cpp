@@ -85,6 +85,8 @@ const Entry kEntries[] = {
     {"store_f2p", paintPopupExtras},
     {"inapp_store", paintStoreOverlayArt},
     {"inapp_store_tabs", paintStoreOverlayArt},
+    {"pack_select", paintPackPagesArt},
+    {"level_select", paintPackPagesArt},
     {"thanks", paintEconomyArt},
     {"chests_unlock", paintEconomyArt},
     {"map_common", paintPopupArt},
