@@ -94,7 +94,14 @@ void LevelSelectController::build() {
       ProgressPrefs::setSecretLevelsStatus(pack, 2);
       logEvent("LEVSEL_LOCKEDLEVELS_OPENED");
     } else if (lock) {
-      lockButton = UIFactory::createPickerButtonFromElement(lock, kSpecialLock, this, 0.9f);
+      // A press zone over the chain.
+      const QuadPlace place = quadPlace(kGridAtlas, kChain);
+      lockButton = Button::createWithElements(BaseElement::create(), BaseElement::create(), kSpecialLock);
+      lockButton->width = place.width;
+      lockButton->height = place.height;
+      lockButton->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
+      lockButton->setPosition(place.x, place.y);
+      lockButton->delegate = this;
       grid->addChild(lockButton);
       for (int32_t level = kSpecialFirst; level < kLevels; ++level) levelButton(level)->setEnabled(false);
     }
@@ -111,20 +118,19 @@ void LevelSelectController::addLevel(int32_t level) {
   const float stepX = quadPlace(kGridAtlas, kRightCell).x - first.x, stepY = quadPlace(kGridAtlas, kLowerCell).y - first.y;
   const bool unlocked = ProgressPrefs::isLevelUnlocked(pack, level);
   Button* button = cellButton(unlocked ? kOpenCell : kLockedCell, kFirstLevel + level, this);
-  button->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
-  button->setPosition(first.x + first.width / 2 + stepX * (level % kColumns), first.y + first.height / 2 + stepY * (level / kColumns));
+  button->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
+  button->setPosition(first.x + stepX * (level % kColumns), first.y + stepY * (level / kColumns));
   if (!unlocked) {
     button->setTouchMode(BaseElement::kTouchable, false);
   } else {
     const int32_t stars = std::clamp(ProgressPrefs::getStars(pack, level), 0, 3);
     Image* plate = centred(kStarsQuads[stars]);
-    plate->setAnchors(BaseElement::CENTER, BaseElement::BOTTOM | BaseElement::HCENTER);
-    plate->y = -4;
+    plate->y = button->height * 0.28f;
     button->addChild(plate);
     Text* number = Text::createWithFont(kBigFont, QvString::createWithStdString(std::to_string(level + 1)));
     number->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
     number->setScale(0.8f);
-    number->y = -8;
+    number->y = -button->height * 0.12f;
     button->addChild(number);
     if (ProgressPrefs::hasMedal(pack, level, 2)) {
       Image* medal = centred(kMedal);
@@ -150,8 +156,8 @@ void LevelSelectController::addCartoon() {
   }
   const QuadPlace cell = quadPlace(kGridAtlas, kCartoonCell);
   cartoonButton = cellButton(kCartoonCell, kCartoon, this);
-  cartoonButton->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
-  cartoonButton->setPosition(cell.x + cell.width / 2, cell.y + cell.height / 2);
+  cartoonButton->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
+  cartoonButton->setPosition(cell.x, cell.y);
   grid->addChild(cartoonButton);
   bubble = nullptr;
   if (cartoonAvailable) return;

@@ -170,6 +170,7 @@ void PackSelectController::buildPages() {
   hero = createElementFromResource(kHeroFile, 1);
   if (hero) {
     hero->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::LEFT | BaseElement::TOP);
+    hero->setScale(2.4f);
     pages->addChild(hero);
   }
   // The final page: the news line shrunk to one line, the social and cartoon buttons, the picture.

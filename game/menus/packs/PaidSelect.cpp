@@ -20,8 +20,11 @@ Button* createPictureButton(int32_t imageId, int32_t id, ButtonDelegate* delegat
   Image* up = Image::createWithResIDQuad(imageId);
   Image* down = Image::createWithResIDQuad(imageId);
   down->setScale(pressedScale);
-  up->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  down->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  // Centred on the button's middle: the button takes the picture's size.
+  for (Image* face : {up, down}) {
+    face->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
+    face->setPosition(up->width / 2, up->height / 2);
+  }
   Button* button = Button::createWithElements(up, down, id);
   button->width = up->width;
   button->height = up->height;
