@@ -124,18 +124,20 @@ void LevelSelectController::addLevel(int32_t level) {
     button->setTouchMode(BaseElement::kTouchable, false);
   } else {
     const int32_t stars = std::clamp(ProgressPrefs::getStars(pack, level), 0, 3);
+    // The button's parts are placed from its top-left corner.
     Image* plate = centred(kStarsQuads[stars]);
-    plate->y = button->height * 0.28f;
+    plate->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
+    plate->setPosition(button->width / 2, button->height * 0.78f);
     button->addChild(plate);
     Text* number = Text::createWithFont(kBigFont, QvString::createWithStdString(std::to_string(level + 1)));
-    number->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+    number->setAnchors(BaseElement::CENTER, BaseElement::LEFT | BaseElement::TOP);
     number->setScale(0.8f);
-    number->y = -button->height * 0.12f;
+    number->setPosition(button->width / 2, button->height * 0.4f);
     button->addChild(number);
     if (ProgressPrefs::hasMedal(pack, level, 2)) {
       Image* medal = centred(kMedal);
       medal->setAnchors(BaseElement::CENTER, BaseElement::TOP | BaseElement::LEFT);
-      medal->setPosition(62, -5);
+      medal->setPosition(button->width / 2 + 62 - medal->width / 2, -5);
       medal->scaleX = -1;
       button->addChild(medal);
     }

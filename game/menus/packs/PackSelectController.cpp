@@ -35,7 +35,7 @@ namespace {
 
 enum Quad : int32_t {
   kHalfBackground = 6, kArrow = 7, kSeparator = 8, kTitlePlate = 9, kBulletOn = 10, kBulletOff = 11,
-  kFinalPicture = 12, kUnlockAllSign = 13, kHeroSpot = 14, kSocialA = 22, kCartoonIcon = 24, kBar = 25,
+  kFinalPicture = 12, kUnlockAllSign = 13, kHeroSpot = 14, kBuyQuad = 17, kFirstSocialIcon = 22, kCartoonIcon = 24, kBar = 25,
 };
 constexpr int32_t kStateActive = 2;
 constexpr int32_t kRoundButtons = 193, kBackQuad = 9;
@@ -192,12 +192,13 @@ void PackSelectController::buildPages() {
   finalPageButtons = BaseElement::create();
   finalPageButtons->width = pageWidth();
   finalPageButtons->height = 120;
+  finalPageButtons->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
   finalPageButtons->setPosition(finalX, picturePlace.y + picturePlace.height + 60);
   const bool restricted = ProgressPrefs::isCoppaRestricted();
   std::vector<Button*> buttons;
   if (!restricted) {
-    buttons.push_back(pictureButton(kSocialA, kSocialA, this));
-    buttons.push_back(pictureButton(kSocialA + 1, kSocialB, this));
+    buttons.push_back(pictureButton(kFirstSocialIcon, kSocialA, this));
+    buttons.push_back(pictureButton(kFirstSocialIcon + 1, kSocialB, this));
   }
   buttons.push_back(pictureButton(kCartoonIcon, kCartoons, this));
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -250,9 +251,10 @@ void PackSelectController::buildBar() {
   if (label->width > unlockAll->width * 0.6f) label->setScale(unlockAll->width * 0.6f / label->width);
   label->x = -unlockAll->width * 0.12f;
   unlockAll->addChild(label);
-  unlockAllButton = pictureButton(17, kUnlockAll, this);
+  unlockAllButton = pictureButton(kBuyQuad, kUnlockAll, this);
   unlockAllButton->setAnchors(BaseElement::CENTER, BaseElement::RIGHT | BaseElement::VCENTER);
   unlockAllButton->setScale(0.7f);
+  unlockAllButton->x = -unlockAllButton->width * 0.3f;
   unlockAll->addChild(unlockAllButton);
   view->addChild(unlockAll);
 }
