@@ -10,6 +10,7 @@
 #include "game/menus/MenuSounds.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/debug/DebugController.h"
+#include "game/menus/packs/PackSelectController.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/ScorerSheet.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -62,7 +63,16 @@ View* MenuController::initWithParent(View* parent) {
   PurchaseHelper::addStateChangedDelegate(this);
   FacebookNetworkManager::instance()->addDelegate(this);
   setTransition(AppertureTransition::createWithDelegate(this));
+  rebuildPackSelectView();
   return this;
+}
+
+void MenuController::rebuildPackSelectView() {
+  if (!isPaidBuild()) return;
+  removeChildViewAt(kPackSelectView);
+  auto* packs = qvAutorelease(PackSelectController::create());
+  packs->initWithParent(this);
+  setChildViewAt(packs, kPackSelectView);
 }
 
 void MenuController::dealloc() {
@@ -97,7 +107,10 @@ View* MenuController::createSubView(int32_t index) {
   }
 }
 
-void MenuController::onLanguageChanged(QvString*) { rebuildPromoBanner(); }
+void MenuController::onLanguageChanged(QvString*) {
+  rebuildPromoBanner();
+  rebuildPackSelectView();
+}
 
 // ---- Activation ----
 
@@ -319,6 +332,19 @@ void MenuController::onButtonPressed(int32_t id) {
 }
 
 void MenuController::onPlayPressed() {
+  if (isPaidBuild()) {
+    logEvent("MMENU_PLAYBT_PRESSED");
+    // The paid edition's packs once the first levels are behind the player, else the intro level.
+    if (ProgressPrefs::isLevelUnlocked(0, 1)) {
+      showChildView(kPackSelectView);
+      return;
+    }
+    ProgressPrefs::setCurrentPack(0);
+    ProgressPrefs::setCurrentLevel(0);
+    if (Preferences::sharedInstance) Preferences::sharedInstance->setBool(true, PREFS_PLAY_INTRO, false);
+    Krel2View::showScreen(kGameScreen, nullptr);
+    return;
+  }
   queuedResourceLists.erase(ScreenResourceLists::menuMusic().data());
   Krel2View::showScreen(kMapScreen, nullptr);
   logEvent("MMENU_PLAYBT_PRESSED");

@@ -63,6 +63,8 @@ class MenuController : public Krel2View,
   static bool isInterstitialLaunch(int32_t launchCount, int32_t sessions);
   // The settings page chose another language: what the menu shows in words is built again.
   void onLanguageChanged(QvString* code) override;
+  // The paid edition's pack pages made anew as child view 2; nothing in the free edition.
+  void rebuildPackSelectView();
   // A new run of the application: the process-wide flags start clear.
   static void resetRunFlags();
 

@@ -13,6 +13,7 @@ void MenuController::addMenuResources() {
   queuedResourceLists.insert(ScreenResourceLists::menuMusic().data());
   queuedResourceLists.insert(ScreenResourceLists::endgamePopup().data());
   if (isPaidBuild()) {
+    queuedResourceLists.insert(ScreenResourceLists::packSelect().data());
     if (DailySpinConfig::instance()->available) queuedResourceLists.insert(ScreenResourceLists::paidDailySpin().data());
   } else if (DailySpinFtpConfig::instance()->giftAvailable) {
     queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());

@@ -117,6 +117,12 @@ const std::vector<int32_t>& endgamePopup() {
   return ids;
 }
 
+const std::vector<int32_t>& packSelect() {
+  // Atlases before the element files that draw from them.
+  static const std::vector<int32_t> ids = listOf({one(203), one(202), one(76), one(78), one(80), one(81)});
+  return ids;
+}
+
 const std::vector<int32_t>& dailySpin() {
   static const std::vector<int32_t> ids =
       // The atlases before the element files whose pictures they hold.

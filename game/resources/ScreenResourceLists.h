@@ -33,6 +33,8 @@ const std::vector<int32_t>& blitz();
 const std::vector<int32_t>& blitzReward();
 // The end-of-game popup's art.
 const std::vector<int32_t>& endgamePopup();
+// The paid edition's pack pages and level grid.
+const std::vector<int32_t>& packSelect();
 // The daily spin screen, queued only while a spin is pending.
 const std::vector<int32_t>& dailySpin();
 // The paid edition's daily spin: its atlas first (the sign that the list is loaded), its element

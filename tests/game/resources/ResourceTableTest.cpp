@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::set<int32_t> kAbsentIds = {31, 37, 76, 78, 80, 81, 167, 202, 203, 221, 222, 223, 224, 371};
+const std::set<int32_t> kAbsentIds = {31, 37, 167, 221, 223, 371};
 
 class ResourceTableTest : public EngineTest {};
 
@@ -62,7 +62,7 @@ TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
       EXPECT_EQ(variantOf(id, i).kind, kindOfRange(id)) << id;
     }
   }
-  EXPECT_EQ(classesOf(202), (std::vector<int32_t>{2, 1, 5}));
+  EXPECT_EQ(classesOf(203), (std::vector<int32_t>{2, 1, 5}));
   EXPECT_EQ(variantOf(202, 0).kind, RESOURCE_IMAGE);
   EXPECT_EQ(classesOf(371), (std::vector<int32_t>{0}));
   EXPECT_EQ(variantOf(371, 0).kind, RESOURCE_SOUND);
@@ -147,7 +147,7 @@ TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
   EXPECT_EQ(FONT_BIG, 106);
   EXPECT_EQ(FONT_SMALL, 110);
   EXPECT_EQ(STRINGS_TABLE, 376);
-  EXPECT_EQ(IMAGE_ABSENT_202, 202);
+  EXPECT_EQ(IMAGE_ABSENT_203, 203);
 }
 
 TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {

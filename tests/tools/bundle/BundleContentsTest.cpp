@@ -278,9 +278,9 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
   EXPECT_EQ(names.size(), 621u);
 }
 
-// The store overlay's and the daily spin's atlases and parts are in the paid bundle only, where the images decode.
+// The store overlay's, the daily spin's and the pack pages' atlases and parts are in the paid bundle only, where the images decode.
 TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
-  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{19, 97, 150, 233, 234}));
+  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{19, 76, 78, 80, 81, 97, 150, 202, 203, 233, 234}));
   int32_t files = 0;
   forEachRecord({RESOURCE_IMAGE, RESOURCE_ELEMENT},
                 [&](int32_t, const ResourceVariant& variant) {

@@ -98,6 +98,8 @@ void paintHud(cairo_t* cr, const Quad& quad);
 // The paid edition's daily spin (daily_spin).
 void paintDailySpinArt(cairo_t* cr, const Quad& quad);
 void paintStoreOverlayArt(cairo_t* cr, const Quad& quad);
+// The paid edition's pack pages (pack_select) and level grid (level_select).
+void paintPackPagesArt(cairo_t* cr, const Quad& quad);
 // The challenge counter (149) and the pause screen's mission board (210).
 void paintCounter(cairo_t* cr, const Quad& quad);
 void paintMissionPause(cairo_t* cr, const Quad& quad);

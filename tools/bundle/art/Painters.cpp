@@ -86,6 +86,8 @@ const Entry kEntries[] = {
     {"inapp_store", paintStoreOverlayArt},
     {"inapp_store_tabs", paintStoreOverlayArt},
     {"daily_spin", paintDailySpinArt},
+    {"pack_select", paintPackPagesArt},
+    {"level_select", paintPackPagesArt},
     {"thanks", paintEconomyArt},
     {"chests_unlock", paintEconomyArt},
     {"map_common", paintPopupArt},

@@ -1,0 +1,87 @@
+// The paid edition's pack pages and level grid drawn on the paid bundle's art, each compared with
+// its golden: the first page with the hero on its open box, a closed pack's page with its lock and
+// unlock box, the final page, and a grid with its special levels chained.
+// Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/menus/packs/LevelSelectController.h"
+#include "game/menus/packs/PackSelectController.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/resources/ResourceIds.h"
+#include "game/store/InAppHelper.h"
+#include "qvframework/core/Preferences.h"
+#include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvRandom.h"
+#include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/StoreProductsSupport.h"
+#include "tests/support/GoldenImage.h"
+
+namespace {
+
+class PackSelectGLTest : public BundleGLTest {
+ protected:
+  void SetUp() override {
+    GLEngineTest::SetUp();
+    if (!gl.valid()) return;
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_PACK_SELECT, IMAGE_LEVEL_SELECT, IMAGE_CHOMPEL_PACK, IMAGE_HUD,
+                IMAGE_BUTTON_ROUND, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_BUTTON_ROUND, ELEMENT_PACK_SELECT,
+                ELEMENT_PACK_LOCK, ELEMENT_PACK_UNLOCK_BOX, ELEMENT_LEVEL_SELECT_LOCK, ELEMENT_CHOMPEL_PACK});
+    prefs = (new Preferences())->init();
+    Preferences::sharedInstance = prefs;
+    QvF::Clock::setVirtual(1.7e9);
+    QvF::Random::seed(5);
+    receiveStoreProducts();
+    parent = View::create();
+    parent->retain();
+  }
+  void TearDown() override {
+    qvClear(shown);
+    qvClear(parent);
+    InAppHelper::resetForTests();
+    Preferences::sharedInstance = nullptr;
+    qvClear(prefs);
+    BundleGLTest::TearDown();
+  }
+  void drawnAs(View* view, const std::string& golden) {
+    qvAssign(shown, view);
+    for (int frame = 0; frame < 90; ++frame) {
+      view->update(1.0f / 60);
+      QvAutoreleasePool::drainAndRelease();
+    }
+    gl.beginFrame();
+    view->draw();
+    EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "paid_" + golden + ".png"));
+  }
+  PackSelectController* packsOn(int32_t page) {
+    ProgressPrefs::setLastWatchedPack(page);
+    auto* packs = qvAutorelease(PackSelectController::create());
+    packs->initWithParent(parent);
+    return packs;
+  }
+
+  Preferences* prefs = nullptr;
+  View* parent = nullptr;
+  View* shown = nullptr;
+};
+
+TEST_F(PackSelectGLTest, ThePackPagesWithTheHeroAClosedPackAndTheFinalPage) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  drawnAs(packsOn(0), "packs_hero");
+  drawnAs(packsOn(3), "packs_locked");
+  drawnAs(packsOn(6), "packs_final");
+}
+
+TEST_F(PackSelectGLTest, TheGridWithItsSpecialLevelsChained) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  for (int level = 0; level < 4; ++level) ProgressPrefs::setLevelUnlocked(0, level, true);
+  ProgressPrefs::setStars(0, 0, 3);
+  ProgressPrefs::setStars(0, 1, 1);
+  ProgressPrefs::setMedal(0, 0, 2, true);
+  auto* grid = qvAutorelease(LevelSelectController::create());
+  grid->initWithPack(parent, 0);
+  drawnAs(grid, "grid_chained");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The paid edition's pack pages and level grid on the paid bundle: the boxes by pack status,
+// the opening shown once, the way into a pack or its purchase, the final page's buttons, the
+// grid's cells and special levels, and the busy overlay a purchase's answer takes away.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/menus/Processing.h"
+#include "game/menus/packs/LevelSelectController.h"
+#include "game/menus/packs/PackSelectController.h"
+#include "game/menus/popups/Krel2Popup.h"
+#include "game/prefs/PreferenceKeys.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/store/InAppHelper.h"
+#include "platform/PaymentQueue.h"
+#include "qvframework/core/AlertPresenter.h"
+#include "qvframework/core/MainThread.h"
+#include "qvframework/text/Text.h"
+#include "qvframework/ui/Button.h"
+#include "tests/game/menus/EconomyPopupsFixture.h"
+#include "tests/game/menus/StoreProductsSupport.h"
+
+namespace {
+
+class PackSelectTest : public EconomyPopupsTest {
+ protected:
+  void SetUp() override {
+    EconomyPopupsTest::SetUp();
+    resources->load({IMAGE_PACK_SELECT, IMAGE_LEVEL_SELECT, IMAGE_CHOMPEL_PACK, IMAGE_HUD, IMAGE_BUTTON_ROUND,
+                     IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_PACK_SELECT, ELEMENT_PACK_LOCK, ELEMENT_PACK_UNLOCK_BOX,
+                     ELEMENT_LEVEL_SELECT_LOCK, ELEMENT_CHOMPEL_PACK});
+    receiveStoreProducts();
+    Platform::Store::setPaymentsAllowed(true);
+    traceAnalytics = RoadTrace::watch([this](const std::string& line) {
+      if (line.rfind("analytics ", 0) == 0) events.push_back(line);
+    });
+  }
+  void TearDown() override {
+    RoadTrace::unwatch(traceAnalytics);
+    while ((Krel2ProcessingSupervisor::instance().count() > 0)) Krel2ProcessingSupervisor::instance().hide();
+    qvClear(packs);
+    qvClear(grid);
+    InAppHelper::resetForTests();
+    EconomyPopupsTest::TearDown();
+  }
+  PackSelectController* openPacks() {
+    packs = PackSelectController::create();
+    packs->initWithParent(view);
+    return packs;
+  }
+  LevelSelectController* openGrid(int32_t pack) {
+    grid = LevelSelectController::create();
+    grid->initWithPack(view, pack);
+    return grid;
+  }
+  static void settle() {
+    while (QvF::MainThread::runPending() > 0) {
+    }
+  }
+  Krel2Popup* shownPopup() const {
+    for (int32_t i = view->childrenCount() - 1; i >= 0; --i) {
+      if (auto* popup = dynamic_cast<Krel2Popup*>(view->getChild(i))) return popup;
+    }
+    return nullptr;
+  }
+  bool logged(const std::string& event) const {
+    for (const std::string& line : events) {
+      if (line.find(event) != std::string::npos) return true;
+    }
+    return false;
+  }
+  static std::vector<std::string> textsUnder(BaseElement* element) {
+    std::vector<std::string> texts;
+    if (auto* text = dynamic_cast<Text*>(element); text && text->getString()) texts.push_back(text->getString()->toStdString());
+    for (int32_t i = 0; i < element->childrenCount(); ++i) {
+      if (BaseElement* child = element->getChild(i)) {
+        for (const std::string& t : textsUnder(child)) texts.push_back(t);
+      }
+    }
+    return texts;
+  }
+
+  PackSelectController* packs = nullptr;
+  LevelSelectController* grid = nullptr;
+  std::vector<std::string> events;
+  int32_t traceAnalytics = 0;
+};
+
+// Each box shows what its pack's status says: open boxes have no lock, a pack opened by its
+// stars (status 1) still shows its lock until the opening plays, only a closed one (status 0)
+// offers its unlock box; the locks count the stars of the table.
+TEST_F(PackSelectTest, TheBoxesFollowThePackStatuses) {
+  ProgressPrefs::setPackStatus(1, 2);
+  ProgressPrefs::setPackStatus(2, 1);
+  openPacks();
+  struct Case {
+    int32_t pack;
+    bool locked, lock, unlockBox;
+    int32_t stars;
+  };
+  for (const Case& c : {Case{0, false, false, false, 0}, Case{1, false, false, false, 30}, Case{2, true, true, false, 70},
+                        Case{3, true, true, true, 130}, Case{5, true, true, true, 280}}) {
+    SCOPED_TRACE(c.pack);
+    PackSelectElement* tile = packs->tiles[c.pack];
+    EXPECT_EQ(tile->locked, c.locked);
+    EXPECT_EQ(tile->lock != nullptr, c.lock);
+    EXPECT_EQ(tile->unlockBox != nullptr, c.unlockBox);
+    EXPECT_EQ(tile->starsRequired, c.stars);
+    if (tile->lock) {
+      EXPECT_EQ(textsUnder(tile->lock), std::vector<std::string>{std::to_string(c.stars)});
+    }
+  }
+  // On the first page the hero stands on pack 0, the bullets count the final page too.
+  EXPECT_EQ(packs->heroPage, 0);
+  EXPECT_EQ(packs->finalPage(), 6);
+  EXPECT_EQ(packs->pager->getStopsCount(), 7);
+}
+
+// The hero starts on the furthest open pack when the remembered page's pack is closed.
+TEST_F(PackSelectTest, TheHeroStartsOnTheFurthestOpenPackWhenTheShownOneIsClosed) {
+  ProgressPrefs::setPackStatus(1, 2);
+  ProgressPrefs::setPackStatus(2, 2);
+  ProgressPrefs::setLastWatchedPack(4);
+  openPacks();
+  EXPECT_EQ(packs->currentPage, 4);
+  EXPECT_EQ(packs->heroPage, 2);
+  EXPECT_FALSE(packs->storeButton->visible) << "a closed pack's page offers the unlock-all group";
+  EXPECT_TRUE(packs->unlockAll->visible);
+}
+
+// Reaching the page of a pack opened by its stars plays its opening and stores status 2; the
+// next visit shows it open without a lock.
+TEST_F(PackSelectTest, ReachingAPackOpenedByItsStarsPlaysTheOpeningOnce) {
+  ProgressPrefs::setPackStatus(1, 1);
+  openPacks();
+  EXPECT_EQ(ProgressPrefs::getPackStatus(1), 1) << "not reached yet";
+  packs->parallaxContainerWillMoveToStop(packs->pager, 1, 2);
+  packs->parallaxContainerDidStop(packs->pager, 1);
+  EXPECT_EQ(ProgressPrefs::getPackStatus(1), 2);
+  EXPECT_FALSE(packs->tiles[1]->locked);
+  EXPECT_EQ(packs->heroTargetPage, 1) << "the hero walks there";
+  EXPECT_EQ(ProgressPrefs::getLastWatchedPack(), 1);
+  qvClear(packs);
+  openPacks();
+  EXPECT_EQ(packs->tiles[1]->lock, nullptr);
+  EXPECT_EQ(packs->heroPage, 1);
+}
+
+// A box of status 1 or 2 opens its pack's grid as child view 0; a closed one shows the popup
+// with the stars still missing, whose button buys that pack's unlock box: the pack opens once.
+TEST_F(PackSelectTest, AnOpenBoxShowsItsGridAClosedOneSellsItsUnlockBox) {
+  ProgressPrefs::setPackStatus(1, 1);
+  for (int level = 0; level < 5; ++level) ProgressPrefs::setStars(0, level, 3);
+  openPacks();
+  packs->packSelectBoxPressed(packs->tiles[1]);
+  auto* shownGrid = dynamic_cast<LevelSelectController*>(packs->getChildView(PackSelectController::kLevelGridView));
+  ASSERT_NE(shownGrid, nullptr);
+  EXPECT_EQ(shownGrid->pack, 1);
+  EXPECT_EQ(ProgressPrefs::getCurrentPack(), 1);
+  packs->onChildViewHidden(PackSelectController::kLevelGridView);
+  packs->setActiveChildView(nullptr);
+
+  packs->parallaxContainerDidStop(packs->pager, 2);
+  packs->packSelectBoxPressed(packs->tiles[2]);
+  Krel2Popup* popup = shownPopup();
+  ASSERT_NE(popup, nullptr);
+  bool saysMissing = false;
+  for (const std::string& text : textsUnder(popup)) saysMissing |= text.find(std::to_string(70 - 15)) != std::string::npos;
+  EXPECT_TRUE(saysMissing) << "70 stars required, 15 collected";
+  EXPECT_TRUE(logged("BOXSEL_BOXPOPUP_SHOWN"));
+
+  Platform::Store::setNextPaymentOutcome(Platform::Store::PaymentOutcome::Purchased);
+  packs->popupCustomButtonPressed(popup, 1);
+  EXPECT_TRUE((Krel2ProcessingSupervisor::instance().count() > 0));
+  settle();
+  EXPECT_FALSE((Krel2ProcessingSupervisor::instance().count() > 0));
+  EXPECT_EQ(ProgressPrefs::getPackStatus(2), 2);
+  EXPECT_FALSE(packs->tiles[2]->locked);
+  EXPECT_EQ(packs->tiles[2]->unlockBox, nullptr);
+  EXPECT_TRUE(logged("BOXSEL_BOX_UNLOCKED"));
+  EXPECT_TRUE(packs->storeButton->visible);
+  EXPECT_FALSE(packs->unlockAll->visible);
+}
+
+// With the age restriction the final page keeps only the cartoons button.
+TEST_F(PackSelectTest, TheRestrictedFinalPageHasOnlyTheCartoonsButton) {
+  for (bool restricted : {false, true}) {
+    SCOPED_TRACE(restricted);
+    prefs->setBool(restricted, PREFS_COPPA_RESTRICTED, false);
+    qvClear(packs);
+    openPacks();
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < packs->finalPageButtons->childrenCount(); ++i) {
+      ids.push_back(static_cast<Button*>(packs->finalPageButtons->getChild(i))->buttonID);
+    }
+    EXPECT_EQ(ids, restricted ? std::vector<int32_t>{8} : std::vector<int32_t>({6, 7, 8}));
+  }
+}
+
+// A purchase started from either screen shows the busy overlay; whatever the store answers,
+// cancelled included, the overlay goes and the screen takes touches again.
+TEST_F(PackSelectTest, EveryPurchaseAnswerTakesTheBusyOverlayAway) {
+  using Platform::Store::PaymentOutcome;
+  for (PaymentOutcome outcome : {PaymentOutcome::Cancelled, PaymentOutcome::Failed}) {
+    for (bool onGrid : {false, true}) {
+      SCOPED_TRACE(std::string(onGrid ? "grid " : "packs ") + (outcome == PaymentOutcome::Cancelled ? "cancelled" : "failed"));
+      qvClear(packs);
+      qvClear(grid);
+      Platform::Store::setNextPaymentOutcome(outcome, outcome == PaymentOutcome::Failed ? 5 : 0, "declined");
+      if (onGrid) {
+        openGrid(1)->onButtonPressed(LevelSelectController::kSpecialLock);
+        Krel2Popup* popup = shownPopup();
+        ASSERT_NE(popup, nullptr);
+        grid->popupCustomButtonPressed(popup, 1);
+      } else {
+        openPacks()->packSelectUnlockBoxPressed(packs->tiles[3]);
+      }
+      EXPECT_TRUE((Krel2ProcessingSupervisor::instance().count() > 0));
+      settle();
+      EXPECT_FALSE((Krel2ProcessingSupervisor::instance().count() > 0));
+      EXPECT_EQ(ProgressPrefs::getPackStatus(3), 0);
+      EXPECT_EQ(ProgressPrefs::getSecretLevelsStatus(1), 0);
+      AlertPresenter::hideAllAlerts();
+    }
+  }
+}
+
+// The grid: ids 4..27 for the 24 levels; a locked level has no stars or number and takes no
+// touch; an open one shows its stars plate and number; the medal of kind 2 is shown.
+TEST_F(PackSelectTest, TheGridShowsOpenLevelsWithStarsAndNumbersOnly) {
+  ProgressPrefs::setSecretLevelsStatus(0, 2);
+  for (int level = 0; level < 3; ++level) ProgressPrefs::setLevelUnlocked(0, level, true);
+  ProgressPrefs::setStars(0, 1, 2);
+  ProgressPrefs::setMedal(0, 1, 2, true);
+  openGrid(0);
+  for (int32_t level = 0; level < LevelSelectController::kLevels; ++level) {
+    Button* button = grid->levelButton(level);
+    ASSERT_NE(button, nullptr) << level;
+    EXPECT_EQ(button->buttonID, level + 4);
+    const std::vector<std::string> texts = textsUnder(button);
+    if (level < 3) {
+      EXPECT_EQ(texts, std::vector<std::string>{std::to_string(level + 1)});
+      EXPECT_TRUE(button->hasTouchMode(BaseElement::kTouchable));
+    } else {
+      EXPECT_TRUE(texts.empty()) << level;
+      EXPECT_EQ(button->childrenCount(), 2) << "the two cell faces only";
+      EXPECT_FALSE(button->hasTouchMode(BaseElement::kTouchable));
+    }
+  }
+  EXPECT_EQ(grid->levelButton(1)->childrenCount(), 2 + 3) << "stars, number, medal";
+  EXPECT_EQ(grid->levelButton(2)->childrenCount(), 2 + 2);
+  EXPECT_EQ(grid->lock, nullptr) << "special levels open";
+}
+
+// Locked special levels: levels 21-24 are hidden, the lock's popup counts the clovers missing,
+// a bought product opens them at once; status 1 opens them by itself and stores 2.
+TEST_F(PackSelectTest, TheSpecialLevelsOpenByPurchaseOrByTheirStatus) {
+  openGrid(2);
+  for (int32_t level = 0; level < LevelSelectController::kLevels; ++level) {
+    EXPECT_EQ(grid->levelButton(level)->visible, level < 20) << level;
+  }
+  grid->onButtonPressed(LevelSelectController::kSpecialLock);
+  Krel2Popup* popup = shownPopup();
+  ASSERT_NE(popup, nullptr);
+  const int32_t missing = ProgressPrefs::getCloversForSecretLevels(2) - ProgressPrefs::getCloverCount();
+  bool saysMissing = false;
+  for (const std::string& text : textsUnder(popup)) saysMissing |= text.find(std::to_string(missing)) != std::string::npos;
+  EXPECT_TRUE(saysMissing) << missing;
+  Platform::Store::setNextPaymentOutcome(Platform::Store::PaymentOutcome::Purchased);
+  grid->popupCustomButtonPressed(popup, 1);
+  settle();
+  EXPECT_FALSE((Krel2ProcessingSupervisor::instance().count() > 0));
+  for (int32_t level = 20; level < LevelSelectController::kLevels; ++level) EXPECT_TRUE(grid->levelButton(level)->visible);
+  EXPECT_TRUE(logged("LEVSEL_LOCKEDLEVELS_OPENED"));
+  EXPECT_TRUE(logged("purchase"));
+
+  events.clear();
+  ProgressPrefs::setSecretLevelsStatus(3, 1);
+  qvClear(grid);
+  openGrid(3);
+  EXPECT_EQ(ProgressPrefs::getSecretLevelsStatus(3), 2);
+  EXPECT_EQ(grid->lockButton, nullptr);
+  EXPECT_TRUE(grid->levelButton(23)->visible);
+  EXPECT_TRUE(logged("clover"));
+}
+
+}  // namespace
