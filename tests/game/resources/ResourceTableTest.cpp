@@ -147,7 +147,7 @@ TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
   EXPECT_EQ(FONT_BIG, 106);
   EXPECT_EQ(FONT_SMALL, 110);
   EXPECT_EQ(STRINGS_TABLE, 376);
-  EXPECT_EQ(IMAGE_ABSENT_203, 203);
+  EXPECT_EQ(IMAGE_ABSENT_223, 223);
 }
 
 TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {
