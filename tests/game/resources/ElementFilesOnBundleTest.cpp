@@ -45,7 +45,7 @@ class ElementFilesOnBundleTest : public EngineTest {
 
 TEST_F(ElementFilesOnBundleTest, EveryFileBuildsAtEveryScreenClass) {
   const std::vector<int32_t> ids = elementIds();
-  EXPECT_EQ(ids.size(), 94u);
+  EXPECT_EQ(ids.size(), 98u);
   for (int32_t cls : {RESOLUTION_320_480, RESOLUTION_640_960, RESOLUTION_1536_2048}) {
     resources->manager->currentClass = cls;
     for (int32_t id : ids) {

@@ -101,7 +101,7 @@ TEST_F(ResourceVariantChoiceTest, AnExplicitClassFallsBackByTheDeviceList) {
 
 TEST_F(ResourceVariantChoiceTest, AbsentIdsYieldTheirNamelessRecords) {
   const DeviceResolution tablet = deviceResolutionForScreen(1536, 2048);
-  const ResourceVariant image = choose(203, 0, tablet);
+  const ResourceVariant image = choose(223, 0, tablet);
   EXPECT_EQ(image.fileName, nullptr);
   EXPECT_EQ(image.resolutionClass, RESOLUTION_1536_2048);
   EXPECT_EQ(image.extra, nullptr);
@@ -109,7 +109,7 @@ TEST_F(ResourceVariantChoiceTest, AbsentIdsYieldTheirNamelessRecords) {
   EXPECT_EQ(sound.fileName, nullptr);
   EXPECT_EQ(sound.kind, RESOURCE_SOUND);
   EXPECT_EQ(choose(19, 0, tablet).resolutionClass, RESOLUTION_640_960);
-  EXPECT_FALSE(resourceHasFile(203));
+  EXPECT_FALSE(resourceHasFile(223));
   EXPECT_FALSE(resourceHasFile(371));
   EXPECT_TRUE(resourceHasFile(171));
   EXPECT_TRUE(resourceHasFile(0));

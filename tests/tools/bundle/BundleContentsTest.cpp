@@ -275,7 +275,7 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
                   std::ifstream in(std::string(KREL2_BUNDLE_DIR) + "/" + nameOf(variant), std::ios::binary | std::ios::ate);
                   EXPECT_TRUE(in && in.tellg() > 0) << nameOf(variant) << " is missing or empty";
                 });
-  EXPECT_EQ(names.size(), 621u);
+  EXPECT_EQ(names.size(), 627u);
 }
 
 // The store overlay's, the daily spin's and the pack pages' atlases and parts are in the paid bundle only, where the images decode.
@@ -294,7 +294,7 @@ TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
                   }
                 },
                 true);
-  EXPECT_EQ(files, 11);
+  EXPECT_EQ(files, 21);
 }
 
 // The paid edition's bundle holds every file of the free one; only the strings table differs,
