@@ -91,7 +91,10 @@ void paintMoreGamesArt(cairo_t* cr, const Quad& quad) {
   if (quad.index >= kFirstFrame && quad.index <= kLastFrame) {
     const Colour frames[] = {Palette::kCandyOrange, Palette::kHeroGreen, Palette::kSky};
     hollowFrame(cr, quad, frames[quad.index - kFirstFrame], std::min(quad.width, quad.height) * 0.07);
+    return;
   }
+  // The text and picture places and the quads the list does not use: the faint mark of a place.
+  layoutMark(cr, quad);
 }
 
 }  // namespace Bundle::Art
