@@ -231,7 +231,7 @@ TEST_F(HeadlessRunTest, AContactSheetWithoutAnImageSaysWhy) {
     const char* message;
   } cases[] = {
       {"376", "krel2: resource 376 (strings.xml) is not an image; the contact sheet is empty"},
-      {"19", "krel2: resource 19 has no file in this build"},
+      {"223", "krel2: resource 223 has no file in this build"},
       {"9999", "krel2: resource 9999 does not exist"},
   };
   for (const auto& c : cases) {
