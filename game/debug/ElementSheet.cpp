@@ -56,13 +56,11 @@ ElementSheet* ElementSheet::createWithResource(int32_t resourceId, int32_t timel
       std::set<int32_t> images;
       collectImages(message, &images);
       for (int32_t id : images) {
-        if (!manager->hasResource(id) && !manager->loadResource(id, true)) manager->reportUnloadable(id);
+        manager->loadNowUnlessLoaded(id);
       }
     }
   }
-  if (manager && !manager->hasResource(resourceId) && !manager->loadResource(resourceId, true)) {
-    manager->reportUnloadable(resourceId);
-  }
+  if (manager) manager->loadNowUnlessLoaded(resourceId);
   BaseElement* tree = createElementFromResource(resourceId, 0);
   if (!tree) {
     std::fprintf(stderr, "krel2: resource %d is not an element file that loads; the element sheet is empty\n", resourceId);

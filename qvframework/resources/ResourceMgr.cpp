@@ -203,6 +203,10 @@ void ResourceMgr::reportUnloadable(int32_t id) {
   if (reportedIds_.insert(id).second) printUnloadable(id, chooseVariant(id, 0));
 }
 
+void ResourceMgr::loadNowUnlessLoaded(int32_t id) {
+  if (!hasResource(id) && !loadResource(id, true)) reportUnloadable(id);
+}
+
 bool ResourceMgr::wasReportedUnloadable(int32_t id) {
   std::lock_guard<std::mutex> lock(reportMutex_);
   return reportedIds_.count(id) != 0;

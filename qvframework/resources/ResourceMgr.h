@@ -84,6 +84,9 @@ class ResourceMgr : public QvObject {
   // Names on stderr, once per id, why id has no object: it does not exist, has no file here,
   // or its file could not be loaded (with the file's name).
   void reportUnloadable(int32_t id);
+  // Loads id on the calling thread (textures upload at once) unless it is loaded already, and
+  // names it as above when it cannot be loaded.
+  void loadNowUnlessLoaded(int32_t id);
   // Whether id was named so: its load has failed and waiting for it is in vain.
   bool wasReportedUnloadable(int32_t id);
   QvString* getResourceFileName(int32_t id) const { return getResourceFileName(id, 0); }

@@ -39,12 +39,6 @@ constexpr int32_t kRetryFace = makeImageId(195, 3), kRetryArrow = makeImageId(19
 constexpr int32_t kPayFace = makeImageId(195, 4);
 constexpr float kHeroOnPlate = 0.55f;
 
-BaseElement* spacer(float width, float height) {
-  BaseElement* gap = BaseElement::create();
-  gap->setSize(width, height);
-  return gap;
-}
-
 Krel2Popup* finish(Krel2Popup* popup, BaseElement* withButtons) {
   reportTo(popup, withButtons);
   return popup;

@@ -43,6 +43,12 @@ RichText* imageText(const QvString* markup, int32_t firstFont, int32_t secondFon
   return RichText::createWithImages(markup, firstFont, secondFont, imageIds);
 }
 
+BaseElement* spacer(float width, float height) {
+  BaseElement* gap = BaseElement::create();
+  gap->setSize(width, height);
+  return gap;
+}
+
 BaseElement* drawnAt(BaseElement* element, float scale) {
   if (!element) return nullptr;
   BaseElement* holder = BaseElement::create();

@@ -28,6 +28,8 @@ RichText* imageText(const QvString* markup, int32_t firstFont, int32_t secondFon
 // The image, or null (with one note on stderr per resource) when the catalogue of this edition
 // lacks its resource.
 Image* imageIfPresent(int32_t imageId);
+// An empty element of that size: a gap in a layout.
+BaseElement* spacer(float width, float height);
 // The element drawn at that scale, in a holder of the size it is drawn at (what layouts stack).
 BaseElement* drawnAt(BaseElement* element, float scale);
 Image* mirrored(Image* image);

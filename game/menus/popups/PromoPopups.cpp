@@ -53,7 +53,7 @@ void loadAtlases() {
   ResourceMgr* manager = Krel2ResourceMgr::running();
   if (!manager) return;
   for (int32_t id : {kAtlas, kFinalAtlas}) {
-    if (!manager->hasResource(id) && !manager->loadResource(id, true)) manager->reportUnloadable(id);
+    manager->loadNowUnlessLoaded(id);
   }
 }
 
@@ -79,15 +79,9 @@ Timeline* wobble(BaseElement* picture, const Wobble& w) {
   return timeline;
 }
 
-BaseElement* spacer(float width, float height) {
-  BaseElement* space = BaseElement::create();
-  space->setSize(width, height);
-  return space;
-}
-
 // A picture in a holder of its size, moved inside it by offset (the holder is what columns stack).
 BaseElement* placed(Image* picture, Vector offset) {
-  BaseElement* holder = spacer(picture->width, picture->height);
+  BaseElement* holder = PopupWidgets::spacer(picture->width, picture->height);
   picture->setAnchors(BaseElement::LEFT | BaseElement::TOP, BaseElement::LEFT | BaseElement::TOP);
   picture->x = offset.x;
   picture->y = offset.y;
@@ -172,7 +166,7 @@ PromoConfirmPopup* PromoConfirmPopup::initWithType(int32_t kind) {
   type = kind;
   proceed = false;
   VBox* content = column(0);
-  content->addChild(spacer(1, 10));
+  content->addChild(PopupWidgets::spacer(1, 10));
   QvString* text = nullptr;
   if (type == kTypeWithBadge) {
     Image* picture = image(promo(kMysteryBox));
@@ -267,7 +261,7 @@ PromoNotifyMePopup* PromoNotifyMePopup::init() {
   });
   VBox* content = column(10);
   Image* header = image(promo(kContactHeader));
-  content->addChild(spacer(1, 0.6f * header->height));
+  content->addChild(PopupWidgets::spacer(1, 0.6f * header->height));
   const QvString* locale = Preferences::sharedInstance ? Preferences::sharedInstance->getString(PREFS_LOCALE) : nullptr;
   const bool japanese = locale && locale->toStdString() == "ja";
   content->addChild(mainText(joined(464, 465), japanese ? Vector{kContentWidth * screenWidth(), 270} : Vector{0, 0}));
@@ -340,7 +334,7 @@ PromoSharePopup* PromoSharePopup::init() {
   const float top = getQuadSize(promo(kBannerTop)).y;
   VBox* content = column(1);
   content->addChild(text);
-  content->addChild(spacer(1, 30));
+  content->addChild(PopupWidgets::spacer(1, 30));
   BaseElement* share = textButton(462, kFirstButton, this);
   share->setName(shareButtonName());
   content->addChild(share);
@@ -374,7 +368,7 @@ PromoFinalPopup* PromoFinalPopup::init() {
   if (ordered) {
     content->addChild(picture);
   } else {
-    BaseElement* room = spacer(kContentWidth * screenWidth(), picture->height / 2);
+    BaseElement* room = PopupWidgets::spacer(kContentWidth * screenWidth(), picture->height / 2);
     picture->setAnchors(CENTER, CENTER);
     room->addChild(picture);
     content->addChild(room);

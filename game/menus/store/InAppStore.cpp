@@ -57,7 +57,7 @@ void loadOverlayResources() {
   ResourceMgr* manager = Krel2ResourceMgr::running();
   if (!manager) return;
   for (int32_t id : kOverlayResources) {
-    if (!manager->hasResource(id) && !manager->loadResource(id, true)) manager->reportUnloadable(id);
+    manager->loadNowUnlessLoaded(id);
   }
 }
 
