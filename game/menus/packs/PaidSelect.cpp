@@ -42,15 +42,13 @@ void openStore(Krel2View* owner, const char* from, int32_t pack) {
 }
 
 void showPurchaseFailure(QvString* message) {
+  Krel2ProcessingSupervisor::instance().hide();
   if (QvNative::getReachabilityStatus() != 0) {
     QvNative::ApplicationFunctionality::showPopup(U"Error"_qs, message ? message : U""_qs);
   } else {
-    Krel2ProcessingSupervisor::instance().hide();
     Krel2Popup::createMessagePopup(gameString(kOfflineString), true, false)->showInCurrentView();
   }
-  Krel2ProcessingSupervisor::instance().hide();
 }
-
 
 void logEvent(const char* event, const std::vector<std::pair<std::string, std::string>>& parameters) {
   RoadTrace::analytics(event, parameters);
