@@ -393,6 +393,30 @@ TEST_F(BlitzRoadTest, TheHubsLeaderboardRanksAFriendsReportedScoreAboveThePlayer
       << lastLines(ada, 20);
 }
 
+// Two friends who play and a stranger who scored more: the strip ranks the player between the
+// friends by the scores each device reported, and the stranger, who is not a friend, is not in it.
+TEST_F(BlitzRoadTest, TheHubsLeaderboardRanksThePlayerAmongSeveralFriendsAndLeavesStrangersOut) {
+  const struct {
+    char device;
+    const char* account;
+    const char* prefs;
+  } reporters[] = {{'B', "100002", "leaderboard-friend-prefs.json"},
+                   {'C', "100004", "leaderboard-rival-prefs.json"},
+                   {'D', "100003", "leaderboard-stranger-prefs.json"}};
+  for (const auto& r : reporters) {
+    const RoadRun run = device(r.device, "social-login.txt", {"--social-account", r.account}, r.prefs);
+    ASSERT_EQ(run.exitCode, 0) << r.account << run.errors;
+  }
+  const RoadRun ada =
+      device('A', "leaderboard-friends.txt", {"--social-account", "100001"}, "leaderboard-player-prefs.json");
+  ASSERT_EQ(ada.exitCode, 0) << ada.errors << lastLines(ada, 20);
+  EXPECT_EQ(TraceList::firstMissing(ada.lines, {"social friends 2", "leaderboard 1-1 100004:3100 100001:2800 100002:2500",
+                                                "hub shown 1-1"}),
+            "")
+      << lastLines(ada, 20);
+  for (const std::string& line : ada.lines) EXPECT_EQ(line.find("100003"), std::string::npos) << line;
+}
+
 // A level won and left by the result's Next reports that level to the server (tests/road/ads-level.txt
 // without ads): the server keeps it as the device's progress, which its summary then shows.
 TEST_F(BlitzRoadTest, TheResultsNextReportsTheLevelJustWon) {
