@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What a player waits for between the hub's Play and the level's first frame, on the path the
+# game takes: krel2 --headless --real-clock (the real pace, resources on the loader thread) walks
+# the menu and the map to 1-2's hub and taps Play. The wait is the game time from that tap to
+# "level start"; the designed part of it (the curtain and the loading card) is the same wait run
+# once at the fixed step, where loading costs no game time. Also prints the longest frame of the
+# transition, the hitch a player sees.
+#   bench/level_tap_wait.sh KREL2 PREFS [RUNS]
+#       KREL2  build/krel2
+#       PREFS  tests/road/social-prefs.json (1-1 won, 1-2 open, no intro)
+#       RUNS   real-pace runs (default 5)
+# Prints the designed time, each run's wait above it and the median, in milliseconds, and the
+# machine's load.
+set -euo pipefail
+krel2=$1
+prefs=$2
+runs=${3:-5}
+export ALSOFT_DRIVERS=null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Waits count frames, which pass in a few milliseconds at the real pace: long waits let each
+# screen finish its entrance before the next tap.
+cat >"$work/script.txt" <<'EOF'
+until screen 2 within 100000
+wait 1000
+tap 320 785
+until screen 9 within 100000
+close-popups 150
+wait 1000
+tap-control AnimatedButtonEx#0 "2"
+until trace "hub shown 1-2" within 100000
+wait 1000
+tap 320 765
+until trace "level start 1-2" within 100000
+quit
+EOF
+
+# Prints "WAIT_MS LONGEST_FRAME_MS" of one run; $@ are krel2's extra options.
+tap_wait() {
+  local data="$work/data"
+  rm -rf "$data" && mkdir "$data"
+  "$krel2" --headless --trace --data-dir "$data" --keychain-dir "$data" --pasteboard-dir "$data" \
+    --with-prefs "$prefs" --script "$work/script.txt" "$@" 2>/dev/null |
+    awk '/^touch up 0 320 765/ { on = 1; next }
+         on && /^update / { sum += $2; if ($2 > worst) worst = $2 }
+         on && /^level start/ { printf "%.0f %.0f\n", sum * 1000, worst * 1000; found = 1; exit }
+         END { if (!found) exit 1 }' || {
+    echo "failed: krel2 never started 1-2 from its hub" >&2
+    exit 1
+  }
+}
+
+designed=$(tap_wait | cut -d' ' -f1)
+echo "designed wait (fixed step): $designed ms"
+for ((run = 0; run < runs; ++run)); do
+  read -r wait worst < <(tap_wait --real-clock)
+  echo "run $run: $wait ms, $((wait - designed)) ms above the design, longest frame $worst ms"
+  echo $((wait - designed)) >>"$work/above"
+done
+median=$(sort -n "$work/above" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "median above the design: $median ms over $runs runs (load $(cut -d' ' -f1 /proc/loadavg))"
