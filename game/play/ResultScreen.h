@@ -23,8 +23,7 @@ class ResultScreenDelegate {
 // The layer the level controller lays over a won level: the shared part of both editions' result
 // screens. It owns the event vocabulary, routes buttons to the controller (after the ad step),
 // dresses the hero in the worn hat (again whenever another hat becomes active) and shows the
-// promotional box. The paid edition's own presentation is not part of this build: its screen is
-// ResultScreenFtp's base.
+// promotional box. Each edition's presentation is a subclass: ResultScreenFtp, ResultScreenPaid.
 class ResultScreen : public BaseElement,
                      public ButtonDelegate,
                      public TimelineDelegate,
