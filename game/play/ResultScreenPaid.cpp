@@ -69,17 +69,6 @@ void restart(BaseElement* layer, int32_t scene) {
   layer->playTimeline(scene);
 }
 
-// The hero after each reaction: its loop.
-int32_t heroLoopAfter(int32_t timeline) {
-  switch (timeline) {
-    case ResultScreenPaid::kNoStar: return ResultScreenPaid::kNoStarLoop;
-    case ResultScreenPaid::kOneStar: return ResultScreenPaid::kOneStarLoop;
-    case ResultScreenPaid::kTwoStars: return ResultScreenPaid::kTwoStarsLoop;
-    case ResultScreenPaid::kCheer: return ResultScreenPaid::kCheerLoop;
-    default: return -1;
-  }
-}
-
 // An element of the challenge's description in its container, moved right.
 void putShifted(BaseElement* layer, QvString* container, BaseElement* item, float shift) {
   if (!item) return;
@@ -102,17 +91,7 @@ FlashAnimation* ResultScreenPaid::layerOf(std::initializer_list<int32_t> scenes)
 }
 
 ResultScreenPaid* ResultScreenPaid::initWith(ResultScreenDelegate* screenDelegate) {
-  BaseElement::init();
-  delegate = screenDelegate;
-  setAnchors(CENTER, CENTER);
-  setSize(kDesignWidth, kDesignHeight);
-
-  touchBlocker = IgnoringRectangleElement::create();
-  touchBlocker->setSize(width, height);
-  touchBlocker->setAnchors(CENTER, CENTER);
-  touchBlocker->visible = false;
-  addChild(touchBlocker);
-  ScreenSizeMgr::instance().anchorElement(touchBlocker, ScreenSizeMgr::kStretchWidth | ScreenSizeMgr::kStretchHeight);
+  initBase(screenDelegate);
 
   background = layerOf({kBackgroundIn, kBackgroundFlash});
   ribbon = layerOf({kRibbonIn, kRibbonLoop});
@@ -124,13 +103,7 @@ ResultScreenPaid* ResultScreenPaid::initWith(ResultScreenDelegate* screenDelegat
 
   light = layerOf({kLightScene});
   tree = layerOf({kHeroPlaceScene});
-  hero = dynamic_cast<FlashAnimation*>(createElementFromResource(kHeroFile, 1));
-  if (!hero) hero = FlashAnimation::create();
-  hero->setAnchors(CENTER, CENTER);
-  for (int32_t loop : {kNoStarLoop, kOneStarLoop, kTwoStarsLoop, kCheerLoop}) hero->setTimelineLoopTypeRecursively(loop, LOOP_REPLAY);
-  hero->setTimelinesDelegate(this);
-  HeroHats::dress(hero, HeroHats::wornHat(), &hatFront, &hatBack);
-  putInto(tree, U"chompel"_qs, hero);
+  addHero(tree, U"chompel"_qs);
   heroLayer = tree;
 
   scoreLayer = layerOf({kScoreScene});

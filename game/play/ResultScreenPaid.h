@@ -40,17 +40,6 @@ class ResultScreenPaid : public ResultScreen {
     kCloverScene = 20,
     kMedalFlash = 21,
   };
-  // Timelines of the hero ("chompel_result.pb").
-  enum HeroTimeline : int32_t {
-    kCheer = 0,
-    kCheerLoop = 2,
-    kTwoStars = 3,
-    kTwoStarsLoop = 4,
-    kOneStar = 5,
-    kOneStarLoop = 6,
-    kNoStar = 7,
-    kNoStarLoop = 8,
-  };
   static constexpr int32_t kElementFile = 37;  // "result_screen.pb"
   static constexpr int32_t kHintFile = 31;     // "btn_hint.pb"
   static constexpr int32_t kArt = 167;         // "result_screen"
@@ -80,7 +69,6 @@ class ResultScreenPaid : public ResultScreen {
   // plays the sound once when it is loaded; played by the caller.
   int32_t createDefferedSoundTimeline(float delay, int32_t soundId, int32_t slot);
 
-  BaseElement* touchBlocker = nullptr;
   FlashAnimation* background = nullptr;
   FlashAnimation* ribbon = nullptr;
   ParticlesResultScreenStars* starBurst = nullptr;
