@@ -1,5 +1,5 @@
 // The paid edition's result screen drawn on the paid bundle's art: three stars landed, the hero
-// cheering, the score counted and the mission won.
+// cheering, the score counted and the mission won; and the pause screen with its mission board.
 // Regenerate the golden with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
@@ -15,9 +15,10 @@
 
 namespace {
 
-class Ignore : public ResultScreenDelegate {
+class Ignore : public ResultScreenDelegate, public PauseScreenDelegate {
  public:
   void onResultScreenEvent(int32_t) override {}
+  void onPauseScreenEvent(int32_t) override {}
 };
 
 class PaidResultScreenGLTest : public BundleGLTest {
@@ -27,7 +28,7 @@ class PaidResultScreenGLTest : public BundleGLTest {
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_RESULT_SCREEN, IMAGE_BUTTON_ROUND, IMAGE_CONFETTI,
                 IMAGE_CHOMPEL_HATS, IMAGE_CHOMPEL_RESULT, ELEMENT_BUTTON_ROUND, ELEMENT_BTN_HINT, ELEMENT_RESULT_SCREEN,
-                ELEMENT_CHOMPEL_RESULT, ELEMENT_RESULT_CONFETTI});
+                ELEMENT_CHOMPEL_RESULT, ELEMENT_RESULT_CONFETTI, IMAGE_PROMO, IMAGE_HUD});
     QvF::Random::seed(3);
     ProgressPrefs::forgetReadCache();
     ProgressPrefs::setCurrentPack(1);
@@ -67,6 +68,25 @@ TEST_F(PaidResultScreenGLTest, ThreeStarsWithTheMissionWon) {
   gl.beginFrame();
   view->draw();
   EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "paid_result_three_stars.png"));
+}
+
+// The board between the offer and the restart buttons, the score and ropes conditions on it.
+TEST_F(PaidResultScreenGLTest, ThePauseScreenWithItsMissionBoard) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  Challenge challenge;
+  challenge.minScore = 2000;
+  challenge.maxRopes = 3;
+  PauseScreen* pause = PauseScreen::create()->initWith(&ignore, nullptr, [](int32_t) { return true; });
+  BaseElement* view = BaseElement::create();
+  view->setSize(640, 960);
+  view->addChild(pause);
+  pause->hide(true);
+  pause->show(&challenge);
+  pause->showPromoBanner();
+  for (int32_t i = 0; i < 40; ++i) view->update(1.0f / 60);
+  gl.beginFrame();
+  view->draw();
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "paid_pause_mission.png"));
 }
 
 }  // namespace
