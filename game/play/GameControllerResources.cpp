@@ -28,6 +28,7 @@ void GameControllerResources::addLevelResources(int32_t playMode) {
   play.push_back(-1);
   resources->queueResources(play.data());
   resources->queueResources(ScreenResourceLists::level().data());
+  if (isPaidBuild()) resources->queueResources(ScreenResourceLists::paidLevel().data());
   resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
   resources->queueGameMusic(ScreenResourceLists::gameMusic().data());
   if (prefs && prefs->getBool(PREFS_PLAY_INTRO)) resources->queueResources(ScreenResourceLists::intro().data());

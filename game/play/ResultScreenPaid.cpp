@@ -7,7 +7,6 @@
 #include "game/effects/LevelParticles.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
-#include "game/play/HeroHats.h"
 #include "game/play/PauseScreen.h"
 #include "game/play/ScoreBox.h"
 #include "game/play/StartHubParts.h"

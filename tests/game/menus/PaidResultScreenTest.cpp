@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,16 @@
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/level/scene/GameScene.h"
+#include "game/play/GameControllerResources.h"
 #include "game/play/PauseScreen.h"
 #include "game/play/ResultScreenPaid.h"
 #include "game/progress/Achievement.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "game/resources/ResourceIds.h"
+#include "qvframework/core/QvArray.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -257,6 +261,20 @@ TEST_F(PaidResultScreenTest, TheCandyRainSoundsWhileItsModeIsSet) {
   scene->setPowerMode(GameScene::kPowerCandyRain, 0);
   scene->setPowerMode(GameScene::kPowerNone, 0);
   EXPECT_EQ(sounds->log, (std::vector<std::string>{"371", "stop 371"}));
+}
+
+// A level of the paid edition loads its result screen's art and the candy rain's sound.
+TEST_F(PaidResultScreenTest, APaidLevelQueuesItsResultScreenAndTheCandyRainSound) {
+  // What the set-up loaded goes, so that the level's lists queue it again.
+  resources->manager->unloadQueuedResources();
+  GameControllerResources::addLevelResources(1);
+  std::set<int32_t> queued;
+  QvArray<QvNumber>* queue = resources->manager->queue;
+  for (int32_t i = 0; queue && i < queue->count(); ++i) {
+    if (QvNumber* id = queue->objectAtIndex(i)) queued.insert(id->intValue());
+  }
+  for (int32_t id : {IMAGE_RESULT_SCREEN, ELEMENT_RESULT_SCREEN, ELEMENT_BTN_HINT, 371}) EXPECT_EQ(queued.count(id), 1u) << id;
+  resources->manager->clearQueue();
 }
 
 }  // namespace
