@@ -27,6 +27,7 @@
 #include "qvframework/core/XmlDom.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/visual/FlashAnimation.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/Timeline.h"
 #include "tests/game/level/RecordingSounds.h"
 #include "tests/support/TestSupport.h"
@@ -275,6 +276,27 @@ TEST_F(PaidResultScreenTest, APaidLevelQueuesItsResultScreenAndTheCandyRainSound
   }
   for (int32_t id : {IMAGE_RESULT_SCREEN, ELEMENT_RESULT_SCREEN, ELEMENT_BTN_HINT, 371}) EXPECT_EQ(queued.count(id), 1u) << id;
   resources->manager->clearQueue();
+}
+
+// On a taller screen the map and next buttons move apart by half the vertical margin, the ribbon
+// up and the hint down by a quarter; back on the design screen everything is where it was.
+TEST_F(PaidResultScreenTest, ATallerScreenMovesTheButtonColumnsApart) {
+  ScreenSizeMgr& sizes = ScreenSizeMgr::instance();
+  sizes.setDesignSize(640, 960);
+  sizes.setScreenSize(640, 960);
+  ResultScreenPaid* screen = ResultScreenPaid::create()->initWith(&recorder);
+  const float mapX = screen->mapButton->x, nextX = screen->nextButton->x;
+  const float ribbonY = screen->ribbon->y, hintY = screen->hintPanel->y;
+  sizes.setScreenSize(640, 1136);
+  const float margin = sizes.offset.y;
+  ASSERT_GT(margin, 0);
+  EXPECT_FLOAT_EQ(screen->mapButton->x, mapX - margin / 2);
+  EXPECT_FLOAT_EQ(screen->nextButton->x, nextX + margin / 2);
+  EXPECT_FLOAT_EQ(screen->ribbon->y, ribbonY - margin / 4);
+  EXPECT_FLOAT_EQ(screen->hintPanel->y, hintY + margin / 4);
+  sizes.setScreenSize(640, 960);
+  EXPECT_FLOAT_EQ(screen->mapButton->x, mapX);
+  EXPECT_FLOAT_EQ(screen->ribbon->y, ribbonY);
 }
 
 }  // namespace
