@@ -63,7 +63,7 @@ class ResultScreenPaid : public ResultScreen {
   void timelineFinished(Timeline* timeline) override;
   void updateLayout() override;
   // The sibling product's promotion never runs in this game: this only takes away what an
-  // earlier show may have left.
+  // earlier show may have left. The hero's fall it would show is never reached, so there is none.
   void handleTambloPromo();
   // A two-key-frame timeline of this screen (slot reused when given) whose action at the delay
   // plays the sound once when it is loaded; played by the caller.
