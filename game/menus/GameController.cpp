@@ -14,6 +14,7 @@
 #include "game/play/GameControllerResources.h"
 #include "game/play/MusicFader.h"
 #include "game/play/ResultScreenFtp.h"
+#include "game/play/ResultScreenPaid.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/social/SocialSeams.h"
@@ -114,7 +115,11 @@ void GameController::createGameView() {
   addChild(pauseScreen);
   pauseScreen->hide(true);
 
-  resultScreen = ResultScreenFtp::create()->initWith(this);
+  if (isPaidBuild()) {
+    resultScreen = ResultScreenPaid::create()->initWith(this);
+  } else {
+    resultScreen = ResultScreenFtp::create()->initWith(this);
+  }
   addChild(resultScreen);
   resultScreen->setEnabled(false);
 

@@ -276,7 +276,7 @@ class GameController : public LevelScreen,
   GameScene* getScene() const { return scene; }
   GameHud* getHud() const { return hud; }
   PauseScreen* getPauseScreen() const { return pauseScreen; }
-  ResultScreenFtp* getResultScreen() const { return resultScreen; }
+  ResultScreen* getResultScreen() const { return resultScreen; }
   bool isModalShown() const { return modalShown; }
   bool isPaused() const { return paused; }
   int32_t getPendingRestartReason() const { return pendingRestartReason; }
@@ -332,7 +332,7 @@ class GameController : public LevelScreen,
   IgnoringRectangleElement* blackout = nullptr;  // a child
   GameHud* hud = nullptr;                      // a child, also retained
   PauseScreen* pauseScreen = nullptr;          // a child
-  ResultScreenFtp* resultScreen = nullptr;     // a child
+  ResultScreen* resultScreen = nullptr;        // a child: the edition's own
   BaseElement* popupLayer = nullptr;           // a child
   QvMapLoader* mapLoader = nullptr;            // retained
   bool paused = false;

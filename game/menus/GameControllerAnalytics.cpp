@@ -145,7 +145,7 @@ void GameController::logPowerListToggled() {
 // The result screen fills the parameters of its own events.
 void GameController::logResultRestart() {
   AnalyticsSupervisor::instance()->logEventF2pWithParams("LEVWONSCR_RESTART_PRESSED", [this](QvDictionary* params) {
-    resultScreen->fillAnalyticsParamsF2p(params, "LEVWONSCR_RESTART_PRESSED");
+    if (auto* screen = dynamic_cast<ResultScreenFtp*>(resultScreen)) screen->fillAnalyticsParamsF2p(params, "LEVWONSCR_RESTART_PRESSED");
   });
 }
 

@@ -1,5 +1,6 @@
 // The HUD's power-up and store buttons, the pause screen's store and sound buttons, the result
 // screen's hint offer and challenge information, and which HUD buttons a tutorial lets through.
+#include "game/ads/Edition.h"
 #include "game/level/model/GameState.h"
 #include "game/menus/GameController.h"
 #include "game/menus/popups/Krel2Popup.h"
@@ -113,9 +114,14 @@ void GameController::onMorePauseEvent(int32_t event) {
       if (auto* sounds = dynamic_cast<SoundMgr*>(QvF::installedSoundService())) sounds->toggleState(SoundMgr::kMaster);
       soundSettingsChanged = true;
       break;
+    case PauseScreen::kMission:
+      // The paid edition's mission board opens the challenge's description.
+      if (isPaidBuild()) {
+        placePopup(Krel2Popup::createChallengePopup(&GameState::instance().getCurrentChallenge()), kChallengeSlot);
+      }
+      break;
     case 3:
-    case 4:
-    case PauseScreen::kMission: break;
+    case 4: break;
     default: RoadTrace::line("pause event " + std::to_string(event) + " ignored"); break;
   }
 }

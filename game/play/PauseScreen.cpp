@@ -1,6 +1,7 @@
 #include "game/play/PauseScreen.h"
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/Edition.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
@@ -52,6 +53,11 @@ int32_t promo(int32_t quad) { return makeImageId(IMAGE_PROMO, quad); }
 int32_t round(int32_t quad) { return makeImageId(IMAGE_BUTTON_ROUND, quad); }
 int32_t missionPause(int32_t quad) { return makeImageId(IMAGE_MISSION_PAUSE, quad); }
 int32_t missionInfo(int32_t quad) { return makeImageId(IMAGE_MISSION_INFO, quad); }
+// The paid edition's mission board and its places ("result_screen").
+int32_t missionPaid(int32_t quad) { return makeImageId(IMAGE_RESULT_SCREEN, quad); }
+enum PaidMissionQuad : int32_t { kPaidBoard = 32, kPaidSocket = 33, kPaidDone = 34, kPaidFirstOfTwo = 58,
+                                 kPaidSecondOfTwo = 59, kPaidOnly = 60 };
+constexpr float kPaidOnlyShift = 10, kPaidFirstShift = 15, kPaidSecondShift = 10;
 
 void placeAt(BaseElement* element, int32_t place) { setPositionToQuadCenter(element, promo(place)); }
 
@@ -193,8 +199,12 @@ void PauseScreen::show(Challenge* challenge) {
   const bool missionShown = !blitz && (ProgressPrefs::isPastTutorialLevels() || playModeSource()() != 1) &&
                             challenge && challenge->hasConditions();
   if (missionShown) {
-    missionElement = createMissionElementFtp(challenge);
-    missionElement->y += kMissionRiseFtp;
+    if (isPaidBuild()) {
+      missionElement = createMissionElement(challenge);
+    } else {
+      missionElement = createMissionElementFtp(challenge);
+      missionElement->y += kMissionRiseFtp;
+    }
     column->addChild(missionElement);
   }
   if (blitz && BlitzHelper::isTutorialPending()) offerButton->setEnabled(false);
@@ -221,6 +231,51 @@ void PauseScreen::layOutColumn(bool blitz) {
     merchTooltip->x -= storeButton->width - kTooltipShiftX;
     merchTooltip->y += kTooltipShiftY;
   }
+}
+
+BaseElement* PauseScreen::createMissionElement(Challenge* challenge) {
+  if (challenge->wasAlreadyCompleted()) {
+    Image* done = Image::createWithResIDQuad(missionPaid(kPaidDone));
+    done->setAnchors(kLeftTop, kLeftTop);
+    setPositionToQuadOffset(done, missionPaid(kPaidDone));
+    return done;
+  }
+  BaseElement* container = BaseElement::create();
+  container->setAnchors(kLeftTop, kLeftTop);
+  const Vector size = getQuadSize(missionPaid(kPaidBoard));
+  container->setSize(size.x, size.y);
+  setPositionToQuadOffset(container, missionPaid(kPaidBoard));
+  Image* board = Image::createWithResIDQuad(missionPaid(kPaidBoard));
+  board->setAnchors(kLeftTop, kLeftTop);
+  container->addChild(board);
+  Image* socket = Image::createWithResIDQuad(missionPaid(kPaidSocket));
+  socket->setAnchors(kLeftTop, kLeftTop);
+  const Vector socketAt = getRelativeQuadOffset(missionPaid(kPaidBoard), missionPaid(kPaidSocket));
+  socket->setPosition(socketAt.x, socketAt.y);
+  container->addChild(socket);
+
+  // Each item centred on its place, measured from the board's corner.
+  auto put = [container](BaseElement* item, int32_t place, float shift) {
+    if (!item) return;
+    item->setAnchors(BaseElement::CENTER, kLeftTop);
+    const Vector corner = getQuadOffset(missionPaid(kPaidBoard));
+    const Vector centre = getQuadCenter(missionPaid(place));
+    item->setPosition(centre.x - corner.x + shift, centre.y - corner.y);
+    container->addChild(item);
+  };
+  const ChallengeDescription items = Challenge::createDescription(challenge);
+  if (items.size() == 1) {
+    put(items[0].icon, kPaidOnly, kPaidOnlyShift);
+  } else if (items.size() >= 2) {
+    put(items[0].icon, kPaidFirstOfTwo, kPaidFirstShift);
+    put(items[1].icon, kPaidSecondOfTwo, kPaidSecondShift);
+  }
+  container->setTouchMode(BaseElement::kOwnTouchNeedsHit, true);
+  container->setTouchHandler(kTouchDown, [this](float, float, int32_t) {
+    if (delegate) delegate->onPauseScreenEvent(kMission);
+    return true;
+  });
+  return container;
 }
 
 BaseElement* PauseScreen::createMissionElementFtp(Challenge* challenge) {

@@ -61,6 +61,9 @@ class PauseScreen : public BaseElement, public ButtonDelegate, public TimelineDe
   void showPromoBanner();
   void onPromoBannerOpened();
   void onPromoBannerClosed();
+  // The paid edition's: the board with the first two conditions, or the finished board alone
+  // (untouchable) once the challenge was completed; a touch sends kMission.
+  BaseElement* createMissionElement(Challenge* challenge);
   BaseElement* createMissionElementFtp(Challenge* challenge);
 
   void onButtonPressed(int32_t id) override;

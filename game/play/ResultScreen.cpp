@@ -4,9 +4,47 @@
 
 #include "game/ads/AdSeams.h"
 #include "game/play/HeroHats.h"
+#include "game/play/StartHubParts.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/resources/ResourceMgr.h"
+#include "qvframework/visual/PrimitiveElements.h"
+#include "qvframework/visual/Timeline.h"
+
+int32_t ResultScreen::heroLoopAfter(int32_t timeline) {
+  switch (timeline) {
+    case kNoStar: return kNoStarLoop;
+    case kOneStar: return kOneStarLoop;
+    case kTwoStars: return kTwoStarsLoop;
+    case kCheer:
+    case kCheerChallenge: return kCheerLoop;
+    default: return -1;
+  }
+}
+
+void ResultScreen::initBase(ResultScreenDelegate* screenDelegate) {
+  BaseElement::init();
+  delegate = screenDelegate;
+  setAnchors(CENTER, CENTER);
+  setSize(kDesignWidth, kDesignHeight);
+  touchBlocker = IgnoringRectangleElement::create();
+  touchBlocker->setSize(width, height);
+  touchBlocker->setAnchors(CENTER, CENTER);
+  touchBlocker->visible = false;
+  addChild(touchBlocker);
+  ScreenSizeMgr::instance().anchorElement(touchBlocker, ScreenSizeMgr::kStretchWidth | ScreenSizeMgr::kStretchHeight);
+}
+
+void ResultScreen::addHero(BaseElement* layer, const QvString* part) {
+  hero = dynamic_cast<FlashAnimation*>(createElementFromResource(kHeroFile, 1));
+  if (!hero) hero = FlashAnimation::create();
+  hero->setAnchors(CENTER, CENTER);
+  for (int32_t loop : {kNoStarLoop, kOneStarLoop, kTwoStarsLoop, kCheerLoop}) hero->setTimelineLoopTypeRecursively(loop, LOOP_REPLAY);
+  hero->setTimelinesDelegate(this);
+  HeroHats::dress(hero, HeroHats::wornHat(), &hatFront, &hatBack);
+  StartHubParts::putInto(layer, part, hero);
+}
 
 void ResultScreen::startListening() {
   PurchaseHelper::addStateChangedDelegate(this);

@@ -23,8 +23,7 @@ class ResultScreenDelegate {
 // The layer the level controller lays over a won level: the shared part of both editions' result
 // screens. It owns the event vocabulary, routes buttons to the controller (after the ad step),
 // dresses the hero in the worn hat (again whenever another hat becomes active) and shows the
-// promotional box. The paid edition's own presentation is not part of this build: its screen is
-// ResultScreenFtp's base.
+// promotional box. Each edition's presentation is a subclass: ResultScreenFtp, ResultScreenPaid.
 class ResultScreen : public BaseElement,
                      public ButtonDelegate,
                      public TimelineDelegate,
@@ -49,6 +48,20 @@ class ResultScreen : public BaseElement,
     kHintOffered = 12,
     kChallengeFilled = 13,
   };
+  // Timelines of the hero ("chompel_result.pb"): each reaction, then its loop.
+  enum HeroTimeline : int32_t {
+    kCheer = 0,  // three stars
+    kCheerChallenge = 1,
+    kCheerLoop = 2,
+    kTwoStars = 3,
+    kTwoStarsLoop = 4,
+    kOneStar = 5,
+    kOneStarLoop = 6,
+    kNoStar = 7,
+    kNoStarLoop = 8,
+  };
+  // The hero's loop after a reaction; -1 after anything else.
+  static int32_t heroLoopAfter(int32_t timeline);
   static constexpr int32_t kAdBeforeLeaving = 28;
   static constexpr int32_t kHeroFile = 36;  // "chompel_result.pb"
   static constexpr int32_t kDesignWidth = 640, kDesignHeight = 960;
@@ -77,6 +90,7 @@ class ResultScreen : public BaseElement,
   void showChompelBox();
 
   ResultScreenDelegate* delegate = nullptr;
+  BaseElement* touchBlocker = nullptr;
   BaseElement* heroLayer = nullptr;
   FlashAnimation* hero = nullptr;
   BaseElement* hatFront = nullptr;
@@ -86,6 +100,10 @@ class ResultScreen : public BaseElement,
   ParticlesResultScreenConfetti* confetti = nullptr;
 
  protected:
+  // init, the delegate and the design size, then the hidden touch blocker stretched with the screen.
+  void initBase(ResultScreenDelegate* screenDelegate);
+  // The hero, its loops repeating, dressed in the worn hat, put into the layer's part.
+  void addHero(BaseElement* layer, const QvString* part);
   // After the children are built: listens to purchases and screen sizes.
   void startListening();
 };

@@ -79,18 +79,6 @@ void playLoadedSound(int32_t id) {
   if (hubSoundLoaded(id)) playHubSound(id, 0);
 }
 
-// The hero after each reaction: its loop.
-int32_t heroLoopAfter(int32_t timeline) {
-  switch (timeline) {
-    case ResultScreenFtp::kNoStar: return ResultScreenFtp::kNoStarLoop;
-    case ResultScreenFtp::kOneStar: return ResultScreenFtp::kOneStarLoop;
-    case ResultScreenFtp::kTwoStars: return ResultScreenFtp::kTwoStarsLoop;
-    case ResultScreenFtp::kCheer:
-    case ResultScreenFtp::kCheerChallenge: return ResultScreenFtp::kCheerLoop;
-    default: return -1;
-  }
-}
-
 }  // namespace
 
 void ResultScreenFtp::setLevelNumberSource(std::function<int32_t()> source) { levelNumberSource() = std::move(source); }
@@ -107,17 +95,7 @@ FlashAnimation* ResultScreenFtp::layerOf(const std::vector<int32_t>& scenes, boo
 }
 
 ResultScreenFtp* ResultScreenFtp::initWith(ResultScreenDelegate* screenDelegate) {
-  BaseElement::init();
-  delegate = screenDelegate;
-  setAnchors(CENTER, CENTER);
-  setSize(kDesignWidth, kDesignHeight);
-
-  touchBlocker = IgnoringRectangleElement::create();
-  touchBlocker->setSize(width, height);
-  touchBlocker->setAnchors(CENTER, CENTER);
-  touchBlocker->visible = false;
-  addChild(touchBlocker);
-  ScreenSizeMgr::instance().anchorElement(touchBlocker, ScreenSizeMgr::kStretchWidth | ScreenSizeMgr::kStretchHeight);
+  initBase(screenDelegate);
 
   background = layerOf({kBackgroundScene}, true);
   ribbon = layerOf({kRibbonIn, kRibbonLoop}, true);
@@ -129,13 +107,7 @@ ResultScreenFtp* ResultScreenFtp::initWith(ResultScreenDelegate* screenDelegate)
   addChild(statusBar);
 
   heroLayer = layerOf({kHeroScene}, false);
-  hero = dynamic_cast<FlashAnimation*>(createElementFromResource(kHeroFile, 1));
-  if (!hero) hero = FlashAnimation::create();
-  hero->setAnchors(CENTER, CENTER);
-  for (int32_t loop : {kNoStarLoop, kOneStarLoop, kTwoStarsLoop, kCheerLoop}) hero->setTimelineLoopTypeRecursively(loop, LOOP_REPLAY);
-  hero->setTimelinesDelegate(this);
-  HeroHats::dress(hero, HeroHats::wornHat(), &hatFront, &hatBack);
-  putInto(heroLayer, U"_chompel"_qs, hero);
+  addHero(heroLayer, U"_chompel"_qs);
 
   hub = BlueStartHub::create()->initWithLocation(BlueStartHub::kResultScreen);
   addChild(hub);

@@ -29,18 +29,6 @@ class ResultScreenFtp : public ResultScreen, public BlueStartHubDelegate {
     kCoinsBannerScene = 36,
     kHintScene = 48,
   };
-  // Timelines of the hero ("chompel_result.pb").
-  enum HeroTimeline : int32_t {
-    kCheer = 0,       // three stars
-    kCheerChallenge = 1,
-    kCheerLoop = 2,
-    kTwoStars = 3,
-    kTwoStarsLoop = 4,
-    kOneStar = 5,
-    kOneStarLoop = 6,
-    kNoStar = 7,
-    kNoStarLoop = 8,
-  };
   // What the screen draws and plays, images before the element files that draw them; -1 ended.
   static const int32_t kResources[];
   static constexpr int32_t kHintFile = 32;  // "btn_hint_ftp.pb"
@@ -67,7 +55,6 @@ class ResultScreenFtp : public ResultScreen, public BlueStartHubDelegate {
   // The analytics number of the current level node (0 without one); the world map installs it.
   static void setLevelNumberSource(std::function<int32_t()> source);
 
-  BaseElement* touchBlocker = nullptr;
   FlashAnimation* background = nullptr;
   FlashAnimation* ribbon = nullptr;
   FlashAnimation* layer3 = nullptr;

@@ -28,7 +28,7 @@ ScoreBox* ScoreBox::create(ScoreBoxDelegate* delegate) {
 ScoreBox* ScoreBox::initWith(float gap, int32_t alignment, float columnWidth, ScoreBoxDelegate* newDelegate) {
   initWithOffsetAlignWidth(gap, alignment, columnWidth);
   delegate = newDelegate;
-  if (const Texture2D* art = textureOfResource(IMAGE_ABSENT_167); art && art->quadsCount > kRowAreaQuad) {
+  if (const Texture2D* art = textureOfResource(IMAGE_RESULT_SCREEN); art && art->quadsCount > kRowAreaQuad) {
     hasRowArea = true;
     rowArea = {art->quadRects[kRowAreaQuad].width, art->quadRects[kRowAreaQuad].height};
   }

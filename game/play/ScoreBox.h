@@ -51,7 +51,7 @@ class ScoreBox : public VBox {
   ScoreCounter* counter = nullptr;  // owned
   bool finalFlag = false;
   // The size of the row's place in the result screen's art (quad 18 of the paid edition's
-  // atlas). This build has no such atlas: the row then shrinks only when wider than the box.
+  // atlas). Without that atlas (the free edition) the row shrinks only when wider than the box.
   bool hasRowArea = false;
   Vector rowArea;
 };

@@ -135,6 +135,11 @@ const std::vector<int32_t>& paidDailySpin() {
   return ids;
 }
 
+const std::vector<int32_t>& paidLevel() {
+  static const std::vector<int32_t> ids = listOf({one(371)});
+  return ids;
+}
+
 const std::vector<int32_t>& gameMusic() {
   static const std::vector<int32_t> ids = listOf({{358, 360}});
   return ids;

@@ -40,6 +40,8 @@ const std::vector<int32_t>& dailySpin();
 // The paid edition's daily spin: its atlas first (the sign that the list is loaded), its element
 // file, the prizes' icons and its sounds.
 const std::vector<int32_t>& paidDailySpin();
+// What only the paid edition's levels play: the candy rain's sound.
+const std::vector<int32_t>& paidLevel();
 // The game-music tracks, one of which a level queues.
 const std::vector<int32_t>& gameMusic();
 

@@ -16,7 +16,7 @@ int count(const std::vector<std::string>& lines, const std::string& start) {
 
 // The pack pages and the grid through the running game: each purchase's busy overlay goes with
 // its answer, the cancelled one included; the bought unlock box opens its pack once; a level
-// starts from the grid.
+// starts from the grid and its win shows the paid result screen.
 TEST_F(RoadTest, ThePaidPacksAndTheirGridsSellTheirLocksAndStartALevel) {
   const RoadRun road = walk("paid-packs.txt", {"--with-prefs", kRoadDir + "/paid-packs-prefs.json"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;

@@ -62,7 +62,7 @@ struct DescriptionArt {
   bool paid;
 };
 constexpr DescriptionArt kFtpArt = {IMAGE_MISSION_INFO, 0, 7, 8, 4, 6, false};
-constexpr DescriptionArt kPaidArt = {IMAGE_ABSENT_167, 39, 43, 44, 45, 46, true};
+constexpr DescriptionArt kPaidArt = {IMAGE_RESULT_SCREEN, 39, 43, 44, 45, 46, true};
 
 constexpr float kFtpValueScale = 0.7f;
 

@@ -60,8 +60,8 @@ class Challenge {
 
   // The set conditions as icon-and-caption lines, in the order the screens list them: stars,
   // clover, score, fruits, ropes, timer, then each forbidden element. The free-to-play screens
-  // draw from the "mission_info" atlas; the paid edition's atlas (without a fruits line) is not
-  // in this build, so its icons draw nothing.
+  // draw from the "mission_info" atlas, the paid edition's from "result_screen" (without a
+  // fruits line; only its bundle holds that atlas).
   static ChallengeDescription createDescriptionFtp(const Challenge* challenge);
   static ChallengeDescription createDescription(const Challenge* challenge);
 

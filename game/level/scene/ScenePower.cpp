@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/ads/Edition.h"
 #include "game/effects/TouchableHint.h"
 #include "game/level/scene/BalloonPower.h"
 #include "game/level/scene/BalloonPowerHints.h"
@@ -17,12 +18,14 @@
 #include "game/level/objects/GeneralPolygon.h"
 #include "game/effects/Curtains.h"
 #include "game/level/objects/LwRecorder.h"
+#include "game/level/objects/ObjectSounds.h"
 #include "game/level/scene/PowerUpObjects.h"
 #include "game/level/objects/Rope.h"
 #include "game/level/objects/Star.h"
 #include "game/level/objects/Teleport.h"
 #include "game/level/physics/Box2DCompat.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "game/media/SoundMgr.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/Missions.h"
 #include "qvframework/app/Application.h"
@@ -45,6 +48,7 @@ constexpr int32_t kMissionTeleportWhileEating = 25;
 constexpr float kRainInterval = 0.3f;  // seconds of frame time between rain candies
 constexpr float kRainTop = -150.0f;    // rain candies start above the screen
 constexpr std::size_t kMostRainCandies = 10;
+constexpr int32_t kCandyRainSound = 371;  // the paid edition's only
 
 void playSound(int32_t id) {
   QvF::Application* app = QvF::Application::existingInstance();
@@ -162,6 +166,13 @@ void GameScene::setPowerMode(int32_t mode, int32_t flag) {
     if (teleport) teleport->open();
   }
   if (mode == kPowerHint) startReplay();
+  if (isPaidBuild()) {
+    if (mode == kPowerCandyRain) {
+      playSound(kCandyRainSound);
+    } else if (SoundMgr* sounds = ObjectSounds::manager()) {
+      sounds->stopSound(kCandyRainSound, 1);
+    }
+  }
   if (changed) trace("frame " + std::to_string(frameCounter) + ": power mode " + std::to_string(mode));
 }
 

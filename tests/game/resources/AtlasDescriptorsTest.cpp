@@ -52,10 +52,10 @@ TEST_F(AtlasDescriptorsTest, HeaderWordsFollowTheFileType) {
       ++counts[{extension, atlas.pixelFormat, atlas.flags}];
     }
   }
-  EXPECT_EQ(descriptors, 392);
+  EXPECT_EQ(descriptors, 395);
   const std::map<std::tuple<std::string, int32_t, int32_t>, int> expected = {
       {{".raw", 0, 1}, 198},  {{".raw", 0, 0}, 3},  {{".raw", 1, 1}, 6}, {{".raw", 2, 1}, 83},
-      {{".png", 0, 1}, 69},   {{".jpeg", 1, 1}, 9}, {{".jpeg", 0, 1}, 3}, {{".pvrtc", 6, 1}, 21}};
+      {{".png", 0, 1}, 72},   {{".jpeg", 1, 1}, 9}, {{".jpeg", 0, 1}, 3}, {{".pvrtc", 6, 1}, 21}};
   EXPECT_EQ(counts, expected);
 }
 
@@ -94,7 +94,7 @@ TEST_F(AtlasDescriptorsTest, QuadArraysAreCompleteWholeAndAgreeAcrossClasses) {
       }
     }
   }
-  EXPECT_EQ(quads, 6978);
+  EXPECT_EQ(quads, 7161);
   EXPECT_EQ(withoutOffsets, 6);
   EXPECT_EQ(atlasOf(235, 0).quadCount, 147);
   EXPECT_EQ(atlasOf(114, 1).quadCount, 59);

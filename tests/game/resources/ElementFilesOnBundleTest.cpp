@@ -45,7 +45,7 @@ class ElementFilesOnBundleTest : public EngineTest {
 
 TEST_F(ElementFilesOnBundleTest, EveryFileBuildsAtEveryScreenClass) {
   const std::vector<int32_t> ids = elementIds();
-  EXPECT_EQ(ids.size(), 98u);
+  EXPECT_EQ(ids.size(), 100u);
   for (int32_t cls : {RESOLUTION_320_480, RESOLUTION_640_960, RESOLUTION_1536_2048}) {
     resources->manager->currentClass = cls;
     for (int32_t id : ids) {
@@ -213,6 +213,16 @@ TEST_F(ElementFilesOnBundleTest, TheTimelinesTheGamePlaysExist) {
       {19, 9, "daily spin board coming in (then the butterflies)", true},
       {19, 10, "daily spin board idle (looped by the spin)", true},
       {19, 11, "daily spin closing flash (the spin closes at its end)", true},
+      {37, 0, "paid result backdrop in (event 11 at its end)", true},
+      {37, 2, "paid result ribbon in (its bounce follows)", true},
+      {37, 5, "paid result hero's place (the hero reacts at its end)", true},
+      {37, 13, "paid result first star landing (its chime 0.3 s before the end)", true},
+      {37, 14, "paid result second star landing (the light and the burst at its end)", true},
+      {37, 15, "paid result third star landing", true},
+      {37, 16, "paid result hint offer", true},
+      {37, 17, "paid result mission missed", true},   {37, 18, "paid result mission owned", true},
+      {37, 19, "paid result mission won", true},      {37, 21, "paid result medal flash", true},
+      {31, 1, "paid hint button press", true},        {31, 2, "paid hint button release", true},
   };
   std::string notYet;
   for (const Expected& e : expected) {

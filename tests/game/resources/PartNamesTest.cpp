@@ -81,7 +81,7 @@ TEST_F(PartNamesTest, EveryConstantIsItsOwnString) {
 // every frame that follow never touch them.
 TEST_F(PartNamesTest, StringsKeepOneReferenceThroughTheDrainsAfterLaunch) {
   const std::vector<QvString*> strings = catalogueStrings();
-  EXPECT_EQ(strings.size(), 648u + 48u + 230u);
+  EXPECT_EQ(strings.size(), 654u + 48u + 230u);
   EXPECT_EQ(std::set<QvString*>(strings.begin(), strings.end()).size(), strings.size());
   for (int frame = 0; frame < 2; ++frame) {
     QvAutoreleasePool::drainAndRelease();

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::set<int32_t> kAbsentIds = {31, 37, 167, 221, 223, 371};
+const std::set<int32_t> kAbsentIds = {221, 223};
 
 class ResourceTableTest : public EngineTest {};
 
@@ -45,8 +45,8 @@ TEST_F(ResourceTableTest, CountsOfIdsVariantsAndRecords) {
   EXPECT_EQ(byVariantCount[3], 139);
   EXPECT_EQ(twoVariants, (std::set<int32_t>{1, 4, 140, 146, 175}));
   EXPECT_EQ(records, 660);
-  EXPECT_EQ(present, 648);
-  EXPECT_EQ(records - present, 12);
+  EXPECT_EQ(present, 654);
+  EXPECT_EQ(records - present, 6);
 }
 
 TEST_F(ResourceTableTest, AbsentIdsKeepTheirPlaceWithConstantRecords) {
@@ -96,7 +96,7 @@ TEST_F(ResourceTableTest, PresentRecordsHaveDistinctNamesAndTheirDescriptors) {
       }
     }
   }
-  EXPECT_EQ(names.size(), 648u);
+  EXPECT_EQ(names.size(), 654u);
 }
 
 TEST_F(ResourceTableTest, SpotRowsOfEveryKind) {
@@ -188,7 +188,7 @@ TEST_F(ResourceTableTest, VariantsStandInClassOrderWithSuffixesOfTheirClass) {
     }
     EXPECT_LE(stems.size(), 1u) << id << ": every variant has the same base name and extension";
   }
-  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 99}, {".png", 23}, {".jpeg", 4}, {".pvrtc", 7}}));
+  EXPECT_EQ(imageExtensions, (std::map<std::string, int>{{".raw", 99}, {".png", 24}, {".jpeg", 4}, {".pvrtc", 7}}));
 }
 
 TEST_F(ResourceTableTest, ImageVariantCountsFollowTheirClasses) {

@@ -105,12 +105,14 @@ TEST_F(ResourceVariantChoiceTest, AbsentIdsYieldTheirNamelessRecords) {
   EXPECT_EQ(image.fileName, nullptr);
   EXPECT_EQ(image.resolutionClass, RESOLUTION_1536_2048);
   EXPECT_EQ(image.extra, nullptr);
-  const ResourceVariant sound = choose(371, 0, tablet);
-  EXPECT_EQ(sound.fileName, nullptr);
-  EXPECT_EQ(sound.kind, RESOURCE_SOUND);
+  const ResourceVariant other = choose(221, 0, tablet);
+  EXPECT_EQ(other.fileName, nullptr);
+  EXPECT_EQ(other.kind, RESOURCE_IMAGE);
   EXPECT_EQ(choose(19, 0, tablet).resolutionClass, RESOLUTION_640_960);
   EXPECT_FALSE(resourceHasFile(223));
-  EXPECT_FALSE(resourceHasFile(371));
+  // The paid edition's own sound names its file, of the one class of every sound.
+  EXPECT_TRUE(resourceHasFile(371));
+  EXPECT_EQ(choose(371, 0, tablet).resolutionClass, 0);
   EXPECT_TRUE(resourceHasFile(171));
   EXPECT_TRUE(resourceHasFile(0));
   EXPECT_TRUE(resourceHasFile(376));

@@ -278,11 +278,12 @@ TEST_F(BundleContentsTest, HoldsEveryFileTheCatalogueNames) {
   EXPECT_EQ(names.size(), 627u);
 }
 
-// The store overlay's, the daily spin's and the pack pages' atlases and parts are in the paid bundle only, where the images decode.
+// The store overlay's, the daily spin's, the pack pages' and the result screen's atlases, parts and
+// sound are in the paid bundle only, where the images decode.
 TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
-  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{19, 76, 78, 80, 81, 97, 150, 202, 203, 233, 234}));
+  EXPECT_EQ(paidOnlyIds(), (std::set<int32_t>{19, 31, 37, 76, 78, 80, 81, 97, 150, 167, 202, 203, 233, 234, 371}));
   int32_t files = 0;
-  forEachRecord({RESOURCE_IMAGE, RESOURCE_ELEMENT},
+  forEachRecord({RESOURCE_IMAGE, RESOURCE_ELEMENT, RESOURCE_SOUND},
                 [&](int32_t, const ResourceVariant& variant) {
                   ++files;
                   EXPECT_TRUE(readBundleFile(nameOf(variant)).empty()) << nameOf(variant);
@@ -294,7 +295,7 @@ TEST_F(BundleContentsTest, ThePaidEditionsOwnFilesAreInItsBundleAlone) {
                   }
                 },
                 true);
-  EXPECT_EQ(files, 21);
+  EXPECT_EQ(files, 27);
 }
 
 // The paid edition's bundle holds every file of the free one; only the strings table differs,

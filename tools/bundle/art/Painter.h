@@ -97,6 +97,8 @@ void paintHud(cairo_t* cr, const Quad& quad);
 // The paid store overlay's atlas (inapp_store) and its chrome (inapp_store_tabs).
 // The paid edition's daily spin (daily_spin).
 void paintDailySpinArt(cairo_t* cr, const Quad& quad);
+// The paid edition's result screen and pause mission board (result_screen).
+void paintPaidResultArt(cairo_t* cr, const Quad& quad);
 void paintStoreOverlayArt(cairo_t* cr, const Quad& quad);
 // The paid edition's pack pages (pack_select) and level grid (level_select).
 void paintPackPagesArt(cairo_t* cr, const Quad& quad);

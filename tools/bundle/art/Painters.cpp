@@ -86,6 +86,7 @@ const Entry kEntries[] = {
     {"inapp_store", paintStoreOverlayArt},
     {"inapp_store_tabs", paintStoreOverlayArt},
     {"daily_spin", paintDailySpinArt},
+    {"result_screen", paintPaidResultArt},
     {"pack_select", paintPackPagesArt},
     {"level_select", paintPackPagesArt},
     {"thanks", paintEconomyArt},
