@@ -600,7 +600,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
     expectLevel("5-" + std::to_string(level), 0, 72 + cityLevels + level);
   }
   // The sixth pack's levels built so far behind gates_14, which gates_13 leads to.
-  for (int level = 1; level <= 2; ++level) {
+  for (int level = 1; level <= 3; ++level) {
     expectLevel("6-" + std::to_string(level), 0, 72 + cityLevels + fifthPackLevels + level);
   }
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
@@ -1499,6 +1499,21 @@ TEST_F(HeadlessRunTest, TheModesOfALevelAndTheirHubTabsMatchTheirGoldens) {
     EXPECT_EQ(linesStartingWith(run.lines, {"level: fruit grid", "level start", "hud counter", "hub sheet"}), c.shown);
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
+}
+
+// A level whose art row names the trigger before the pump button sheet its button is drawn from
+// (6-3): the button stands on its stand, the wooden paddle turns on its motor pin, the snail waits
+// with the candy.
+TEST_F(HeadlessRunTest, ALevelWithATriggerDrawsItsButtonAsItsGolden) {
+  const std::string png = dir.file("level_6_3.png");
+  const RunResult run = krel2("--headless --trace --country GB --seed 3 --play 6-3 --with-prefs " + quoted(introsSeenPrefs()) +
+                                  " --script " +
+                                  quoted(script("until trace \"level start\" within 600\nwait 90\nscreenshot " + png +
+                                                "\nwait 2\nquit\n")),
+                              "LSAN_OPTIONS=detect_leaks=0 ");
+  ASSERT_EQ(run.exitCode, 0) << stderrText();
+  EXPECT_EQ(linesStartingWith(run.lines, {"level start"}), (std::vector<std::string>{"level start 6-3 mode 0 reason 2"}));
+  EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "level_6_3.png"));
 }
 
 // The map screen: the status bar, back, and the hero standing on 1-2 after 1-1 was won.

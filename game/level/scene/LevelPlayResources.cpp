@@ -4,6 +4,7 @@
 
 #include "game/level/model/LevelTheme.h"
 #include "game/resources/LevelResources.h"
+#include "game/resources/ResourceCatalogue.h"
 
 namespace {
 
@@ -26,6 +27,18 @@ void addOnce(std::vector<int32_t>& ids, int32_t id) {
   if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
 
+bool isImage(int32_t id) {
+  const ResourceTableEntry* entry = findResourceEntry(id);
+  return entry && entry->firstVariant && entry->firstVariant->kind == RESOURCE_IMAGE;
+}
+
+// A row may name an element's group before the group of the atlas it draws from (the trigger's
+// button, "H", before the pump button sheet, "I"): the atlases from `from` on go first, or the
+// element would be read without their textures and draw nothing.
+void atlasesFirst(std::vector<int32_t>& ids, std::size_t from) {
+  std::stable_partition(ids.begin() + static_cast<std::ptrdiff_t>(from), ids.end(), isImage);
+}
+
 }  // namespace
 
 std::vector<int32_t> allLevelObjectResources() {
@@ -35,6 +48,7 @@ std::vector<int32_t> allLevelObjectResources() {
       for (const int32_t* id = levelResourceList(pack, level); *id != -1; ++id) addOnce(ids, *id);
     }
   }
+  atlasesFirst(ids, 0);
   return ids;
 }
 
@@ -51,11 +65,13 @@ std::vector<int32_t> levelPlayResources(int32_t themeId, int32_t pack, int32_t l
   // Grab points of every theme may take the canyon's decorations.
   addOnce(ids, LevelTheme::decorationResource(LevelTheme::kCanyon));
   const bool onTheMap = pack >= 0 && pack < kLevelPacks && level >= 0 && level < kLevelsPerPack;
+  const std::size_t objects = ids.size();
   if (onTheMap) {
     for (const int32_t* id = levelResourceList(pack, level); *id != -1; ++id) addOnce(ids, *id);
   } else {
     for (int32_t id : allLevelObjectResources()) addOnce(ids, id);
     for (int32_t id : kObjectsOutsideTheTable) addOnce(ids, id);
   }
+  atlasesFirst(ids, objects);
   return ids;
 }

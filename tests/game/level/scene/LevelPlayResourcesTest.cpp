@@ -8,6 +8,8 @@
 
 #include "game/level/scene/LevelPlayResources.h"
 #include "game/level/model/LevelTheme.h"
+#include "game/resources/LevelResources.h"
+#include "game/resources/ResourceCatalogue.h"
 
 namespace {
 
@@ -34,6 +36,35 @@ TEST(LevelPlayResourcesTest, TheRowOfTheLevelOrEveryGroup) {
     for (int32_t id : c.absent) EXPECT_FALSE(holds(ids, id)) << "pack " << c.pack << " level " << c.level << " id " << id;
     EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size()) << "each id once";
   }
+}
+
+// An element file takes its images' textures when it is read, so every atlas of the level's object
+// art is loaded before its element files, whatever order the row names its groups in (the
+// trigger's button before the pump button sheet it draws from, as in pack 6 level 3).
+TEST(LevelPlayResourcesTest, TheObjectAtlasesComeBeforeTheirElements) {
+  auto kindOf = [](int32_t id) {
+    const ResourceTableEntry* entry = findResourceEntry(id);
+    return entry && entry->firstVariant ? entry->firstVariant->kind : -1;
+  };
+  auto check = [&](int32_t pack, int32_t level, const std::vector<int32_t>& objects) {
+    const std::vector<int32_t> ids = levelPlayResources(LevelTheme::kCandyshop, pack, level);
+    std::ptrdiff_t lastAtlas = -1, firstElement = static_cast<std::ptrdiff_t>(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (!holds(objects, ids[i])) continue;
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      if (kindOf(ids[i]) == RESOURCE_IMAGE) lastAtlas = std::max(lastAtlas, at);
+      if (kindOf(ids[i]) == RESOURCE_ELEMENT) firstElement = std::min(firstElement, at);
+    }
+    EXPECT_LT(lastAtlas, firstElement) << "pack " << pack << " level " << level;
+  };
+  for (int32_t pack = 0; pack < kLevelPacks; ++pack) {
+    for (int32_t level = 0; level < kLevelsPerPack; ++level) {
+      std::vector<int32_t> row;
+      for (const int32_t* id = levelResourceList(pack, level); *id != -1; ++id) row.push_back(*id);
+      check(pack, level, row);
+    }
+  }
+  check(-1, -1, allLevelObjectResources());
 }
 
 }  // namespace
