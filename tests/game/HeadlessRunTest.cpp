@@ -1249,8 +1249,8 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
 
 // The paid edition's shop button opens the store overlay on the item sets; its picker leads to the
 // packs, the bundles' tab to the bundles, and the second bundle bought is granted and thanked for.
-// The picker leads back to the item sets, where the red set is the sixth: a cancelled payment
-// buys nothing, the next one grants the red bundle and dresses the set. The close button leaves;
+// The picker leads back to the item sets, where the red set is the sixth: a cancelled and a failed
+// payment buy nothing, the next one grants the red bundle and dresses the set. The close button leaves;
 // the tab, the counters and the items' states are kept.
 TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndTheRedSetAndRemembersItsTab) {
   const std::string shot = dir.file("overlay_blue.png");
@@ -1259,7 +1259,8 @@ TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndTheRedSetAndRe
       "wait 60\ntap 555 89\nwait 60\ntap 125 200\nwait 60\nstore answer purchased\ntap 445 650\n"
       "until trace \"seam InAppStore thanks\" within 600\nwait 200\nscreenshot " + shot +
       "\nwait 1\ntap 555 89\nwait 60\ntap 462 805\nwait 30\nstore answer cancelled\ntap 360 507\n"
-      "until trace \"seam InAppStore cancelled\" within 600\nwait 30\nstore answer purchased\ntap 360 507\n"
+      "until trace \"seam InAppStore cancelled\" within 600\nwait 30\nstore answer failed 0 declined\n"
+      "tap 360 507\nuntil trace \"seam InAppStore failed\" within 600\nwait 30\nstore answer purchased\ntap 360 507\n"
       "until trace \"seam InAppStore thanks\" within 600\nwait 200\n"
       "tap 40 120\nuntil trace \"seam InAppStore close\" within 120\nwait 30\nquit\n";
   const RunResult paid = krel2Paid("--headless --trace --country GB --seed 3 --dump-prefs --with-prefs " +
@@ -1275,7 +1276,8 @@ TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndTheRedSetAndRe
                                 HasSubstr("seam InAppStore buy "), "purchase granted pubundle2",
                                 HasSubstr("seam InAppStore purchased "), "seam InAppStore thanks",
                                 "seam InAppStore tab 1", HasSubstr(".itemsetred"), "seam InAppStore cancelled",
-                                HasSubstr(".itemsetred"), "purchase granted itemsetred",
+                                HasSubstr(".itemsetred"), "seam InAppStore failed", HasSubstr(".itemsetred"),
+                                "purchase granted itemsetred",
                                 HasSubstr("seam InAppStore purchased "), "seam InAppStore thanks",
                                 "seam InAppStore close"));
   // Two purchases counted, the green tab kept; the bundle's twelve of each power-up and the red
