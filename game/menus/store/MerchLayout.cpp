@@ -108,14 +108,16 @@ MerchElement* MerchElement::initWithProduct(const amazon_shopping::ProductInfo& 
   const float available = backingSize.x - 93 + 11.5f - 30 - 0.84f * badgeWidth;
   Text* price = Text::createWithFont(OverlayItems::kSmallFont, QvString::createWithStdString(product.formattedPrice));
   price->color = kPriceColour;
+  price->setRotationCenterByAnchor(kLeft | BaseElement::VCENTER);
   price->setScale(price->width > 0 ? std::min(0.65f, available / price->width) : 0.65f);
   price->setAnchors(kLeft | BaseElement::VCENTER, kLeft | BaseElement::VCENTER);
-  price->setPosition(30, 12);
+  price->setPosition(62, 12);  // clear of the picture frame over the bar's left end
   bar->addChild(price);
   Button* badge = OverlayItems::createStoreBadgeButton(-1, this);
   badge->setScale(0.84f);
   badge->setAnchors(kCentre, kCentre);
-  badge->setPosition(bar->width / 2 - 12 - badgeWidth * 0.84f / 2, 12);
+  // Its face is centred on the button's top-left corner: the face ends 12 inside the bar's right.
+  badge->setPosition(bar->width / 2 - 12, 12 + size(atlas(62)).y * 0.84f / 2);
   bar->addChild(badge);
   backing->addChild(bar);
 
