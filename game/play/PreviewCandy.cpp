@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "game/level/objects/CandyElement.h"
+#include "game/ads/Edition.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/GLPrimitives.h"
 #include "qvframework/ui/FilteredElement.h"
@@ -52,15 +53,18 @@ PreviewCandyElement* PreviewCandyElement::create() { return qvAutorelease(new Pr
 
 PreviewCandyElement* PreviewCandyElement::initWithSkin(int32_t skinNumber) {
   initWithKind(kCandySkin, skinNumber);
-  frame = createElementKeepingChildren(kFrameFile, {0});
+  const bool paid = isPaidBuild();
+  frame = paid ? createElementKeepingChildren(kPaidFrameFile, {kPaidFrameChild})
+               : createElementKeepingChildren(kFrameFile, {0});
   if (!frame) return this;
+  const int32_t bob = paid ? kPaidFrameTimeline : kFrameTimeline;
   setSize(frame->width, frame->height);
-  frame->showTimelineStart(kFrameTimeline);
-  frame->setTimelineLoopTypeRecursively(kFrameTimeline, LOOP_REPLAY);
+  frame->showTimelineStart(bob);
+  frame->setTimelineLoopTypeRecursively(bob, LOOP_REPLAY);
   frame->setAnchors(CENTER, CENTER);
   addChild(frame);
   addCandy();
-  frame->playTimeline(kFrameTimeline);
+  frame->playTimeline(bob);
   return this;
 }
 

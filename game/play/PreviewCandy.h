@@ -27,6 +27,8 @@ class PreviewCandyElement : public PreviewElement {
  public:
   static constexpr int32_t kFrameFile = 98;  // "store_animations_f2p.pb": child 0 is the frame
   static constexpr int32_t kFrameTimeline = 0;
+  // The paid edition's frame: child 24 of the overlay's parts, bobbing on timeline 24.
+  static constexpr int32_t kPaidFrameFile = 97, kPaidFrameChild = 24, kPaidFrameTimeline = 24;
   static PreviewCandyElement* create();
   PreviewCandyElement* initWithSkin(int32_t skinNumber);
   // Nothing when the skin is the one shown already; otherwise the candy is replaced.

@@ -1,5 +1,6 @@
 #include "game/play/PreviewChompel.h"
 
+#include "game/ads/Edition.h"
 #include "game/level/objects/Chompel.h"
 #include "qvframework/ui/FilteredElement.h"
 #include "qvframework/visual/FlashAnimation.h"
@@ -9,6 +10,8 @@
 
 namespace {
 constexpr int32_t kStoreAtlas = 235, kPedestalQuad = 121;
+// The paid edition's pedestal, from the store overlay's atlas.
+constexpr int32_t kPaidAtlas = 233, kPaidPedestalQuad = 65;
 constexpr float kPedestalLeft = 10, kPedestalDown = 53;
 }  // namespace
 
@@ -21,7 +24,8 @@ PreviewChompel* PreviewChompel::initWithHat(const HeroHats::Hat* newHat) { retur
 PreviewChompel* PreviewChompel::initWith(int32_t hatNumber, const HeroHats::Hat* newHat) {
   initWithKind(kHat, hatNumber);
   hat = newHat;
-  Image* pedestal = Image::createWithResIDQuad(makeImageId(kStoreAtlas, kPedestalQuad));
+  Image* pedestal = Image::createWithResIDQuad(isPaidBuild() ? makeImageId(kPaidAtlas, kPaidPedestalQuad)
+                                                             : makeImageId(kStoreAtlas, kPedestalQuad));
   pedestal->setAnchors(CENTER, CENTER);
   pedestal->setPosition(pedestalOffset().x, pedestalOffset().y);
   addChild(pedestal);

@@ -1,5 +1,6 @@
 #include "game/store/GreenLayoutDataProvider.h"
 
+#include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreHelper.h"
 #include "qvframework/core/QvString.h"
@@ -26,6 +27,16 @@ void GreenLayoutDataProvider::dealloc() {
   QvObject::dealloc();
 }
 
+QvString* GreenLayoutDataProvider::itemAt(int32_t row, int32_t column) {
+  if (row == kHatRow && column == kRedColumn) return makeProductId(U"hatred"_qs);
+  return StoreHelper::getStoreProduct(row, column);
+}
+
+QvString* GreenLayoutDataProvider::soldProductAt(int32_t row, int32_t column) {
+  if (inGrid(row, column) && column == kRedColumn) return makeProductId(U"itemsetred"_qs);
+  return itemAt(row, column);
+}
+
 bool GreenLayoutDataProvider::inGrid(int32_t row, int32_t column) {
   return row >= kFirstRow && row < kFirstRow + kRows && column >= kFirstColumn && column < kFirstColumn + kColumns;
 }
@@ -38,7 +49,7 @@ int32_t GreenLayoutDataProvider::getState(int32_t row, int32_t column) const {
 void GreenLayoutDataProvider::load() {
   for (int32_t row = kFirstRow; row < kFirstRow + kRows; ++row) {
     for (int32_t column = kFirstColumn; column < kFirstColumn + kColumns; ++column) {
-      QvString* product = StoreHelper::getStoreProduct(row, column);
+      QvString* product = itemAt(row, column);
       const int32_t state = product ? PurchaseHelper::getCount(product) : kNotOwned;
       cell(saved_, row, column) = state;
       cell(current_, row, column) = state;
@@ -87,7 +98,7 @@ void GreenLayoutDataProvider::save() {
     for (int32_t column = kFirstColumn; column < kFirstColumn + kColumns; ++column) {
       const int32_t state = cell(current_, row, column);
       if (state == cell(saved_, row, column)) continue;
-      if (QvString* product = StoreHelper::getStoreProduct(row, column)) PurchaseHelper::setState(product, state, false);
+      if (QvString* product = itemAt(row, column)) PurchaseHelper::setState(product, state, false);
       cell(saved_, row, column) = state;
     }
   }

@@ -37,6 +37,7 @@
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::IsSupersetOf;
@@ -1247,15 +1248,21 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
 }
 
 // The paid edition's shop button opens the store overlay on the item sets; its picker leads to the
-// packs, the bundles' tab to the bundles, and the second bundle bought is granted and thanked for;
-// the close button leaves, and the tab and the bundle's counters are kept.
-TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndRemembersItsTab) {
+// packs, the bundles' tab to the bundles, and the second bundle bought is granted and thanked for.
+// The picker leads back to the item sets, where the red set is the sixth: a cancelled and a failed
+// payment buy nothing, the next one grants the red bundle and dresses the set. The close button leaves;
+// the tab, the counters and the items' states are kept.
+TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndTheRedSetAndRemembersItsTab) {
   const std::string shot = dir.file("overlay_blue.png");
   const std::string overlay =
       "until screen 2\nwait 30\ntap 552 800\nuntil trace \"seam InAppStore initWith 1 7 0\" within 60\n"
       "wait 60\ntap 555 89\nwait 60\ntap 125 200\nwait 60\nstore answer purchased\ntap 445 650\n"
       "until trace \"seam InAppStore thanks\" within 600\nwait 200\nscreenshot " + shot +
-      "\nwait 1\ntap 40 120\nuntil trace \"seam InAppStore close\" within 120\nwait 30\nquit\n";
+      "\nwait 1\ntap 555 89\nwait 60\ntap 462 805\nwait 30\nstore answer cancelled\ntap 360 507\n"
+      "until trace \"seam InAppStore cancelled\" within 600\nwait 30\nstore answer failed 0 declined\n"
+      "tap 360 507\nuntil trace \"seam InAppStore failed\" within 600\nwait 30\nstore answer purchased\ntap 360 507\n"
+      "until trace \"seam InAppStore thanks\" within 600\nwait 200\n"
+      "tap 40 120\nuntil trace \"seam InAppStore close\" within 120\nwait 30\nquit\n";
   const RunResult paid = krel2Paid("--headless --trace --country GB --seed 3 --dump-prefs --with-prefs " +
                                    quoted(introsSeenPrefs()) + " --script " + quoted(script(overlay)));
   ASSERT_EQ(paid.exitCode, 0) << stderrText();
@@ -1265,15 +1272,36 @@ TEST_F(HeadlessRunTest, ThePaidEditionsStoreOverlaySellsABundleAndRemembersItsTa
       if (line.rfind(head, 0) == 0) road.push_back(line.substr(0, line.find(" tx ")));
     }
   }
-  EXPECT_THAT(road, ElementsAre("seam InAppStore initWith 1 7 0", HasSubstr("seam InAppStore buy "),
-                                "purchase granted pubundle2", HasSubstr("seam InAppStore purchased "),
-                                "seam InAppStore thanks", "seam InAppStore close"));
-  // The bundle's twelve of each power-up, one purchase counted, the blue tab kept.
-  EXPECT_THAT(paid.lines, IsSupersetOf({"PREFS_STORE_LAST_TAB int32 0", "NUMBER_OF_PURCHASES int32 1"}));
-  for (const char* item : {"candyrain", "balloons", "hints"}) {
-    EXPECT_THAT(paid.lines, Contains(AllOf(HasSubstr(std::string(".") + item + " int32 "), HasSubstr(" 12"))));
+  EXPECT_THAT(road, ElementsAre("seam InAppStore initWith 1 7 0", "seam InAppStore tab 0",
+                                HasSubstr("seam InAppStore buy "), "purchase granted pubundle2",
+                                HasSubstr("seam InAppStore purchased "), "seam InAppStore thanks",
+                                "seam InAppStore tab 1", HasSubstr(".itemsetred"), "seam InAppStore cancelled",
+                                HasSubstr(".itemsetred"), "seam InAppStore failed", HasSubstr(".itemsetred"),
+                                "purchase granted itemsetred",
+                                HasSubstr("seam InAppStore purchased "), "seam InAppStore thanks",
+                                "seam InAppStore close"));
+  // Two purchases counted, the green tab kept; the bundle's twelve of each power-up and the red
+  // bundle's fifty balloons; the red set's items worn, the first set's kept.
+  EXPECT_THAT(paid.lines, IsSupersetOf({"PREFS_STORE_LAST_TAB int32 1", "NUMBER_OF_PURCHASES int32 2"}));
+  for (const auto& [item, amount] : {std::pair{"candyrain", " 12"}, {"balloons", " 62"}, {"hints", " 12"},
+                                     {"hatred", " 2"}, {"candyskinred", " 2"}, {"fingertracered", " 2"},
+                                     {"itemsetred1", " 2"}, {"hat1", " 1"}}) {
+    SCOPED_TRACE(item);
+    EXPECT_THAT(paid.lines, Contains(AllOf(HasSubstr(std::string(".") + item + " int32 "), EndsWith(amount))));
   }
   EXPECT_TRUE(matchesGoldenPng(shot, KREL2_GAME_GOLDEN_DIR, "paid_overlay_bundle_bought.png"));
+}
+
+// Offline, a pack's payment fails at once: the overlay says so and grants nothing.
+TEST_F(HeadlessRunTest, ThePaidOverlaysPaymentFailsOffline) {
+  const std::string overlay =
+      "until screen 2\nwait 30\ntap 552 800\nuntil trace \"seam InAppStore initWith 1 7 0\" within 60\n"
+      "wait 60\ntap 555 89\nwait 60\ntap 445 650\nuntil trace \"seam InAppStore failed\" within 300\nwait 2\nquit\n";
+  const RunResult paid = krel2Paid("--headless --trace --offline --country GB --seed 3 --with-prefs " +
+                                   quoted(introsSeenPrefs()) + " --script " + quoted(script(overlay)));
+  ASSERT_EQ(paid.exitCode, 0) << stderrText();
+  EXPECT_THAT(paid.lines, Contains(HasSubstr("seam InAppStore buy ")));
+  EXPECT_THAT(paid.lines, Not(Contains(HasSubstr("purchase granted"))));
 }
 
 // The missions tutorial on the result of 1-6 (the first level past the tutorial levels): the

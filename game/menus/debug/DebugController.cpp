@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/Edition.h"
 #include "game/map/ChestConfig.h"
 #include "game/map/GatesNode.h"
 #include "game/map/MapStructure.h"
@@ -127,7 +128,7 @@ Popup* buildAction(int32_t index) {
   PopupCloser* closer = &PopupCloser::instance();
   switch (index) {
     case 1: return message(105, true, false);
-    case 2: return nullptr;  // the winter set gift of the paid edition
+    case 2: return isPaidBuild() ? WinterSetGiftPopup::create()->init() : nullptr;
     case 3: return Krel2Popup::createBonusLevelsLockedPopup(amount);
     case 4: return Krel2Popup::createPackLockedPopup(amount);
     case 5: return Krel2Popup::createGameCompletedPopup();

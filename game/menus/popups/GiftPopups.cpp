@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/Edition.h"
 #include "game/menus/popups/PopupWidgets.h"
 #include "game/play/UIFactory.h"
+#include "game/progress/ProgressPrefs.h"
 #include "game/progress/Rewards.h"
 #include "game/resources/GameStrings.h"
 #include "game/store/InAppHelper.h"
@@ -16,9 +18,11 @@
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "qvframework/ui/FilteredElement.h"
+#include "qvframework/ui/VBox.h"
 #include "qvframework/visual/FlashAnimation.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ImageQuads.h"
+#include "qvframework/visual/TiledImages.h"
 #include "qvframework/visual/Timeline.h"
 
 using namespace PopupWidgets;
@@ -270,19 +274,22 @@ MissionGiftPopup* MissionGiftPopup::create() { return qvAutorelease(new MissionG
 PowerGiftPopup* PowerGiftPopup::create() { return qvAutorelease(new PowerGiftPopup()); }
 
 PowerGiftPopup* PowerGiftPopup::initWithType(int32_t powerupKind) {
+  const bool paid = isPaidBuild();
   int32_t quad = 0, textEntry = 215;
   switch (powerupKind) {
     case 2: quad = 27; break;
-    case 3: quad = 26; textEntry = 134; break;
+    case 3: quad = 26; textEntry = paid ? 133 : 134; break;
     case 4: quad = 28; break;
     case 5: quad = 25; break;
     default: return nullptr;
   }
   kind = powerupKind;
-  FlashAnimation* box = createElementKeepingChildren(kAnimation, {2, 1});
+  // The paid edition's box comes from the overlay's parts and shows only the hints' picture.
+  FlashAnimation* box = paid ? createElementKeepingChildren(kPaidAnimation, {0, 1})
+                             : createElementKeepingChildren(kAnimation, {2, 1});
   if (!box) box = FlashAnimation::create();
-  idleTimeline = 2;
-  openTimeline = 1;
+  idleTimeline = paid ? 1 : 2;
+  openTimeline = paid ? 0 : 1;
   setGiftBox(box);
 
   const float middleWidth = getQuadSize(makeImageId(kPopupAtlas, kMiddlePiece)).x;
@@ -291,8 +298,14 @@ PowerGiftPopup* PowerGiftPopup::initWithType(int32_t powerupKind) {
   content->setSize(middleWidth, 200);
   content->setAnchors(TOP | HCENTER, TOP | HCENTER);
   content->y = 70;
-  if (BaseElement* holder = box->getChildWithName(U"_cargo_1"_qs)) {
-    holder->addChild(centred(Image::createWithResIDQuad(makeImageId(kStore, quad))));
+  BaseElement* picture = nullptr;
+  if (!paid) {
+    picture = Image::createWithResIDQuad(makeImageId(kStore, quad));
+  } else if (powerupKind == 3) {
+    picture = Image::createWithResIDQuad(makeImageId(kPaidAtlas, kPaidHintsQuad));
+  }
+  if (BaseElement* holder = box->getChildWithName(paid ? U"cargo_1"_qs : U"_cargo_1"_qs); holder && picture) {
+    holder->addChild(centred(picture));
   }
   box->setAnchors(CENTER, CENTER);
   box->x = -200;
@@ -309,5 +322,52 @@ PowerGiftPopup* PowerGiftPopup::initWithType(int32_t powerupKind) {
   button->y = buttonRowShift();
   addChild(button);
   setName(U"PowerGiftPopup"_qs);
+  return this;
+}
+
+// ---- The winter set's gift ----------------------------------------------------------------------
+
+WinterSetGiftPopup* WinterSetGiftPopup::create() { return qvAutorelease(new WinterSetGiftPopup()); }
+
+WinterSetGiftPopup* WinterSetGiftPopup::init() {
+  FlashAnimation* box = createElementKeepingChildren(PowerGiftPopup::kPaidAnimation, {22, 23});
+  if (!box) box = FlashAnimation::create();
+  idleTimeline = kIdle;
+  openTimeline = kOpen;
+  setGiftBox(box);
+  const float width = giftTextWidth();
+
+  VBox* column = VBox::create();
+  column->initWithOffsetAlignWidth(14, HCENTER, width);
+  column->addChild(fittingText(gameString(kTitle), kBigFont, kSmallFont, width, 0, 0, 1));
+  // The panel: the box on the left, the words beside it, on the side the language reads from.
+  const bool rightToLeft = ProgressPrefs::isRightToLeftLanguage();
+  VerticallyStretchableImage* panel = VerticallyStretchableImage::createWithQuads(
+      makeImageId(PowerGiftPopup::kPaidAtlas, kPanelTop), makeImageId(PowerGiftPopup::kPaidAtlas, kPanelMiddle),
+      makeImageId(PowerGiftPopup::kPaidAtlas, kPanelBottom));
+  panel->setSize(panel->width, kPanelHeight);
+  box->setAnchors(CENTER, rightToLeft ? RIGHT | VCENTER : LEFT | VCENTER);
+  box->setScale(0.7f);
+  box->x = rightToLeft ? -85 : 85;
+  box->showTimelineStart(idleTimeline);
+  panel->addChild(box);
+  const float textWidth = panel->width - 200;
+  RichText* words = fittingText(gameString(kBody), kBigFont, kSmallFont, textWidth, kPanelHeight - 30, 0, 1);
+  words->setAnchors(rightToLeft ? RIGHT | VCENTER : LEFT | VCENTER, rightToLeft ? RIGHT | VCENTER : LEFT | VCENTER);
+  words->x = rightToLeft ? -20 - 170 : 20 + 170;
+  panel->addChild(words);
+  column->addChild(panel);
+  column->addChild(fittingText(gameString(kHint), kBigFont, kSmallFont, width, 0, 0, 1));
+  column->setSize(width, column->nextY);
+  column->setAnchors(TOP | HCENTER, TOP | HCENTER);
+  column->y = kTitleDrop;
+
+  frame(this, column->height + 160, true);
+  addChild(column);
+  BaseElement* button = UIFactory::createAnimatedButton70WithText(gameString(kOk), kCloseButtonId, this);
+  button->setAnchors(CENTER, BOTTOM | HCENTER);
+  button->y = buttonRowShift();
+  addChild(button);
+  setName(U"WinterSetGiftPopup"_qs);
   return this;
 }

@@ -85,10 +85,24 @@ class MissionGiftPopup : public ChestGiftPopup {
 class PowerGiftPopup : public GiftPopup {
  public:
   static constexpr int32_t kAnimation = 98;
+  // The paid edition's parts file and atlas: its box, and the hints' picture.
+  static constexpr int32_t kPaidAnimation = 97, kPaidAtlas = 233, kPaidHintsQuad = 28;
   static PowerGiftPopup* create();
   // Kinds 2 balloons, 3 hints, 4 teleports, 5 bombs; null (nothing made) for any other.
   PowerGiftPopup* initWithType(int32_t kind);
   int32_t getPowerupType() const { return kind; }
 
   int32_t kind = 0;
+};
+
+// The winter set's gift during level play: its box in an icy panel beside the words, under the
+// title and over the hint; OK opens the box. Its pictures are the paid edition's.
+class WinterSetGiftPopup : public GiftPopup {
+ public:
+  static constexpr int32_t kIdle = 23, kOpen = 22;
+  static constexpr int32_t kTitle = 97, kBody = 98, kHint = 99, kOk = 43;
+  static constexpr int32_t kPanelTop = 43, kPanelMiddle = 44, kPanelBottom = 45;
+  static constexpr float kPanelHeight = 190;
+  static WinterSetGiftPopup* create();
+  WinterSetGiftPopup* init() override;
 };

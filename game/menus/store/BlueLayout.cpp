@@ -15,7 +15,7 @@ namespace {
 
 using OverlayItems::quad;
 constexpr int32_t kCentre = BaseElement::CENTER;
-constexpr int32_t kTitle = 3, kGreenPickerWithMerch = 3, kGreenPickerAlone = 4;
+constexpr int32_t kTitle = 3, kGreenPickerWithMerch = 7, kGreenPickerAlone = 8;
 constexpr int32_t kTabFrame = 4, kTabPitchA = 8, kTabPitchB = 9, kDescriptionBox = 76;
 constexpr int32_t kPackFrame = 12, kBundleFrame = 15;
 constexpr int32_t kHeroIdle = 0, kHeroHide = 1, kItemsHide = 0;

@@ -2,6 +2,8 @@
 
 #include "game/menus/store/OverlayItems.h"
 #include "game/menus/store/StoreLayouts.h"
+#include "game/play/HeroHats.h"
+#include "game/play/PreviewChompel.h"
 #include "game/play/StorePreviews.h"
 #include "game/store/GreenLayoutDataProvider.h"
 #include "game/store/InAppHelper.h"
@@ -21,13 +23,13 @@ namespace {
 
 using OverlayItems::quad;
 constexpr int32_t kCentre = BaseElement::CENTER;
-constexpr int32_t kTitle = 11, kBluePickerWithMerch = 5, kBluePickerAlone = 6;
+constexpr int32_t kTitle = 11, kBluePickerWithMerch = 9, kBluePickerAlone = 10;
 constexpr int32_t kTabFrame = 71, kTabPitchA = 68, kTabPitchB = 69;
 constexpr int32_t kGridCell = 50, kBadge = 62, kPricePlace = 72, kPicturePlace = 73, kDescriptionBox = 76;
 constexpr int32_t kFirstSetPicture = 93;
 constexpr int32_t kPreviewHide = 0;
 constexpr int32_t kFirstRowTab = 3, kFirstGridId = 8, kColumnsPerRow = 6;
-constexpr int32_t kFirstColumn = 4, kLastGridColumn = 8;
+constexpr int32_t kFirstColumn = 4, kLastGridColumn = 9;
 constexpr float kGridGap = 12;
 
 int32_t gridBaseOf(int32_t row) { return kFirstGridId + (row - 4) * kColumnsPerRow; }
@@ -39,7 +41,15 @@ BaseElement* itemPreview(int32_t row, int32_t column) {
     picture->setTranslate(-10, 0);
     return picture;
   }
-  BaseElement* preview = StorePreviews::createItemPreview(row, column);
+  BaseElement* preview = nullptr;
+  if (row == GreenLayoutDataProvider::kHatRow && column == GreenLayoutDataProvider::kRedColumn) {
+    // The red column's hat has no preview number: the hero wears it by its product.
+    preview = PreviewChompel::create()->initWithHat(HeroHats::hatOf(GreenLayoutDataProvider::itemAt(row, column)));
+    preview->setName(U"PROD4"_qs);
+    preview->x += 10;
+  } else {
+    preview = StorePreviews::createItemPreview(row, column);
+  }
   if (!preview) return BaseElement::create();
   preview->setTranslate(10, 0);
   return preview;
@@ -96,7 +106,7 @@ void GreenLayout::rebuildPreview() {
   placeInPanel(previewPanel, OverlayItems::createItemDescription(row, column), kDescriptionBox);
   preview = itemPreview(row, column);
   placeInPanel(previewPanel, preview, kPicturePlace);
-  QvString* product = StoreHelper::getStoreProduct(row, column);
+  QvString* product = GreenLayoutDataProvider::soldProductAt(row, column);
   if (product && model->getState(row, column) == PurchaseHelper::kNotOwned) {
     if (!productsLoaded) {
       placeInPanel(previewPanel, OverlayItems::createRotatingShine(), kPricePlace);
@@ -133,7 +143,6 @@ void GreenLayout::rebuildGrid() {
   for (int32_t c = kFirstColumn; c <= kLastGridColumn; ++c) {
     const int32_t index = c - kFirstColumn;
     const int32_t line = index / 3, place = index % 3;
-    const int32_t inLine = line == 0 ? 3 : 2;
     AnimatedToggleButtonEx2* item = OverlayItems::createGreenGridItem(
         row, c, model->getState(row, c), gridBaseOf(row) + index, this, model);
     if (!item) continue;
@@ -143,7 +152,7 @@ void GreenLayout::rebuildGrid() {
       gridGroup->selected = item;
     }
     item->setAnchors(kCentre, BaseElement::TOP | BaseElement::HCENTER);
-    item->setPosition((place - (inLine - 1) / 2.0f) * (cell.x + kGridGap), 10 + cell.y / 2 + line * (cell.y + kGridGap));
+    item->setPosition((place - 1) * (cell.x + kGridGap), 10 + cell.y / 2 + line * (cell.y + kGridGap));
     inner->addChild(item);
   }
   grid = ScrollableContainer::create()->initWithWidthHeightContainer(gridWidth * 1.05f, gridHeight + 20, inner);

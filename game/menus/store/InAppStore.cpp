@@ -11,9 +11,11 @@
 #include "game/menus/Processing.h"
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/ThanksPopup.h"
+#include "game/menus/store/MerchCards.h"
 #include "game/menus/store/OverlayItems.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/GameStrings.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/GreenLayoutDataProvider.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
@@ -119,6 +121,12 @@ InAppStore* InAppStore::initWith(int32_t shownTab, int32_t row, int32_t tutorial
   if (tutorialType == kBalloonsTutorial) tutorialState = kBalloonsHint;
   buildBlueLayout(blueRow);
   buildGreenLayout(greenRow);
+  if (AmazonShoppingProvider::instance()->isAvailable()) {
+    merchLayout = MerchLayout::create()->init();
+    merchLayout->setDelegate(this);
+    content->addChild(merchLayout);
+    merchLayout->setEnabled(tab == kMerchTab);
+  }
   content->playTimeline(kShowContent);
 
   if (tutorialType == kBalloonsTutorial || tutorialType == kHintsTutorial) {
@@ -181,11 +189,22 @@ void InAppStore::addHint(float radius, float x, float y) {
 void InAppStore::switchTab(int32_t newTab) {
   if (!isBuilt() || newTab == tab) return;
   // The merchandise tab opens only with offers, and never during a tutorial.
-  if (newTab == kMerchTab) return;
+  if (newTab == kMerchTab && (!merchLayout || tutorialState != kNone)) return;
+  SeamLog::record(kName, "tab " + std::to_string(newTab));
   tab = newTab;
+  // The page left has already played its hide; it only stops taking touches.
+  if (tab == kMerchTab) {
+    blueLayout->setEnabled(false);
+    greenLayout->setEnabled(false);
+    merchLayout->show();
+    return;
+  }
+  if (merchLayout) merchLayout->setEnabled(false);
   if (tab == kBlueTab) {
+    greenLayout->setEnabled(false);
     blueLayout->show();
   } else if (tab == kGreenTab) {
+    blueLayout->setEnabled(false);
     greenLayout->show();
   }
 }
@@ -249,7 +268,17 @@ void InAppStore::onGreenLayoutEvent(int32_t event) {
   if (event == 1 || event == 2) return switchTab(event == 1 ? kBlueTab : kMerchTab);
   if (event != GreenLayout::kBuyButton) return;
   if (greenLayout->model->getState(greenLayout->row, greenLayout->column) != PurchaseHelper::kNotOwned) return;
-  buy(StoreHelper::getStoreProduct(greenLayout->row, greenLayout->column));
+  buy(GreenLayoutDataProvider::soldProductAt(greenLayout->row, greenLayout->column));
+}
+
+void InAppStore::onMerchLayoutEvent(int32_t event) {
+  if (event == 0) return close();
+  if (event == MerchLayout::kGreenTabButton) return switchTab(kGreenTab);
+  if (event == MerchLayout::kBlueTabButton) return switchTab(kBlueTab);
+}
+
+void InAppStore::onMerchProductPressed(MerchElement* card) {
+  if (card) openMerchProduct(card->getProduct());
 }
 
 void InAppStore::buy(QvString* product) {
@@ -349,11 +378,12 @@ void InAppStore::purchaseSucceeded(QvString* productId) {
   } else if (isOneOf(productId, {"hat1", "hat2", "hat3", "hat4", "hat5", "candyskin1", "candyskin2", "candyskin3",
                                  "candyskin4", "candyskin5", "fingertrace1", "fingertrace2", "fingertrace3",
                                  "fingertrace4", "fingertrace5", "itemset1", "itemset2", "itemset3", "itemset4",
-                                 "itemset5"})) {
-    int32_t row = -1, column = -1;
-    for (int32_t r = 4; r < 8 && row < 0; ++r) {
-      for (int32_t c = 4; c < 10 && row < 0; ++c) {
-        if (QvString* cell = StoreHelper::getStoreProduct(r, c); cell && cell->isEqualToString(productId)) row = r, column = c;
+                                 "itemset5", "itemsetred"})) {
+    // The red bundle dresses the red set, the set of its column.
+    int32_t row = GreenLayoutDataProvider::kItemSetRow, column = GreenLayoutDataProvider::kRedColumn;
+    for (int32_t r = 4; r < 8 && !isOneOf(productId, {"itemsetred"}); ++r) {
+      for (int32_t c = 4; c < 10; ++c) {
+        if (QvString* cell = GreenLayoutDataProvider::itemAt(r, c); cell && cell->isEqualToString(productId)) row = r, column = c;
       }
     }
     greenLayout->model->load();

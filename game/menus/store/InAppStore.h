@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/menus/store/MerchLayout.h"
 #include "game/menus/store/StoreLayouts.h"
 #include "game/store/InAppPurchase.h"
 #include "qvframework/ui/ButtonDelegate.h"
@@ -21,7 +22,8 @@ class InAppStoreClosedDelegate {
 
 // The paid edition's store overlay, drawn over a still of the screen that opened it: power-up
 // packs on the blue tab, customizations on the green one, each bought through the platform store
-// (which grants them before the overlay hears of it). It also runs the first-purchase tutorials:
+// (which grants them before the overlay hears of it), and merchandise on a third tab when there is
+// some on offer here. It also runs the first-purchase tutorials:
 // a finger leads to a free balloons or hints gift, or to the item sets. The free edition's
 // catalogue has none of the overlay's art: there it only records why it was opened and closes on
 // back.
@@ -30,7 +32,8 @@ class InAppStore : public BaseElement,
                    public TimelineDelegate,
                    public InAppPurchaseDelegate,
                    public BlueLayoutDelegate,
-                   public GreenLayoutDelegate {
+                   public GreenLayoutDelegate,
+                   public MerchLayoutDelegate {
  public:
   static constexpr const char* kName = "InAppStore";
   enum Tab : int32_t { kBlueTab = 0, kGreenTab = 1, kMerchTab = 2 };
@@ -69,12 +72,16 @@ class InAppStore : public BaseElement,
   void productsReceived(QvArray<ProductData>* products) override;
   void onBlueLayoutEvent(int32_t event) override;
   void onGreenLayoutEvent(int32_t event) override;
+  void onMerchLayoutEvent(int32_t event) override;
+  // The card's product page opens in the browser.
+  void onMerchProductPressed(MerchElement* card) override;
 
   InAppStoreClosedDelegate* closedDelegate = nullptr;  // not retained
   int32_t tab = kBlueTab;
   BaseElement* content = nullptr;
   BlueLayout* blueLayout = nullptr;
   GreenLayout* greenLayout = nullptr;
+  MerchLayout* merchLayout = nullptr;  // only with merchandise on offer
   bool productsLoaded = false;
   Processing* processingOverlay = nullptr;  // a child while a purchase runs
   bool thanksPending = false;

@@ -9,7 +9,9 @@
 #include "game/play/UIFactory.h"
 #include "game/resources/GameStrings.h"
 #include "game/store/StoreHelper.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/QvString.h"
+#include "qvframework/core/TextEncoding.h"
 #include "qvframework/gfx/ExternalImageDecoder.h"
 #include "qvframework/resources/CachesPath.h"
 #include "qvframework/text/Text.h"
@@ -127,6 +129,13 @@ void MerchCards::onButtonPressed(int32_t id) {
     AnalyticsSupervisor::instance()->logEventF2pWithParams("SHOP_INFO_PRESSED", [](QvDictionary*) {});
     MenuSounds::playTap();
   }
+}
+
+void openMerchProduct(const amazon_shopping::ProductInfo& product) {
+  MenuSounds::playTap();
+  // The address comes from the network: only a web page is opened.
+  if (!isWebAddress(product.detailPageUrl)) return;
+  QvNative::ApplicationFunctionality::openUrl(QvString::createWithStdString(product.detailPageUrl));
 }
 
 BaseElement* createMerchImage(const amazon_shopping::ProductInfo& product, const BaseElement* frame) {

@@ -34,6 +34,9 @@ class MerchCards : public BaseElement, public ButtonDelegate {
   std::map<int32_t, MerchButton> buttons_;
 };
 
+// A merchandise product pressed: its page opens in the browser, after a tap.
+void openMerchProduct(const amazon_shopping::ProductInfo& product);
+
 // A product's picture in the caches folder, as wide as the frame or, were it then too tall, as
 // high; null when the file is missing or no picture.
 BaseElement* createMerchImage(const amazon_shopping::ProductInfo& product, const BaseElement* frame);

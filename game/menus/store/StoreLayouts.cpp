@@ -21,8 +21,9 @@ constexpr int32_t kCentre = BaseElement::CENTER;
 constexpr float kPanelHeight = 820;
 constexpr int32_t kPanelTop = 0, kPanelMiddle = 1, kPanelBottom = 2, kMerchPicker = 2;
 
-// The layout's show and hide: a slight grow from grey to white, and back.
-void addLayoutTimelines(BaseElement* layout) {
+}  // namespace
+
+void StoreLayout::addLayoutTimelines(BaseElement* layout) {
   const float grey = 0.867f;
   for (int32_t slot : {StoreLayout::kShow, StoreLayout::kHide}) {
     const bool showing = slot == StoreLayout::kShow;
@@ -36,8 +37,7 @@ void addLayoutTimelines(BaseElement* layout) {
   }
 }
 
-// The title's pop on show and shrink on hide, about its own scale.
-void addTitleTimelines(BaseElement* title) {
+void StoreLayout::addTitleTimelines(BaseElement* title) {
   const float s = title->scaleX;
   Timeline* show = Timeline::createWithMaxKeyFrames(3);
   show->addKeyFrame(0, keyFrameType(TRACK_SCALE), 0.8f * s, 0.8f * s);
@@ -50,10 +50,9 @@ void addTitleTimelines(BaseElement* title) {
   title->addTimelineAt(hide, StoreLayout::kHide);
 }
 
-// A picker of the chrome atlas at its place in the frame, 12 points higher.
-Button* picker(int32_t chromeQuad, int32_t id, ButtonDelegate* delegate) {
+Button* StoreLayout::createPicker(int32_t chromeQuad, int32_t id, ButtonDelegate* delegate, float pressedScale) {
   const int32_t image = makeImageId(OverlayItems::kChrome, chromeQuad);
-  Button* button = UIFactory::createPickerButton(image, image, id, delegate, false, 0.95f);
+  Button* button = UIFactory::createPickerButton(image, image, id, delegate, false, pressedScale);
   const Vector place = getQuadCenter(image);
   const Vector frame = getResourceFrameSize(OverlayItems::kChrome);
   button->setAnchors(kCentre, kCentre);
@@ -63,18 +62,16 @@ Button* picker(int32_t chromeQuad, int32_t id, ButtonDelegate* delegate) {
   return button;
 }
 
-}  // namespace
-
 void StoreLayout::buildChrome(int32_t titleQuad, int32_t otherPickerWithMerch, int32_t otherPickerAlone) {
   const ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   setSize(screen.extendedSize.x, screen.extendedSize.y);
   setAnchors(kCentre, kCentre);
   using OverlayItems::quad;
   if (AmazonShoppingProvider::instance()->isAvailable()) {
-    merchTabButton = picker(kMerchPicker, kMerchButton, this);
+    merchTabButton = createPicker(kMerchPicker, kMerchButton, this);
     addChild(merchTabButton);
   }
-  otherTabButton = picker(merchTabButton ? otherPickerWithMerch : otherPickerAlone, kOtherLayoutButton, this);
+  otherTabButton = createPicker(merchTabButton ? otherPickerWithMerch : otherPickerAlone, kOtherLayoutButton, this);
   addChild(otherTabButton);
   VerticallyStretchableImage* background =
       VerticallyStretchableImage::createWithQuads(quad(kPanelTop), quad(kPanelMiddle), quad(kPanelBottom));

@@ -10,6 +10,7 @@
 #include "qvframework/visual/TimelineDelegate.h"
 
 class AnimatedToggleButtonEx2;
+class Button;
 class GreenLayoutDataProvider;
 class ScrollableContainer;
 class ToggleButtonsListener;
@@ -37,6 +38,13 @@ class StoreLayout : public BaseElement, public ButtonDelegate, public TimelineDe
   static constexpr int32_t kShow = 10, kHide = 11;
   // Buttons of the header.
   enum : int32_t { kOtherLayoutButton = 0, kMerchButton = 1, kCloseButton = 2 };
+
+  // The layout's show and hide: a slight grow from grey to white, and back.
+  static void addLayoutTimelines(BaseElement* layout);
+  // The title's (and a picker's) pop on show and shrink on hide, about its own scale.
+  static void addTitleTimelines(BaseElement* title);
+  // A picker of the chrome atlas at its place in the frame, 12 points higher, with its pop.
+  static Button* createPicker(int32_t chromeQuad, int32_t id, ButtonDelegate* delegate, float pressedScale = 0.95f);
 
   // Enabled; the hero and items move.
   virtual void show();

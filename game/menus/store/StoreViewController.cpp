@@ -39,14 +39,6 @@ constexpr BarButton kBarButtons[] = {{StorePage::kHintsButton, StoreHelper::kCat
                                      {StorePage::kBalloonsButton, StoreHelper::kCategoryPowerups, 1},
                                      {StorePage::kTeleportsButton, StoreHelper::kCategoryPowerups, 2}};
 
-// A merchandise product pressed: its page opens in the browser. The address comes from the
-// network, so only a web page is opened.
-void openMerchProduct(const amazon_shopping::ProductInfo& product) {
-  MenuSounds::playTap();
-  if (!isWebAddress(product.detailPageUrl)) return;
-  QvNative::ApplicationFunctionality::openUrl(QvString::createWithStdString(product.detailPageUrl));
-}
-
 QvString* categoryButtonName(int32_t type) {
   return QvString::format(QvString::createWithUtf8(StoreCategory::kButtonName, -1),
                           QvString::createWithStdString(std::to_string(type)));

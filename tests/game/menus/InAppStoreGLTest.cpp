@@ -1,6 +1,6 @@
 // The paid store overlay drawn on the paid bundle's art, each view compared with its golden: the
-// blue layout on each row, the green one on hats and on item sets; then the close button's tap
-// hides it and tells its opener.
+// blue layout on each row, the green one on hats and on item sets, the merchandise page with two
+// cards; then the close button's tap hides it and tells its opener.
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "game/play/StorePreviews.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/ResourceIds.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
@@ -42,6 +43,7 @@ class InAppStoreGLTest : public BundleGLTest {
   }
   void TearDown() override {
     qvClear(store);
+    AmazonShoppingProvider::resetInstance();
     InAppHelper::resetForTests();
     StoreHelper::installItemPreviewMaker(nullptr);
     Preferences::sharedInstance = nullptr;
@@ -93,6 +95,28 @@ TEST_F(InAppStoreGLTest, TheGreenLayoutOnHatsAndItemSetsIsLeftByItsCloseButton) 
     EXPECT_TRUE(store->isMarkedForRemoval());
   }
   EXPECT_EQ(closer.closed, 2);
+}
+
+// Two cards, the first waiting for its picture; the page's close button closes the overlay.
+TEST_F(InAppStoreGLTest, TheMerchandisePageWithTwoCardsIsLeftByItsCloseButton) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  AmazonShoppingProvider::instance()->setProducts(
+      {{"A1", "Plush hero, soft and green", "https://example.invalid/a1", 1999, "USD", "$19.99", false, "", "", 640, 960},
+       {"B2", "Mug with the hero", "https://example.invalid/b2", 999, "USD", "$9.99", false, "", "", 640, 960}});
+  qvAssign(store, InAppStore::create()->initWith(InAppStore::kMerchTab, -1, InAppStore::kNoTutorial));
+  ASSERT_NE(store->merchLayout, nullptr);
+  store->merchLayout->show();
+  run(1);
+  drawnAs("merch_two_cards");
+  struct Closer : InAppStoreClosedDelegate {
+    void onInAppStoreClosed(InAppStore*) override { ++closed; }
+    int32_t closed = 0;
+  } closer;
+  store->closedDelegate = &closer;
+  store->merchLayout->onButtonPressed(MerchLayout::kCloseButton);
+  run(0.5f);
+  EXPECT_EQ(closer.closed, 1);
+  EXPECT_TRUE(store->isMarkedForRemoval());
 }
 
 }  // namespace

@@ -12,19 +12,25 @@
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/ThanksPopup.h"
 #include "game/menus/store/InAppStore.h"
+#include "game/menus/store/MerchLayout.h"
 #include "game/menus/store/OverlayItems.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/resources/GameStrings.h"
+#include "game/store/AmazonShoppingProvider.h"
 #include "game/store/GreenLayoutDataProvider.h"
 #include "game/store/InAppHelper.h"
+#include "game/store/PaidGrants.h"
 #include "game/store/ProductIds.h"
 #include "game/store/PurchaseHelper.h"
 #include "game/store/StoreHelper.h"
+#include "platform/FileSystem.h"
 #include "platform/Reachability.h"
+#include "qvframework/resources/CachesPath.h"
 #include "qvframework/core/AlertPresenter.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButton.h"
 #include "qvframework/ui/ToggleButton.h"
+#include "qvframework/ui/VBox.h"
 #include "qvframework/visual/Image.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 #include "tests/game/menus/StoreProductsSupport.h"
@@ -40,6 +46,7 @@ class InAppStoreTest : public EconomyPopupsTest {
   }
   void TearDown() override {
     qvClear(store);
+    AmazonShoppingProvider::resetInstance();
     InAppHelper::resetForTests();
     EconomyPopupsTest::TearDown();
   }
@@ -262,6 +269,161 @@ TEST_F(InAppStoreTest, APackCardShowsItsPriceOrTheShineWithoutProductData) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "$9.99"), loaded ? 1 : 0);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "150"), loaded ? 1 : 0);
   }
+}
+
+// The red set is the grid's sixth item: chosen, it offers the red bundle; once the bundle is
+// granted the set shows owned, and dressing it wears the red hat, candy skin and finger trace.
+TEST_F(InAppStoreTest, TheRedSetIsOfferedBoughtAndDressedFromItsColumn) {
+  for (const char* key : {"hat1", "candyskin1", "fingertrace1"}) PurchaseHelper::setState(item(key), 2, false);
+  open(InAppStore::createForLink("lk:greenshop"));
+  GreenLayout* green = store->greenLayout;
+  green->onButtonPressed(26 + 5);
+  run(0.3f);
+  EXPECT_EQ(green->column, 9);
+  ASSERT_NE(StoreHelper::namedChild(green->previewPanel, "price"), nullptr);
+  std::vector<std::string> texts;
+  std::vector<int32_t> quads;
+  collect(green->previewPanel, &texts, &quads);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "$9.99"), 1) << "the red bundle's price";
+  store->onGreenLayoutEvent(GreenLayout::kBuyButton);
+  EXPECT_NE(store->processingOverlay, nullptr);
+
+  ASSERT_TRUE(PaidGrants::grant("itemsetred", 1, false));
+  store->purchaseSucceeded(item("itemsetred"));
+  for (const char* key : {"hatred", "candyskinred", "fingertracered", "itemsetred1"}) {
+    EXPECT_EQ(PurchaseHelper::getAmount(item(key)), PurchaseHelper::kActive) << key;
+  }
+  for (const char* key : {"hat1", "candyskin1", "fingertrace1"}) {
+    EXPECT_EQ(PurchaseHelper::getAmount(item(key)), PurchaseHelper::kOwned) << key;
+  }
+  EXPECT_EQ(PurchaseHelper::getAmount(item("hat6")), PurchaseHelper::kNotOwned) << "not the red column's hat";
+  EXPECT_EQ(green->model->getState(7, 9), PurchaseHelper::kActive);
+  EXPECT_EQ(StoreHelper::namedChild(green->previewPanel, "price"), nullptr);
+}
+
+// ---- The merchandise page ------------------------------------------------------------------------
+
+const amazon_shopping::ProductInfo kPlush{"A1", "Plush hero", "https://example.invalid/a1", 999, "USD", "$9.99",
+                                          false, "", "", 640, 960};
+const amazon_shopping::ProductInfo kMug{"B2", "Mug", "https://example.invalid/b2", 500, "USD", "$5.00",
+                                        false, "", "", 640, 960};
+
+struct MerchRecorder : MerchLayoutDelegate {
+  void onMerchLayoutEvent(int32_t event) override { events.push_back(event); }
+  void onMerchProductPressed(MerchElement* card) override { pressed.push_back(card->getProduct().asin); }
+  std::vector<int32_t> events;
+  std::vector<std::string> pressed;
+};
+
+// The list is a spacer, a card per product in the provider's order, and the spacer again.
+TEST_F(InAppStoreTest, TheMerchandiseListHoldsACardPerProductBetweenTwoSpacers) {
+  for (const auto& products : {std::vector<amazon_shopping::ProductInfo>{},
+                               std::vector<amazon_shopping::ProductInfo>{kPlush, kMug}}) {
+    SCOPED_TRACE(products.size());
+    AmazonShoppingProvider::instance()->setProducts(products);
+    QvRef<MerchLayout> page(MerchLayout::create()->init());
+    ASSERT_EQ(page->list->childrenCount(), static_cast<int32_t>(products.size()) + 2);
+    for (int32_t i : {0, page->list->childrenCount() - 1}) {
+      EXPECT_EQ(dynamic_cast<MerchElement*>(page->list->getChild(i)), nullptr) << "a spacer";
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(products.size()); ++i) {
+      auto* card = dynamic_cast<MerchElement*>(page->list->getChild(i + 1));
+      ASSERT_NE(card, nullptr);
+      EXPECT_EQ(card->getIndex(), i);
+      EXPECT_EQ(card->getProduct().asin, products[i].asin);
+    }
+  }
+}
+
+// A card waits with the shine; another product's picture leaves it so; its own first picture
+// replaces the shine, and a second notification for it is ignored.
+TEST_F(InAppStoreTest, AMerchandiseCardTakesOnlyItsOwnFirstPicture) {
+  const auto png = Platform::readFile(std::string(KREL2_BUNDLE_DIR) + "/store_f2p_640_960.png");
+  ASSERT_TRUE(png.has_value());
+  for (const char* name : {"picture_a", "picture_b"}) {
+    ASSERT_TRUE(Platform::writeFileAtomically(cachesPathForName(QvString::createWithUtf8(name, -1))->toStdString(), *png));
+  }
+  AmazonShoppingProvider* provider = AmazonShoppingProvider::instance();
+  provider->setProducts({kPlush, kMug});
+  QvRef<MerchElement> card(MerchElement::create()->initWithProduct(kPlush, 0));
+  const auto shows = [&card] {
+    std::vector<std::string> texts;
+    std::vector<int32_t> quads;
+    for (int32_t i = 0; i < card->pictureHolder->childrenCount(); ++i) collect(card->pictureHolder->getChild(i), &texts, &quads);
+    return quads;
+  };
+  EXPECT_EQ(shows(), std::vector<int32_t>{116}) << "the shine";
+  amazon_shopping::ProductInfo other = kMug;
+  other.imageLocalFile = "picture_b";
+  provider->onProductUpdated(amazon_shopping::Service::instance(), other);
+  EXPECT_EQ(card->getProduct().imageLocalFile, "");
+  EXPECT_EQ(shows(), std::vector<int32_t>{116});
+  amazon_shopping::ProductInfo own = kPlush;
+  own.imageLocalFile = "picture_a";
+  provider->onProductUpdated(amazon_shopping::Service::instance(), own);
+  EXPECT_EQ(card->getProduct().imageLocalFile, "picture_a");
+  EXPECT_TRUE(shows().empty()) << "the picture, not the shine";
+  ASSERT_EQ(card->pictureHolder->childrenCount(), 1);
+  BaseElement* picture = card->pictureHolder->getChild(0);
+  own.imageLocalFile = "picture_b";
+  provider->onProductUpdated(amazon_shopping::Service::instance(), own);
+  EXPECT_EQ(card->getProduct().imageLocalFile, "picture_a");
+  EXPECT_EQ(card->pictureHolder->getChild(0), picture);
+}
+
+// A tab reports once the page's 0.1 s hide has run, the close button at once; a card's press goes
+// to the store.
+TEST_F(InAppStoreTest, MerchandiseTabsReportAfterTheHideAndCloseAtOnce) {
+  AmazonShoppingProvider::instance()->setProducts({kPlush});
+  MerchRecorder recorder;
+  QvRef<MerchLayout> page(MerchLayout::create()->init());
+  page->setDelegate(&recorder);
+  page->show();
+  const auto advance = [&page](float seconds) {
+    for (float t = 0; t < seconds; t += EconomyPopupFrames::kFrame) page->update(EconomyPopupFrames::kFrame);
+  };
+  advance(0.2f);
+  page->onButtonPressed(MerchLayout::kGreenTabButton);
+  advance(0.08f);
+  EXPECT_TRUE(recorder.events.empty()) << "still hiding";
+  advance(0.05f);
+  EXPECT_EQ(recorder.events, std::vector<int32_t>{1});
+  EXPECT_FALSE(page->isEnabled());
+  page->onButtonPressed(MerchLayout::kCloseButton);
+  EXPECT_EQ(recorder.events, std::vector<int32_t>({1, 0}));
+  auto* card = dynamic_cast<MerchElement*>(page->list->getChild(1));
+  ASSERT_NE(card, nullptr);
+  card->onButtonPressed(-1);
+  EXPECT_EQ(recorder.pressed, std::vector<std::string>{"A1"});
+}
+
+// Without offers there is no page to switch to; with them the blue layout's picker leads there and
+// the page's tabs lead back; during a tutorial the page stays shut.
+TEST_F(InAppStoreTest, TheMerchandiseTabOpensOnlyWithOffersAndNeverDuringATutorial) {
+  open(InAppStore::createForLink("lk:blueshop"));
+  EXPECT_EQ(store->merchLayout, nullptr);
+  store->switchTab(InAppStore::kMerchTab);
+  EXPECT_EQ(store->tab, InAppStore::kBlueTab);
+
+  AmazonShoppingProvider::instance()->setProducts({kPlush, kMug});
+  open(InAppStore::createForLink("lk:blueshop"));
+  ASSERT_NE(store->merchLayout, nullptr);
+  EXPECT_FALSE(store->merchLayout->isEnabled());
+  ASSERT_NE(store->blueLayout->merchTabButton, nullptr);
+  store->blueLayout->onButtonPressed(StoreLayout::kMerchButton);
+  run(0.3f);
+  EXPECT_EQ(store->tab, InAppStore::kMerchTab);
+  EXPECT_TRUE(store->merchLayout->isEnabled());
+  EXPECT_FALSE(store->blueLayout->isEnabled());
+  store->merchLayout->onButtonPressed(MerchLayout::kGreenTabButton);
+  run(0.3f);
+  EXPECT_EQ(store->tab, InAppStore::kGreenTab);
+  EXPECT_TRUE(store->greenLayout->isEnabled());
+  EXPECT_FALSE(store->merchLayout->isEnabled());
+
+  open(InAppStore::create()->initWith(InAppStore::kBlueTab, 1, InAppStore::kBalloonsTutorial));
+  store->switchTab(InAppStore::kMerchTab);
+  EXPECT_EQ(store->tab, InAppStore::kBlueTab);
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ class GreenLayoutDataProviderTest : public StoreTest {
     for (int32_t row = 4; row < 8; ++row) {
       for (int32_t column = 4; column < 10; ++column) {
         const int32_t state = grid[static_cast<size_t>((row - 4) * 7 + column - 4)] - '0';
-        PurchaseHelper::setState(StoreHelper::getStoreProduct(row, column), state, false);
+        PurchaseHelper::setState(GreenLayoutDataProvider::itemAt(row, column), state, false);
       }
     }
   }
   static Grid counters() {
-    return gridOf([](int32_t row, int32_t column) { return PurchaseHelper::getCount(StoreHelper::getStoreProduct(row, column)); });
+    return gridOf([](int32_t row, int32_t column) { return PurchaseHelper::getCount(GreenLayoutDataProvider::itemAt(row, column)); });
   }
   static Grid shown(const GreenLayoutDataProvider* model) {
     return gridOf([model](int32_t row, int32_t column) { return model->getState(row, column); });
@@ -80,7 +80,7 @@ TEST_F(GreenLayoutDataProviderTest, DressingFollowsTheSetRuleAndSavesOnlyWhatCha
     model->save();
     // The sets' derived states are written as well: the counters then hold what the model shows.
     EXPECT_EQ(counters(), c.dressed);
-    EXPECT_EQ(gridOf([](int32_t row, int32_t column) { return PurchaseHelper::isBought(StoreHelper::getStoreProduct(row, column)); }),
+    EXPECT_EQ(gridOf([](int32_t row, int32_t column) { return PurchaseHelper::isBought(GreenLayoutDataProvider::itemAt(row, column)); }),
               "000000 000000 000000 000000");
     model->release();
   }

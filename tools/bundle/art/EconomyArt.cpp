@@ -32,6 +32,32 @@ void quadGlow(cairo_t* cr, const Quad& quad, Colour c) {
   cairo_pattern_destroy(fade);
 }
 
+// A gift box's body: a box with a ribbon down its front.
+void giftBoxBody(cairo_t* cr, const Quad& quad, Colour body, Colour ribbon) {
+  const double w = quad.width, h = quad.height;
+  roundedRectPath(cr, 8, 4, w - 16, h - 8, 10);
+  fillLit(cr, body, w * 0.35, h * 0.3, w * 0.6, kPopupOutline);
+  cairo_rectangle(cr, w / 2 - 14, 5, 28, h - 10);
+  fillOutlined(cr, ribbon, 2.5);
+  cairo_rectangle(cr, 12, 8, w - 24, 8);
+  setColour(cr, withAlpha(Palette::kWhite, 0.25));
+  cairo_fill(cr);
+}
+
+// Its lid: a wider band with the bow on top.
+void giftBoxLid(cairo_t* cr, const Quad& quad, Colour body, Colour ribbon) {
+  const double w = quad.width, h = quad.height;
+  for (double side : {-1.0, 1.0}) {
+    ellipsePath(cr, w / 2 + side * w * 0.12, h * 0.28, w * 0.12, h * 0.22);
+    fillOutlined(cr, ribbon, 2.5);
+  }
+  ball(cr, w / 2, h * 0.32, h * 0.12, darker(ribbon, 0.1), 2.5);
+  roundedRectPath(cr, 4, h * 0.45, w - 8, h * 0.5, 8);
+  fillLit(cr, lighter(body, 0.15), w * 0.35, h * 0.55, w * 0.5, kPopupOutline);
+  cairo_rectangle(cr, w / 2 - 16, h * 0.45 + 1, 32, h * 0.5 - 2);
+  fillOutlined(cr, ribbon, 2.5);
+}
+
 namespace {
 
 const Colour kRibbon = hex(0xE8484F);
@@ -106,31 +132,9 @@ void paintThanks(cairo_t* cr, const Quad& quad) {
   }
 }
 
-// The gift box's body: a box with a ribbon down its front.
-void boxBody(cairo_t* cr, const Quad& quad) {
-  const double w = quad.width, h = quad.height;
-  roundedRectPath(cr, 8, 4, w - 16, h - 8, 10);
-  fillLit(cr, kBoxBody, w * 0.35, h * 0.3, w * 0.6, kPopupOutline);
-  cairo_rectangle(cr, w / 2 - 14, 5, 28, h - 10);
-  fillOutlined(cr, kBoxRibbon, 2.5);
-  cairo_rectangle(cr, 12, 8, w - 24, 8);
-  setColour(cr, withAlpha(Palette::kWhite, 0.25));
-  cairo_fill(cr);
-}
+void boxBody(cairo_t* cr, const Quad& quad) { giftBoxBody(cr, quad, kBoxBody, kBoxRibbon); }
 
-// The lid: a wider band with the bow on top.
-void boxLid(cairo_t* cr, const Quad& quad) {
-  const double w = quad.width, h = quad.height;
-  for (double side : {-1.0, 1.0}) {
-    ellipsePath(cr, w / 2 + side * w * 0.12, h * 0.28, w * 0.12, h * 0.22);
-    fillOutlined(cr, kBoxRibbon, 2.5);
-  }
-  ball(cr, w / 2, h * 0.32, h * 0.12, darker(kBoxRibbon, 0.1), 2.5);
-  roundedRectPath(cr, 4, h * 0.45, w - 8, h * 0.5, 8);
-  fillLit(cr, lighter(kBoxBody, 0.15), w * 0.35, h * 0.55, w * 0.5, kPopupOutline);
-  cairo_rectangle(cr, w / 2 - 16, h * 0.45 + 1, 32, h * 0.5 - 2);
-  fillOutlined(cr, kBoxRibbon, 2.5);
-}
+void boxLid(cairo_t* cr, const Quad& quad) { giftBoxLid(cr, quad, kBoxBody, kBoxRibbon); }
 
 void plate(cairo_t* cr, const Quad& quad) {
   const double w = quad.width, h = quad.height;

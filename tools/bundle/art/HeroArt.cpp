@@ -290,6 +290,10 @@ void drawStoreHat(cairo_t* cr, int number) {
     drawHatFront(cr, kByNumber[number - 2]);
     return;
   }
+  if (number == kStoreRedHat) {
+    drawHatFront(cr, kWinter);
+    return;
+  }
   // The first "hat" is none: the hero as it comes.
   cairo_scale(cr, 0.8, 0.8);
   const Pose pose = poseOf(0);

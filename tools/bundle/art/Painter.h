@@ -55,7 +55,8 @@ void paintGameName(cairo_t* cr, const Quad& quad);
 void paintHero(cairo_t* cr, const Quad& quad);
 void paintHats(cairo_t* cr, const Quad& quad);
 // A hat by the store's number in the 100-unit square: 1 is none (the hero bare-headed), 2..7 the
-// hats the hero can wear.
+// hats the hero can wear, kStoreRedHat the red set's.
+constexpr int kStoreRedHat = 8;
 void drawStoreHat(cairo_t* cr, int number);
 // The store's pictures of what it sells (coin packs, candy skins, hats, item sets); false for
 // another quad.

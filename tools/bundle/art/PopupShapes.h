@@ -30,6 +30,9 @@ void closeButton(cairo_t* cr);
 // A gift box (body, lid, ribbon and bow; a star when `star`) centred on the origin, about
 // 70 * size across.
 void giftBox(cairo_t* cr, Colour box, Colour ribbon, double size, bool star);
+// A gift box's body with a ribbon down its front, and its lid with the bow, each filling its quad.
+void giftBoxBody(cairo_t* cr, const Quad& quad, Colour body, Colour ribbon);
+void giftBoxLid(cairo_t* cr, const Quad& quad, Colour body, Colour ribbon);
 // Soft rays of c from the quad's centre, fading out at its shorter half-side.
 void quadRays(cairo_t* cr, const Quad& quad, int count, Colour c);
 // A soft round glow of c in the quad's centre, fading out at its shorter half-side.

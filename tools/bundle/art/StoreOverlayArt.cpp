@@ -15,6 +15,8 @@ const Colour kPanelRim = hex(0xB8733A);
 const Colour kBlue = hex(0x3C9BE0);
 const Colour kGreen = hex(0x6CC644);
 const Colour kRibbon = hex(0xE2452F);
+const Colour kWinterBox = hex(0x9FD3F5);
+const Colour kWinterRibbon = hex(0xD8343A);
 
 // Power-up kinds of the head-up display's power_up image.
 enum Power { kCandyRainPower = 0, kBalloonsPower = 1, kHintsPower = 2 };
@@ -44,7 +46,9 @@ void panelPiece(cairo_t* cr, const Quad& quad, int piece) {
 }
 
 // A title banner: a ribbon of the layout's colour with folded ends and its emblem in the middle.
-void titleBanner(cairo_t* cr, const Quad& quad, Colour colour, bool customizations) {
+enum Emblem { kStarEmblem, kHatEmblem, kNoEmblem };
+
+void titleBanner(cairo_t* cr, const Quad& quad, Colour colour, Emblem emblem) {
   const double w = quad.width, h = quad.height;
   for (int side = 0; side < 2; ++side) {
     const double x = side ? w - 4 : 4, dx = side ? -1 : 1;
@@ -58,10 +62,11 @@ void titleBanner(cairo_t* cr, const Quad& quad, Colour colour, bool customizatio
   }
   roundedRectPath(cr, 34, 6, w - 68, h * 0.72, 14);
   fillLit(cr, colour, w * 0.4, 0, w * 0.6, kPopupOutline);
+  if (emblem == kNoEmblem) return;
   cairo_save(cr);
   cairo_translate(cr, w / 2, h * 0.42);
   cairo_scale(cr, 0.5, 0.5);
-  if (customizations) {
+  if (emblem == kHatEmblem) {
     drawStoreHat(cr, 3);
   } else {
     starPath(cr, 0, 0, 40, 18, 5);
@@ -141,7 +146,7 @@ void itemSet(cairo_t* cr, int set) {
   cairo_save(cr);
   cairo_translate(cr, -14, -12);
   cairo_scale(cr, 0.7, 0.7);
-  drawStoreHat(cr, set + 1);
+  drawStoreHat(cr, set == 5 ? kStoreRedHat : set + 1);
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, -22, 26);
@@ -163,17 +168,106 @@ void shine(cairo_t* cr, const Quad& quad) {
   quadGlow(cr, quad, hex(0xFFFFFF, 0.8));
 }
 
-// Hats by the grid's quads: 83 and 90 the bare head, 84..88 hats 2..6, 89 hat 6.
+// Hats by the grid's quads: 83 and 90 the bare head, 84..88 hats 2..6, 89 the red column's hat.
 int hatOfQuad(int index) {
   if (index == 83 || index == 90) return 1;
-  if (index == 89) return 6;
+  if (index == 89) return kStoreRedHat;
   return index - 82;
+}
+
+// The merchandise list's strip, left half (the right half is its mirror): a sunk cream lane with
+// its rim on the left, its end piece rounded at the top.
+void listStrip(cairo_t* cr, const Quad& quad, bool end) {
+  const double w = quad.width, h = quad.height;
+  if (end) {
+    roundedRectPath(cr, 2, 4, (w - 2) * 2, h * 4, 14);
+  } else {
+    cairo_rectangle(cr, 2, -4, (w - 2) * 2, h + 8);
+  }
+  setColour(cr, darker(kPanel, 0.1));
+  cairo_fill_preserve(cr);
+  strokeInk(cr, 3, darker(kPanelRim, 0.05));
+}
+
+void edgeShade(cairo_t* cr, const Quad& quad) {
+  cairo_rectangle(cr, 4, 0, quad.width - 8, quad.height);
+  setVerticalGradient(cr, withAlpha(darker(kPanel, 0.1), 0.95), withAlpha(darker(kPanel, 0.1), 0), 0, quad.height);
+  cairo_fill(cr);
+}
+
+// A merchandise card's picture frame: white, rimmed in wood.
+void pictureFrame(cairo_t* cr, const Quad& quad) {
+  roundedRectPath(cr, 4, 4, quad.width - 8, quad.height - 8, 16);
+  fillOutlined(cr, Palette::kWhite, 4);
+  roundedRectPath(cr, 9, 9, quad.width - 18, quad.height - 18, 12);
+  strokeInk(cr, 3, lighter(Palette::kWood, 0.3));
+}
+
+// The price bar under a card's title, in the lower part of its quad.
+void priceBar(cairo_t* cr, const Quad& quad) {
+  const double top = quad.height * 0.3;
+  roundedRectPath(cr, 3, top, quad.width - 6, quad.height - top - 3, (quad.height - top) / 2 - 2);
+  fillLit(cr, hex(0xFFE3A8), quad.width * 0.3, top, quad.width * 0.6, 3);
+}
+
+// The card's open button: a round plate with an arrow.
+void openButton(cairo_t* cr, const Quad& quad) {
+  const double r = quad.width / 2 - 3;
+  cairo_arc(cr, quad.width / 2, quad.height / 2, r, 0, 2 * M_PI);
+  fillLit(cr, Palette::kPurple, quad.width * 0.4, quad.height * 0.3, r, 3);
+  cairo_move_to(cr, quad.width * 0.42, quad.height * 0.3);
+  cairo_line_to(cr, quad.width * 0.62, quad.height * 0.5);
+  cairo_line_to(cr, quad.width * 0.42, quad.height * 0.7);
+  strokeInk(cr, 6, Palette::kWhite);
+}
+
+// Snow lying on the winter lid's top edge.
+void snowyLid(cairo_t* cr, const Quad& quad) {
+  giftBoxLid(cr, quad, kWinterBox, kWinterRibbon);
+  const double w = quad.width, h = quad.height;
+  for (int blob = 0; blob < 5; ++blob) {
+    const double x = w * (0.12 + 0.19 * blob);
+    ellipsePath(cr, x, h * 0.48, w * 0.09, h * 0.1);
+    fillOutlined(cr, Palette::kWhite, 2);
+  }
+}
+
+// The candy preview's plate: a round pedestal top seen from the side.
+void candyPlate(cairo_t* cr, const Quad& quad) {
+  const double w = quad.width, h = quad.height;
+  ellipsePath(cr, w / 2, h * 0.6, w * 0.46, h * 0.34);
+  fillLit(cr, darker(kBlue, 0.2), w * 0.4, h * 0.5, w * 0.5, kPopupOutline);
+  ellipsePath(cr, w / 2, h * 0.45, w * 0.44, h * 0.3);
+  fillLit(cr, lighter(kBlue, 0.35), w * 0.4, h * 0.3, w * 0.5, kPopupOutline);
+}
+
+// The winter set's text panel: icy, its top and bottom rounded, its middle stretching.
+void winterPanel(cairo_t* cr, const Quad& quad, int piece) {
+  const double w = quad.width, h = quad.height, r = 18;
+  const double top = piece == 0 ? 3 : -r * 2, bottom = piece == 2 ? h - 3 : h + r * 2;
+  roundedRectPath(cr, 3, top, w - 6, bottom - top, r);
+  setColour(cr, hex(0xE4F3FF));
+  cairo_fill_preserve(cr);
+  strokeInk(cr, 4, hex(0x6FA8D6));
 }
 
 void paintLayoutAtlas(cairo_t* cr, const Quad& quad) {
   const int i = quad.index;
+  if (i == 38) return giftBoxBody(cr, quad, kBlue, Palette::kGold);
+  if (i == 39) return giftBoxLid(cr, quad, kBlue, Palette::kGold);
+  if (i == 40) return giftBoxBody(cr, quad, kWinterBox, kWinterRibbon);
+  if (i == 41) return snowyLid(cr, quad);
+  if (i == 42) return candyPlate(cr, quad);
+  if (i >= 43 && i <= 45) return winterPanel(cr, quad, i - 43);
   if (i <= 2) return panelPiece(cr, quad, i);
-  if (i == 3 || i == 11) return titleBanner(cr, quad, i == 3 ? kBlue : kGreen, i == 11);
+  if (i == 148) return panelPiece(cr, quad, 2);
+  if (i == 149) return listStrip(cr, quad, true);
+  if (i == 150) return edgeShade(cr, quad);
+  if (i == 151) return pictureFrame(cr, quad);
+  if (i == 153) return priceBar(cr, quad);
+  if (i == 154) return openButton(cr, quad);
+  if (i == 155) return titleBanner(cr, quad, Palette::kPurple, kNoEmblem);
+  if (i == 3 || i == 11) return titleBanner(cr, quad, i == 3 ? kBlue : kGreen, i == 11 ? kHatEmblem : kStarEmblem);
   if (i == 4 || i == 6) return tabFrame(cr, quad, kBlue, i == 6);
   if (i == 70 || i == 71) return tabFrame(cr, quad, kGreen, i == 70);
   if (i == 5 || i == 7) return amountPlate(cr, quad, i == 7);
@@ -204,7 +298,7 @@ void paintLayoutAtlas(cairo_t* cr, const Quad& quad) {
   if (i == 116) return shine(cr, quad);
   // The places layouts read (tab pitch, text, price and picture places) draw nothing a player sees.
   if (i == 8 || i == 9 || i == 10 || i == 14 || i == 16 || i == 68 || i == 69 || i == 72 || i == 73 || i == 75 ||
-      i == 76) {
+      i == 76 || i == 152) {
     return layoutMark(cr, quad);
   }
   plainIcon(cr, quad);
@@ -230,13 +324,27 @@ void picker(cairo_t* cr, const Quad& quad, Colour colour, int emblem) {
   cairo_restore(cr);
 }
 
+// A merchandise card's backing (and its rounded cap): cream, rimmed on its sides.
+void cardBacking(cairo_t* cr, const Quad& quad, bool cap) {
+  const double w = quad.width, h = quad.height;
+  if (cap) {
+    roundedRectPath(cr, 3, 3, w - 6, h * 3, 14);
+  } else {
+    cairo_rectangle(cr, 3, -4, w - 6, h + 8);
+  }
+  setColour(cr, kPanel);
+  cairo_fill_preserve(cr);
+  strokeInk(cr, 3, kPanelRim);
+}
+
 void paintChrome(cairo_t* cr, const Quad& quad) {
   const int i = quad.index;
-  if (i <= 1) return panelPiece(cr, quad, i);
+  if (i <= 1) return panelPiece(cr, quad, i == 1 ? 0 : 1);
   if (i == 2) return picker(cr, quad, Palette::kPurple, 2);
-  if (i == 3 || i == 4) return picker(cr, quad, kGreen, 0);
-  if (i == 5 || i == 6) return picker(cr, quad, kBlue, 1);
-  if (i == 12 || i == 17) return buttonFace(cr, quad, i == 12 ? Palette::kPurple : hex(0xC9A4F2), 14);
+  if (i == 3 || i == 4) return cardBacking(cr, quad, i == 4);
+  if (i == 6) return listStrip(cr, quad, false);
+  if (i == 7 || i == 8 || i == 17) return picker(cr, quad, kGreen, 0);
+  if (i == 9 || i == 10 || i == 12) return picker(cr, quad, kBlue, 1);
   plainIcon(cr, quad);
 }
 
