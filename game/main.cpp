@@ -61,6 +61,7 @@ void applyServerOptions(const QvF::Linux::HostOptions& options) {
   BannerSystemManager::setServerUrl(options.serverUrl);
   BannerSystemManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   VideoPlayer::setServiceUrl(options.serverUrl);
+  VideoPlayer::setTimeoutSeconds(static_cast<float>(options.netTimeout));
   // The episode feed, for systems without the platform's video player.
   EpisodeListManager::setServerUrl(options.serverUrl);
   EpisodeListManager::setTimeoutSeconds(static_cast<float>(options.netTimeout));

@@ -30,6 +30,11 @@ std::string& serviceUrl() {
   return url;
 }
 
+float& timeoutSeconds() {
+  static float seconds = Loader::kDefaultTimeout;
+  return seconds;
+}
+
 // The service while the network can be reached; none (nothing is sent) while it cannot.
 std::string reachableService() { return QvNative::isInternetReachable() ? serviceUrl() : std::string(); }
 
@@ -60,6 +65,8 @@ VideoPlayer* VideoPlayer::instance() {
 
 void VideoPlayer::setServiceUrl(const std::string& url) { serviceUrl() = url; }
 
+void VideoPlayer::setTimeoutSeconds(float seconds) { timeoutSeconds() = seconds; }
+
 std::string VideoPlayer::serverAddress(const std::string& url) {
   if (url.rfind('/', 0) != 0) return url;
   return serviceUrl().empty() ? std::string() : serviceUrl() + url;
@@ -83,7 +90,7 @@ void VideoPlayer::requestAllPlaylists() {
     return;
   }
   geoInFlight_ = true;
-  LoaderEx::startGet(QvString::createWithStdString(serviceUrl() + "/feeder/geo"), [this](QvData* data, QvString*, bool ok) {
+  LoaderEx::startGet(QvString::createWithStdString(serviceUrl() + "/feeder/geo"), timeoutSeconds(), [this](QvData* data, QvString*, bool ok) {
     const std::string body = bodyOf(data);
     countryKnown_ = ok && body.size() == 2 && std::isalpha(static_cast<unsigned char>(body[0])) &&
                     std::isalpha(static_cast<unsigned char>(body[1]));
@@ -106,7 +113,7 @@ void VideoPlayer::requestPlaylists() {
   request_->retain();
   request_->delegate = this;
   request_->asynchronous = true;
-  request_->timeout = 60.0f;
+  request_->timeout = timeoutSeconds();
   request_->loadUrl(QvString::createWithStdString(serviceUrl() + "/services/library?" +
                                                   VideoLibrary::playlistQuery(kReadToken)));
 }
@@ -131,7 +138,7 @@ void VideoPlayer::searchSponsorClips(const std::set<std::string>& keys, std::vec
   auto pending = std::make_shared<std::vector<VideoLibrary::Playlist>>(std::move(playlists));
   LoaderEx::startGet(
       QvString::createWithStdString(serviceUrl() + "/services/library?" + VideoLibrary::sponsorSearchQuery(keys, kReadToken)),
-      [this, pending](QvData* data, QvString*, bool ok) {
+      timeoutSeconds(), [this, pending](QvData* data, QvString*, bool ok) {
         std::vector<VideoLibrary::Video> clips;
         // A failed search still lets the playlists through, without clips.
         if (ok && VideoLibrary::parseVideos(bodyOf(data), country_, &clips)) {

@@ -38,6 +38,8 @@ class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
   // The server of the country and the library ("" sends nothing: nothing is stored and the
   // next request asks again).
   static void setServiceUrl(const std::string& url);
+  // How long each request may take before it counts as failed (60 s unless set).
+  static void setTimeoutSeconds(float seconds);
   // A reply's address: those starting with "/" are the service's own ("" without a service).
   static std::string serverAddress(const std::string& url);
 

@@ -100,7 +100,12 @@ LoaderEx* LoaderEx::newLoader(QvString* requestUrl, Completion completion) {
 }
 
 LoaderEx* LoaderEx::startGet(QvString* requestUrl, Completion completion) {
+  return startGet(requestUrl, kDefaultTimeout, std::move(completion));
+}
+
+LoaderEx* LoaderEx::startGet(QvString* requestUrl, float timeoutSeconds, Completion completion) {
   LoaderEx* loader = newLoader(requestUrl, std::move(completion));
+  loader->timeout = timeoutSeconds;
   loader->loadUrl(requestUrl);
   return loader;
 }

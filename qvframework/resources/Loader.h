@@ -48,7 +48,8 @@ class Loader : public QvObject {
   QvString* url = nullptr;
   QvData* data = nullptr;
   int32_t status = 0;  // 0 when no HTTP answer arrived
-  float timeout = 60.0f;
+  static constexpr float kDefaultTimeout = 60.0f;
+  float timeout = kDefaultTimeout;
   // Keep a copy of every 200 answer and fall back to it after a transport error.
   bool keepCacheFile = false;
 
@@ -69,6 +70,8 @@ class LoaderEx : public Loader, public LoaderDelegate {
   using Completion = std::function<void(QvData* data, QvString* url, bool success)>;
 
   static LoaderEx* startGet(QvString* requestUrl, Completion completion);
+  // The same, given up after the seconds (a transport error).
+  static LoaderEx* startGet(QvString* requestUrl, float timeoutSeconds, Completion completion);
   static LoaderEx* startPost(QvString* requestUrl, QvData* body, Completion completion);
   static LoaderEx* startGetWithBasicAuth(QvString* requestUrl, QvString* user, QvString* password,
                                          Completion completion);

@@ -119,7 +119,8 @@ std::vector<uint8_t> makeServerClip(const std::string& fileName, std::string* er
   };
   const Clip clips[] = {{"episode_1.mp4", 5, episodeFrame(0), 1},   {"episode_2.mp4", 6, episodeFrame(1), 3},
                         {"episode_3.mp4", 5, episodeFrame(2), 0},   {"episode_4.mp4", 7, episodeFrame(3), 2},
-                        {"extra_1.mp4", 5, episodeFrame(1), 2},     {"sponsor.mp4", 3, advertFrame(true), 1},
+                        {"episode_6.mp4", 6, episodeFrame(0), 2},   {"extra_1.mp4", 5, episodeFrame(1), 2},
+                        {"sponsor.mp4", 3, advertFrame(true), 1},
                         {"preroll.mp4", 3, advertFrame(false), 3}};
   for (const Clip& clip : clips) {
     if (fileName != clip.name) continue;

@@ -170,7 +170,9 @@ void GameServer::serve(const std::string& path, const httplib::Request& request,
 void GameServer::addVideoLibraryRoute() {
   const std::string path = "/services/library";
   http_.Get(path, [this, path](const httplib::Request& request, httplib::Response& response) {
-    serve(path, request, response, [&](const Fault&) {
+    // The sponsor search has faults of its own, so a test can fail it after a good playlist reply.
+    const bool search = request.get_param_value("command") == "search_videos";
+    serve(search ? path + "/search" : path, request, response, [&](const Fault&) {
       if (request.get_param_value("token") != VideoCatalogue::kReadToken) {
         return Reply{401, "application/json", "{\"error\":\"invalid token\"}"};
       }

@@ -8,9 +8,10 @@
 
 namespace {
 
-// The featured playlist (with the episodes of the map's cartoon nodes, a sponsored episode and
-// the pre-roll markers for new and old users) and two collections; the sponsor's clip is in no
-// playlist and is found by its reference id. Clip addresses carry the video's id.
+// The featured playlist (with episodes of the map's cartoon nodes, a sponsored episode and the
+// pre-roll markers for new and old users) and two collections holding the other nodes' episodes;
+// the sponsor's clip is in no playlist and is found by its reference id. Clip addresses carry the
+// video's id.
 const char* const kFixture = R"([
  {"id": 3033538441001, "name": "Featured", "thumbnailURL": "/videos/featured.jpg", "videos": [
   {"id": 3035697670001, "name": "Episode 1", "referenceId": "ep1", "FLVURL": "/videos/episode_1.mp4?videoId=3035697670001",
@@ -28,13 +29,15 @@ const char* const kFixture = R"([
  {"id": 3033538442001, "name": "Collection Seasons", "thumbnailURL": "/videos/seasons.jpg", "videos": [
   {"id": 3159591497001, "name": "Episode 4", "referenceId": "ep4", "FLVURL": "/videos/episode_4.mp4?videoId=3159591497001",
    "HLSURL": "", "videoStillURL": "/videos/episode_4.jpg", "customFields": {"title_en": "Winter Sweets"}},
+  {"id": 3562700365001, "name": "Episode 6", "referenceId": "ep6", "FLVURL": "/videos/episode_6.mp4?videoId=3562700365001",
+   "HLSURL": "", "videoStillURL": "/videos/episode_6.jpg", "customFields": {"title_en": "Sweet Dreams"}},
   {"id": 3033538442901, "name": "_title_seasons", "customFields": {"title_en": "Seasons", "title_de": "Jahreszeiten"}}]},
  {"id": 3033538443001, "name": "Collection Extras", "thumbnailURL": "/videos/extras.jpg", "videos": [
   {"id": 3178910981001, "name": "Extra 1", "referenceId": "extra1", "FLVURL": "/videos/extra_1.mp4?videoId=3178910981001",
    "HLSURL": "", "videoStillURL": "/videos/extra_1.jpg", "customFields": {"title_en": "Behind the Ropes"}},
   {"id": 3033538443901, "name": "_title_extras", "customFields": {"title_en": "Extras", "title_de": "Extras"}}]},
  {"id": 0, "name": "_sponsor_clips", "hidden": true, "videos": [
-  {"id": 3562700365001, "name": "Candy Co.", "referenceId": "candyco_GB", "FLVURL": "/videos/sponsor.mp4?videoId=3562700365001",
+  {"id": 3562700367001, "name": "Candy Co.", "referenceId": "candyco_GB", "FLVURL": "/videos/sponsor.mp4?videoId=3562700367001",
    "HLSURL": "", "customFields": {}}]}
 ])";
 

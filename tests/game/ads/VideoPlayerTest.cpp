@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "game/prefs/PreferenceKeys.h"
+#include "platform/FileSystem.h"
 #include "qvframework/core/MainThread.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
@@ -24,7 +26,7 @@ using ::testing::Contains;
 
 constexpr int64_t kFeatured = 3033538441001;
 constexpr int64_t kEpisodeOne = 3035697670001;
-constexpr int64_t kSponsorClip = 3562700365001;
+constexpr int64_t kSponsorClip = 3562700367001;
 
 struct Heard : VideoPlayerDelegate {
   void onPlaylistsUpdated(const VideoLibrary::Playlist* playlist) override { ids.push_back(playlist->id); }
@@ -44,6 +46,7 @@ class VideoPlayerTest : public EngineTest {
   void TearDown() override {
     player()->reset();
     VideoPlayer::setServiceUrl("");
+    VideoPlayer::setTimeoutSeconds(60);
     Preferences::sharedInstance = nullptr;
     prefs->release();
     EngineTest::TearDown();
@@ -61,6 +64,16 @@ class VideoPlayerTest : public EngineTest {
   void fault(const std::string& query, const std::string& body = "", const std::string& path = "/services/library") {
     httplib::Client client("127.0.0.1", server.port());
     ASSERT_TRUE(client.Post("/admin/fault?path=" + path + "&" + query, body, "text/plain"));
+  }
+  // The library requests the server has logged (the playlists' and the searches').
+  std::size_t libraryRequests() {
+    httplib::Client client("127.0.0.1", server.port());
+    const auto log = client.Get("/admin/log");
+    std::size_t count = 0;
+    for (const std::string& line : splitString(log ? log->body : std::string(), '\n')) {
+      if (line.rfind("GET /services/library?", 0) == 0) ++count;
+    }
+    return count;
   }
   std::vector<std::string> cloudText() {
     QvString* text = prefs->getString(PREFS_PLAYER_WATCHED_CLOUD);
@@ -116,15 +129,64 @@ TEST_F(VideoPlayerTest, TheCloudTextKeepsWatchedIdsTheCurrentPlaylistsLack) {
 }
 
 TEST_F(VideoPlayerTest, BadAnswersStoreNothingAndTheNextRequestAsksAgain) {
+  VideoPlayer::setTimeoutSeconds(1);
   const std::pair<const char*, const char*> faults[] = {
-      {"status=500", ""}, {"count=1", "{\"items\": [ {"}, {"count=1", "{\"playlists\": []}"}, {"count=1", "not json"}};
+      {"status=500", ""},       {"count=1", "{\"items\": [ {"}, {"count=1", "{\"playlists\": []}"},
+      {"count=1", "not json"}, {"delay=1500", ""},              {"trickle=100", ""}};
   for (const auto& [query, body] : faults) {
+    const std::size_t sent = libraryRequests();
     fault(query, body);
     ask();
     EXPECT_TRUE(player()->playlists().empty()) << query << " " << body;
+    // A late answer is logged when it goes out, after the client gave up on it.
+    for (int i = 0; i < 60 && libraryRequests() <= sent; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(libraryRequests(), sent + 1) << "asked again: " << query << " " << body;
   }
   ask();
   EXPECT_EQ(player()->playlists().size(), 3u);
+}
+
+// A failed or unreadable sponsor search still lets the playlists through, without clips.
+TEST_F(VideoPlayerTest, AFailedSponsorSearchLeavesThePlaylistsWithoutClips) {
+  VideoPlayer::setTimeoutSeconds(1);
+  const std::pair<const char*, const char*> faults[] = {{"status=500", ""}, {"count=1", "not json"}, {"delay=1500", ""}};
+  for (const auto& [query, body] : faults) {
+    player()->reset();
+    fault(query, body, "/services/library/search");
+    ask();
+    EXPECT_EQ(player()->playlists().size(), 3u) << query;
+    EXPECT_TRUE(player()->sponsorClips().empty()) << query;
+    EXPECT_FALSE(player()->isSponsorVideo(kSponsorClip)) << query;
+    EXPECT_EQ(player()->playOrder(3035697665001, kFeatured).size(), 3u) << "no clip before the sponsored episode";
+  }
+}
+
+// Ids above 2^63 are the platform's too: held, found, played and kept for the cloud whole.
+TEST_F(VideoPlayerTest, IdsAboveTwoToTheSixtyThirdAreReadUnsigned) {
+  constexpr uint64_t kBigList = 18446744073709551000ULL, kBigVideo = 18446744073709551001ULL;
+  fault("count=1", R"({"items":[{"id":18446744073709551000,"name":"Big","videos":[
+      {"id":18446744073709551001,"name":"Big one","FLVURL":"/videos/episode_1.mp4?videoId=18446744073709551001"}]}]})");
+  ask();
+  ASSERT_EQ(player()->playlists().size(), 1u);
+  EXPECT_EQ(player()->findPlaylist(static_cast<int64_t>(kBigList))->id, kBigList);
+  EXPECT_TRUE(player()->containsVideo(static_cast<int64_t>(kBigVideo)));
+  EXPECT_EQ(player()->videoTitle(static_cast<int64_t>(kBigVideo)), "Big one");
+  ASSERT_EQ(player()->playOrder(static_cast<int64_t>(kBigVideo), static_cast<int64_t>(kBigList)).size(), 1u);
+  player()->markVideoWatched(static_cast<int64_t>(kBigVideo));
+  EXPECT_THAT(cloudText(), Contains("18446744073709551001"));
+}
+
+// Every cartoon node of the world map names a video the library serves.
+TEST_F(VideoPlayerTest, TheMapsCartoonNodesNameServedVideos) {
+  ask();
+  const std::string map = Platform::readFile(KREL2_WORLD_MAP).value_or("");
+  const std::regex node(R"re(<cartoon [^>]*bcov_id="(\d+)")re");
+  int nodes = 0;
+  for (auto it = std::sregex_iterator(map.begin(), map.end(), node); it != std::sregex_iterator(); ++it) {
+    ++nodes;
+    EXPECT_TRUE(player()->containsVideo(std::stoll((*it)[1].str()))) << (*it)[0].str();
+  }
+  EXPECT_GT(nodes, 0) << "the map's cartoon nodes were read";
 }
 
 TEST_F(VideoPlayerTest, AnOddCountryAnswerLeavesTheCountryEmptyAndStillAsksForThePlaylists) {

@@ -120,6 +120,17 @@ TEST_F(VideoPlayerViewTest, ThePrerollHidesTheCloseButtonUntilItIsOverAndSponsor
   run(3.0f);
   EXPECT_EQ(view->currentVideoId(), 2);
   EXPECT_FALSE(view->isCloseButtonShown()) << "a sponsor clip";
+  run(3.0f);
+  EXPECT_EQ(view->currentVideoId(), 1);
+  EXPECT_TRUE(view->isCloseButtonShown()) << "back once the sponsor clip is over";
+}
+
+TEST_F(VideoPlayerViewTest, AnAddressWithoutAVideoIdStartsVideoZero) {
+  open({server.url() + "/videos/sponsor.mp4", server.url() + "/videos/sponsor.mp4?videoId="});
+  EXPECT_THAT(delegate.heard, ElementsAre("started 0"));
+  EXPECT_EQ(view->currentVideoId(), 0);
+  run(3.2f);
+  EXPECT_THAT(delegate.heard, ElementsAre("started 0", "progress 0", "started 0"));
 }
 
 TEST_F(VideoPlayerViewTest, AnAdPausedWhileAwayGoesOnWhenTheGameIsBack) {

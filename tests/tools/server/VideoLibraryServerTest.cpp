@@ -67,6 +67,10 @@ TEST_F(VideoLibraryServerTest, AWrongTokenOrCommandIsRefusedAndFaultsAreServed) 
   ASSERT_TRUE(client.Post("/admin/fault?path=/services/library&status=500", "", "text/plain"));
   EXPECT_EQ(library("command=find_all_playlists&token=" + kToken).status, 500);
   EXPECT_EQ(library("command=find_all_playlists&token=" + kToken).status, 200) << "the fault was for one request";
+  // The search's faults are its own: the playlists still answer.
+  ASSERT_TRUE(client.Post("/admin/fault?path=/services/library/search&status=500", "", "text/plain"));
+  EXPECT_EQ(library("command=find_all_playlists&token=" + kToken).status, 200);
+  EXPECT_EQ(library("command=search_videos&token=" + kToken + "&any=reference_id%3Acandyco_GB").status, 500);
 }
 
 // Every still and thumbnail the library names is a drawn PNG, the same bytes for the same name.
