@@ -1204,8 +1204,8 @@ TEST_F(HeadlessRunTest, PlayStartsALevelThatIsWonOrLostInTheGame) {
        {"map loaded 1_01.xml", "level start 1-1 mode 0 reason 2", "level lost 1-1", "energy spent 29 left",
         "restart 1-1 reason 4", "map loaded 1_01.xml", "level start 1-1 mode 0 reason 0"}},
       // The second pack's first water level, won in the game as its solution wins it.
-      {"2-14", false, 104, "swipe 280 90 360 90 6", toTheMap,
-       {"map loaded 2_14.xml", "level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5870",
+      {"2-14", false, 40, "swipe 450 110 450 200 6\nwait 93\nswipe 150 110 290 110 6", toTheMap,
+       {"map loaded 2_14.xml", "level start 2-14 mode 0 reason 2", "level won 2-14 stars 3 score 5700",
         "result shown 2-14", "screen 3 -> 9 immediate music stopped"}},
   };
   for (const auto& c : cases) {
@@ -1236,10 +1236,10 @@ TEST_F(HeadlessRunTest, ThePaidEditionStartsPlaysALevelAndExits) {
                                 "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
                                 "\"PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED\": true, "
                                 "\"PREFS_FTP_MISSIONS_TUTORUAL_3ND_MEDAL_PLAYED\": true}");
-  // 2-14 opens without the hero's introduction; its solution's swipe wins it.
+  // 2-14 opens without the hero's introduction; its solution's two swipes win it.
   const RunResult run = krel2Paid("--headless --trace --country GB --seed 3 --play 2-14 --with-prefs " + quoted(prefs) +
                                   " --script " +
-                                  quoted(script("until trace \"level start\"\nwait 103\nswipe 280 90 360 90 6\n"
+                                  quoted(script("until trace \"level start\"\nwait 39\nswipe 450 110 450 200 6\nwait 93\nswipe 150 110 290 110 6\n"
                                                 "until trace \"result shown\" within 900\nquit\n")));
   EXPECT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_THAT(run.lines, IsSupersetOf({"store products 47", "map loaded 2_14.xml", "result shown 2-14"}));
