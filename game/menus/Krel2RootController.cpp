@@ -140,14 +140,17 @@ void registerServerConfigConsumers() {
   static ServerConfigConsumer ads([](XMLNode* root) { AdConfig::instance().apply(root); });
   ServerConfigManager* manager = ServerConfigManager::instance();
   manager->addDelegate(RemoteStoreConfig::instance());
-  // The stored copy first, as the other consumers read it when they join.
-  if (BlitzHelper::isBlitzEnabled()) {
-    if (XMLNode* stored = manager->getConfig()) BlitzConfig::instance().onServerConfigReceived(stored);
-    manager->addDelegate(&BlitzConfig::instance());
-  }
-  for (ServerConfigConsumer* consumer : {&chests, &ads}) {
-    if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
-    manager->addDelegate(consumer);
+  // The paid edition has no chests, no ads and no Blitz: only its spin and the merchandise follow.
+  if (isFreeToPlayBuild()) {
+    // The stored copy first, as the other consumers read it when they join.
+    if (BlitzHelper::isBlitzEnabled()) {
+      if (XMLNode* stored = manager->getConfig()) BlitzConfig::instance().onServerConfigReceived(stored);
+      manager->addDelegate(&BlitzConfig::instance());
+    }
+    for (ServerConfigConsumer* consumer : {&chests, &ads}) {
+      if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
+      manager->addDelegate(consumer);
+    }
   }
   // The calendar's big prize is a medium chest; a gift that becomes due while the menu is up is
   // offered at once.
@@ -306,9 +309,11 @@ void Krel2RootController::activate() {
   Krel2LocalAchievements::instance();
   MissionNotice::install();
   ServerConfigManager::instance()->requestConfig();
-  BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
-  BlitzDataProvider::instance()->start();
-  BlitzAchievements::registerListener();
+  if (BlitzHelper::isBlitzEnabled()) {
+    BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
+    BlitzDataProvider::instance()->start();
+    BlitzAchievements::registerListener();
+  }
   if (isVideoPlayerSupported()) {
     VideoPlayer::instance()->requestAllPlaylists();
   } else {
@@ -348,7 +353,7 @@ void Krel2RootController::update(float dt) {
     EnergyHelper::refuelByTime();
     Missions::Manager::instance().update();
   }
-  BlitzDataProvider::instance()->update();
+  if (BlitzHelper::isBlitzEnabled()) BlitzDataProvider::instance()->update();
   if (returnedFromBackground) {
     TimerElement::refreshAll();
   } else {

@@ -1,5 +1,6 @@
 #include "game/play/GameControllerResources.h"
 
+#include "game/ads/Edition.h"
 #include "game/level/model/GameState.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/scene/GameScene.h"
@@ -26,7 +27,8 @@ void GameControllerResources::addLevelResources(int32_t playMode) {
   play.push_back(-1);
   resources->queueResources(play.data());
   resources->queueResources(ScreenResourceLists::level().data());
-  resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
+  // The map's pieces (leaderboard, chests, gates): the paid edition has no map.
+  if (isFreeToPlayBuild()) resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
   resources->queueGameMusic(ScreenResourceLists::gameMusic().data());
   if (prefs && prefs->getBool(PREFS_PLAY_INTRO)) resources->queueResources(ScreenResourceLists::intro().data());
   if (blitz) {

@@ -1,16 +1,19 @@
 // The paid edition's pack pages and level grid drawn on the paid bundle's art, each compared with
 // its golden: the first page with the hero on its open box, a closed pack's page with its lock and
-// unlock box, the final page, and a grid with its special levels chained.
+// unlock box, the final page, and a grid with its special levels chained, and one whose cartoon is
+// still to come.
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/media/EpisodeList.h"
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PackSelectController.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/InAppHelper.h"
+#include "platform/Device.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
@@ -82,6 +85,25 @@ TEST_F(PackSelectGLTest, TheGridWithItsSpecialLevelsChained) {
   auto* grid = qvAutorelease(LevelSelectController::create());
   grid->initWithPack(parent, 0);
   drawnAs(grid, "grid_chained");
+}
+
+// A pack whose cartoon is still to come (listed without its page): the dimmed button under the
+// bubble with the cartoon's title.
+TEST_F(PackSelectGLTest, TheGridWithItsCartoonStillToCome) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  const std::string version = Platform::systemVersion();
+  Platform::setSystemVersion("5.0");  // no video player: the episode list decides
+  const std::string list = "<root update='true'><hash value='7'/><list><episode id='EP#1_KREL2_next' number='9' url='' "
+                           "image_id=''><text><en>Candy Rain</en></text></episode></list></root>";
+  ASSERT_TRUE(EpisodeListManager::instance()->parseBytes(list.data(), list.size()));
+  ProgressPrefs::setLevelUnlocked(0, 0, true);
+  auto* grid = qvAutorelease(LevelSelectController::create());
+  grid->initWithPack(parent, 0);
+  EXPECT_FALSE(grid->cartoonAvailable);
+  ASSERT_NE(grid->bubble, nullptr);
+  drawnAs(grid, "grid_cartoon_to_come");
+  EpisodeListManager::instance()->loadBundledList();
+  Platform::setSystemVersion(version);
 }
 
 }  // namespace
