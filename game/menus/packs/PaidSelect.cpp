@@ -15,7 +15,6 @@
 #include "qvframework/ui/Button.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
-#include "qvframework/visual/TouchElement.h"
 
 namespace PaidSelect {
 
@@ -54,20 +53,13 @@ void showPurchaseFailure(QvString* message) {
 }
 
 BaseElement* createMerchandiseTooltip(const BaseElement* storeButton, TouchElementDelegate* delegate, int32_t storeId) {
-  constexpr int32_t kHud = 171, kTooltipQuad = 48;
   constexpr int8_t kCorner = BaseElement::RIGHT | BaseElement::BOTTOM;
   BaseElement* holder = BaseElement::create();
   holder->setSize(ScreenSizeMgr::instance().designSize.x, ScreenSizeMgr::instance().designSize.y);
-  AmazonTooltip* tooltip = AmazonTooltip::create(makeImageId(kHud, kTooltipQuad));
+  AmazonTooltip* tooltip = AmazonTooltip::createTappable(delegate, storeId);
   tooltip->setAnchor(kCorner);
   tooltip->setPosition(-(storeButton->width + 5), -0.3f * storeButton->height);
   ScreenSizeMgr::instance().anchorElement(tooltip, kCorner);
-  TouchElement* area = TouchElement::create();
-  area->setSize(tooltip->width, tooltip->height);
-  area->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  area->delegate = delegate;
-  area->id = storeId;
-  tooltip->addChild(area);
   holder->addChild(tooltip);
   return holder;
 }

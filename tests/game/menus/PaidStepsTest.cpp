@@ -36,6 +36,7 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/menus/MenuTestFixture.h"
 #include "tests/qvframework/resources/LocalHttpServer.h"
 
 namespace {
@@ -44,29 +45,11 @@ using ::testing::Contains;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class PaidStepsTest : public GameTest {
+class PaidStepsTest : public MenuTestFixture {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    MenuController::resetRunFlags();
-  }
-  MenuController* launchOnMenu() {
-    launch();
-    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
-    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
-    frames(kSwitchFrames);
-    trace.clear();
-    SeamLog::clear();
-    return menu();
-  }
-  MenuController* menu() const { return dynamic_cast<MenuController*>(root()->getChildView(kMenuScreen)); }
   PackSelectController* packPages() const {
     MenuController* screen = menu();
     return screen ? dynamic_cast<PackSelectController*>(screen->getChildView(MenuController::kPackSelectView)) : nullptr;
-  }
-  bool seamCalled(const std::string& call) const {
-    const auto& calls = SeamLog::calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
   std::size_t traced(const std::string& head) const {
     const auto line = std::find_if(trace.begin(), trace.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
