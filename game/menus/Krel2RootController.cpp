@@ -182,6 +182,23 @@ ProgressPrefs::BannerSettings bannerSettingsOfBannerSystem() {
   return settings;
 }
 
+// The paid edition's packs open by stars (a step with no effect) and the secret levels of each
+// pack open, as bought, once the game's clovers reach the pack's threshold or the pack holds 20
+// challenge medals.
+void openEarnedSecretLevels() {
+  constexpr int32_t kPacks = 6, kMedalsForSecretLevels = 20, kFirstSecretLevel = 20, kLastSecretLevel = 23;
+  ProgressPrefs::unlockPacksByStars();
+  const int32_t clovers = ProgressPrefs::getCloverCount();
+  for (int32_t pack = 0; pack < kPacks; ++pack) {
+    if (clovers < ProgressPrefs::getCloversForSecretLevels(pack) &&
+        ProgressPrefs::getPackMedalCount(pack) < kMedalsForSecretLevels) {
+      continue;
+    }
+    ProgressPrefs::setSecretLevelsStatus(pack, 2);
+    for (int32_t level = kFirstSecretLevel; level <= kLastSecretLevel; ++level) ProgressPrefs::setLevelUnlocked(pack, level, true);
+  }
+}
+
 QvDictionary* dictionaryWith(QvString* key, int32_t value) {
   QvDictionary* params = QvDictionary::create();
   params->setObjectForKey(QvNumber::numberWithInt(value), key);
@@ -323,6 +340,8 @@ void Krel2RootController::activate() {
   if (isFreeToPlayBuild()) {
     fetchServerCopies();
     MapStructure::instance();
+  } else if (prefs()) {
+    openEarnedSecretLevels();
   }
   showChildView(kStartupScreen);
 }

@@ -233,4 +233,27 @@ TEST_F(PaidStepsTest, TheOutroPlaysBeforeTheCompletedPopup) {
   EXPECT_EQ(packPages()->currentPage, packPages()->finalPage());
 }
 
+// At each start the secret levels of a pack open, as bought, when the pack holds 20 challenge
+// medals or the game's clovers reach the pack's threshold; other packs stay as they were.
+TEST_F(PaidStepsTest, TheStartOpensTheSecretLevelsEarnedByMedalsOrClovers) {
+  launch();
+  for (int32_t level = 0; level < 20; ++level) ProgressPrefs::setMedal(3, level, 2, true);
+  for (int32_t level = 0; level < 19; ++level) ProgressPrefs::setMedal(4, level, 2, true);
+  // Three clovers reach pack 0's threshold (its secret levels open at once, not yet as bought),
+  // not pack 1's.
+  for (int32_t level = 0; level < 3; ++level) ProgressPrefs::setCloverCollected(1, level, true);
+  ASSERT_EQ(ProgressPrefs::getSecretLevelsStatus(0), 1);
+  prefs()->save();
+  quit();
+  launch();
+  const struct {
+    int32_t pack, status;
+  } cases[] = {{0, 2}, {1, 0}, {3, 2}, {4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pack);
+    EXPECT_EQ(ProgressPrefs::getSecretLevelsStatus(c.pack), c.status);
+    EXPECT_EQ(ProgressPrefs::isLevelUnlocked(c.pack, 23), c.status == 2);
+  }
+}
+
 }  // namespace
