@@ -1,7 +1,8 @@
 // The paid edition's own steps on the root and the main menu, this program built as that edition
-// over the test bundle: the root starts only the services the edition has, the menu keeps the
-// pack pages as child view 2 and rebuilds them when progress or words change elsewhere, its
-// store buttons open the overlay, and the map's resources stay out of the menu and the level.
+// over the test bundle: the root starts only the services the edition has and opens the secret
+// levels earned, the menu keeps the pack pages as child view 2 and rebuilds them when progress or
+// words change elsewhere, its store buttons open the overlay, the map's resources stay out of the
+// menu and the level, and a finished game's outro comes before its popup.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
