@@ -140,14 +140,17 @@ void registerServerConfigConsumers() {
   static ServerConfigConsumer ads([](XMLNode* root) { AdConfig::instance().apply(root); });
   ServerConfigManager* manager = ServerConfigManager::instance();
   manager->addDelegate(RemoteStoreConfig::instance());
-  // The stored copy first, as the other consumers read it when they join.
-  if (BlitzHelper::isBlitzEnabled()) {
-    if (XMLNode* stored = manager->getConfig()) BlitzConfig::instance().onServerConfigReceived(stored);
-    manager->addDelegate(&BlitzConfig::instance());
-  }
-  for (ServerConfigConsumer* consumer : {&chests, &ads}) {
-    if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
-    manager->addDelegate(consumer);
+  // The paid edition has no chests, no ads and no Blitz: only its spin and the merchandise follow.
+  if (isFreeToPlayBuild()) {
+    // The stored copy first, as the other consumers read it when they join.
+    if (BlitzHelper::isBlitzEnabled()) {
+      if (XMLNode* stored = manager->getConfig()) BlitzConfig::instance().onServerConfigReceived(stored);
+      manager->addDelegate(&BlitzConfig::instance());
+    }
+    for (ServerConfigConsumer* consumer : {&chests, &ads}) {
+      if (XMLNode* stored = manager->getConfig()) consumer->onServerConfigReceived(stored);
+      manager->addDelegate(consumer);
+    }
   }
   // The calendar's big prize is a medium chest; a gift that becomes due while the menu is up is
   // offered at once.
@@ -177,6 +180,23 @@ ProgressPrefs::BannerSettings bannerSettingsOfBannerSystem() {
   settings.configFailed = banners->isConfigFailed();
   settings.appList = banners->getAppList();
   return settings;
+}
+
+// The paid edition's packs open by stars (a step with no effect) and the secret levels of each
+// pack open, as bought, once the game's clovers reach the pack's threshold or the pack holds 20
+// challenge medals.
+void openEarnedSecretLevels() {
+  constexpr int32_t kPacks = 6, kMedalsForSecretLevels = 20, kFirstSecretLevel = 20, kLastSecretLevel = 23;
+  ProgressPrefs::unlockPacksByStars();
+  const int32_t clovers = ProgressPrefs::getCloverCount();
+  for (int32_t pack = 0; pack < kPacks; ++pack) {
+    if (clovers < ProgressPrefs::getCloversForSecretLevels(pack) &&
+        ProgressPrefs::getPackMedalCount(pack) < kMedalsForSecretLevels) {
+      continue;
+    }
+    ProgressPrefs::setSecretLevelsStatus(pack, 2);
+    for (int32_t level = kFirstSecretLevel; level <= kLastSecretLevel; ++level) ProgressPrefs::setLevelUnlocked(pack, level, true);
+  }
 }
 
 QvDictionary* dictionaryWith(QvString* key, int32_t value) {
@@ -306,9 +326,11 @@ void Krel2RootController::activate() {
   Krel2LocalAchievements::instance();
   MissionNotice::install();
   ServerConfigManager::instance()->requestConfig();
-  BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
-  BlitzDataProvider::instance()->start();
-  BlitzAchievements::registerListener();
+  if (BlitzHelper::isBlitzEnabled()) {
+    BlitzGameManager::instance()->addDelegate(BlitzDataProvider::instance());
+    BlitzDataProvider::instance()->start();
+    BlitzAchievements::registerListener();
+  }
   if (isVideoPlayerSupported()) {
     VideoPlayer::instance()->requestAllPlaylists();
   } else {
@@ -318,6 +340,8 @@ void Krel2RootController::activate() {
   if (isFreeToPlayBuild()) {
     fetchServerCopies();
     MapStructure::instance();
+  } else if (prefs()) {
+    openEarnedSecretLevels();
   }
   showChildView(kStartupScreen);
 }
@@ -348,7 +372,7 @@ void Krel2RootController::update(float dt) {
     EnergyHelper::refuelByTime();
     Missions::Manager::instance().update();
   }
-  BlitzDataProvider::instance()->update();
+  if (BlitzHelper::isBlitzEnabled()) BlitzDataProvider::instance()->update();
   if (returnedFromBackground) {
     TimerElement::refreshAll();
   } else {

@@ -157,9 +157,8 @@ Image* MapSelectController::achievementsButtonImage(int32_t quad, bool badge) {
 }
 
 void MapSelectController::addMerchandiseTooltip() {
-  constexpr int32_t kHud = 171, kTooltipQuad = 48;
   const int8_t rightBottom = BaseElement::RIGHT | BaseElement::BOTTOM;
-  Image* tooltip = AmazonTooltip::create(makeImageId(kHud, kTooltipQuad));
+  Image* tooltip = AmazonTooltip::createTappable(this, kStore);
   tooltip->x -= 13;
   tooltip->y -= 205;
   tooltip->rotation = 25;
@@ -167,12 +166,6 @@ void MapSelectController::addMerchandiseTooltip() {
   tooltip->anchor = BaseElement::RIGHT | BaseElement::VCENTER;
   tooltip->parentAnchor = rightBottom;
   ScreenSizeMgr::instance().anchorElement(tooltip, rightBottom);
-  TouchElement* area = TouchElement::create();
-  area->setSize(tooltip->width, tooltip->height);
-  area->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  area->delegate = this;
-  area->id = kStore;
-  tooltip->addChild(area);
   merchTooltip = tooltip;
   addChild(tooltip);
 }

@@ -75,6 +75,11 @@ void MenuController::rebuildPackSelectView() {
   setChildViewAt(packs, kPackSelectView);
 }
 
+void MenuController::rebuildMenuPackSelectView() {
+  View* root = View::rootView();
+  if (auto* menu = root ? dynamic_cast<MenuController*>(root->getChildView(kMenuScreen)) : nullptr) menu->rebuildPackSelectView();
+}
+
 void MenuController::dealloc() {
   PurchaseHelper::removeStateChangedDelegate(this);
   FacebookNetworkManager::instance()->removeDelegate(this);
@@ -306,11 +311,7 @@ void MenuController::onButtonPressed(int32_t id) {
     case kShop:
       if (isPaidBuild()) {
         // The paid edition sells through the overlay, opened on the item sets.
-        setShopEventPreferences();
-        if (!overlay) {
-          setOverlay(InAppStore::create()->initWith(InAppStore::kGreenTab, 7, InAppStore::kNoTutorial));
-          storeOpened = true;
-        }
+        openPaidStore(7);
       } else {
         openStore("menu_button_shop", StoreHelper::kCategoryMain, 0);
       }
@@ -379,7 +380,21 @@ void MenuController::onChompelInteraction() {
   }
 }
 
-void MenuController::onCandyChanged() { openStore("menu_candy_pressed", StoreHelper::kCategoryMain, 0); }
+void MenuController::onCandyChanged() {
+  if (isPaidBuild()) {
+    // The paid edition's candies are sold on the overlay's candy row.
+    openPaidStore(5);
+  } else {
+    openStore("menu_candy_pressed", StoreHelper::kCategoryMain, 0);
+  }
+}
+
+void MenuController::openPaidStore(int32_t row) {
+  setShopEventPreferences();
+  if (overlay) return;
+  setOverlay(InAppStore::create()->initWith(InAppStore::kGreenTab, row, InAppStore::kNoTutorial));
+  storeOpened = true;
+}
 
 void MenuController::purchaseStateChanged(const QvString* product, int32_t state) {
   if (state == kStateActive && HeroHats::hatOf(product)) {

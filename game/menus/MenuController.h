@@ -65,6 +65,8 @@ class MenuController : public Krel2View,
   void onLanguageChanged(QvString* code) override;
   // The paid edition's pack pages made anew as child view 2; nothing in the free edition.
   void rebuildPackSelectView();
+  // The same on the root's menu when there is one: the progress it shows changed elsewhere.
+  static void rebuildMenuPackSelectView();
   // A new run of the application: the process-wide flags start clear.
   static void resetRunFlags();
 
@@ -126,6 +128,8 @@ class MenuController : public Krel2View,
   AnimatedButtonEx* addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content, float adjust);
   AnimatedButtonEx* createRoundButton(int32_t id, int32_t iconQuad, int32_t placeQuad);
   void openStore(const char* from, int32_t category, int32_t subCategory);
+  // The paid edition's store overlay on its green tab at row, with the shop-event preferences.
+  void openPaidStore(int32_t row);
   void commonTail();
   void commonTailWithCloudCheck();
   // An interstitial event with the banner's id and how often banners were shown.

@@ -18,8 +18,9 @@ void MenuController::addMenuResources() {
   } else if (DailySpinFtpConfig::instance()->giftAvailable) {
     queuedResourceLists.insert(ScreenResourceLists::dailySpin().data());
   }
-  // The map-side pieces (leaderboard, chests, result screen, hints) the map will need next.
-  queuedResourceLists.insert(ScreenResourceLists::freeToPlayCommon().data());
+  // The map-side pieces (leaderboard, chests, result screen, hints) the map will need next; the
+  // paid edition has no map.
+  if (isFreeToPlayBuild()) queuedResourceLists.insert(ScreenResourceLists::freeToPlayCommon().data());
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
   for (const int32_t* list : queuedResourceLists) {

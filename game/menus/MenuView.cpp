@@ -182,17 +182,10 @@ AnimatedButtonEx* MenuController::createRoundButton(int32_t id, int32_t iconQuad
 
 // A tag over the Shop button, tilted, that opens the shop like the button.
 void MenuController::addMerchandiseTooltip() {
-  constexpr int32_t kHud = 171, kTooltipQuad = 48;
-  tooltip_ = AmazonTooltip::create(makeImageId(kHud, kTooltipQuad));
+  tooltip_ = AmazonTooltip::createTappable(this, kShop);
   placeAtQuad(tooltip_, 19);
   tooltip_->y -= shopButton_->height - 50;
   tooltip_->rotation = 10;
-  TouchElement* area = TouchElement::create();
-  area->setSize(tooltip_->width, tooltip_->height);
-  area->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-  area->delegate = this;
-  area->id = kShop;
-  tooltip_->addChild(area);
   addChild(tooltip_);
   adjustHeight(tooltip_, kLowerHalf);
 }

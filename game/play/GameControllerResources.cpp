@@ -29,7 +29,8 @@ void GameControllerResources::addLevelResources(int32_t playMode) {
   resources->queueResources(play.data());
   resources->queueResources(ScreenResourceLists::level().data());
   if (isPaidBuild()) resources->queueResources(ScreenResourceLists::paidLevel().data());
-  resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
+  // The map's pieces (leaderboard, chests, gates): the paid edition has no map.
+  if (isFreeToPlayBuild()) resources->queueResources(ScreenResourceLists::freeToPlayCommon().data());
   resources->queueGameMusic(ScreenResourceLists::gameMusic().data());
   if (prefs && prefs->getBool(PREFS_PLAY_INTRO)) resources->queueResources(ScreenResourceLists::intro().data());
   if (blitz) {

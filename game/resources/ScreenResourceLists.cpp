@@ -118,8 +118,9 @@ const std::vector<int32_t>& endgamePopup() {
 }
 
 const std::vector<int32_t>& packSelect() {
-  // Atlases before the element files that draw from them.
-  static const std::vector<int32_t> ids = listOf({one(203), one(202), one(76), one(78), one(80), one(81)});
+  // Atlases before the element files that draw from them; the more-games list's atlas for the
+  // first page.
+  static const std::vector<int32_t> ids = listOf({one(203), one(202), one(199), one(76), one(78), one(80), one(81)});
   return ids;
 }
 

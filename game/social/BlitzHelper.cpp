@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ads/Edition.h"
 #include "game/media/SeamLog.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "qvframework/app/ApplicationFunctionality.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-bool blitzEnabled = true;
+// The paid edition has no Blitz.
+bool blitzEnabled = isFreeToPlayBuild();
 std::function<bool()> tutorialUnlocked;
 
 }  // namespace

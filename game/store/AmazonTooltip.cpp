@@ -2,12 +2,25 @@
 
 #include "game/store/AmazonShoppingProvider.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/visual/TouchElement.h"
 
 AmazonTooltip* AmazonTooltip::create(int32_t imageId) {
   AmazonTooltip* tooltip = createInitialised<AmazonTooltip>(textureOfResource(imageResourceId(imageId)));
   tooltip->setDrawQuad(imageQuadIndex(imageId));
   tooltip->visible = false;
   tooltip->setTouchMode(kTouchable, false);
+  return tooltip;
+}
+
+AmazonTooltip* AmazonTooltip::createTappable(TouchElementDelegate* delegate, int32_t id) {
+  constexpr int32_t kHud = 171, kTooltipQuad = 48;
+  AmazonTooltip* tooltip = create(makeImageId(kHud, kTooltipQuad));
+  TouchElement* area = TouchElement::create();
+  area->setSize(tooltip->width, tooltip->height);
+  area->setAnchors(CENTER, CENTER);
+  area->delegate = delegate;
+  area->id = id;
+  tooltip->addChild(area);
   return tooltip;
 }
 

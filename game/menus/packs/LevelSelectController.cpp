@@ -7,6 +7,7 @@
 #include "game/map/GraphElement.h"
 #include "game/media/EpisodeList.h"
 #include "game/media/VideoSeams.h"
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/Processing.h"
 #include "game/menus/RootScreens.h"
@@ -15,6 +16,7 @@
 #include "game/play/StoreButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/store/InAppHelper.h"
@@ -48,6 +50,8 @@ Image* centred(int32_t quad) {
   return image;
 }
 
+Krel2CloudAccessor* cloudAccessor() { return dynamic_cast<Krel2CloudAccessor*>(CloudAccessor::current()); }
+
 Button* cellButton(int32_t quad, int32_t id, ButtonDelegate* delegate) {
   return createPictureButton(makeImageId(kGridAtlas, quad), id, delegate, 0.92f);
 }
@@ -70,6 +74,7 @@ void LevelSelectController::dealloc() {
 
 void LevelSelectController::build() {
   removeAllChildren();
+  if (Krel2CloudAccessor* accessor = cloudAccessor()) accessor->levelsProgressApplied = false;
   addChild(UIFactory::createOverlayImage());
   addChild(UIFactory::createTintedImage());
   grid = BaseElement::create();
@@ -107,7 +112,10 @@ void LevelSelectController::build() {
     }
   }
   addCartoon();
-  addChild(UIFactory::createStoreButton(kStore, this));
+  BaseElement* storeButton = UIFactory::createStoreButton(kStore, this);
+  addChild(storeButton);
+  tooltip = createMerchandiseTooltip(storeButton, this, kStore);
+  addChild(tooltip);
   addChild(UIFactory::createProgressCounterLabel());
   addChild(UIFactory::createCounterLabel());
   addChild(UIFactory::createAnimatedButton72WithImageAtBottomLeft(kBack, this, makeImageId(kRoundButtons, kBackQuad), true));
@@ -152,8 +160,9 @@ void LevelSelectController::addCartoon() {
     cartoonAvailable = player->hasVideoForEpisode(pack);
     title = player->videoTitle(player->videoIdForEpisode(pack));
   } else {
+    // An episode without its page is one still to come: its title shows in the bubble.
     const Episode* episode = EpisodeListManager::instance()->getEpisodeForLevel(pack);
-    cartoonAvailable = episode != nullptr;
+    cartoonAvailable = episode && episode->hasPageUrl();
     title = episode ? episode->getText(Krel2ResourceMgr::currentLanguage() ? Krel2ResourceMgr::currentLanguage()->toStdString() : "en") : "";
   }
   const QuadPlace cell = quadPlace(kGridAtlas, kCartoonCell);
@@ -286,6 +295,18 @@ void LevelSelectController::purchaseCancelled(QvString*) { Krel2ProcessingSuperv
 void LevelSelectController::purchaseFailed(QvString*, QvString* message) { showPurchaseFailure(message); }
 
 void LevelSelectController::onActivated() {
+  AchievementNotifications::showPending();
+  if (Krel2CloudAccessor* accessor = cloudAccessor()) accessor->levelsProgressApplied = false;
+  Krel2CloudAccessor::checkCloudConflicts();
   Krel2View::onActivated();
+}
+
+void LevelSelectController::onViewShown() {
   logEvent("LEVSEL_SCREEN_SHOWN");
+  Krel2View::onViewShown();
+}
+
+void LevelSelectController::update(float dt) {
+  Krel2View::update(dt);
+  if (Krel2CloudAccessor* accessor = cloudAccessor(); accessor && accessor->levelsProgressApplied) build();
 }

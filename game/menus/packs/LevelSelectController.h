@@ -6,13 +6,18 @@
 #include "game/store/InAppPurchase.h"
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/ui/Popup.h"
+#include "qvframework/visual/TouchElement.h"
 
 class Button;
 
 // The paid edition's level grid of one pack (the pack pages' child view 0): 24 levels with their
 // stars, numbers and medals, the chain over the four special levels with their purchase, and
 // the pack's cartoon in the last cell.
-class LevelSelectController : public Krel2View, public ButtonDelegate, public PopupDelegate, public InAppPurchaseDelegate {
+class LevelSelectController : public Krel2View,
+                              public ButtonDelegate,
+                              public PopupDelegate,
+                              public InAppPurchaseDelegate,
+                              public TouchElementDelegate {
  public:
   enum ButtonId : int32_t { kBack = 0, kStore = 1, kCartoon = 2, kSpecialLock = 3, kFirstLevel = 4 };
   static constexpr int32_t kLevels = 24, kSpecialFirst = 20, kColumns = 5;
@@ -22,6 +27,9 @@ class LevelSelectController : public Krel2View, public ButtonDelegate, public Po
   LevelSelectController* initWithPack(View* parent, int32_t packIndex);
   void dealloc() override;
   void onActivated() override;
+  void onViewShown() override;
+  // A cloud merge changed the stored progress: the grid is built again from it.
+  void update(float dt) override;
 
   void onButtonPressed(int32_t id) override;
   void popupClosed(Popup* popup) override;
@@ -31,6 +39,8 @@ class LevelSelectController : public Krel2View, public ButtonDelegate, public Po
   // A cancelled purchase only takes the busy overlay away: left up, it would hold the screen.
   void purchaseCancelled(QvString*) override;
   void purchaseFailed(QvString* product, QvString* message) override;
+  // The merchandise tooltip acts as the store button.
+  void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
 
   // The level's button in the grid; null outside 0..23.
   Button* levelButton(int32_t level) const;
@@ -41,6 +51,7 @@ class LevelSelectController : public Krel2View, public ButtonDelegate, public Po
   Button* lockButton = nullptr;
   Button* cartoonButton = nullptr;
   BaseElement* bubble = nullptr;    // the cartoon's title when it cannot be watched
+  BaseElement* tooltip = nullptr;   // the merchandise tooltip's holder
   bool cartoonAvailable = false;
   std::string method;  // how the special levels were opened, for their event
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "game/ads/BannerSystem.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/ads/MoreGamesElement.h"
 #include "game/map/GraphElement.h"
 #include "game/media/VideoSeams.h"
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/Processing.h"
 #include "game/menus/RootScreens.h"
@@ -14,12 +18,16 @@
 #include "game/play/StoreButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/progress/AchievementNotifications.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/GameStrings.h"
+#include "game/resources/Krel2ResourceMgr.h"
 #include "game/store/InAppHelper.h"
 #include "game/store/ProductIds.h"
+#include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"
+#include "qvframework/core/QvString.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
@@ -54,6 +62,10 @@ Button* pictureButton(int32_t quad, int32_t id, ButtonDelegate* delegate) {
 
 bool isStatusOpen(int32_t status) { return status == 1 || status == 2; }
 
+Krel2CloudAccessor* cloudAccessor() { return dynamic_cast<Krel2CloudAccessor*>(CloudAccessor::current()); }
+
+MoreGamesBannerSystem* moreGamesSystem() { return BannerSystemManager::instance()->getMoreGamesSystem(kBannerMainMenu); }
+
 }  // namespace
 
 PackSelectView* PackSelectView::create() {
@@ -73,6 +85,7 @@ View* PackSelectController::initWithParent(View* parent) {
 
 void PackSelectController::dealloc() {
   PurchaseHelper::removeStateChangedDelegate(this);
+  if (MovieMgr* movies = MovieMgr::shared(); movies && movies->delegate == this) movies->delegate = nullptr;
   InAppHelper::instance()->forgetDelegate(this);
   Krel2View::dealloc();
 }
@@ -100,8 +113,13 @@ int32_t PackSelectController::startHeroPage() const {
 void PackSelectController::build() {
   removeAllChildren();
   walk = nullptr;
-  // No more-games system in this edition's menu: the pages start with the first pack.
-  pageOffset = 0;
+  moreGames = nullptr;
+  moreGamesTitle = nullptr;
+  // What is built now is the stored progress: a cloud merge applied before is shown.
+  if (Krel2CloudAccessor* accessor = cloudAccessor()) accessor->packsProgressApplied = false;
+  // The menu's more-games list is the first page when it has a game to show.
+  const MoreGamesBannerSystem* system = moreGamesSystem();
+  pageOffset = system && system->hasAcceptedBanner() ? 1 : 0;
   view = PackSelectView::create();
   view->width = pageWidth();
   view->height = ScreenSizeMgr::instance().designSize.y;
@@ -145,6 +163,7 @@ void PackSelectController::buildPages() {
   BaseElement* pages = BaseElement::create();
   pages->width = pageWidth() * (finalPage() + 1);
   pages->height = view->height;
+  if (pageOffset == 1) buildMoreGamesPage(pages);
   for (int32_t pack = 0; pack < kPackCountOnPages; ++pack) {
     const float x = (pack + pageOffset) * pageWidth();
     if (pack + 1 < kPackCountOnPages) {
@@ -232,6 +251,21 @@ void PackSelectController::buildPages() {
   }
 }
 
+void PackSelectController::buildMoreGamesPage(BaseElement* pages) {
+  Image* plate = imageAt(kTitlePlate);
+  pages->addChild(plate);
+  moreGamesTitle = Text::createWithFont(kBigFont, gameString(kMoreGamesString));
+  moreGamesTitle->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  const QuadPlace titlePlace = quadPlace(kPackAtlas, kTitlePlate);
+  if (moreGamesTitle->width > titlePlace.width * 0.85f) moreGamesTitle->setScale(titlePlace.width * 0.85f / moreGamesTitle->width);
+  plate->addChild(moreGamesTitle);
+  // The list hands sideways drags to the pager, so the pages still swipe over it.
+  moreGames = MoreGamesElement::create()->initWithSystem(moreGamesSystem(), pager);
+  moreGames->setAnchors(BaseElement::TOP | BaseElement::HCENTER, BaseElement::LEFT | BaseElement::TOP);
+  moreGames->setPosition(pageWidth() / 2, titlePlace.y + titlePlace.height + 10);
+  pages->addChild(moreGames);
+}
+
 void PackSelectController::buildBar() {
   view->addChild(imageAt(kBar));
   bullets = BulletBar::create()->initWithImages(makeImageId(kPackAtlas, kBulletOn), makeImageId(kPackAtlas, kBulletOff), 8,
@@ -257,16 +291,23 @@ void PackSelectController::buildBar() {
   unlockAllButton->x = -unlockAllButton->width * 0.3f;
   unlockAll->addChild(unlockAllButton);
   view->addChild(unlockAll);
+  tooltip = createMerchandiseTooltip(storeButton, this, kStore);
+  view->addChild(tooltip);
 }
 
 void PackSelectController::showPairFor(int32_t page) {
   const int32_t pack = packOnPage(page);
   const bool lockedPage = pack >= 0 && !isOpenPage(page);
-  if (storeButton) storeButton->visible = !lockedPage;
+  showStoreButton(!lockedPage);
   if (unlockAll) {
     unlockAll->visible = lockedPage;
     unlockAllButton->setTouchMode(BaseElement::kTouchable, ProgressPrefs::canOfferKey());
   }
+}
+
+void PackSelectController::showStoreButton(bool shown) {
+  if (storeButton) storeButton->visible = shown;
+  if (tooltip) tooltip->visible = shown;
 }
 
 void PackSelectController::setArrowShown(Button* arrow, bool shown) {
@@ -292,6 +333,7 @@ void PackSelectController::parallaxContainerWillMoveToStop(ParallaxContainer*, i
   for (int32_t pack = 0; pack < kPackCountOnPages; ++pack) {
     if (titles[pack]) titles[pack]->color.a = pack + pageOffset == stop ? 1 : 0;
   }
+  if (moreGamesTitle) moreGamesTitle->color.a = isMoreGamesPage(stop) ? 1 : 0;
 }
 
 void PackSelectController::parallaxContainerDidStop(ParallaxContainer*, int32_t stop) {
@@ -313,6 +355,9 @@ void PackSelectController::parallaxContainerDidStop(ParallaxContainer*, int32_t 
   if (stop == finalPage()) {
     for (int32_t i = 0; i < 4; ++i) if (corners[i]) corners[i]->playTimeline(i);
   }
+  // Only a page the player looks at: not the one the screen is built on, nor one under the grid.
+  const bool topmost = parentView && parentView->getActiveChildView() == this && !getActiveChildView();
+  if (isMoreGamesPage(stop) && topmost) logEvent("BOXSEL_MOREGAMES_SHOWN");
   showPairFor(stop);
 }
 
@@ -320,6 +365,11 @@ void PackSelectController::parallaxContainerDidStop(ParallaxContainer*, int32_t 
 
 void PackSelectController::update(float dt) {
   Krel2View::update(dt);
+  // A cloud merge changed the stored progress: the pages are built again from it.
+  if (Krel2CloudAccessor* accessor = cloudAccessor(); accessor && accessor->packsProgressApplied) {
+    if (walk && hero) hero->removeTimelineAt(1);
+    build();
+  }
   if (!walk && hero && heroTargetPage >= 0 && heroTargetPage != heroPage) startWalk();
 }
 
@@ -382,6 +432,7 @@ void PackSelectController::onButtonPressed(int32_t id) {
       break;
     case kSocialA:
     case kSocialB:
+      QvNative::ApplicationFunctionality::openUrl(QvString::createWithUtf8(kSocialPages[id - kSocialA], -1));
       logEvent(id == kSocialA ? "BOXSEL_FACEBOOKBT_PRESSED" : "BOXSEL_TWITTERBT_PRESSED");
       break;
     case kCartoons: {
@@ -452,7 +503,7 @@ void PackSelectController::purchaseStateChanged(const QvString* product, int32_t
     if (box >= 0) logEvent("BOXSEL_BOX_UNLOCKED", {{"box_id", std::to_string(box)}});
     if (key) logEvent("BOXSEL_ALLBOXES_UNLOCKED");
     unlockAll->visible = false;
-    storeButton->visible = true;
+    showStoreButton(true);
     unlockAllButton->setTouchMode(BaseElement::kTouchable, ProgressPrefs::canOfferKey());
   }
   Krel2ProcessingSupervisor::instance().hide();
@@ -480,19 +531,49 @@ void PackSelectController::onChildViewHidden(int32_t index) {
 
 void PackSelectController::onActivated() {
   Krel2View::onActivated();
+  AchievementNotifications::showPending();
   if (ProgressPrefs::isGameFinished()) {
-    // The outro video has no player in this build: its end runs at once.
-    ProgressPrefs::setShouldPlayOutro(false);
-    MenuSounds::play(361);
-    pager->moveToStop(finalPage(), true);
-    Krel2Popup::createGameCompletedPopup()->showInCurrentView();
+    // The outro first; its end shows the final page and the popup.
+    MovieMgr* movies = MovieMgr::shared();
+    ResourceMgr* resources = Krel2ResourceMgr::running();
+    QvString* file = resources ? resources->getResourceFileName(kOutroMovie) : nullptr;
+    if (!movies || !file) {
+      onMovieFinished(nullptr);
+      return;
+    }
+    movies->delegate = this;
+    movies->playURL(file);
+    return;
   }
-  onViewShown();
+  auto* previous = screenParams ? dynamic_cast<QvString*>(screenParams->objectForKey(U"prevSubView"_qs)) : nullptr;
+  if (!previous || previous->toStdString() != "levelSelect") Krel2CloudAccessor::checkCloudConflicts();
+}
+
+void PackSelectController::onMovieFinished(QvString*) {
+  if (MovieMgr* movies = MovieMgr::shared(); movies && movies->delegate == this) movies->delegate = nullptr;
+  ProgressPrefs::setShouldPlayOutro(false);
+  MenuSounds::play(kMenuMusic);
+  pager->moveToStop(finalPage(), true);
+  Krel2Popup::createGameCompletedPopup()->showInCurrentView();
 }
 
 void PackSelectController::onViewShown() {
+  View* current = getCurrentView();
+  if (!current->getTimeline(kShownTimeline)) {
+    Timeline* shown = Timeline::createWithMaxKeyFrames(2);
+    shown->addKeyFrame(KeyFrame::makeCallback(0, TRANSITION_IMMEDIATE, [](float) {}, [](float) {}, 0));
+    shown->addKeyFrame(KeyFrame::makeCallback(kShownDelay, TRANSITION_LINEAR, [](float) {}, [this](float) { logShown(); }, 1));
+    current->addTimelineAt(shown, kShownTimeline);
+  }
+  current->playTimeline(kShownTimeline);
+  Krel2View::onViewShown();
+}
+
+void PackSelectController::logShown() {
   if (currentPage == finalPage()) {
     logEvent("BOXSEL_FINALSCREEN_SHOWN");
+  } else if (isMoreGamesPage(currentPage)) {
+    logEvent("BOXSEL_MOREGAMES_SHOWN");
   } else {
     logEvent("BOXSEL_SCREEN_SHOWN", {{"box_id", std::to_string(currentPage - pageOffset)}});
   }

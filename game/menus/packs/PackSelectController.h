@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/media/MovieMgr.h"
 #include "game/menus/Krel2View.h"
 #include "game/menus/packs/PackSelectElement.h"
 #include "game/store/InAppPurchase.h"
@@ -10,6 +11,7 @@
 #include "qvframework/ui/ParallaxContainer.h"
 #include "qvframework/ui/Popup.h"
 #include "qvframework/visual/Timeline.h"
+#include "qvframework/visual/TouchElement.h"
 
 class BulletBar;
 class Button;
@@ -33,13 +35,22 @@ class PackSelectController : public Krel2View,
                              public PopupDelegate,
                              public PurchaseHelper::PurchaseStateChangedDelegate,
                              public InAppPurchaseDelegate,
+                             public MovieMgrDelegate,
+                             public TouchElementDelegate,
                              public PackSelectElementDelegate {
  public:
   enum ButtonId : int32_t {
     kNext = 0, kPrevious = 2, kStore = 3, kUnlockAll = 4, kBack = 5, kSocialA = 6, kSocialB = 7, kCartoons = 8,
   };
-  enum : int32_t { kLevelGridView = 0, kTitleFirstString = 20, kFinalString = 29, kStayTunedString = 30, kUnlockAllString = 46 };
+  enum : int32_t {
+    kLevelGridView = 0, kTitleFirstString = 20, kFinalString = 29, kStayTunedString = 30, kMoreGamesString = 31,
+    kUnlockAllString = 46,
+  };
   static constexpr int32_t kShownTimeline = 10;
+  static constexpr float kShownDelay = 0.2f;
+  static constexpr int32_t kOutroMovie = 4, kMenuMusic = 361;
+  // The product's two pages on the social networks, buttons 6 and 7 of the final page.
+  static constexpr const char* kSocialPages[] = {"https://www.facebook.com/chompelgame", "https://twitter.com/chompelgame"};
 
   static PackSelectController* create();
   View* initWithParent(View* parent) override;
@@ -48,7 +59,12 @@ class PackSelectController : public Krel2View,
   void onBeforeChildViewShow(int32_t index) override;
   void onChildViewHidden(int32_t index) override;
   void onActivated() override;
-  void onViewShown();
+  // Timeline 10 of the view on show tells which page was looked at, a moment after each showing.
+  void onViewShown() override;
+  // The outro ended: the final page and the game-completed popup.
+  void onMovieFinished(QvString* name) override;
+  // The merchandise tooltip acts as the store button.
+  void onTouchElementHit(int32_t id) override { onButtonPressed(id); }
 
   void onButtonPressed(int32_t id) override;
   void packSelectBoxPressed(PackSelectElement* element) override;
@@ -66,6 +82,7 @@ class PackSelectController : public Krel2View,
   void purchaseFailed(QvString* product, QvString* message) override;
 
   int32_t finalPage() const { return kPackCountOnPages + pageOffset; }
+  bool isMoreGamesPage(int32_t page) const { return pageOffset == 1 && page == 0; }
   // The pack shown on a page, -1 on the final and more-games pages.
   int32_t packOnPage(int32_t page) const;
   bool isOpenPage(int32_t page) const;
@@ -91,12 +108,18 @@ class PackSelectController : public Krel2View,
   BaseElement* unlockAll = nullptr;
   Button* unlockAllButton = nullptr;
   BaseElement* finalPageButtons = nullptr;
+  BaseElement* moreGames = nullptr;            // the more-games page's list, when it exists
+  Text* moreGamesTitle = nullptr;
+  BaseElement* tooltip = nullptr;              // the merchandise tooltip's holder, shown with the store button
 
  private:
   void build();
+  void buildMoreGamesPage(BaseElement* pages);
   void buildPages();
   void buildBar();
   void showPairFor(int32_t page);
+  void showStoreButton(bool shown);
+  void logShown();
   void setArrowShown(Button* arrow, bool shown);
   void buy(QvString* product);
   void boxOpened(int32_t pack);

@@ -5,6 +5,7 @@
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/store/InAppStore.h"
 #include "game/prefs/PreferenceKeys.h"
+#include "game/store/AmazonTooltip.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/app/ApplicationFunctionality.h"
 #include "qvframework/core/DeviceInfo.h"
@@ -13,6 +14,7 @@
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/Button.h"
 #include "qvframework/visual/Image.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 
 namespace PaidSelect {
 
@@ -48,6 +50,18 @@ void showPurchaseFailure(QvString* message) {
   } else {
     Krel2Popup::createMessagePopup(gameString(kOfflineString), true, false)->showInCurrentView();
   }
+}
+
+BaseElement* createMerchandiseTooltip(const BaseElement* storeButton, TouchElementDelegate* delegate, int32_t storeId) {
+  constexpr int8_t kCorner = BaseElement::RIGHT | BaseElement::BOTTOM;
+  BaseElement* holder = BaseElement::create();
+  holder->setSize(ScreenSizeMgr::instance().designSize.x, ScreenSizeMgr::instance().designSize.y);
+  AmazonTooltip* tooltip = AmazonTooltip::createTappable(delegate, storeId);
+  tooltip->setAnchor(kCorner);
+  tooltip->setPosition(-(storeButton->width + 5), -0.3f * storeButton->height);
+  ScreenSizeMgr::instance().anchorElement(tooltip, kCorner);
+  holder->addChild(tooltip);
+  return holder;
 }
 
 void logEvent(const char* event, const std::vector<std::pair<std::string, std::string>>& parameters) {

@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+class BaseElement;
 class Button;
 class ButtonDelegate;
+class TouchElementDelegate;
 class Krel2View;
 class QvString;
 
@@ -33,6 +35,10 @@ void openStore(Krel2View* owner, const char* from, int32_t pack);
 // The store's alert when the network is there, else the offline message popup; the busy
 // overlay goes either way.
 void showPurchaseFailure(QvString* message);
+// The merchandise offer's tooltip left of the store button (5 points apart, raised by 0.3 of the
+// button's height), pinned to the same corner, in a holder the caller shows with the button. It
+// shows while the offer wants it; a tap on it reports storeId, as the store button does.
+BaseElement* createMerchandiseTooltip(const BaseElement* storeButton, TouchElementDelegate* delegate, int32_t storeId);
 // An event of the screens' own table: it reaches no analytics service, only the trace.
 void logEvent(const char* event, const std::vector<std::pair<std::string, std::string>>& parameters = {});
 

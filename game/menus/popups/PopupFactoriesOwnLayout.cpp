@@ -1,6 +1,7 @@
 // The ready-made popups with layouts of their own: offers, the challenge, the gates.
 #include <algorithm>
 
+#include "game/ads/Edition.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/play/HeroHats.h"
 #include "game/play/PreviewChompel.h"
@@ -198,7 +199,8 @@ Krel2Popup* Krel2Popup::createGameCompletedPopup() {
   VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, width);
   BaseElement* decoration = createSymmetricImage(makeImageId(196, 15));
   box->addChild(decoration);
-  box->addChild(fittingText(gameString(153), kBigFont, kSmallFont, width * 0.8f, 960 * 0.6f, 0, 1));
+  // The paid edition's words say that more levels are on the way.
+  box->addChild(fittingText(gameString(isPaidBuild() ? 93 : 153), kBigFont, kSmallFont, width * 0.8f, 960 * 0.6f, 0, 1));
   box->addChild(spacer(width, 55));
   return createWithContent(box, nullptr, true, 35, 45, false);
 }

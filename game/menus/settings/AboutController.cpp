@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/ads/Edition.h"
 #include "game/play/UIFactory.h"
 #include "game/progress/AchievementNotifications.h"
 #include "game/resources/GameStrings.h"
@@ -33,7 +34,8 @@ constexpr int32_t kTermsEntry = 15;
 constexpr int32_t kPrivacyEntry = 16;
 constexpr int32_t kTermsUrlEntry = 17;
 constexpr int32_t kPrivacyUrlEntry = 18;
-constexpr int32_t kCreditsEntry = 14;
+// Each edition thanks its players in its own words.
+constexpr int32_t kFreeCreditsEntry = 14, kPaidCreditsEntry = 13;
 constexpr int32_t kMoreCreditsEntry = 253;
 constexpr RGBAColor kVersionColour{0.901961f, 0.619608f, 0.117647f, 1};
 
@@ -100,7 +102,7 @@ void AboutController::buildView() {
   }
 
   QvString* language = Krel2ResourceMgr::currentLanguage();
-  RichText* credits = RichText::createFittingWithImages(creditsText(kCreditsEntry, language), kBigFont, kSmallFont,
+  RichText* credits = RichText::createFittingWithImages(creditsText(isPaidBuild() ? kPaidCreditsEntry : kFreeCreditsEntry, language), kBigFont, kSmallFont,
                                                         screen.extendedSize.x, 0, 0, 1, {});
   credits->setScale(0.85f);
   credits->height *= 0.85f;

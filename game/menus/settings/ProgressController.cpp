@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/menus/MenuController.h"
 #include "game/menus/Processing.h"
 #include "game/menus/blitz/BlitzDisableController.h"
 #include "game/menus/settings/CloudController.h"
@@ -146,7 +147,11 @@ void ProgressController::onButtonPressed(int32_t id) {
   }
 }
 
-void ProgressController::restoreFinished() { Krel2ProcessingSupervisor::instance().hide(); }
+// Restored unlock boxes and special levels show on the pack pages.
+void ProgressController::restoreFinished() {
+  MenuController::rebuildMenuPackSelectView();
+  Krel2ProcessingSupervisor::instance().hide();
+}
 
 void ProgressController::restoreFailed(QvString*) { Krel2ProcessingSupervisor::instance().hide(); }
 

@@ -1,6 +1,7 @@
 #include "game/menus/settings/ResetController.h"
 
 #include "game/ads/AnalyticsSupervisor.h"
+#include "game/menus/MenuController.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/Krel2Preferences.h"
 #include "game/progress/LocalAchievements.h"
@@ -102,5 +103,6 @@ void ResetController::resetProgress() {
   Krel2LocalAchievements::instance()->reset();
   deactivate();
   playTap();
+  MenuController::rebuildMenuPackSelectView();
   AnalyticsSupervisor::instance()->logEventF2p("SETSCR_RESET_APPLIED");
 }

@@ -26,28 +26,14 @@
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/ui/AnimatedButtonEx.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/menus/MenuTestFixture.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 
-class MenuControllerTest : public GameTest {
+class MenuControllerTest : public MenuTestFixture {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    MenuController::resetRunFlags();
-  }
-  // Launched and landed on the menu, past the start-up screen.
-  MenuController* launchOnMenu() {
-    launch();
-    prefs()->setBool(false, PREFS_PLAY_INTRO, false);
-    prefs()->setBool(true, PREFS_INAPP_POPUP_SHOWN, false);
-    frames(kSwitchFrames);
-    trace.clear();
-    SeamLog::clear();
-    return menu();
-  }
-  MenuController* menu() const { return dynamic_cast<MenuController*>(root()->getChildView(kMenuScreen)); }
   // The menu shown anew from the achievements screen with these parameters.
   MenuController* reopenMenu(QvDictionary* params) {
     if (params) qvRetain(params);  // the frames drain the autorelease pool
@@ -66,12 +52,6 @@ class MenuControllerTest : public GameTest {
       if (line.rfind(head, 0) == 0) lines.push_back(line);
     }
     return lines;
-  }
-  // A stand-in's record, or a line of the trace (the store screen says itself there).
-  bool seamCalled(const std::string& call) const {
-    const auto& calls = SeamLog::calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end() ||
-           std::find(trace.begin(), trace.end(), call) != trace.end();
   }
   static void setState(const char* item, int32_t state) {
     PurchaseHelper::setState(makeProductId(QvString::createWithStdString(item)), state, false);

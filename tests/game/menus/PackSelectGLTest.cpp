@@ -1,19 +1,27 @@
 // The paid edition's pack pages and level grid drawn on the paid bundle's art, each compared with
 // its golden: the first page with the hero on its open box, a closed pack's page with its lock and
-// unlock box, the final page, and a grid with its special levels chained.
+// unlock box, the final page, the more-games page, and a grid with its special levels chained, and
+// one whose cartoon is still to come.
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "game/ads/BannerSystem.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/media/EpisodeList.h"
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PackSelectController.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
 #include "game/store/InAppHelper.h"
+#include "platform/Device.h"
+#include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
+#include "qvframework/core/XmlDom.h"
 #include "tests/game/BundleGLTestSupport.h"
 #include "tests/game/menus/StoreProductsSupport.h"
 #include "tests/support/GoldenImage.h"
@@ -25,7 +33,7 @@ class PackSelectGLTest : public BundleGLTest {
   void SetUp() override {
     GLEngineTest::SetUp();
     if (!gl.valid()) return;
-    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, IMAGE_PACK_SELECT, IMAGE_LEVEL_SELECT, IMAGE_CHOMPEL_PACK, IMAGE_HUD,
+    openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, 199, IMAGE_PACK_SELECT, IMAGE_LEVEL_SELECT, IMAGE_CHOMPEL_PACK, IMAGE_HUD,
                 IMAGE_BUTTON_ROUND, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_BUTTON_ROUND, ELEMENT_PACK_SELECT,
                 ELEMENT_PACK_LOCK, ELEMENT_PACK_UNLOCK_BOX, ELEMENT_LEVEL_SELECT_LOCK, ELEMENT_CHOMPEL_PACK});
     prefs = (new Preferences())->init();
@@ -82,6 +90,49 @@ TEST_F(PackSelectGLTest, TheGridWithItsSpecialLevelsChained) {
   auto* grid = qvAutorelease(LevelSelectController::create());
   grid->initWithPack(parent, 0);
   drawnAs(grid, "grid_chained");
+}
+
+// A pack whose cartoon is still to come (listed without its page): the dimmed button under the
+// bubble with the cartoon's title.
+TEST_F(PackSelectGLTest, TheGridWithItsCartoonStillToCome) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  const std::string version = Platform::systemVersion();
+  Platform::setSystemVersion("5.0");  // no video player: the episode list decides
+  const std::string list = "<root update='true'><hash value='7'/><list><episode id='EP#1_KREL2_next' number='9' url='' "
+                           "image_id=''><text><en>Candy Rain</en></text></episode></list></root>";
+  ASSERT_TRUE(EpisodeListManager::instance()->parseBytes(list.data(), list.size()));
+  ProgressPrefs::setLevelUnlocked(0, 0, true);
+  auto* grid = qvAutorelease(LevelSelectController::create());
+  grid->initWithPack(parent, 0);
+  EXPECT_FALSE(grid->cartoonAvailable);
+  ASSERT_NE(grid->bubble, nullptr);
+  drawnAs(grid, "grid_cartoon_to_come");
+  EpisodeListManager::instance()->loadBundledList();
+  Platform::setSystemVersion(version);
+}
+
+// The menu's more-games list as the first page: one game whose picture is here (the bundle's
+// small menu scenery stands in for the feeder's picture).
+TEST_F(PackSelectGLTest, TheMoreGamesPageInFrontOfThePacks) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  // Made first: on its first use the manager clears what an older version kept in the caches.
+  BannerSystemManager* manager = BannerSystemManager::instance();
+  std::filesystem::create_directories(Platform::cachesDirectory());
+  const std::string picture = Platform::cachesDirectory() + "/bannerimage_1";
+  std::filesystem::remove(picture);
+  std::filesystem::copy_file(std::string(KREL2_BUNDLE_DIR) + "/chompel_bgr_320_480.png", picture);
+  MoreGamesBannerSystem moreGames(kBannerMainMenu);
+  const std::string text = "<feeder><banner id='1' type='more_games' location='main_menu' weight='1' image_id='1'>"
+                           "<url>https://example.org/game</url><text><en>Another sweet game</en></text></banner></feeder>";
+  QvRef<XMLDocument> document(XMLDocument::create());
+  ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+  moreGames.applyConfig(document->root);
+  manager->registerBannerSystem(&moreGames);
+  PackSelectController* packs = packsOn(0);
+  EXPECT_EQ(packs->pageOffset, 1);
+  drawnAs(packs, "packs_more_games");
+  qvClear(shown);
+  BannerSystemManager::systemGone(&moreGames);
 }
 
 }  // namespace

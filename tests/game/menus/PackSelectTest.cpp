@@ -3,21 +3,35 @@
 // grid's cells and special levels, and the busy overlay a purchase's answer takes away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/ads/BannerSystem.h"
+#include "game/ads/BannerSystemManager.h"
+#include "game/menus/Krel2CloudAccessor.h"
 #include "game/menus/Processing.h"
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PackSelectController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/menus/settings/AboutController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
+#include "game/resources/GameStrings.h"
+#include "game/store/AmazonShoppingProvider.h"
+#include "game/store/AmazonTooltip.h"
 #include "game/store/InAppHelper.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/PaymentQueue.h"
 #include "qvframework/core/AlertPresenter.h"
 #include "qvframework/core/MainThread.h"
+#include "qvframework/core/XmlDom.h"
 #include "qvframework/text/Text.h"
 #include "qvframework/ui/Button.h"
+#include "qvframework/visual/Image.h"
 #include "tests/game/menus/EconomyPopupsFixture.h"
 #include "tests/game/menus/StoreProductsSupport.h"
 
@@ -79,6 +93,18 @@ class PackSelectTest : public EconomyPopupsTest {
       }
     }
     return texts;
+  }
+
+  // Rich texts are set word by word: their words are compared without the spaces between them.
+  static std::string letters(const QvString* string) {
+    std::string text = string ? string->toStdString() : std::string();
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; }), text.end());
+    return text;
+  }
+  static std::string lettersUnder(BaseElement* element) {
+    std::string shown;
+    for (const std::string& text : textsUnder(element)) shown += letters(QvString::createWithStdString(text));
+    return shown;
   }
 
   PackSelectController* packs = nullptr;
@@ -283,6 +309,238 @@ TEST_F(PackSelectTest, TheSpecialLevelsOpenByPurchaseOrByTheirStatus) {
   EXPECT_EQ(grid->lockButton, nullptr);
   EXPECT_TRUE(grid->levelButton(23)->visible);
   EXPECT_TRUE(logged("clover"));
+}
+
+// A more-games list with a game to show: one banner of the menu's location whose picture is in
+// the caches folder, as the feeder leaves it (any picture of the bundle will do).
+class MoreGamesPageTest : public PackSelectTest {
+ protected:
+  void SetUp() override {
+    PackSelectTest::SetUp();
+    BannerSystemManager::instance()->registerBannerSystem(&moreGames);
+  }
+  void TearDown() override {
+    BannerSystemManager::systemGone(&moreGames);
+    PackSelectTest::TearDown();
+  }
+  void offerAGame(bool withPicture) {
+    std::filesystem::create_directories(Platform::cachesDirectory());
+    const std::string picture = Platform::cachesDirectory() + "/bannerimage_1";
+    std::filesystem::remove(picture);
+    if (withPicture) std::filesystem::copy_file(std::string(KREL2_BUNDLE_DIR) + "/pack_select_640_960.png", picture);
+    const std::string text = "<feeder><banner id='1' type='more_games' location='main_menu' weight='1' image_id='1'>"
+                             "<url>https://example.org/game</url><text><en>Another game</en></text></banner></feeder>";
+    QvRef<XMLDocument> document(XMLDocument::create());
+    ASSERT_TRUE(document->parseBytes(text.data(), text.size()));
+    moreGames.applyConfig(document->root);
+  }
+  MoreGamesBannerSystem moreGames{kBannerMainMenu};
+};
+
+// The menu's more-games list is the first page only when it has a game whose picture is here;
+// then every pack page, the final page and the bullets move one page on.
+TEST_F(MoreGamesPageTest, TheMoreGamesPageComesFirstWhenTheMenusListHasAGame) {
+  for (bool withPicture : {false, true}) {
+    SCOPED_TRACE(withPicture);
+    offerAGame(withPicture);
+    qvClear(packs);
+    openPacks();
+    const int32_t offset = withPicture ? 1 : 0;
+    EXPECT_EQ(packs->pageOffset, offset);
+    EXPECT_EQ(packs->moreGames != nullptr, withPicture);
+    EXPECT_EQ(packs->finalPage(), 6 + offset);
+    EXPECT_EQ(packs->pager->getStopsCount(), 7 + offset);
+    EXPECT_EQ(packs->packOnPage(offset), 0);
+    EXPECT_EQ(packs->isMoreGamesPage(0), withPicture);
+    EXPECT_EQ(packs->heroPage, offset) << "the hero stands on the first pack's page";
+    if (withPicture) {
+      EXPECT_EQ(packs->packOnPage(0), -1);
+      // The entry's two faces, up and pressed.
+      EXPECT_EQ(textsUnder(packs->moreGames), (std::vector<std::string>{"Another game", "Another game"}));
+      EXPECT_EQ(packs->moreGamesTitle->getString()->toStdString(), gameString(31)->toStdString());
+    }
+  }
+  // Reaching the list's page while the pages are on show is its event.
+  view->setChildViewAt(packs, 2);
+  view->setActiveChildView(packs);
+  events.clear();
+  packs->parallaxContainerDidStop(packs->pager, 0);
+  EXPECT_TRUE(logged("BOXSEL_MOREGAMES_SHOWN"));
+  view->setActiveChildView(nullptr);
+  view->removeChildViewAt(2);
+}
+
+// The merchandise tooltip sits left of the store button on both screens and shows while the
+// offer wants it and the store button shows; a tap on it is the store button's.
+TEST_F(PackSelectTest, TheMerchandiseTooltipFollowsTheOfferAndTheStoreButton) {
+  prefs->setInt(1, PREFS_AMAZON_SHOPPING_SHOW_TOOLTIP, false);
+  amazon_shopping::ProductInfo cap;
+  cap.asin = "C1";
+  AmazonShoppingProvider::instance()->setProducts({cap});
+  struct Screen {
+    const char* name;
+    Krel2View* screen;
+    BaseElement* tooltip;
+    int32_t storeId;
+  };
+  openPacks();
+  openGrid(0);
+  for (const Screen& s : {Screen{"packs", packs, packs->tooltip, PackSelectController::kStore},
+                          Screen{"grid", grid, grid->tooltip, LevelSelectController::kStore}}) {
+    SCOPED_TRACE(s.name);
+    ASSERT_NE(s.tooltip, nullptr);
+    auto* image = dynamic_cast<AmazonTooltip*>(s.tooltip->getChild(0));
+    ASSERT_NE(image, nullptr);
+    s.screen->update(1.0f / 60);
+    EXPECT_TRUE(image->visible);
+    EXPECT_TRUE(image->hasTouchMode(BaseElement::kTouchable));
+    dynamic_cast<TouchElementDelegate*>(s.screen)->onTouchElementHit(s.storeId);
+    EXPECT_NE(s.screen->overlay, nullptr) << "the store overlay opened";
+    s.screen->setOverlay(nullptr);
+  }
+  AmazonShoppingProvider::instance()->setProducts({});
+  packs->update(1.0f / 60);
+  EXPECT_FALSE(packs->tooltip->getChild(0)->visible) << "no products, no tooltip";
+  AmazonShoppingProvider::instance()->setProducts({cap});
+  // A closed pack's page shows the unlock-all group instead of the store button: no tooltip.
+  packs->parallaxContainerWillMoveToStop(packs->pager, 3, 2);
+  packs->parallaxContainerDidStop(packs->pager, 3);
+  EXPECT_FALSE(packs->storeButton->visible);
+  EXPECT_FALSE(packs->tooltip->visible);
+  packs->parallaxContainerWillMoveToStop(packs->pager, 0, 1);
+  packs->parallaxContainerDidStop(packs->pager, 0);
+  EXPECT_TRUE(packs->tooltip->visible);
+  AmazonShoppingProvider::resetInstance();
+}
+
+// A cloud merge that changed the stored progress rebuilds each screen from it on its next frame,
+// and the flag is used up; without it nothing is rebuilt.
+TEST_F(PackSelectTest, AChangedStoredProgressRebuildsBothScreens) {
+  Krel2CloudAccessor* accessor = Krel2CloudAccessor::create();
+  CloudAccessor::setCurrent(accessor, false);
+  accessor->release();
+  openPacks();
+  openGrid(0);
+  ProgressPrefs::setPackStatus(1, 2);
+  ProgressPrefs::setLevelUnlocked(0, 5, true);
+  packs->update(1.0f / 60);
+  grid->update(1.0f / 60);
+  EXPECT_TRUE(packs->tiles[1]->locked) << "no merge reported";
+  EXPECT_FALSE(grid->levelButton(5)->hasTouchMode(BaseElement::kTouchable));
+  accessor->packsProgressApplied = true;
+  accessor->levelsProgressApplied = true;
+  packs->update(1.0f / 60);
+  grid->update(1.0f / 60);
+  EXPECT_FALSE(packs->tiles[1]->locked);
+  EXPECT_TRUE(grid->levelButton(5)->hasTouchMode(BaseElement::kTouchable));
+  EXPECT_FALSE(accessor->packsProgressApplied);
+  EXPECT_FALSE(accessor->levelsProgressApplied);
+  CloudAccessor::setCurrent(nullptr, false);
+}
+
+// Each showing of the pages logs which page was looked at, once, a moment later: the final page
+// its own event, a pack page the screen's with the box; the activation itself logs nothing.
+TEST_F(PackSelectTest, EachShowingLogsThePageLookedAtOnce) {
+  openPacks();
+  view->setChildViewAt(packs, 2);
+  view->setActiveChildView(packs);
+  const auto shownEvents = [this] {
+    int n = 0;
+    for (const std::string& line : events) n += line.find("SHOWN") != std::string::npos;
+    return n;
+  };
+  events.clear();
+  packs->onActivated();
+  packs->onViewShown();
+  EXPECT_EQ(shownEvents(), 0);
+  for (int i = 0; i < 6; ++i) packs->update(1.0f / 60);
+  EXPECT_EQ(shownEvents(), 0) << "0.1 s";
+  for (int i = 0; i < 12; ++i) packs->update(1.0f / 60);
+  EXPECT_EQ(events, std::vector<std::string>{"analytics BOXSEL_SCREEN_SHOWN box_id=0"});
+  for (int i = 0; i < 60; ++i) packs->update(1.0f / 60);
+  EXPECT_EQ(shownEvents(), 1);
+  // Back from the grid on the final page.
+  packs->parallaxContainerWillMoveToStop(packs->pager, packs->finalPage(), 2);
+  packs->parallaxContainerDidStop(packs->pager, packs->finalPage());
+  events.clear();
+  packs->onViewShown();
+  for (int i = 0; i < 30; ++i) packs->update(1.0f / 60);
+  EXPECT_EQ(events, std::vector<std::string>{"analytics BOXSEL_FINALSCREEN_SHOWN"});
+  view->setActiveChildView(nullptr);
+  view->removeChildViewAt(2);
+}
+
+// The final page's social buttons open the product's two pages.
+TEST_F(PackSelectTest, TheSocialButtonsOpenTheProductsPages) {
+  std::vector<std::string> opened;
+  Platform::setLogSink([&](const std::string& line) {
+    if (line.rfind("open ", 0) == 0 || line.rfind("no application opens", 0) == 0) opened.push_back(line);
+  });
+  openPacks();
+  packs->onButtonPressed(PackSelectController::kSocialA);
+  packs->onButtonPressed(PackSelectController::kSocialB);
+  Platform::setLogSink({});
+  EXPECT_EQ(opened, (std::vector<std::string>{std::string("open ") + PackSelectController::kSocialPages[0],
+                                              std::string("open ") + PackSelectController::kSocialPages[1]}));
+  EXPECT_TRUE(logged("BOXSEL_FACEBOOKBT_PRESSED"));
+  EXPECT_TRUE(logged("BOXSEL_TWITTERBT_PRESSED"));
+}
+
+// With the game finished and no movie player, the outro's end runs at once: the outro flag is
+// used up and the game-completed popup shows the paid edition's words (the move to the final
+// page is seen on the running game's screen).
+TEST_F(PackSelectTest, AFinishedGameEndsOnTheFinalPageWithTheCompletedPopup) {
+  ProgressPrefs::setShouldPlayOutro(true);
+  openPacks();
+  packs->onActivated();
+  EXPECT_FALSE(ProgressPrefs::isGameFinished());
+  Krel2Popup* popup = shownPopup();
+  ASSERT_NE(popup, nullptr);
+  const std::string shown = lettersUnder(popup);
+  EXPECT_NE(shown.find(letters(gameString(93))), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(letters(gameString(153))), std::string::npos) << shown;
+}
+
+// The locked popups of the paid edition carry its pictures inline: the star of a closed pack,
+// the two clovers of the special levels.
+TEST_F(PackSelectTest, TheLockedPopupsCarryTheirPictures) {
+  const struct {
+    const char* name;
+    Krel2Popup* (*create)(int32_t);
+    std::vector<int32_t> images;
+  } cases[] = {
+      {"pack", &Krel2Popup::createPackLockedPopup, {makeImageId(202, 4)}},
+      {"special levels", &Krel2Popup::createBonusLevelsLockedPopup, {makeImageId(202, 5), makeImageId(202, 6)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> found;
+    std::vector<BaseElement*> pending{c.create(7)};
+    while (!pending.empty()) {
+      BaseElement* element = pending.back();
+      pending.pop_back();
+      if (auto* image = dynamic_cast<Image*>(element); image && (Image::getImageIdOf(image) >> 16) == 202) {
+        found.push_back(Image::getImageIdOf(image));
+      }
+      for (int32_t i = element->childrenCount() - 1; i >= 0; --i) {
+        if (BaseElement* child = element->getChild(i)) pending.push_back(child);
+      }
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.images);
+  }
+}
+
+// The paid edition's about page thanks its buyers: credits entry 13, not the free edition's 14.
+TEST_F(PackSelectTest, TheAboutPageShowsThePaidCredits) {
+  resources->load({178, 192, 193, 194, 198, 208, 218, 247, 65, 70, 72, 74});
+  auto* about = qvAutorelease(AboutController::create());
+  about->initWithParent(view);
+  const std::string shown = lettersUnder(about);
+  const std::string paid = letters(AboutController::creditsText(13, U"en"_qs));
+  ASSERT_FALSE(paid.empty());
+  EXPECT_NE(shown.find(paid.substr(0, 40)), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(letters(AboutController::creditsText(14, U"en"_qs)).substr(0, 60)), std::string::npos) << shown;
 }
 
 }  // namespace
