@@ -65,7 +65,7 @@ class PromoBannerGLTest : public BannerGLFixture<640, 960> {
     BannerGLFixture::TearDown();
   }
   std::vector<int32_t> moreResources() const override {
-    return {PromoBanner::kAtlas, PromoBanner::kDefaultPicture, PromoBanner::kMenuAtlas, 14, 130, 227};
+    return {PromoBanner::kAtlas, PromoBanner::kDefaultPicture, PromoBanner::kMenuAtlas, 130, 14, 227};
   }
   // Banners 1.. of the system, each with its text and, when drawn, its picture.
   struct Entry {

@@ -170,11 +170,11 @@ void paintButterfly(cairo_t* cr, const Quad& quad) {
       cairo_move_to(cr, w * 0.5, h * 0.2);
       cairo_curve_to(cr, w * 0.65, h * 0.02, w * 0.7, h * 0.05, w * 0.75, h * 0.02);
       strokeInk(cr, 2);
-      ellipsePath(cr, w * 0.5, h * 0.6, w * 0.14, h * 0.36);
-      fillLit(cr, Palette::kPurple, w * 0.45, h * 0.4, h * 0.4, 3);
-      ball(cr, w * 0.5, h * 0.24, std::min(w, h) * 0.17, Palette::kPurple, 3);
-      eye(cr, w * 0.45, h * 0.22, std::min(w, h) * 0.06, 0.3, 0, 1.5);
-      eye(cr, w * 0.56, h * 0.22, std::min(w, h) * 0.06, 0.3, 0, 1.5);
+      ellipsePath(cr, w * 0.5, h * 0.62, w * 0.36, h * 0.34);
+      fillLit(cr, Palette::kPurple, w * 0.45, h * 0.4, h * 0.4, 2);
+      ball(cr, w * 0.5, h * 0.26, w * 0.4, Palette::kPurple, 2);
+      eye(cr, w * 0.36, h * 0.24, w * 0.14, 0.3, 0, 1);
+      eye(cr, w * 0.64, h * 0.24, w * 0.14, 0.3, 0, 1);
       return;
     case 1:
       return wing(cr, w, h, -1);
