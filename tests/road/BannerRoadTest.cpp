@@ -142,8 +142,8 @@ TEST_F(BannerRoadTest, TheDailyBannersPackIsKeptItsShowReportedOnceAndADroppedPa
 }
 
 // The promo banner over the feeder's curtain campaign: the first launch builds it closed over the
-// banner as soon as the configuration arrives; the next one's menu opens it for the forced
-// campaign (once); the hook closes and opens it and its link leads to the cartoons.
+// campaign's banner; the campaign's sessions pick the second launch, whose menu opens it by
+// itself; the hook closes and opens it and its link leads to the cartoons.
 TEST_F(BannerRoadTest, TheForcedCurtainCampaignOpensThePromoBannerOnTheNextLaunch) {
   auto creative = httplib::Client("127.0.0.1", server.port()).Get("/ads/creative/banner.png");
   ASSERT_TRUE(creative && creative->status == 200);
@@ -151,7 +151,8 @@ TEST_F(BannerRoadTest, TheForcedCurtainCampaignOpensThePromoBannerOnTheNextLaunc
   std::ofstream(content.file("banner_config.xml"), std::ios::binary)
       << "<feeder><response>change</response><hash>c1</hash>"
          "<banner id='5' type='curtain' location='main_menu' weight='2' image_id='21'><url>lk:cartoons</url>"
-         "<text><en>Watch the cartoons</en></text></banner><forceshow id='3'>5</forceshow></feeder>";
+         "<text><en>Watch the cartoons</en></text></banner><forceshow id='3'>5</forceshow>"
+         "<bms_game_parameter_curtain_sessions>2</bms_game_parameter_curtain_sessions></feeder>";
 
   const RoadRun first = run("promo-banner-first.txt");
   ASSERT_EQ(first.exitCode, 0) << first.errors << lastLines(first, 20);
@@ -166,7 +167,7 @@ TEST_F(BannerRoadTest, TheForcedCurtainCampaignOpensThePromoBannerOnTheNextLaunc
                                     {"promo banner 0 built 5", "promo banner 0 opened auto",
                                      "analytics MMENU_BANNER_SHOWN banner_id=5 forced=1", "promo banner 0 closed",
                                      "promo banner 0 opened rope", "analytics MMENU_BANNER_SHOWN banner_id=5 forced=0",
-                                     "analytics MMENU_BANNER_PRESSED banner_id=5", "screen 2 -> 7"}),
+                                     "screen 2 -> 8", "analytics MMENU_BANNER_PRESSED banner_id=5"}),
             "");
   const std::string closed = Platform::readFile(shot("promo-closed.png")).value_or("");
   const std::string open = Platform::readFile(shot("promo-open.png")).value_or("");
