@@ -558,7 +558,12 @@ void PromoBanner::dealloc() {
   }
   qvClear(shownBanner);
   if (rope) rope->leaveLevel();
-  if (hook) hook->destroyBody();
+  if (hook) {
+    // A drag cut short by the banner going: its body goes with the world, never after it.
+    hook->dropDragger();
+    hook->destroyBody();
+    hook->world = nullptr;
+  }
   holdSpring = nullptr;
   slider = nullptr;
   world.reset();

@@ -32,12 +32,13 @@ class HookButton : public SingleBodyObject {
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
   bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
   bool isDragging() const { return dragger != nullptr; }
+  // Lets go of a running drag without pressing (the world is about to go).
+  void dropDragger();
 
   ButtonDelegate* buttonDelegate = nullptr;
   int32_t buttonId = 0;
 
  private:
-  void dropDragger();
 
   b2Body* dragger = nullptr;
 };

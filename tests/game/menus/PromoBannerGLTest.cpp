@@ -181,6 +181,22 @@ TEST_F(PromoBannerGLTest, AReleasedHookOpensAClosedBoardByRopeAndClosesAnOpenOne
   EXPECT_TRUE(banner->isClosed());
 }
 
+TEST_F(PromoBannerGLTest, ABannerThatGoesWhileItsHookIsHeldLetsGoOfIt) {
+  KREL2_REQUIRE_GL(gl);
+  configure(mainMenu, {{"Watch"}});
+  PromoBanner* banner = make(PromoBanner::kMainMenu);
+  ASSERT_NE(banner, nullptr);
+  runFrames(30);
+  const float x = banner->getHook()->x, y = banner->getHook()->y;
+  parent->onTouchDown(x, y, 0);
+  ASSERT_TRUE(banner->getHook()->isDragging());
+  banner->markForRemoval();
+  runFrames(1);
+  QvAutoreleasePool::drainAndRelease();
+  EXPECT_EQ(mainMenu.delegate, nullptr) << "the banner went, and the curtain system forgot it";
+  parent->onTouchUp(x, y, 0);  // reaches nothing
+}
+
 TEST_F(PromoBannerGLTest, ArrowsAreIgnoredWhileTheNextPictureDecodes) {
   KREL2_REQUIRE_GL(gl);
   configure(mainMenu, {{"One"}, {"Two"}, {"Three"}});
