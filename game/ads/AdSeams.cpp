@@ -11,8 +11,3 @@ PromoResultScreenBox* PromoResultScreenBox::create() {
   SeamLog::record("PromoResultScreenBox", "create");
   return qvAutorelease(box);
 }
-
-PromoBanner* PromoBanner::create(int32_t location, const std::function<bool(int32_t)>&) {
-  SeamLog::record("PromoBanner", "create " + std::to_string(location));
-  return nullptr;
-}

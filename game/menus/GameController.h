@@ -14,6 +14,7 @@
 #include "game/menus/popups/CharacterIntroPopup.h"
 #include "game/play/GameHud.h"
 #include "game/play/PauseScreen.h"
+#include "game/play/PromoBanner.h"
 #include "game/play/ResultScreen.h"
 #include "game/menus/popups/OutOfEnergyPopup.h"
 #include "game/menus/popups/StorePopups.h"
@@ -168,7 +169,8 @@ class GameController : public LevelScreen,
   void onInterstitialBannerPressed(InterstitialBanner* banner) override;
   Button* createActionButton(const BaseBanner* banner) override;
   Button* createCloseButton(const BaseBanner* banner) override;
-  void onPromoBannerLink(const std::string& link);
+  void onPromoBannerLink(const std::string& link) override;
+  std::string promoLevelMission() const override;
   void onPromoBannerOpened() override;
   void onPromoBannerClosed() override;
   void onWatchAdForEnergy();

@@ -159,6 +159,10 @@ void GameController::onPromoBannerLink(const std::string& link) {
   }
 }
 
+std::string GameController::promoLevelMission() const {
+  return std::to_string(analyticsLevelNumber(false)) + "_" + std::to_string(GameState::instance().getMode() + 1);
+}
+
 void GameController::onPromoBannerOpened() {
   if (prefs()) prefs()->setBool(true, PREFS_OPEN_PROMOBANNER, false);
 }

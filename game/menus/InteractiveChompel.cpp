@@ -1,11 +1,11 @@
 #include "game/menus/InteractiveChompel.h"
-
 #include "game/ads/AdSeams.h"
 #include "game/ads/AnalyticsSupervisor.h"
 #include "game/menus/MenuAssets.h"
 #include "game/menus/MenuSounds.h"
 #include "game/store/ProductIds.h"
 #include "game/play/HeroHats.h"
+#include "game/play/PromoBanner.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvDictionary.h"

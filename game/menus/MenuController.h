@@ -10,6 +10,7 @@
 #include "game/menus/InteractiveChompel.h"
 #include "game/menus/Krel2View.h"
 #include "game/menus/settings/SettingsController.h"
+#include "game/play/PromoBanner.h"
 #include "game/social/FacebookNetworkManager.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/ui/ButtonDelegate.h"
@@ -34,7 +35,8 @@ class MenuController : public Krel2View,
                        public FacebookNetworkManagerDelegate,
                        public TouchElementDelegate,
                        public SettingsDelegate,
-                       public DailySpinDelegate {
+                       public DailySpinDelegate,
+                       public PromoBannerDelegate {
  public:
   enum ButtonId : int32_t {
     kPlay = 0, kSettings = 1, kCartoons = 2, kShop = 3, kGameCenter = 4, kDebug = 5, kFacebook = 6,
@@ -123,6 +125,7 @@ class MenuController : public Krel2View,
   // The screen's children in drawing order (MenuView.cpp).
   void buildMenuView();
   void rebuildPromoBanner();
+  void onPromoBannerLink(const std::string& link) override;
   void addClouds();
   void addMerchandiseTooltip();
   AnimatedButtonEx* addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content, float adjust);
@@ -136,6 +139,7 @@ class MenuController : public Krel2View,
   void logInterstitialEvent(const char* event, const InterstitialBanner* banner);
 
   InteractiveChompel* hero_ = nullptr;  // children of the screen
+  PromoBanner* promoBanner_ = nullptr;
   CandyChanger* candy_ = nullptr;
   BouncingButton* shopButton_ = nullptr;
   AnimatedButtonEx* facebookButton_ = nullptr;

@@ -5,6 +5,7 @@
 #include "game/ads/AdSeams.h"
 #include "game/menus/MenuAssets.h"
 #include "game/menus/MenuController.h"
+#include "game/play/PromoBanner.h"
 #include "game/resources/GameStrings.h"
 #include "game/store/AmazonTooltip.h"
 #include "qvframework/core/QvRandom.h"
@@ -147,12 +148,21 @@ void MenuController::buildMenuView() {
 
   addMerchandiseTooltip();
   rebuildPromoBanner();
+  if (promoBanner_) promoBanner_->checkForceShow();
 }
 
 void MenuController::rebuildPromoBanner() {
-  // The promo banner of location 0, when the cross-promotion has one.
-  hero_->setPromoBanner(PromoBanner::create(0, nullptr));
+  // The promo banner of location 0 over the whole menu, with its butterfly on the hook.
+  if (promoBanner_) promoBanner_->markForRemoval();
+  promoBanner_ = PromoBanner::create(PromoBanner::kMainMenu, nullptr, this);
+  if (promoBanner_) {
+    addChild(promoBanner_);
+    promoBanner_->addButterfly();
+  }
+  hero_->setPromoBanner(promoBanner_);
 }
+
+void MenuController::onPromoBannerLink(const std::string& link) { handleLink(link); }
 
 AnimatedButtonEx* MenuController::addFileButton(int32_t file, int32_t id, int32_t quad, BaseElement* content,
                                                 float adjust) {

@@ -1,6 +1,7 @@
 #include "game/play/PauseScreen.h"
 
 #include "game/ads/AdSeams.h"
+#include "game/ads/Banner.h"
 #include "game/ads/Edition.h"
 #include "game/ads/MainAdSystem.h"
 #include "game/level/model/Challenge.h"
@@ -352,12 +353,22 @@ void PauseScreen::onButtonPressed(int32_t id) {
 
 void PauseScreen::showPromoBanner() {
   promoRequested = true;
-  // The stand-in never makes a banner; with one, it would take promoDelegate, be added to the
-  // panel and open at once while the preference says the player left it open.
-  promoBanner = PromoBanner::create(kPromoLocation, bannerFilter);
+  if (promoBanner) promoBanner->markForRemoval();
+  const std::function<bool(int32_t)> accepts = bannerFilter;
+  promoBanner = PromoBanner::create(
+      kPromoLocation, [accepts](BaseBanner* banner) { return !accepts || accepts(banner->id); }, this);
   const bool openAtOnce = Preferences::sharedInstance && Preferences::sharedInstance->getBool(PREFS_OPEN_PROMOBANNER);
-  if (!promoBanner || !openAtOnce) column->playTimeline(kColumnBannerClosed);
+  if (promoBanner) panel->addChild(promoBanner);
+  // The board comes back down when the player left it open.
+  if (promoBanner && openAtOnce) promoBanner->openAutomatically();
+  else column->playTimeline(kColumnBannerClosed);
 }
+
+void PauseScreen::onPromoBannerLink(const std::string& link) {
+  if (promoDelegate) promoDelegate->onPromoBannerLink(link);
+}
+
+std::string PauseScreen::promoLevelMission() const { return promoDelegate ? promoDelegate->promoLevelMission() : ""; }
 
 void PauseScreen::onPromoBannerOpened() {
   column->stopTimelineAt(kColumnBannerClosed);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "game/play/PromoBanner.h"
 
 #include "qvframework/ui/ButtonDelegate.h"
 #include "qvframework/visual/BaseElement.h"
@@ -12,8 +15,6 @@ class AnimatedButtonEx;
 class AnimatedToggleButton;
 class Challenge;
 class IgnoringRectangleElement;
-class PromoBanner;
-class PromoBannerDelegate;
 
 // Told every pause-screen press as a PauseScreen::EventId; the level controller acts on it.
 class PauseScreenDelegate {
@@ -26,7 +27,8 @@ class PauseScreenDelegate {
 // round buttons (offer, restart or Blitz finish, resume, store, next level, sound), the
 // merchandise tooltip, the cross-promotion banner's place and the mission of the current
 // challenge. Every place in the column is the centre of its quad of the "promo" atlas.
-class PauseScreen : public BaseElement, public ButtonDelegate, public TimelineDelegate, public TouchElementDelegate {
+class PauseScreen : public BaseElement, public ButtonDelegate, public TimelineDelegate, public TouchElementDelegate,
+                    public PromoBannerDelegate {
  public:
   enum EventId : int32_t {
     kResume = 0,
@@ -59,8 +61,11 @@ class PauseScreen : public BaseElement, public ButtonDelegate, public TimelineDe
   void hide(bool immediately);
   bool isShown() const { return shown; }
   void showPromoBanner();
-  void onPromoBannerOpened();
-  void onPromoBannerClosed();
+  // The banner's own listener: the column makes room; links and the level go to promoDelegate.
+  void onPromoBannerOpened() override;
+  void onPromoBannerClosed() override;
+  void onPromoBannerLink(const std::string& link) override;
+  std::string promoLevelMission() const override;
   // The paid edition's: the board with the first two conditions, or the finished board alone
   // (untouchable) once the challenge was completed; a touch sends kMission.
   BaseElement* createMissionElement(Challenge* challenge);

@@ -68,11 +68,15 @@ std::unique_ptr<ExternalImage> decodeExternalImage(const uint8_t* bytes, std::si
 
 Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length) {
   std::unique_ptr<ExternalImage> image = decodeExternalImage(bytes, length);
-  if (!image) return nullptr;
+  return image ? createTextureFromDecoded(*image) : nullptr;
+}
+
+Texture2D* createTextureFromDecoded(ExternalImage& image) {
+  if (!image.pixels) return nullptr;
   // Decoded as B, G, R, A; textures take R, G, B, A.
-  uint8_t* p = image->pixels.get();
-  for (int64_t i = 0, n = static_cast<int64_t>(image->width) * image->height; i < n; ++i, p += 4) std::swap(p[0], p[2]);
-  return createTextureFromStraightRgba(image->pixels.get(), image->width, image->height);
+  uint8_t* p = image.pixels.get();
+  for (int64_t i = 0, n = static_cast<int64_t>(image.width) * image.height; i < n; ++i, p += 4) std::swap(p[0], p[2]);
+  return createTextureFromStraightRgba(image.pixels.get(), image.width, image.height);
 }
 
 Texture2D* createExternalTextureFromFile(const std::string& path) {

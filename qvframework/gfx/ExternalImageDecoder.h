@@ -22,6 +22,10 @@ class Texture2D;
 // that keeps its pixels, so it comes back after a context loss without a file; autoreleased, null
 // when the texture cannot be made.
 Texture2D* createTextureFromStraightRgba(uint8_t* pixels, int32_t width, int32_t height);
+// A decoded picture as a texture (its pixels are reordered and premultiplied in place): the
+// decoding may happen on any thread, this part only on the GL thread. Autoreleased; null when the
+// texture cannot be made.
+Texture2D* createTextureFromDecoded(ExternalImage& image);
 // The picture as a texture (premultiplied R, G, B, A, uploaded when first drawn), autoreleased;
 // null when the bytes are no picture.
 Texture2D* createExternalTexture(const uint8_t* bytes, std::size_t length);

@@ -154,11 +154,10 @@ TEST_F(SeamsTest, AdsRecordPlacementsAndShowNothing) {
 }
 
 TEST_F(SeamsTest, BannersAndPromotionsHaveNothingToShow) {
-  EXPECT_EQ(PromoBanner::create(0, [](int32_t) { return true; }), nullptr);
   EXPECT_FALSE(AmazonShoppingProvider::instance()->shouldShowTooltip());
   EXPECT_FALSE(PromoConfig::instance()->isSiblingReleased());
   MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
-  EXPECT_THAT(SeamLog::calls(), ElementsAre("PromoBanner create 0", "MainAdSystem processEvent 6"));
+  EXPECT_THAT(SeamLog::calls(), ElementsAre("MainAdSystem processEvent 6"));
 }
 
 // One answer for the menus, the root and the map: the player view from system 6 on.

@@ -141,4 +141,39 @@ TEST_F(BannerRoadTest, TheDailyBannersPackIsKeptItsShowReportedOnceAndADroppedPa
   EXPECT_EQ(dailyRequests, (std::vector<std::string>{"/feeder/packs?id=7 200", "/feeder/events?banner=1 200"}));
 }
 
+// The promo banner over the feeder's curtain campaign: the first launch builds it closed over the
+// campaign's banner; the campaign's sessions pick the second launch, whose menu opens it by
+// itself; the hook closes and opens it and its link leads to the cartoons.
+TEST_F(BannerRoadTest, TheForcedCurtainCampaignOpensThePromoBannerOnTheNextLaunch) {
+  auto creative = httplib::Client("127.0.0.1", server.port()).Get("/ads/creative/banner.png");
+  ASSERT_TRUE(creative && creative->status == 200);
+  std::ofstream(content.file("banner_images/21"), std::ios::binary) << creative->body;
+  std::ofstream(content.file("banner_config.xml"), std::ios::binary)
+      << "<feeder><response>change</response><hash>c1</hash>"
+         "<banner id='5' type='curtain' location='main_menu' weight='2' image_id='21'><url>lk:cartoons</url>"
+         "<text><en>Watch the cartoons</en></text></banner><forceshow id='3'>5</forceshow>"
+         "<bms_game_parameter_curtain_sessions>2</bms_game_parameter_curtain_sessions></feeder>";
+
+  const RoadRun first = run("promo-banner-first.txt");
+  ASSERT_EQ(first.exitCode, 0) << first.errors << lastLines(first, 20);
+  EXPECT_EQ(TraceList::firstMissing(first.lines, {"promo banner 0 built", "screen 0 -> 2"}), "");
+  EXPECT_EQ(TraceList::firstMissing(first.lines, {"banner config applied hash c1"}), "");
+  EXPECT_NE(TraceList::firstMissing(first.lines, {"promo banner 0 opened"}), "")
+      << "the campaign waits for the next launch";
+
+  const RoadRun second = run("promo-banner-forced.txt");
+  ASSERT_EQ(second.exitCode, 0) << second.errors << lastLines(second, 30);
+  EXPECT_EQ(TraceList::firstMissing(second.lines,
+                                    {"promo banner 0 built 5", "promo banner 0 opened auto",
+                                     "analytics MMENU_BANNER_SHOWN banner_id=5 forced=1", "promo banner 0 closed",
+                                     "promo banner 0 opened rope", "analytics MMENU_BANNER_SHOWN banner_id=5 forced=0",
+                                     "screen 2 -> 8", "analytics MMENU_BANNER_PRESSED banner_id=5"}),
+            "");
+  const std::string closed = Platform::readFile(shot("promo-closed.png")).value_or("");
+  const std::string open = Platform::readFile(shot("promo-open.png")).value_or("");
+  ASSERT_FALSE(closed.empty());
+  ASSERT_FALSE(open.empty());
+  EXPECT_NE(closed, open);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The level's creatures: frogs, bookas and gremlins, helicopters and throwers, snails, the
-// hint firefly and the butterfly.
+// hint firefly.
 #include <algorithm>
 #include <cmath>
 
@@ -221,21 +221,17 @@ bool paintFireflyExtras(cairo_t* cr, const Quad& quad) {
 void paintFirefly(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   if (paintFireflyExtras(cr, quad)) return;
-  const bool butterfly = quad.image == "chompel_butterfly";
-  const Colour wing = butterfly ? Palette::kPink : hex(0xCDEBFF, 0.8);
-  if (!butterfly) glow(cr, 0, 14, 40, hex(0xFFF06A, 0.8));
-  const double flap = butterfly ? 0.5 + 0.5 * std::cos(quad.index * 1.1) : (quad.index == 6 ? 0.2 : 1.0);
+  glow(cr, 0, 14, 40, hex(0xFFF06A, 0.8));
+  const double flap = quad.index == 6 ? 0.2 : 1.0;
   for (int side = -1; side <= 1; side += 2) {
     ellipsePath(cr, side * 20 * (0.4 + 0.6 * flap), -10, 20 * (0.4 + 0.6 * flap), 24);
-    fillOutlined(cr, wing, 2.5);
+    fillOutlined(cr, hex(0xCDEBFF, 0.8), 2.5);
   }
   ellipsePath(cr, 0, 6, 10, 22);
-  fillLit(cr, butterfly ? Palette::kPurple : hex(0x6B4F2A), 0, 6, 20, 2.5);
-  if (!butterfly) {
-    ellipsePath(cr, 0, 20, 8, 9);
-    setColour(cr, hex(0xFFF06A));
-    cairo_fill(cr);
-  }
+  fillLit(cr, hex(0x6B4F2A), 0, 6, 20, 2.5);
+  ellipsePath(cr, 0, 20, 8, 9);
+  setColour(cr, hex(0xFFF06A));
+  cairo_fill(cr);
   for (int side = -1; side <= 1; side += 2) eye(cr, side * 5, -12, 4.5, 0, 0.3, 1.5);
 }
 

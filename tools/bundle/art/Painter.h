@@ -127,6 +127,9 @@ void paintCloudSaveArt(cairo_t* cr, const Quad& quad);
 void paintAdArt(cairo_t* cr, const Quad& quad);
 // The more-games list's pieces (more_games).
 void paintMoreGamesArt(cairo_t* cr, const Quad& quad);
+// The promo banner's board, hook and buttons (promo) and the butterfly on its hook.
+void paintPromoBoard(cairo_t* cr, const Quad& quad);
+void paintButterfly(cairo_t* cr, const Quad& quad);
 // The sibling game's announcement popups ("promo_popup", "promo_final").
 void paintPromoArt(cairo_t* cr, const Quad& quad);
 void paintPopupExtras(cairo_t* cr, const Quad& quad);
