@@ -19,29 +19,34 @@ export ALSOFT_DRIVERS=null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Waits count frames, which pass in a few milliseconds at the real pace: long waits let each
-# screen finish its entrance before the next tap.
-cat >"$work/script.txt" <<'EOF'
+# The walk, its waits in frames ($1): at the real pace a frame passes in a few milliseconds, so
+# long waits let each screen finish its entrance before the next tap.
+walk_script() {
+  cat <<EOF
 until screen 2 within 100000
-wait 1000
+wait $1
 tap 320 785
 until screen 9 within 100000
 close-popups 150
-wait 1000
+wait $1
 tap-control AnimatedButtonEx#0 "2"
 until trace "hub shown 1-2" within 100000
-wait 1000
+wait $1
 tap 320 765
 until trace "level start 1-2" within 100000
 quit
 EOF
+}
+walk_script 60 >"$work/fixed.txt"
+walk_script 600 >"$work/real.txt"
 
-# Prints "WAIT_MS LONGEST_FRAME_MS" of one run; $@ are krel2's extra options.
+# Prints "WAIT_MS LONGEST_FRAME_MS" of one run of the script $1; the rest are krel2's options.
 tap_wait() {
-  local data="$work/data"
+  local data="$work/data" script=$1
+  shift
   rm -rf "$data" && mkdir "$data"
   "$krel2" --headless --trace --data-dir "$data" --keychain-dir "$data" --pasteboard-dir "$data" \
-    --with-prefs "$prefs" --script "$work/script.txt" "$@" 2>/dev/null |
+    --with-prefs "$prefs" --script "$script" "$@" 2>/dev/null |
     awk '/^touch up 0 320 765/ { on = 1; next }
          on && /^update / { sum += $2; if ($2 > worst) worst = $2 }
          on && /^level start/ { printf "%.0f %.0f\n", sum * 1000, worst * 1000; found = 1; exit }
@@ -51,10 +56,10 @@ tap_wait() {
   }
 }
 
-designed=$(tap_wait | cut -d' ' -f1)
+designed=$(tap_wait "$work/fixed.txt" | cut -d' ' -f1)
 echo "designed wait (fixed step): $designed ms"
 for ((run = 0; run < runs; ++run)); do
-  read -r wait worst < <(tap_wait --real-clock)
+  read -r wait worst < <(tap_wait "$work/real.txt" --real-clock)
   echo "run $run: $wait ms, $((wait - designed)) ms above the design, longest frame $worst ms"
   echo $((wait - designed)) >>"$work/above"
 done
