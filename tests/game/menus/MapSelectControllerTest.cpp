@@ -1064,7 +1064,9 @@ TEST_F(MapSelectControllerTest, TheMoreGamesPopupsGoButtonFollowsItsLink) {
       if (line.rfind("screen 9 -> 7", 0) == 0) lines.push_back("screen 9 -> 7");
     }
     EXPECT_EQ(lines, c.lines);
-    if (popup->parent) popup->parent->removeChild(popup);
+    // Leaving for the cartoons freed the map and its popup; on the map the popup still stands.
+    const bool leftTheMap = std::find(lines.begin(), lines.end(), "screen 9 -> 7") != lines.end();
+    if (!leftTheMap && popup->parent) popup->parent->removeChild(popup);
   }
 }
 

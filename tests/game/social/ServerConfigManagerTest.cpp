@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,11 @@ class ServerConfigManagerTest : public GameTest {
     ServerConfigManager::setServerUrl(server.url(""));
     server.server.Get("/config-server/xml-config", [this](const httplib::Request& request, httplib::Response& response) {
       const int n = ++requests;
-      queries.push_back(request.target.substr(request.target.find('?') + 1));
+      {
+        // Two requests in flight are answered on two server threads.
+        std::lock_guard<std::mutex> lock(queriesMutex);
+        queries.push_back(request.target.substr(request.target.find('?') + 1));
+      }
       if (n == 1 && slowFirst) std::this_thread::sleep_for(std::chrono::milliseconds(400));
       response.status = status;
       response.set_content(n == 1 && slowFirst ? "<response seq='slow'/>" : reply, "text/xml");
@@ -80,6 +85,7 @@ class ServerConfigManagerTest : public GameTest {
   LocalHttpServer server;
   Preferences* store = nullptr;
   std::atomic<int> requests{0};
+  std::mutex queriesMutex;
   std::vector<std::string> queries;
   bool slowFirst = false;
   int status = 200;
