@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t kCentre = BaseElement::CENTER;
 constexpr int32_t kTop = BaseElement::TOP, kBottom = BaseElement::BOTTOM, kLeft = BaseElement::LEFT,
                   kRight = BaseElement::RIGHT, kHCentre = BaseElement::HCENTER;
-constexpr float kPanelHeight = 820, kListRoom = 700;
+constexpr float kListRoom = 700;
 constexpr int32_t kTitleString = 384;
 constexpr RGBAColor kPriceColour{0.835f, 0.431f, 0, 1};
 constexpr RGBAColor kTitleColour{0.4f, 0.2f, 0.07f, 1};
@@ -182,11 +182,7 @@ MerchLayout* MerchLayout::init() {
   addChild(tabButton1);
   addChild(tabButton2);
 
-  VerticallyStretchableImage* background =
-      VerticallyStretchableImage::createWithQuads(chrome(kPanelTop), chrome(kPanelMiddle), atlas(kPanelBottom));
-  background->setSize(background->width, kPanelHeight);
-  background->setAnchors(kCentre, kCentre);
-  panel = background;
+  panel = StoreLayout::createPanel(chrome(kPanelTop), chrome(kPanelMiddle), atlas(kPanelBottom));
   addChild(panel);
   Image* tab = image(chrome(kPanelTab), kTop | kLeft, kTop | kLeft);
   const Vector tabAt = getQuadOffset(chrome(kPanelTab)) - getQuadOffset(chrome(kPanelTop));

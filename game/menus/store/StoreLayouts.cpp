@@ -50,6 +50,13 @@ void StoreLayout::addTitleTimelines(BaseElement* title) {
   title->addTimelineAt(hide, StoreLayout::kHide);
 }
 
+BaseElement* StoreLayout::createPanel(int32_t topQuad, int32_t middleQuad, int32_t bottomQuad) {
+  VerticallyStretchableImage* panel = VerticallyStretchableImage::createWithQuads(topQuad, middleQuad, bottomQuad);
+  panel->setSize(panel->width, kPanelHeight);
+  panel->setAnchors(kCentre, kCentre);
+  return panel;
+}
+
 Button* StoreLayout::createPicker(int32_t chromeQuad, int32_t id, ButtonDelegate* delegate, float pressedScale) {
   const int32_t image = makeImageId(OverlayItems::kChrome, chromeQuad);
   Button* button = UIFactory::createPickerButton(image, image, id, delegate, false, pressedScale);
@@ -73,11 +80,7 @@ void StoreLayout::buildChrome(int32_t titleQuad, int32_t otherPickerWithMerch, i
   }
   otherTabButton = createPicker(merchTabButton ? otherPickerWithMerch : otherPickerAlone, kOtherLayoutButton, this);
   addChild(otherTabButton);
-  VerticallyStretchableImage* background =
-      VerticallyStretchableImage::createWithQuads(quad(kPanelTop), quad(kPanelMiddle), quad(kPanelBottom));
-  background->setSize(background->width, kPanelHeight);
-  background->setAnchors(kCentre, kCentre);
-  panel = background;
+  panel = createPanel(quad(kPanelTop), quad(kPanelMiddle), quad(kPanelBottom));
   addChild(panel);
   Image* heading = Image::createWithResIDQuad(quad(titleQuad));
   heading->setAnchors(kCentre, BaseElement::TOP | BaseElement::HCENTER);

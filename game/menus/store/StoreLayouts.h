@@ -45,6 +45,8 @@ class StoreLayout : public BaseElement, public ButtonDelegate, public TimelineDe
   static void addTitleTimelines(BaseElement* title);
   // A picker of the chrome atlas at its place in the frame, 12 points higher, with its pop.
   static Button* createPicker(int32_t chromeQuad, int32_t id, ButtonDelegate* delegate, float pressedScale = 0.95f);
+  // The layouts' panel, stretched between its top and bottom quads to the one height they share.
+  static BaseElement* createPanel(int32_t topQuad, int32_t middleQuad, int32_t bottomQuad);
 
   // Enabled; the hero and items move.
   virtual void show();

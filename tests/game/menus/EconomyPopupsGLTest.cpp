@@ -61,12 +61,7 @@ class EconomyPopupsGLTest : public BundleGLTest {
   }
   // The popup on a screen, shown and run for the frames, drawn and compared.
   BaseElement* shownAndDrawn(Popup* popup, int frames, const std::string& golden) {
-    BaseElement* screen = BaseElement::create();
-    screen->setSize(640, 960);
-    popup->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-    screen->addChild(popup);
-    popup->show();
-    run(screen, frames);
+    BaseElement* screen = centredOnScreen(popup, frames);
     gl.beginFrame();
     screen->draw();
     EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "economy_" + golden + ".png"));

@@ -41,12 +41,7 @@ class PaidGiftsGLTest : public BundleGLTest {
   }
   // The element on a screen, run for the frames, drawn and compared.
   BaseElement* drawn(BaseElement* element, int frames, const std::string& golden) {
-    BaseElement* screen = BaseElement::create();
-    screen->setSize(640, 960);
-    element->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-    screen->addChild(element);
-    if (auto* popup = dynamic_cast<Popup*>(element)) popup->show();
-    run(screen, frames);
+    BaseElement* screen = centredOnScreen(element, frames);
     gl.beginFrame();
     screen->draw();
     EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "paid_" + golden + ".png"));

@@ -39,6 +39,18 @@ inline void run(BaseElement* element, int frames) {
   for (int i = 0; i < frames; ++i) element->update(kStep);
 }
 
+// The element centred on a 640x960 screen (a popup shown as well), run for the frames: the screen,
+// autoreleased, for the caller to draw and keep.
+inline BaseElement* centredOnScreen(BaseElement* element, int frames) {
+  BaseElement* screen = BaseElement::create();
+  screen->setSize(640, 960);
+  element->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  screen->addChild(element);
+  if (auto* popup = dynamic_cast<Popup*>(element)) popup->show();
+  run(screen, frames);
+  return screen;
+}
+
 // Where an element is drawn in its root's space: its place from the anchors, then its own scale
 // and every ancestor's about their pivots.
 inline ElementRect drawnRect(BaseElement* element) {

@@ -48,12 +48,7 @@ class ScorerSheetGLTest : public BundleGLTest {
   // The sheet on a screen, shown until its animation ended and drawn (which places its buttons
   // for a tap), compared when named.
   BaseElement* shown(Popup* popup, const std::string& golden) {
-    BaseElement* screen = BaseElement::create();
-    screen->setSize(640, 960);
-    popup->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
-    screen->addChild(popup);
-    popup->show();
-    run(screen, 64);
+    BaseElement* screen = centredOnScreen(popup, 64);
     gl.beginFrame();
     screen->draw();
     if (!golden.empty()) EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, golden));
