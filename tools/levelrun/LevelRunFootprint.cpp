@@ -17,7 +17,7 @@ namespace {
 
 using Area = LevelRunFootprint::Area;
 
-Area areaOf(const b2Fixture& fixture) {
+Area fixtureArea(const b2Fixture& fixture) {
   b2AABB box;
   box.lowerBound.Set(b2_maxFloat, b2_maxFloat);
   box.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
@@ -42,8 +42,9 @@ void grow(Area& area, const Area& more) {
   area.bottom = std::max(area.bottom, more.bottom);
 }
 
-// The body's fixtures, or for an element without a body (a pump) its drawn size round its place.
-bool areaOf(const BaseElement& element, Area& area) {
+}  // namespace
+
+bool LevelRunFootprint::areaOf(const BaseElement& element, Area& area) {
   const auto* object = dynamic_cast<const SingleBodyObject*>(&element);
   const b2Body* body = object ? object->getBody() : nullptr;
   if (!body) {
@@ -57,14 +58,16 @@ bool areaOf(const BaseElement& element, Area& area) {
   bool any = false;
   for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
     if (any) {
-      grow(area, areaOf(*fixture));
+      grow(area, fixtureArea(*fixture));
     } else {
-      area = areaOf(*fixture);
+      area = fixtureArea(*fixture);
       any = true;
     }
   }
   return any;
 }
+
+namespace {
 
 // The pieces of static scenery the hero's body touches.
 std::vector<Area> ledgeUnder(const Chompel& hero) {
@@ -76,7 +79,7 @@ std::vector<Area> ledgeUnder(const Chompel& hero) {
     if (!contact->IsTouching() || edge->other->GetType() != b2_staticBody) continue;
     const b2Fixture* fixture = contact->GetFixtureA()->GetBody() == body ? contact->GetFixtureB() : contact->GetFixtureA();
     if (fixture->IsSensor()) continue;
-    pieces.push_back(areaOf(*fixture));
+    pieces.push_back(fixtureArea(*fixture));
   }
   return pieces;
 }

@@ -22,6 +22,10 @@ class LevelRunFootprint {
     float left = 0, top = 0, right = 0, bottom = 0;
   };
 
+  // The element's body's fixtures, or for an element without a body (a pump) its drawn size round
+  // its place; false when it covers nothing.
+  static bool areaOf(const BaseElement& element, Area& area);
+
   // Looks at the scene before the step of `frame` (1 is the level as loaded).
   void take(GameScene& scene, int32_t frame);
   // The areas, kind by kind in a fixed order; the ledge as the hero stands on it last seen.

@@ -41,6 +41,7 @@
 #include "tools/levelrun/LevelRunChallenge.h"
 #include "tools/levelrun/LevelRunDisplay.h"
 #include "tools/levelrun/LevelRunFrameCost.h"
+#include "tools/levelrun/LevelRunSight.h"
 #include "tools/levelrun/LevelRunFootprint.h"
 #include "tools/levelrun/LevelRunLevel.h"
 #include "tools/levelrun/LevelRunMoves.h"
@@ -76,6 +77,7 @@ struct Options {
   bool validate = false;
   bool framesGiven = false;
   bool footprint = false;
+  bool sight = false;
   std::string screenshot;
   int32_t screenshotFrame = 0;
   bool window = false;
@@ -90,7 +92,7 @@ const char* kUsage =
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY|all]\n"
     "                [--careless-random N]\n"
-    "                [--with-prefs FILE] [--footprint]\n"
+    "                [--with-prefs FILE] [--footprint] [--sight]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
@@ -110,6 +112,10 @@ const char* kUsage =
     "  --footprint        play untouched (240 frames unless --frames) and print what a player must see or\n"
     "                     touch, one line a rectangle in scene pixels: \"footprint KIND N LEFT TOP WIDTH HEIGHT\"\n"
     "                     (hero, ledge, candy, star, grab, tappable, trigger, balloon-generator)\n"
+    "  --sight            with the play (a --script or untouched), print what a player loses sight of before\n"
+    "                     the level is decided, one line each: \"sight candy N off the screen from frame F to\n"
+    "                     G, furthest at (X, Y)\", \"sight star N past the screen's edge|on a piece of scenery\n"
+    "                     at (X, Y) at frame F\"\n"
     "  --frame-cost F     from frame F on, time each frame on the thread's CPU clock beside a step of a\n"
     "                     plain Box2D copy of the world taken at frame F, and print both per frame\n";
 
@@ -130,7 +136,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     const std::string option = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const bool takesValue = option != "--trace" && option != "--validate" && option != "--window" &&
-                            option != "--footprint";
+                            option != "--footprint" && option != "--sight";
     const char* text = takesValue ? value() : "";
     if (!text) {
       error = option + " needs a value";
@@ -179,6 +185,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.window = true;
     } else if (option == "--footprint") {
       options.footprint = true;
+    } else if (option == "--sight") {
+      options.sight = true;
     } else {
       error = "bad option " + option + (takesValue ? std::string(" ") + text : std::string());
       return false;
@@ -309,7 +317,8 @@ void traceWater(const GameScene& scene, int32_t frame) {
 // Steps the scene frame by frame, with the script's touches (and in a window the mouse's),
 // drawing where a display asks for it. False when the screenshot could not be written.
 bool play(GameScene* scene, const Options& options, const LevelRunScript& script, std::optional<LevelRunCareless>& careless,
-          LevelRunDisplay* display, const LevelRunOutcome& outcome, std::optional<LevelRunFrameCost>& frameCost) {
+          LevelRunDisplay* display, const LevelRunOutcome& outcome, std::optional<LevelRunFrameCost>& frameCost,
+          std::optional<LevelRunSight>& sight) {
   std::map<const GeneralPolygon*, RestWatch> watches;
   std::size_t nextTouch = 0, nextPower = 0, nextSleep = 0;
   LevelRunDisplay::TouchHandler mouse{
@@ -337,6 +346,7 @@ bool play(GameScene* scene, const Options& options, const LevelRunScript& script
     } else {
       scene->update(GameScene::kStepLength);
     }
+    if (sight && !outcome.decided) sight->take(*scene, frame);
     if (options.trace) {
       traceRests(*scene, frame, watches);
       traceCandies(*scene, frame);
@@ -538,8 +548,13 @@ int main(int argc, char** argv) {
     }
     std::optional<LevelRunFrameCost> frameCost;
     if (options.frameCostFrom > 0) frameCost.emplace(options.frameCostFrom);
-    if (!play(scene, options, script, careless, display.get(), outcome, frameCost)) exitCode = 1;
+    std::optional<LevelRunSight> sight;
+    if (options.sight) sight.emplace();
+    if (!play(scene, options, script, careless, display.get(), outcome, frameCost, sight)) exitCode = 1;
     if (frameCost) std::printf("%s\n", frameCost->report().c_str());
+    if (sight) {
+      for (const std::string& line : sight->findings()) std::printf("%s\n", line.c_str());
+    }
     // Winning and losing are the hero's: without one no level ends.
     if (outcome.decided) {
       std::printf("outcome %s frame=%d stars=%d\n", outcome.won ? "WON" : "LOST", outcome.frame, outcome.stars);

@@ -12,24 +12,9 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveCapture.h"
+#include "tests/tools/levelrun/LevelRunProcess.h"
 
 namespace {
-
-// The run's exit status; its standard output goes to a file, where nothing is flushed by a line.
-int runInto(const TempDir& temp, const std::string& arguments, const std::string& output,
-            const std::string& environment = "ALSOFT_DRIVERS=null ") {
-  const std::string command = "TMPDIR=" + temp.path() + " " + environment + KREL2_LEVELRUN + " --maps-dir " +
-                              KREL2_LEVEL_FIXTURE_DIR + "/maps " + arguments + " >" + output + " 2>/dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(LevelRunEndTest, EveryLineIsWrittenAndTheDataFolderIsGone) {
   struct Case {

@@ -14,8 +14,11 @@
 #              table holds for the level, touching nothing before FIRST_TOUCH_FRAME and nothing
 #              under the HUD's controls as KREL2 lays them out (hud_controls.sh): no point of a
 #              touch under them with the power list shut, no finger put down under them with it
-#              open; and where SOLUTIONS/NAME.late.txt is (a player who watches the level
-#              play out before the first touch), that script wins too
+#              open; nothing leaves the player's sight while it plays (levelrun --sight: the
+#              candy whole out of view, a star cut by the screen's edge or on scenery) unless
+#              EXEMPTIONS names the family "sight" for it; and where SOLUTIONS/NAME.late.txt is
+#              (a player who watches the level play out before the first touch), that script wins
+#              too
 #   hints      each recorded journal (JOURNALS/NAME.xml.rep.lw, made by the build) played as the
 #              game's hint wins at that same frame
 #   losing     each losing script (SOLUTIONS/NAME.lose.txt) loses (in a challenge mode: loses, or
@@ -195,7 +198,7 @@ while read -r pack index name; do
       ;;
     solutions|hints)
       if [ "$check" = solutions ]; then
-        output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$solutions/$stem.txt" 2>&1)
+        output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$solutions/$stem.txt" --sight 2>&1)
       else
         output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --hint "$journals/$row.rep.lw" 2>&1)
       fi
@@ -220,6 +223,8 @@ while read -r pack index name; do
         fail "$row: $outcome, where the table says WON frame=$wanted"
       elif [ "$mode" -ne 0 ] && ! printf '%s\n' "$output" | grep -q '^challenge met'; then
         fail "$row: the challenge is not met ($(printf '%s\n' "$output" | grep '^challenge'))"
+      elif [ "$check" = solutions ] && printf '%s\n' "$output" | grep -q '^sight' && ! exempt "$row" sight; then
+        fail "$row: the solution's play leaves the player's sight: $(printf '%s\n' "$output" | sed -n 's/^sight //p' | paste -sd';' -)"
       fi
       late=$solutions/$stem.late.txt
       if [ "$check" = solutions ] && [ -f "$late" ]; then
