@@ -294,12 +294,13 @@ void paintBackgroundEffects(cairo_t* cr, const Quad& quad) {
     case 1:  // a beam of light
       glow(cr, 0, 0, 50, withAlpha(lighter(look.accent, 0.5), 0.7));
       break;
-    default:  // a floating leaf or spark
+    default:  // a floating leaf or spark: see-through and soft-edged, as it drifts over the level's
+              // objects and must not hide a star
       cairo_save(cr);
       cairo_rotate(cr, quad.index * 0.7);
-      ellipsePath(cr, 0, 0, 30, 14);
+      cairo_scale(cr, 1, 14.0 / 30.0);
+      glow(cr, 0, 0, 30, withAlpha(lighter(look.accent, 0.3), 0.45));
       cairo_restore(cr);
-      fillOutlined(cr, look.accent, 3);
       break;
   }
 }
