@@ -16,7 +16,9 @@
 #              touch under them with the power list shut, no finger put down under them with it
 #              open; nothing leaves the player's sight while it plays (levelrun --sight: the
 #              candy whole out of view, a star cut by the screen's edge or on scenery) unless
-#              EXEMPTIONS names the family "sight" for it; and where SOLUTIONS/NAME.late.txt is
+#              EXEMPTIONS names the family "sight" for it; in modes 1 and 2 the classic solution
+#              (SOLUTIONS/NAME.txt) does not meet the mode's condition unless EXEMPTIONS names the
+#              family "classic" for the mode's row; and where SOLUTIONS/NAME.late.txt is
 #              (a player who watches the level play out before the first touch), that script wins
 #              too
 #   hints      each recorded journal (JOURNALS/NAME.xml.rep.lw, made by the build) played as the
@@ -225,6 +227,12 @@ while read -r pack index name; do
         fail "$row: the challenge is not met ($(printf '%s\n' "$output" | grep '^challenge'))"
       elif [ "$check" = solutions ] && printf '%s\n' "$output" | grep -q '^sight' && ! exempt "$row" sight; then
         fail "$row: the solution's play leaves the player's sight: $(printf '%s\n' "$output" | sed -n 's/^sight //p' | paste -sd';' -)"
+      fi
+      # A mode is a puzzle of its own: the classic solution does not meet its condition.
+      classic=$solutions/${name%.xml}.txt
+      if [ "$check" = solutions ] && [ "$mode" -ne 0 ] && [ -f "$classic" ] && ! exempt "$row" classic &&
+        "$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$classic" 2>&1 | grep -q '^challenge met'; then
+        fail "$row: the classic solution meets the challenge too"
       fi
       late=$solutions/$stem.late.txt
       if [ "$check" = solutions ] && [ -f "$late" ]; then
