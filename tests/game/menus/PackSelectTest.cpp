@@ -16,6 +16,7 @@
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PackSelectController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/play/HeroHats.h"
 #include "game/menus/settings/AboutController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
@@ -24,6 +25,8 @@
 #include "game/store/AmazonShoppingProvider.h"
 #include "game/store/AmazonTooltip.h"
 #include "game/store/InAppHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PaymentQueue.h"
@@ -144,6 +147,26 @@ TEST_F(PackSelectTest, TheBoxesFollowThePackStatuses) {
   EXPECT_EQ(packs->heroPage, 0);
   EXPECT_EQ(packs->finalPage(), 6);
   EXPECT_EQ(packs->pager->getStopsCount(), 7);
+}
+
+// The hero wears the first active hat the pages know, never a Blitz hat (whose pieces only the
+// menu's hero shows); a hat bought while the pages show replaces it.
+TEST_F(PackSelectTest, TheHeroWearsTheActiveHatAndABoughtOneReplacesIt) {
+  resources->load({IMAGE_CHOMPEL_HATS});
+  auto frontQuad = [this] { return packs->hatFront ? Image::getImageIdOf(static_cast<Image*>(packs->hatFront)) : -1; };
+  PurchaseHelper::setState(makeProductId(U"hat6"_qs), PurchaseHelper::kActive, false);
+  openPacks();
+  EXPECT_EQ(frontQuad(), -1);
+  EXPECT_EQ(packs->hatBack, nullptr);
+  qvClear(packs);
+  PurchaseHelper::setState(makeProductId(U"hatred"_qs), PurchaseHelper::kActive, false);
+  openPacks();
+  EXPECT_EQ(frontQuad(), makeImageId(HeroHats::kImage, 12));
+  ASSERT_NE(packs->hatBack, nullptr);
+  EXPECT_EQ(Image::getImageIdOf(static_cast<Image*>(packs->hatBack)), makeImageId(HeroHats::kImage, 11));
+  PurchaseHelper::setState(makeProductId(U"hat4"_qs), PurchaseHelper::kActive, false);
+  EXPECT_EQ(frontQuad(), makeImageId(HeroHats::kImage, 6));
+  EXPECT_EQ(packs->hatBack, nullptr) << "the crown has no back piece";
 }
 
 // The hero starts on the furthest open pack when the remembered page's pack is closed.
