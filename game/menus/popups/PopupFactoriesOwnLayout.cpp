@@ -1,4 +1,4 @@
-// The ready-made popups with layouts of their own: offers, the challenge, the gates.
+// The ready-made popups with layouts of their own: offers, the challenge, the gates, the game's end.
 #include <algorithm>
 #include <string>
 
@@ -239,8 +239,8 @@ BaseElement* endCounter(int32_t iconQuad, int32_t have, int32_t all) {
   Text* text = Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(have) + "/" + std::to_string(all)));
   text->color = RGBAColor{0, 0, 0, 1};
   float scale = 0.44f;
-  // Large totals stay inside the pill's straight part.
-  const float room = bar->width - 2 * getQuadSize(makeImageId(kEndgame, kCounterBarCap)).x * 0.5f;
+  // Large totals shrink to stay half a cap clear of the pill's ends.
+  const float room = bar->width - getQuadSize(makeImageId(kEndgame, kCounterBarCap)).x;
   if (text->width * scale > room && text->width > 0) scale = room / text->width;
   text->setScale(scale);
   text->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
