@@ -58,8 +58,13 @@ const Hat* hatOfNumber(int32_t number) {
   return nullptr;
 }
 
-const Hat* wornHat() {
+bool isBlitzHat(const Hat* hat) {
+  return hat && (std::string_view(hat->key) == "hat6" || std::string_view(hat->key) == "hat7");
+}
+
+const Hat* wornHat(bool withBlitzHats) {
   for (const Hat& hat : kHats) {
+    if (!withBlitzHats && isBlitzHat(&hat)) continue;
     if (PurchaseHelper::getAmount(productOf(hat)) == PurchaseHelper::kActive) return &hat;
   }
   return nullptr;

@@ -22,8 +22,10 @@ const Hat* hatOf(const QvString* productId);
 // The hat of a preview's hat number (5 "hat2" … 10 "hat7"; 9 and 10 are the Blitz hats); null
 // for any other number.
 const Hat* hatOfNumber(int32_t number);
-// The first hat, in the order the hero looks, that is owned and active; null for none.
-const Hat* wornHat();
+// The first hat, in the order the hero looks, that is owned and active; null for none. Without
+// the Blitz hats ("hat6", "hat7") for heroes that never wear them.
+const Hat* wornHat(bool withBlitzHats = true);
+bool isBlitzHat(const Hat* hat);
 // Takes the current pieces off (disabled, marked for removal; *front and *back become null) and
 // puts the hat's pieces on (null: none). The holders stop passing their colour to the pieces.
 void dress(BaseElement* hero, const Hat* hat, BaseElement** front, BaseElement** back);

@@ -15,6 +15,7 @@
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PaidSelect.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/play/HeroHats.h"
 #include "game/play/StoreButton.h"
 #include "game/play/UIFactory.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -187,10 +188,12 @@ void PackSelectController::buildPages() {
     titles[pack] = title;
   }
   hero = createElementFromResource(kHeroFile, 1);
+  hatFront = hatBack = nullptr;
   if (hero) {
     hero->setAnchors(BaseElement::BOTTOM | BaseElement::HCENTER, BaseElement::LEFT | BaseElement::TOP);
     hero->setScale(2.4f);
     pages->addChild(hero);
+    dressHero(HeroHats::wornHat(false));
   }
   // The final page: the news line shrunk to one line, the social and cartoon buttons, the picture.
   const float finalX = finalPage() * pageWidth();
@@ -400,6 +403,15 @@ void PackSelectController::startWalk() {
   hero->playTimeline(1);
 }
 
+// The hats are drawn for the menu's big hero: the holders shrink them to this small one's head.
+void PackSelectController::dressHero(const HeroHats::Hat* hat) {
+  constexpr float kHatScale = 0.1f;
+  for (QvString* holder : {U"hat_front"_qs, U"hat_back"_qs}) {
+    if (BaseElement* found = hero->getChildWithName(holder)) found->setScale(kHatScale);
+  }
+  HeroHats::dress(hero, hat, &hatFront, &hatBack);
+}
+
 void PackSelectController::timelineFinished(Timeline* timeline) {
   if (timeline != walk) return;
   walk = nullptr;
@@ -496,6 +508,7 @@ void PackSelectController::boxOpened(int32_t pack) {
 void PackSelectController::purchaseStateChanged(const QvString* product, int32_t state) {
   if (state != kStateActive) return;
   QvString* id = QvString::createWithString(product);
+  if (const HeroHats::Hat* hat = HeroHats::hatOf(id); hat && hero && !HeroHats::isBlitzHat(hat)) dressHero(hat);
   const int32_t box = ProgressPrefs::getUnlockBoxIndex(id);
   const bool key = id->isEqual(makeProductId(U"key"_qs));
   if (box >= 0 || key) {

@@ -5,6 +5,7 @@
 #include "game/media/MovieMgr.h"
 #include "game/menus/Krel2View.h"
 #include "game/menus/packs/PackSelectElement.h"
+#include "game/play/HeroHats.h"
 #include "game/store/InAppPurchase.h"
 #include "game/store/PurchaseHelper.h"
 #include "qvframework/ui/ButtonDelegate.h"
@@ -101,6 +102,8 @@ class PackSelectController : public Krel2View,
   Text* titles[kPackCountOnPages] = {};
   BaseElement* corners[4] = {};
   BaseElement* hero = nullptr;
+  BaseElement* hatFront = nullptr;            // the worn hat's pieces on the hero; null: none
+  BaseElement* hatBack = nullptr;
   Timeline* walk = nullptr;                   // on the hero while it walks
   Button* nextArrow = nullptr;
   Button* previousArrow = nullptr;
@@ -124,6 +127,7 @@ class PackSelectController : public Krel2View,
   void buy(QvString* product);
   void boxOpened(int32_t pack);
   void startWalk();
+  void dressHero(const HeroHats::Hat* hat);
   Vector heroSpot(int32_t page) const;
   float pageWidth() const;
 };

@@ -1,5 +1,6 @@
-// The ready-made popups with layouts of their own: offers, the challenge, the gates.
+// The ready-made popups with layouts of their own: offers, the challenge, the gates, the game's end.
 #include <algorithm>
+#include <string>
 
 #include "game/ads/Edition.h"
 #include "game/prefs/PreferenceKeys.h"
@@ -9,6 +10,8 @@
 #include "game/menus/popups/Krel2Popup.h"
 #include "game/menus/popups/PopupWidgets.h"
 #include "game/level/model/Challenge.h"
+#include "game/progress/ProgressPrefs.h"
+#include "game/social/SocialSeams.h"
 #include "game/resources/GameStrings.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/Preferences.h"
@@ -194,13 +197,77 @@ Krel2Popup* Krel2Popup::createChallengePopup(const Challenge* challenge) {
   return createWithContent(box, nullptr, true, 40, 50, false);
 }
 
+namespace {
+
+constexpr int32_t kEndgame = 196;
+enum EndgameQuad : int32_t {
+  kCounterBadge = 1, kCounterBarMiddle = 2, kCounterBarCap = 3,
+  kStarsIcon = 5, kMedalsIcon = 6, kCloversIcon = 7, kAchievementsIcon = 8, kGarland = 15,
+};
+constexpr int32_t kCloversInGame = 27;
+
+// The pill across a counter's foot: the cap, the middle stretched between, the cap mirrored.
+BaseElement* counterBar(float width) {
+  const Vector cap = getQuadSize(makeImageId(kEndgame, kCounterBarCap));
+  BaseElement* bar = BaseElement::create();
+  bar->setSize(width, cap.y);
+  Image* middle = Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBarMiddle));
+  middle->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  // One pixel under each cap, so that no seam shows.
+  if (middle->width > 0) middle->scaleX = std::max(0.0f, width - 2 * cap.x + 2) / middle->width;
+  Image* left = Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBarCap));
+  left->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
+  Image* right = mirrored(Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBarCap)));
+  right->setAnchors(BaseElement::RIGHT | BaseElement::VCENTER, BaseElement::RIGHT | BaseElement::VCENTER);
+  bar->addChild(middle);
+  bar->addChild(left);
+  bar->addChild(right);
+  return bar;
+}
+
+// A counter of what the player gathered: the badge, its icon and "have/all" on the pill.
+BaseElement* endCounter(int32_t iconQuad, int32_t have, int32_t all) {
+  Image* badge = Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBadge));
+  Image* icon = Image::createWithResIDQuad(makeImageId(kEndgame, iconQuad));
+  icon->setAnchors(BaseElement::CENTER, BaseElement::TOP | BaseElement::HCENTER);
+  icon->y = badge->height * 0.36f;
+  badge->addChild(icon);
+  BaseElement* bar = counterBar(badge->width * 0.84f);
+  bar->setAnchors(BaseElement::CENTER, BaseElement::BOTTOM | BaseElement::HCENTER);
+  bar->y = -badge->height * 0.17f;
+  badge->addChild(bar);
+  Text* text = Text::createWithFont(kSmallFont, QvString::createWithStdString(std::to_string(have) + "/" + std::to_string(all)));
+  text->color = RGBAColor{0, 0, 0, 1};
+  float scale = 0.44f;
+  // Large totals shrink to stay half a cap clear of the pill's ends.
+  const float room = bar->width - getQuadSize(makeImageId(kEndgame, kCounterBarCap)).x;
+  if (text->width * scale > room && text->width > 0) scale = room / text->width;
+  text->setScale(scale);
+  text->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
+  bar->addChild(text);
+  return badge;
+}
+
+// The paid edition counts its clovers and stars too.
+HBox* endCounters() {
+  const int32_t achieved = std::max(0, GameCenterBridge::getUnlockedAchievementsCount());
+  BaseElement* achievements = endCounter(kAchievementsIcon, achieved, achieved + GameCenterBridge::countLockedAchievements());
+  BaseElement* medals = endCounter(kMedalsIcon, ProgressPrefs::getTotalMedals(), ProgressPrefs::getAvailableMedals());
+  if (!isPaidBuild()) return scaledRow({achievements, medals});
+  return scaledRow({endCounter(kCloversIcon, ProgressPrefs::getCloverCount(), kCloversInGame), achievements,
+                    endCounter(kStarsIcon, ProgressPrefs::getTotalStars(), ProgressPrefs::getMaxStars()), medals});
+}
+
+}  // namespace
+
 Krel2Popup* Krel2Popup::createGameCompletedPopup() {
   const float width = getQuadSize(makeImageId(kFrameResource, kMiddlePiece)).x;
   VBox* box = VBox::create()->initWithOffsetAlignWidth(10, BaseElement::HCENTER, width);
-  BaseElement* decoration = createSymmetricImage(makeImageId(196, 15));
+  BaseElement* decoration = createSymmetricImage(makeImageId(kEndgame, kGarland));
   box->addChild(decoration);
   // The paid edition's words say that more levels are on the way.
   box->addChild(fittingText(gameString(isPaidBuild() ? 93 : 153), kBigFont, kSmallFont, width * 0.8f, 960 * 0.6f, 0, 1));
+  box->addChild(endCounters());
   box->addChild(spacer(width, 55));
   return createWithContent(box, nullptr, true, 35, 45, false);
 }

@@ -1,7 +1,7 @@
 // The paid edition's pack pages and level grid drawn on the paid bundle's art, each compared with
 // its golden: the first page with the hero on its open box, a closed pack's page with its lock and
-// unlock box, the final page, the more-games page, and a grid with its special levels chained, and
-// one whose cartoon is still to come.
+// unlock box, the final page, the hero in its hat, the more-games page, a grid with its special
+// levels chained, one whose cartoon is still to come, and the popup that ends the game.
 // Regenerate the goldens with KREL2_UPDATE_GOLDEN=1 (tests/support/GoldenImage.h).
 #include <gtest/gtest.h>
 
@@ -13,9 +13,13 @@
 #include "game/media/EpisodeList.h"
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PackSelectController.h"
+#include "game/menus/popups/Krel2Popup.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/ResourceIds.h"
+#include "game/social/GameCenter.h"
 #include "game/store/InAppHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
 #include "platform/Device.h"
 #include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
@@ -23,6 +27,7 @@
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/XmlDom.h"
 #include "tests/game/BundleGLTestSupport.h"
+#include "tests/game/menus/PopupTapping.h"
 #include "tests/game/menus/StoreProductsSupport.h"
 #include "tests/support/GoldenImage.h"
 
@@ -35,11 +40,13 @@ class PackSelectGLTest : public BundleGLTest {
     if (!gl.valid()) return;
     openBundle({STRINGS_TABLE, FONT_BIG, FONT_SMALL, 199, IMAGE_PACK_SELECT, IMAGE_LEVEL_SELECT, IMAGE_CHOMPEL_PACK, IMAGE_HUD,
                 IMAGE_BUTTON_ROUND, IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_BUTTON_ROUND, ELEMENT_PACK_SELECT,
-                ELEMENT_PACK_LOCK, ELEMENT_PACK_UNLOCK_BOX, ELEMENT_LEVEL_SELECT_LOCK, ELEMENT_CHOMPEL_PACK});
+                ELEMENT_PACK_LOCK, ELEMENT_PACK_UNLOCK_BOX, ELEMENT_LEVEL_SELECT_LOCK, ELEMENT_CHOMPEL_PACK,
+                IMAGE_CHOMPEL_HATS, IMAGE_ENDGAME_POPUP, IMAGE_POPUP, ELEMENT_POPUP});
     prefs = (new Preferences())->init();
     Preferences::sharedInstance = prefs;
     QvF::Clock::setVirtual(1.7e9);
     QvF::Random::seed(5);
+    ProgressPrefs::forgetReadCache();
     receiveStoreProducts();
     parent = View::create();
     parent->retain();
@@ -79,6 +86,42 @@ TEST_F(PackSelectGLTest, ThePackPagesWithTheHeroAClosedPackAndTheFinalPage) {
   drawnAs(packsOn(0), "packs_hero");
   drawnAs(packsOn(3), "packs_locked");
   drawnAs(packsOn(6), "packs_final");
+}
+
+// The worn hat on the hero's head; buying another one while the pages show changes it at once.
+TEST_F(PackSelectGLTest, TheHeroWearsItsHatAndChangesItWhenAnotherIsBought) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  PurchaseHelper::setState(makeProductId(U"hat3"_qs), PurchaseHelper::kActive, false);
+  PackSelectController* packs = packsOn(0);
+  drawnAs(packs, "packs_hero_hat");
+  PurchaseHelper::setState(makeProductId(U"hat3"_qs), PurchaseHelper::kOwned, false);
+  PurchaseHelper::setState(makeProductId(U"hatred"_qs), PurchaseHelper::kActive, false);
+  drawnAs(packs, "packs_hero_red_hat");
+}
+
+// The end of the game counts what the player gathered: clovers, achievements, stars and medals.
+TEST_F(PackSelectGLTest, TheGameCompletedPopupCountsWhatWasGathered) {
+  if (!gl.valid()) GTEST_SKIP() << "no headless GL";
+  for (int level = 0; level < 5; ++level) ProgressPrefs::setStars(0, level, 3);
+  ProgressPrefs::setStars(1, 0, 2);
+  for (int level = 0; level < 3; ++level) ProgressPrefs::setCloverCollected(0, level, true);
+  ProgressPrefs::setMedal(0, 0, 2, true);
+  ProgressPrefs::setMedal(0, 1, 1, true);
+  const GameCenter::Registry kept = GameCenter::registry();
+  GameCenter::registry().count = [] { return 12; };
+  Krel2Popup* popup = Krel2Popup::createGameCompletedPopup();
+  GameCenter::registry() = kept;
+  PopupTapping::Closer closer;
+  popup->delegate = &closer;
+  QvRef<BaseElement> screen(PopupTapping::centredOnScreen(popup, 90));
+  gl.beginFrame();
+  screen->draw();
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "paid_game_completed.png"));
+  Button* close = PopupTapping::buttonWithId(popup, Krel2Popup::kCloseButtonId);
+  ASSERT_NE(close, nullptr);
+  PopupTapping::tapAtItsCentre(screen, close);
+  PopupTapping::run(screen, 160);
+  EXPECT_EQ(closer.closed, 1);
 }
 
 TEST_F(PackSelectGLTest, TheGridWithItsSpecialLevelsChained) {

@@ -16,13 +16,17 @@
 #include "game/menus/packs/LevelSelectController.h"
 #include "game/menus/packs/PackSelectController.h"
 #include "game/menus/popups/Krel2Popup.h"
+#include "game/play/HeroHats.h"
 #include "game/menus/settings/AboutController.h"
 #include "game/prefs/PreferenceKeys.h"
 #include "game/progress/ProgressPrefs.h"
 #include "game/resources/GameStrings.h"
+#include "game/social/GameCenter.h"
 #include "game/store/AmazonShoppingProvider.h"
 #include "game/store/AmazonTooltip.h"
 #include "game/store/InAppHelper.h"
+#include "game/store/ProductIds.h"
+#include "game/store/PurchaseHelper.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PaymentQueue.h"
@@ -44,6 +48,8 @@ class PackSelectTest : public EconomyPopupsTest {
     resources->load({IMAGE_PACK_SELECT, IMAGE_LEVEL_SELECT, IMAGE_CHOMPEL_PACK, IMAGE_HUD, IMAGE_BUTTON_ROUND,
                      IMAGE_GENERAL_BGR, IMAGE_VIGNETTE, ELEMENT_PACK_SELECT, ELEMENT_PACK_LOCK, ELEMENT_PACK_UNLOCK_BOX,
                      ELEMENT_LEVEL_SELECT_LOCK, ELEMENT_CHOMPEL_PACK});
+    // Each case starts from its own fresh progress, not the words an earlier case read.
+    ProgressPrefs::forgetReadCache();
     receiveStoreProducts();
     Platform::Store::setPaymentsAllowed(true);
     traceAnalytics = RoadTrace::watch([this](const std::string& line) {
@@ -141,6 +147,26 @@ TEST_F(PackSelectTest, TheBoxesFollowThePackStatuses) {
   EXPECT_EQ(packs->heroPage, 0);
   EXPECT_EQ(packs->finalPage(), 6);
   EXPECT_EQ(packs->pager->getStopsCount(), 7);
+}
+
+// The hero wears the first active hat the pages know, never a Blitz hat (whose pieces only the
+// menu's hero shows); a hat bought while the pages show replaces it.
+TEST_F(PackSelectTest, TheHeroWearsTheActiveHatAndABoughtOneReplacesIt) {
+  resources->load({IMAGE_CHOMPEL_HATS});
+  auto frontQuad = [this] { return packs->hatFront ? Image::getImageIdOf(static_cast<Image*>(packs->hatFront)) : -1; };
+  PurchaseHelper::setState(makeProductId(U"hat6"_qs), PurchaseHelper::kActive, false);
+  openPacks();
+  EXPECT_EQ(frontQuad(), -1);
+  EXPECT_EQ(packs->hatBack, nullptr);
+  qvClear(packs);
+  PurchaseHelper::setState(makeProductId(U"hatred"_qs), PurchaseHelper::kActive, false);
+  openPacks();
+  EXPECT_EQ(frontQuad(), makeImageId(HeroHats::kImage, 12));
+  ASSERT_NE(packs->hatBack, nullptr);
+  EXPECT_EQ(Image::getImageIdOf(static_cast<Image*>(packs->hatBack)), makeImageId(HeroHats::kImage, 11));
+  PurchaseHelper::setState(makeProductId(U"hat4"_qs), PurchaseHelper::kActive, false);
+  EXPECT_EQ(frontQuad(), makeImageId(HeroHats::kImage, 6));
+  EXPECT_EQ(packs->hatBack, nullptr) << "the crown has no back piece";
 }
 
 // The hero starts on the furthest open pack when the remembered page's pack is closed.
@@ -487,10 +513,20 @@ TEST_F(PackSelectTest, TheSocialButtonsOpenTheProductsPages) {
 }
 
 // With the game finished and no movie player, the outro's end runs at once: the outro flag is
-// used up and the game-completed popup shows the paid edition's words (the move to the final
-// page is seen on the running game's screen).
+// used up and the game-completed popup shows the paid edition's words and counts, in order, the
+// clovers, achievements, stars and medals gathered (the move to the final page is seen on the
+// running game's screen).
 TEST_F(PackSelectTest, AFinishedGameEndsOnTheFinalPageWithTheCompletedPopup) {
   ProgressPrefs::setShouldPlayOutro(true);
+  for (int level = 0; level < 4; ++level) ProgressPrefs::setStars(2, level, 3);
+  ProgressPrefs::setStars(5, 7, 1);
+  for (int pack : {0, 3}) ProgressPrefs::setCloverCollected(pack, 5, true);
+  ProgressPrefs::setMedal(1, 2, 0, true);
+  ProgressPrefs::setMedal(1, 2, 1, true);
+  ProgressPrefs::setMedal(4, 0, 2, true);
+  // Twelve achievements, none done while nobody is signed in.
+  const GameCenter::Registry kept = GameCenter::registry();
+  GameCenter::registry().count = [] { return 12; };
   openPacks();
   packs->onActivated();
   EXPECT_FALSE(ProgressPrefs::isGameFinished());
@@ -499,6 +535,12 @@ TEST_F(PackSelectTest, AFinishedGameEndsOnTheFinalPageWithTheCompletedPopup) {
   const std::string shown = lettersUnder(popup);
   EXPECT_NE(shown.find(letters(gameString(93))), std::string::npos) << shown;
   EXPECT_EQ(shown.find(letters(gameString(153))), std::string::npos) << shown;
+  std::vector<std::string> counters;
+  for (const std::string& text : textsUnder(popup)) {
+    if (text.find('/') != std::string::npos) counters.push_back(text);
+  }
+  EXPECT_EQ(counters, (std::vector<std::string>{"2/27", "0/12", "13/432", "6/424"}));
+  GameCenter::registry() = kept;
 }
 
 // The locked popups of the paid edition carry its pictures inline: the star of a closed pack,

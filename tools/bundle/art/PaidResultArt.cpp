@@ -26,12 +26,6 @@ const Colour kRibbonBlue = hex(0x2F7FB8);
 const Colour kCream = hex(0xFFF1CF);
 const Colour kPlateBrown = hex(0x8A5A33);
 
-void goldStar(cairo_t* c, double x, double y, double r) {
-  starPath(c, x, y, r, r * 0.5, 5);
-  fillLit(c, Palette::kGold, x - r * 0.3, y - r * 0.3, r * 1.4, kOutline);
-  gloss(c, x - r * 0.25, y - r * 0.3, r * 0.22);
-}
-
 void ribbon(cairo_t* c, const Quad& q) {
   const double w = q.width, h = q.height;
   // The tails behind, darker, then the band with a bowed top and bottom.
@@ -54,7 +48,7 @@ void ribbon(cairo_t* c, const Quad& q) {
   cairo_move_to(c, w * 0.13, h * 0.22);
   cairo_curve_to(c, w * 0.35, h * 0.12, w * 0.65, h * 0.12, w * 0.87, h * 0.22);
   strokeInk(c, 3, withAlpha(Palette::kWhite, 0.5));
-  for (int i = 0; i < 2; ++i) goldStar(c, w * (0.2 + 0.6 * i), h * 0.42, h * 0.16);
+  for (int i = 0; i < 2; ++i) goldStarIcon(c, w * (0.2 + 0.6 * i), h * 0.42, h * 0.16);
 }
 
 void plate(cairo_t* c, const Quad& q, Colour rim) {
@@ -63,37 +57,6 @@ void plate(cairo_t* c, const Quad& q, Colour rim) {
   roundedRectPath(c, 14, 14, q.width - 28, q.height - 28, q.height * 0.22);
   setVerticalGradient(c, kCream, darker(kCream, 0.1), 14, q.height - 14);
   cairo_fill(c);
-}
-
-void clover(cairo_t* c) {
-  for (int i = 0; i < 4; ++i) {
-    const double a = M_PI / 4 + i * M_PI / 2;
-    circlePath(c, std::cos(a) * 16, std::sin(a) * 16 - 4, 17);
-  }
-  fillLitUnion(c, Palette::kLeaf, -10, -14, 40, kOutline);
-  cairo_move_to(c, 0, 4);
-  cairo_curve_to(c, 4, 20, 10, 30, 18, 40);
-  strokeInk(c, 5, darker(Palette::kLeaf, 0.3));
-}
-
-// A medal on its ribbon: gold won, grey missed, gold with a tick when won before.
-void medal(cairo_t* c, Colour base, bool tick) {
-  cairo_move_to(c, -20, -46);
-  cairo_line_to(c, -6, -10);
-  cairo_line_to(c, 6, -10);
-  cairo_line_to(c, 20, -46);
-  cairo_close_path(c);
-  fillOutlined(c, Palette::kCandyRed, 2.5);
-  ball(c, 0, 12, 34, base, kOutline);
-  starPath(c, 0, 12, 20, 9, 5);
-  fillOutlined(c, lighter(base, 0.5), 2);
-  if (tick) {
-    cairo_save(c);
-    cairo_translate(c, 26, 30);
-    cairo_scale(c, 0.3, 0.3);
-    checkMark(c);
-    cairo_restore(c);
-  }
 }
 
 void mark(cairo_t* c, bool plus) {
@@ -118,7 +81,7 @@ void board(cairo_t* c, const Quad& q, bool done) {
     cairo_save(c);
     cairo_translate(c, q.width * 0.5, q.height * 0.5);
     cairo_scale(c, q.height / 140, q.height / 140);
-    medal(c, Palette::kGold, true);
+    ribbonMedalIcon(c, Palette::kGold, true);
     cairo_restore(c);
   }
 }
@@ -176,7 +139,7 @@ void paintPaidResultArt(cairo_t* cr, const Quad& quad) {
         fillOutlined(c, withAlpha(darker(kRibbonBlue, 0.4), 0.55), 4);
       });
       return;
-    case kStar: centred(cr, quad, [](cairo_t* c) { goldStar(c, 0, 2, 46); }); return;
+    case kStar: centred(cr, quad, [](cairo_t* c) { goldStarIcon(c, 0, 2, 46); }); return;
     case kRays: quadRays(cr, quad, 12, withAlpha(hex(0xFFE58A), 0.8)); return;
     case kSparkle:
     case kShine:
@@ -185,10 +148,10 @@ void paintPaidResultArt(cairo_t* cr, const Quad& quad) {
       return;
     case kScorePlate: plate(cr, quad, kRibbonBlue); return;
     case kHintPlate: plate(cr, quad, Palette::kCandyOrange); return;
-    case kClover: centred(cr, quad, clover); return;
-    case kMedalWon: centred(cr, quad, [](cairo_t* c) { medal(c, Palette::kGold, false); }); return;
-    case kMedalMissed: centred(cr, quad, [](cairo_t* c) { medal(c, hex(0xA8A8A8), false); }); return;
-    case kMedalOwned: centred(cr, quad, [](cairo_t* c) { medal(c, Palette::kGold, true); }); return;
+    case kClover: centred(cr, quad, cloverIcon); return;
+    case kMedalWon: centred(cr, quad, [](cairo_t* c) { ribbonMedalIcon(c, Palette::kGold, false); }); return;
+    case kMedalMissed: centred(cr, quad, [](cairo_t* c) { ribbonMedalIcon(c, hex(0xA8A8A8), false); }); return;
+    case kMedalOwned: centred(cr, quad, [](cairo_t* c) { ribbonMedalIcon(c, Palette::kGold, true); }); return;
     case kMedalPlus: centred(cr, quad, [](cairo_t* c) { mark(c, true); }); return;
     case kMedalEqual: centred(cr, quad, [](cairo_t* c) { mark(c, false); }); return;
     case kMedalFlash: quadGlow(cr, quad, withAlpha(hex(0xFFF7C8), 0.95)); return;
@@ -200,7 +163,7 @@ void paintPaidResultArt(cairo_t* cr, const Quad& quad) {
         fillOutlined(c, darker(kCream, 0.2), kOutline);
         cairo_save(c);
         cairo_scale(c, 0.8, 0.8);
-        medal(c, hex(0xC9A13A), false);
+        ribbonMedalIcon(c, hex(0xC9A13A), false);
         cairo_restore(c);
       });
       return;
@@ -212,10 +175,48 @@ void paintPaidResultArt(cairo_t* cr, const Quad& quad) {
     descriptionIcon(cr, quad);
   } else if (quad.index < kFirstItemPlace || quad.index > kLastItemPlace) {
     // Quads no screen names: small stars of the burst's family.
-    centred(cr, quad, [](cairo_t* c) { goldStar(c, 0, 0, 30); });
+    centred(cr, quad, [](cairo_t* c) { goldStarIcon(c, 0, 0, 30); });
   }
   (void)w;
   (void)h;
+}
+
+// The shared icons (PopupShapes.h).
+
+void goldStarIcon(cairo_t* c, double x, double y, double r) {
+  starPath(c, x, y, r, r * 0.5, 5);
+  fillLit(c, Palette::kGold, x - r * 0.3, y - r * 0.3, r * 1.4, kOutline);
+  gloss(c, x - r * 0.25, y - r * 0.3, r * 0.22);
+}
+
+void cloverIcon(cairo_t* c) {
+  for (int i = 0; i < 4; ++i) {
+    const double a = M_PI / 4 + i * M_PI / 2;
+    circlePath(c, std::cos(a) * 16, std::sin(a) * 16 - 4, 17);
+  }
+  fillLitUnion(c, Palette::kLeaf, -10, -14, 40, kOutline);
+  cairo_move_to(c, 0, 4);
+  cairo_curve_to(c, 4, 20, 10, 30, 18, 40);
+  strokeInk(c, 5, darker(Palette::kLeaf, 0.3));
+}
+
+void ribbonMedalIcon(cairo_t* c, Colour base, bool tick) {
+  cairo_move_to(c, -20, -46);
+  cairo_line_to(c, -6, -10);
+  cairo_line_to(c, 6, -10);
+  cairo_line_to(c, 20, -46);
+  cairo_close_path(c);
+  fillOutlined(c, Palette::kCandyRed, 2.5);
+  ball(c, 0, 12, 34, base, kOutline);
+  starPath(c, 0, 12, 20, 9, 5);
+  fillOutlined(c, lighter(base, 0.5), 2);
+  if (tick) {
+    cairo_save(c);
+    cairo_translate(c, 26, 30);
+    cairo_scale(c, 0.3, 0.3);
+    checkMark(c);
+    cairo_restore(c);
+  }
 }
 
 }  // namespace Bundle::Art

@@ -1,5 +1,5 @@
 // The pictures popups draw from other screens' images: the coin price pill and the medal bar of
-// the gates popups (184), the end-of-game garland (196), the friend's picture frame (216), the
+// the gates popups (184), the end-of-game garland and counters (196), the friend's picture frame (216), the
 // Blitz pictures (124) and the store pieces popups show (235). Other quads are plain icons until
 // their screens are built.
 #include <cmath>
@@ -66,6 +66,32 @@ void garland(cairo_t* cr, const Quad& quad) {
     fillOutlined(cr, Palette::kHeroGreen, 2);
   }
   ball(cr, w - 10, h * 0.5, std::min(w, h) * 0.12, Palette::kCandyRed, 2.5);
+}
+
+// The end of the game's counters: a lit sky plate (1) holding an icon (5 stars, 6 medals, 7
+// clovers, 8 achievements) over the cream pill of the gates popups (caps 3, middle 2).
+void paintEndgame(cairo_t* cr, const Quad& quad) {
+  switch (quad.index) {
+    case 1: {
+      roundedRectPath(cr, 3, 3, quad.width - 6, quad.height - 6, std::min(quad.width, quad.height) * 0.18);
+      fillLit(cr, hex(0xA9DDF3), quad.width * 0.35, quad.height * 0.25, quad.width * 0.8, kPopupOutline);
+      roundedRectPath(cr, 10, 10, quad.width - 20, quad.height - 20, std::min(quad.width, quad.height) * 0.13);
+      strokeInk(cr, 2, withAlpha(Palette::kWhite, 0.6));
+      return;
+    }
+    case 2: return band(cr, quad, kPill);
+    case 3: return pillCap(cr, quad);
+    case 5: return centred(cr, quad, [](cairo_t* c) { goldStarIcon(c, 0, 2, 44); });
+    case 6: return centred(cr, quad, [](cairo_t* c) { ribbonMedalIcon(c, Palette::kGold, false); });
+    case 7: return centred(cr, quad, cloverIcon);
+    case 8: return centred(cr, quad, [](cairo_t* c) {
+      cairo_scale(c, 1.3, 1.3);
+      cairo_translate(c, 0, 8);
+      trophyIcon(c);
+    });
+    case 15: return garland(cr, quad);
+    default: return plainIcon(cr, quad);
+  }
 }
 
 void friendFrame(cairo_t* cr, const Quad& quad) {
@@ -151,7 +177,7 @@ void paintStoreForPopups(cairo_t* cr, const Quad& quad) {
 void paintPopupExtras(cairo_t* cr, const Quad& quad) {
   const std::string& image = quad.image;
   if (image == "gates_unlock") paintGatesUnlock(cr, quad);
-  if (image == "endgame_popup") quad.index == 15 ? garland(cr, quad) : plainIcon(cr, quad);
+  if (image == "endgame_popup") paintEndgame(cr, quad);
   if (image == "popup_facebook_picture") friendFrame(cr, quad);
   if (image == "blitz_common") paintBlitzCommon(cr, quad);
   if (image == "store_f2p") paintStoreForPopups(cr, quad);

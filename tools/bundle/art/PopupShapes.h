@@ -18,6 +18,12 @@ void plainIcon(cairo_t* cr, const Quad& quad);
 void offerTile(cairo_t* cr, const Quad& quad);
 // A gold cup, centred on the origin, about 60 across.
 void trophyIcon(cairo_t* cr);
+// A lit gold star of radius r at (x, y).
+void goldStarIcon(cairo_t* cr, double x, double y, double r);
+// A four-leaf clover on its stalk, centred on the origin, about 80 across.
+void cloverIcon(cairo_t* cr);
+// A medal of base on its red ribbon, centred on the origin, about 90 high; a tick when `tick`.
+void ribbonMedalIcon(cairo_t* cr, Colour base, bool tick);
 // Fills `count` rays of light from (cx, cy) out to `radius` with `source`, each ray
 // `halfAngle` radians to either side of its middle.
 void fillRays(cairo_t* cr, double cx, double cy, double radius, int count, double halfAngle, cairo_pattern_t* source);
