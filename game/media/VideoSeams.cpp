@@ -9,11 +9,22 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/UrlOpener.h"
+#include "qvframework/core/QvString.h"
+#include "qvframework/text/Text.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
 
-// The web view's stand-in: a black panel with a thin bar that fills while the video "plays".
+namespace {
+
+constexpr int32_t kPanelFont = 110;  // the small font
+// What the page shows until the service's player covers it (the page's own words).
+constexpr const char* kLoadingText = "Loading video...";
+
+}  // namespace
+
+// The web view's stand-in: a black panel showing the page's "Loading video..." until the video
+// plays, then a thin bar that fills while it "plays".
 class VideoWebView : public RectangleElement {
  public:
   VideoWebView* initWith(YouTubeProxy* proxy, int32_t episode, float width, float height) {
@@ -28,8 +39,14 @@ class VideoWebView : public RectangleElement {
     bar_->setAnchors(BOTTOM | LEFT, BOTTOM | LEFT);
     bar_->ownColor = RGBAColor{0.9f, 0.15f, 0.15f, 1};
     addChild(bar_);
+    loading_ = Text::createWithFont(kPanelFont, QvString::createWithUtf8(kLoadingText, -1));
+    loading_->setAnchors(CENTER, CENTER);
+    addChild(loading_);
     return this;
   }
+
+  // The service's player covers the page's words once its video plays.
+  void showPlaying() { loading_->visible = false; }
 
   void update(float dt) override {
     RectangleElement::update(dt);
@@ -43,7 +60,10 @@ class VideoWebView : public RectangleElement {
     }
     // Each report may close the page (a delegate that leaves the screen): stop once detached.
     if (reached(YouTubeProxy::kLoadedAfter)) report("loaded", [&](YouTubeProxyDelegate* d) { d->onVideoPageLoaded(episode_); });
-    if (proxy_ && reached(YouTubeProxy::kPlayingAfter)) report("playing", [](YouTubeProxyDelegate* d) { d->onVideoPlaying(); });
+    if (proxy_ && reached(YouTubeProxy::kPlayingAfter)) {
+      showPlaying();
+      report("playing", [](YouTubeProxyDelegate* d) { d->onVideoPlaying(); });
+    }
     if (proxy_ && reached(YouTubeProxy::kEndedAfter)) report("ended", [](YouTubeProxyDelegate* d) { d->onVideoEnded(); });
   }
 
@@ -67,6 +87,7 @@ class VideoWebView : public RectangleElement {
 
   YouTubeProxy* proxy_ = nullptr;  // null once closed
   RectangleElement* bar_ = nullptr;
+  Text* loading_ = nullptr;
   int32_t episode_ = -1;
   float elapsed_ = 0;
 };
@@ -142,8 +163,9 @@ bool YouTubeProxy::pageCallback(const std::string& what) {
   if (what == "failed") {
     if (delegate) delegate->onVideoLoadFailed();
     close();
-  } else if (delegate) {
-    what == "playing" ? delegate->onVideoPlaying() : delegate->onVideoEnded();
+  } else {
+    if (what == "playing") webView_->showPlaying();
+    if (delegate) what == "playing" ? delegate->onVideoPlaying() : delegate->onVideoEnded();
   }
   return true;
 }

@@ -24,8 +24,8 @@ class BaseElement;
 class VideoWebView;
 
 // The web video page over the game. The page that embeds the service's player is written to
-// the caches folder; no web view exists here: a black panel stands at the rectangle in the
-// topmost view and "plays" on the game clock, reporting the page loaded, the video playing and
+// the caches folder; no web view exists here: a black panel with the page's "Loading video..."
+// stands at the rectangle in the topmost view and "plays" on the game clock, reporting the page loaded, the video playing and
 // the video ended after the set times (each counted from the call).
 class YouTubeProxy {
  public:

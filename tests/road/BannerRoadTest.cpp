@@ -10,6 +10,7 @@
 
 #include "tests/road/RoadFixture.h"
 #include "tests/road/TraceList.h"
+#include "tests/support/EditedStoreConfig.h"
 #include "tests/support/ServerProcess.h"
 
 namespace {
@@ -174,6 +175,39 @@ TEST_F(BannerRoadTest, TheForcedCurtainCampaignOpensThePromoBannerOnTheNextLaunc
   ASSERT_FALSE(closed.empty());
   ASSERT_FALSE(open.empty());
   EXPECT_NE(closed, open);
+}
+
+// The map's application spot comes with the content server's copy of the world map: once it is
+// kept and the feeder's more-games banner has its picture, the next launch's map shows the spot
+// by the won 1-17; its tap opens the more-games popup and the go button follows the link.
+TEST_F(BannerRoadTest, TheMapsApplicationSpotOpensTheMoreGamesPopupWhoseGoButtonFollowsTheLink) {
+  auto creative = httplib::Client("127.0.0.1", server.port()).Get("/ads/creative/banner.png");
+  ASSERT_TRUE(creative && creative->status == 200);
+  std::ofstream(content.file("banner_images/31"), std::ios::binary) << creative->body;
+  std::ofstream(content.file("banner_config.xml"), std::ios::binary)
+      << "<feeder><response>change</response><hash>m1</hash>"
+         "<banner id='9' type='curtain' location='map_more_games' weight='1' image_id='31'>"
+         "<url>https://games.krel2.example/next</url><text><en>Play now</en></text></banner></feeder>";
+  const std::string spotless = "<missions x=\"45\" y=\"400\"/>";
+  const std::string map = editedSignedCopy(KREL2_BUNDLE_DIR, "maps/!_MapSelectController.xml", spotless,
+                                           spotless + "<soloApps x=\"1102\" y=\"390\"/>");
+  ASSERT_FALSE(map.empty());
+  std::ofstream(content.file("!_MapSelectController.xml"), std::ios::binary) << map;
+  const std::vector<std::string> options = {"--server", server.url(), "--config-url", server.url(), "--content-url", server.url(), "--with-prefs",
+                                            kRoadDir + "/app-spot-prefs.json"};
+
+  const RoadRun fetched = walk("app-spot-fetch.txt", options);
+  ASSERT_EQ(fetched.exitCode, 0) << fetched.errors << lastLines(fetched, 20);
+  EXPECT_EQ(Platform::readFile(dir.file("data/caches/!_MapSelectController.xml")).value_or(""), map);
+  EXPECT_EQ(Platform::readFile(dir.file("data/caches/bannerimage_31")).value_or(""), creative->body);
+
+  const RoadRun spot = walk("app-spot.txt", options);
+  ASSERT_EQ(spot.exitCode, 0) << spot.errors << lastLines(spot, 30);
+  EXPECT_EQ(TraceList::firstMissing(spot.lines, {"screen 2 -> 9", "analytics MAP_BANNER_SHOWN banner_id=9",
+                                                 "banner link opened more games https://games.krel2.example/next",
+                                                 "analytics MAP_BANNER_PRESSED banner_id=9"}),
+            "");
+  EXPECT_NE(spot.errors.find("open https://games.krel2.example/next"), std::string::npos) << spot.errors;
 }
 
 }  // namespace

@@ -95,6 +95,19 @@ void GameServer::addFeederRoutes() {
       });
     });
   }
+  // The content server's copies of the store and the world map: CONTENT/NAME as it stands. Only
+  // those two names, so no request reaches another file of the folder.
+  http_.Get(R"(/data/krel2/hardlaunch_1_3_6_blitz/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+    serve("/data/krel2", request, response, [&](const Fault&) {
+      const std::string name = request.matches[1].str();
+      std::string bytes;
+      if ((name != "store.xml" && name != "!_MapSelectController.xml") || options_.contentDir.empty() ||
+          !readContent(options_.contentDir + "/" + name, bytes)) {
+        return Reply{404, "text/plain", "not found"};
+      }
+      return Reply{200, "text/xml", bytes};
+    });
+  });
   // A daily banner shown: only the request log keeps it.
   http_.Get("/feeder/events", [this](const httplib::Request& request, httplib::Response& response) {
     serve("/feeder/events", request, response, [&](const Fault&) {

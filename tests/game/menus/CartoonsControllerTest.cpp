@@ -24,6 +24,7 @@
 #include "qvframework/core/QvNumber.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/text/Text.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -280,7 +281,7 @@ TEST_F(CartoonsControllerTest, ThePlayingBarStaysOnTheVideosPanel) {
   frames(static_cast<int>(YouTubeProxy::kPlayingAfter * 60) + 60);
   BaseElement* panel = YouTubeProxy::instance()->shownView();
   ASSERT_NE(panel, nullptr);
-  ASSERT_EQ(panel->childrenCount(), 1);
+  ASSERT_EQ(panel->childrenCount(), 2);  // the bar and the page's words
   BaseElement* bar = panel->getChild(0);
   bar->calculateDrawPosition(true);
   EXPECT_GT(bar->width, 0);
@@ -288,6 +289,36 @@ TEST_F(CartoonsControllerTest, ThePlayingBarStaysOnTheVideosPanel) {
   EXPECT_GE(bar->drawX, panel->drawX);
   EXPECT_LE(bar->drawX + bar->width, panel->drawX + panel->width);
   EXPECT_FLOAT_EQ(bar->drawY + bar->height, panel->drawY + panel->height);
+}
+
+// The panel says "Loading video..." as the page does until the video plays: the page's report
+// from the harness or the stand-in's own at its time. (Drawn: the cartoons GL golden.)
+TEST_F(CartoonsControllerTest, ThePanelSaysLoadingVideoUntilTheVideoPlays) {
+  ASSERT_NE(open(), nullptr);
+  frames(40);  // past the screen's own selection
+  const auto words = [] {
+    BaseElement* panel = YouTubeProxy::instance()->shownView();
+    for (int32_t i = 0; panel && i < panel->childrenCount(); ++i) {
+      if (auto* text = dynamic_cast<Text*>(panel->getChild(i))) return text;
+    }
+    return static_cast<Text*>(nullptr);
+  };
+  for (const bool harness : {true, false}) {
+    SCOPED_TRACE(harness ? "the harness's report" : "the stand-in's own");
+    YouTubeProxy::instance()->playVideo(100, 300, 240, 120, "krel2_2", 1);
+    frames(5);
+    Text* loading = words();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getString()->toStdString(), "Loading video...");
+    EXPECT_TRUE(loading->visible);
+    if (harness) {
+      YouTubeProxy::instance()->pageCallback("playing");
+    } else {
+      frames(static_cast<int>(YouTubeProxy::kPlayingAfter * 60) + 5);
+    }
+    EXPECT_FALSE(loading->visible);
+  }
+  YouTubeProxy::instance()->close();
 }
 
 // The "AN" badge shows on episodes not yet watched and goes when the episode's page loads.

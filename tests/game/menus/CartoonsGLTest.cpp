@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "game/media/EpisodeList.h"
+#include "game/media/VideoSeams.h"
 #include "game/menus/cartoons/CartoonsController.h"
 #include "game/resources/ResourceIds.h"
 #include "platform/Paths.h"
+#include "qvframework/visual/View.h"
 #include "tests/game/BundleGLTestSupport.h"
 #include "tests/support/GoldenImage.h"
 
@@ -35,6 +37,26 @@ TEST_F(CartoonsGLTest, ThreeEpisodeCellsTheFirstSelected) {
   gl.beginFrame();
   screen->draw();
   EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "cartoons_three_cells.png"));
+  screen->release();
+}
+
+// The page panel over the selected episode's video place, as the web view would stand there: the
+// page's "Loading video..." in white in its middle, before the video plays. The panel stands in
+// the topmost view, so the screen is the root here.
+TEST_F(CartoonsGLTest, ThePagePanelSaysLoadingVideo) {
+  KREL2_REQUIRE_GL(gl);
+  static View* shownRoot = nullptr;
+  CartoonsController* screen = CartoonsController::create();
+  screen->initWithParent(nullptr);
+  shownRoot = screen;
+  View::setRootViewProvider([] { return shownRoot; });
+  for (int32_t frame = 0; frame < 40; ++frame) screen->update(1.0f / 60);
+  EXPECT_TRUE(YouTubeProxy::instance()->isShowing());
+  gl.beginFrame();
+  screen->draw();
+  EXPECT_TRUE(matchesGolden(gl, {0, 0, 640, 960}, KREL2_GAME_GOLDEN_DIR, "cartoons_page_panel.png"));
+  YouTubeProxy::instance()->close();
+  View::setRootViewProvider(nullptr);
   screen->release();
 }
 

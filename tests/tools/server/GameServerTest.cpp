@@ -226,4 +226,32 @@ TEST(GameServerConfigTest, TheConfigurationIsServedWithTheSequenceItWasAskedWith
   EXPECT_EQ(plain->body, R"(<response seq="1"><parameters type="x"/></response>)");
 }
 
+// The content server's copies: the store and the world map as the folder holds them; any other
+// name, even of a file in the folder, is not served.
+TEST(GameServerConfigTest, TheContentServerServesOnlyTheStoreAndTheWorldMap) {
+  TempDir data, content;
+  std::ofstream(content.file("!_MapSelectController.xml")) << "[sig]\n<map/>";
+  std::ofstream(content.file("xml-config.xml")) << "<response/>";
+  ServerProcess server(KREL2_SERVER, data.path(), "--content " + content.path());
+  ASSERT_TRUE(server.running());
+  httplib::Client client("127.0.0.1", server.port());
+  const std::string folder = "/data/krel2/hardlaunch_1_3_6_blitz/";
+  const struct {
+    std::string name;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"!_MapSelectController.xml", 200, "[sig]\n<map/>"},
+      {"store.xml", 404, ""},
+      {"xml-config.xml", 404, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = client.Get(folder + c.name);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.status == 200) EXPECT_EQ(reply->body, c.body);
+  }
+}
+
 }  // namespace
