@@ -173,6 +173,11 @@ TEST_F(WaterTest, TheSurfaceMovesAtItsFlowSpeed) {
   waterFrames(water, 59);
   EXPECT_NEAR(water->getLevel(), 600.0f + 60.0f * 60 * kStep, 0.01f);
   EXPECT_FALSE(ball->isInWater()) << "the surface sank below the ball";
+  EXPECT_NEAR(water->y, water->getLevel(), 0.01f) << "the drawn water follows its surface";
+  const float drainedDeep = water->getChild(Water::kDeep)->scaleY;
+  Water* still = addWater(water->getLevel());
+  EXPECT_NEAR(drainedDeep, still->getChild(Water::kDeep)->scaleY, 1e-4f)
+      << "the deep water fits the drained surface as it fits one that starts there";
 }
 
 TEST_F(WaterTest, ASunkenObjectRisesAndSettlesSlowlyAtTheSurface) {
