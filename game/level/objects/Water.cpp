@@ -123,6 +123,13 @@ void Water::update(float dt) {
     body = next;
   }
   level += flowSpeed * dt;
+  // A flowing surface carries its drawing along: the waves show where the water acts.
+  if (flowSpeed != 0.0f) {
+    const ScreenMapping& screen = ScreenSizeMgr::instance();
+    setPosition(0.0f, level);
+    setSize(screen.extendedSize.x, std::max(screen.extendedSize.y - level, 0.0f));
+    fitDeepWater();
+  }
   firstFrame = false;
 }
 

@@ -81,6 +81,8 @@ class Water : public BaseElement, public ParticleSystemDelegate, public LevelClo
   // templates from the design's "gfx_" keys.
   void buildLooks(const QvDictionary* design);
   BaseElement* generateLightTrace();
+  // Stretches the deep water from under the band down to the element's bottom.
+  void fitDeepWater();
   void buildBubbleTemplates();
 
   // The settings of an object with a design, made the first time it is met; null for an

@@ -132,11 +132,6 @@ void Water::buildLooks(const QvDictionary* design) {
   Image* deep = Image::createWithResIDQuad(makeImageId(kImage, kDeepQuad));
   deep->setAnchors(kBottomLeft, kBottomLeft);
   fitAcross(deep);
-  if (deep->height > 0) {
-    // A surface near the bottom of the screen leaves no room: the deep water shrinks to nothing.
-    deep->scaleY = std::max(0.0f, height - band->height - kBandTop) / deep->height;
-    deep->y = -(deep->height * deep->scaleY - deep->height) / 2;
-  }
 
   BaseElement* rays = BaseElement::create();
   rays->setAnchors(kTopLeft, kTopLeft);
@@ -149,6 +144,16 @@ void Water::buildLooks(const QvDictionary* design) {
   bubblesLayer = BaseElement::create();
   bubblesLayer->setAnchors(kTopLeft, kTopLeft);
   addChild(bubblesLayer);
+  fitDeepWater();
+}
+
+void Water::fitDeepWater() {
+  auto* deep = static_cast<Image*>(getChild(kDeep));
+  const auto* band = static_cast<const Image*>(getChild(kBand));
+  if (!deep || !band || deep->height <= 0) return;
+  // A surface near the bottom of the screen leaves no room: the deep water shrinks to nothing.
+  deep->scaleY = std::max(0.0f, height - band->height - kBandTop) / deep->height;
+  deep->y = -(deep->height * deep->scaleY - deep->height) / 2;
 }
 
 BaseElement* Water::generateLightTrace() {

@@ -7,6 +7,7 @@
 
 #include "game/level/scene/GameScene.h"
 #include "game/level/physics/PhysicsUnits.h"
+#include "qvframework/visual/ScreenSizeMgr.h"
 #include "tests/game/level/WaterPumpTestSupport.h"
 
 namespace {
@@ -166,13 +167,21 @@ TEST_F(WaterTest, AboveTheSurfaceTheDesignValuesComeBackEveryFrame) {
 }
 
 TEST_F(WaterTest, TheSurfaceMovesAtItsFlowSpeed) {
+  ScreenSizeMgr::instance().setDesignSize(640, 960);
+  ScreenSizeMgr::instance().setScreenSize(640, 960);
   Water* water = addWater(600, 60.0f);
+  water->getChild(Water::kDeep)->height = 100;  // the picture's own height, stretched to fit
   DesignedBall* ball = DesignedBall::create(scene, 300, 630);
   waterFrames(water, 1);
   EXPECT_TRUE(ball->isInWater());
   waterFrames(water, 59);
   EXPECT_NEAR(water->getLevel(), 600.0f + 60.0f * 60 * kStep, 0.01f);
   EXPECT_FALSE(ball->isInWater()) << "the surface sank below the ball";
+  EXPECT_NEAR(water->y, water->getLevel(), 0.01f) << "the drawn water follows its surface";
+  const BaseElement* band = water->getChild(Water::kBand);
+  const BaseElement* deep = water->getChild(Water::kDeep);
+  EXPECT_NEAR(band->y + band->height + deep->height * deep->scaleY, water->height, 0.01f)
+      << "the deep water reaches from under the band to the bottom of the drained water";
 }
 
 TEST_F(WaterTest, ASunkenObjectRisesAndSettlesSlowlyAtTheSurface) {
