@@ -53,7 +53,7 @@ tap_wait() {
     awk '/^touch up 0 320 765/ { on = 1; next }
          on && !started && /^update / { sum += $2; if ($2 > worst) worst = $2 }
          on && /^level start/ { started = 1; next }
-         started && /^update / { if ($2 > worst) worst = $2; found = 1; exit }
+         started && !found && /^update / { if ($2 > worst) worst = $2; found = 1 }
          END { if (!found) exit 1; printf "%.0f %.0f\n", sum * 1000, worst * 1000 }' || {
     echo "failed: krel2 never started 1-2 from its hub" >&2
     exit 1

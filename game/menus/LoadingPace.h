@@ -6,8 +6,9 @@ class ResourceMgr;
 
 // How a loading screen waits for the resource manager. A real-time run loads on the loader
 // thread and sleeps the main thread up to 50 ms per frame while below 100 %, leaving the loader
-// the processor; the sleep ends early when the pass ends. A run on the engine's virtual clock (tests, fixed-step headless runs) loads the
-// queue at once on the calling thread and never sleeps, so its frames repeat exactly.
+// the processor; the sleep ends early when the pass ends. A run on the engine's virtual clock
+// (tests, fixed-step headless runs) loads the queue at once on the calling thread and never
+// sleeps, so its frames repeat exactly.
 namespace LoadingPace {
 
 using Sleeper = void (*)(int32_t milliseconds);
