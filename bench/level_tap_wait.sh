@@ -4,7 +4,9 @@
 # the menu and the map to 1-2's hub and taps Play. The wait is the game time from that tap to
 # "level start"; the designed part of it (the curtain and the loading card) is the same wait run
 # once at the fixed step, where loading costs no game time. Also prints the longest frame of the
-# transition, the hitch a player sees.
+# transition, the hitch a player sees: every frame from the tap to the level's first one (whose
+# length is the step of the frame after it). Frames below 100 % include the loading screen's
+# sleep of up to 50 ms, which ends early when the loader is done.
 #   bench/level_tap_wait.sh KREL2 PREFS [RUNS]
 #       KREL2  build/krel2
 #       PREFS  tests/road/social-prefs.json (1-1 won, 1-2 open, no intro)
@@ -34,6 +36,7 @@ until trace "hub shown 1-2" within 100000
 wait $1
 tap 320 765
 until trace "level start 1-2" within 100000
+wait 2
 quit
 EOF
 }
@@ -48,9 +51,10 @@ tap_wait() {
   "$krel2" --headless --trace --data-dir "$data" --keychain-dir "$data" --pasteboard-dir "$data" \
     --with-prefs "$prefs" --script "$script" "$@" 2>/dev/null |
     awk '/^touch up 0 320 765/ { on = 1; next }
-         on && /^update / { sum += $2; if ($2 > worst) worst = $2 }
-         on && /^level start/ { printf "%.0f %.0f\n", sum * 1000, worst * 1000; found = 1; exit }
-         END { if (!found) exit 1 }' || {
+         on && !started && /^update / { sum += $2; if ($2 > worst) worst = $2 }
+         on && /^level start/ { started = 1; next }
+         started && !found && /^update / { if ($2 > worst) worst = $2; found = 1 }
+         END { if (!found) exit 1; printf "%.0f %.0f\n", sum * 1000, worst * 1000 }' || {
     echo "failed: krel2 never started 1-2 from its hub" >&2
     exit 1
   }

@@ -55,7 +55,13 @@ int32_t LoadingController::getProgress() const {
 }
 
 void LoadingController::loadStep() {
-  if (getProgress() < 100) LoadingPace::waitFrame();
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (getProgress() < 100) {
+    LoadingPace::waitFrame(resources);
+  } else if (resources) {
+    // The card's last half second and its animation leave time for one upload a frame.
+    resources->uploadNextQueuedTexture();
+  }
 }
 
 bool LoadingController::isFinished() const {

@@ -10,9 +10,7 @@ namespace {
 
 constexpr int32_t kWaitMilliseconds = 50;
 
-void sleepFor(int32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-LoadingPace::Sleeper sleeper = sleepFor;
+LoadingPace::Sleeper sleeper = nullptr;
 
 }  // namespace
 
@@ -25,8 +23,16 @@ void LoadingPace::startLoading(ResourceMgr* resources) {
   }
 }
 
-void LoadingPace::waitFrame() {
-  if (!QvF::Clock::isVirtual()) sleeper(kWaitMilliseconds);
+void LoadingPace::waitFrame(ResourceMgr* resources) {
+  if (QvF::Clock::isVirtual()) return;
+  if (sleeper) {
+    sleeper(kWaitMilliseconds);
+  } else if (resources) {
+    // The wait ends with the pass: sleeping on past it would only hold the next frame back.
+    resources->waitUntilLoaded(kWaitMilliseconds);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMilliseconds));
+  }
 }
 
-void LoadingPace::setSleeper(Sleeper newSleeper) { sleeper = newSleeper ? newSleeper : sleepFor; }
+void LoadingPace::setSleeper(Sleeper newSleeper) { sleeper = newSleeper; }

@@ -24,6 +24,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/gfx/Shader.h"
 #include "qvframework/visual/Image.h"
 #include "qvframework/visual/PrimitiveElements.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
@@ -164,8 +165,15 @@ void StartupController::onDeactivated() {
 
 void StartupController::update(float dt) {
   View::update(dt);
+  ResourceMgr* resources = Krel2ResourceMgr::running();
+  if (state != kFinished) {
+    // The main thread has time to spare while the loader works and the logo plays: the shaders
+    // build now, one a frame, and once all is loaded the textures upload one a frame, so the
+    // first menu frame does neither.
+    Shader::prepareNextKind();
+    if (resources) resources->uploadNextQueuedTexture();
+  }
   if (fullBar) {
-    ResourceMgr* resources = Krel2ResourceMgr::running();
     const float percent = progressOverride >= 0 ? progressOverride : resources ? resources->getLoadingPercent() : 100;
     const int32_t truncated = static_cast<int32_t>(percent);
     fullBar->visibleFraction = static_cast<float>(truncated) / 100.0f;

@@ -115,6 +115,20 @@ void Shader::rebuildAll() {
 
 GLuint Shader::currentProgram() { return currentProgramName; }
 
+bool Shader::prepareNextKind() {
+  static void (*const kinds[])() = {
+      [] { SolidShader::instance(); },          [] { ColoredShader::instance(); },
+      [] { TexturedShader::instance(false); },  [] { TexturedShader::instance(true); },
+      [] { ColoredTexturedShader::instance(); }, [] { FontShader::instance(); },
+      [] { WaterShader::instance(); },
+  };
+  static std::size_t next = 0;
+  constexpr std::size_t count = sizeof(kinds) / sizeof(kinds[0]);
+  if (next >= count || !glGetString(GL_VERSION)) return false;
+  kinds[next++]();
+  return next < count;
+}
+
 SolidShader* SolidShader::init() {
   initWithSources(ShaderSources::kPlainVertex, ShaderSources::kSolidFragment);
   aPosition = glGetAttribLocation(program, "a_position");

@@ -26,6 +26,10 @@ class Shader : public QvObject {
   // its sources (the same sources give the same locations).
   static void rebuildAll();
   static GLuint currentProgram();
+  // Builds the shared instance of the next kind not built yet, so that a screen's first frame
+  // finds its programs compiled; whether kinds remain. Without a current GL context nothing is
+  // built (a program built then would stay 0).
+  static bool prepareNextKind();
 
   GLuint program = 0;
   char* vertexSource = nullptr;

@@ -1,6 +1,7 @@
 #include "qvframework/resources/ResourceMgr.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -144,6 +145,7 @@ void ResourceMgr::clearQueue() {
   queuedCount = 0;
   loadedCount = 0;
   withoutObjectCount = 0;
+  uploadCursor_ = 0;
   delegate = nullptr;
 }
 
@@ -189,10 +191,18 @@ void ResourceMgr::loadQueuedId(int32_t id, bool uploadNow, const LoaderControl* 
   if (control && !control->loadingAllowed) return;
   if (loaded) {
     ++loadedCount;
+  } else {
+    ++withoutObjectCount;
+  }
+  if (control) {
+    // Taken and left before the signal, so a waiter between its check and its wait hears it.
+    { const std::lock_guard<std::mutex> lock(progressMutex_); }
+    progressChanged_.notify_all();
+  }
+  if (loaded) {
     if (delegate) delegate->onResourceLoaded(id);
     return;
   }
-  ++withoutObjectCount;
   const ResourceVariant variant = chooseVariant(id, 0);
   if (isKnownKind(variant.kind) && !canCreateKind(variant.kind)) return;  // no maker yet: not a fault
   reportUnloadable(id);
@@ -287,6 +297,26 @@ void ResourceMgr::runBackgroundPass(void* argument) {
 bool ResourceMgr::isLoading() const { return !isLoadingFinished(); }
 
 bool ResourceMgr::isLoadingFinished() const { return queuedCount == loadedCount + withoutObjectCount; }
+
+bool ResourceMgr::waitUntilLoaded(int32_t milliseconds) {
+  std::unique_lock<std::mutex> lock(progressMutex_);
+  return progressChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return isLoadingFinished(); });
+}
+
+bool ResourceMgr::uploadNextQueuedTexture() {
+  if (!isLoadingFinished()) return false;
+  const LoaderLock lock;
+  while (uploadCursor_ < queue->count()) {
+    QvNumber* number = queue->objectAtIndex(uploadCursor_++);
+    QvObject* object = number ? getResource(number->intValue()) : nullptr;
+    auto* texture = dynamic_cast<Texture2D*>(object);
+    if (auto* font = dynamic_cast<Font*>(object)) texture = font->atlasTexture();
+    if (!texture || texture->hasName() || !texture->pixels) continue;
+    texture->upload(false);
+    return true;
+  }
+  return false;
+}
 
 float ResourceMgr::getLoadingPercent() const {
   const int32_t queued = queuedCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,13 @@ class ResourceMgr : public QvObject {
   virtual void startLoadingQueuedResources();
   virtual bool isLoading() const;
   virtual bool isLoadingFinished() const;
+  // Blocks the calling thread until the queue has loaded or the milliseconds have passed;
+  // whether it has loaded.
+  bool waitUntilLoaded(int32_t milliseconds);
+  // Once the queue has loaded: uploads the next queued texture (a font's atlas too) that has not
+  // been uploaded yet, so that the screen which needs them does not upload them all in its first
+  // frame. Whether one was uploaded; false while loading or when none is left. Rendering thread.
+  bool uploadNextQueuedTexture();
   // Share of the queue settled, 0 to 100; 100 when nothing is queued.
   virtual float getLoadingPercent() const;
   virtual bool hasResource(int32_t id) const;
@@ -172,6 +180,11 @@ class ResourceMgr : public QvObject {
   static void runBackgroundPass(void* pass);
 
   std::shared_ptr<LoaderControl> control_;
+  // Signalled by loader threads each time a queued resource settles.
+  std::mutex progressMutex_;
+  std::condition_variable progressChanged_;
+  // The queue position uploadNextQueuedTexture looks at next.
+  int32_t uploadCursor_ = 0;
   // Ids named on stderr already: each is named once.
   std::mutex reportMutex_;
   std::set<int32_t> reportedIds_;

@@ -185,11 +185,11 @@ TEST_F(LoadingScreensTest, OnlyRealTimeRunsSleepWhileWaiting) {
   static int slept = 0;
   slept = 0;
   LoadingPace::setSleeper([](int32_t ms) { slept += ms; });
-  LoadingPace::waitFrame();
+  LoadingPace::waitFrame(nullptr);
   EXPECT_EQ(slept, 0);
   const double now = QvF::Clock::now();
   QvF::Clock::setReal();
-  LoadingPace::waitFrame();
+  LoadingPace::waitFrame(nullptr);
   QvF::Clock::setVirtual(now);
   LoadingPace::setSleeper(nullptr);
   EXPECT_EQ(slept, 50);

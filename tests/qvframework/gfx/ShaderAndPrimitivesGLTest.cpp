@@ -64,6 +64,22 @@ TEST_F(PrimitivesGLTest, EveryProgramCompilesLinksAndFindsItsNames) {
   EXPECT_NE(std::string(textured->fragmentSource).find("#define NO_MASK\n"), std::string::npos);
 }
 
+// A start-up screen prepares the kinds ahead of their first draw; one prepared while no context
+// is current would keep program 0 and draw nothing for the rest of the run.
+TEST_F(PrimitivesGLTest, KindsPreparedAheadBuildOnlyWithAContext) {
+  gl.destroy();
+  EXPECT_FALSE(Shader::prepareNextKind());
+  gl.recreate();
+  for (int32_t call = 0; call < 100 && Shader::prepareNextKind(); ++call) {
+  }
+  for (Shader* shader : std::vector<Shader*>{SolidShader::instance(), ColoredShader::instance(),
+                                             TexturedShader::instance(false), TexturedShader::instance(true),
+                                             ColoredTexturedShader::instance(), FontShader::instance(),
+                                             WaterShader::instance()}) {
+    EXPECT_NE(shader->program, 0u);
+  }
+}
+
 TEST_F(PrimitivesGLTest, UseSwitchesProgramsOnlyWhenTheyChange) {
   Shader::use(SolidShader::instance());
   const int32_t before = DrawStats::current().programSwitches;

@@ -23,6 +23,7 @@
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Font.h"
 #include "tests/qvframework/resources/TestBundle.h"
+#include "tests/support/GLTestContext.h"
 
 namespace {
 
@@ -442,6 +443,57 @@ TEST_F(ResourceMgrTest, BackgroundPassLoadsWhileFramesRun) {
   EXPECT_FALSE(atlas->hasName());
   EXPECT_NE(atlas->pixels, nullptr);
   EXPECT_EQ(atlas->count, 1);
+}
+
+// A loading screen's frames around a background pass: its wait ends with the pass, not at its
+// timeout, and only then do the queued textures (a font's atlas among them) upload, one a call.
+TEST_F(ResourceMgrTest, WaitsEndWithThePassAndTexturesThenUploadOneACall) {
+  GLTestContext gl;
+  if (!gl.valid()) GTEST_SKIP() << "no GL context";
+  GatedDelegate delegate;
+  const int32_t ids[] = {TestBundle::kAtlas, TestBundle::kPlain, TestBundle::kData, TestBundle::kGlyphs,
+                         TestBundle::kPanel, -1};
+  manager->clearQueue();
+  manager->queueResources(ids);
+  manager->delegate = &delegate;
+  manager->startLoadingQueuedResources();
+
+  // The loader is held in its first callback: nothing has loaded, nothing uploads.
+  ASSERT_TRUE(delegate.waitFor("loaded 0"));
+  EXPECT_FALSE(manager->waitUntilLoaded(1));
+  EXPECT_FALSE(manager->uploadNextQueuedTexture());
+  for (int32_t frame = 0; frame < 3; ++frame) delegate.frameRan();
+  const auto start = Clock::now();
+  EXPECT_TRUE(manager->waitUntilLoaded(60000));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+  ASSERT_TRUE(waitForLoaderThreads());
+
+  auto* font = dynamic_cast<Font*>(manager->getResource(TestBundle::kGlyphs));
+  ASSERT_NE(font, nullptr);
+  const std::vector<Texture2D*> textures = {texture(TestBundle::kAtlas), texture(TestBundle::kPlain),
+                                            font->atlasTexture(), texture(TestBundle::kPanel)};
+  const auto named = [&] {
+    std::size_t n = 0;
+    for (Texture2D* t : textures) n += t && t->hasName() ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(named(), 0u);
+  for (std::size_t uploaded = 1; uploaded <= textures.size(); ++uploaded) {
+    EXPECT_TRUE(manager->uploadNextQueuedTexture());
+    EXPECT_EQ(named(), uploaded);
+  }
+  EXPECT_FALSE(manager->uploadNextQueuedTexture());
+  for (Texture2D* t : textures) EXPECT_EQ(t->pixels, nullptr);
+
+  // A new queue starts from its own first texture.
+  manager->unloadResource(TestBundle::kPlain);
+  const int32_t again[] = {TestBundle::kPlain, -1};
+  manager->clearQueue();
+  manager->queueResources(again);
+  manager->startLoadingQueuedResources();
+  EXPECT_TRUE(manager->waitUntilLoaded(60000));
+  EXPECT_TRUE(manager->uploadNextQueuedTexture());
+  EXPECT_TRUE(texture(TestBundle::kPlain)->hasName());
 }
 
 // Notes whether any callback arrives after the manager was released. The first callback holds
