@@ -29,6 +29,11 @@ class LocalHttpServer {
     for (int wait = 0; wait < 5000 && !server.is_running(); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // One request before the test's own, which may come at once: the library fills function-local
+    // statics (the request methods it knows) at its first request, and its other threads then pass
+    // their guard with an atomic read inside the uninstrumented library, which ThreadSanitizer
+    // cannot see. Served alone, that first request hands them over through its reply, which it sees.
+    httplib::Client("127.0.0.1", port_).Get("/");
   }
   ~LocalHttpServer() {
     releaseHeldRequests();
