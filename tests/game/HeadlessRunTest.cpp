@@ -1806,32 +1806,43 @@ TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
 namespace {
 
 // The content and configuration servers of a run: the store configuration (a running sale in it),
-// the world map (always missing) and a configuration; every request is counted.
+// the world map (always missing) and a configuration; every request is counted. The requests come
+// from another process, so the store's answer is handed to the server's threads under a lock.
 class StoreServers {
  public:
-  StoreServers() {
-    server.server.Get("/data/krel2/hardlaunch_1_3_6_blitz/store.xml", [this](const httplib::Request&, httplib::Response& response) {
+  std::string options() const {
+    return "--content-url " + server.url("") + " --config-url " + server.url("");
+  }
+  void serveStore(int status, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    storeStatus_ = status;
+    storeBytes_ = bytes;
+  }
+
+  std::atomic<int> requests{0};
+
+ private:
+  void routes(LocalHttpServer& target) {
+    target.server.Get("/data/krel2/hardlaunch_1_3_6_blitz/store.xml", [this](const httplib::Request&, httplib::Response& response) {
       ++requests;
-      response.status = storeStatus;
-      response.set_content(storeBytes, "text/xml");
+      std::lock_guard<std::mutex> lock(mutex_);
+      response.status = storeStatus_;
+      response.set_content(storeBytes_, "text/xml");
     });
-    server.server.Get("/config-server/xml-config", [this](const httplib::Request&, httplib::Response& response) {
+    target.server.Get("/config-server/xml-config", [this](const httplib::Request&, httplib::Response& response) {
       ++requests;
       response.set_content("<response seq='42'><parameters/></response>", "text/xml");
     });
-    server.server.Get(R"(/data/krel2/.*)", [this](const httplib::Request&, httplib::Response& response) {
+    target.server.Get(R"(/data/krel2/.*)", [this](const httplib::Request&, httplib::Response& response) {
       ++requests;
       response.status = 404;
     });
   }
-  std::string options() const {
-    return "--content-url " + server.url("") + " --config-url " + server.url("");
-  }
 
-  LocalHttpServer server;
-  std::atomic<int> requests{0};
-  int storeStatus = 200;
-  std::string storeBytes;
+  std::mutex mutex_;
+  int storeStatus_ = 200;
+  std::string storeBytes_;
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 // The server's store: one coin pack and, running at the run's --now, a timed sale of it.
@@ -1863,8 +1874,7 @@ TEST_F(HeadlessRunTest, TheStoreConfigurationComesFromTheContentServerOrTheBundl
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    servers.storeStatus = c.status;
-    servers.storeBytes = c.bytes;
+    servers.serveStore(c.status, c.bytes);
     servers.requests = 0;
     const RunResult run = krel2(std::string("--headless --trace --now 2026-01-01T12:00:00Z --country GB ") + c.extra +
                                 servers.options() + " --with-prefs " + quoted(firstLevelWonPrefs()) + " --script " +
@@ -1905,27 +1915,38 @@ TEST_F(HeadlessRunTest, YesToTheQuitQuestionEndsTheProgramWithItsStateWritten) {
 
 namespace {
 
-// A configuration server whose gift period hands out the ticket of the test's choosing.
+// A configuration server whose gift period hands out the ticket of the test's choosing. The
+// requests come from another process: the ticket and the tickets sent pass under a lock.
 class GiftServer {
  public:
-  GiftServer() {
-    server.server.Get("/config-server/xml-config", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard<std::mutex> lock(mutex);
-      sentTickets.push_back(request.has_param("gift_time_ticket") ? request.get_param_value("gift_time_ticket") : "");
+  std::string options() const { return "--config-url " + server.url(""); }
+  void handOut(const std::string& ticket) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ticket_ = ticket;
+  }
+  std::vector<std::string> sentTickets() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sentTickets_;
+  }
+
+ private:
+  void routes(LocalHttpServer& target) {
+    target.server.Get("/config-server/xml-config", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      sentTickets_.push_back(request.has_param("gift_time_ticket") ? request.get_param_value("gift_time_ticket") : "");
       // A reply without the calendar's days is not read at all.
-      response.set_content("<response seq='7'><gift_period periods_passed='1' time_ticket='" + ticket +
+      response.set_content("<response seq='7'><gift_period periods_passed='1' time_ticket='" + ticket_ +
                                "'/><parameters><daily_spin_ftp><day num='0'><gold min='50' probab='1'/></day>"
                                "<day num='1'><bomb min='2' probab='1'/></day><day num='2'><hint min='1' probab='1'/></day>"
                                "<day num='3'><balloons min='3' probab='1'/></day></daily_spin_ftp></parameters></response>",
                            "text/xml");
     });
   }
-  std::string options() const { return "--config-url " + server.url(""); }
 
-  LocalHttpServer server;
-  std::mutex mutex;
-  std::string ticket;
-  std::vector<std::string> sentTickets;
+  std::mutex mutex_;
+  std::string ticket_;
+  std::vector<std::string> sentTickets_;
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 }  // namespace
@@ -1939,7 +1960,7 @@ TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
   Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
   const std::string png = dir.file("daily.png");
   const auto runWith = [&](const std::string& ticket, const std::string& steps) {
-    gifts.ticket = ticket;
+    gifts.handOut(ticket);
     return krel2("--headless --trace --country GB --seed 3 " + gifts.options() + " --with-prefs " + quoted(noIntro) +
                  " --script " + quoted(script(steps + "wait 30\nquit\n")));
   };
@@ -1959,7 +1980,7 @@ TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
   const RunResult same = runWith("T1", "until screen 2\nwait 240\n");
   ASSERT_EQ(same.exitCode, 0) << stderrText();
   EXPECT_THAT(same.lines, Not(Contains(::testing::HasSubstr("daily gift day"))));
-  EXPECT_THAT(gifts.sentTickets, Contains("T1")) << "the accepted ticket goes back to the server";
+  EXPECT_THAT(gifts.sentTickets(), Contains("T1")) << "the accepted ticket goes back to the server";
 
   const RunResult next = runWith("T2", "until trace \"daily gift day 1 shown\"\nwait 30\n");
   ASSERT_EQ(next.exitCode, 0) << stderrText();
@@ -1971,7 +1992,7 @@ TEST_F(HeadlessRunTest, TheServersTicketOpensTheDailyGiftOnceADay) {
 // opens the next level.
 TEST_F(HeadlessRunTest, ALevelWonWithAGiftDueOpensTheCalendarOverItsResult) {
   GiftServer gifts;
-  gifts.ticket = "T1";
+  gifts.handOut("T1");
   const std::string png = dir.file("daily_gift_over_the_result.png");
   const std::string fourWon = dir.file("four-won.json");
   Platform::writeFileAtomically(fourWon, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false, "
@@ -2004,7 +2025,7 @@ TEST_F(HeadlessRunTest, ALevelWonWithAGiftDueOpensTheCalendarOverItsResult) {
 // never offered again for the same ticket.
 TEST_F(HeadlessRunTest, KillsAroundTheDailyGiftsClaimNeverGrantItTwice) {
   GiftServer gifts;
-  gifts.ticket = "T1";
+  gifts.handOut("T1");
   const std::string noIntro = dir.file("no-intro.json");
   Platform::writeFileAtomically(noIntro, "{\"PREFS_INAPP_POPUP_SHOWN\": true, \"PREFS_PLAY_INTRO\": false}");
   const std::string coinsKey = "com.qvstudio.krel2.coins";

@@ -25,6 +25,7 @@
 #include "qvframework/core/Preferences.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvClock.h"
+#include "qvframework/core/QvObject.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/RoadTrace.h"
 #include "qvframework/visual/FlashAnimation.h"
@@ -65,7 +66,8 @@ class Screen : public EnergyPopupDelegate, public StorePopupDelegate {
 
 TEST_F(EconomyPopupsTest, TheGiftIgnoresAPressWhileShowingThenOpensAndClosesOnce) {
   Listener listener;
-  auto* gift = static_cast<CommonGiftPopup*>(
+  // Held here: the view frees the popup when it leaves, and the test looks at it afterwards.
+  const QvRef<CommonGiftPopup> gift = static_cast<CommonGiftPopup*>(
       shown(ChestGiftPopup::create()->initWithReward(Rewards::kGold, 40, ""), &listener));
   gift->onButtonPressed(0);  // still flying in
   frames(2);
@@ -260,7 +262,7 @@ TEST_F(EconomyPopupsTest, APowerUpPlaysItsOwnTimelineAndClosesAtItsEnd) {
   const int32_t timelines[] = {-1, 1, 0, 2, 5, 4, -1};
   for (int32_t kind = 0; kind <= 6; ++kind) EXPECT_EQ(PowerupPopup::timelineOfKind(kind), timelines[kind]) << kind;
   Listener listener;
-  PowerupPopup* popup = PowerupPopup::create()->initWithType(4);
+  const QvRef<PowerupPopup> popup = PowerupPopup::create()->initWithType(4);  // looked at after it left
   popup->delegate = &listener;
   view->addChild(popup);
   EXPECT_TRUE(popup->animation->isTimelinePlaying(5));
@@ -272,7 +274,7 @@ TEST_F(EconomyPopupsTest, APowerUpPlaysItsOwnTimelineAndClosesAtItsEnd) {
 TEST_F(EconomyPopupsTest, TheStorePopupPlaysItsSoundAndItsButtonOpensTheStoreThenCloses) {
   Screen screen;
   Listener listener;
-  StorePopup* popup = StorePopup::create()->initWithDelegate(&screen);
+  const QvRef<StorePopup> popup = StorePopup::create()->initWithDelegate(&screen);  // looked at after it left
   EXPECT_THAT(sounds.played, ElementsAre(StorePopup::kSound));
   shown(popup, &listener);
   frames(60);

@@ -8,6 +8,7 @@
 #include "game/play/ResultScreen.h"
 #include "game/progress/DailySpinFtpConfig.h"
 #include "game/progress/ProgressPrefs.h"
+#include "qvframework/core/QvObject.h"
 #include "tests/game/menus/GameControllerTestSupport.h"
 
 namespace {
@@ -32,11 +33,13 @@ TEST_F(GameControllerDailyGiftTest, NextOnTheResultOpensADueGiftFromTheFourthLev
     ProgressPrefs::setCurrentLevel(c.level);
     DailySpinFtpConfig::instance()->giftAvailable = c.due;
     GameState::instance().win();
-    level->onResultScreenEvent(ResultScreen::kNext);
+    // Held here: going on to the next level frees the screen the loop below still asks.
+    const QvRef<GameController> result = level;
+    result->onResultScreenEvent(ResultScreen::kNext);
     DailySpinFtpController* calendar = nullptr;
     for (int i = 0; i < kSwitchFrames && !calendar; ++i) {
       frames(1);
-      calendar = dynamic_cast<DailySpinFtpController*>(level->getActiveChildView());
+      calendar = dynamic_cast<DailySpinFtpController*>(result->getActiveChildView());
     }
     EXPECT_EQ(calendar != nullptr, c.opens);
     if (calendar) {

@@ -335,18 +335,19 @@ bool pumpUntil(Done done) {
 // across launches, and later launches send nothing; a reply for another address changes nothing.
 TEST_F(Krel2RootControllerTest, TheInstallIsTrackedOnceAgainstTheConfiguredAddress) {
   ASSERT_TRUE(Krel2RootController::installTrackerUrl.empty());
-  LocalHttpServer server;
   std::atomic<int> requests{0};
   std::atomic<int> status{500};
   std::mutex queryMutex;
   std::string query;
-  server.server.Get("/install", [&](const httplib::Request& request, httplib::Response& response) {
-    {
-      std::lock_guard<std::mutex> lock(queryMutex);
-      query = request.target.substr(request.target.find('?') + 1);
-    }
-    response.status = status.load();
-    ++requests;
+  LocalHttpServer server([&](LocalHttpServer& target) {
+    target.server.Get("/install", [&](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard<std::mutex> lock(queryMutex);
+        query = request.target.substr(request.target.find('?') + 1);
+      }
+      response.status = status.load();
+      ++requests;
+    });
   });
   launchAndLand();
   EXPECT_FALSE(prefs()->getBool(PREFS_INSTALL_TRACKED));
@@ -379,14 +380,15 @@ TEST_F(Krel2RootControllerTest, TheInstallIsTrackedOnceAgainstTheConfiguredAddre
 // Activation registers the server configuration's consumers and asks for it; every return to the
 // foreground asks again. The chests and the ads read their sections of each reply.
 TEST_F(Krel2RootControllerTest, TheServerConfigurationIsAskedAtActivationAndInTheForegroundAndReachesItsConsumers) {
-  LocalHttpServer server;
   std::atomic<int> requests{0};
-  server.server.Get("/config-server/xml-config", [&](const httplib::Request&, httplib::Response& response) {
-    const int n = ++requests;
-    response.set_content("<response seq='" + std::to_string(n) + "'><parameters><ad_config><recovery>"
-                         "<video_ad energy='" + std::to_string(n) + "' money='9'/></recovery></ad_config>"
-                         "<chest_config><small><hint min='7' max='7' probab='100'/></small></chest_config></parameters></response>",
-                         "text/xml");
+  LocalHttpServer server([&](LocalHttpServer& target) {
+    target.server.Get("/config-server/xml-config", [&](const httplib::Request&, httplib::Response& response) {
+      const int n = ++requests;
+      response.set_content("<response seq='" + std::to_string(n) + "'><parameters><ad_config><recovery>"
+                           "<video_ad energy='" + std::to_string(n) + "' money='9'/></recovery></ad_config>"
+                           "<chest_config><small><hint min='7' max='7' probab='100'/></small></chest_config></parameters></response>",
+                           "text/xml");
+    });
   });
   struct Restore {
     ~Restore() {

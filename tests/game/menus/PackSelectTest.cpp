@@ -444,7 +444,6 @@ TEST_F(PackSelectTest, TheMerchandiseTooltipFollowsTheOfferAndTheStoreButton) {
 TEST_F(PackSelectTest, AChangedStoredProgressRebuildsBothScreens) {
   Krel2CloudAccessor* accessor = Krel2CloudAccessor::create();
   CloudAccessor::setCurrent(accessor, false);
-  accessor->release();
   openPacks();
   openGrid(0);
   ProgressPrefs::setPackStatus(1, 2);

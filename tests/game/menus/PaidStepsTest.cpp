@@ -75,14 +75,15 @@ TEST(PaidEditionTest, BlitzIsOffInThePaidEdition) {
 // and a served configuration reaches neither the chests nor the ads (only the edition's spin,
 // the store's and the merchandise's consumers listen).
 TEST_F(PaidStepsTest, TheRootStartsOnlyThePaidEditionsServices) {
-  LocalHttpServer server;
   std::atomic<int> requests{0};
-  server.server.Get("/config-server/xml-config", [&](const httplib::Request&, httplib::Response& response) {
-    ++requests;
-    response.set_content("<response seq='1'><parameters><ad_config><recovery><video_ad energy='7' money='9'/>"
-                         "</recovery></ad_config><chest_config><small><hint min='7' max='7' probab='100'/></small>"
-                         "</chest_config></parameters></response>",
-                         "text/xml");
+  LocalHttpServer server([&](LocalHttpServer& target) {
+    target.server.Get("/config-server/xml-config", [&](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.set_content("<response seq='1'><parameters><ad_config><recovery><video_ad energy='7' money='9'/>"
+                           "</recovery></ad_config><chest_config><small><hint min='7' max='7' probab='100'/></small>"
+                           "</chest_config></parameters></response>",
+                           "text/xml");
+    });
   });
   struct Restore {
     ~Restore() {

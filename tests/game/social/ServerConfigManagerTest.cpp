@@ -51,7 +51,9 @@ class ServerConfigManagerTest : public GameTest {
     store = (new Preferences())->init();
     ServerConfigManager::resetInstance();
     ServerConfigManager::setServerUrl(server.url(""));
-    server.server.Get("/config-server/xml-config", [this](const httplib::Request& request, httplib::Response& response) {
+  }
+  void routes(LocalHttpServer& target) {
+    target.server.Get("/config-server/xml-config", [this](const httplib::Request& request, httplib::Response& response) {
       const int n = ++requests;
       {
         // Two requests in flight are answered on two server threads.
@@ -82,7 +84,6 @@ class ServerConfigManagerTest : public GameTest {
   }
   int answered() const { return handled; }
 
-  LocalHttpServer server;
   Preferences* store = nullptr;
   std::atomic<int> requests{0};
   std::mutex queriesMutex;
@@ -96,6 +97,7 @@ class ServerConfigManagerTest : public GameTest {
     void onServerConfigReceived(XMLNode*) override { ++*count_; }
     int* count_;
   };
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 TEST_F(ServerConfigManagerTest, TheQueryCarriesTheSequenceTheConsumersPartsAndTheEdition) {

@@ -61,7 +61,9 @@ class AmazonShoppingTest : public StoreModelTest {
     Service::setServerUrl(server.url(""));
     Service::setTimeoutSeconds(5);
     Service::setTargetImageSize(160, 284);
-    server.server.Get("/onca/xml", [this](const httplib::Request& request, httplib::Response& response) {
+  }
+  void routes(LocalHttpServer& target) {
+    target.server.Get("/onca/xml", [this](const httplib::Request& request, httplib::Response& response) {
       const std::string base = "http://" + request.get_header_value("Host");
       std::string body;
       int status = 200;
@@ -85,7 +87,7 @@ class AmazonShoppingTest : public StoreModelTest {
       response.status = status;
       response.set_content(body, "text/xml");
     });
-    server.server.Get(R"(/img/([^/]+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+    target.server.Get(R"(/img/([^/]+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
       const std::string name = request.matches[1];
       std::lock_guard<std::mutex> lock(mutex_);
       pictures_.push_back(name);
@@ -158,7 +160,7 @@ class AmazonShoppingTest : public StoreModelTest {
     return xml + "<p/></products>" + countries + "</krel2_amazon_shopping></parameters></response>";
   }
 
-  LocalHttpServer server;
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
   Heard heard;
 
  private:

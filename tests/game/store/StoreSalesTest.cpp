@@ -219,16 +219,17 @@ TEST_F(StoreSalesTest, SpecialPicturesAreNamedForTheResolutionClass) {
 }
 
 TEST_F(StoreSalesTest, EachMissingPictureIsFetchedOnce) {
-  LocalHttpServer server;
   std::atomic<int> requests{0};
   std::atomic<int> otherRequests{0};
-  server.server.Get("/data/krel2/sales_images/offer_640x960.png", [&requests](const httplib::Request&, httplib::Response& response) {
-    ++requests;
-    response.set_content("picture", "image/png");
-  });
-  server.server.Get("/data/krel2/sales_images/present_640x960.png", [&otherRequests](const httplib::Request&, httplib::Response& response) {
-    ++otherRequests;
-    response.set_content("picture", "image/png");
+  LocalHttpServer server([&](LocalHttpServer& target) {
+    target.server.Get("/data/krel2/sales_images/offer_640x960.png", [&requests](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      response.set_content("picture", "image/png");
+    });
+    target.server.Get("/data/krel2/sales_images/present_640x960.png", [&otherRequests](const httplib::Request&, httplib::Response& response) {
+      ++otherRequests;
+      response.set_content("picture", "image/png");
+    });
   });
   Platform::writeFileAtomically(cachesPathForName(U"present_640x960.png"_qs)->toStdString(), std::string("here"));
   const std::string body =

@@ -20,9 +20,8 @@ namespace {
 
 class DownloadTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    server.server.Get(R"(/files/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+  void routes(LocalHttpServer& target) {
+    target.server.Get(R"(/files/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
       const std::string name = request.matches[1];
       {
         std::lock_guard<std::mutex> lock(requestsMutex);
@@ -38,9 +37,9 @@ class DownloadTest : public EngineTest {
     return requested;
   }
 
-  LocalHttpServer server;
   std::mutex requestsMutex;
   std::vector<std::string> requested;
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 // A chunk that logs what happened to it.

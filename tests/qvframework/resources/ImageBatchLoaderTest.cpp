@@ -85,7 +85,10 @@ class ImageBatchLoaderTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ScreenSizeMgr::instance().setScreenSize(640, 960);
-    server.server.Get(R"(/(\w+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+  }
+
+  void routes(LocalHttpServer& target) {
+    target.server.Get(R"(/(\w+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
       ++requests;
       const std::string name = request.matches[1];
       if (name == "broken") {
@@ -114,8 +117,8 @@ class ImageBatchLoaderTest : public EngineTest {
 
   std::string cacheFile(const char* name) { return cachesPathForName(QvString::createWithStdString(name))->toStdString(); }
 
-  LocalHttpServer server;
   std::atomic<int> requests{0};
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 TEST(ShrinkForScreenTest, FactorAndEvenSizes) {

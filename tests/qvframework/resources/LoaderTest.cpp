@@ -45,8 +45,7 @@ class LoaderTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    server = std::make_unique<LocalHttpServer>();
-    routes(*server);
+    server = std::make_unique<LocalHttpServer>([this](LocalHttpServer& target) { routes(target); });
   }
   void TearDown() override {
     server.reset();
@@ -179,8 +178,7 @@ TEST_F(LoaderTest, DelegateClearedInFirstCallbackGetsNoSecond) {
 
 TEST_F(LoaderTest, CacheKeepsTheLastGoodAnswerInsideTheCachesDirectory) {
   // A server of its own, so that its address can be taken away while the cache stays.
-  auto configServer = std::make_unique<LocalHttpServer>();
-  routes(*configServer);
+  auto configServer = std::make_unique<LocalHttpServer>([this](LocalHttpServer& target) { routes(target); });
   QvString* url = configServer->qurl("/config");
   QvString* cachePath = Loader::cacheFilePath(url);
   ASSERT_NE(cachePath, nullptr);

@@ -15,9 +15,14 @@
 // An HTTP server on 127.0.0.1 and an ephemeral port, for the life of one test.
 class LocalHttpServer {
  public:
-  LocalHttpServer() {
+  using Routes = std::function<void(LocalHttpServer&)>;
+
+  // routes registers the handlers (server.Get, holdRequests, ...) before the server listens: the
+  // library's threads read its handler lists without a lock, so none may be added once it runs.
+  explicit LocalHttpServer(const Routes& routes = nullptr) {
     // One request per connection: no idle keep-alive connection holds up the server's stop.
     server.set_keep_alive_max_count(1);
+    if (routes) routes(*this);
     port_ = server.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server.listen_after_bind(); });
     // stop() does nothing before the accept loop runs, so wait for it.
@@ -41,7 +46,7 @@ class LocalHttpServer {
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   QvString* qurl(const std::string& path) const { return QvString::createWithStdString(url(path)); }
 
-  // A handler that keeps its request open until the test ends (for time-outs).
+  // A handler that keeps its request open until the test ends (for time-outs); a route.
   void holdRequests(const std::string& path) {
     server.Get(path, [this](const httplib::Request&, httplib::Response& response) {
       std::unique_lock<std::mutex> lock(holdMutex_);

@@ -91,9 +91,8 @@ TEST(SignedXmlTest, VerdictsForEveryShapeOfInput) {
 
 class XmlLoaderTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    server.server.Get("/config.xml", [this](const httplib::Request&, httplib::Response& response) {
+  void routes(LocalHttpServer& target) {
+    target.server.Get("/config.xml", [this](const httplib::Request&, httplib::Response& response) {
       std::lock_guard<std::mutex> lock(mutex);
       response.status = status;
       response.set_content(answer, "text/xml");
@@ -114,10 +113,10 @@ class XmlLoaderTest : public EngineTest {
     return recorder;
   }
 
-  LocalHttpServer server;
   std::mutex mutex;
   int status = 200;
   std::string answer;
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 TEST_F(XmlLoaderTest, PlainLoaderReportsTransferAndParseSeparately) {

@@ -191,7 +191,10 @@ class NetMapLoaderTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    server.server.Get(R"(/editor/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    EditorServer::setBaseUrl(server.url(""));
+  }
+  void routes(LocalHttpServer& target) {
+    target.server.Get(R"(/editor/.*)", [this](const httplib::Request& request, httplib::Response& response) {
       std::unique_lock<std::mutex> lock(mutex);
       requests.push_back(request.path + (request.has_param("dir") ? "?dir=" + request.get_param_value("dir") : ""));
       authorizations.push_back(request.get_header_value("Authorization"));
@@ -208,7 +211,6 @@ class NetMapLoaderTest : public EngineTest {
         response.set_content("<error id=\"not found\"/>", "text/xml");
       }
     });
-    EditorServer::setBaseUrl(server.url(""));
   }
   void TearDown() override {
     {
@@ -220,12 +222,12 @@ class NetMapLoaderTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  LocalHttpServer server;
   std::mutex mutex;  // the server answers on its own thread
   std::condition_variable released;  // a silent answer waits for it
   bool release = false;
   std::vector<std::string> requests;
   std::vector<std::string> authorizations;
+  LocalHttpServer server{[this](LocalHttpServer& target) { routes(target); }};
 };
 
 TEST_F(NetMapLoaderTest, FetchesListsAndMapsWithBasicAuthorisation) {

@@ -298,13 +298,15 @@ TEST_F(LwRecorderTest, RopeCutsWaitBehindTheSwipeAndOnlyRegisteredObjectsCount) 
 // The editor server as the recorder uses it: records what each upload carried.
 class EditorServerStub {
  public:
-  EditorServerStub() {
-    server.server.Post("/editor/krel2/save_replay_lw.php", [this](const httplib::Request& request, httplib::Response&) {
-      std::lock_guard<std::mutex> lock(mutex);
-      const httplib::MultipartFormData file = request.get_file_value("replay");
-      uploads.push_back({request.get_header_value("Authorization"), request.get_header_value("Content-Type"),
-                         file.filename, file.content});
-    });
+  EditorServerStub()
+      : server([this](LocalHttpServer& target) {
+          target.server.Post("/editor/krel2/save_replay_lw.php", [this](const httplib::Request& request, httplib::Response&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            const httplib::MultipartFormData file = request.get_file_value("replay");
+            uploads.push_back({request.get_header_value("Authorization"), request.get_header_value("Content-Type"),
+                               file.filename, file.content});
+          });
+        }) {
     EditorServer::setBaseUrl(server.url("/"));
   }
   struct Upload {
