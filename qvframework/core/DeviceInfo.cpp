@@ -1,6 +1,7 @@
 #include "qvframework/core/DeviceInfo.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <string>
@@ -72,10 +73,8 @@ int32_t getLegacyDeviceClass() {
 
 QvString* getSystemVersion() { return QvString::createWithStdString(Platform::systemVersion()); }
 
-int32_t compareVersions(const QvString* a, const QvString* b) {
-  const std::u32string empty;
-  const std::u32string& x = a ? a->text() : empty;
-  const std::u32string& y = b ? b->text() : empty;
+namespace {
+int32_t compareVersionTexts(const std::u32string& x, const std::u32string& y) {
   std::size_t i = 0, k = 0;
   // The next dot-separated number of text from pos (0 past the end; non-digits end it).
   const auto nextNumber = [](const std::u32string& text, std::size_t& pos) {
@@ -93,9 +92,17 @@ int32_t compareVersions(const QvString* a, const QvString* b) {
   }
   return 0;
 }
+}  // namespace
 
+int32_t compareVersions(const QvString* a, const QvString* b) {
+  const std::u32string empty;
+  return compareVersionTexts(a ? a->text() : empty, b ? b->text() : empty);
+}
+
+// Autoreleases nothing: start-up asks before the main thread's pool is drained for the first
+// time, and what is listed then is never released.
 bool isSystemVersionBelow(const char* version) {
-  return compareVersions(getSystemVersion(), QvString::createWithStdString(version)) < 0;
+  return compareVersionTexts(utf8ToUtf32(Platform::systemVersion()), utf8ToUtf32(version, std::strlen(version))) < 0;
 }
 
 QvString* getPlatformName() {

@@ -18,6 +18,7 @@
 #include "platform/Reachability.h"
 #include "qvframework/core/DeviceInfo.h"
 #include "qvframework/core/DeviceUUID.h"
+#include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvClock.h"
 #include "qvframework/core/QvRandom.h"
 #include "qvframework/core/QvString.h"
@@ -96,7 +97,10 @@ TEST_F(DeviceInfoTest, VersionsCompareNumberByNumber) {
   EXPECT_EQ(text(QvNative::getSystemVersion()), "9.0");
   EXPECT_FALSE(QvNative::isSystemVersionBelow("7.0"));
   Platform::setSystemVersion("6.1.3");
+  // The check runs at start-up, before any frame drains the pool: it lists nothing there.
+  const std::size_t listed = QvAutoreleasePool::pendingCount();
   EXPECT_TRUE(QvNative::isSystemVersionBelow("7.0"));
+  EXPECT_EQ(QvAutoreleasePool::pendingCount(), listed);
 }
 
 TEST_F(DeviceInfoTest, CountryAndLanguageAreUpperAndLowerCased) {

@@ -148,19 +148,23 @@ TEST(ZlibStreamTest, StreamsCutShortOrGivenTooLittleRoomFailCleanly) {
 // start and from sums just below the modulus, over bytes of every value and over all 255s (the
 // largest sums).
 TEST(ZlibAdler32Test, AgreesWithZlibAtEveryLengthAndStart) {
-  std::vector<uint8_t> noise(1 << 20);
+  // Every sum starts three bytes in, off the sixteen-byte alignment; the longest still ends
+  // inside the buffer.
+  constexpr std::size_t kStart = 3;
+  constexpr unsigned kLongest = 1u << 20;
+  std::vector<uint8_t> noise(kStart + kLongest);
   uint32_t state = 5;
   for (uint8_t& b : noise) b = static_cast<uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
   const std::vector<uint8_t> full(noise.size(), 0xFF);
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n <= 70; ++n) lengths.push_back(n);
-  for (std::size_t n : {5535u, 5536u, 5551u, 5552u, 5553u, 5568u, 5569u, 11104u, 11105u, 11120u, 65537u, 1u << 20}) lengths.push_back(n);
+  for (std::size_t n : {5535u, 5536u, 5551u, 5552u, 5553u, 5568u, 5569u, 11104u, 11105u, 11120u, 65537u, kLongest}) lengths.push_back(n);
   const std::vector<uint8_t>* const inputs[] = {&noise, &full};
   for (const std::vector<uint8_t>* bytes : inputs) {
     for (uint32_t start : {1u, 0xFFF0FFF0u, 0x12345678u % 65521u | (0x9ABCu << 16)}) {
       for (std::size_t n : lengths) {
-        const uint32_t want = static_cast<uint32_t>(::adler32(start, bytes->data() + 3, static_cast<uInt>(n)));
-        ASSERT_EQ(Zlib::adler32(start, bytes->data() + 3, n), want) << "length " << n << " from " << std::hex << start;
+        const uint32_t want = static_cast<uint32_t>(::adler32(start, bytes->data() + kStart, static_cast<uInt>(n)));
+        ASSERT_EQ(Zlib::adler32(start, bytes->data() + kStart, n), want) << "length " << n << " from " << std::hex << start;
       }
     }
   }
