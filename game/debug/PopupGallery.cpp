@@ -37,7 +37,7 @@ struct GalleryEntry {
   const char* name;
   std::function<Popup*()> make;
   // What the game adds once the popup shows, when anything.
-  std::function<void(Popup*)> afterShown;
+  std::function<void(Popup*)> afterShown = nullptr;
 };
 
 // The replay button of the last Blitz result popup made.

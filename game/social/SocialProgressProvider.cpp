@@ -41,9 +41,10 @@ std::string timezoneOffset() {
   std::tm local{};
   localtime_r(&now, &local);
   const long minutes = local.tm_gmtoff / 60;
+  // Offsets stay within a day; the bounds let the compiler see that the text fits.
+  const int magnitude = static_cast<int>(std::labs(minutes) % (24 * 60));
   char text[8];
-  std::snprintf(text, sizeof text, "%c%02ld%02ld", minutes < 0 ? '-' : '+', std::labs(minutes) / 60,
-                std::labs(minutes) % 60);
+  std::snprintf(text, sizeof text, "%c%02d%02d", minutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
   return text;
 }
 
