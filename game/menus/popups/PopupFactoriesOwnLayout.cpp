@@ -209,20 +209,11 @@ constexpr int32_t kCloversInGame = 27;
 // The pill across a counter's foot: the cap, the middle stretched between, the cap mirrored.
 BaseElement* counterBar(float width) {
   const Vector cap = getQuadSize(makeImageId(kEndgame, kCounterBarCap));
-  BaseElement* bar = BaseElement::create();
-  bar->setSize(width, cap.y);
   Image* middle = Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBarMiddle));
   middle->setAnchors(BaseElement::CENTER, BaseElement::CENTER);
   // One pixel under each cap, so that no seam shows.
   if (middle->width > 0) middle->scaleX = std::max(0.0f, width - 2 * cap.x + 2) / middle->width;
-  Image* left = Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBarCap));
-  left->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
-  Image* right = mirrored(Image::createWithResIDQuad(makeImageId(kEndgame, kCounterBarCap)));
-  right->setAnchors(BaseElement::RIGHT | BaseElement::VCENTER, BaseElement::RIGHT | BaseElement::VCENTER);
-  bar->addChild(middle);
-  bar->addChild(left);
-  bar->addChild(right);
-  return bar;
+  return pillAround(middle, makeImageId(kEndgame, kCounterBarCap), width, cap.y);
 }
 
 // A counter of what the player gathered: the badge, its icon and "have/all" on the pill.

@@ -91,6 +91,19 @@ BaseElement* buttonPair(BaseElement* left, BaseElement* right) {
   return row;
 }
 
+BaseElement* pillAround(BaseElement* middle, int32_t capId, float width, float height) {
+  BaseElement* pill = BaseElement::create();
+  pill->setSize(width, height);
+  Image* leftCap = Image::createWithResIDQuad(capId);
+  leftCap->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
+  Image* rightCap = mirrored(Image::createWithResIDQuad(capId));
+  rightCap->setAnchors(BaseElement::RIGHT | BaseElement::VCENTER, BaseElement::RIGHT | BaseElement::VCENTER);
+  pill->addChild(middle);
+  pill->addChild(leftCap);
+  pill->addChild(rightCap);
+  return pill;
+}
+
 BaseElement* coinPriceLabel(int32_t price) {
   Image* coin = mirrored(Image::createWithResIDQuad(kCoin));
   coin->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
@@ -100,22 +113,14 @@ BaseElement* coinPriceLabel(int32_t price) {
   if (amount->height > 0) amount->setScale(pillHeight / amount->height * 0.8f);
   amount->color = kPriceColour;
   const float middleWidth = amount->width * amount->scaleX;
-  BaseElement* pill = BaseElement::create();
-  pill->setSize(middleWidth + cap.x * 2, pillHeight);
-  pill->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
-  pill->x = coin->width * 0.6f;
-  Image* leftCap = Image::createWithResIDQuad(kPillCap);
-  leftCap->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
-  Image* rightCap = mirrored(Image::createWithResIDQuad(kPillCap));
-  rightCap->setAnchors(BaseElement::RIGHT | BaseElement::VCENTER, BaseElement::RIGHT | BaseElement::VCENTER);
   TiledImage* middle = TiledImage::createWithResIDQuad(kPillMiddle, false);
   middle->setName(U"middle"_qs);
   middle->width = middleWidth;
   middle->setAnchor(BaseElement::CENTER);
+  BaseElement* pill = pillAround(middle, kPillCap, middleWidth + cap.x * 2, pillHeight);
+  pill->setAnchors(BaseElement::LEFT | BaseElement::VCENTER, BaseElement::LEFT | BaseElement::VCENTER);
+  pill->x = coin->width * 0.6f;
   amount->setAnchor(BaseElement::CENTER);
-  pill->addChild(middle);
-  pill->addChild(leftCap);
-  pill->addChild(rightCap);
   pill->addChild(amount);
   BaseElement* label = BaseElement::create();
   label->setSize(pill->x + pill->width, std::max(coin->height, pillHeight));

@@ -38,6 +38,9 @@ BaseElement* shortButton(int32_t stringEntry, int32_t id);
 BaseElement* longButton(int32_t stringEntry, int32_t id);
 // Two buttons side by side, 10 apart, centred vertically.
 BaseElement* buttonPair(BaseElement* left, BaseElement* right);
+// A pill `width` across: the middle (placed by its own anchors), the cap at the left end and the cap
+// mirrored at the right, drawn over the middle's ends.
+BaseElement* pillAround(BaseElement* middle, int32_t capId, float width, float height);
 // A coin and a pill holding the price; takes no touches.
 BaseElement* coinPriceLabel(int32_t price);
 

@@ -108,6 +108,16 @@ class ResourceMgrTest : public EngineTest {
     manager->loadQueuedResources(false);
   }
 
+  // The loader thread's pass over five resources of every kind, told to the delegate.
+  void startBackgroundPass(ResourceMgrDelegate& delegate) {
+    const int32_t ids[] = {TestBundle::kAtlas, TestBundle::kPlain, TestBundle::kData, TestBundle::kGlyphs,
+                           TestBundle::kPanel, -1};
+    manager->clearQueue();
+    manager->queueResources(ids);
+    manager->delegate = &delegate;
+    manager->startLoadingQueuedResources();
+  }
+
   std::unique_ptr<TestBundle> bundle;
   ResourceMgr* manager = nullptr;
 };
@@ -414,12 +424,7 @@ class GatedDelegate : public RecordingDelegate {
 
 TEST_F(ResourceMgrTest, BackgroundPassLoadsWhileFramesRun) {
   GatedDelegate delegate;
-  const int32_t ids[] = {TestBundle::kAtlas, TestBundle::kPlain, TestBundle::kData, TestBundle::kGlyphs,
-                         TestBundle::kPanel, -1};
-  manager->clearQueue();
-  manager->queueResources(ids);
-  manager->delegate = &delegate;
-  manager->startLoadingQueuedResources();
+  startBackgroundPass(delegate);
 
   // The frame loop of a loading screen: it only polls the progress.
   std::vector<float> percents;
@@ -451,12 +456,7 @@ TEST_F(ResourceMgrTest, WaitsEndWithThePassAndTexturesThenUploadOneACall) {
   GLTestContext gl;
   if (!gl.valid()) GTEST_SKIP() << "no GL context";
   GatedDelegate delegate;
-  const int32_t ids[] = {TestBundle::kAtlas, TestBundle::kPlain, TestBundle::kData, TestBundle::kGlyphs,
-                         TestBundle::kPanel, -1};
-  manager->clearQueue();
-  manager->queueResources(ids);
-  manager->delegate = &delegate;
-  manager->startLoadingQueuedResources();
+  startBackgroundPass(delegate);
 
   // The loader is held in its first callback: nothing has loaded, nothing uploads.
   ASSERT_TRUE(delegate.waitFor("loaded 0"));
