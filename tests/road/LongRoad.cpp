@@ -11,10 +11,11 @@ namespace LongRoad {
 
 namespace {
 
-// A node line of the dump: "node ID TYPE side S ... children A B".
+// A node line of the dump: "node ID TYPE side S ... at X,Y children A B".
 struct Node {
   std::string type;
   int side = 0;
+  int x = 0;
   std::vector<std::string> children;
 };
 
@@ -36,6 +37,7 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
       levels.push_back({id, number, node.side});
     }
     for (std::string word; words >> word;) {
+      if (word == "at" && words >> word) node.x = std::atoi(word.c_str());
       if (word != "children") continue;
       for (std::string child; words >> child;) node.children.push_back(child);
     }
@@ -51,7 +53,9 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   for (MapLevel& level : levels) {
     const std::string chest = childOfType(level.id, "chest");
     level.chestAfter = !chest.empty();
-    level.cartoonAfter = level.chestAfter && !childOfType(chest, "cartoon").empty();
+    const std::string cartoon = level.chestAfter ? childOfType(chest, "cartoon") : "";
+    level.cartoonAfter = !cartoon.empty();
+    if (level.cartoonAfter) level.cartoonRightOfLevel = nodes[cartoon].x - nodes[level.id].x;
     for (const std::string& child : nodes[level.id].children) {
       if (nodes.count(child) && nodes[child].type == "gates" && nodes[child].side == 1) level.sideGate = child;
     }
@@ -217,6 +221,13 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
   return text;
 }
 
+namespace {
+
+// Map pixels right of the screen's centre past which a TV meets the shop's button.
+constexpr int kCartoonByTheCorner = 160;
+
+}  // namespace
+
 std::string sideStops(const MapLevel& level) {
   std::string text;
   if (level.chestAfter) {
@@ -227,9 +238,10 @@ std::string sideStops(const MapLevel& level) {
   }
   if (level.cartoonAfter) {
     text += "# the cartoon after " + level.id + "\n";
-    // The TV stands right of the hero, low: the map is moved on so that it is clear of the
-    // shop's button in the corner, which would take the tap.
-    text += "swipe 400 600 200 600 20\nwait 90\n";
+    // The map comes back centred on the level's node. A TV far right of it stands by the shop's
+    // button in the corner, which would take the tap: the map is moved on first. One near the
+    // node is in plain view, and moving the map would carry it off the screen.
+    if (level.cartoonRightOfLevel > kCartoonByTheCorner) text += "swipe 400 600 200 600 20\nwait 90\n";
     text += "until control AnimatedButtonEx#0 'cartoon' within 600\ntap-control AnimatedButtonEx#0 'cartoon'\n";
     text += "until popup CartoonQuestionPopup within 300\nwait 60\ntap-control AnimatedButtonEx#2 \"No\"\n";
     text += "until trace \"popup closed CartoonQuestionPopup\" within 300\nwait 30\n";

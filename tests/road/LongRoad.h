@@ -15,6 +15,7 @@ struct MapLevel {
   int gatesAfter = 0;  // the gates on the main path between it and the next level
   // The side branch that starts at its node: a chest, and the cartoon behind the chest.
   bool chestAfter = false, cartoonAfter = false;
+  int cartoonRightOfLevel = 0;  // how far the cartoon's TV stands right of the level's node, in map pixels
   std::string sideGate;  // the gate of a secret branch that starts at its node ("gates_3"), or none
 };
 

@@ -117,6 +117,20 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_LT(stops.find("tap-control ChestElement#-1\n"), stops.find("tap-control AnimatedButtonEx#0 'cartoon'\n")) << stops;
   EXPECT_NE(stops.find("tap-control AnimatedButtonEx#2 \"No\"\n"), std::string::npos) << stops;
   EXPECT_EQ(LongRoad::sideStops(branched[1]).find("cartoon"), std::string::npos);
+  // The map comes back centred on the level: a TV far to its right is fetched from under the
+  // shop's corner button by moving the map on; one just below the node is tapped where it stands,
+  // since moving the map would fling it off the screen (4-5's).
+  EXPECT_EQ(branched[0].cartoonRightOfLevel, 264);
+  EXPECT_LT(stops.find("swipe "), stops.find("until control AnimatedButtonEx#0 'cartoon'")) << stops;
+  const std::vector<LongRoad::MapLevel> below = LongRoad::mapLevels(
+      "node 4-5 level side 0 index 64 number 77 at 9382,468 children p_4 chest_4\n"
+      "node chest_4 chest side 1 index 3 at 9280,720 children cartoon_4\n"
+      "node cartoon_4 cartoon side 1 index 3 at 9410,780\n");
+  ASSERT_EQ(below.size(), 1u);
+  EXPECT_TRUE(below[0].cartoonAfter);
+  const std::string belowStops = LongRoad::sideStops(below[0]);
+  EXPECT_NE(belowStops.find("tap-control AnimatedButtonEx#0 'cartoon'"), std::string::npos) << belowStops;
+  EXPECT_EQ(belowStops.find("swipe "), std::string::npos) << belowStops;
   EXPECT_EQ(LongRoad::sideStops(levels[1]), "");
 
   std::string error;

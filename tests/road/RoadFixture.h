@@ -245,7 +245,9 @@ class RoadTest : public ::testing::Test {
       SCOPED_TRACE("killed before replacement " + std::to_string(rename));
       restartKillLoop();
       finished = killedRun(rename).exitCode == 0;
-      if (!finished) ASSERT_EQ(krel2({"--now", "2026-01-01T12:10:00Z", "--script", toMap}).exitCode, 0);
+      if (!finished) {
+        ASSERT_EQ(krel2({"--now", "2026-01-01T12:10:00Z", "--script", toMap}).exitCode, 0);
+      }
       check(finished);
     }
     EXPECT_TRUE(finished) << "more replacements than the loop reaches";

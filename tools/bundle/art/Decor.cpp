@@ -72,6 +72,20 @@ void gear(cairo_t* cr, Colour c) {
   fillOutlined(cr, darker(c, 0.4), kOutline);
 }
 
+// The junk along the scenery's edges: rusted and holed, so that it is never taken for a grab's
+// grey gear.
+void rustyCog(cairo_t* cr) {
+  const Colour rust = hex(0xB0643A);
+  starPath(cr, 0, 0, 42, 34, 7, 0.2);
+  fillLit(cr, rust, 0, 0, 42, kOutline);
+  for (int k = 0; k < 3; ++k) {
+    const double angle = k * 2.0944;
+    circlePath(cr, 19 * std::cos(angle), 19 * std::sin(angle), 7);
+  }
+  circlePath(cr, 0, 0, 5);
+  fillOutlined(cr, darker(rust, 0.5), 3);
+}
+
 void tire(cairo_t* cr) {
   circlePath(cr, 0, 0, 40);
   fillLit(cr, hex(0x2E2E36), 0, 0, 40, kOutline);
@@ -251,7 +265,10 @@ void paintDecor(cairo_t* cr, const Quad& quad) {
       break;
     case Theme::kJunkyard: {
       const int k = i % 3;
-      if (k == 0) gear(cr, Palette::kMetal);
+      // Quads 0-2 dress the grabs; the rest lie along the scenery's edges and must not look
+      // like one.
+      if (k == 0 && i < 3) gear(cr, Palette::kMetal);
+      if (k == 0 && i >= 3) rustyCog(cr);
       if (k == 1) tire(cr);
       if (k == 2) canOfTin(cr, look.accent);
       break;
