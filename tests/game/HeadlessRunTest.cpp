@@ -1340,7 +1340,7 @@ TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMissio
 TEST_F(HeadlessRunTest, TheResultsRibbonCoinsAndHintOfferKeepToTheirPlaces) {
   const std::string prefs = firstFiveWonPrefs();
   const std::string png = dir.file("result_hint_offer.png");
-  // 1-3's solution (assets/levels/solutions/1_03.txt) takes the classic stars, not the fruits.
+  // A cut of 1-3's near tray rope rolls the candy to the hero past too few fruits.
   const RunResult run = krel2("--headless --trace --country GB --seed 3 --play 1-3 --mode 1 --with-prefs " +
                               quoted(prefs) + " --script " +
                               quoted(script("until screen 3 within 900\nwait 101\nswipe 170 250 270 250 6\n"
