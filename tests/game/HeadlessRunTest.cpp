@@ -1340,7 +1340,7 @@ TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMissio
 TEST_F(HeadlessRunTest, TheResultsRibbonCoinsAndHintOfferKeepToTheirPlaces) {
   const std::string prefs = firstFiveWonPrefs();
   const std::string png = dir.file("result_hint_offer.png");
-  // 1-3's solution (assets/levels/solutions/1_03.txt) takes the classic stars, not the fruits.
+  // A cut of 1-3's near tray rope rolls the candy to the hero past too few fruits.
   const RunResult run = krel2("--headless --trace --country GB --seed 3 --play 1-3 --mode 1 --with-prefs " +
                               quoted(prefs) + " --script " +
                               quoted(script("until screen 3 within 900\nwait 101\nswipe 170 250 270 250 6\n"
@@ -2002,7 +2002,7 @@ TEST_F(HeadlessRunTest, ALevelWonWithAGiftDueOpensTheCalendarOverItsResult) {
   const RunResult run = krel2(
       "--headless --trace --country GB --seed 3 --play 1-4 --dump-prefs " + gifts.options() + " --with-prefs " +
       quoted(fourWon) + " --script " +
-      quoted(script("until trace \"level start\" within 600\nwait 59\nswipe 290 340 370 340 6\nwait 68\n"
+      quoted(script("until trace \"level start\" within 600\nwait 59\nswipe 290 340 370 340 6\nwait 74\n"
                     "swipe 280 200 420 200 6\nuntil trace \"result shown\" within 1200\nwait 120\n"
                     "tap 480 800\nuntil trace \"daily gift day 0 shown\" within 900\nwait 90\nscreenshot " + png +
                     "\nwait 1\ntap 320 862\nuntil trace \"daily gift day -> 1\" within 600\nwait 240\n"
