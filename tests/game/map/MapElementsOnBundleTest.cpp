@@ -560,7 +560,7 @@ TEST_F(BundleMapLayoutTest, EveryNodeStandsOnOneGroundAndEveryLevelOnItsOwnPacks
     ++levels;
     EXPECT_EQ(under, static_cast<LevelNode*>(node)->getPack()) << "level " << box.id << " at " << box.left;
   }
-  EXPECT_EQ(levels, 87) << "every level of the packs was looked at";
+  EXPECT_EQ(levels, 88) << "every level of the packs was looked at";
   EXPECT_EQ(stretchUnder(element->width - 1), 5) << "the map ends on the last pack's ground";
 }
 
