@@ -582,6 +582,22 @@ TEST_F(BundleMapLayoutTest, SideBranchesKeepClearOfOtherNodesAndOfTheMainRoad) {
   EXPECT_GE(sideNodes, 3 * 5) << "every pack's gate and four levels on its side branch";
 }
 
+// A tap at a level node's centre must reach that node: a gate drawn over it (its posts stand wide
+// of the fence) would take the tap, and the player could never open the level from the map.
+TEST_F(BundleMapLayoutTest, NoOtherNodeCoversTheCentreOfALevelNode) {
+  const auto boxes = drawnNodes();
+  int levels = 0;
+  for (const auto& [node, box] : boxes) {
+    if (node->getType() != GraphNode::kLevel) continue;
+    ++levels;
+    const Vector centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    for (const auto& [other, otherBox] : boxes) {
+      if (other != node) EXPECT_FALSE(otherBox.holds(centre)) << otherBox.id << " covers level " << box.id;
+    }
+  }
+  EXPECT_EQ(levels, 88);
+}
+
 // The plants (and the junkyard's scrap) of every pack's stretch stand clear of the nodes and of
 // every rope, side branches included.
 TEST_F(BundleMapLayoutTest, PlantsKeepClearOfNodesAndRopes) {
