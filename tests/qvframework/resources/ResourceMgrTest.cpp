@@ -492,18 +492,21 @@ TEST_F(ResourceMgrTest, BackgroundPassMakesTheTexturesOfASynchronousPass) {
   qvClear(here);
 }
 
-// Each decoded file is taken once; files not given, missing or left to the taker give nothing,
-// and helpers still decoding when the prefetch goes are waited for.
+// Each file is taken once: decoded when a helper reached it first, else nothing (the taker then
+// decodes it itself); files not given, missing or broken give nothing, and helpers still decoding
+// when the prefetch goes are waited for.
 TEST_F(ResourceMgrTest, PrefetchedImagesAreTakenOnce) {
   const std::string dir = Platform::bundleDirectory() + "/";
   {
     ImagePrefetch prefetch({dir + "plain.png", dir + "corrupt.png", dir + "missing.png", dir + "plain.png"}, 2);
-    auto first = prefetch.take(dir + "plain.png");
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->width, 16);
-    EXPECT_EQ(first->height, 16);
-    EXPECT_TRUE(prefetch.take(dir + "plain.png"));  // given twice, decoded twice
-    EXPECT_FALSE(prefetch.take(dir + "plain.png"));
+    for (int32_t i = 0; i < 2; ++i) {
+      if (auto plain = prefetch.take(dir + "plain.png")) {
+        EXPECT_EQ(plain->width, 16);
+        EXPECT_EQ(plain->height, 16);
+        EXPECT_EQ(plain->rawFormat, -1);
+      }
+    }
+    EXPECT_FALSE(prefetch.take(dir + "plain.png"));  // given twice, taken twice
     EXPECT_FALSE(prefetch.take(dir + "corrupt.png"));
     EXPECT_FALSE(prefetch.take(dir + "missing.png"));
     EXPECT_FALSE(prefetch.take(dir + "panel.png"));
