@@ -8,8 +8,10 @@
 #       KREL2  build/krel2
 #       BARE   build/bench/bare_gles2_start
 #       RUNS   runs of each, interleaved so a load change hits all alike (default 5)
-# Prints each median in milliseconds and the machine's load; the designed loading bar and logo
-# are part of the game's figure.
+# The designed part of the game's figure (the loading bar's last half second and the logo) is the
+# same start-up run once at the fixed step, where loading costs no game time: its game time up to
+# that screen. Prints it, each median in milliseconds with the game's time above the design, and
+# the machine's load. The time above the design includes the process start the bare program shows.
 set -euo pipefail
 krel2=$1
 bare=$2
@@ -37,6 +39,22 @@ game_run() {
   echo $(($(now_ms) - start))
 }
 
+# The game time in milliseconds from the start to the first screen that takes a tap, at the fixed
+# step: the designed part of the wait.
+designed_run() {
+  local data="$work/data" ms
+  rm -rf "$data" && mkdir "$data"
+  ms=$(printf 'until trace "popup shown" within 100000\nquit\n' |
+    MESA_SHADER_CACHE_DIR="$work/warm" "$krel2" --headless --trace --data-dir "$data" --keychain-dir "$data" \
+      --pasteboard-dir "$data" --script - 2>/dev/null |
+    awk '/^update / { sum += $2 } /^(popup shown|screen 0 -> 2)/ { printf "%.0f\n", sum * 1000; exit }' || true)
+  [ -n "$ms" ] || {
+    echo "failed: krel2 at the fixed step never reached a screen that takes a tap" >&2
+    exit 1
+  }
+  echo "$ms"
+}
+
 bare_run() {
   local cache=$1 start
   start=$(now_ms)
@@ -48,6 +66,8 @@ bare_run() {
 }
 
 # Fills the warm cache once for each program.
+designed=$(designed_run)
+echo "designed start-up (fixed step): $designed ms"
 game_run "$work/warm" >/dev/null
 bare_run "$work/warm" >/dev/null
 for ((run = 0; run < runs; ++run)); do
@@ -59,9 +79,10 @@ for ((run = 0; run < runs; ++run)); do
   bare_run "$work/warm" >>"$work/bare.warm"
 done
 
-median() { sort -n "$1" | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+median() { sort -n "$1" | awk '{v[NR] = $1} END {printf "%.0f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 for cache in cold warm; do
-  printf 'start-up %s: krel2 median %5d ms, bare %5d ms over %d runs\n' "$cache" \
-    "$(median "$work/game.$cache")" "$(median "$work/bare.$cache")" "$runs"
+  game=$(median "$work/game.$cache")
+  printf 'start-up %s: krel2 median %5d ms (%d ms above the design), bare %5d ms over %d runs\n' "$cache" \
+    "$game" $((game - designed)) "$(median "$work/bare.$cache")" "$runs"
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -217,13 +217,57 @@ void Texture2D::freePixels() {
 
 // ---- Decoding ----
 
+Texture2D* Texture2D::initWithDecodedFile(const QvString* path, std::unique_ptr<DecodedFile> file, int32_t format) {
+  QvObject::init();
+  resetParams();
+  pixelFormat = format;
+  rememberSource(path);
+  if (file->rawFormat < 0) {
+    setDecodedPng(std::move(file->pixels), file->width, file->height);
+  } else {
+    pixelFormat = file->rawFormat;
+    setPixels(file->pixels.get(), file->width, file->height, false, true);
+  }
+  updateSizes();
+  return this;
+}
+
+std::unique_ptr<Texture2D::DecodedFile> Texture2D::decodeFileBytes(uint8_t* bytes, std::size_t length) {
+  auto file = std::make_unique<DecodedFile>();
+  switch (sniffImageData(bytes, length)) {
+    case kImagePng:
+      if (auto image = threadPngReader().decode(bytes, length)) {
+        file->pixels = std::move(image->pixels);
+        file->width = static_cast<int32_t>(image->width);
+        file->height = static_cast<int32_t>(image->height);
+        return file;
+      }
+      return nullptr;
+    case kImagePackedRaw:
+      // No path: a file continued in further files is left to loadFile, which reads them.
+      if (auto image = PackedRaw::read(nullptr, bytes, length)) {
+        file->pixels = std::move(image->pixels);
+        file->width = image->width;
+        file->height = image->height;
+        file->rawFormat = image->pixelFormat;
+        return file;
+      }
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void Texture2D::rememberSource(const QvString* path) {
+  if (path == sourcePath_) return;
+  QvString* copy = path ? QvString::newCopy(path) : nullptr;
+  qvRelease(sourcePath_);
+  sourcePath_ = copy;
+}
+
 void Texture2D::loadFile(const QvString* path, bool upload) {
   if (name != kNoTexture) return;
-  if (path != sourcePath_) {
-    QvString* copy = path ? QvString::newCopy(path) : nullptr;
-    qvRelease(sourcePath_);
-    sourcePath_ = copy;
-  }
+  rememberSource(path);
   QvData* data = path ? QvData::createWithContentsOfFile(path) : nullptr;
   if (!data) {
     // A missing or empty file leaves an empty texture that draws nothing.

@@ -37,6 +37,21 @@ class Texture2D : public QvObject {
   virtual void resetParams();
   // Decodes the file; the caller lists the texture (addToTextureList).
   virtual Texture2D* initWithContentsOfFile(const QvString* path, bool upload, int32_t pixelFormat);
+
+  // An image file's pixels decoded apart from any texture, on any thread: no engine object is
+  // touched, so helper threads can decode ahead of the thread that makes the textures.
+  struct DecodedFile {
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rawFormat = -1;  // a packed raw file's pixel format; -1: a PNG's B, G, R, A
+  };
+  // The pixels of a PNG or a packed raw file held whole in bytes (a PNG is decoded in place, so
+  // the bytes are spent); null for other kinds and for bytes that do not decode, which are left
+  // to initWithContentsOfFile and its handling of every kind and fault.
+  static std::unique_ptr<DecodedFile> decodeFileBytes(uint8_t* bytes, std::size_t length);
+  // As initWithContentsOfFile(path, false, pixelFormat) for the file decoded already.
+  Texture2D* initWithDecodedFile(const QvString* path, std::unique_ptr<DecodedFile> file, int32_t pixelFormat);
   // Decodes PNG, JPEG or PVR bytes held in memory (packed raw data are not decoded here).
   virtual Texture2D* initWithData(const uint8_t* bytes, int32_t length, bool upload, int32_t pixelFormat);
   // Raw pixels of the format; linear filtering and clamping whatever the defaults; no quads.
@@ -69,6 +84,8 @@ class Texture2D : public QvObject {
 
   // Reads and decodes a file unless the texture has a GL name.
   void loadFile(const QvString* path, bool upload);
+  // Keeps path as the file a reload reads.
+  void rememberSource(const QvString* path);
   void decodeImageData(const uint8_t* bytes, int32_t length, bool upload);
   // convert: pixels are decoded PNG data (B, G, R, A) to premultiply and pack into the format.
   // Rows are padded to an even size either way.

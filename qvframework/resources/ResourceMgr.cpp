@@ -7,8 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
@@ -19,6 +21,7 @@
 #include "qvframework/core/Threads.h"
 #include "qvframework/gfx/Texture2D.h"
 #include "qvframework/resources/ElementFactory.h"
+#include "qvframework/resources/ImagePrefetch.h"
 #include "qvframework/resources/ResourceTableLookup.h"
 #include "qvframework/text/Font.h"
 #include "qvframework/text/FontTTF.h"
@@ -74,6 +77,22 @@ void printUnloadable(int32_t id, const ResourceVariant& variant) {
   } else {
     std::fprintf(stderr, "krel2: resource %d could not be loaded from %s\n", id, variant.fileName->toStdString().c_str());
   }
+}
+
+// The helpers decoding ahead of this loader thread's pass; null on every other thread.
+thread_local ImagePrefetch* passPrefetch = nullptr;
+
+// The files of the queued images, for the helpers to decode ahead of the pass.
+std::vector<std::string> queuedImagePaths(const ResourceMgr& manager, QvArray<QvNumber>* queued) {
+  std::vector<std::string> paths;
+  for (QvNumber* number : *queued) {
+    if (!number) continue;
+    const ResourceVariant variant = manager.chooseVariant(number->intValue(), 0);
+    if ((variant.kind == RESOURCE_IMAGE || variant.kind == RESOURCE_FONT_IMAGE) && variant.fileName) {
+      paths.push_back(bundleResourcePath(variant.fileName)->toStdString());
+    }
+  }
+  return paths;
 }
 
 struct BackgroundPass {
@@ -260,14 +279,17 @@ void ResourceMgr::runBackgroundPass(void* argument) {
 
   QvArray<QvNumber>* queued = nullptr;
   int32_t last = -1;
+  std::unique_ptr<ImagePrefetch> prefetch;
   {
     const auto lock = loaderTurn();
     if (control.loadingAllowed) {
       pass->queueGeneration = control.queueGeneration;
       queued = qvRetain(manager->queue);
       last = queued->lastIndex;
+      prefetch = std::make_unique<ImagePrefetch>(queuedImagePaths(*manager, queued), ImagePrefetch::helperCount());
     }
   }
+  passPrefetch = prefetch.get();
   bool stopped = !queued;
   for (int32_t i = 0; i <= last && !stopped; ++i) {
     // The lock is taken per resource, so the main thread can unload or destroy in between.
@@ -283,6 +305,7 @@ void ResourceMgr::runBackgroundPass(void* argument) {
     manager->loadQueuedId(number->intValue(), false, &control);
     if (!control.loadingAllowed) stopped = true;
   }
+  passPrefetch = nullptr;
   {
     const auto lock = loaderTurn();
     ScopedAutoreleasePool pool;
@@ -421,7 +444,12 @@ Texture2D* ResourceMgr::createTexture(const QvString* name, const AtlasDescripto
   else Texture2D::setDefaultFilterNearest();
 
   auto* texture = new Texture2D();
-  texture->initWithContentsOfFile(bundleResourcePath(name), false, atlas->pixelFormat);
+  QvString* path = bundleResourcePath(name);
+  if (auto decoded = passPrefetch ? passPrefetch->take(path->toStdString()) : nullptr) {
+    texture->initWithDecodedFile(path, std::move(decoded), atlas->pixelFormat);
+  } else {
+    texture->initWithContentsOfFile(path, false, atlas->pixelFormat);
+  }
   if (!texture->pixels) {
     // Nothing could be read or decoded.
     texture->release();

@@ -63,7 +63,8 @@ class ResourceMgr : public QvObject {
   virtual int32_t queueResource(int32_t id);
   // Loads the queue on the calling thread (the callers pass true: textures upload at once).
   virtual void loadQueuedResources(bool uploadNow);
-  // Loads the queue on a new loader thread; textures upload at their first draw.
+  // Loads the queue on a new loader thread, its images decoded ahead by helper threads
+  // (ImagePrefetch); textures upload at their first draw.
   virtual void startLoadingQueuedResources();
   virtual bool isLoading() const;
   virtual bool isLoadingFinished() const;

@@ -648,3 +648,70 @@ TEST_F(TextureFileFormatsTest, ReloadNextWithNoTextureListedDoesNothing) {
 }
 
 }  // namespace
+
+// Files decoded apart (as the loader's helper threads do) make the same texture as the file read
+// by the texture itself; the kinds and faults left to the texture decode to nothing apart.
+TEST_F(TextureFileFormatsTest, FilesDecodedApartMakeTheTextureTheFileMakes) {
+  auto png = [](uint32_t w, uint32_t h) {
+    PngTest::Spec s;
+    s.width = w;
+    s.height = h;
+    s.filter = -1;
+    return PngTest::build(s, PngTest::patternBytes(static_cast<std::size_t>(w) * h * 4, w + h));
+  };
+  auto packed = [](int32_t w, int32_t h, uint8_t format) {
+    const std::vector<uint8_t> pixels = PngTest::patternBytes(static_cast<std::size_t>(w * h * PackedRaw::bytesPerPixel(format)), 5);
+    return PackedRaw::encode(pixels.data(), w, h, format);
+  };
+  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
+  std::vector<uint8_t> brokenPng = png(8, 8);
+  brokenPng.resize(brokenPng.size() / 2);
+  std::vector<uint8_t> lyingRaw = packed(8, 8, kPixelRGBA8888);
+  lyingRaw[6] = 1;  // the format byte no longer matches the unpacked size
+  std::vector<uint8_t> continuedRaw = packed(8, 8, kPixelRGBA8888);
+  continuedRaw.resize(continuedRaw.size() - 4);  // the rest would be in "image.bin1"
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t format;  // the atlas's pixel format
+    bool decodesApart;
+  } cases[] = {
+      {"PNG of even sides", png(12, 6), kPixelRGBA8888, true},
+      {"PNG of odd sides, packed to 16 bits", png(13, 7), kPixelRGBA4444, true},
+      {"packed raw of 32 bits", packed(10, 4, kPixelRGBA8888), kPixelRGBA8888, true},
+      {"packed raw of 16 bits and odd sides", packed(9, 5, kPixelRGB565), kPixelRGBA8888, true},
+      {"JPEG", jpegBytes(16, 16, false), kPixelRGBA8888, false},
+      {"PVR", encodePvrFile(rgba.data(), 16, 8, false), kPixelRGBA8888, false},
+      {"PNG cut in half", brokenPng, kPixelRGBA8888, false},
+      {"packed raw whose header lies", lyingRaw, kPixelRGBA8888, false},
+      {"packed raw continued in another file", continuedRaw, kPixelRGBA8888, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dataDir.file("image.bin");
+    writeFile(path, c.bytes);
+    std::vector<uint8_t> bytes = c.bytes;
+    auto apart = Texture2D::decodeFileBytes(bytes.data(), bytes.size());
+    ASSERT_EQ(apart != nullptr, c.decodesApart);
+    if (!apart) continue;
+    auto* fromFile = qvAutorelease(new Texture2D());
+    fromFile->initWithContentsOfFile(qs(path), false, c.format);
+    auto* decoded = qvAutorelease(new Texture2D());
+    decoded->initWithDecodedFile(qs(path), std::move(apart), c.format);
+    ASSERT_NE(fromFile->pixels, nullptr);
+    ASSERT_NE(decoded->pixels, nullptr);
+    EXPECT_EQ(decoded->pixelFormat, fromFile->pixelFormat);
+    EXPECT_EQ(decoded->width, fromFile->width);
+    EXPECT_EQ(decoded->height, fromFile->height);
+    EXPECT_EQ(decoded->contentFractionX, fromFile->contentFractionX);
+    EXPECT_EQ(decoded->contentFractionY, fromFile->contentFractionY);
+    ASSERT_EQ(decoded->pixelDataSize, fromFile->pixelDataSize);
+    EXPECT_EQ(std::memcmp(decoded->pixels, fromFile->pixels, static_cast<std::size_t>(fromFile->pixelDataSize)), 0);
+
+    // The decoded texture remembers its file: a reload after a context loss reads it again.
+    writeFile(path, png(2, 2));
+    decoded->reload();
+    EXPECT_EQ(decoded->width, 2);
+    EXPECT_EQ(decoded->height, 2);
+  }
+}

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvDictionary.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/resources/ImagePrefetch.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/text/Font.h"
 #include "tests/qvframework/resources/TestBundle.h"
@@ -448,6 +450,74 @@ TEST_F(ResourceMgrTest, BackgroundPassLoadsWhileFramesRun) {
   EXPECT_FALSE(atlas->hasName());
   EXPECT_NE(atlas->pixels, nullptr);
   EXPECT_EQ(atlas->count, 1);
+}
+
+// The images of a background pass are decoded by helper threads ahead of the loader thread;
+// the textures, the files that fail and the callbacks are those of a pass on the calling thread.
+TEST_F(ResourceMgrTest, BackgroundPassMakesTheTexturesOfASynchronousPass) {
+  const std::vector<int32_t> ids = {TestBundle::kAtlas, TestBundle::kCorrupt, TestBundle::kPlain, TestBundle::kMissing,
+                                    TestBundle::kGlyphs, TestBundle::kPanel, TestBundle::kPlain};
+  RecordingDelegate delegate;
+  manager->clearQueue();
+  for (const int32_t id : ids) manager->queueResource(id);
+  manager->delegate = &delegate;
+  manager->startLoadingQueuedResources();
+  ASSERT_TRUE(delegate.waitFor("all"));
+  ASSERT_TRUE(waitForLoaderThreads());
+  EXPECT_THAT(delegate.events(), ElementsAre("loaded 0", "loaded 1", "loaded 6", "loaded 10", "loaded 1", "all"));
+
+  ResourceMgr* here = newManager();
+  for (const int32_t id : ids) here->queueResource(id);
+  here->loadQueuedResources(false);
+  const auto textureOf = [](ResourceMgr* m, int32_t id) {
+    if (auto* font = dynamic_cast<Font*>(m->getResource(id))) return font->atlasTexture();
+    return dynamic_cast<Texture2D*>(m->getResource(id));
+  };
+  for (const int32_t id : ids) {
+    SCOPED_TRACE(id);
+    Texture2D* background = textureOf(manager, id);
+    Texture2D* expected = textureOf(here, id);
+    ASSERT_EQ(background != nullptr, expected != nullptr);
+    if (!expected) continue;
+    EXPECT_EQ(background->width, expected->width);
+    EXPECT_EQ(background->height, expected->height);
+    EXPECT_EQ(background->pixelFormat, expected->pixelFormat);
+    EXPECT_EQ(background->quadsCount, expected->quadsCount);
+    ASSERT_EQ(background->pixelDataSize, expected->pixelDataSize);
+    ASSERT_NE(background->pixels, nullptr);
+    EXPECT_EQ(std::memcmp(background->pixels, expected->pixels, static_cast<std::size_t>(expected->pixelDataSize)), 0);
+  }
+  EXPECT_FALSE(manager->hasResource(TestBundle::kCorrupt));
+  EXPECT_FALSE(manager->hasResource(TestBundle::kMissing));
+  qvClear(here);
+}
+
+// Each file is taken once: decoded when a helper reached it first, else nothing (the taker then
+// decodes it itself); files not given, missing or broken give nothing, and helpers still decoding
+// when the prefetch goes are waited for.
+TEST_F(ResourceMgrTest, PrefetchedImagesAreTakenOnce) {
+  const std::string dir = Platform::bundleDirectory() + "/";
+  {
+    ImagePrefetch prefetch({dir + "plain.png", dir + "corrupt.png", dir + "missing.png", dir + "plain.png"}, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+      if (auto plain = prefetch.take(dir + "plain.png")) {
+        EXPECT_EQ(plain->width, 16);
+        EXPECT_EQ(plain->height, 16);
+        EXPECT_EQ(plain->rawFormat, -1);
+      }
+    }
+    EXPECT_FALSE(prefetch.take(dir + "plain.png"));  // given twice, taken twice
+    EXPECT_FALSE(prefetch.take(dir + "corrupt.png"));
+    EXPECT_FALSE(prefetch.take(dir + "missing.png"));
+    EXPECT_FALSE(prefetch.take(dir + "panel.png"));
+  }
+  {
+    // Without helpers nothing is decoded ahead: the taker decodes every file itself.
+    ImagePrefetch prefetch({dir + "plain.png"}, 0);
+    EXPECT_FALSE(prefetch.take(dir + "plain.png"));
+  }
+  // Gone before anything is taken: the helpers stop after their file.
+  const ImagePrefetch gone(std::vector<std::string>(200, dir + "panel.png"), ImagePrefetch::helperCount());
 }
 
 // A loading screen's frames around a background pass: its wait ends with the pass, not at its
