@@ -124,9 +124,6 @@ class RoadTest : public ::testing::Test {
       dup2(err, 2);
       close(out[0]);
       if (chdir(dir.file("shots").c_str()) != 0) _exit(126);
-      // Mesa's software renderer keeps blocks the leak checker cannot follow (as in the other
-      // screenshot runs).
-      setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
       std::vector<char*> argv;
       for (std::string& each : all) argv.push_back(each.data());
       argv.push_back(nullptr);
