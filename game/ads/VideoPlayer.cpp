@@ -75,8 +75,11 @@ std::string VideoPlayer::serverAddress(const std::string& url) {
 void VideoPlayer::reset() {
   presenter_.closeView();
   qvClear(request_);
+  // A search still in flight answers nobody: its playlists belong to the state forgotten here.
+  if (search_) search_->completion = nullptr;
+  qvClear(search_);
   delegate_ = nullptr;
-  geoInFlight_ = searchInFlight_ = countryKnown_ = false;
+  geoInFlight_ = countryKnown_ = false;
   country_.clear();
   playlists_.clear();
   sponsorClips_.clear();
@@ -108,7 +111,7 @@ void VideoPlayer::requestPlaylists() {
     for (const VideoLibrary::Playlist& playlist : playlists_) delegate_->onPlaylistsUpdated(&playlist);
     return;
   }
-  if (request_ || searchInFlight_ || reachableService().empty()) return;
+  if (request_ || search_ || reachableService().empty()) return;
   request_ = Loader::create();
   request_->retain();
   request_->delegate = this;
@@ -134,9 +137,9 @@ void VideoPlayer::loaderFinished(QvData* data, QvString*, bool success) {
 }
 
 void VideoPlayer::searchSponsorClips(const std::set<std::string>& keys, std::vector<VideoLibrary::Playlist> playlists) {
-  searchInFlight_ = true;
   auto pending = std::make_shared<std::vector<VideoLibrary::Playlist>>(std::move(playlists));
-  LoaderEx::startGet(
+  // Held like the playlist request: the player owns what it is waiting for, also at the exit.
+  search_ = qvRetain(LoaderEx::startGet(
       QvString::createWithStdString(serviceUrl() + "/services/library?" + VideoLibrary::sponsorSearchQuery(keys, kReadToken)),
       timeoutSeconds(), [this, pending](QvData* data, QvString*, bool ok) {
         std::vector<VideoLibrary::Video> clips;
@@ -144,10 +147,10 @@ void VideoPlayer::searchSponsorClips(const std::set<std::string>& keys, std::vec
         if (ok && VideoLibrary::parseVideos(bodyOf(data), country_, &clips)) {
           sponsorClips_.insert(sponsorClips_.end(), clips.begin(), clips.end());
         }
-        searchInFlight_ = false;
+        qvClear(search_);
         hold(std::move(*pending));
         storeWatchedForCloud();
-      });
+      }));
 }
 
 void VideoPlayer::hold(std::vector<VideoLibrary::Playlist> playlists) {

@@ -88,7 +88,7 @@ class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
   const VideoLibrary::PrerollState& preroll() const { return preroll_; }
   const std::vector<VideoLibrary::Video>& sponsorClips() const { return sponsorClips_; }
   const std::string& country() const { return country_; }
-  bool isAsking() const { return request_ != nullptr || geoInFlight_ || searchInFlight_; }
+  bool isAsking() const { return request_ != nullptr || geoInFlight_ || search_ != nullptr; }
   // Everything forgotten, as at the process's start (tests).
   void reset();
 
@@ -106,8 +106,8 @@ class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
 
   VideoPlayerDelegate* delegate_ = nullptr;  // not retained
   Loader* request_ = nullptr;                // the playlist request in flight (retained)
+  LoaderEx* search_ = nullptr;               // the sponsor clips' search in flight (retained)
   bool geoInFlight_ = false;
-  bool searchInFlight_ = false;
   bool countryKnown_ = false;
   std::string country_;
   std::vector<VideoLibrary::Playlist> playlists_;

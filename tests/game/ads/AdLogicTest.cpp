@@ -84,6 +84,8 @@ class AdLogicTest : public EngineTest {
   void TearDown() override {
     AnalyticsSupervisor::instance()->listener = nullptr;
     Preferences::sharedInstance = nullptr;
+    logic.reset();
+    qvClear(prefs);
     EngineTest::TearDown();
   }
   void atLevel(int32_t pack, int32_t level) {

@@ -127,7 +127,7 @@ class NativeAdsTest : public EngineTest {
     while (QvF::MainThread::runPending() > 0) {
     }
     BannerSystemManager::resetInstance();
-    Preferences::sharedInstance = nullptr;
+    qvClear(Preferences::sharedInstance);
     EngineTest::TearDown();
   }
   // The banner service's native switch as a kept configuration carries it; "" leaves it out.

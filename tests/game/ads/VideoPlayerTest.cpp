@@ -85,6 +85,25 @@ class VideoPlayerTest : public EngineTest {
   Preferences* prefs = nullptr;
 };
 
+// A reset while the sponsor search is out forgets it: its late answer fills nothing of the new
+// state and the player asks nothing.
+TEST_F(VideoPlayerTest, AResetForgetsTheSponsorSearchInFlight) {
+  player()->requestAllPlaylists();
+  for (int i = 0; i < 1000 && libraryRequests() < 2; ++i) {
+    QvF::MainThread::runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(libraryRequests(), 2u) << "the playlists and the sponsor search were asked for";
+  ASSERT_TRUE(player()->isAsking());
+  player()->reset();
+  EXPECT_FALSE(player()->isAsking());
+  // The search's answer, once it is back.
+  for (int i = 0; i < 2000 && QvF::MainThread::pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(QvF::MainThread::runPending(), 0u);
+  EXPECT_TRUE(player()->playlists().empty());
+  EXPECT_TRUE(player()->sponsorClips().empty());
+}
+
 TEST_F(VideoPlayerTest, ThePlaylistsArriveWithTheirVideosAndReachTheDelegate) {
   Heard heard;
   player()->setDelegate(&heard);

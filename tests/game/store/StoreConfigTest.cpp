@@ -293,10 +293,10 @@ TEST_F(StoreConfigTest, TheShippedStoreOffersEveryKindOfItemInEveryLanguage) {
 
 class StoreBuyTest : public StoreConfigTest {
  protected:
+  // The pack's parser, which owns it, stays in the test's pool until TearDown.
   StoreElement* element(const std::string& sku, const std::string& sales = "") {
     StoreXMLParser* parser = parseStore("<store><category name='STORE_CATEGORY_HINTS'><subcategory>" + sku +
                                         "</subcategory></category>" + sales + "</store>");
-    parser->retain();  // the test's items outlive the frame
     return firstSubcategory(parser)->getElements()->lastObject();
   }
 };

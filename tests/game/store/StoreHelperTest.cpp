@@ -12,9 +12,8 @@ namespace {
 
 XMLNode* parse(const std::string& text) {
   XMLDocument* document = XMLDocument::create();
-  document->retain();
   EXPECT_TRUE(document->parseBytes(text.data(), text.size())) << text;
-  return document->root;  // the document stays for the test's process
+  return document->root;  // the pool holds the document past the test
 }
 
 std::string idOf(XMLNode* node) {

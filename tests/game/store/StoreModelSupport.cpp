@@ -35,8 +35,7 @@ void StoreModelTest::installBundleStore(const std::string& bytes) const {
 }
 
 XMLNode* StoreModelTest::parse(const std::string& text) {
-  XMLDocument* document = XMLDocument::create();
-  document->retain();
+  XMLDocument* document = XMLDocument::create();  // the test's pool holds it until TearDown
   EXPECT_TRUE(document->parseBytes(text.data(), text.size())) << text;
   return document->root;
 }

@@ -17,7 +17,7 @@ class StoreModelTest : public StoreTest {
   static std::string signedBody(const std::string& body);
   void installCachesStore(const std::string& bytes) const;
   void installBundleStore(const std::string& bytes) const;
-  // The root of a parsed document (kept for the test's process).
+  // The root of a parsed document (kept until the test ends).
   static XMLNode* parse(const std::string& text);
   // The engine clock stopped at this many seconds since 1970.
   static void setClockSeconds(double seconds);
