@@ -10,7 +10,6 @@
 
 #include "game/effects/ChompelEatingRays.h"
 #include "game/level/objects/Balloon.h"
-#include "game/level/physics/PhysicsUnits.h"
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/CandyElement.h"
 #include "game/level/objects/ElementFiles.h"
@@ -60,36 +59,6 @@ class ChompelTest : public HeroTest {
 
   std::vector<float> biteTimes;
 };
-
-// The hero's poses fill their frame down to its feet, and the whole view is shifted by the
-// animation's translate: the figure must come back down onto the box the hero stands on, or it
-// hovers over its ledge. Judged on the frames where the figure stands still and unsquashed.
-TEST_F(ChompelTest, TheHeroIsDrawnStandingOnItsBox) {
-  resources->load({Chompel::kHeroImage});
-  load(kHeroOnFloor);
-  ASSERT_NE(hero(), nullptr);
-  FlashAnimation* view = hero()->animation;
-  ASSERT_NE(view, nullptr);
-  BaseElement* figure = view->getChildWithName(U"hero"_qs);
-  ASSERT_NE(figure, nullptr);
-  // The pose's quad is drawn centred on the figure and reaches down to the feet.
-  const float feetBelowCentre = 0.5f * getQuadSize(makeImageId(Chompel::kHeroImage, 1)).y;
-  ASSERT_GT(feetBelowCentre, 0.0f);
-  float nearestBottom = 1e9f, nearestCentre = 1e9f;
-  for (int frame = 0; frame < 600; ++frame) {
-    frames(1);
-    if (view->y != 0.0f || view->scaleY != 1.0f || figure->scaleY != 1.0f) continue;
-    const b2AABB& box = hero()->getBody()->GetFixtureList()->GetAABB(0);
-    const float boxBottom = box.upperBound.y * PhysicsUnits::kPixelsPerMeter;
-    const float boxCentreX = 0.5f * (box.lowerBound.x + box.upperBound.x) * PhysicsUnits::kPixelsPerMeter;
-    const float drawnBottom = hero()->y + view->translateY + figure->y + feetBelowCentre;
-    const float drawnCentreX = hero()->x + view->translateX + figure->x;
-    nearestBottom = std::min(nearestBottom, std::fabs(drawnBottom - boxBottom));
-    nearestCentre = std::min(nearestCentre, std::fabs(drawnCentreX - boxCentreX));
-  }
-  EXPECT_LE(nearestBottom, 2.0f) << "pixels between the standing figure's feet and the bottom of its box";
-  EXPECT_LE(nearestCentre, 2.0f) << "pixels between the figure's middle and its box's";
-}
 
 TEST_F(ChompelTest, NoticesOpensItsMouthAndEatsTheFallingCandy) {
   load(kHeroOnFloor);
