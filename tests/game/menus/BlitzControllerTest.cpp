@@ -70,8 +70,12 @@ TEST_F(BlitzControllerTest, TheLayoutFollowsTheMatchesTheNetworkAndTheName) {
     EXPECT_EQ(screen->layout, c.layout);
     EXPECT_EQ(screen->ribbon != nullptr, c.layout == BlitzController::kEmpty);
     EXPECT_EQ(screen->list != nullptr, c.layout == BlitzController::kList);
-    if (screen->list && c.online) EXPECT_EQ(screen->list->getItemsCount(), c.rows);
-    if (c.layout == BlitzController::kUnchanged) EXPECT_EQ(screen->content->childrenCount(), 0);
+    if (screen->list && c.online) {
+      EXPECT_EQ(screen->list->getItemsCount(), c.rows);
+    }
+    if (c.layout == BlitzController::kUnchanged) {
+      EXPECT_EQ(screen->content->childrenCount(), 0);
+    }
     Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
     quit();
   }
@@ -527,7 +531,9 @@ TEST_F(BlitzControllerTest, APushRoutesByTheScreenShowing) {
     frames(kSwitchFrames);
     reach(c.to);
     EXPECT_EQ(showing(), c.to);
-    if (c.at == kBlitzScreen) EXPECT_EQ(blitz()->getTopmostView(), blitz()) << "the view above the Blitz screen went";
+    if (c.at == kBlitzScreen) {
+      EXPECT_EQ(blitz()->getTopmostView(), blitz()) << "the view above the Blitz screen went";
+    }
     frames(kSwitchFrames);
     EXPECT_EQ(activeScreen(), c.to) << "and stays";
     quit();

@@ -105,7 +105,9 @@ TEST_F(BlitzSubScreensTest, TheConnectButtonIsOfferedOnlyToAnUnrestrictedPlayerN
     ASSERT_NE(newMatch, nullptr);
     EXPECT_EQ(newMatch->friendsList != nullptr, c.list);
     EXPECT_EQ(newMatch->connectButton != nullptr, c.connect);
-    if (newMatch->friendsList) EXPECT_FLOAT_EQ(newMatch->friendsList->height, c.listHeight);
+    if (newMatch->friendsList) {
+      EXPECT_FLOAT_EQ(newMatch->friendsList->height, c.listHeight);
+    }
     if (c.connect) {
       trace.clear();
       logIn({});

@@ -455,7 +455,9 @@ TEST_F(GameControllerBlitzTest, TheGiveUpOfferRejectsTheMatchOnlyWhenTakenUp) {
     offer->onButtonPressed(c.button);
     const std::vector<Blitz::Game>& rejections = BlitzDataProvider::instance()->getRejectionsToSend();
     EXPECT_EQ(rejections.size(), c.givenUp ? 1u : 0u);
-    if (c.givenUp) EXPECT_EQ(rejections.front().id, kMatch);
+    if (c.givenUp) {
+      EXPECT_EQ(rejections.front().id, kMatch);
+    }
     EXPECT_EQ(GameState::instance().isBlitzGame(), !c.givenUp);
     // Given up, the level screen goes away: look at it through the root only.
     settleWithReplies();

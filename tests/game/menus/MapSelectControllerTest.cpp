@@ -573,7 +573,9 @@ TEST_F(MapSelectControllerTest, TheBlitzButtonShowsWhileBlitzIsAvailable) {
     EXPECT_EQ(screen->getBlitzTutorialFinger() != nullptr, c.tutorial);
     const auto& games = BlitzDataProvider::instance()->getActiveGames();
     EXPECT_EQ(games.size(), c.tutorial ? 1u : 0u);
-    if (c.tutorial) EXPECT_TRUE(games[0].isTutorial());
+    if (c.tutorial) {
+      EXPECT_TRUE(games[0].isTutorial());
+    }
     Platform::setNetworkStatus(Platform::NetworkStatus::ReachableViaWiFi);
     quit();
     MapStructure::resetInstance();

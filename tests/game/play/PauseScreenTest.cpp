@@ -129,13 +129,17 @@ TEST_F(PauseScreenTest, TheColumnTakesThePlacesOfItsCase) {
     build();
     screen->show(&Challenge::levelChallenge);
     EXPECT_EQ(screen->nextButton->isEnabled(), c.nextEnabled);
-    if (c.next >= 0) EXPECT_TRUE(at(screen->nextButton, c.next));
+    if (c.next >= 0) {
+      EXPECT_TRUE(at(screen->nextButton, c.next));
+    }
     EXPECT_TRUE(at(screen->soundToggle, c.sound));
     EXPECT_TRUE(at(screen->storeButton, c.store));
     EXPECT_TRUE(at(screen->offerButton, 14));
     EXPECT_TRUE(at(screen->resumeButton, 16));
     EXPECT_EQ(screen->restartButton == nullptr, c.blitz) << "no restart in a Blitz match";
-    if (!c.blitz) EXPECT_TRUE(at(screen->restartButton, 15));
+    if (!c.blitz) {
+      EXPECT_TRUE(at(screen->restartButton, 15));
+    }
     EXPECT_FLOAT_EQ(screen->storeButton->scaleX, 0.8f);
   }
 }

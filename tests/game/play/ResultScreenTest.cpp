@@ -252,7 +252,9 @@ TEST_F(ResultScreenTest, HatsAreDressedByTheTableAndAgainWhenAnotherBecomesActiv
     PurchaseHelper::setState(product, PurchaseHelper::kActive, false);
     EXPECT_EQ(screen->hatFront != nullptr, c.front);
     EXPECT_EQ(screen->hatBack != nullptr, c.back);
-    if (oldFront) EXPECT_TRUE(oldFront->isMarkedForRemoval());
+    if (oldFront) {
+      EXPECT_TRUE(oldFront->isMarkedForRemoval());
+    }
     PurchaseHelper::setState(product, PurchaseHelper::kOwned, false);
   }
   // A product that is no hat, or a hat that is only owned, changes nothing.
@@ -285,7 +287,9 @@ TEST_F(ResultScreenTest, AnalyticsNameTheLevelAndTheMissionOnlyForInfoAndRestart
       EXPECT_EQ(level->longLongValue(), number);
       auto* mission = dynamic_cast<QvNumber*>(params->objectForKey(U"mission"_qs));
       EXPECT_EQ(mission != nullptr, c.mission);
-      if (mission) EXPECT_EQ(mission->longLongValue(), 2);
+      if (mission) {
+        EXPECT_EQ(mission->longLongValue(), 2);
+      }
     }
   }
   ResultScreenFtp::setLevelNumberSource(nullptr);

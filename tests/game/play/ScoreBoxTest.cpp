@@ -101,7 +101,9 @@ TEST_F(ScoreBoxTest, OneStateAFrameWhateverTheFrameLength) {
     step(5.0f);
     states.push_back(counter()->state);
     totals.push_back(text(box->totalText));
-    if (counter()->state == 2) EXPECT_EQ(text(box->valueText), "0");
+    if (counter()->state == 2) {
+      EXPECT_EQ(text(box->valueText), "0");
+    }
   }
   EXPECT_EQ(states, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 6, 6}));
   EXPECT_EQ(totals, (std::vector<std::string>{"0", "0", "0", "0", "40", "40", "40", "40"}));
