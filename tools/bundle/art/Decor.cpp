@@ -79,7 +79,7 @@ void rustyCog(cairo_t* cr) {
   starPath(cr, 0, 0, 42, 34, 7, 0.2);
   fillLit(cr, rust, 0, 0, 42, kOutline);
   for (int k = 0; k < 3; ++k) {
-    const double angle = k * 2.0944;
+    const double angle = k * 2 * M_PI / 3;
     circlePath(cr, 19 * std::cos(angle), 19 * std::sin(angle), 7);
   }
   circlePath(cr, 0, 0, 5);
