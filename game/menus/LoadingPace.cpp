@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "qvframework/core/QvClock.h"
+#include "qvframework/core/RoadTrace.h"
 #include "qvframework/resources/ResourceMgr.h"
 
 namespace {
@@ -25,6 +26,8 @@ void LoadingPace::startLoading(ResourceMgr* resources) {
 
 void LoadingPace::waitFrame(ResourceMgr* resources) {
   if (QvF::Clock::isVirtual()) return;
+  // The trace tells the designed sleep from the frame's work, for the hitch benchmark.
+  const double start = QvF::Clock::now();
   if (sleeper) {
     sleeper(kWaitMilliseconds);
   } else if (resources) {
@@ -33,6 +36,7 @@ void LoadingPace::waitFrame(ResourceMgr* resources) {
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMilliseconds));
   }
+  RoadTrace::loadingWait(static_cast<int32_t>((QvF::Clock::now() - start) * 1000.0 + 0.5));
 }
 
 void LoadingPace::setSleeper(Sleeper newSleeper) { sleeper = newSleeper; }

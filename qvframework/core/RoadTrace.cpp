@@ -109,6 +109,10 @@ void startupState(int32_t state) {
   if (isOn()) line("startup state " + std::to_string(state));
 }
 
+void loadingWait(int32_t milliseconds) {
+  if (isOn()) line("loading wait " + std::to_string(milliseconds));
+}
+
 void quitRequested() {
   if (isOn()) line("quit requested");
 }

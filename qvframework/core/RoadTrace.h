@@ -56,6 +56,8 @@ void adEvent(int32_t event);
 void sound(int32_t resourceId);
 // "startup state N": the start-up screen's state changed (0 loading, 1 logo, 3 finished)
 void startupState(int32_t state);
+// "loading wait MS": a loading screen's frame slept MS milliseconds (real-time runs only)
+void loadingWait(int32_t milliseconds);
 // "quit requested": the game asked to end the program (the quit popup's "Yes")
 void quitRequested();
 // "share sent|cancelled": the share sheet was sent (by mail) or dismissed

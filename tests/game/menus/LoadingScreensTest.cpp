@@ -18,8 +18,8 @@
 #include "game/resources/Krel2ResourceMgr.h"
 #include "game/resources/ScreenResourceLists.h"
 #include "qvframework/core/QvClock.h"
-#include "qvframework/ui/Popup.h"
 #include "qvframework/core/RoadTrace.h"
+#include "qvframework/ui/Popup.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
@@ -180,19 +180,26 @@ TEST_F(LoadingScreensTest, TheMapTargetSyncsBlitzAndQueuesTheMapLists) {
   EXPECT_EQ(resources->queuedCount, 0);
 }
 
-// Real-time runs sleep 50 ms a waiting frame; runs on the virtual clock never sleep.
+// Real-time runs sleep 50 ms a waiting frame and trace the sleep; runs on the virtual clock never
+// sleep, so their traces stay the same from run to run.
 TEST_F(LoadingScreensTest, OnlyRealTimeRunsSleepWhileWaiting) {
   static int slept = 0;
   slept = 0;
+  std::vector<std::string> lines;
+  const int32_t watcher = RoadTrace::watch([&lines](const std::string& line) { lines.push_back(line); });
   LoadingPace::setSleeper([](int32_t ms) { slept += ms; });
   LoadingPace::waitFrame(nullptr);
   EXPECT_EQ(slept, 0);
+  EXPECT_TRUE(lines.empty());
   const double now = QvF::Clock::now();
   QvF::Clock::setReal();
   LoadingPace::waitFrame(nullptr);
   QvF::Clock::setVirtual(now);
   LoadingPace::setSleeper(nullptr);
+  RoadTrace::unwatch(watcher);
   EXPECT_EQ(slept, 50);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("loading wait ", 0), 0u) << lines[0];
 }
 
 }  // namespace
