@@ -10,6 +10,7 @@
 
 #include "game/effects/ChompelEatingRays.h"
 #include "game/level/objects/Balloon.h"
+#include "game/level/physics/PhysicsUnits.h"
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/CandyElement.h"
 #include "game/level/objects/ElementFiles.h"
@@ -59,6 +60,30 @@ class ChompelTest : public HeroTest {
 
   std::vector<float> biteTimes;
 };
+
+// The hero's poses fill their frame down to its feet, and the whole view is shifted by the
+// animation's translate: the pose frame must come back down onto the box the hero stands on, or it
+// hovers over its ledge.
+TEST_F(ChompelTest, TheHeroIsDrawnStandingOnItsBox) {
+  load(kHeroOnFloor);
+  ASSERT_NE(hero(), nullptr);
+  settle();
+  FlashAnimation* view = hero()->animation;
+  ASSERT_NE(view, nullptr);
+  BaseElement* figure = view->getChildWithName(U"hero"_qs);
+  ASSERT_NE(figure, nullptr);
+  BaseElement* pose = figure->getChildWithName(U"body"_qs);
+  ASSERT_NE(pose, nullptr);
+  const b2Fixture* fixture = hero()->getBody()->GetFixtureList();
+  ASSERT_NE(fixture, nullptr);
+  const b2AABB& box = fixture->GetAABB(0);
+  const float boxBottom = box.upperBound.y * PhysicsUnits::kPixelsPerMeter;
+  const float boxCentreX = 0.5f * (box.lowerBound.x + box.upperBound.x) * PhysicsUnits::kPixelsPerMeter;
+  const float drawnCentreX = hero()->x + view->translateX + figure->x;
+  const float drawnBottom = hero()->y + view->translateY + figure->y + 0.5f * pose->height;
+  EXPECT_NEAR(drawnBottom, boxBottom, 2.0f);
+  EXPECT_NEAR(drawnCentreX, boxCentreX, 2.0f);
+}
 
 TEST_F(ChompelTest, NoticesOpensItsMouthAndEatsTheFallingCandy) {
   load(kHeroOnFloor);
