@@ -36,6 +36,9 @@ PreviewChompel* PreviewChompel::initWith(int32_t hatNumber, const HeroHats::Hat*
   setSize(hero->width, hero->height);
   hero->setAnchors(CENTER, CENTER);
   hero->setScale(-1, 1);
+  // Shifted as the level's hero is, so the figure stands where the pedestals expect it.
+  hero->translateX = Chompel::kViewShiftX;
+  hero->translateY = Chompel::kViewShiftY;
   hero->showTimelineStart(kIdle);
   hero->setTimelineLoopTypeRecursively(kIdle, LOOP_REPLAY);
   hero->playTimeline(kIdle);

@@ -181,8 +181,8 @@ void Chompel::buildAnimation() {
   animation = dynamic_cast<FlashAnimation*>(ElementFiles::tree(kAnimationResource, 1));
   if (!animation) animation = FlashAnimation::create();
   animation->setAnchors(CENTER, CENTER);
-  animation->translateX = -8.0f;
-  animation->translateY = -11.0f;
+  animation->translateX = kViewShiftX;
+  animation->translateY = kViewShiftY;
   for (int32_t index : kLoopingAnimations) animation->setTimelineLoopTypeRecursively(index, LOOP_REPLAY);
   animation->setTimelinesDelegate(this);
   addGeneratedTimelines();

@@ -124,6 +124,9 @@ class Chompel : public SingleBodyObject,
   };
 
   static constexpr int32_t kAnimationResource = 85;    // "chompel.pb"
+  // The hero's view is drawn this far from its body; the figure in the element file stands that
+  // far the other way, so its feet rest on what the body rests on.
+  static constexpr float kViewShiftX = -8.0f, kViewShiftY = -11.0f;
   static constexpr int32_t kParticlesResource = 16;    // "chompel_particles.pb"
   static constexpr int32_t kHeroImage = 212;           // "chompel"
   static constexpr float kEatingDelay = 2.8f;

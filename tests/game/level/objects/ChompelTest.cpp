@@ -10,7 +10,6 @@
 
 #include "game/effects/ChompelEatingRays.h"
 #include "game/level/objects/Balloon.h"
-#include "game/level/physics/PhysicsUnits.h"
 #include "game/level/objects/Booka.h"
 #include "game/level/objects/CandyElement.h"
 #include "game/level/objects/ElementFiles.h"
@@ -61,28 +60,25 @@ class ChompelTest : public HeroTest {
   std::vector<float> biteTimes;
 };
 
-// The hero's poses fill their frame down to its feet, and the whole view is shifted by the
-// animation's translate: the pose frame must come back down onto the box the hero stands on, or it
-// hovers over its ledge.
-TEST_F(ChompelTest, TheHeroIsDrawnStandingOnItsBox) {
+// The hero's poses are drawn centred in a frame as tall as its box, and the whole view is shifted
+// by a fixed amount: every animation must start with the figure shifted back onto the body, or
+// the hero hovers over its ledge (or sinks into it).
+TEST_F(ChompelTest, EveryAnimationStartsWithTheFigureOnItsBody) {
   load(kHeroOnFloor);
   ASSERT_NE(hero(), nullptr);
-  settle();
   FlashAnimation* view = hero()->animation;
   ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->translateX, Chompel::kViewShiftX);
+  EXPECT_EQ(view->translateY, Chompel::kViewShiftY);
   BaseElement* figure = view->getChildWithName(U"hero"_qs);
   ASSERT_NE(figure, nullptr);
-  BaseElement* pose = figure->getChildWithName(U"body"_qs);
-  ASSERT_NE(pose, nullptr);
-  const b2Fixture* fixture = hero()->getBody()->GetFixtureList();
-  ASSERT_NE(fixture, nullptr);
-  const b2AABB& box = fixture->GetAABB(0);
-  const float boxBottom = box.upperBound.y * PhysicsUnits::kPixelsPerMeter;
-  const float boxCentreX = 0.5f * (box.lowerBound.x + box.upperBound.x) * PhysicsUnits::kPixelsPerMeter;
-  const float drawnCentreX = hero()->x + view->translateX + figure->x;
-  const float drawnBottom = hero()->y + view->translateY + figure->y + 0.5f * pose->height;
-  EXPECT_NEAR(drawnBottom, boxBottom, 2.0f);
-  EXPECT_NEAR(drawnCentreX, boxCentreX, 2.0f);
+  ASSERT_GT(view->timelinesCount(), 0);
+  for (int32_t index = 0; index < view->timelinesCount(); ++index) {
+    if (!view->getTimeline(index)) continue;
+    view->showTimelineStart(index);
+    EXPECT_FLOAT_EQ(figure->x + view->translateX, 0.0f) << "animation " << index;
+    EXPECT_FLOAT_EQ(figure->y + view->translateY, 0.0f) << "animation " << index;
+  }
 }
 
 TEST_F(ChompelTest, NoticesOpensItsMouthAndEatsTheFallingCandy) {
