@@ -11,25 +11,36 @@ namespace {
 
 constexpr double kOutline = 3.5;
 
+// The frog's centre is its mouth's line, where the tongue leaves it towards its root 40 px away;
+// its feet stand on the perch 40 px under the centre, its eyes bulge above the head.
 void frog(cairo_t* cr, int frame) {
   const Colour green = hex(0x3FAE49);
-  ellipsePath(cr, 0, 14, 40, 26);
-  fillLit(cr, green, 0, 14, 40, kOutline);
+  ellipsePath(cr, 0, 12, 40, 26);
+  fillLit(cr, green, 0, 12, 40, kOutline);
   for (int side = -1; side <= 1; side += 2) {
     ellipsePath(cr, side * 30, 36, 14, 7);
     fillLit(cr, darker(green, 0.1), side * 30, 36, 14, kOutline);
-    circlePath(cr, side * 18, -14, 14);
-    fillLit(cr, green, side * 18, -14, 14, kOutline);
-    eye(cr, side * 18, -14, 9, 0, 0.2, 2.5);
+    circlePath(cr, side * 18, -24, 14);
+    fillLit(cr, green, side * 18, -24, 14, kOutline);
+    eye(cr, side * 18, -24, 9, 0, 0.2, 2.5);
   }
   if (frame % 3 == 2) {
-    // The tongue out.
-    cairo_move_to(cr, 0, 20);
-    cairo_line_to(cr, 46, 20);
+    // The tongue out, from the mouth's corner.
+    cairo_move_to(cr, 16, 0);
+    cairo_line_to(cr, 46, 0);
     strokeInk(cr, 8, hex(0xF27A8A));
   }
-  cairo_arc(cr, 0, 8, 22, M_PI * 0.2, M_PI * 0.8);
+  cairo_arc(cr, 0, -13, 22, M_PI * 0.2, M_PI * 0.8);
   strokeInk(cr, 3);
+}
+
+// The tip of the frog's tongue: a sticky pink bulb, drawn about a quarter of the frog's size.
+void tongueTip(cairo_t* cr) {
+  ellipsePath(cr, 0, 0, 40, 32);
+  fillLit(cr, hex(0xE0506A), 0, 0, 40, kOutline * 2);
+  ellipsePath(cr, -10, -10, 14, 9);
+  setColour(cr, withAlpha(hex(0xFFFFFF), 0.45));
+  cairo_fill(cr);
 }
 
 void booka(cairo_t* cr, int frame) {
@@ -129,6 +140,9 @@ void thrower(cairo_t* cr, int frame) {
 
 }  // namespace
 
+// The frog's run holds the tip of its tongue (quad 25 of the sheet).
+constexpr int kFrogTongueTipFrame = 3;
+
 void paintCreatures(cairo_t* cr, const Quad& quad) {
   fitSquare(cr, quad);
   // The shared sheet holds the gremlin's, the frog's and the booka's frames in three runs.
@@ -136,7 +150,7 @@ void paintCreatures(cairo_t* cr, const Quad& quad) {
   const int frame = quad.index % third;
   switch (quad.index / third) {
     case 0: gremlin(cr, frame); break;
-    case 1: frog(cr, frame); break;
+    case 1: frame == kFrogTongueTipFrame ? tongueTip(cr) : frog(cr, frame); break;
     default: booka(cr, frame); break;
   }
 }
