@@ -11,13 +11,13 @@ std::string LevelRunChallengeVerdict::line() const {
          " ropes=" + std::to_string(ropesCut) + " seconds=" + std::to_string(seconds);
 }
 
-LevelRunChallengeVerdict judgeChallenge(int32_t mode, bool won, int32_t stars, float playTime) {
+LevelRunChallengeVerdict judgeChallenge(int32_t mode, bool won, int32_t stars, float playTime, int32_t fruits) {
   LevelRunChallengeVerdict verdict;
   if (mode != 1 && mode != 2) return verdict;
   GameState& state = GameState::instance();
   Challenge& challenge = state.getCurrentChallenge();
   verdict.conditions = challenge.hasConditions();
-  verdict.fruits = state.getFruitsCollected();
+  verdict.fruits = fruits;
   verdict.ropesCut = challenge.getRopesCut();
   verdict.seconds = static_cast<int32_t>(std::ceil(playTime));
   // The results the level controller stores for these modes at a win.

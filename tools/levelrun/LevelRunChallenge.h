@@ -18,5 +18,6 @@ struct LevelRunChallengeVerdict {
 };
 
 // The verdict of the run that just ended, played for playTime seconds from the first touch until
-// the hero ate the candy (or the run stopped); mode 0 has no challenge of its own here.
-LevelRunChallengeVerdict judgeChallenge(int32_t mode, bool won, int32_t stars, float playTime);
+// the hero ate the candy (or the run stopped), with the fruits picked by then; mode 0 has no
+// challenge of its own here.
+LevelRunChallengeVerdict judgeChallenge(int32_t mode, bool won, int32_t stars, float playTime, int32_t fruits);

@@ -158,6 +158,7 @@ void LevelRunOutcome::onLevelEnded(bool hasWon) {
   won = hasWon;
   frame = scene->getFrameCounter();
   stars = GameState::instance().getStarsCollected();
+  fruits = GameState::instance().getFruitsCollected();
 }
 
 void LevelRunOutcome::onCandyEaten() {
@@ -167,6 +168,10 @@ void LevelRunOutcome::onCandyEaten() {
 int32_t LevelRunOutcome::getAutoReplayMode() { return replay ? replay->autoReplayMode() : -1; }
 
 float LevelRunOutcome::challengeTime() const { return eatenAt < 0 ? scene->playTime : eatenAt; }
+
+int32_t LevelRunOutcome::challengeFruits() const {
+  return decided ? fruits : GameState::instance().getFruitsCollected();
+}
 
 GameScene* startLevelScene(const LevelRunLevel& level, const LevelRunSource& source, uint32_t seed,
                            LevelRunOutcome& outcome) {
@@ -199,7 +204,7 @@ LevelRunResult playFromStart(const LevelRunLevel& level, const LevelRunSource& s
   result.won = outcome.decided && outcome.won;
   result.frame = outcome.decided ? outcome.frame : scene->getFrameCounter();
   result.stars = outcome.decided ? outcome.stars : state.getStarsCollected();
-  result.challenge = judgeChallenge(mode, result.won, result.stars, outcome.challengeTime());
+  result.challenge = judgeChallenge(mode, result.won, result.stars, outcome.challengeTime(), outcome.challengeFruits());
   scene->delegate = nullptr;
   scene->release();
   QvAutoreleasePool::drainAndRelease();

@@ -70,6 +70,9 @@ struct LevelRunOutcome : GameSceneDelegate {
   int32_t getAutoReplayMode() override;
   // The play time a challenge's timer reads: until the hero ate the candy, else all of it.
   float challengeTime() const;
+  // The fruits a challenge counts: those picked when the level was decided (a run may go on past
+  // it), else all of them.
+  int32_t challengeFruits() const;
 
   GameScene* scene = nullptr;
   float eatenAt = -1;
@@ -78,6 +81,7 @@ struct LevelRunOutcome : GameSceneDelegate {
   bool won = false;
   int32_t frame = 0;
   int32_t stars = 0;
+  int32_t fruits = 0;
 };
 
 // A new scene (retained) of the level, seeded, its outcome told to outcome; the level's mode is

@@ -563,7 +563,7 @@ int main(int argc, char** argv) {
                   GameState::instance().getStarsCollected());
     }
     const LevelRunChallengeVerdict challenge = judgeChallenge(
-        options.mode, outcome.won && outcome.decided, outcome.stars, outcome.challengeTime());
+        options.mode, outcome.won && outcome.decided, outcome.stars, outcome.challengeTime(), outcome.challengeFruits());
     if (options.mode != 0) std::printf("%s\n", challenge.line().c_str());
     std::string recorded;
     if (!replay.end(*scene, recorded)) {

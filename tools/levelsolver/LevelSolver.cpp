@@ -177,7 +177,8 @@ LevelSolverRun LevelSolver::play(const std::vector<LevelSolverMove>& plan) {
   run.won = outcome.decided && outcome.won;
   run.endFrame = outcome.decided ? outcome.frame : scene->getFrameCounter();
   run.stars = outcome.decided ? outcome.stars : state.getStarsCollected();
-  const LevelRunChallengeVerdict verdict = judgeChallenge(goal_.mode, run.won, run.stars, outcome.challengeTime());
+  const LevelRunChallengeVerdict verdict =
+      judgeChallenge(goal_.mode, run.won, run.stars, outcome.challengeTime(), outcome.challengeFruits());
   run.fruits = verdict.fruits;
   run.goal = run.won && (goal_.mode == 0 ? run.stars >= goal_.stars : verdict.met);
   scene->delegate = nullptr;

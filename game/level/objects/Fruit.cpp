@@ -128,8 +128,9 @@ void Fruit::placeGrid(LevelWorld& scene) {
 }
 
 bool Fruit::preSolve(SingleBodyObject* first, SingleBodyObject* second, b2Contact*) {
+  // Picked by its contact in a replay too: a recorded pickup would come a step early, and a fruit
+  // a bomb knocked loose would stay solid under the candy until it came.
   if (second != this || (first->kind != kCandy && first->kind != kChompel)) return false;
-  if (scene->isReplaying()) return false;
   if (!collect()) return true;
   if (first->kind == kChompel) Missions::report(kMissionPickedByHero, 1);
   if (body->GetType() == b2_dynamicBody) Missions::report(kMissionPickedAfterBomb, 1);

@@ -187,8 +187,15 @@ bool LwRecorder::onTouchDown(float touchX, float touchY, int32_t) {
 }
 
 bool LwRecorder::onTouchUp(float touchX, float touchY, int32_t) {
-  if (recording) setPoint(appendEvent(RecordLw::Event_EventType_TOUCH_UP), touchX, touchY);
+  recordTouchUp(touchX, touchY, 0);
   return false;
+}
+
+void LwRecorder::recordTouchUp(float touchX, float touchY, int32_t power) {
+  if (!recording) return;
+  RecordLw::Event* event = appendEvent(RecordLw::Event_EventType_TOUCH_UP);
+  setPoint(event, touchX, touchY);
+  if (power != 0) event->set_power(power);
 }
 
 bool LwRecorder::onTouchMove(float touchX, float touchY, int32_t) {

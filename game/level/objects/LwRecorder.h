@@ -65,6 +65,8 @@ class LwRecorder : public BaseElement, public LoaderDelegate {
   void update(float dt) override;
   bool onTouchDown(float touchX, float touchY, int32_t touchIndex) override;
   bool onTouchUp(float touchX, float touchY, int32_t touchIndex) override;
+  // A touch-up, with the power mode of the power-up it placed (0: none).
+  void recordTouchUp(float touchX, float touchY, int32_t power);
   bool onTouchMove(float touchX, float touchY, int32_t touchIndex) override;
   void recordObjectTap(float x, float y);
   void recordCutSwipe(float x1, float y1, float x2, float y2);

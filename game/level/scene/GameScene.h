@@ -196,8 +196,13 @@ class GameScene : public BaseElement, public DestructionDelegate, public LevelWo
   void startRecording();
   void prepareStart() {}
   void removePowerHints();
-  // A touch-up close to its touch-down in a power mode: a balloon, a bomb or a teleport.
-  void tryPowerTap(float x, float y);
+  // A touch-up close to its touch-down in a power mode: a balloon, a bomb or a teleport. The
+  // power mode it placed, or 0.
+  int32_t tryPowerTap(float x, float y);
+  // Places a balloon, a bomb or a teleport (other modes do nothing) at the point, in pixels.
+  // spend: the player's own power-up; otherwise a replay shows the journal's and nothing is
+  // counted.
+  void placePower(int32_t mode, float x, float y, bool spend);
   Teleport* getTeleport() const { return teleport; }
   const ReplayPlayer& getReplayPlayer() const { return replayPlayer; }
   const Curtains* getCurtains() const { return curtains; }

@@ -105,15 +105,16 @@ bool GameScene::onTouchUp(float x, float y, int32_t index) {
   if (!injectedTouch && touchableHint) return checkHintHit(touchableHint->onTouchUp(x, y), x, y);
   if (!injectedTouch && (touchConsumed || replaying)) return true;
   BaseElement* taker = objectTouchesBlocked ? nullptr : offerTouch(kTouchUp, x, y, index);
+  int32_t power = kPowerNone;
   if (taker) {
     if (recorder) recorder->recordObjectTap(taker->x, taker->y);
   } else if (std::hypot(x - lastTouchDown.x, y - lastTouchDown.y) < kPowerTapDistance) {
-    tryPowerTap(x, y);
+    power = tryPowerTap(x, y);
   }
   // Reported at every touch-up until the next touch-down clears the count.
   if (swipeCutCount >= 3) Missions::report(kMissionThreeRopesInOneSwipe, 1);
   if (fingerTraces) fingerTraces->onTouchUp(x, y, index);
-  if (recorder) recorder->onTouchUp(x, y, index);
+  if (recorder) recorder->recordTouchUp(x, y, power);
   return true;
 }
 

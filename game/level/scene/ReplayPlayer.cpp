@@ -33,6 +33,11 @@ void ReplayPlayer::start(const LwRecorder& recorder) {
   tapHintCountdown = 0;
   std::vector<RecordLw::Event> copied;
   recorder.copyEvents(copied);
+  // A pickup is stamped during the step that made it, before the frame moves on: it is due after
+  // the next step, where the fruit's own contact has picked it unless the replay drifted.
+  for (RecordLw::Event& event : copied) {
+    if (event.type() == RecordLw::Event_EventType_FRUIT_COLLECTED) event.set_frame(event.frame() + 1);
+  }
   std::stable_sort(copied.begin(), copied.end(), [](const RecordLw::Event& a, const RecordLw::Event& b) {
     if (a.frame() != b.frame()) return a.frame() < b.frame();
     return isHintedTouch(a.type()) && !isHintedTouch(b.type());
@@ -77,6 +82,7 @@ void ReplayPlayer::playEvent(const RecordLw::Event& event, bool late, LwRecorder
     case RecordLw::Event_EventType_TOUCH_MOVE:
     case RecordLw::Event_EventType_TOUCH_UP:
       scene.injectTouch(event.type(), event.x(), event.y());
+      if (event.has_power()) scene.placePower(event.power(), event.x(), event.y());
       break;
     case RecordLw::Event_EventType_OBJECT_TAP:
       if (!late) holdForTap(event, scene);

@@ -28,6 +28,8 @@ class ReplayPlayerScene {
   virtual void cutRope(RecordableObject* rope, float x, float y, int32_t segment, std::optional<float> swipeAngle) = 0;
   virtual void collectStar(RecordableObject* star) = 0;
   virtual void collectFruit(RecordableObject* fruit) = 0;
+  // A recorded touch-up placed a power-up of this mode there: the replay places it too.
+  virtual void placePower(int32_t mode, float x, float y) = 0;
 };
 
 // Plays a solution journal back into the scene, frame by frame: recorded touches, rope cuts,

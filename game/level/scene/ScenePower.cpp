@@ -126,6 +126,7 @@ class SceneReplay : public ReplayPlayerScene {
     scene.trace(at() + "replay collects a star");
     star->collect(false);
   }
+  void placePower(int32_t mode, float x, float y) override { scene.placePower(mode, x, y, false); }
   void collectFruit(RecordableObject* object) override {
     auto* fruit = dynamic_cast<Fruit*>(object);
     if (!fruit) return;
@@ -225,10 +226,17 @@ void GameScene::forgetPowerHintsOf(BaseElement* element) {
   }
 }
 
-void GameScene::tryPowerTap(float x, float y) {
+int32_t GameScene::tryPowerTap(float x, float y) {
+  const int32_t mode =
+      powerMode == kPowerBalloons || powerMode == kPowerBomb ? powerMode : teleportArmed ? kPowerTeleport : kPowerNone;
+  if (mode != kPowerNone) placePower(mode, x, y, true);
+  return mode;
+}
+
+void GameScene::placePower(int32_t mode, float x, float y, bool spend) {
   const b2Vec2 metres(x / PhysicsUnits::kPixelsPerMeter, y / PhysicsUnits::kPixelsPerMeter);
   const std::string at = "frame " + std::to_string(frameCounter) + ": ";
-  if (powerMode == kPowerBalloons) {
+  if (mode == kPowerBalloons) {
     const BalloonPower::AttachPoint attach =
         BalloonPower::findAttachPoint(world, metres.x, metres.y, kPowerBalloonSearchRadius);
     if (attach.body) {
@@ -237,6 +245,7 @@ void GameScene::tryPowerTap(float x, float y) {
       const bool alive = PowerUpObjects::createAttachedBalloon(
           *this, pixels.x, pixels.y, PowerUpObjects::defaultBalloonLength(), attach.body, true, false);
       touchConsumed = true;
+      if (!spend) return;
       if (alive) GameState::instance().usePowerUp(GameState::kBalloons);
       if (PowerUpObjects::balloonsOnCandy(*this, attach.body) == kBalloonsForMission) {
         Missions::report(kMissionFiveBalloonsOnACandy, 1);
@@ -245,17 +254,19 @@ void GameScene::tryPowerTap(float x, float y) {
       trace(at + "power balloon flies away from " + point(x, y));
       PowerUpObjects::createAttachedBalloon(*this, x, y, kLooseBalloonLength, nullptr, false, true);
     }
-  } else if (powerMode == kPowerBomb) {
+  } else if (mode == kPowerBomb) {
     trace(at + "power bomb at " + point(x, y));
-    if (PowerUpObjects::createBombAt(*this, metres)) GameState::instance().usePowerUp(GameState::kBomb);
-  } else if (teleportArmed) {
+    if (PowerUpObjects::createBombAt(*this, metres) && spend) GameState::instance().usePowerUp(GameState::kBomb);
+  } else if (mode == kPowerTeleport) {
+    // A replay never chose the power: its portal opens with the jump.
+    if (!spend && teleport && teleport->state == Teleport::kIdle) teleport->open();
     const bool accepted = PowerUpObjects::heroCanTeleportTo(*this, metres) && teleport && teleport->jumpTo(x, y);
     trace(at + "power teleport to " + point(x, y) + (accepted ? "" : " refused"));
     if (!accepted) return;
-    if (PowerUpObjects::heroIsEating(*this)) Missions::report(kMissionTeleportWhileEating, 1);
+    if (spend && PowerUpObjects::heroIsEating(*this)) Missions::report(kMissionTeleportWhileEating, 1);
     PowerUpObjects::teleportHeroTo(*this, metres);
     teleportArmed = 0;
-    GameState::instance().usePowerUp(powerMode);
+    if (spend) GameState::instance().usePowerUp(GameState::kTeleport);
   }
 }
 

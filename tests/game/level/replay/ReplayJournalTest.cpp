@@ -111,6 +111,18 @@ TEST(ReplayJournalTest, EventSizesOnTheWire) {
   ASSERT_TRUE(back.ParseFromString(negative.SerializeAsString()));
   EXPECT_EQ(back.frame(), -1);
   EXPECT_EQ(back.objectindex(), -7);
+
+  // A touch-up that placed a bomb carries the power mode in field 8, after every field older
+  // journals have; without it the event is the touch-up those journals hold, byte for byte.
+  RecordLw::Event up;
+  up.set_frame(3);
+  up.set_type(RecordLw::Event_EventType_TOUCH_UP);
+  const std::string plain = up.SerializeAsString();
+  up.set_power(5);
+  EXPECT_EQ(plain, bytesOf({0x08, 0x03, 0x10, 0x03}));
+  EXPECT_EQ(up.SerializeAsString(), plain + bytesOf({0x40, 0x05}));
+  ASSERT_TRUE(back.ParseFromString(up.SerializeAsString()));
+  EXPECT_EQ(back.power(), 5);
 }
 
 TEST(ReplayJournalTest, Verdicts) {

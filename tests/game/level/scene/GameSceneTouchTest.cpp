@@ -90,6 +90,7 @@ class ReplayOnScene : public ReplayPlayerScene {
   }
   void collectStar(RecordableObject*) override {}
   void collectFruit(RecordableObject*) override {}
+  void placePower(int32_t, float, float) override {}
   GameScene* scene;
 };
 

@@ -50,6 +50,7 @@ class FakeScene : public ReplayPlayerScene {
   }
   void collectStar(RecordableObject* star) override { log.push_back("star " + static_cast<FakeObject*>(star)->name); }
   void collectFruit(RecordableObject* fruit) override { log.push_back("fruit " + static_cast<FakeObject*>(fruit)->name); }
+  void placePower(int32_t mode, float x, float y) override { note("power" + std::to_string(mode), x, y); }
 
   void note(const std::string& what, float x, float y) {
     log.push_back(what + " " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
@@ -125,6 +126,22 @@ TEST_F(ReplayPlayerTest, TapsGoFirstAndHoldTheWorldUntilReleased) {
   EXPECT_EQ(scene.log, (std::vector<std::string>{"touch2 1,1", "touch3 2,2", "step"}));
 }
 
+// A touch-up that placed a power-up places it again where it was, also when it comes late; a
+// journal written before power-ups were kept plays its touch-ups as touches alone.
+TEST_F(ReplayPlayerTest, ATouchUpThatPlacedAPowerUpPlacesItAgain) {
+  event(10, Type::Event_EventType_TOUCH_DOWN, 40, 50);
+  event(10, Type::Event_EventType_TOUCH_UP, 40, 50)->set_power(5);
+  event(12, Type::Event_EventType_TOUCH_DOWN, 60, 70);
+  event(12, Type::Event_EventType_TOUCH_UP, 60, 70);
+  event(14, Type::Event_EventType_TOUCH_UP, 80, 90)->set_power(2);
+  start();
+  play(10, 12);
+  play(15, 15);  // frame 14 comes late, before the step
+  EXPECT_EQ(scene.log, (std::vector<std::string>{"step", "touch1 40,50", "touch3 40,50", "power5 40,50", "step",
+                                                 "step", "touch1 60,70", "touch3 60,70", "touch3 80,90",
+                                                 "power2 80,90", "step", "touch3 0,0", "end hint"}));
+}
+
 // A journal ending on a hinted touch shows its end only once the player answered: the end hint
 // never takes the place of a hint the world waits for.
 TEST_F(ReplayPlayerTest, TheEndWaitsForTheLastHint) {
@@ -192,10 +209,11 @@ TEST_F(ReplayPlayerTest, EventsNamingTheWrongObjectAreSkipped) {
   event(5, Type::Event_EventType_FRUIT_COLLECTED, 0, 0, 99);
   event(5, Type::Event_EventType_FRUIT_COLLECTED, 0, 0, 2);
   start();
-  play(5, 5);
-  // No recorded touch: the solution counts as played at once.
-  EXPECT_EQ(scene.log, (std::vector<std::string>{"step", "cut rope 3", "star star", "fruit fruit", "touch3 0,0",
-                                                 "end hint"}));
+  play(5, 6);
+  // No recorded touch: the solution counts as played at once. A pickup, stamped during the step
+  // that made it, is due after the next one.
+  EXPECT_EQ(scene.log, (std::vector<std::string>{"step", "cut rope 3", "star star", "touch3 0,0", "end hint", "step",
+                                                 "fruit fruit"}));
 }
 
 TEST_F(ReplayPlayerTest, SnapshotsApplyAfterTheStepAndBeforeTheFramesEvents) {
@@ -230,7 +248,7 @@ TEST_F(ReplayPlayerTest, LateHintsAreDroppedAndABiteEndsTheTouches) {
   event(3, Type::Event_EventType_OBJECT_TAP, 5, 5);
   event(3, Type::Event_EventType_CUT_SWIPE, 5, 5);
   event(3, Type::Event_EventType_STAR_COLLECTED, 0, 0, 1);
-  event(3, Type::Event_EventType_FRUIT_COLLECTED, 0, 0, 0);
+  event(2, Type::Event_EventType_FRUIT_COLLECTED, 0, 0, 0);  // due after the step of frame 3
   event(9, Type::Event_EventType_TOUCH_DOWN, 5, 5);
   event(9, Type::Event_EventType_FRUIT_COLLECTED, 0, 0, 0);
   start();

@@ -232,6 +232,7 @@ std::vector<b2Vec2> run(GameScene* scene, int32_t frames, const std::vector<Time
     scene->update(GameScene::kStepLength);
     for (GeneralPolygon* polygon : scene->getDynamicPolygons()) positions.push_back(polygon->getBody()->GetPosition());
     for (Candy* candy : scene->getCandies()) positions.push_back(candy->getBody()->GetPosition());
+    for (Chompel* hero : scene->getChompels()) positions.push_back(hero->getBody()->GetPosition());
   }
   return positions;
 }
@@ -434,6 +435,103 @@ TEST_F(ScenePowerTest, APlaybackMovesEveryBodyExactlyAsThePlayDid) {
   }
 }
 
+// A power-up placed in a play is kept on its touch-up, and the hint's playback places it again on
+// that frame without spending one of the player's: every body moves as in the play.
+TEST_F(ScenePowerTest, APowerUpOfAPlayIsJournalledAndPlacedAgainInPlayback) {
+  const struct {
+    const char* what;
+    int32_t mode;
+    std::string objects;
+    float x, y;  // the tap, pixels
+  } cases[] = {
+      {"a balloon lifts the candy", GameScene::kPowerBalloons,
+       std::string(kFloor) + "<candy id=\"candy\" x=\"160\" y=\"440\"/>", 320, 880},
+      {"a bomb throws the candy and a box", GameScene::kPowerBomb,
+       std::string(kFloor) + "<candy id=\"candy\" x=\"130\" y=\"440\"/>"
+                             "<rectangle x=\"190\" y=\"435\" width=\"40\" height=\"30\" body_type=\"dynamic\" "
+                             "density=\"1\" gravityScale=\"1\"/>",
+       320, 900},
+      {"a teleport moves the hero", GameScene::kPowerTeleport,
+       std::string(kFloor) + "<chompel id=\"chompel\" x=\"60\" y=\"438\"/><candy id=\"candy\" x=\"250\" y=\"440\"/>",
+       400, 700},
+  };
+  constexpr int32_t kBefore = 20, kAfter = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameState::instance().reset();
+    scene = designedLevel(c.objects);
+    delegate.mode = -1;
+    scene->startRecording();
+    std::vector<b2Vec2> played = run(scene, kBefore, {});
+    scene->setPowerMode(c.mode, 1);
+    const std::vector<b2Vec2> after =
+        run(scene, kAfter, {{1, Type::Event_EventType_TOUCH_DOWN, c.x, c.y}, {1, Type::Event_EventType_TOUCH_UP, c.x, c.y}});
+    played.insert(played.end(), after.begin(), after.end());
+    ASSERT_EQ(GameState::instance().getPowerUpsUsed(), 1);
+    scene->onLevelWon();
+    const RecordLw::Journal& journal = scene->getRecorder()->getJournal();
+    ASSERT_EQ(journal.events_size(), 2);
+    EXPECT_FALSE(journal.events(0).has_power());
+    EXPECT_EQ(journal.events(1).type(), Type::Event_EventType_TOUCH_UP);
+    EXPECT_EQ(journal.events(1).power(), c.mode);
+    const std::string bytes = journal.SerializeAsString();
+
+    GameState::instance().reset();
+    scene = designedLevel(c.objects);
+    delegate.mode = 1;
+    ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(bytes)), 1);
+    scene->setPowerMode(GameScene::kPowerHint, 0);
+    const std::vector<b2Vec2> replayed = run(scene, kBefore + kAfter, {});
+    ASSERT_EQ(replayed.size(), played.size());
+    int32_t differing = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) differing += played[i] == replayed[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(GameState::instance().getPowerUpsUsed(), 0);
+  }
+}
+
+// Fruits a bomb knocks loose fly as bodies of their own, which no snapshot keeps: the playback
+// must collect each where the play did, so that every fruit and the candy move as they did.
+TEST_F(ScenePowerTest, FruitsABombScattersArePickedInPlaybackOnThePlaysFrames) {
+  GameState::instance().setMode(1);
+  const std::string level = std::string(kFloor) + "<candy id=\"candy\" x=\"60\" y=\"440\"/>" +
+                            "<rectangle x=\"20\" y=\"400\" width=\"20\" height=\"120\" body_type=\"static\"/>";
+  const auto fruitsAndCandy = [this](int32_t frames, const std::vector<TimedTouch>& touches) {
+    std::vector<b2Vec2> positions;
+    for (int32_t frame = 1; frame <= frames; ++frame) {
+      const std::vector<b2Vec2> step = run(scene, 1, frame == 1 ? touches : std::vector<TimedTouch>{});
+      positions.insert(positions.end(), step.begin(), step.end());
+      for (Fruit* fruit : scene->getFruits()) positions.push_back(fruit->getBody()->GetPosition());
+      positions.push_back({static_cast<float>(scene->getFruits().size()), 0});
+    }
+    return positions;
+  };
+  constexpr int32_t kBefore = 20, kAfter = 200;
+  scene = designedLevel(level);
+  scene->startRecording();
+  std::vector<b2Vec2> played = fruitsAndCandy(kBefore, {});
+  scene->setPowerMode(GameScene::kPowerBomb, 1);
+  const std::vector<b2Vec2> after = fruitsAndCandy(
+      kAfter, {{1, Type::Event_EventType_TOUCH_DOWN, 300, 820}, {1, Type::Event_EventType_TOUCH_UP, 300, 820}});
+  played.insert(played.end(), after.begin(), after.end());
+  const std::vector<std::string> playedPicks = tracedWith("fruit collected");
+  ASSERT_GT(playedPicks.size(), 3u);
+  scene->onLevelWon();
+  const std::string bytes = scene->getRecorder()->getJournal().SerializeAsString();
+
+  scene = designedLevel(level);
+  traces.clear();
+  delegate.mode = 1;
+  ASSERT_EQ(scene->getRecorder()->parseReplay(QvData::createWithStdString(bytes)), 1);
+  scene->setPowerMode(GameScene::kPowerHint, 0);
+  const std::vector<b2Vec2> replayed = fruitsAndCandy(kBefore + kAfter, {});
+  EXPECT_EQ(tracedWith("fruit collected"), playedPicks);
+  ASSERT_EQ(replayed.size(), played.size());
+  int32_t differing = 0;
+  for (std::size_t i = 0; i < played.size(); ++i) differing += played[i] == replayed[i] ? 0 : 1;
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ScenePowerTest, ATutorialFingerSeesTheSwipeAndLeavesTheRopeToBeCut) {
   ASSERT_TRUE(MasterGameDesign::instance().loadFromFolder(KREL2_BUNDLE_DIR "/maps"));
   scene = newScene(
@@ -566,7 +664,11 @@ TEST_F(ScenePowerTest, StarAndFruitEventsCollectWhatTheyNameWhenItIsOfTheirKind)
   scene->setPowerMode(GameScene::kPowerHint, 0);
   run(scene, 5, {});
   EXPECT_TRUE(scene->getFruits().at(1)->collected);
-  EXPECT_EQ(GameState::instance().getFruitsCollected(), 1);
+  EXPECT_EQ(tracedWith("replay collects a fruit").size(), 2u);
+  // The falling candy picks the fruits it touches as in a play; each fruit counts once.
+  int32_t collected = 0;
+  for (const Fruit* each : scene->getFruits()) collected += each->collected ? 1 : 0;
+  EXPECT_EQ(GameState::instance().getFruitsCollected(), collected);
 }
 
 TEST_F(ScenePowerTest, PickupsDuringARecordingAreJournalled) {
