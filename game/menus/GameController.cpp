@@ -411,6 +411,14 @@ void GameController::onStart(int32_t reason) {
   if (!counter.empty()) traceLine("hud counter " + counter);
 }
 
+// A match's level is loaded by its name; the map's current level was not played, so its stars
+// and score stay as they are.
+bool GameController::playsTheMapsLevel(int32_t pack, int32_t level) const {
+  Krel2RootController* rootController = ::root();
+  const bool onTheMap = !GameState::instance().isBlitzGame() && (!rootController || rootController->getPlayMode() == 1);
+  return onTheMap && pack >= 0 && level >= 0;
+}
+
 void GameController::keepWin() {
   if (keptWin.kept || autoReplay == 0) return;
   keptWin.kept = true;
@@ -419,8 +427,9 @@ void GameController::keepWin() {
   const int32_t mode = state.getMode(), stars = state.getStarsCollected();
   Challenge& challenge = state.getCurrentChallenge();
   keptWin.seconds = scene->playTime;
+  keptWin.fruits = state.getFruitsCollected();
   if (mode == 1) {
-    challenge.setResult(0, 0, false, state.getFruitsCollected());
+    challenge.setResult(0, 0, false, keptWin.fruits);
   } else {
     challenge.setResult(stars, mode == 0 ? stars * 1000 + timeBonus(keptWin.seconds) : 0, false, -1);
   }
@@ -429,19 +438,32 @@ void GameController::keepWin() {
   sendWinMissionEvents(mode, stars, keptWin.seconds);
   state.setScore(keptWin.score.score);
   keptWin.record.newHighScore = true;
-  Krel2RootController* rootController = ::root();
-  // A match's level is loaded by its name; the map's current level was not played, so its stars
-  // and score stay as they are.
-  const bool onTheMap = !state.isBlitzGame() && (!rootController || rootController->getPlayMode() == 1);
-  if (onTheMap && pack >= 0 && level >= 0) {
+  if (playsTheMapsLevel(pack, level)) {
     keptWin.record = recordWin(pack, level, mode, stars, keptWin.score.score, challenge);
   }
+  state.setResultStars(keptWin.record.coins);
+}
+
+void GameController::countFruitsPickedWhileEating() {
+  GameState& state = GameState::instance();
+  const int32_t fruits = state.getFruitsCollected();
+  if (!keptWin.kept || state.isBlitzGame() || state.getMode() != 1 || fruits <= keptWin.fruits) return;
+  keptWin.fruits = fruits;
+  Challenge& challenge = state.getCurrentChallenge();
+  const bool metAtTheBite = challenge.isCompleted();
+  challenge.setResult(0, 0, false, fruits);
+  keptWin.score = scoreFor(1, state.getStarsCollected(), fruits, keptWin.seconds, false);
+  state.setScore(keptWin.score.score);
+  const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
+  if (!playsTheMapsLevel(pack, level)) return;
+  raiseFruitWin(pack, level, metAtTheBite, keptWin.score.score, challenge, keptWin.record);
   state.setResultStars(keptWin.record.coins);
 }
 
 void GameController::onWin() {
   if (autoReplayWin()) return;
   keepWin();
+  countFruitsPickedWhileEating();
   GameState& state = GameState::instance();
   const int32_t pack = ProgressPrefs::getCurrentPack(), level = ProgressPrefs::getCurrentLevel();
   const WinScore& won = keptWin.score;

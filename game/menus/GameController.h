@@ -71,16 +71,25 @@ class GameController : public LevelScreen,
   // is better, the level file unchanged and the stored scores untouched, paying coins for the gain.
   // A Blitz match's level is none of the map's, so its win keeps nothing here.
   struct WinRecord {
+    bool wasWon = false;  // before this attempt
     bool starsImproved = false;
     bool newHighScore = false;
     int32_t coins = 0;
   };
   static WinRecord recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars, int32_t score,
                              Challenge& challenge);
-  // A win is decided, scored and kept when the hero bites the candy; the celebration that follows
-  // only presents it, so a game that dies meanwhile keeps the win.
+  // A fruit win kept at the bite, raised to the fruits picked until the level ended: its medal
+  // when the challenge is met only now, its better score and the coins for it.
+  // Stores a score above the level's best in that mode (from a genuine level file and intact
+  // stored scores) and pays its coins; false when it is not kept.
+  static bool keepBetterScore(int32_t pack, int32_t level, int32_t mode, int32_t score, WinRecord& record);
+  static void raiseFruitWin(int32_t pack, int32_t level, bool metAtTheBite, int32_t score, Challenge& challenge,
+                            WinRecord& record);
+  // A win is decided, scored and kept when the hero bites the candy, so a game that dies meanwhile
+  // keeps the win; fruits the hero picks while it eats are added when the level ends.
   struct KeptWin {
     bool kept = false;
+    int32_t fruits = 0;
     float seconds = 0;
     WinScore score{0, 0, 0};
     WinRecord record;
@@ -343,6 +352,8 @@ class GameController : public LevelScreen,
   // This attempt's win, once the candy is bitten.
   KeptWin keptWin;
   void keepWin();
+  void countFruitsPickedWhileEating();
+  bool playsTheMapsLevel(int32_t pack, int32_t level) const;
   int32_t pendingRestartReason = -1;
   bool leaving = false;
   DebugMenu* debugMenu = nullptr;    // a child

@@ -33,7 +33,7 @@ GameController::WinScore GameController::scoreFor(int32_t mode, int32_t stars, i
 GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars,
                                                     int32_t score, Challenge& challenge) {
   WinRecord record;
-  const bool wasWon = ProgressPrefs::isLevelWon(pack, level);
+  const bool wasWon = record.wasWon = ProgressPrefs::isLevelWon(pack, level);
   record.starsImproved = stars > ProgressPrefs::getStars(pack, level);
   if (record.starsImproved) ProgressPrefs::setStars(pack, level, stars);
   if (challenge.hasConditions()) {
@@ -47,27 +47,41 @@ GameController::WinRecord GameController::recordWin(int32_t pack, int32_t level,
       missionEvent(27, 0, 0, 1);
     }
   }
+  const bool improved = keepBetterScore(pack, level, mode, score, record);
+  record.newHighScore = wasWon && improved;
+  ProgressPrefs::onLevelWon(pack, level);
+  Krel2CloudAccessor::checkCloudConflicts();
+  return record;
+}
+
+void GameController::raiseFruitWin(int32_t pack, int32_t level, bool metAtTheBite, int32_t score,
+                                   Challenge& challenge, WinRecord& record) {
+  if (challenge.hasConditions() && !metAtTheBite && challenge.isCompleted()) {
+    ProgressPrefs::setMedal(pack, level, 1, true);
+    missionEvent(26, level, pack, 1);
+    missionEvent(28, level, pack, 1);
+  }
+  if (keepBetterScore(pack, level, 1, score, record) && record.wasWon) record.newHighScore = true;
+  Krel2CloudAccessor::checkCloudConflicts();
+}
+
+bool GameController::keepBetterScore(int32_t pack, int32_t level, int32_t mode, int32_t score, WinRecord& record) {
   // A score counts only from an unchanged level file and untouched stored scores.
   const int32_t old = ProgressPrefs::getScore(pack, level, mode);
-  bool improved = false;
   const bool better = score > old;
   const bool levelValid = better && LevelScoreGate::instance()->isLevelGenuine(pack, level);
   if (better && !levelValid) {
     RoadTrace::line("score not kept " + std::to_string(pack + 1) + "-" + std::to_string(level + 1) +
                     ": the level file is not the shipped one");
   }
-  if (levelValid && ProgressPrefs::isScoresHashValid(kScoredPacks)) {
-    ProgressPrefs::setScore(pack, level, mode, score);
-    // The leaderboards rank packs by their classic total.
-    if (mode == 0) LevelScoreGate::reportPackScore(ProgressPrefs::getPackScore(pack), pack);
-    ProgressPrefs::updateScoresHash(false);
-    improved = true;
-    record.coins = TraceRewards::coinsForScore(score - old);
-    if (record.coins > 0) QvCoinsHelper::increment(record.coins, false, "level");
-    missionEvent(40, 0, 0, score - old);
-  }
-  record.newHighScore = wasWon && improved;
-  ProgressPrefs::onLevelWon(pack, level);
-  Krel2CloudAccessor::checkCloudConflicts();
-  return record;
+  if (!levelValid || !ProgressPrefs::isScoresHashValid(kScoredPacks)) return false;
+  ProgressPrefs::setScore(pack, level, mode, score);
+  // The leaderboards rank packs by their classic total.
+  if (mode == 0) LevelScoreGate::reportPackScore(ProgressPrefs::getPackScore(pack), pack);
+  ProgressPrefs::updateScoresHash(false);
+  const int32_t coins = TraceRewards::coinsForScore(score - old);
+  record.coins += coins;
+  if (coins > 0) QvCoinsHelper::increment(coins, false, "level");
+  missionEvent(40, 0, 0, score - old);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,6 +89,24 @@ TEST_F(RoadTest, TheFirstAndTheSecondLaunchWalkTheRoad) {
 
 // A first launch in the US asks the age first: a swipe on the reel and the confirm button answer
 // it, the answer is saved and the start goes on to the intro.
+// The win is kept at the bite, yet read when the level ends: fruits the hero picks while it eats
+// count. 1-17's fruit solution has crossed 14 fruits when the hero bites and the 15 the challenge
+// asks when he has eaten; the fruit medal and the score are the whole count's.
+TEST_F(RoadTest, FruitsPickedWhileTheHeroEatsCountForTheFruitMedal) {
+  const std::string script = dir.file("fruits.txt");
+  Platform::writeFileAtomically(script, "until trace \"level start 1-17 mode 1\" within 900\n" +
+                                            solutionScript("1_17.fruit_challenge") +
+                                            "until trace \"result shown 1-17\" within 1800\nwait 2\nquit\n");
+  const RoadRun run = walk(script, {"--with-prefs", kRoadDir + "/social-prefs.json", "--play", "1-17", "--mode", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
+  const auto won = std::find_if(run.lines.begin(), run.lines.end(),
+                                [](const std::string& line) { return line.rfind("level won 1-17 ", 0) == 0; });
+  ASSERT_NE(won, run.lines.end());
+  EXPECT_GE(std::atoi(won->substr(won->rfind(' ') + 1).c_str()), 1500) << *won;
+  constexpr int32_t kFruitMedalBit = 1 << 20;
+  EXPECT_NE(saved().getInt32("PREFS_LEVEL_STATUS__0_16") & kFruitMedalBit, 0) << "the fruit medal of 1-17";
+}
+
 TEST_F(RoadTest, TheAgeGateAsksFirstInTheUsAndASwipeAndConfirmAnswerIt) {
   const RoadRun road = walk("age-gate.txt", {"--country", "US"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
