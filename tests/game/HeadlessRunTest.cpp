@@ -1314,7 +1314,7 @@ TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMissio
   // tap's frame, so the script waits rather than watching for them.
   const RunResult run = krel2(
       "--headless --trace --country GB --seed 3 --play 1-6 --dump-prefs --with-prefs " + quoted(prefs) + " --script " +
-      quoted(script("until trace \"level start\" within 600\nwait 59\nswipe 20 170 100 170 6\nwait 502\n"
+      quoted(script("until trace \"level start\" within 600\nwait 59\nswipe 20 170 100 170 6\nwait 51\n"
                     "swipe 160 120 300 120 6\nuntil trace \"result shown\" within 1200\nwait 120\n"
                     "tap 160 800\nwait 30\ntap 320 360\nwait 90\nscreenshot " + png +
                     "\nwait 1\ntap 320 800\nuntil trace \"level start 1-6 mode 1\" within 900\nquit\n")));
@@ -1325,7 +1325,7 @@ TEST_F(HeadlessRunTest, TheMissionsTutorialLeadsFromTheResultIntoTheSecondMissio
       if (line.rfind(head, 0) == 0) road.push_back(line);
     }
   }
-  EXPECT_EQ(road, (std::vector<std::string>{"level start 1-6 mode 0 reason 2", "level won 1-6 stars 3 score 5070",
+  EXPECT_EQ(road, (std::vector<std::string>{"level start 1-6 mode 0 reason 2", "level won 1-6 stars 3 score 5840",
                                             "result shown 1-6", "analytics MISSIONTUTOR_DEMONSTRATION_STARTED",
                                             "analytics LEVWONSCR_MAPBT_PRESSED level=6",
                                             "analytics MISSIONTUTOR_MISSION2_PRESSED",
