@@ -199,10 +199,12 @@ void View::draw() {
 }
 
 // ---- Input ------------------------------------------------------------------------------
+// A handler may take the active child out of this view (its last reference) while the child is
+// still dispatching: the temporary reference holds it to the end of the call.
 
 bool View::processButtonDown(QV_BASE_BUTTON_EVENT event) {
   if (isTransitionInProgress()) return true;
-  if (activeChildView) return activeChildView->processButtonDown(event);
+  if (activeChildView) return QvRef<View>(activeChildView)->processButtonDown(event);
   return BaseElement::processButtonDown(event);
 }
 
@@ -212,24 +214,24 @@ bool View::refusesTouch(int32_t touchIndex) const {
 
 bool View::onTouchDown(float x, float y, int32_t touchIndex) {
   if (refusesTouch(touchIndex)) return false;
-  if (activeChildView) return activeChildView->onTouchDown(x, y, touchIndex);
+  if (activeChildView) return QvRef<View>(activeChildView)->onTouchDown(x, y, touchIndex);
   return BaseElement::onTouchDown(x, y, touchIndex);
 }
 
 bool View::onTouchUp(float x, float y, int32_t touchIndex) {
   if (refusesTouch(touchIndex)) return false;
-  if (activeChildView) return activeChildView->onTouchUp(x, y, touchIndex);
+  if (activeChildView) return QvRef<View>(activeChildView)->onTouchUp(x, y, touchIndex);
   return BaseElement::onTouchUp(x, y, touchIndex);
 }
 
 bool View::onTouchMove(float x, float y, int32_t touchIndex) {
   if (refusesTouch(touchIndex)) return false;
-  if (activeChildView) return activeChildView->onTouchMove(x, y, touchIndex);
+  if (activeChildView) return QvRef<View>(activeChildView)->onTouchMove(x, y, touchIndex);
   return BaseElement::onTouchMove(x, y, touchIndex);
 }
 
 bool View::onTouchCancel(float x, float y, int32_t touchIndex) {
   if (refusesTouch(touchIndex)) return false;
-  if (activeChildView) return activeChildView->onTouchCancel(x, y, touchIndex);
+  if (activeChildView) return QvRef<View>(activeChildView)->onTouchCancel(x, y, touchIndex);
   return BaseElement::onTouchCancel(x, y, touchIndex);
 }

@@ -66,7 +66,7 @@ void BaseBlitzController::draw() {
 }
 
 bool BaseBlitzController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
-  if (activeChildView) return activeChildView->processButtonDown(event) || true;
+  if (activeChildView) return QvRef<View>(activeChildView)->processButtonDown(event) || true;
   const bool handled = BaseElement::processButtonDown(event);
   if (!handled && event == QV_BASE_BUTTON_BACK) onBackPressed();
   return true;

@@ -129,7 +129,7 @@ void PlayerController::onChildViewHidden(int32_t index) {
 }
 
 bool PlayerController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
-  if (activeChildView) return activeChildView->processButtonDown(event) || true;
+  if (activeChildView) return QvRef<View>(activeChildView)->processButtonDown(event) || true;
   if (event == QV_BASE_BUTTON_BACK && !isTransitionInProgress()) leave();
   return true;
 }

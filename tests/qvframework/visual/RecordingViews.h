@@ -1,7 +1,7 @@
 #pragma once
 
-// Views that write every hook, the updates and draws of their own element tree, and the touches
-// and back keys that reach them into one shared log.
+// Views that write every hook, the updates and draws of their own element tree, the touches and
+// back keys that reach them and their end into one shared log.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +55,10 @@ class RecordingView : public View {
     return view;
   }
 
+  void dealloc() override {
+    note("dealloc");
+    View::dealloc();
+  }
   void onActivated() override { note("onActivated"); }
   void onDeactivated() override { note("onDeactivated"); }
   void onViewShown() override {

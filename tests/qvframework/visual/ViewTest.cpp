@@ -111,7 +111,7 @@ TEST_F(ViewTest, ActivateAndDeactivateGoThroughTheParent) {
 
   // An index outside the child views only tells the hook.
   root->showChildView(5);
-  EXPECT_THAT(log, ElementsAre("root.onBeforeChildViewShow 5"));
+  EXPECT_THAT(log, ElementsAre("stranger.dealloc", "root.onBeforeChildViewShow 5"));
   EXPECT_EQ(root->getActiveChildView(), nullptr);
 }
 
@@ -149,6 +149,45 @@ TEST_F(ViewTest, TouchesAndTheBackKeyGoToTheActiveChild) {
   log.clear();
   EXPECT_FALSE(root->onTouchDown(10, 10, 1));
   EXPECT_THAT(log, IsEmpty());
+}
+
+// A child view whose own handler takes it out of its parent, the last reference to it, is still
+// held while the touch or key goes back up through it: it ends only when the dispatch is over.
+TEST_F(ViewTest, AChildTakenOutByItsOwnHandlerLastsToTheEndOfTheDispatch) {
+  struct Case {
+    const char* input;
+    int32_t touchPhase;  // the probe's handler that takes the child out; -1: the child's back key
+    bool (*send)(View* root);
+  };
+  const Case cases[] = {
+      {"touch down", BaseElement::kTouchDown, [](View* r) { return r->onTouchDown(10, 10, 0); }},
+      {"touch up", BaseElement::kTouchUp, [](View* r) { return r->onTouchUp(10, 10, 0); }},
+      {"touch move", BaseElement::kTouchMove, [](View* r) { return r->onTouchMove(10, 10, 0); }},
+      {"touch cancel", BaseElement::kTouchCancel, [](View* r) { return r->onTouchCancel(10, 10, 0); }},
+      {"back key", -1, [](View* r) { return r->processButtonDown(QV_BASE_BUTTON_BACK); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    RecordingView* child = RecordingView::make(log, "C", root);
+    root->addChildView(child);
+    child->release();
+    const int32_t index = root->getChildViewIndex(child);
+    child->activate();
+    const auto takeOut = [this, index] {
+      root->removeChildViewAt(index);
+      log.push_back("C taken out");
+      return true;
+    };
+    if (c.touchPhase >= 0) {
+      child->getChild(0)->setTouchHandler(c.touchPhase, [takeOut](float, float, int32_t) { return takeOut(); });
+    } else {
+      child->setKeyHandler(QV_BASE_BUTTON_BACK, takeOut);
+    }
+    log.clear();
+    EXPECT_TRUE(c.send(root));
+    EXPECT_THAT(log, ElementsAre("C taken out", "C.dealloc"));
+    EXPECT_EQ(root->getActiveChildView(), nullptr);
+  }
 }
 
 }  // namespace
