@@ -78,11 +78,11 @@ class GameController : public LevelScreen,
   };
   static WinRecord recordWin(int32_t pack, int32_t level, int32_t mode, int32_t stars, int32_t score,
                              Challenge& challenge);
-  // A fruit win kept at the bite, raised to the fruits picked until the level ended: its medal
-  // when the challenge is met only now, its better score and the coins for it.
   // Stores a score above the level's best in that mode (from a genuine level file and intact
   // stored scores) and pays its coins; false when it is not kept.
   static bool keepBetterScore(int32_t pack, int32_t level, int32_t mode, int32_t score, WinRecord& record);
+  // A fruit win kept at the bite, raised to the fruits picked until the level ended: its medal
+  // when the challenge is met only now, its better score and the coins for it.
   static void raiseFruitWin(int32_t pack, int32_t level, bool metAtTheBite, int32_t score, Challenge& challenge,
                             WinRecord& record);
   // A win is decided, scored and kept when the hero bites the candy, so a game that dies meanwhile
