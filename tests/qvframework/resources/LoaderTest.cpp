@@ -185,6 +185,7 @@ TEST_F(LoaderTest, RequestsDroppedAtTheEndLetTheirLoadersGoAndHearNothing) {
 
   Loader::dropRequestsOut();
   EXPECT_EQ(loader->count, 1) << "only the pool holds the loader";
+  QvAutoreleasePool::drainAndRelease();  // as the frame's pool is at its end
   EXPECT_TRUE(heldByCompletion.expired()) << "the one-off loader went, its completion with it";
 
   server->releaseHeldRequests();
