@@ -418,21 +418,18 @@ void Text::fitToWidth(float maxWidth) {
 
 void Text::fitToSize(float maxWidth, float maxHeight) {
   wrapAt(maxWidth);
+  float scale = 1.0f;
   if (maxHeight < height) {
-    const float scale = maxHeight / height;
-    setScale(scale);
+    scale = maxHeight / height;
     wrapAt(maxWidth / scale);
-    const float scaledWidth = getTextWidth() * scale;
-    if (maxWidth < scaledWidth) setScale(scaleX * (maxWidth / scaledWidth), scaleY * (maxWidth / scaledWidth));
-  } else {
-    setScale(1.0f);
-    // A word wider than the box cannot wrap: shrink the text to the box's width, and wrap it
-    // again at the box in its own units, as above, so that its lines are laid out where drawn.
-    const float widest = getTextWidth();
-    if (maxWidth < widest) {
-      setScale(maxWidth / widest);
-      wrapAt(widest);
-    }
+  }
+  setScale(scale);
+  // A word wider than the box cannot wrap: shrink the text to the box's width, and wrap it again
+  // at the box in its own units, so that its lines are laid out where they are drawn.
+  const float widest = getTextWidth();
+  if (maxWidth < widest * scale) {
+    setScale(maxWidth / widest);
+    wrapAt(widest);
   }
 }
 

@@ -210,6 +210,13 @@ TEST_F(TextLayoutTest, FitToWidthAndSize) {
   EXPECT_FLOAT_EQ(text->getTextWidth() * text->scaleX, 50);
   EXPECT_FLOAT_EQ(text->wrapWidth * text->scaleX, 50);
   EXPECT_THAT(linesOf(text), ElementsAre("aa bb cc", "abcdefghij"));
+  // Too high as well: scaled to the height first, then shrunk to the long word, wrapped again
+  // at the box in the units of that last scale.
+  text->setString(U"aa bb abcdefghij"_qs);
+  text->fitToSize(50, 30);
+  EXPECT_FLOAT_EQ(text->getTextWidth() * text->scaleX, 50);
+  EXPECT_FLOAT_EQ(text->wrapWidth * text->scaleX, 50);
+  EXPECT_THAT(linesOf(text), ElementsAre("aa bb", "abcdefghij"));
 }
 
 TEST_F(TextLayoutTest, FitToBoxAndLineCount) {
