@@ -236,7 +236,14 @@ BaseElement* MainAdSystem::currentBanner() { return state().currentBanner; }
 
 bool MainAdSystem::isAdLoaded() { return state().adLoaded; }
 
+void MainAdSystem::forgetScreens() {
+  State& s = state();
+  qvClear(s.currentBanner);
+  s.targetView = nullptr;
+}
+
 void MainAdSystem::resetForTests() {
+  forgetScreens();
   NativeBannerHost* host = state().host;
   state() = State();
   state().host = host;

@@ -66,6 +66,9 @@ class MainAdSystem {
   static void closeBanner();
   // The application pauses: the banner goes and comes back on return when it was shown.
   static void refresh();
+  // The root goes with its screens: the banner is let go at once, without a word, and the screen
+  // it was for forgotten.
+  static void forgetScreens();
 
   // What tests look into.
   static BaseElement* currentBanner();

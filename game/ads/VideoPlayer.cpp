@@ -74,16 +74,21 @@ std::string VideoPlayer::serverAddress(const std::string& url) {
 
 void VideoPlayer::reset() {
   presenter_.closeView();
-  qvClear(request_);
-  // A search still in flight answers nobody: its playlists belong to the state forgotten here.
-  if (search_) search_->completion = nullptr;
-  qvClear(search_);
+  forgetRequestsOut();
   delegate_ = nullptr;
-  geoInFlight_ = countryKnown_ = false;
+  countryKnown_ = false;
   country_.clear();
   playlists_.clear();
   sponsorClips_.clear();
   preroll_ = VideoLibrary::PrerollState{};
+}
+
+void VideoPlayer::forgetRequestsOut() {
+  qvClear(request_);
+  // A search still in flight answers nobody: its playlists belong to the state forgotten here.
+  if (search_) search_->completion = nullptr;
+  qvClear(search_);
+  geoInFlight_ = false;
 }
 
 void VideoPlayer::requestAllPlaylists() {

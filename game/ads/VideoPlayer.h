@@ -91,6 +91,9 @@ class VideoPlayer : public LoaderDelegate, public PlaybackDelegate {
   bool isAsking() const { return request_ != nullptr || geoInFlight_ || search_ != nullptr; }
   // Everything forgotten, as at the process's start (tests).
   void reset();
+  // The application ended and gave up its requests out unanswered: none of ours is waited for
+  // any longer, so the next application's screens ask again.
+  void forgetRequestsOut();
 
   void loaderFinishedWithLoader(Loader*) override {}
   // The playlist reply.

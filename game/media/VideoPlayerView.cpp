@@ -1,5 +1,6 @@
 #include "game/media/VideoPlayerView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -87,10 +88,10 @@ void VideoPlayerView::playWithUrls(const std::vector<std::string>& urls) {
 // The first of the queue plays and goes to its end, so a queue of two or more goes round.
 void VideoPlayerView::playVideoFromQueue() {
   if (videoQueue_.empty()) return;
-  const std::string first = videoQueue_.front();
-  playVideos({first});
-  videoQueue_.erase(videoQueue_.begin());
-  videoQueue_.push_back(first);
+  // Turned before it plays: a video that cannot play closes the view at once, which empties the
+  // queue (erasing from it afterwards freed what was already gone).
+  std::rotate(videoQueue_.begin(), videoQueue_.begin() + 1, videoQueue_.end());
+  playVideos({videoQueue_.back()});
 }
 
 void VideoPlayerView::playVideos(const std::vector<std::string>& list) {

@@ -11,6 +11,8 @@
 #include "game/menus/MirroredPair.h"
 #include "game/menus/RootScreens.h"
 #include "game/menus/popups/GiftPopups.h"
+#include "game/menus/popups/PopupWidgets.h"
+#include "game/menus/store/StoreViewController.h"
 #include "game/play/StatusIndicators.h"
 #include "game/play/StoreButton.h"
 #include "game/play/UIFactory.h"
@@ -192,8 +194,9 @@ AchievementController* AchievementController::create() { return new AchievementC
 void AchievementController::requestResources() {
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
-  // The atlas before the reward layout, which takes its images' textures when it is read.
-  for (int32_t id : {kAtlas, kRewardLayout, kLeaderboardAtlas, kMusic}) {
+  // The atlas before the reward layout, which takes its images' textures when it is read; the map's
+  // common atlas for the status bar of the store the shop button opens.
+  for (int32_t id : {kAtlas, kRewardLayout, kLeaderboardAtlas, kMusic, PopupWidgets::kMapCommon}) {
     if (!resources->hasResource(id)) resources->queueResource(id);
   }
 }
@@ -352,7 +355,7 @@ void AchievementController::draw() {
 }
 
 bool AchievementController::processButtonDown(QV_BASE_BUTTON_EVENT event) {
-  if (event != QV_BASE_BUTTON_BACK) return Krel2View::processButtonDown(event);
+  if (event != QV_BASE_BUTTON_BACK || getActiveChildView()) return Krel2View::processButtonDown(event);
   Krel2View::showScreen(kMapScreen, nullptr);
   return true;
 }
@@ -367,7 +370,15 @@ void AchievementController::onButtonPressed(int32_t id) {
     Krel2View::showScreen(kMapScreen, nullptr);
   } else if (id >= 1 && id <= 99) {
     collectReward(id);
+  } else if (id == kStoreButtonId && !getActiveChildView()) {
+    // A shop button that only dropped its badge left the player at a dead end.
+    StoreViewController::showIn(this, kStoreView, "achievements_button_shop", StoreHelper::kCategoryMain, 0);
   }
+}
+
+void AchievementController::onChildViewHidden(int32_t index) {
+  Krel2View::onChildViewHidden(index);
+  if (index == kStoreView) removeChildViewAt(index);
 }
 
 void AchievementController::collectReward(int32_t number) {

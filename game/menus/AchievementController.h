@@ -20,15 +20,16 @@ class VBox;
 class AchievementController : public Krel2View, public ButtonDelegate {
  public:
   static constexpr int32_t kBackButtonId = 0;
-  // The store button only drops its sales badge here.
   static constexpr int32_t kStoreButtonId = 100;
+  // The store opens over the screen as its child view in this slot.
+  static constexpr int32_t kStoreView = 0;
   static constexpr int32_t kAtlas = 114, kRewardLayout = 6, kLeaderboardAtlas = 225, kMusic = 361;
   // The list opens this far above the first row worth seeing.
   static constexpr float kScrollMargin = 30;
 
   static AchievementController* create();
-  // Queues those of the screen's atlas, its reward layout, the leaderboard atlas and the menu music
-  // not loaded yet.
+  // Queues those of the screen's atlas, its reward layout, the leaderboard atlas, the menu music
+  // and the map's common atlas (the status bar of the store it opens) not loaded yet.
   static void requestResources();
 
   View* initWithParent(View* parent) override;
@@ -37,6 +38,7 @@ class AchievementController : public Krel2View, public ButtonDelegate {
   void draw() override;
   bool processButtonDown(QV_BASE_BUTTON_EVENT event) override;
   void onActivated() override;
+  void onChildViewHidden(int32_t index) override;
   // Back, the store, or a row's reward button (the row number, 1 for the first row).
   void onButtonPressed(int32_t id) override;
 

@@ -154,10 +154,7 @@ void GameController::onCharacterPreview(QvDictionary* preview) {
 
 void GameController::openStore(const char* from, int32_t category, int32_t subCategory) {
   if (sounds()) sounds()->pauseAll();
-  StoreViewController* store = StoreViewController::create()->initWithParent(
-      this, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
-  setChildViewAt(store, kStoreView);
-  showChildView(kStoreView);
+  StoreViewController::showIn(this, kStoreView, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
 }
 
 void GameController::onStorePopupOpenStore() { openStore("game_replay_hint", StoreHelper::kCategoryCoins, 0); }

@@ -222,6 +222,8 @@ int32_t Krel2RootController::notificationToLaunchTarget(int32_t kind) {
 void Krel2RootController::dealloc() {
   // The ad logic lives on for the process; it no longer reaches this controller.
   if (ExtInterstitial::AdLogic* logic = ExtInterstitial::AdSystem::adLogic()) logic->forgetHost(this);
+  MainAdSystem::forgetScreens();
+  VideoPlayer::instance()->forgetRequestsOut();
   PauseScreen::playModeSource() = [] { return 1; };
   qvClear(storeParser);
   if (contentFetcher) contentFetcher->listener = nullptr;

@@ -62,7 +62,7 @@ constexpr int32_t kBadgeQuad = 19, kBadgeSpotQuad = 25, kBadgeMarkQuad = 26;
 // The message when a cartoon node's video is not among the playlists held.
 constexpr int32_t kNoVideoText = 105;
 
-// The map's resource lists; a list is queued whole when its first resource is not loaded.
+// The map's resource lists.
 const std::vector<int32_t>* const kResourceLists[] = {&ScreenResourceLists::mapCommon(), &ScreenResourceLists::map(),
                                                       &ScreenResourceLists::menuMusic(),
                                                       &ScreenResourceLists::endgamePopup()};
@@ -192,9 +192,9 @@ void MapSelectController::dealloc() {
 void MapSelectController::addMapResources() {
   ResourceMgr* resources = Krel2ResourceMgr::running();
   if (!resources) return;
-  for (const std::vector<int32_t>* list : kResourceLists) {
-    if (!resources->hasResource(list->front())) resources->queueResources(list->data());
-  }
+  // Every missing id, not only lists whose first is missing: the achievements screen keeps the
+  // leaderboard atlas that opens the common list, and the map came back without its status icons.
+  for (const std::vector<int32_t>* list : kResourceLists) resources->queueResources(list->data());
 }
 
 void MapSelectController::removeMapResources() {
@@ -445,10 +445,7 @@ void MapSelectController::onButtonPressed(int32_t id) {
 }
 
 void MapSelectController::openStore(const char* from, int32_t category, int32_t subCategory) {
-  StoreViewController* store = StoreViewController::create()->initWithParent(
-      this, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
-  setChildViewAt(store, kStoreView);
-  showChildView(kStoreView);
+  StoreViewController::showIn(this, kStoreView, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
 }
 
 void MapSelectController::onCoinsPressed(StatusBar*, CoinsIndicator*) {

@@ -266,10 +266,7 @@ void MenuController::commonTail() {
 }
 
 void MenuController::openStore(const char* from, int32_t category, int32_t subCategory) {
-  StoreViewController* store = StoreViewController::create()->initWithParent(
-      this, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
-  setChildViewAt(store, kStoreView);
-  showChildView(kStoreView);
+  StoreViewController::showIn(this, kStoreView, from, static_cast<StoreHelper::CategoryType>(category), subCategory);
 }
 
 void MenuController::openStoreByType(int32_t type) {

@@ -11,6 +11,7 @@
 #include "qvframework/gfx/DrawStats.h"
 #include "qvframework/gfx/GraphicsRestore.h"
 #include "qvframework/gfx/Texture2D.h"
+#include "qvframework/resources/Loader.h"
 #include "qvframework/resources/ResourceMgr.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "qvframework/visual/View.h"
@@ -69,6 +70,8 @@ Application::Application() {
 
 Application::~Application() {
   QV_ASSERT(applicationInstance == this);
+  // Answers still to come would reach screens that are going.
+  Loader::dropRequestsOut();
   qvClear(rootController);
   qvClear(resourceMgr);
   installSoundService(nullptr);

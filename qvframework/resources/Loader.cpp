@@ -1,6 +1,7 @@
 #include "qvframework/resources/Loader.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,19 @@
 #include "qvframework/core/QvString.h"
 #include "qvframework/resources/CachesPath.h"
 #include "qvframework/resources/HttpTransport.h"
+
+namespace {
+
+// The loaders of the asynchronous requests out, by request number (main thread only): the answer
+// finds its loader by number, so a request dropped here never reaches a freed one.
+std::map<uint64_t, QvRef<Loader>>& requestsOut() {
+  static std::map<uint64_t, QvRef<Loader>> table;
+  return table;
+}
+
+uint64_t lastRequestNumber = 0;
+
+}  // namespace
 
 Loader* Loader::create() {
   auto* loader = new Loader();
@@ -54,16 +68,32 @@ void Loader::send(QvString* requestUrl, QvF::Http::Request& request) {
   qvAssign(url, requestUrl);
   request.url = url->toStdString();
   request.timeoutSeconds = timeout;
-  retain();  // dropped when the completion has run
   qvClear(data);
   status = 0;
   if (!asynchronous) {
+    const QvRef<Loader> keepAlive(this);
     handleResponse(QvF::Http::perform(request));
     return;
   }
-  QvF::Http::performAsync(std::move(request), [this](QvF::Http::Response response) {
-    QvF::MainThread::post([this, response = std::move(response)] { handleResponse(response); });
+  const uint64_t number = ++lastRequestNumber;
+  requestsOut().emplace(number, this);
+  QvF::Http::performAsync(std::move(request), [number](QvF::Http::Response response) {
+    QvF::MainThread::post([number, response = std::move(response)] { answerRequest(number, response); });
   });
+}
+
+void Loader::answerRequest(uint64_t number, const QvF::Http::Response& response) {
+  const auto found = requestsOut().find(number);
+  if (found == requestsOut().end()) return;
+  const QvRef<Loader> loader = std::move(found->second);
+  requestsOut().erase(found);
+  loader->handleResponse(response);
+}
+
+void Loader::dropRequestsOut() {
+  // Moved out first: a loader's last release may start or drop requests of its own.
+  const std::map<uint64_t, QvRef<Loader>> dropped = std::move(requestsOut());
+  requestsOut().clear();
 }
 
 void Loader::handleResponse(const QvF::Http::Response& response) {
@@ -84,7 +114,6 @@ void Loader::handleResponse(const QvF::Http::Response& response) {
   const bool success = !response.transportError && status == 200;
   if (delegate) delegate->loaderFinishedWithLoader(this);
   if (delegate) delegate->loaderFinished(received, requestUrl, success);
-  release();
 }
 
 LoaderEx* LoaderEx::newLoader(QvString* requestUrl, Completion completion) {
@@ -92,10 +121,9 @@ LoaderEx* LoaderEx::newLoader(QvString* requestUrl, Completion completion) {
   loader->init();
   loader->delegate = loader;
   loader->asynchronous = true;
-  loader->autoreleaseWhenDone = true;
   loader->completion = std::move(completion);
-  // Nothing will be sent, so nothing would ever let the loader go.
-  if (!requestUrl) loader->autorelease();
+  // The request out holds the loader; the pool takes the reference of its making.
+  loader->autorelease();
   return loader;
 }
 
@@ -125,5 +153,4 @@ LoaderEx* LoaderEx::startGetWithBasicAuth(QvString* requestUrl, QvString* user, 
 
 void LoaderEx::loaderFinished(QvData* received, QvString* requestUrl, bool success) {
   if (completion) completion(received, requestUrl, success);
-  if (autoreleaseWhenDone) autorelease();
 }

@@ -28,11 +28,14 @@ class LoaderDelegate {
 
 // One HTTP request at a time (GET, POST or GET with basic authorisation). Asynchronous requests
 // complete on a later main-thread turn; synchronous ones inside the call. While a request runs
-// the loader holds a reference on itself, so its owner may let it go.
+// the loader is held for it, so its owner may let it go.
 class Loader : public QvObject {
  public:
   static Loader* create();
   void dealloc() override;
+  // The application ends: every asynchronous request still out is given up unanswered and lets
+  // its loader go; an answer arriving later reaches nobody.
+  static void dropRequestsOut();
 
   // A null url sends nothing and calls nobody.
   virtual void loadUrl(QvString* requestUrl);
@@ -60,11 +63,14 @@ class Loader : public QvObject {
 
  private:
   void send(QvString* requestUrl, QvF::Http::Request& request);
+  // The answer to the asynchronous request of that number, unless it was dropped.
+  static void answerRequest(uint64_t number, const QvF::Http::Response& response);
   void handleResponse(const QvF::Http::Response& response);
 };
 
 // A loader with a completion callable, for one-off requests: it is its own delegate, runs
-// asynchronously and lets itself go after calling the completion (at once for a null url).
+// asynchronously and is held only by its request (and the pool), so it goes once the completion
+// has run or the request is dropped.
 class LoaderEx : public Loader, public LoaderDelegate {
  public:
   using Completion = std::function<void(QvData* data, QvString* url, bool success)>;
@@ -80,7 +86,6 @@ class LoaderEx : public Loader, public LoaderDelegate {
   void loaderFinished(QvData* received, QvString* requestUrl, bool success) override;
 
   Completion completion;
-  bool autoreleaseWhenDone = false;
 
  private:
   static LoaderEx* newLoader(QvString* requestUrl, Completion completion);

@@ -426,9 +426,13 @@ void Text::fitToSize(float maxWidth, float maxHeight) {
     if (maxWidth < scaledWidth) setScale(scaleX * (maxWidth / scaledWidth), scaleY * (maxWidth / scaledWidth));
   } else {
     setScale(1.0f);
-    // A word wider than the box cannot wrap: shrink the text to the box's width.
+    // A word wider than the box cannot wrap: shrink the text to the box's width, and wrap it
+    // again at the box in its own units, as above, so that its lines are laid out where drawn.
     const float widest = getTextWidth();
-    if (maxWidth < widest) setScale(maxWidth / widest);
+    if (maxWidth < widest) {
+      setScale(maxWidth / widest);
+      wrapAt(widest);
+    }
   }
 }
 

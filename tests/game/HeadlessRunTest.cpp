@@ -206,11 +206,8 @@ TEST_F(HeadlessRunTest, WritesTheRequestedFrameAsAPortraitPng) {
 
 TEST_F(HeadlessRunTest, ContactSheetShowsAnAtlasWithItsQuadsOutlinedAndNumbered) {
   const std::string png = dir.file("sheet.png");
-  // Mesa's software renderer, once a program has drawn through it, leaves two small blocks of its
-  // shader compiler behind at exit, which a leak-checking build would count against us; our own
-  // objects are leak-checked by the GL tests that draw in-process.
   const RunResult run =
-      krel2("--headless --frames 2 --contact-sheet 178 --screenshot " + quoted(png + "@2"), "LSAN_OPTIONS=detect_leaks=0 ");
+      krel2("--headless --frames 2 --contact-sheet 178 --screenshot " + quoted(png + "@2"));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_THAT(run.lines, ElementsAre("contact sheet of resource 178 (main_assets_640_960.png): 53 quads"));
   uint32_t width = 0, height = 0;
@@ -237,7 +234,7 @@ TEST_F(HeadlessRunTest, AContactSheetWithoutAnImageSaysWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    const RunResult run = krel2(std::string("--headless --frames 1 --contact-sheet ") + c.id, "LSAN_OPTIONS=detect_leaks=0 ");
+    const RunResult run = krel2(std::string("--headless --frames 1 --contact-sheet ") + c.id);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(stderrText(), HasSubstr(c.message));
   }
@@ -253,8 +250,7 @@ TEST_F(HeadlessRunTest, ElementSheetPlaysTheIrisOfTheScreenTransition) {
     SCOPED_TRACE(c.frame);
     const std::string png = dir.file("iris" + std::to_string(c.frame) + ".png");
     const RunResult run = krel2("--headless --frames " + std::to_string(c.frame) + " --element-sheet 105:0 --screenshot " +
-                                    quoted(png + "@" + std::to_string(c.frame)),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
+                                    quoted(png + "@" + std::to_string(c.frame)));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_THAT(run.lines, ElementsAre("element sheet of resource 105 (transition.pb): 2 timeline slots"));
     uint32_t width = 0, height = 0;
@@ -271,10 +267,9 @@ TEST_F(HeadlessRunTest, ElementSheetPlaysTheIrisOfTheScreenTransition) {
 // level's open button under the hero, the rope to the next level and that level's lock.
 TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const std::string png = dir.file("map.png");
-  const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"),
-                              "LSAN_OPTIONS=detect_leaks=0 ");
+  const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10866, 124 nodes, 19 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10866, 126 nodes, 19 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -331,8 +326,7 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
     Platform::removePath(dir.file("data"));
     const std::string png = dir.file(c.golden);
     const RunResult run = krel2(std::string("--headless --seed 7 --frames 3") + kMapClock + " --with-prefs " + quoted(progress) + " --map-sheet --map-scroll " +
-                                    std::to_string(c.scroll) + " --screenshot " + quoted(png + "@3"),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
+                                    std::to_string(c.scroll) + " --screenshot " + quoted(png + "@3"));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
@@ -573,7 +567,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10866, 124 nodes, 19 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10866, 126 nodes, 19 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -596,12 +590,12 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const int cityLevels = 8;
   for (int level = 1; level <= cityLevels; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
   // The fifth pack's levels built so far behind gates_11, which gates_10 leads to.
-  const int fifthPackLevels = 6;
+  const int fifthPackLevels = 7;
   for (int level = 1; level <= fifthPackLevels; ++level) {
     expectLevel("5-" + std::to_string(level), 0, 72 + cityLevels + level);
   }
   // The sixth pack's levels built so far behind gates_14, which gates_13 leads to.
-  for (int level = 1; level <= 7; ++level) {
+  for (int level = 1; level <= 8; ++level) {
     expectLevel("6-" + std::to_string(level), 0, 72 + cityLevels + fifthPackLevels + level);
   }
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
@@ -1363,8 +1357,7 @@ TEST_F(HeadlessRunTest, TheCompassShowsTheLevelItLeft) {
           quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 35\n"
                         "swipe 180 200 400 200 6\nuntil trace \"result shown\" within 600\nwait 120\nscreenshot " +
                         result + "\nwait 2\ntap 480 800\nuntil trace \"screen 3 -> 9\" within 300\nwait 1\nscreenshot " +
-                        compass + "\nuntil trace \"loaded 5 -> 9\" within 600\nquit\n")),
-      "LSAN_OPTIONS=detect_leaks=0 ");
+                        compass + "\nuntil trace \"loaded 5 -> 9\" within 600\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> left = readPng(result, width, height);
@@ -1484,8 +1477,7 @@ TEST_F(HeadlessRunTest, ALevelWithItsHudAndItsPauseScreenMatchTheirGoldens) {
       krel2("--headless --country GB --seed 3 --play 1-1 --with-prefs " + quoted(prefs) + " --script " +
                 quoted(script("until trace \"popup closed CharacterIntroPopup\" within 600\nwait 60\nscreenshot " + level +
                               "\nwait 2\ntap 583 53\nuntil trace pause within 30\nwait 30\nscreenshot " + pause +
-                              "\nwait 2\nquit\n")),
-            "LSAN_OPTIONS=detect_leaks=0 ");
+                              "\nwait 2\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(level, KREL2_GAME_GOLDEN_DIR, "level_1_1.png"));
   EXPECT_TRUE(matchesGoldenPng(pause, KREL2_GAME_GOLDEN_DIR, "level_1_1_pause.png"));
@@ -1521,8 +1513,7 @@ TEST_F(HeadlessRunTest, TheModesOfALevelAndTheirHubTabsMatchTheirGoldens) {
     const std::string wait = level ? "until trace \"level start\" within 600\nwait 90\n" : "wait 90\n";
     const RunResult run = krel2("--headless --trace --country GB --seed 3 " + std::string(c.arguments) +
                                     " --with-prefs " + quoted(prefs) + " --script " +
-                                    quoted(script(wait + "screenshot " + png + "\nwait 2\nquit\n")),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
+                                    quoted(script(wait + "screenshot " + png + "\nwait 2\nquit\n")));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_EQ(linesStartingWith(run.lines, {"level: fruit grid", "level start", "hud counter", "hub sheet"}), c.shown);
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
@@ -1537,8 +1528,7 @@ TEST_F(HeadlessRunTest, ALevelWithATriggerDrawsItsButtonAsItsGolden) {
   const RunResult run = krel2("--headless --trace --country GB --seed 3 --play 6-3 --with-prefs " + quoted(introsSeenPrefs()) +
                                   " --script " +
                                   quoted(script("until trace \"level start\" within 600\nwait 90\nscreenshot " + png +
-                                                "\nwait 2\nquit\n")),
-                              "LSAN_OPTIONS=detect_leaks=0 ");
+                                                "\nwait 2\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_EQ(linesStartingWith(run.lines, {"level start"}), (std::vector<std::string>{"level start 6-3 mode 0 reason 2"}));
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "level_6_3.png"));
@@ -1550,8 +1540,7 @@ TEST_F(HeadlessRunTest, TheMapScreenMatchesItsGolden) {
   const std::string png = dir.file("map_screen.png");
   const RunResult run =
       krel2(std::string("--headless --country GB --seed 3") + kMapClock + " --with-prefs " + quoted(won) + " --script " +
-                quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png + "\nwait 2\nquit\n")),
-            "LSAN_OPTIONS=detect_leaks=0 ");
+                quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png + "\nwait 2\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, "map_screen.png"));
 }
@@ -1575,8 +1564,7 @@ TEST_F(HeadlessRunTest, ATallWindowShowsTheWholePictureOfTheMapAndALevel) {
     const RunResult run = krel2(std::string("--headless --trace --country GB --seed 3") + kMapClock + " " + c.arguments + "--with-prefs " + quoted(won) +
                                     " --script " +
                                     quoted(script("resize 400 900\n" + c.script + "screenshot " + png +
-                                                  "\nwait 2\nquit\n")),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
+                                                  "\nwait 2\nquit\n")));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
@@ -1591,8 +1579,7 @@ TEST_F(HeadlessRunTest, TheBlitzTutorialOnTheMapTakesOnlyTheBlitzButton) {
       krel2(std::string("--headless --trace --country GB --seed 3") + kMapClock + " --with-prefs " + quoted(due) + " --script " +
                 quoted(script(std::string(kToTheMap) + "wait 90\nscreenshot " + png +
                               "\nwait 2\ntap 140 600\nwait 60\ntap 590 912\nwait 60\ntap 50 45\nwait 60\n"
-                              "tap 490 912\nuntil screen 10\nwait 2\nquit\n")),
-            "LSAN_OPTIONS=detect_leaks=0 ");
+                              "tap 490 912\nuntil screen 10\nwait 2\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> after;
   bool onMap = false;
@@ -1626,8 +1613,7 @@ TEST_F(HeadlessRunTest, EachNewPackOpensWithItsCreaturesIntroductionAsItsGoldens
         krel2("--headless --trace --country GB --seed 3 --play " + id + " --with-prefs " + quoted(introsSeenPrefs()) + " --script " +
                   quoted(script("until trace \"popup shown CharacterIntroPopup\" within 600\nwait 80\nscreenshot " + intro +
                                 "\nwait 2\nuntil trace \"popup closed CharacterIntroPopup\" within 900\nwait 60\nscreenshot " +
-                                shot + "\nwait 2\nquit\n")),
-              "LSAN_OPTIONS=detect_leaks=0 ");
+                                shot + "\nwait 2\nquit\n")));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_EQ(linesStartingWith(run.lines, {"level start", "popup shown", "popup closed"}),
               (std::vector<std::string>{"level start " + id + " mode 0 reason 2", "popup shown CharacterIntroPopup",
@@ -1654,8 +1640,7 @@ TEST_F(HeadlessRunTest, PopupGalleryShowsTheMostUsedPopupsAsTheirGoldens) {
     Platform::removePath(dir.file("data"));
     const std::string png = dir.file(c.golden);
     const RunResult run = krel2(std::string("--headless --lang ") + c.language + " --frames " + std::to_string(c.frame) +
-                                    " --popup-gallery --screenshot " + quoted(png + "@" + std::to_string(c.frame)),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
+                                    " --popup-gallery --screenshot " + quoted(png + "@" + std::to_string(c.frame)));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }
@@ -1745,8 +1730,7 @@ TEST_F(HeadlessRunTest, TheFirstLaunchPlaysTheIntroAndASwipeAcrossItsRopeStartsT
                 quoted(script("until popup iap_warning\nwait 40\ntap " + tap +
                               "\nuntil trace \"movie play\" within 300\nwait 30\ntap 320 480"
                               "\nuntil trace \"movie finished\" within 20\nwait 239\nscreenshot " + scene +
-                              "\nwait 60\nswipe 60 640 560 640 10\nuntil trace \"level start\" within 900\nquit\n")),
-            "LSAN_OPTIONS=detect_leaks=0 ");
+                              "\nwait 60\nswipe 60 640 560 640 10\nuntil trace \"level start\" within 900\nquit\n")));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   std::vector<std::string> road;
   for (const std::string& line : run.lines) {
@@ -1796,8 +1780,7 @@ TEST_F(HeadlessRunTest, CartoonsReachedFromTheMenuDrawTheirOwnAtlases) {
     // Each run a first one of its own.
     std::filesystem::remove_all(dir.file("data"));
     const RunResult run = krel2("--headless --country GB --seed 7 --system-version " + std::string(c.system) +
-                                    " --with-prefs " + quoted(prefs) + " --script " + quoted(script(steps)),
-                                "LSAN_OPTIONS=detect_leaks=0 ");
+                                    " --with-prefs " + quoted(prefs) + " --script " + quoted(script(steps)));
     ASSERT_EQ(run.exitCode, 0) << stderrText();
     EXPECT_TRUE(matchesGoldenPng(png, KREL2_GAME_GOLDEN_DIR, c.golden));
   }

@@ -124,11 +124,6 @@ class RoadTest : public ::testing::Test {
       dup2(err, 2);
       close(out[0]);
       if (chdir(dir.file("shots").c_str()) != 0) _exit(126);
-      // The leak checker stays off until requests still out at a quit are let go: a one-off
-      // loader or social call owns itself until its answer, so a run that quits at a trace line
-      // with one out leaves it behind. (Mesa's blocks, the first reason, are reached now that its
-      // drivers stay loaded.)
-      setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
       std::vector<char*> argv;
       for (std::string& each : all) argv.push_back(each.data());
       argv.push_back(nullptr);

@@ -361,12 +361,17 @@ TEST_F(RoadTest, AKillAroundTheCoinsSalePurchaseCreditsThePackOnce) {
 // stored at 100 %, reported to the platform service (unreachable here: kept in the player's stored
 // reports for the next sign-in) and announced.
 // On the map the achievements button opens the achievements screen, whose reward button pays the
-// bundle's 50 coins once with a gift popup; back leads to the map.
+// bundle's 50 coins once with a gift popup and whose shop button opens the store; back leads to
+// the map.
 TEST_F(RoadTest, APoppedBalloonCompletesItsAchievementWhoseRewardTheScreenPays) {
   const RoadRun road = walk("achievement-balloon.txt", {"--with-prefs", kRoadDir + "/achievement-prefs.json",
                                                         "--scorer-player", "G:1:Chompy", "--play", "2-8"});
   ASSERT_EQ(road.exitCode, 0) << road.errors;
   EXPECT_EQ(TraceList::firstMissing(road.lines, expectedTrace("achievement-balloon-trace.txt")), "") << road.errors;
+  // The store's status bar and the map's after the screen: their icons drawn from the map's atlas.
+  for (const char* name : {"achievements_store.png", "achievements_back_on_map.png"}) {
+    EXPECT_TRUE(matchesGoldenPng(shot(name), KREL2_ROAD_GOLDEN_DIR, name)) << name;
+  }
   const Platform::UserDefaults state = saved();
   EXPECT_DOUBLE_EQ(state.getDouble("PREFS_ACHIEVEMENT__grp.com.qvstudio.krel2.acBaloons100"), 100.0);
   EXPECT_TRUE(state.getBool("PREFS_ACHIEVEMENT_REWARDED_acBaloons100"));

@@ -61,8 +61,6 @@ int runProgram(const std::vector<std::string>& arguments, const std::string& out
       if (file < 0) _exit(126);
       dup2(file, fd);
     }
-    // Mesa's software renderer keeps blocks a leak checker cannot follow.
-    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     std::vector<char*> argv;
     std::vector<std::string> copy = arguments;

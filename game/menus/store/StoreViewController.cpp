@@ -52,6 +52,15 @@ void StoreViewController::resetPageSlot() { storePageSlot = false; }
 
 std::string StoreViewController::categoryName(int32_t type) { return StoreHelper::getCategoryName(type); }
 
+StoreViewController* StoreViewController::showIn(View* parent, int32_t slot, const std::string& from,
+                                                 StoreHelper::CategoryType category,
+                                                 StoreHelper::SubCategoryType subCategory) {
+  StoreViewController* store = create()->initWithParent(parent, from, category, subCategory);
+  parent->setChildViewAt(store, slot);
+  parent->showChildView(slot);
+  return store;
+}
+
 StoreViewController* StoreViewController::initWithParent(View* parent, const std::string& from,
                                                          StoreHelper::CategoryType category,
                                                          StoreHelper::SubCategoryType subCategory) {

@@ -39,6 +39,9 @@ class StoreViewController : public View,
   StoreViewController* initWithParent(View* parent, const std::string& from, StoreHelper::CategoryType category,
                                       StoreHelper::SubCategoryType subCategory);
   using View::initWithParent;
+  // Makes a store the child view `slot` of parent and shows it; the parent removes it when hidden.
+  static StoreViewController* showIn(View* parent, int32_t slot, const std::string& from,
+                                     StoreHelper::CategoryType category, StoreHelper::SubCategoryType subCategory);
   void dealloc() override;
 
   void draw() override;

@@ -72,7 +72,7 @@ class AdSystemTest : public EngineTest {
     ExternalAdsPresenter::instance()->reset();
     QvF::TimerQueue::instance().clear();
     QvF::Clock::setReal();
-    Preferences::sharedInstance = nullptr;
+    qvClear(Preferences::sharedInstance);
     EngineTest::TearDown();
   }
   // kinds as FakeAds; the logic answers `action` to every event.

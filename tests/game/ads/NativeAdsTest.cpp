@@ -276,6 +276,29 @@ TEST_F(NativeAdsTest, ANewAdReplacesTheBannerAndAPauseBringsItBackAfterward) {
   EXPECT_NE(MainAdSystem::currentBanner(), nullptr);
 }
 
+// The root going with its screens: the banner is let go at once, without a fade or a trace, and
+// a restore after it shows nothing in the screen that went.
+TEST_F(NativeAdsTest, TheRootGoingLetsTheBannerGoAndForgetsItsScreen) {
+  counting();
+  BaseElement* banner = showLoaded(MainAdSystem::kEventPauseOpened);
+  ASSERT_NE(banner, nullptr);
+  const QvRef<BaseElement> watched(banner);
+  const int32_t held = banner->count;
+  traced.clear();
+  MainAdSystem::forgetScreens();
+  EXPECT_EQ(MainAdSystem::currentBanner(), nullptr);
+  EXPECT_EQ(banner->count, held - 1) << "the ad system's reference is given back";
+  EXPECT_FALSE(banner->isTimelinePlaying(NativeAd::kFadeOut));
+  EXPECT_TRUE(traced.empty());
+
+  ASSERT_NE(showLoaded(MainAdSystem::kEventPauseOpened), nullptr);
+  MainAdSystem::processEvent(MainAdSystem::kEventApplicationPaused);
+  MainAdSystem::forgetScreens();
+  MainAdSystem::processEvent(MainAdSystem::kEventApplicationResumed);
+  MainAdSystem::processEvent(MainAdSystem::kEventRestoreFinished);
+  EXPECT_EQ(MainAdSystem::currentBanner(), nullptr);
+}
+
 // The switch absent or 0, or the no-ads bundle owned: nothing shows, a shown banner goes at the
 // next event, and nothing is fetched.
 TEST_F(NativeAdsTest, TheSwitchOffOrTheBundleOwnedShowNothingAndRemoveAShownBanner) {

@@ -99,7 +99,7 @@ class NetworkAdsTest : public ::testing::Test {
     QvF::Clock::setReal();
     while (QvF::MainThread::runPending() > 0) {
     }
-    Preferences::sharedInstance = nullptr;
+    qvClear(Preferences::sharedInstance);
   }
   FixedLogic& start(int32_t action) {
     auto logic = std::make_unique<FixedLogic>();

@@ -172,4 +172,23 @@ TEST_F(PlayerControllerTest, TheLandscapeGoesBackWhenAOneVideoQueueEnds) {
   EXPECT_FALSE(screen->isVideoPlaying());
 }
 
+// A game that quits while the playlists are asked for gives the request up; the player must not
+// wait for that answer in the next game of the process, which would never list a cartoon.
+TEST_F(PlayerControllerTest, AQuitWhileThePlaylistsAreAskedForLeavesTheNextLaunchAsking) {
+  quit();
+  VideoPlayer::instance()->reset();
+  launch();
+  frames(1);
+  ASSERT_TRUE(VideoPlayer::instance()->isAsking()) << "the root asks at its start";
+  quit();
+  EXPECT_FALSE(VideoPlayer::instance()->isAsking());
+  launch();
+  frames(120);
+  for (int i = 0; i < 2000 && VideoPlayer::instance()->playlists().empty(); ++i) {
+    QvF::MainThread::runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(VideoPlayer::instance()->playlists().empty());
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "qvframework/core/MainThread.h"
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
@@ -165,6 +168,35 @@ TEST_F(LoaderTest, NullUrlSendsNothing) {
   EXPECT_TRUE(delegate.calls.empty());
   EXPECT_FALSE(called);
   EXPECT_EQ(loader->count, 1) << "no request holds the loader";
+}
+
+// The application ending with requests out: their loaders go at once (a one-off loader with its
+// completion and what it holds), and the answers that come later reach nobody.
+TEST_F(LoaderTest, RequestsDroppedAtTheEndLetTheirLoadersGoAndHearNothing) {
+  RecordingDelegate delegate;
+  Loader* loader = asyncLoader(delegate);
+  loader->loadUrl(server->qurl("/slow"));
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> heldByCompletion = held;
+  bool completed = false;
+  LoaderEx::startGet(server->qurl("/slow"), [&completed, held](QvData*, QvString*, bool) { completed = true; });
+  held.reset();
+  EXPECT_EQ(loader->count, 2) << "the pool's reference and the request's";
+
+  Loader::dropRequestsOut();
+  EXPECT_EQ(loader->count, 1) << "only the pool holds the loader";
+  QvAutoreleasePool::drainAndRelease();  // as the frame's pool is at its end
+  EXPECT_TRUE(heldByCompletion.expired()) << "the one-off loader went, its completion with it";
+
+  server->releaseHeldRequests();
+  std::size_t answers = 0;
+  for (int round = 0; round < 5000 && answers < 2; ++round) {
+    answers += QvF::MainThread::runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(answers, 2u) << "both answers came back to the main thread";
+  EXPECT_TRUE(delegate.calls.empty());
+  EXPECT_FALSE(completed);
 }
 
 TEST_F(LoaderTest, DelegateClearedInFirstCallbackGetsNoSecond) {

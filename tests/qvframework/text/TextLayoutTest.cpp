@@ -202,6 +202,14 @@ TEST_F(TextLayoutTest, FitToWidthAndSize) {
   EXPECT_THAT(linesOf(text), ElementsAre("aa bb", "cc dd"));
   text->fitToSize(200, 200);
   EXPECT_EQ(text->scaleX, 1);
+
+  // A word wider than the box: shrunk to it, and wrapped again at the box in the text's own
+  // units, where the short words before the long one now share a line.
+  text->setString(U"aa bb cc abcdefghij"_qs);
+  text->fitToSize(50, 200);
+  EXPECT_FLOAT_EQ(text->getTextWidth() * text->scaleX, 50);
+  EXPECT_FLOAT_EQ(text->wrapWidth * text->scaleX, 50);
+  EXPECT_THAT(linesOf(text), ElementsAre("aa bb cc", "abcdefghij"));
 }
 
 TEST_F(TextLayoutTest, FitToBoxAndLineCount) {
