@@ -587,7 +587,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   // behind gates_9.
   for (int level = 1; level <= 24; ++level) expectLevel("3-" + std::to_string(level), level > 20 ? 1 : 0, 48 + level);
   // The fourth pack's levels built so far follow behind gates_8 on the main road.
-  const int cityLevels = 8;
+  const int cityLevels = 9;
   for (int level = 1; level <= cityLevels; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
   // The fifth pack's levels built so far behind gates_11, which gates_10 leads to.
   const int fifthPackLevels = 7;
