@@ -115,8 +115,10 @@ EpisodeListManager* EpisodeListManager::instance() {
   return manager;
 }
 
-EpisodeListManager::~EpisodeListManager() {
-  // A reply still on its way must not reach a manager that is gone.
+// A reply still on its way must not reach a manager that is gone.
+EpisodeListManager::~EpisodeListManager() { forgetRequestsOut(); }
+
+void EpisodeListManager::forgetRequestsOut() {
   if (loader_) {
     loader_->xmlDelegate = nullptr;
     qvClear(loader_);
@@ -151,6 +153,8 @@ std::string EpisodeListManager::buildRequestUrl(int32_t resolutionClass) const {
 }
 
 void EpisodeListManager::requestEpisodeList(int32_t resolutionClass) {
+  // Pictures an earlier game of the process left on their way come on.
+  if (!pictureLoader_) fetchNextPicture();
   if (loader_ || serverSlot().empty()) return;
   loader_ = new EpisodeListLoader();
   loader_->init();

@@ -65,6 +65,10 @@ class EpisodeListManager : public XMLDomLoaderDelegate, public LoaderDelegate {
   // The feed's address for that class; the hash goes back encoded.
   std::string buildRequestUrl(int32_t resolutionClass) const;
   bool isRequesting() const { return loader_ != nullptr; }
+  // The game's end gives up every request still out (Loader::dropRequestsOut): the manager,
+  // which lives for the process, stops waiting for its feed request and picture download, so
+  // that the next game of the process asks again.
+  void forgetRequestsOut();
   // A picture of the list is on its way (they come one at a time after an accepted reply).
   bool isFetchingPictures() const { return pictureLoader_ != nullptr; }
   // A reply of the feed: "update", then the list; an accepted one is kept, a list that does

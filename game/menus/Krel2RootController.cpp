@@ -223,7 +223,12 @@ void Krel2RootController::dealloc() {
   // The ad logic lives on for the process; it no longer reaches this controller.
   if (ExtInterstitial::AdLogic* logic = ExtInterstitial::AdSystem::adLogic()) logic->forgetHost(this);
   MainAdSystem::forgetScreens();
-  VideoPlayer::instance()->forgetRequestsOut();
+  // The cartoons' feeds as the start asked them.
+  if (isVideoPlayerSupported()) {
+    VideoPlayer::instance()->forgetRequestsOut();
+  } else {
+    EpisodeListManager::instance()->forgetRequestsOut();
+  }
   PauseScreen::playModeSource() = [] { return 1; };
   qvClear(storeParser);
   if (contentFetcher) contentFetcher->listener = nullptr;

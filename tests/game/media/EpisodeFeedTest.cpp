@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/Preferences.h"
+#include "qvframework/resources/Loader.h"
 #include "tests/qvframework/resources/LocalHttpServer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestSupport.h"
@@ -199,6 +200,37 @@ TEST_F(EpisodeFeedTest, AFailedPictureLeavesTheQueueGoingOn) {
     Episode* first = list.mutableEpisode(1);
     EXPECT_EQ(list.createPicture(first), nullptr) << "no bundled picture 11 either";
     EXPECT_TRUE(first->isImageReady());
+  }
+}
+
+// The game's end gives up the requests still out (Loader::dropRequestsOut), while the list lives
+// on in the process: once it forgets them, the next game's request goes out, and the pictures
+// still missing come.
+TEST_F(EpisodeFeedTest, AGameEndingWhileTheFeedAnswersLeavesTheNextGameAsking) {
+  struct Case {
+    const char* slowPath;
+    bool (EpisodeListManager::*waiting)() const;
+  };
+  const Case cases[] = {{"/feeder/episodes", &EpisodeListManager::isRequesting},
+                        {"/feeder/images-binary", &EpisodeListManager::isFetchingPictures}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slowPath);
+    for (const char* name : {"episodeimage_11", "episodeimage_12", "episodeimage_13"}) Platform::removePath(cached(name));
+    Platform::removePath(cached(EpisodeListManager::kCacheFile));
+    fault(std::string("path=") + c.slowPath + "&count=1&delay=400");
+    EpisodeListManager list;
+    list.init();
+    list.requestEpisodeList(2);
+    ASSERT_TRUE(pumpMainThreadUntil([&] { return (list.*c.waiting)(); }));
+    Loader::dropRequestsOut();
+    list.forgetRequestsOut();
+    EXPECT_FALSE(list.isRequesting());
+    EXPECT_FALSE(list.isFetchingPictures());
+    ask(list);
+    EXPECT_THAT(numbers(list), ElementsAre(1, 2, 3));
+    for (const char* name : {"episodeimage_11", "episodeimage_12", "episodeimage_13"}) {
+      EXPECT_TRUE(Platform::isRegularFile(cached(name))) << name;
+    }
   }
 }
 
