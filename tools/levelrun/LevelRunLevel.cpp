@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/level/model/Challenge.h"
 #include "game/level/model/GameState.h"
 #include "game/level/model/LevelTheme.h"
 #include "game/level/model/MapLoader.h"
@@ -136,6 +137,60 @@ int32_t LevelRunLevel::themeId(const LevelRunSource& source) const {
     }
   }
   return GameScene::kDefaultThemeId;
+}
+
+namespace {
+
+// The modes a parsed level is played in: 0, and each challenge mode whose node sets a condition,
+// read as the level's loading reads it.
+std::vector<int32_t> playedModes(XMLNode* root) {
+  std::vector<int32_t> modes{0};
+  bool fruit = false, level = false;
+  if (root && root->getChildren()) {
+    for (XMLNode* layer : *root->getChildren()) {
+      if (!layer->getChildren()) continue;
+      for (XMLNode* node : *layer->getChildren()) {
+        const std::string name = node->name ? node->name->toStdString() : "";
+        if (name != "fruit_challenge" && name != "challenge") continue;
+        Challenge challenge;
+        challenge.initWithNode(node);
+        (name == "challenge" ? level : fruit) = challenge.hasConditions();
+      }
+    }
+  }
+  if (fruit) modes.push_back(1);
+  if (level) modes.push_back(2);
+  return modes;
+}
+
+}  // namespace
+
+bool listLevels(const std::string& mapsDir, int32_t lastPack, std::vector<LevelRunListed>& levels, std::string& error) {
+  // Held past the pool's drains between the levels.
+  QvMapLoader* maps = QvMapLoader::create(U"krel2"_qs, nullptr);
+  maps->retain();
+  if (!mapsDir.empty()) maps->setLocation(qvAutorelease(new FolderFirstLocation(mapsDir)));
+  bool loaded = true;
+  for (int32_t pack = 0; loaded && pack <= lastPack; ++pack) {
+    const int32_t count = maps->getMapCountOfPack(pack + 1);
+    for (int32_t index = 0; loaded && index < count; ++index) {
+      LevelRunSource source;
+      source.mapsDir = mapsDir;
+      source.pack = pack;
+      source.level = index;
+      LevelRunLevel level;
+      std::string warning;
+      loaded = level.open(source, error, warning);
+      if (loaded) {
+        levels.push_back({pack, index, source.map, playedModes(level.root())});
+      } else {
+        error = "pack " + std::to_string(pack) + " level " + std::to_string(index) + " does not load: " + error;
+      }
+      QvAutoreleasePool::drainAndRelease();
+    }
+  }
+  maps->release();
+  return loaded;
 }
 
 LevelRunDataDirectory::LevelRunDataDirectory() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/level/scene/GameScene.h"
 #include "tools/levelrun/LevelRunChallenge.h"
@@ -46,6 +47,20 @@ class LevelRunLevel {
   QvMapLoader* maps_ = nullptr;
   std::string fileName_;
 };
+
+// A level of the map lists as `levelrun --list` tells it: pack and index (from 0), the map name, and
+// the modes it is played in (0, and 1 or 2 where its "fruit_challenge" or "challenge" node sets a
+// condition).
+struct LevelRunListed {
+  int32_t pack = 0, index = 0;
+  std::string name;
+  std::vector<int32_t> modes;
+};
+
+// Every level the sorted list holds for packs 0 to lastPack (ids 1 to lastPack + 1; an empty or
+// missing pack adds nothing), in play order, each file found and parsed; false with the reason of
+// the first that does not load.
+bool listLevels(const std::string& mapsDir, int32_t lastPack, std::vector<LevelRunListed>& levels, std::string& error);
 
 // A data folder of the run's own, removed at its end: a run reads and keeps nothing of the
 // player's saved state.

@@ -53,6 +53,8 @@ namespace {
 
 constexpr float kRestSpeed = 0.01f;  // m/s and rad/s
 constexpr int32_t kCandyTraceFrames = 30;
+// --list walks the packs of ids 1 to 99 (the Blitz levels' list is id 100).
+constexpr int32_t kLastListedPack = 98;
 // Without --frames a run lasts until the level is decided, or 60 s of level time.
 constexpr int32_t kDefaultFrames = 3600;
 // Random mixes in the careless table: enough that a rate of a few in a hundred shows.
@@ -78,6 +80,7 @@ struct Options {
   bool framesGiven = false;
   bool footprint = false;
   bool sight = false;
+  bool list = false;
   std::string screenshot;
   int32_t screenshotFrame = 0;
   bool window = false;
@@ -87,7 +90,7 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L) [--mode 0|1|2]\n"
+    "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L | --list) [--mode 0|1|2]\n"
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY|all]\n"
@@ -95,6 +98,9 @@ const char* kUsage =
     "                [--with-prefs FILE] [--footprint] [--sight]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
+    "  --list             print every level of the map lists' packs, one a line in play order: \"PACK LEVEL NAME\n"
+    "                     MODES\", MODES the modes it is played in (0, and 1 and 2 where its node for the mode\n"
+    "                     sets a condition); exit 1 when a listed level does not load\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
     "  --play-mode P      the game's play mode: 1 (the default with --pack, as the game plays levels from\n"
     "                     the map: the pack's theme, the first level's intro), 2 levels in order, 0 (the\n"
@@ -136,7 +142,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     const std::string option = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const bool takesValue = option != "--trace" && option != "--validate" && option != "--window" &&
-                            option != "--footprint" && option != "--sight";
+                            option != "--footprint" && option != "--sight" && option != "--list";
     const char* text = takesValue ? value() : "";
     if (!text) {
       error = option + " needs a value";
@@ -187,13 +193,20 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.footprint = true;
     } else if (option == "--sight") {
       options.sight = true;
+    } else if (option == "--list") {
+      options.list = true;
     } else {
       error = "bad option " + option + (takesValue ? std::string(" ") + text : std::string());
       return false;
     }
   }
+  if (options.list) {
+    if (options.map.empty() && options.pack < 0 && options.level < 0) return true;
+    error = "--list takes no level";
+    return false;
+  }
   if (options.map.empty() && (options.pack < 0 || options.level < 0)) {
-    error = "give --map NAME or --pack P --level L";
+    error = "give --map NAME or --pack P --level L (or --list)";
     return false;
   }
   if (options.playMode < 0) options.playMode = options.map.empty() ? 1 : 0;
@@ -400,6 +413,20 @@ void printFootprint(const LevelRunLevel& level, const LevelRunSource& source, co
   }
 }
 
+// The --list run: no scene, no resources; the exit code.
+int printLevelList(const std::string& mapsDir) {
+  std::vector<LevelRunListed> levels;
+  std::string error;
+  const bool loaded = listLevels(mapsDir, kLastListedPack, levels, error);
+  for (const LevelRunListed& level : levels) {
+    std::printf("%d %d %s", level.pack, level.index, level.name.c_str());
+    for (int32_t mode : level.modes) std::printf(" %d", mode);
+    std::printf("\n");
+  }
+  if (!loaded) std::fprintf(stderr, "levelrun: %s\n", error.c_str());
+  return loaded ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,6 +456,7 @@ int main(int argc, char** argv) {
   QvAutoreleasePool::drain(false);
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
   const std::string bundleDir = Platform::bundleDirectory();
+  if (options.list) return printLevelList(options.mapsDir);
   LevelRunSource source;
   source.mapsDir = options.mapsDir;
   source.map = options.map;

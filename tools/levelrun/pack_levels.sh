@@ -1,8 +1,9 @@
 #!/bin/sh
 # The levels of the bundle's packs, through levelrun, for the build, the tests and authors:
-#   pack_levels.sh LEVELRUN names
+#   pack_levels.sh LEVELRUN names [MODE]
 #       "PACK INDEX NAME" for every level of the game's six packs (an empty pack, or one the
-#       lists lack, adds nothing), in play order, one a line
+#       lists lack, adds nothing), in play order, one a line; with MODE 1 or 2 only the levels
+#       whose node for the mode sets a condition
 #   pack_levels.sh LEVELRUN record SOLUTIONS JOURNALS
 #       plays each level's solution script in each mode (SOLUTIONS/NAME.txt in mode 0,
 #       NAME.fruit_challenge.txt in mode 1, NAME.challenge.txt in mode 2, NAME without ".xml"; a
@@ -21,28 +22,18 @@ FRAMES=3600
 # Batch runs are never heard: OpenAL's null backend, not the machine's sound device.
 export ALSOFT_DRIVERS=null
 
-# "PACK INDEX NAME" lines: levelrun answers "level NAME" for each index until the pack ends. Every
-# pack is asked: the packs are filled level by level, so an empty one may come before full ones.
+# "PACK INDEX NAME" lines of the game's six packs in play order, from one levelrun --list (which
+# fails when a listed level does not load); with a MODE (0, 1, 2), only the levels played in it.
 PACKS=6
 names() {
-  pack=0
-  while [ "$pack" -lt $PACKS ]; do
-    index=0
-    while output=$("$levelrun" --pack "$pack" --level "$index" --frames 1 2>&1); do
-      printf '%s\n' "$output" | sed -n "s/^level /$pack $index /p"
-      index=$((index + 1))
-    done
-    case "$output" in
-      *"has no level"*) ;;
-      *) printf 'pack_levels: pack %d level %d does not load:\n%s\n' "$pack" "$index" "$output" >&2; return 1 ;;
-    esac
-    pack=$((pack + 1))
-  done
+  list=$("$levelrun" --list) || return 1
   # A level listed past the last pack would never be played nor proven.
-  if output=$("$levelrun" --pack $PACKS --level 0 --frames 1 2>&1); then
-    printf "pack_levels: the lists have a pack past the game's %d: %s\n" $PACKS "$output" >&2
+  beyond=$(printf '%s\n' "$list" | awk -v packs=$PACKS 'NF && $1 >= packs' | head -n 1)
+  if [ -n "$beyond" ]; then
+    printf "pack_levels: the lists have a pack past the game's %d: %s\n" $PACKS "$beyond" >&2
     return 1
   fi
+  printf '%s\n' "$list" | awk -v mode="${1:-0}" '{ for (i = 4; i <= NF; i++) if ($i == mode) { print $1, $2, $3; next } }'
 }
 
 # What a mode adds to a level's names: its solution "NAME$suffix.txt", its journal
@@ -62,7 +53,7 @@ won_frame() {
 
 case "$command" in
   names)
-    names
+    names "$3"
     ;;
   record)
     solutions=$3

@@ -66,6 +66,11 @@ FIRST_TOUCH_FRAME=20
 
 names=$("$pack_levels" "$levelrun" names) || exit 1
 count=$(printf '%s\n' "$names" | grep -c .)
+# Every check but validate judges only the levels played in the mode.
+judged_names=$names
+if [ "$check" != validate ]; then
+  judged_names=$("$pack_levels" "$levelrun" names "$mode") || exit 1
+fi
 failures=0
 fail() {
   printf 'FAILED: %s\n' "$1"
@@ -134,12 +139,6 @@ hud_cover() {
     END { print found }'
 }
 
-# Whether a level's node for the mode sets any condition (always in mode 0).
-judged_in_mode() {
-  [ "$mode" -eq 0 ] && return 0
-  ! "$levelrun" --pack "$1" --level "$2" --mode "$mode" --frames 1 2>/dev/null | grep -q '^challenge none'
-}
-
 # The faults of a level's careless table (levelrun --careless all on standard input), one line a
 # family of plays: how many of its plays fail and the first of them. FIRST is 1 for the first
 # level of a pack, whose random plays have no bound on their rate.
@@ -190,8 +189,8 @@ judged=0
 while read -r pack index name; do
   stem=${name%.xml}$suffix
   row=$name$suffix
+  [ -z "$pack" ] && continue
   [ -n "$only_pack" ] && [ "$pack" != "$only_pack" ] && continue
-  [ "$check" = validate ] || judged_in_mode "$pack" "$index" || continue
   judged=$((judged + 1))
   case "$check" in
     validate)
@@ -286,7 +285,7 @@ FAULTS
       ;;
   esac
 done <<EOF
-$names
+$judged_names
 EOF
 echo "$check${suffix:+ ($suffix)}: $judged of $count levels judged, $failures failing"
 exit $failures

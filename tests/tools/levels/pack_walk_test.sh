@@ -1,30 +1,32 @@
 #!/bin/sh
-# pack_levels.sh names walks all six packs, past an empty one, and refuses a seventh:
+# pack_levels.sh names walks all six packs, past an empty one, refuses a seventh, and keeps to a
+# mode's levels when asked:
 #   pack_walk_test.sh PACK_LEVELS
-# A stand-in levelrun answers as levelrun does from map lists in which LISTED names each pack's
-# levels ("PACK:COUNT" words; a pack not named has none).
+# A stand-in levelrun answers --list as levelrun does from map lists in which LISTED names each
+# pack's levels ("PACK:COUNT" words; a pack not named has none); the first level of each pack is
+# played in the challenge mode (2) too.
 pack_levels=$1
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 cat >"$scratch/levelrun" <<'STUB'
 #!/bin/sh
-# levelrun --pack P --level L --frames 1
-pack=$2 level=$4 count=0
+# levelrun --list
+[ "$1" = --list ] || exit 2
 for entry in $LISTED; do
-  [ "${entry%:*}" = "$pack" ] && count=${entry#*:}
+  pack=${entry%:*} count=${entry#*:} level=0
+  while [ "$level" -lt "$count" ]; do
+    modes=0
+    [ "$level" -eq 0 ] && modes="0 2"
+    echo "$pack $level $((pack + 1))_0$((level + 1)).xml $modes"
+    level=$((level + 1))
+  done
 done
-if [ "$level" -lt "$count" ]; then
-  echo "level $((pack + 1))_0$((level + 1)).xml"
-else
-  echo "pack $pack has no level $level in sortedlist.xml of the bundle's maps (it lists $count)"
-  exit 1
-fi
 STUB
 chmod +x "$scratch/levelrun"
 failures=0
 check() {
-  listed=$1 wanted=$2
-  LISTED=$listed "$pack_levels" "$scratch/levelrun" names >"$scratch/out" 2>"$scratch/err"
+  listed=$1 wanted=$2 mode=$3
+  LISTED=$listed "$pack_levels" "$scratch/levelrun" names $mode >"$scratch/out" 2>"$scratch/err"
   status=$?
   got=$(tr '\n' ' ' <"$scratch/out")
   if [ "$wanted" = refused ]; then
@@ -32,7 +34,7 @@ check() {
     got="$got(exit $status)"
   fi
   [ "$got" = "$wanted" ] && return
-  printf 'FAILED: packs %s: got "%s", wanted "%s"\n' "$listed" "$got" "$wanted"
+  printf 'FAILED: packs %s%s: got "%s", wanted "%s"\n' "$listed" "${mode:+ in mode $mode}" "$got" "$wanted"
   failures=$((failures + 1))
 }
 check "0:2 1:1" "0 0 1_01.xml 0 1 1_02.xml 1 0 2_01.xml "
@@ -40,4 +42,7 @@ check "0:2 1:1" "0 0 1_01.xml 0 1 1_02.xml 1 0 2_01.xml "
 check "0:1 2:1 5:2" "0 0 1_01.xml 2 0 3_01.xml 5 0 6_01.xml 5 1 6_02.xml "
 check "" ""
 check "0:1 6:1" refused
+# A mode's levels alone.
+check "0:2 2:1" "0 0 1_01.xml 2 0 3_01.xml " 2
+check "0:2 2:1" "" 1
 exit $failures
