@@ -81,6 +81,7 @@ struct Options {
   bool footprint = false;
   bool sight = false;
   bool list = false;
+  bool mute = false;
   std::string screenshot;
   int32_t screenshotFrame = 0;
   bool window = false;
@@ -95,7 +96,7 @@ const char* kUsage =
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY|all]\n"
     "                [--careless-random N]\n"
-    "                [--with-prefs FILE] [--footprint] [--sight]\n"
+    "                [--with-prefs FILE] [--footprint] [--sight] [--mute]\n"
     "  --bundle-dir DIR   the bundle (default: the \"bundle\" folder beside levelrun)\n"
     "  --maps-dir DIR     read levels, map lists and the design document from DIR, else the bundle's maps\n"
     "  --list             print every level of the map lists' packs, one a line in play order: \"PACK LEVEL NAME\n"
@@ -118,6 +119,7 @@ const char* kUsage =
     "  --footprint        play untouched (240 frames unless --frames) and print what a player must see or\n"
     "                     touch, one line a rectangle in scene pixels: \"footprint KIND N LEFT TOP WIDTH HEIGHT\"\n"
     "                     (hero, ledge, candy, star, grab, tappable, trigger, balloon-generator)\n"
+    "  --mute             no sound at all (nothing loads or mixes it): the quick start of batch runs\n"
     "  --sight            with the play (a --script or untouched), print what a player loses sight of before\n"
     "                     the level is decided, one line each: \"sight candy N off the screen from frame F to\n"
     "                     G, furthest at (X, Y)\", \"sight star N past the screen's edge|on a piece of scenery\n"
@@ -142,7 +144,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     const std::string option = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const bool takesValue = option != "--trace" && option != "--validate" && option != "--window" &&
-                            option != "--footprint" && option != "--sight" && option != "--list";
+                            option != "--footprint" && option != "--sight" && option != "--list" &&
+                            option != "--mute";
     const char* text = takesValue ? value() : "";
     if (!text) {
       error = option + " needs a value";
@@ -195,6 +198,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.sight = true;
     } else if (option == "--list") {
       options.list = true;
+    } else if (option == "--mute") {
+      options.mute = true;
     } else {
       error = "bad option " + option + (takesValue ? std::string(" ") + text : std::string());
       return false;
@@ -497,7 +502,7 @@ int main(int argc, char** argv) {
   resources.speak("en");
   // The game's audio: the level's sounds play as in the game (OpenAL's own settings choose the
   // output, ALSOFT_DRIVERS=wave writes it to a file).
-  resources.openSound();
+  if (!options.mute) resources.openSound();
   resources.load(levelPlayResources(level.themeId(source), options.pack, options.level),
                  display != nullptr);
 

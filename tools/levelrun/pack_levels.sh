@@ -69,7 +69,7 @@ case "$command" in
         journal="$name$suffix.rep.lw"
         rm -f "$journals/$journal"
         [ $mode -ne 0 ] && [ ! -f "$script" ] && continue
-        if "$levelrun" --pack "$pack" --level "$index" --mode $mode --frames $FRAMES --script "$script" \
+        if "$levelrun" --mute --pack "$pack" --level "$index" --mode $mode --frames $FRAMES --script "$script" \
              --record "$scratch/" >"$scratch/output" 2>&1; then
           mv "$scratch/$journal" "$journals/$journal"
         else
@@ -91,7 +91,7 @@ case "$command" in
           suffix=$(mode_suffix $mode)
           script="$solutions/${name%.xml}$suffix.txt"
           [ $mode -ne 0 ] && [ ! -f "$script" ] && continue
-          frame=$("$levelrun" --pack "$pack" --level "$index" --mode $mode --frames $FRAMES --script "$script" | won_frame)
+          frame=$("$levelrun" --mute --pack "$pack" --level "$index" --mode $mode --frames $FRAMES --script "$script" | won_frame)
           echo "$name$suffix ${frame:-not-won}"
         done
       done
@@ -108,7 +108,7 @@ case "$command" in
     mkdir -p "$dir" || exit 1
     list=$(names) || exit 1
     shots=$(printf '%s\n' "$list" | while read -r pack index name; do
-      "$levelrun" --pack "$pack" --level "$index" --frames 1 --screenshot "$dir/${name%.xml}.png@1" >/dev/null || exit 1
+      "$levelrun" --mute --pack "$pack" --level "$index" --frames 1 --screenshot "$dir/${name%.xml}.png@1" >/dev/null || exit 1
       echo "$dir/${name%.xml}.png"
     done) || exit 1
     # shellcheck disable=SC2086

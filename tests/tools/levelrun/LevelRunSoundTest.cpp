@@ -26,4 +26,13 @@ TEST(LevelRunSoundTest, TheLevelsSoundsReachTheOutput) {
   EXPECT_GT(rms, 0.01) << "the output is silent";
 }
 
+// A muted run opens no device at all: the same play writes no wave file.
+TEST(LevelRunSoundTest, AMutedRunOpensNoDevice) {
+  TempDir dir;
+  const WaveCapture capture(dir);
+  const std::string script = std::string(" --script ") + KREL2_LEVELRUN_SCRIPTS + "/hero_cut_hear.txt";
+  ASSERT_EQ(std::system(levelrun("--mute --map hero_cut_rope --frames 200" + script, capture.environment()).c_str()), 0);
+  EXPECT_LT(capture.rms(), 0.0) << "a wave file was written";
+}
+
 }  // namespace

@@ -10,12 +10,12 @@ shift 2
 export ALSOFT_DRIVERS=null
 failures=0
 for name in "$@"; do
-  won=$("$levelrun" --map "$name.xml" --frames 3600 --script "$solutions/$name.txt" 2>&1)
+  won=$("$levelrun" --mute --map "$name.xml" --frames 3600 --script "$solutions/$name.txt" 2>&1)
   if ! printf '%s\n' "$won" | grep -q '^outcome WON .*stars=3'; then
     printf 'FAILED: %s: the solution does not win with three stars: %s\n' "$name" "$(printf '%s\n' "$won" | grep '^outcome\|^expectation\|levelrun:')"
     failures=$((failures + 1))
   fi
-  lost=$("$levelrun" --map "$name.xml" --frames 3600 --script "$solutions/$name.lose.txt" 2>&1)
+  lost=$("$levelrun" --mute --map "$name.xml" --frames 3600 --script "$solutions/$name.lose.txt" 2>&1)
   if ! printf '%s\n' "$lost" | grep -q '^outcome LOST'; then
     printf 'FAILED: %s: the losing script does not lose: %s\n' "$name" "$(printf '%s\n' "$lost" | grep '^outcome\|^expectation\|levelrun:')"
     failures=$((failures + 1))

@@ -194,14 +194,14 @@ while read -r pack index name; do
   judged=$((judged + 1))
   case "$check" in
     validate)
-      output=$("$levelrun" --pack $pack --level $index --validate 2>&1) ||
+      output=$("$levelrun" --mute --pack $pack --level $index --validate 2>&1) ||
         fail "$name does not validate: $output"
       ;;
     solutions|hints)
       if [ "$check" = solutions ]; then
-        output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$solutions/$stem.txt" --sight 2>&1)
+        output=$("$levelrun" --mute --pack $pack --level $index --mode $mode --frames $FRAMES --script "$solutions/$stem.txt" --sight 2>&1)
       else
-        output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --hint "$journals/$row.rep.lw" 2>&1)
+        output=$("$levelrun" --mute --pack $pack --level $index --mode $mode --frames $FRAMES --hint "$journals/$row.rep.lw" 2>&1)
       fi
       status=$?
       outcome=$(printf '%s\n' "$output" | grep '^outcome')
@@ -230,19 +230,19 @@ while read -r pack index name; do
       # A mode is a puzzle of its own: the classic solution does not meet its condition.
       classic=$solutions/${name%.xml}.txt
       if [ "$check" = solutions ] && [ "$mode" -ne 0 ] && [ -f "$classic" ] && ! exempt "$row" classic &&
-        "$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$classic" 2>&1 | grep -q '^challenge met'; then
+        "$levelrun" --mute --pack $pack --level $index --mode $mode --frames $FRAMES --script "$classic" 2>&1 | grep -q '^challenge met'; then
         fail "$row: the classic solution meets the challenge too"
       fi
       late=$solutions/$stem.late.txt
       if [ "$check" = solutions ] && [ -f "$late" ]; then
-        output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$late" 2>&1) ||
+        output=$("$levelrun" --mute --pack $pack --level $index --mode $mode --frames $FRAMES --script "$late" 2>&1) ||
           fail "$row: the late player's script does not win: $(printf '%s\n' "$output" | grep '^outcome\|^expectation')"
       fi
       ;;
     hud)
       # The geometry is the same in every mode: one line a level exempts it in all.
       exempt "$name" hud && continue
-      output=$("$levelrun" --pack $pack --level $index --mode $mode --footprint 2>&1)
+      output=$("$levelrun" --mute --pack $pack --level $index --mode $mode --footprint 2>&1)
       status=$?
       covered=$(printf '%s\n' "$output" | hud_cover)
       if [ $status -ne 0 ] || ! printf '%s\n' "$output" | grep -q '^footprint hero '; then
@@ -253,7 +253,7 @@ while read -r pack index name; do
       ;;
     losing)
       # In a challenge mode, a play that wins without meeting the challenge has lost it too.
-      output=$("$levelrun" --pack $pack --level $index --mode $mode --frames $FRAMES --script "$solutions/$stem.lose.txt" 2>&1)
+      output=$("$levelrun" --mute --pack $pack --level $index --mode $mode --frames $FRAMES --script "$solutions/$stem.lose.txt" 2>&1)
       status=$?
       if [ $status -ne 0 ] || ! printf '%s\n' "$output" | grep -q '^outcome LOST\|^challenge unmet'; then
         fail "$row: the losing script does not lose (exit $status): $output"
@@ -264,7 +264,7 @@ while read -r pack index name; do
       [ "$mode" -ne 0 ] && random=$CARELESS_RANDOM_PLAYS_IN_MODES
       first=0
       [ "$index" -eq 0 ] && first=1
-      output=$("$levelrun" --pack $pack --level $index --mode $mode --careless all --careless-random $random 2>&1)
+      output=$("$levelrun" --mute --pack $pack --level $index --mode $mode --careless all --careless-random $random 2>&1)
       status=$?
       if [ $status -ne 0 ] || ! printf '%s\n' "$output" | grep -q '^careless none '; then
         fail "$row: the careless table does not play (exit $status): $output"
