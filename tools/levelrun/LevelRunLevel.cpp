@@ -123,20 +123,24 @@ bool LevelRunLevel::open(LevelRunSource& source, std::string& error, std::string
 }
 
 int32_t LevelRunLevel::themeId(const LevelRunSource& source) const {
-  XMLNode* level = root();
-  if (level && level->getChildren()) {
-    for (XMLNode* layer : *level->getChildren()) {
-      if (!layer->getChildren()) continue;
-      for (XMLNode* node : *layer->getChildren()) {
-        if (!node->name || node->name->toStdString() != "gameDesign") continue;
-        const QvString* id = node->getAttribute(U"id"_qs);
-        if (!id || id->toStdString() != "level_design") continue;
-        const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), source.playMode, source.pack);
-        return theme > 0 ? theme : GameScene::kDefaultThemeId;
-      }
-    }
+  for (XMLNode* node : levelNodes(root())) {
+    if (!node->name || node->name->toStdString() != "gameDesign") continue;
+    const QvString* id = node->getAttribute(U"id"_qs);
+    if (!id || id->toStdString() != "level_design") continue;
+    const int32_t theme = LevelTheme::idForLocation(node->getAttribute(U"location"_qs), source.playMode, source.pack);
+    return theme > 0 ? theme : GameScene::kDefaultThemeId;
   }
   return GameScene::kDefaultThemeId;
+}
+
+std::vector<XMLNode*> levelNodes(XMLNode* root) {
+  std::vector<XMLNode*> nodes;
+  if (!root || !root->getChildren()) return nodes;
+  for (XMLNode* layer : *root->getChildren()) {
+    if (!layer->getChildren()) continue;
+    for (XMLNode* node : *layer->getChildren()) nodes.push_back(node);
+  }
+  return nodes;
 }
 
 namespace {
@@ -146,17 +150,12 @@ namespace {
 std::vector<int32_t> playedModes(XMLNode* root) {
   std::vector<int32_t> modes{0};
   bool fruit = false, level = false;
-  if (root && root->getChildren()) {
-    for (XMLNode* layer : *root->getChildren()) {
-      if (!layer->getChildren()) continue;
-      for (XMLNode* node : *layer->getChildren()) {
-        const std::string name = node->name ? node->name->toStdString() : "";
-        if (name != "fruit_challenge" && name != "challenge") continue;
-        Challenge challenge;
-        challenge.initWithNode(node);
-        (name == "challenge" ? level : fruit) = challenge.hasConditions();
-      }
-    }
+  for (XMLNode* node : levelNodes(root)) {
+    const std::string name = node->name ? node->name->toStdString() : "";
+    if (name != "fruit_challenge" && name != "challenge") continue;
+    Challenge challenge;
+    challenge.initWithNode(node);
+    (name == "challenge" ? level : fruit) = challenge.hasConditions();
   }
   if (fruit) modes.push_back(1);
   if (level) modes.push_back(2);

@@ -48,6 +48,9 @@ class LevelRunLevel {
   std::string fileName_;
 };
 
+// The object nodes of a parsed level (the children of its layers), in file order; none for null.
+std::vector<XMLNode*> levelNodes(XMLNode* root);
+
 // A level of the map lists as `levelrun --list` tells it: pack and index (from 0), the map name, and
 // the modes it is played in (0, and 1 or 2 where its "fruit_challenge" or "challenge" node sets a
 // condition).

@@ -259,18 +259,13 @@ bool readText(const std::string& path, std::string& text, std::string& reason) {
 std::string census(XMLNode* root, std::vector<std::string>& unknown) {
   std::map<std::string, int32_t> counts;
   int32_t index = 0;
-  if (root && root->getChildren()) {
-    for (XMLNode* layer : *root->getChildren()) {
-      if (!layer->getChildren()) continue;
-      for (XMLNode* node : *layer->getChildren()) {
-        ++index;
-        const std::string name = node->name ? node->name->toStdString() : "";
-        const LevelLoading::NodeKind* kind = LevelLoading::kindOf(name);
-        counts[kind ? kind->name : "ignored"] += 1;
-        if (!kind && !isIgnoredOnPurpose(name)) {
-          unknown.push_back("node " + std::to_string(index) + " <" + name + "> is no kind of level object");
-        }
-      }
+  for (XMLNode* node : levelNodes(root)) {
+    ++index;
+    const std::string name = node->name ? node->name->toStdString() : "";
+    const LevelLoading::NodeKind* kind = LevelLoading::kindOf(name);
+    counts[kind ? kind->name : "ignored"] += 1;
+    if (!kind && !isIgnoredOnPurpose(name)) {
+      unknown.push_back("node " + std::to_string(index) + " <" + name + "> is no kind of level object");
     }
   }
   std::string line = "census";
