@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -28,7 +29,7 @@ bool failed(std::string* error, int code = errno) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const std::string& path, std::string* error) {
+std::optional<std::string> readFile(const std::string& path, std::string* error, std::size_t limit) {
   // Non-blocking, so that a named pipe in place of a file cannot hold the reader before the check
   // below turns it away; reads of a regular file never block whatever the flag.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -43,10 +44,10 @@ std::optional<std::string> readFile(const std::string& path, std::string* error)
     return std::nullopt;
   }
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
   char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
     if (n > 0) {
       bytes.append(chunk, static_cast<std::size_t>(n));
     } else if (n == 0) {

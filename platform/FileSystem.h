@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 namespace Platform {
 
 // nullopt when the path holds no regular file that can be read; error, when given, then says why.
-std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
+// At most limit bytes, the file's start, are read.
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
+                                    std::size_t limit = std::numeric_limits<std::size_t>::max());
 // Writes a temporary file beside the target ("<path>.tmp-<pid>-<n>"), flushes it to disk and
 // renames it over the target, so a crash at any point leaves either the old or the new content,
 // never a mix. The file gets the given permission bits (less the umask) from its first byte on.

@@ -54,8 +54,9 @@ class MovieMgr : public QvF::MovieService, private MovieViewOwner {
   // The view while a movie is on screen, else null.
   MovieView* view() const { return view_; }
 
-  // True while the game's sound effects are switched off; the sound manager writes it.
+  // True while the game's sound effects are switched off; the sound manager sets it.
   bool soundsMuted = false;
+  void setSoundsMuted(bool muted) override { soundsMuted = muted; }
   MovieMgrDelegate* delegate = nullptr;  // not retained
   // The sound manager whose channels a movie stops and whose music volume it mutes; the
   // application's when null.

@@ -1,7 +1,6 @@
 #include "game/media/SoundMgr.h"
 
 #include "game/media/AudioBackend.h"
-#include "game/media/MovieMgr.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgrImpl.h"
 #include "qvframework/app/Application.h"
@@ -41,11 +40,11 @@ class ApplicationSounds : public SoundResources {
 SoundMgr* SoundMgr::init() {
   QvF::Application* app = QvF::Application::existingInstance();
   return initWith(AudioBackend::shared(), std::make_unique<ApplicationSounds>(), Preferences::sharedInstance,
-                  app ? dynamic_cast<MovieMgr*>(app->movieMgr) : nullptr);
+                  app ? app->movieMgr : nullptr);
 }
 
 SoundMgr* SoundMgr::initWith(AudioBackend* backend, std::unique_ptr<SoundResources> resources, Preferences* preferences,
-                             MovieMgr* movies) {
+                             QvF::MovieService* movies) {
   QvObject::init();
   resources_ = std::move(resources);
   preferences_ = preferences;
@@ -164,5 +163,5 @@ void SoundMgr::applyState(int32_t mask) {
 }
 
 void SoundMgr::setMoviesMuted(bool muted) {
-  if (movies_) movies_->soundsMuted = muted;
+  if (movies_) movies_->setSoundsMuted(muted);
 }

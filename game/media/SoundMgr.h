@@ -8,7 +8,6 @@
 #include "qvframework/core/MediaServices.h"
 
 class AudioBackend;
-class MovieMgr;
 class Preferences;
 class SoundMgrImpl;
 
@@ -33,7 +32,7 @@ class SoundMgr : public QvF::SoundService {
   // On the given ones (the movie manager may be null). Call on the main thread: it becomes the
   // thread that plays.
   virtual SoundMgr* initWith(AudioBackend* backend, std::unique_ptr<SoundResources> resources, Preferences* preferences,
-                             MovieMgr* movies);
+                             QvF::MovieService* movies);
   void dealloc() override;
 
   // Plays an effect (loops > 0 or -1: endlessly) or a music (always looping). From another
@@ -72,6 +71,6 @@ class SoundMgr : public QvF::SoundService {
 
   std::unique_ptr<SoundResources> resources_;
   Preferences* preferences_ = nullptr;
-  MovieMgr* movies_ = nullptr;
+  QvF::MovieService* movies_ = nullptr;
   std::thread::id mainThread_;
 };

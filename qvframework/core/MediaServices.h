@@ -22,7 +22,12 @@ class SoundService : public QvObject {
 void installSoundService(SoundService* service);
 SoundService* installedSoundService();
 
-// The game's movie manager (MovieMgr), which the engine only keeps for the game.
-class MovieService : public QvObject {};
+// The game's movie manager (MovieMgr), which the engine keeps for the game. The sound manager
+// reaches it through this alone, so a program that plays no movie links no movie decoder.
+class MovieService : public QvObject {
+ public:
+  // While the game's sound effects are off, a movie plays without its sound.
+  virtual void setSoundsMuted(bool muted) = 0;
+};
 
 }  // namespace QvF

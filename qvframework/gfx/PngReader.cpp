@@ -369,6 +369,15 @@ uint8_t* PngReader::workBuffer(std::size_t length) {
   return work_.get();
 }
 
+bool PngReader::readSizes(const uint8_t* bytes, std::size_t length, uint32_t* width, uint32_t* height) {
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 13;  // the signature, IHDR's length and type, its data
+  if (!bytes || length < kHeaderEnd || std::memcmp(bytes, Png::kSignature, 8) != 0) return false;
+  if (readBigEndian32(bytes + 8) < 13 || !isChunk(bytes + 12, "IHDR")) return false;
+  *width = readBigEndian32(bytes + 16);
+  *height = readBigEndian32(bytes + 20);
+  return *width > 0 && *height > 0 && *width <= kMaxSide && *height <= kMaxSide;
+}
+
 std::unique_ptr<PngReader::Image> PngReader::decode(uint8_t* bytes, std::size_t length) {
   if (!bytes || length < 8 || std::memcmp(bytes, Png::kSignature, 8) != 0) {
     printLine("PNG signature is not valid");

@@ -28,6 +28,9 @@ class PngReader {
   // bytes hold the whole file; later IDAT chunks are moved down inside it so that the image data
   // become contiguous, so the buffer is modified.
   std::unique_ptr<Image> decode(uint8_t* bytes, std::size_t length);
+  // The sides the header announces, without decoding; false when the file does not start as a
+  // PNG does (the signature, then IHDR) or a side is 0 or above kMaxSide.
+  static bool readSizes(const uint8_t* bytes, std::size_t length, uint32_t* width, uint32_t* height);
 
   ZlibInflater& inflater() { return *inflater_; }
 

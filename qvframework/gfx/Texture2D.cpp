@@ -2,11 +2,13 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "qvframework/core/FileHelpers.h"
 #include "qvframework/core/QvData.h"
 #include "qvframework/core/QvString.h"
@@ -35,6 +37,8 @@ PngReader& threadPngReader() {
   static thread_local PngReader reader;
   return reader;
 }
+
+std::atomic<bool> sizesOnly{false};
 
 int32_t bytesPerPixel(int32_t pixelFormat) { return bitsPerPixel(pixelFormat) / 8; }
 
@@ -213,6 +217,7 @@ void Texture2D::freePixels() {
   pixels = nullptr;
   ownsPixels = false;
   pixelDataSize = 0;
+  sizesRead_ = false;
 }
 
 // ---- Decoding ----
@@ -268,6 +273,12 @@ void Texture2D::rememberSource(const QvString* path) {
 void Texture2D::loadFile(const QvString* path, bool upload) {
   if (name != kNoTexture) return;
   rememberSource(path);
+  if (sizesOnly && path) {
+    // The sizes are in the header: the rest of the file is never read.
+    constexpr std::size_t kHeaderBytes = 64;
+    const auto start = Platform::readFile(path->toStdString(), nullptr, kHeaderBytes);
+    if (start && readSizesOnly(reinterpret_cast<const uint8_t*>(start->data()), start->size())) return;
+  }
   QvData* data = path ? QvData::createWithContentsOfFile(path) : nullptr;
   if (!data) {
     // A missing or empty file leaves an empty texture that draws nothing.
@@ -316,6 +327,30 @@ void Texture2D::decodeImageData(const uint8_t* bytes, int32_t length, bool uploa
   // Data that do not decode leave the texture without pixels rather than failing later.
   if (!decoded) freePixels();
   if (upload) this->upload(false);
+}
+
+void Texture2D::setSizesOnly(bool on) { sizesOnly = on; }
+
+bool Texture2D::readSizesOnly(const uint8_t* bytes, std::size_t length) {
+  uint32_t w = 0, h = 0;
+  switch (sniffImageData(bytes, length)) {
+    case kImagePng:
+      if (!PngReader::readSizes(bytes, length, &w, &h)) return false;
+      break;
+    case kImagePackedRaw: {
+      PackedRaw::Header header;
+      if (!PackedRaw::readCheckedHeader(bytes, length, &header)) return false;
+      pixelFormat = header.format;
+      w = header.width;
+      h = header.height;
+      break;
+    }
+    default:
+      return false;
+  }
+  setPixels(nullptr, static_cast<int32_t>(w), static_cast<int32_t>(h), false, false);
+  sizesRead_ = true;
+  return true;
 }
 
 void Texture2D::setDecodedPng(std::unique_ptr<uint8_t[]> bgra, int32_t w, int32_t h) {

@@ -98,6 +98,12 @@ class Texture2D : public QvObject {
   bool hasName() const { return name != kNoTexture; }
 
   static void decodePackedRaw(Texture2D* texture, const QvString* path, const uint8_t* bytes, int32_t count);
+  // A program that never draws (the level tools without a display) reads only the sizes of the
+  // PNG and packed raw files it loads: decoding them would be most of its start. Set it before
+  // the first texture is loaded.
+  static void setSizesOnly(bool sizesOnly);
+  // The texture holds an image: its pixels, or its sizes where only sizes are read.
+  bool hasImage() const { return pixels || sizesRead_; }
   static void setDefaultFilterNearest();
   static void setDefaultFilterLinear();
   static SamplingParams& defaultParams();
@@ -147,6 +153,11 @@ class Texture2D : public QvObject {
  private:
   Quad regionTexCoords(const QuadRect& region) const;
   void uploadPixels();
+  // Takes the sizes (and a packed raw file's format) from the file's header; false for other
+  // kinds and for headers that announce no image, which are then decoded as ever.
+  bool readSizesOnly(const uint8_t* bytes, std::size_t length);
+
+  bool sizesRead_ = false;
 
   Texture2D* next_ = nullptr;
   Texture2D* previous_ = nullptr;

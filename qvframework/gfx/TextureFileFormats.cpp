@@ -118,17 +118,20 @@ int32_t PackedRaw::bytesPerPixel(uint8_t format) {
   }
 }
 
+bool PackedRaw::readCheckedHeader(const uint8_t* bytes, std::size_t length, Header* header) {
+  if (!readHeader(bytes, length, header)) return false;
+  const int32_t bpp = bytesPerPixel(header->format);
+  const uint64_t needed = static_cast<uint64_t>(header->width) * header->height * static_cast<uint64_t>(bpp);
+  // The unpacked size is exactly the pixels of the format: a changed format byte shows here.
+  if (bpp == 0 || needed == 0 || needed != header->unpackedSize) return false;
+  // The sides the other decoders take at most; the 16-bit fields would allow gigabytes.
+  if (header->width > PngReader::kMaxSide || header->height > PngReader::kMaxSide) return false;
+  return header->unpackedSize <= static_cast<uint64_t>(header->packedSize) * kMaxDeflateRatio + 1024;
+}
+
 std::unique_ptr<PackedRaw::Image> PackedRaw::read(const QvString* path, const uint8_t* bytes, std::size_t length) {
   Header header;
-  if (!readHeader(bytes, length, &header)) return nullptr;
-  const int32_t bpp = bytesPerPixel(header.format);
-  const uint64_t needed = static_cast<uint64_t>(header.width) * header.height * static_cast<uint64_t>(bpp);
-  // The unpacked size is exactly the pixels of the format: a changed format byte shows here.
-  if (bpp == 0 || needed == 0 || needed != header.unpackedSize) return nullptr;
-  // The sides the other decoders take at most; the 16-bit fields would allow gigabytes.
-  if (header.width > PngReader::kMaxSide || header.height > PngReader::kMaxSide) return nullptr;
-  if (header.unpackedSize > static_cast<uint64_t>(header.packedSize) * kMaxDeflateRatio + 1024) return nullptr;
-
+  if (!readCheckedHeader(bytes, length, &header)) return nullptr;
   // The stream: the bytes after the header, then the continuation files in order until the
   // announced size is reached. A missing or empty continuation ends the read as a failure;
   // bytes beyond the announced size are not taken.

@@ -48,6 +48,9 @@ struct Header {
 
 // False when there are fewer than kHeaderSize bytes or the magic differs.
 bool readHeader(const uint8_t* bytes, std::size_t length, Header* header);
+// readHeader, and false too when the header announces what no image holds: an unpacked size
+// other than the format's pixels, a side above PngReader::kMaxSide, an impossible ratio.
+bool readCheckedHeader(const uint8_t* bytes, std::size_t length, Header* header);
 void writeHeader(const Header& header, uint8_t* out);
 // Bytes per pixel of a format byte, 0 for bytes the format has no row for.
 int32_t bytesPerPixel(uint8_t format);

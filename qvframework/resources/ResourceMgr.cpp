@@ -450,7 +450,7 @@ Texture2D* ResourceMgr::createTexture(const QvString* name, const AtlasDescripto
   } else {
     texture->initWithContentsOfFile(path, false, atlas->pixelFormat);
   }
-  if (!texture->pixels) {
+  if (!texture->hasImage()) {
     // Nothing could be read or decoded.
     texture->release();
     return nullptr;

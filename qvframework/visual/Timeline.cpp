@@ -55,7 +55,7 @@ void Timeline::setKeyFrame(const KeyFrame& key, int32_t index) {
   if (key.trackType >= TRACK_TYPE_COUNT || index < 0) return;
   Track*& track = tracks[key.trackType];
   if (!track) {
-    track = (new Track())->init(this, key.trackType, maxKeyFrames);
+    track = (new Track())->init(this, key.trackType);
     presentTrackCount = 0;
     for (Track* present : tracks) {
       if (present) presentTracks[presentTrackCount++] = present;

@@ -38,7 +38,7 @@ void readProperty(const BaseElement* e, uint8_t type, float* out) {
 
 }  // namespace
 
-Track* Track::init(Timeline* owningTimeline, uint8_t trackType, int32_t capacity) {
+Track* Track::init(Timeline* owningTimeline, uint8_t trackType) {
   QvObject::init();
   timeline = owningTimeline;
   type = trackType;
@@ -47,7 +47,6 @@ Track* Track::init(Timeline* owningTimeline, uint8_t trackType, int32_t capacity
   relative = false;
   currentIndex = -1;
   keyFrames.clear();
-  keyFrames.reserve(static_cast<std::size_t>(std::max(0, capacity)));
   if (type == TRACK_ACTION && !actionLists) actionLists = QvArray<QvArrayBase>::newArray();
   return this;
 }

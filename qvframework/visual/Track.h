@@ -43,7 +43,9 @@ inline float easeTransition(float elapsed, float remaining, uint8_t transition) 
 // two of them. Key frame i's time is the length of the segment that ends at it.
 class Track : public QvObject {
  public:
-  Track* init(Timeline* owningTimeline, uint8_t trackType, int32_t capacity);
+  // Holds only the key frames written: a timeline's key frame bound is far above what most of
+  // its tracks use, and a level copies thousands of tracks.
+  Track* init(Timeline* owningTimeline, uint8_t trackType);
   void dealloc() override;
 
   // Writes key frame index, growing the track to index + 1 key frames when needed.

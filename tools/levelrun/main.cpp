@@ -36,6 +36,7 @@
 #include "qvframework/core/QvAutoreleasePool.h"
 #include "qvframework/core/QvString.h"
 #include "qvframework/core/XmlDom.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunCareless.h"
 #include "tools/levelrun/LevelRunChallenge.h"
@@ -486,6 +487,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
+    // Nothing is drawn: the art's sizes place the level's objects, its pixels are never needed.
+    Texture2D::setSizesOnly(true);
     ScreenSizeMgr& screen = ScreenSizeMgr::instance();
     screen.setDesignSize(LevelRunDisplay::kWidth, LevelRunDisplay::kHeight);
     screen.setScreenSize(LevelRunDisplay::kWidth, LevelRunDisplay::kHeight);

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "qvframework/core/QvAutoreleasePool.h"
+#include "qvframework/gfx/Texture2D.h"
 #include "qvframework/visual/ScreenSizeMgr.h"
 #include "tools/levelrun/LevelRunOptions.h"
 #include "tools/levelsolver/LevelDifficulty.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   if (!warning.empty()) std::fprintf(stderr, "levelsolver: %s\n", warning.c_str());
   GameState::instance().reset();
   GameState::instance().setMode(options.goal.mode);
+  Texture2D::setSizesOnly(true);  // the solver draws nothing
   ScreenSizeMgr& screen = ScreenSizeMgr::instance();
   screen.setDesignSize(kScreenWidth, kScreenHeight);
   screen.setScreenSize(kScreenWidth, kScreenHeight);

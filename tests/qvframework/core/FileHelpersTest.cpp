@@ -34,6 +34,18 @@ TEST_F(FileHelpersTest, WriteReadAndRemove) {
   EXPECT_FALSE(removeFile(path("out.bin")));
 }
 
+// A bounded read gives the file's start, past the read's own chunk size too, and the whole of a
+// shorter file.
+TEST_F(FileHelpersTest, ABoundedReadGivesTheFilesStart) {
+  std::string bytes(200000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  write("long.bin", bytes);
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{64}, std::size_t{65537}, std::size_t{199999}, std::size_t{200000}, std::size_t{300000}}) {
+    EXPECT_EQ(Platform::readFile(dir.file("long.bin"), nullptr, limit), bytes.substr(0, limit)) << limit;
+  }
+  EXPECT_FALSE(Platform::readFile(dir.file("missing"), nullptr, 64));
+}
+
 TEST_F(FileHelpersTest, MissingAndEmptyFilesGiveNoData) {
   EXPECT_EQ(QvData::createWithContentsOfFile(path("missing")), nullptr);
   write("empty", "");

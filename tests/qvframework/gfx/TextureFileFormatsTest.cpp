@@ -114,6 +114,19 @@ std::vector<uint8_t> libpngBytes(uint32_t width, uint32_t height, int colorType,
   return written ? w.out : std::vector<uint8_t>();
 }
 
+std::vector<uint8_t> png(uint32_t w, uint32_t h) {
+  PngTest::Spec s;
+  s.width = w;
+  s.height = h;
+  s.filter = -1;
+  return PngTest::build(s, PngTest::patternBytes(static_cast<std::size_t>(w) * h * 4, w + h));
+}
+
+std::vector<uint8_t> packed(int32_t w, int32_t h, uint8_t format) {
+  const std::vector<uint8_t> pixels = PngTest::patternBytes(static_cast<std::size_t>(w * h * PackedRaw::bytesPerPixel(format)), 5);
+  return PackedRaw::encode(pixels.data(), w, h, format);
+}
+
 class TextureFileFormatsTest : public EngineTest {};
 
 TEST_F(TextureFileFormatsTest, SniffsTheKindFromTheLeadingBytes) {
@@ -652,17 +665,6 @@ TEST_F(TextureFileFormatsTest, ReloadNextWithNoTextureListedDoesNothing) {
 // Files decoded apart (as the loader's helper threads do) make the same texture as the file read
 // by the texture itself; the kinds and faults left to the texture decode to nothing apart.
 TEST_F(TextureFileFormatsTest, FilesDecodedApartMakeTheTextureTheFileMakes) {
-  auto png = [](uint32_t w, uint32_t h) {
-    PngTest::Spec s;
-    s.width = w;
-    s.height = h;
-    s.filter = -1;
-    return PngTest::build(s, PngTest::patternBytes(static_cast<std::size_t>(w) * h * 4, w + h));
-  };
-  auto packed = [](int32_t w, int32_t h, uint8_t format) {
-    const std::vector<uint8_t> pixels = PngTest::patternBytes(static_cast<std::size_t>(w * h * PackedRaw::bytesPerPixel(format)), 5);
-    return PackedRaw::encode(pixels.data(), w, h, format);
-  };
   std::vector<uint8_t> rgba(16 * 8 * 4, 200);
   std::vector<uint8_t> brokenPng = png(8, 8);
   brokenPng.resize(brokenPng.size() / 2);
@@ -713,5 +715,74 @@ TEST_F(TextureFileFormatsTest, FilesDecodedApartMakeTheTextureTheFileMakes) {
     decoded->reload();
     EXPECT_EQ(decoded->width, 2);
     EXPECT_EQ(decoded->height, 2);
+  }
+}
+
+// Where nothing is drawn, a texture takes its sizes from the file's header: the sizes, fractions
+// and format the decoded texture has, no pixels. Kinds without such a header are decoded, and a
+// header that announces no image gives no image, as decoding it would.
+TEST_F(TextureFileFormatsTest, SizesOnlyGiveTheDecodedTexturesSizesWithoutPixels) {
+  struct SizesOnly {
+    SizesOnly() { Texture2D::setSizesOnly(true); }
+    ~SizesOnly() { Texture2D::setSizesOnly(false); }
+  };
+  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
+  std::vector<uint8_t> cutPng = png(8, 8);
+  cutPng.resize(cutPng.size() / 2);
+  auto pngHeader = [](std::size_t at, uint8_t value) {
+    std::vector<uint8_t> bytes = png(8, 8);
+    bytes[at] = value;
+    return bytes;
+  };
+  std::vector<uint8_t> lyingRaw = packed(8, 8, kPixelRGBA8888);
+  lyingRaw[6] = 1;  // the format byte no longer matches the unpacked size
+  std::vector<uint8_t> continuedRaw = packed(8, 8, kPixelRGBA8888);
+  continuedRaw.resize(continuedRaw.size() - 4);  // the rest would be in "image.bin1"
+  enum Read { kSizes, kDecoded, kNothing };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t format;  // the atlas's pixel format
+    Read read;
+  } cases[] = {
+      {"PNG of even sides", png(12, 6), kPixelRGBA8888, kSizes},
+      {"PNG of odd sides, packed to 16 bits", png(13, 7), kPixelRGBA4444, kSizes},
+      {"packed raw of 16 bits and odd sides", packed(9, 5, kPixelRGB565), kPixelRGBA8888, kSizes},
+      // Its rest is never read: only the first file's header counts.
+      {"packed raw continued in another file", continuedRaw, kPixelRGBA8888, kSizes},
+      // What is never drawn is never checked.
+      {"PNG cut in half", cutPng, kPixelRGBA8888, kSizes},
+      {"JPEG", jpegBytes(16, 16, false), kPixelRGBA8888, kDecoded},
+      {"PVR", encodePvrFile(rgba.data(), 16, 8, false), kPixelRGBA8888, kDecoded},
+      {"PNG of width 0", pngHeader(16 + 3, 0), kPixelRGBA8888, kNothing},
+      {"PNG wider than any texture", pngHeader(16 + 1, 0xFF), kPixelRGBA8888, kNothing},
+      {"PNG whose first chunk is not IHDR", pngHeader(12, 'X'), kPixelRGBA8888, kNothing},
+      {"PNG signature", pngHeader(1, 'Q'), kPixelRGBA8888, kNothing},
+      {"packed raw whose header lies", lyingRaw, kPixelRGBA8888, kNothing},
+      {"header cut", std::vector<uint8_t>(rgba.begin(), rgba.begin() + 10), kPixelRGBA8888, kNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dataDir.file("image.bin");
+    writeFile(path, c.bytes);
+    auto* sized = qvAutorelease(new Texture2D());
+    {
+      const SizesOnly only;
+      sized->initWithContentsOfFile(qs(path), false, c.format);
+    }
+    EXPECT_EQ(sized->hasImage(), c.read != kNothing);
+    EXPECT_EQ(sized->pixels != nullptr, c.read == kDecoded);
+    if (c.read != kSizes) continue;
+    // The whole file as the game reads it, the continued one made whole.
+    const std::vector<uint8_t> whole = c.bytes == continuedRaw ? packed(8, 8, kPixelRGBA8888) : c.bytes == cutPng ? png(8, 8) : c.bytes;
+    writeFile(path, whole);
+    auto* decoded = qvAutorelease(new Texture2D());
+    decoded->initWithContentsOfFile(qs(path), false, c.format);
+    ASSERT_TRUE(decoded->hasImage());
+    EXPECT_EQ(sized->pixelFormat, decoded->pixelFormat);
+    EXPECT_EQ(sized->width, decoded->width);
+    EXPECT_EQ(sized->height, decoded->height);
+    EXPECT_EQ(sized->contentFractionX, decoded->contentFractionX);
+    EXPECT_EQ(sized->contentFractionY, decoded->contentFractionY);
   }
 }
