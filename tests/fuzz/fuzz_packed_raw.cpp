@@ -110,7 +110,12 @@ void readDescribedFile(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size > 0 && (data[0] & 1)) {
-    check(PackedRaw::read(nullptr, data + 1, size - 1));
+    const auto image = PackedRaw::read(nullptr, data + 1, size - 1);
+    check(image);
+    // What the header-only read takes is what the reader made of the header.
+    PackedRaw::Header header;
+    const bool sized = PackedRaw::readCheckedHeader(data + 1, size - 1, &header);
+    if (image && (!sized || header.width != image->width || header.height != image->height)) __builtin_trap();
   } else {
     FuzzedDataProvider in(data, size);
     readDescribedFile(in);

@@ -1,5 +1,6 @@
-// The PNG reader on arbitrary bytes (it edits its input, so it gets a copy), and the decoder of
-// pictures from outside the bundle (libpng behind our size checks) on the same bytes.
+// The PNG reader on arbitrary bytes (it edits its input, so it gets a copy), its header-only read
+// of the sizes, and the decoder of pictures from outside the bundle (libpng behind our size
+// checks) on the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static PngReader reader;
+  uint32_t width = 0, height = 0;
+  if (PngReader::readSizes(data, size, &width, &height) && (width == 0 || height == 0 || width > PngReader::kMaxSide)) {
+    __builtin_trap();
+  }
   std::vector<uint8_t> bytes(data, data + size);
   auto image = reader.decode(bytes.data(), bytes.size());
   if (image) {
