@@ -662,33 +662,57 @@ TEST_F(TextureFileFormatsTest, ReloadNextWithNoTextureListedDoesNothing) {
 
 }  // namespace
 
+namespace {
+
+// Image files of every kind and fault, and what becomes of each: decoded apart from a texture
+// (as the loader's helper threads do), and read where only sizes are read.
+enum SizesOnlyRead { kSizes, kDecoded, kNothing };
+struct TextureFileCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  int32_t format;  // the atlas's pixel format
+  bool decodesApart;
+  SizesOnlyRead sizesOnly;
+  std::vector<uint8_t> whole = {};  // the file a damaged or continued one was cut from
+};
+
+const std::vector<TextureFileCase>& textureFileCases() {
+  static const std::vector<TextureFileCase> cases = [] {
+    std::vector<uint8_t> rgba(16 * 8 * 4, 200);
+    const std::vector<uint8_t> png8 = png(8, 8), raw8 = packed(8, 8, kPixelRGBA8888);
+    auto changed = [](std::vector<uint8_t> bytes, std::size_t at, uint8_t value) {
+      bytes[at] = value;
+      return bytes;
+    };
+    auto cut = [](const std::vector<uint8_t>& bytes, std::size_t size) { return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); };
+    return std::vector<TextureFileCase>{
+        {"PNG of even sides", png(12, 6), kPixelRGBA8888, true, kSizes},
+        {"PNG of odd sides, packed to 16 bits", png(13, 7), kPixelRGBA4444, true, kSizes},
+        {"packed raw of 32 bits", packed(10, 4, kPixelRGBA8888), kPixelRGBA8888, true, kSizes},
+        {"packed raw of 16 bits and odd sides", packed(9, 5, kPixelRGB565), kPixelRGBA8888, true, kSizes},
+        {"JPEG", jpegBytes(16, 16, false), kPixelRGBA8888, false, kDecoded},
+        {"PVR", encodePvrFile(rgba.data(), 16, 8, false), kPixelRGBA8888, false, kDecoded},
+        // What is never drawn is never checked.
+        {"PNG cut in half", cut(png8, png8.size() / 2), kPixelRGBA8888, false, kSizes, png8},
+        {"packed raw whose format byte does not match its unpacked size", changed(raw8, 6, 1), kPixelRGBA8888, false, kNothing},
+        // Its rest would be in "image.bin1": where only sizes are read, it is never read.
+        {"packed raw continued in another file", cut(raw8, raw8.size() - 4), kPixelRGBA8888, false, kSizes, raw8},
+        {"PNG of width 0", changed(png8, 16 + 3, 0), kPixelRGBA8888, false, kNothing},
+        {"PNG wider than any texture", changed(png8, 16 + 1, 0xFF), kPixelRGBA8888, false, kNothing},
+        {"PNG whose first chunk is not IHDR", changed(png8, 12, 'X'), kPixelRGBA8888, false, kNothing},
+        {"PNG signature", changed(png8, 1, 'Q'), kPixelRGBA8888, false, kNothing},
+        {"header cut", cut(rgba, 10), kPixelRGBA8888, false, kNothing},
+    };
+  }();
+  return cases;
+}
+
+}  // namespace
+
 // Files decoded apart (as the loader's helper threads do) make the same texture as the file read
 // by the texture itself; the kinds and faults left to the texture decode to nothing apart.
 TEST_F(TextureFileFormatsTest, FilesDecodedApartMakeTheTextureTheFileMakes) {
-  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
-  std::vector<uint8_t> brokenPng = png(8, 8);
-  brokenPng.resize(brokenPng.size() / 2);
-  std::vector<uint8_t> lyingRaw = packed(8, 8, kPixelRGBA8888);
-  lyingRaw[6] = 1;  // the format byte no longer matches the unpacked size
-  std::vector<uint8_t> continuedRaw = packed(8, 8, kPixelRGBA8888);
-  continuedRaw.resize(continuedRaw.size() - 4);  // the rest would be in "image.bin1"
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    int32_t format;  // the atlas's pixel format
-    bool decodesApart;
-  } cases[] = {
-      {"PNG of even sides", png(12, 6), kPixelRGBA8888, true},
-      {"PNG of odd sides, packed to 16 bits", png(13, 7), kPixelRGBA4444, true},
-      {"packed raw of 32 bits", packed(10, 4, kPixelRGBA8888), kPixelRGBA8888, true},
-      {"packed raw of 16 bits and odd sides", packed(9, 5, kPixelRGB565), kPixelRGBA8888, true},
-      {"JPEG", jpegBytes(16, 16, false), kPixelRGBA8888, false},
-      {"PVR", encodePvrFile(rgba.data(), 16, 8, false), kPixelRGBA8888, false},
-      {"PNG cut in half", brokenPng, kPixelRGBA8888, false},
-      {"packed raw whose header lies", lyingRaw, kPixelRGBA8888, false},
-      {"packed raw continued in another file", continuedRaw, kPixelRGBA8888, false},
-  };
-  for (const Case& c : cases) {
+  for (const TextureFileCase& c : textureFileCases()) {
     SCOPED_TRACE(c.name);
     const std::string path = dataDir.file("image.bin");
     writeFile(path, c.bytes);
@@ -726,42 +750,7 @@ TEST_F(TextureFileFormatsTest, SizesOnlyGiveTheDecodedTexturesSizesWithoutPixels
     SizesOnly() { Texture2D::setSizesOnly(true); }
     ~SizesOnly() { Texture2D::setSizesOnly(false); }
   };
-  std::vector<uint8_t> rgba(16 * 8 * 4, 200);
-  std::vector<uint8_t> cutPng = png(8, 8);
-  cutPng.resize(cutPng.size() / 2);
-  auto pngHeader = [](std::size_t at, uint8_t value) {
-    std::vector<uint8_t> bytes = png(8, 8);
-    bytes[at] = value;
-    return bytes;
-  };
-  std::vector<uint8_t> lyingRaw = packed(8, 8, kPixelRGBA8888);
-  lyingRaw[6] = 1;  // the format byte no longer matches the unpacked size
-  std::vector<uint8_t> continuedRaw = packed(8, 8, kPixelRGBA8888);
-  continuedRaw.resize(continuedRaw.size() - 4);  // the rest would be in "image.bin1"
-  enum Read { kSizes, kDecoded, kNothing };
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    int32_t format;  // the atlas's pixel format
-    Read read;
-  } cases[] = {
-      {"PNG of even sides", png(12, 6), kPixelRGBA8888, kSizes},
-      {"PNG of odd sides, packed to 16 bits", png(13, 7), kPixelRGBA4444, kSizes},
-      {"packed raw of 16 bits and odd sides", packed(9, 5, kPixelRGB565), kPixelRGBA8888, kSizes},
-      // Its rest is never read: only the first file's header counts.
-      {"packed raw continued in another file", continuedRaw, kPixelRGBA8888, kSizes},
-      // What is never drawn is never checked.
-      {"PNG cut in half", cutPng, kPixelRGBA8888, kSizes},
-      {"JPEG", jpegBytes(16, 16, false), kPixelRGBA8888, kDecoded},
-      {"PVR", encodePvrFile(rgba.data(), 16, 8, false), kPixelRGBA8888, kDecoded},
-      {"PNG of width 0", pngHeader(16 + 3, 0), kPixelRGBA8888, kNothing},
-      {"PNG wider than any texture", pngHeader(16 + 1, 0xFF), kPixelRGBA8888, kNothing},
-      {"PNG whose first chunk is not IHDR", pngHeader(12, 'X'), kPixelRGBA8888, kNothing},
-      {"PNG signature", pngHeader(1, 'Q'), kPixelRGBA8888, kNothing},
-      {"packed raw whose header lies", lyingRaw, kPixelRGBA8888, kNothing},
-      {"header cut", std::vector<uint8_t>(rgba.begin(), rgba.begin() + 10), kPixelRGBA8888, kNothing},
-  };
-  for (const Case& c : cases) {
+  for (const TextureFileCase& c : textureFileCases()) {
     SCOPED_TRACE(c.name);
     const std::string path = dataDir.file("image.bin");
     writeFile(path, c.bytes);
@@ -770,12 +759,10 @@ TEST_F(TextureFileFormatsTest, SizesOnlyGiveTheDecodedTexturesSizesWithoutPixels
       const SizesOnly only;
       sized->initWithContentsOfFile(qs(path), false, c.format);
     }
-    EXPECT_EQ(sized->hasImage(), c.read != kNothing);
-    EXPECT_EQ(sized->pixels != nullptr, c.read == kDecoded);
-    if (c.read != kSizes) continue;
-    // The whole file as the game reads it, the continued one made whole.
-    const std::vector<uint8_t> whole = c.bytes == continuedRaw ? packed(8, 8, kPixelRGBA8888) : c.bytes == cutPng ? png(8, 8) : c.bytes;
-    writeFile(path, whole);
+    EXPECT_EQ(sized->hasImage(), c.sizesOnly != kNothing);
+    EXPECT_EQ(sized->pixels != nullptr, c.sizesOnly == kDecoded);
+    if (c.sizesOnly != kSizes) continue;
+    writeFile(path, c.whole.empty() ? c.bytes : c.whole);
     auto* decoded = qvAutorelease(new Texture2D());
     decoded->initWithContentsOfFile(qs(path), false, c.format);
     ASSERT_TRUE(decoded->hasImage());
