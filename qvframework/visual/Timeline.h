@@ -20,7 +20,8 @@ class Timeline : public QvObject {
  public:
   // Every field zero (loop count 0 included).
   static Timeline* create();
-  // Endless (loop count -1), no loop type, room for maxKeys key frames per track.
+  // Endless (loop count -1), no loop type; maxKeys is the bound its description declares, kept
+  // and given to copies (tracks hold only the key frames written).
   static Timeline* createWithMaxKeyFrames(int32_t maxKeys);
   Timeline* initWithMaxKeyFrames(int32_t maxKeys);
   void dealloc() override;

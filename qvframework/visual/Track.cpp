@@ -1,6 +1,5 @@
 #include "qvframework/visual/Track.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "qvframework/visual/Action.h"
