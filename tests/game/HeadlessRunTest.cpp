@@ -595,7 +595,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
     expectLevel("5-" + std::to_string(level), 0, 72 + cityLevels + level);
   }
   // The sixth pack's levels built so far behind gates_14, which gates_13 leads to.
-  for (int level = 1; level <= 9; ++level) {
+  for (int level = 1; level <= 10; ++level) {
     expectLevel("6-" + std::to_string(level), 0, 72 + cityLevels + fifthPackLevels + level);
   }
   for (const char* kind : {"node p_1 point side 0", "node chest_1 chest side 1", "node cartoon_1 cartoon side 1",
