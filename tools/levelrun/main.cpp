@@ -27,6 +27,7 @@
 #include "game/level/scene/LevelValidation.h"
 #include "game/level/model/MasterGameDesign.h"
 #include "game/level/objects/Water.h"
+#include "game/map/MapStructure.h"
 #include "game/media/AudioBackend.h"
 #include "game/resources/GameResourcesOnBundle.h"
 #include "platform/FileSystem.h"
@@ -45,6 +46,7 @@
 #include "tools/levelrun/LevelRunSight.h"
 #include "tools/levelrun/LevelRunFootprint.h"
 #include "tools/levelrun/LevelRunLevel.h"
+#include "tools/levelrun/LevelRunReach.h"
 #include "tools/levelrun/LevelRunMoves.h"
 #include "tools/levelrun/LevelRunOptions.h"
 #include "tools/levelrun/LevelRunReplay.h"
@@ -82,6 +84,7 @@ struct Options {
   bool footprint = false;
   bool sight = false;
   bool list = false;
+  bool reach = false;
   bool mute = false;
   std::string screenshot;
   int32_t screenshotFrame = 0;
@@ -92,7 +95,8 @@ struct Options {
 };
 
 const char* kUsage =
-    "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L | --list) [--mode 0|1|2]\n"
+    "usage: levelrun [--bundle-dir DIR] [--maps-dir DIR] (--map NAME | --pack P --level L | --list | --reach)\n"
+    "                [--mode 0|1|2]\n"
     "                [--play-mode 0|1|2]\n"
     "                [--frames N] [--script FILE|-] [--seed N] [--trace] [--screenshot FILE@FRAME] [--window]\n"
     "                [--validate] [--record FILE|DIR/] [--hint FILE|DIR/] [--careless PLAY|all]\n"
@@ -103,6 +107,12 @@ const char* kUsage =
     "  --list             print every level of the map lists' packs, one a line in play order: \"PACK LEVEL NAME\n"
     "                     MODES\", MODES the modes it is played in (0, and 1 and 2 where its node for the mode\n"
     "                     sets a condition); exit 1 when a listed level does not load\n"
+    "  --reach            walk the bundle's world map as play alone can: every listed level won in its\n"
+    "                     modes, every gate opened by the medals won or, on the main road, its wait; print\n"
+    "                     \"reach levels=N of M medals=K\", a \"wait-only GATE ...\" line for each main-road gate\n"
+    "                     that asks more medals than the levels before it give, and a \"problem ...\" line for each level\n"
+    "                     without a node or out of reach, each node without a level, each side gate that\n"
+    "                     never opens and each note on the map document; exit 1 when there is one\n"
     "  --mode M           the level's mode: 0 normal, 1 fruit challenge, 2 challenge\n"
     "  --play-mode P      the game's play mode: 1 (the default with --pack, as the game plays levels from\n"
     "                     the map: the pack's theme, the first level's intro), 2 levels in order, 0 (the\n"
@@ -146,6 +156,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const bool takesValue = option != "--trace" && option != "--validate" && option != "--window" &&
                             option != "--footprint" && option != "--sight" && option != "--list" &&
+                            option != "--reach" &&
                             option != "--mute";
     const char* text = takesValue ? value() : "";
     if (!text) {
@@ -199,6 +210,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.sight = true;
     } else if (option == "--list") {
       options.list = true;
+    } else if (option == "--reach") {
+      options.reach = true;
     } else if (option == "--mute") {
       options.mute = true;
     } else {
@@ -206,9 +219,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       return false;
     }
   }
-  if (options.list) {
+  if (options.list || options.reach) {
+    if (options.list && options.reach) {
+      error = "--list and --reach are two runs";
+      return false;
+    }
     if (options.map.empty() && options.pack < 0 && options.level < 0) return true;
-    error = "--list takes no level";
+    error = std::string(options.list ? "--list" : "--reach") + " takes no level";
     return false;
   }
   if (options.map.empty() && (options.pack < 0 || options.level < 0)) {
@@ -428,6 +445,28 @@ int printLevelList(const std::string& mapsDir) {
   return loaded ? 0 : 1;
 }
 
+// The --reach run: the listed levels against the bundle's world map; the exit code.
+int printMapReach(const std::string& mapsDir) {
+  std::vector<LevelRunListed> levels;
+  std::string error;
+  if (!listLevels(mapsDir, kLastListedPack, levels, error)) {
+    std::fprintf(stderr, "levelrun: %s\n", error.c_str());
+    return 1;
+  }
+  // The map keeps its gates' states in the preferences: a fresh store in a folder of the run's own.
+  LevelRunDataDirectory dataDirectory;
+  Preferences::sharedInstance = (new Preferences())->init();
+  MapStructure& map = MapStructure::instance();
+  const MapReach reach = reachMap(map, levels);
+  std::printf("reach levels=%d of %zu medals=%d\n", reach.levels, levels.size(), reach.medals);
+  for (const std::string& gate : reach.waitOnly) std::printf("wait-only %s\n", gate.c_str());
+  std::vector<std::string> problems = reach.problems;
+  for (const std::string& note : map.getDocumentNotes()) problems.push_back("map document: " + note);
+  for (const std::string& problem : problems) std::printf("problem %s\n", problem.c_str());
+  MapStructure::resetInstance();
+  return problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -458,6 +497,7 @@ int main(int argc, char** argv) {
   if (!options.bundleDir.empty()) Platform::setBundleDirectory(options.bundleDir);
   const std::string bundleDir = Platform::bundleDirectory();
   if (options.list) return printLevelList(options.mapsDir);
+  if (options.reach) return printMapReach(options.mapsDir);
   LevelRunSource source;
   source.mapsDir = options.mapsDir;
   source.map = options.map;
