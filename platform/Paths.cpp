@@ -39,6 +39,8 @@ std::string directoryOf(const std::string& chosen, const char* defaultName, unsi
   return directory;
 }
 
+}  // namespace
+
 std::string executableDirectory() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -47,8 +49,6 @@ std::string executableDirectory() {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-}  // namespace
 
 std::string dataDirectory() { return directoryOf(dataDirectoryOverride, "krel2"); }
 

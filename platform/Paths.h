@@ -24,6 +24,8 @@ void setPasteboardDirectory(const std::string& directory);
 // the game's data as a store account does. Created on first use, readable by the user only.
 std::string storeDirectory();
 void setStoreDirectory(const std::string& directory);
+// The folder of the running program.
+std::string executableDirectory();
 // Read-only assets: --bundle-dir, else the "bundle" folder beside the executable.
 std::string bundleDirectory();
 void setBundleDirectory(const std::string& directory);

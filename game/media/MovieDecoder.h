@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
-struct AVFormatContext;
+#include "game/media/MovieFrames.h"
+
+class MovieStreams;
 
 // Decodes a movie file on a worker thread: its picture to RGBA rows, its sound to 16-bit
 // interleaved samples (mono or stereo, at the file's rate). The main thread takes what is due at
@@ -17,18 +19,8 @@ struct AVFormatContext;
 // a fixed step shows the same frames every time. Never touches GL.
 class MovieDecoder {
  public:
-  struct Picture {
-    double time = 0;  // seconds from the movie's start
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgba;  // width × height × 4, rows top first
-  };
-  struct Sound {
-    double time = 0;
-    int32_t channels = 0;
-    int32_t rate = 0;
-    std::vector<int16_t> samples;
-  };
+  using Picture = MoviePicture;
+  using Sound = MovieSound;
 
   MovieDecoder();
   ~MovieDecoder();
@@ -36,7 +28,8 @@ class MovieDecoder {
   MovieDecoder& operator=(const MovieDecoder&) = delete;
 
   // Opens the file (or an http address) and starts the worker. False with the reason when it is
-  // missing, not a movie or has no picture the libraries can decode.
+  // missing, not a movie or has no picture the libraries can decode, or the movie module cannot
+  // be loaded.
   bool open(const std::string& path, std::string* error);
 
   // The latest picture due at movie time t, when one newer than the last taken is.
@@ -50,11 +43,10 @@ class MovieDecoder {
   double duration() const { return duration_; }
 
  private:
-  struct Streams;
   void run();
   void stopWorker();
 
-  std::unique_ptr<Streams> streams_;
+  std::unique_ptr<MovieStreams> streams_;
   double duration_ = 0;
   std::thread worker_;
   std::mutex lock_;

@@ -8,6 +8,7 @@
 
 #include "game/media/MovieDecoder.h"
 #include "game/media/MovieMgr.h"
+#include "game/media/MovieStreams.h"
 #include "game/media/MovieView.h"
 #include "game/media/OALSound.h"
 #include "game/media/SoundMgr.h"
@@ -102,6 +103,24 @@ TEST(MovieDecoderTest, FilesThatAreNoMoviesAreRefusedWithAReason) {
     EXPECT_FALSE(decoder.open(path, &error)) << path;
     EXPECT_THAT(error, ::testing::HasSubstr(path));
     EXPECT_TRUE(decoder.isOver(0));
+  }
+}
+
+// The video libraries come in a module loaded on the first movie: one that cannot be loaded is
+// said, and the movie is refused like a broken file.
+TEST(MovieModuleTest, AModuleThatCannotBeLoadedIsRefusedWithAReason) {
+  TempDir dir;
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{dir.file("missing.so"), "cannot be loaded"},
+               {writeFile(dir, "text.so", std::vector<uint8_t>(64, 'x')), "cannot be loaded"},
+               // A library, but not the movie module.
+               {"libz.so.1", "has no krel2_open_movie_streams"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(loadMovieModule(c.path, &error), nullptr) << c.path;
+    EXPECT_THAT(error, ::testing::HasSubstr(c.reason)) << c.path;
   }
 }
 
