@@ -269,7 +269,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const std::string png = dir.file("map.png");
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 10866, 133 nodes, 19 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 18066, 133 nodes, 19 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -302,9 +302,11 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
 
 // The whole map element at its left end (won levels with their numbers and medals, the hero
 // wearing a hat on the level it reached, locks), by the first and the junkyard's gates (closed,
-// with the medals they need), on the city's and the ventilation shafts' stretches and at its right end (the candy shop's
-// stretch, the coming-soon sign clear of the last levels), from a progress laid over a fresh store
-// (its words must pass the progress digest, or the levels would show locked).
+// with the medals they need), where the city's, the ventilation shafts' and the candy shop's
+// stretches start (the gates into each pack and its first levels), by the city's joint, chest and
+// gates, and at its right end (the end of the candy shop's stretch under the coming-soon sign),
+// from a progress laid over a fresh store (its words must pass the progress digest, or the levels
+// would show locked).
 TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
   const std::string progress = dir.file("progress.json");
   Platform::writeFileAtomically(
@@ -319,8 +321,10 @@ TEST_F(HeadlessRunTest, MapSheetShowsTheMapAsItsGoldens) {
                {2400, "map_gates.png"},
                {8200, "map_gates_junkyard.png"},
                {8800, "map_city.png"},
-               {9600, "map_ventilation.png"},
-               {10226, "map_right.png"}};
+               {11000, "map_city_joint.png"},
+               {11800, "map_ventilation.png"},
+               {14840, "map_candy_shop.png"},
+               {17426, "map_right.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
     Platform::removePath(dir.file("data"));
@@ -567,7 +571,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 10866, 133 nodes, 19 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 18066, 133 nodes, 19 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);

@@ -490,6 +490,7 @@ class BundleMapLayoutTest : public MapElementsOnBundleTest {
     MapElementsOnBundleTest::SetUp();
     ResourceMgr* manager = QvF::Application::instance()->resourceMgr;
     for (int32_t id = 57; id <= 62; ++id) ASSERT_NE(manager->loadResource(id, false), nullptr) << id;
+    ASSERT_NE(manager->loadResource(kComingSoonSign, false), nullptr);
     ASSERT_NE(manager->loadResource(CartoonElement::kElementFile, false), nullptr);
     map->releaseAllElements();
     Platform::removePath(QvNative::ApplicationFunctionality::getCachesPath(
@@ -547,6 +548,26 @@ class BundleMapLayoutTest : public MapElementsOnBundleTest {
     return vertices;
   }
 
+  // The plants of every stretch with their boxes.
+  std::vector<Box> plantBoxes() const {
+    std::vector<Box> plants;
+    for (BaseElement* holder : element->getScroller()->layer(CustomScrollableContainer::kBackgrounds2)) {
+      EXPECT_EQ(holder->childrenCount(), 1);
+      if (holder->childrenCount() != 1) continue;
+      const BaseElement* piece = holder->getChild(0);
+      // The plants stand around the stretch's centre; the holder is as high as the map.
+      const float centreX = stretchLeft(holder) + piece->width / 2, centreY = holder->height / 2;
+      for (int32_t i = 0; i < piece->childrenCount(); ++i) {
+        const BaseElement* plant = piece->getChild(i);
+        const float x = centreX + plant->x, y = centreY + plant->y;
+        plants.push_back(Box{"plant at " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)),
+                             x - plant->width / 2, y - plant->height / 2, x + plant->width / 2, y + plant->height / 2});
+      }
+    }
+    return plants;
+  }
+
+  static constexpr int32_t kComingSoonSign = 47;
   MapElement* element = nullptr;
 };
 
@@ -603,22 +624,95 @@ TEST_F(BundleMapLayoutTest, NoOtherNodeCoversTheCentreOfALevelNode) {
 TEST_F(BundleMapLayoutTest, PlantsKeepClearOfNodesAndRopes) {
   const std::vector<Vector> ropes = ropeVertices(false);
   const auto nodes = drawnNodes();
-  int plants = 0;
-  for (BaseElement* holder : element->getScroller()->layer(CustomScrollableContainer::kBackgrounds2)) {
-    ASSERT_EQ(holder->childrenCount(), 1);
-    const BaseElement* piece = holder->getChild(0);
-    // The plants stand around the stretch's centre; the holder is as high as the map.
-    const float centreX = stretchLeft(holder) + piece->width / 2, centreY = holder->height / 2;
-    for (int32_t i = 0; i < piece->childrenCount(); ++i) {
-      const BaseElement* plant = piece->getChild(i);
-      const float x = centreX + plant->x, y = centreY + plant->y;
-      const Box box{"plant at " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)),
-                    x - plant->width / 2, y - plant->height / 2, x + plant->width / 2, y + plant->height / 2};
-      ++plants;
-      EXPECT_TRUE(std::none_of(ropes.begin(), ropes.end(), [&box](Vector p) { return box.holds(p); }))
-          << box.id << " lies on a rope";
-      for (const auto& [node, nodeBox] : nodes) EXPECT_FALSE(box.overlaps(nodeBox)) << box.id << " overlaps " << nodeBox.id;
+  const std::vector<Box> plants = plantBoxes();
+  for (const Box& box : plants) {
+    EXPECT_TRUE(std::none_of(ropes.begin(), ropes.end(), [&box](Vector p) { return box.holds(p); })) << box.id << " lies on a rope";
+    for (const auto& [node, nodeBox] : nodes) EXPECT_FALSE(box.overlaps(nodeBox)) << box.id << " overlaps " << nodeBox.id;
+  }
+  EXPECT_GT(plants.size(), 6u * 20) << "the plants of the six packs were looked at";
+}
+
+// The places kept on the city's, the shafts' and the candy shop's stretches for the nodes their
+// packs do not have yet (map units, as the map document writes them; assets/levels/README.md
+// lists them too): levels 11 to 24, each pack's side gate and the candy shop's road end. A node
+// added later goes to its place and nothing else moves, so each place must already stand on its
+// pack's ground, clear of the plants and of the coming-soon sign, and as clear of the nodes there
+// are and of the other places as the layout tests above want the nodes: nothing on the side
+// branch overlaps anything, and on the road no node covers another level's centre.
+TEST_F(BundleMapLayoutTest, ThePlacesKeptForTheComingNodesStandClearOnTheirPacksGround) {
+  enum Kind { kLevel, kSideLevel, kSideGate, kJoint };
+  const struct {
+    const char* id;
+    int pack;
+    Kind kind;
+    float x, y;
+  } places[] = {
+      {"4-11", 3, kLevel, 5120, 230},      {"4-12", 3, kLevel, 5182, 250},      {"4-13", 3, kLevel, 5244, 290},
+      {"4-14", 3, kLevel, 5306, 330},      {"4-15", 3, kLevel, 5368, 350},      {"4-16", 3, kLevel, 5430, 330},
+      {"4-17", 3, kLevel, 5492, 300},      {"4-18", 3, kLevel, 5554, 260},      {"4-19", 3, kLevel, 5616, 230},
+      {"4-20", 3, kLevel, 5678, 250},      {"gates_12", 3, kSideGate, 5655, 170}, {"4-21", 3, kSideLevel, 5725, 110},
+      {"4-22", 3, kSideLevel, 5770, 165},  {"4-23", 3, kSideLevel, 5820, 110},  {"4-24", 3, kSideLevel, 5870, 165},
+      {"5-11", 4, kLevel, 6640, 230},      {"5-12", 4, kLevel, 6702, 250},      {"5-13", 4, kLevel, 6764, 290},
+      {"5-14", 4, kLevel, 6826, 330},      {"5-15", 4, kLevel, 6888, 350},      {"5-16", 4, kLevel, 6950, 330},
+      {"5-17", 4, kLevel, 7012, 300},      {"5-18", 4, kLevel, 7074, 260},      {"5-19", 4, kLevel, 7136, 230},
+      {"5-20", 4, kLevel, 7198, 250},      {"gates_15", 4, kSideGate, 7175, 170}, {"5-21", 4, kSideLevel, 7245, 110},
+      {"5-22", 4, kSideLevel, 7290, 165},  {"5-23", 4, kSideLevel, 7340, 110},  {"5-24", 4, kSideLevel, 7390, 165},
+      {"6-11", 5, kLevel, 8120, 230},      {"6-12", 5, kLevel, 8178, 250},      {"6-13", 5, kLevel, 8236, 290},
+      {"6-14", 5, kLevel, 8294, 330},      {"6-15", 5, kLevel, 8352, 350},      {"6-16", 5, kLevel, 8410, 330},
+      {"6-17", 5, kLevel, 8468, 300},      {"6-18", 5, kLevel, 8526, 260},      {"6-19", 5, kLevel, 8584, 230},
+      {"6-20", 5, kLevel, 8642, 250},      {"p_end", 5, kJoint, 8860, 300},     {"gates_16", 5, kSideGate, 8619, 170},
+      {"6-21", 5, kSideLevel, 8689, 110},  {"6-22", 5, kSideLevel, 8734, 165},  {"6-23", 5, kSideLevel, 8784, 110},
+      {"6-24", 5, kSideLevel, 8834, 165},
+  };
+  const auto nodes = drawnNodes();
+  // A place's box is that of a node of its kind standing there: the size of such a node's
+  // element, around the point where the map would put it.
+  const auto sizeOf = [&nodes](int32_t type, const char* id) {
+    const auto found = std::find_if(nodes.begin(), nodes.end(), [type, id](const auto& entry) {
+      return entry.first->getType() == type && entry.first->getId() == id;
+    });
+    EXPECT_NE(found, nodes.end()) << id;
+    return found == nodes.end() ? Vector{0, 0} : Vector{found->second.right - found->second.left, found->second.bottom - found->second.top};
+  };
+  const Vector levelSize = sizeOf(GraphNode::kLevel, "3-21"), sideGateSize = sizeOf(GraphNode::kGates, "9");
+  const GraphNode* anyNode = nodes.front().first;
+  const float screenOffset = anyNode->getElementPosition().y - anyNode->y;
+  struct Standing {
+    Box box;
+    bool level, side;
+  };
+  std::vector<Standing> standing;
+  for (const auto& [node, box] : nodes) standing.push_back({box, node->getType() == GraphNode::kLevel, node->side == 1});
+  const std::size_t firstPlace = standing.size();
+  for (const auto& place : places) {
+    const Vector size = place.kind == kSideGate ? sideGateSize : place.kind == kJoint ? Vector{0, 0} : levelSize;
+    const float x = 2 * place.x, y = 2 * place.y + screenOffset;
+    standing.push_back({Box{place.id, x - size.x / 2, y - size.y / 2, x + size.x / 2, y + size.y / 2},
+                        place.kind == kLevel || place.kind == kSideLevel, place.kind == kSideLevel || place.kind == kSideGate});
+  }
+  const auto centre = [](const Box& box) { return Vector{(box.left + box.right) / 2, (box.top + box.bottom) / 2}; };
+  const BaseElement* sign = element->getScroller()->layer(CustomScrollableContainer::kTop).front();
+  ASSERT_GT(sign->width, 0);
+  const Box signBox{"the coming-soon sign", element->width - sign->width, (element->height - sign->height) / 2, element->width,
+                    (element->height + sign->height) / 2};
+  const std::vector<Box> plants = plantBoxes();
+  for (std::size_t i = firstPlace; i < standing.size(); ++i) {
+    const Standing& place = standing[i];
+    const Box& box = place.box;
+    const int pack = places[i - firstPlace].pack;
+    EXPECT_EQ(stretchUnder(box.left), pack) << box.id << " reaches from " << box.left;
+    EXPECT_EQ(stretchUnder(box.right), pack) << box.id << " reaches to " << box.right;
+    EXPECT_FALSE(box.overlaps(signBox)) << box.id << " stands on the sign";
+    for (const Box& plant : plants) EXPECT_FALSE(box.overlaps(plant)) << box.id << " overlaps the " << plant.id;
+    for (std::size_t j = 0; j < standing.size(); ++j) {
+      const Standing& other = standing[j];
+      if (j == i) continue;
+      if (place.side || other.side) {
+        EXPECT_FALSE(box.overlaps(other.box)) << box.id << " overlaps " << other.box.id;
+        continue;
+      }
+      if (place.level) EXPECT_FALSE(other.box.holds(centre(box))) << other.box.id << " covers " << box.id;
+      if (other.level) EXPECT_FALSE(box.holds(centre(other.box))) << box.id << " covers " << other.box.id;
     }
   }
-  EXPECT_GT(plants, 3 * 20) << "the plants of the three packs were looked at";
 }
