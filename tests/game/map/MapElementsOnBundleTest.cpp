@@ -581,7 +581,7 @@ TEST_F(BundleMapLayoutTest, EveryNodeStandsOnOneGroundAndEveryLevelOnItsOwnPacks
     ++levels;
     EXPECT_EQ(under, static_cast<LevelNode*>(node)->getPack()) << "level " << box.id << " at " << box.left;
   }
-  EXPECT_EQ(levels, 102) << "every level of the packs was looked at";
+  EXPECT_EQ(levels, 103) << "every level of the packs was looked at";
   EXPECT_EQ(stretchUnder(element->width - 1), 5) << "the map ends on the last pack's ground";
 }
 
@@ -616,7 +616,7 @@ TEST_F(BundleMapLayoutTest, NoOtherNodeCoversTheCentreOfALevelNode) {
       if (other != node) EXPECT_FALSE(otherBox.holds(centre)) << otherBox.id << " covers level " << box.id;
     }
   }
-  EXPECT_EQ(levels, 102);
+  EXPECT_EQ(levels, 103);
 }
 
 // The plants (and the junkyard's scrap) of every pack's stretch stand clear of the nodes and of
@@ -680,15 +680,19 @@ TEST_F(BundleMapLayoutTest, ThePlacesKeptForTheComingNodesStandClearOnTheirPacks
   struct Standing {
     Box box;
     bool level, side;
+    int pack;  // a place's pack; -1 for a node
   };
   std::vector<Standing> standing;
-  for (const auto& [node, box] : nodes) standing.push_back({box, node->getType() == GraphNode::kLevel, node->side == 1});
+  for (const auto& [node, box] : nodes) standing.push_back({box, node->getType() == GraphNode::kLevel, node->side == 1, -1});
   const std::size_t firstPlace = standing.size();
   for (const auto& place : places) {
+    // A place taken by its node is checked as a node by the tests above.
+    if (map->getNode(place.id)) continue;
     const Vector size = place.kind == kSideGate ? sideGateSize : place.kind == kJoint ? Vector{0, 0} : levelSize;
     const float x = 2 * place.x, y = 2 * place.y + screenOffset;
     standing.push_back({Box{place.id, x - size.x / 2, y - size.y / 2, x + size.x / 2, y + size.y / 2},
-                        place.kind == kLevel || place.kind == kSideLevel, place.kind == kSideLevel || place.kind == kSideGate});
+                        place.kind == kLevel || place.kind == kSideLevel, place.kind == kSideLevel || place.kind == kSideGate,
+                        place.pack});
   }
   const auto centre = [](const Box& box) { return Vector{(box.left + box.right) / 2, (box.top + box.bottom) / 2}; };
   const BaseElement* sign = element->getScroller()->layer(CustomScrollableContainer::kTop).front();
@@ -699,7 +703,7 @@ TEST_F(BundleMapLayoutTest, ThePlacesKeptForTheComingNodesStandClearOnTheirPacks
   for (std::size_t i = firstPlace; i < standing.size(); ++i) {
     const Standing& place = standing[i];
     const Box& box = place.box;
-    const int pack = places[i - firstPlace].pack;
+    const int pack = place.pack;
     EXPECT_EQ(stretchUnder(box.left), pack) << box.id << " reaches from " << box.left;
     EXPECT_EQ(stretchUnder(box.right), pack) << box.id << " reaches to " << box.right;
     EXPECT_FALSE(box.overlaps(signBox)) << box.id << " stands on the sign";
