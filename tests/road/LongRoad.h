@@ -19,6 +19,10 @@ struct MapLevel {
   std::string sideGate;  // the gate of a secret branch that starts at its node ("gates_3"), or none
 };
 
+// The 0-based pack and level of a level's id ("P-L").
+inline int packIndex(const std::string& id) { return std::stoi(id.substr(0, id.find('-'))) - 1; }
+inline int levelIndex(const std::string& id) { return std::stoi(id.substr(id.find('-') + 1)) - 1; }
+
 // The level nodes of a `--dump-map` text, in document order.
 std::vector<MapLevel> mapLevels(const std::string& dumpMap);
 

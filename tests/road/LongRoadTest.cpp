@@ -58,8 +58,6 @@ std::string isoTime(double seconds) {
   return text;
 }
 
-int pack(const std::string& id) { return std::stoi(id.substr(0, id.find('-'))) - 1; }
-int level(const std::string& id) { return std::stoi(id.substr(id.find('-') + 1)) - 1; }
 
 TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   const std::string dump =
@@ -296,8 +294,8 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
       const bool lastOfItsPath = road[i].gatesAfter > 0 || i + 1 == road.size() || road[i + 1].side != road[i].side;
       // The map opens on the hero: one who waits before gates leaves the next node out of sight.
       const bool pastTheGates = i > 0 && road[i].side == 0 && road[i - 1].gatesAfter > 0 &&
-                                before.getInt32("PREFS_CHOMPEL_PLACE_PACK") == pack(road[i - 1].id) &&
-                                before.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == level(road[i - 1].id);
+                                before.getInt32("PREFS_CHOMPEL_PLACE_PACK") == LongRoad::packIndex(road[i - 1].id) &&
+                                before.getInt32("PREFS_CHOMPEL_PLACE_LEVEL") == LongRoad::levelIndex(road[i - 1].id);
       const std::string gate = branchGate(i);
       if (!gate.empty() && before.getInt32("MAP_GATES_STATE_" + gate.substr(gate.find('_') + 1)) == 0) {
         script += LongRoad::sideGateStop(LongRoad::mapAttribute(mapXml, gate, "medals"), road[i].id);
@@ -337,10 +335,10 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
     const Kill& kill = kills[nextKill++];
     const Platform::UserDefaults state = saved();
     for (std::size_t i = 0; i < kill.station; ++i) {
-      EXPECT_TRUE(levelStatus(state, pack(road[i].id), level(road[i].id)).won) << road[i].id << " lost at " << kill.line;
+      EXPECT_TRUE(levelStatus(state, LongRoad::packIndex(road[i].id), LongRoad::levelIndex(road[i].id)).won) << road[i].id << " lost at " << kill.line;
     }
     const bool keptWin = kill.line.rfind("result shown", 0) == 0;
-    EXPECT_EQ(levelStatus(state, pack(road[kill.station].id), level(road[kill.station].id)).won, keptWin) << kill.line;
+    EXPECT_EQ(levelStatus(state, LongRoad::packIndex(road[kill.station].id), LongRoad::levelIndex(road[kill.station].id)).won, keptWin) << kill.line;
     station = kill.station + (keptWin ? 1 : 0);
     if (keptWin) leftOver = stopsAfter(road[kill.station]);
   }
@@ -365,7 +363,7 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
   EXPECT_EQ(TraceList::firstMissing(trace, expected), "");
   const Platform::UserDefaults state = saved();
   for (const LongRoad::MapLevel& each : road) {
-    EXPECT_TRUE(levelStatus(state, pack(each.id), level(each.id)).won) << each.id;
+    EXPECT_TRUE(levelStatus(state, LongRoad::packIndex(each.id), LongRoad::levelIndex(each.id)).won) << each.id;
   }
 }
 

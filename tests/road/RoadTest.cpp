@@ -678,3 +678,64 @@ TEST_F(RoadTest, PurchasesAreGrantedOnceAtTheStartAndOnRestore) {
 }
 
 }  // namespace
+
+// Every level of the first five packs won with all its medals (the gates open, the chests and
+// cartoons done, the hero on the fifth pack's last level): the map is moved on to the candy shop,
+// whose first level plays its snail's introduction and is won from its node, and the map's right
+// end shows the sign.
+TEST_F(RoadTest, WithTheFirstFivePacksWonTheRoadGoesOnIntoTheCandyShopToTheMapsEnd) {
+  const RoadRun dump = krel2({"--dump-map"});
+  ASSERT_EQ(dump.exitCode, 0) << dump.errors;
+  std::string mapText;
+  for (const std::string& line : dump.lines) mapText += line + "\n";
+  // Won, three stars, both medals: 99 with the challenge medal (bit 4) and the fruit one (bit 20).
+  std::string prefs = R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false, "PREFS_BLITZ_TUTORIAL_SHOWN": true,
+    "PREFS_BLITZ_TUTORIAL_HATS_SHOWN": true, "PREFS_FRUIT_MISSION_TUTORIAL_SHOWN": true,
+    "PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED": true, "PREFS_LEVEL_STATUS__5_0": 1)";
+  LongRoad::MapLevel last, candyShop;
+  for (const LongRoad::MapLevel& level : LongRoad::mapLevels(mapText)) {
+    const int p = LongRoad::packIndex(level.id), l = LongRoad::levelIndex(level.id);
+    if (p == 5 && l == 0) candyShop = level;
+    if (p >= 5) continue;
+    prefs += ", \"PREFS_LEVEL_STATUS__" + std::to_string(p) + "_" + std::to_string(l) + "\": " + std::to_string(99 | 16 | 1 << 20);
+    if (level.side == 0) last = level;
+  }
+  ASSERT_EQ(candyShop.id, "6-1");
+  prefs += ", \"PREFS_CHOMPEL_PLACE_PACK\": " + std::to_string(LongRoad::packIndex(last.id)) +
+           ", \"PREFS_CHOMPEL_PLACE_LEVEL\": " + std::to_string(LongRoad::levelIndex(last.id));
+  for (int gate = 1; gate <= 16; ++gate) prefs += ", \"MAP_GATES_STATE_" + std::to_string(gate) + "\": 2";
+  // Chests opened; cartoons offered and paid.
+  for (int pack = 1; pack <= 5; ++pack) {
+    prefs += ", \"MAP_CHEST_STATE_" + std::to_string(pack) + "\": 3, \"MAP_CARTOON_NODE_STATE_" + std::to_string(pack) + "\": 5";
+  }
+  const std::string prefsFile = dir.file("pack-six-prefs.json");
+  Platform::writeFileAtomically(prefsFile, prefs + "}\n");
+
+  // The snail's introduction once its card has come in; the level as the introduction closes (a
+  // shot takes no frame of its own, so the solution's timing stays).
+  std::string solution = solutionScript("6_01");
+  const std::size_t introClosed = solution.find('\n') + 1;
+  ASSERT_NE(solution.find("popup closed CharacterIntroPopup"), std::string::npos) << solution;
+  solution = "until popup CharacterIntroPopup within 600\nwait 80\nscreenshot road_pack6_intro.png\n" +
+             solution.substr(0, introClosed) + "screenshot road_level_6_1.png\n" + solution.substr(introClosed);
+  const std::string node = "AnimatedButtonEx#0 \"" + std::to_string(candyShop.number) + "\"";
+  // Two swipes carry the map from the hero to the candy shop's first node, three more to its end.
+  const std::string swipe = "swipe 560 700 60 700 20\nwait 90\n";
+  const std::string script = dir.file("pack-six.txt");
+  Platform::writeFileAtomically(
+      script, LongRoad::toTheMap() + swipe + swipe + "until control " + node + " within 300\ntap-control " + node + "\n" +
+                  "until trace \"hub shown 6-1\" within 900\nwait 90\ntap 320 765\n" +
+                  "until trace \"level start 6-1\" within 900\n" + solution +
+                  "until trace \"result shown 6-1\" within 1800\nwait 120\nscreenshot road_pack6_result.png\nwait 1\n" +
+                  "tap 160 800\nuntil trace \"node unlocked 6-2\" within 900\nclose-popups 150\n" + swipe + swipe + swipe +
+                  "wait 30\nscreenshot road_map_end.png\nwait 1\nquit\n");
+  const RoadRun run = walk(script, {"--with-prefs", prefsFile});
+  ASSERT_EQ(run.exitCode, 0) << run.errors << lastLines(run, 30);
+  for (const char* station : {"road_pack6_intro.png", "road_level_6_1.png", "road_pack6_result.png", "road_map_end.png"}) {
+    EXPECT_TRUE(matchesGoldenPng(shot(station), KREL2_ROAD_GOLDEN_DIR, station));
+  }
+  const Platform::UserDefaults state = saved();
+  EXPECT_TRUE(levelStatus(state, 5, 0).won);
+  EXPECT_EQ(levelStatus(state, 5, 0).stars, 3);
+  EXPECT_TRUE(levelStatus(state, 5, 1).unlocked);
+}
