@@ -53,6 +53,7 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   for (MapLevel& level : levels) {
     const std::string chest = childOfType(level.id, "chest");
     level.chestAfter = !chest.empty();
+    if (level.chestAfter) level.chestRightOfLevel = nodes[chest].x - nodes[level.id].x;
     const std::string cartoon = level.chestAfter ? childOfType(chest, "cartoon") : "";
     level.cartoonAfter = !cartoon.empty();
     if (level.cartoonAfter) level.cartoonRightOfLevel = nodes[cartoon].x - nodes[level.id].x;
@@ -90,12 +91,20 @@ Gesture gestureOf(const std::string& kind, const std::string& rest, std::string&
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (kind == "tap") return {kind + " " + rest, 0};
   if (kind == "swipe") {
-    int moves = 0;
-    if (!(numbers >> x1 >> y1 >> x2 >> y2 >> moves) || moves < 1) {
-      error = "a swipe needs X1 Y1 X2 Y2 MOVES";
+    int frames = 0;
+    if (!(numbers >> x1 >> y1 >> x2 >> y2 >> frames) || frames < 2) {
+      error = "a swipe needs X1 Y1 X2 Y2 FRAMES, at least 2";
       return {};
     }
-    return {kind + " " + rest, moves};
+    // levelrun moves the finger on frames 1..N-1 and lifts it at the end point on frame N, without
+    // moving there; the game's swipe moves to its end point before it lifts. So the game's swipe
+    // ends where levelrun's last move is, one move shorter: a finger that went on to the end point
+    // would cut what levelrun's does not (4-10's balloon rope).
+    const float shortened = static_cast<float>(frames - 1) / static_cast<float>(frames);
+    std::ostringstream line;
+    line << "swipe " << x1 << " " << y1 << " " << x1 + (x2 - x1) * shortened << " " << y1 + (y2 - y1) * shortened << " "
+         << frames - 1;
+    return {line.str(), frames};
   }
   if (kind == "down" || kind == "move" || kind == "up") {
     int finger = 0;
@@ -223,15 +232,41 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
 
 namespace {
 
-// Map pixels right of the screen's centre past which a TV meets the shop's button.
+// Map pixels right of the screen's centre past which a TV meets the shop's button, and past
+// which a chest is out of plain sight.
 constexpr int kCartoonByTheCorner = 160;
+constexpr int kChestInSight = 160;
+
+// Lines that carry the map left by distance map pixels and leave it there: the finger rests
+// before it lifts, so no fling carries the map on, and goes at most 20 pixels a frame across at
+// most 400 a drag, so it stays on the screen.
+std::string dragMapLeft(int distance) {
+  std::ostringstream lines;
+  for (int left = distance; left > 0;) {
+    const int drag = std::min(left, 400);
+    const int x = 560;
+    const int moves = (drag + 19) / 20;
+    lines << "touch down 0 " << x << " 600\n";
+    for (int move = 1; move <= moves; ++move) lines << "wait 1\ntouch move 0 " << x - drag * move / moves << " 600\n";
+    lines << "wait 10\ntouch up 0 " << x - drag << " 600\nwait 10\n";
+    left -= drag;
+  }
+  return lines.str();
+}
 
 }  // namespace
 
 std::string sideStops(const MapLevel& level) {
   std::string text;
+  // Where the screen's centre stands right of the level's node: the map comes back centred on it.
+  int viewRightOfLevel = 0;
   if (level.chestAfter) {
     text += "# the chest after " + level.id + "\n";
+    if (level.chestRightOfLevel > kChestInSight) {
+      // Between the chest and the TV behind it, both clear of the corner buttons.
+      viewRightOfLevel = level.cartoonAfter ? (level.chestRightOfLevel + level.cartoonRightOfLevel) / 2 : level.chestRightOfLevel;
+      text += dragMapLeft(viewRightOfLevel);
+    }
     text += "until control ChestElement#-1 within 600\ntap-control ChestElement#-1\n";
     text += "until popup ChestGiftPopup within 300\nwait 60\nclose-popups 60\n";
     text += "until trace \"popup closed ChestGiftPopup\" within 300\nwait 30\n";
@@ -241,7 +276,7 @@ std::string sideStops(const MapLevel& level) {
     // The map comes back centred on the level's node. A TV far right of it stands by the shop's
     // button in the corner, which would take the tap: the map is moved on first. One near the
     // node is in plain view, and moving the map would carry it off the screen.
-    if (level.cartoonRightOfLevel > kCartoonByTheCorner) text += "swipe 400 600 200 600 20\nwait 90\n";
+    if (level.cartoonRightOfLevel - viewRightOfLevel > kCartoonByTheCorner) text += "swipe 400 600 200 600 20\nwait 90\n";
     text += "until control AnimatedButtonEx#0 'cartoon' within 600\ntap-control AnimatedButtonEx#0 'cartoon'\n";
     text += "until popup CartoonQuestionPopup within 300\nwait 60\ntap-control AnimatedButtonEx#2 \"No\"\n";
     text += "until trace \"popup closed CartoonQuestionPopup\" within 300\nwait 30\n";

@@ -15,7 +15,8 @@ struct MapLevel {
   int gatesAfter = 0;  // the gates on the main path between it and the next level
   // The side branch that starts at its node: a chest, and the cartoon behind the chest.
   bool chestAfter = false, cartoonAfter = false;
-  int cartoonRightOfLevel = 0;  // how far the cartoon's TV stands right of the level's node, in map pixels
+  // How far the chest and the cartoon's TV stand right of the level's node, in map pixels.
+  int chestRightOfLevel = 0, cartoonRightOfLevel = 0;
   std::string sideGate;  // the gate of a secret branch that starts at its node ("gates_3"), or none
 };
 
@@ -51,8 +52,9 @@ std::string levelStation(const MapLevel& level, const std::vector<std::string>& 
                          bool missionsTutorial = false, bool pastTheGates = false);
 
 // After a level whose node starts a chest's branch, back on the map: the chest tapped where it
-// is drawn, its gift collected, then the map moved on and the cartoon behind it tapped and its
-// question answered
+// is drawn (the map first dragged to it when it stands out of sight, as it does while the pack's
+// road is shorter than its stretch), its gift collected, then the map moved on and the cartoon
+// behind it tapped and its question answered
 // (No: the episode is not played). Empty for a level without one.
 std::string sideStops(const MapLevel& level);
 

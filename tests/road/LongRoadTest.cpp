@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_LT(stops.find("tap-control ChestElement#-1\n"), stops.find("tap-control AnimatedButtonEx#0 'cartoon'\n")) << stops;
   EXPECT_NE(stops.find("tap-control AnimatedButtonEx#2 \"No\"\n"), std::string::npos) << stops;
   EXPECT_EQ(LongRoad::sideStops(branched[1]).find("cartoon"), std::string::npos);
+  EXPECT_EQ(stops.find("touch "), std::string::npos) << "a chest beside its level is tapped where it stands: " << stops;
   // The map comes back centred on the level: a TV far to its right is fetched from under the
   // shop's corner button by moving the map on; one just below the node is tapped where it stands,
   // since moving the map would fling it off the screen (4-5's).
@@ -130,33 +132,57 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_NE(belowStops.find("tap-control AnimatedButtonEx#0 'cartoon'"), std::string::npos) << belowStops;
   EXPECT_EQ(belowStops.find("swipe "), std::string::npos) << belowStops;
   EXPECT_EQ(LongRoad::sideStops(levels[1]), "");
+  // While a pack's road is shorter than its stretch, its chest stands far right of its last level
+  // (4-11's): the map is dragged, not flung, to between the chest and the TV, which are then both
+  // in plain view.
+  const std::vector<LongRoad::MapLevel> far = LongRoad::mapLevels(
+      "node 4-11 level side 0 index 70 number 83 at 10240,460 children p_4 chest_4\n"
+      "node chest_4 chest side 1 index 3 at 10970,840 children cartoon_4\n"
+      "node cartoon_4 cartoon side 1 index 3 at 11100,890\n");
+  ASSERT_EQ(far.size(), 1u);
+  EXPECT_EQ(far[0].chestRightOfLevel, 730);
+  const std::string farStops = LongRoad::sideStops(far[0]);
+  int dragged = 0;
+  std::istringstream farLines(farStops);
+  for (std::string line, down; std::getline(farLines, line);) {
+    if (line.rfind("touch down 0 ", 0) == 0) down = line.substr(13, line.find(' ', 13) - 13);
+    if (line.rfind("touch up 0 ", 0) == 0) dragged += std::stoi(down) - std::stoi(line.substr(11, line.find(' ', 11) - 11));
+  }
+  EXPECT_EQ(dragged, 795) << farStops;
+  EXPECT_LT(farStops.find("touch up"), farStops.find("until control ChestElement#-1")) << farStops;
+  EXPECT_EQ(farStops.find("swipe "), std::string::npos) << farStops;
 
   std::string error;
   // The road's own 1-2: a swipe at frame 60, the next 112 frames later; the road runs the wait
-  // while the first swipe's 6 moves go on, so it waits the whole gap.
+  // while the first swipe goes on, so it waits the whole gap. Each swipe of 6 frames becomes the
+  // game's swipe of 5 moves ending at levelrun's last move (a sixth of the way short of the end
+  // point), lifted on the 6th frame as levelrun lifts it.
   EXPECT_EQ(LongRoad::solutionLines("# why\n60 swipe 420 200 520 200 6\n172 swipe 100 170 260 170 6\nexpect won stars 3\n",
                                     error),
-            std::vector<std::string>({"wait 59", "swipe 420 200 520 200 6", "wait 112", "swipe 100 170 260 170 6"}));
+            std::vector<std::string>({"wait 59", "swipe 420 200 503.333 200 5", "wait 112", "swipe 100 170 233.333 170 5"}));
   EXPECT_EQ(error, "");
   // A gesture before the one above has ended is refused.
   EXPECT_TRUE(LongRoad::solutionLines("60 swipe 420 200 520 200 6\n62 tap 1 2\n", error).empty());
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   error.clear();
   EXPECT_EQ(LongRoad::solutionLines("20 tap 600 660\n40 swipe 60 130 180 130 6\n", error),
-            std::vector<std::string>({"wait 19", "tap 600 660", "wait 20", "swipe 60 130 180 130 6"}));
+            std::vector<std::string>({"wait 19", "tap 600 660", "wait 20", "swipe 60 130 160 130 5"}));
   // 5-1 drops its booka by a finger put down, moved and lifted in one frame: bare touches, in
   // that frame, and a gesture the road does not know is refused rather than left out.
   EXPECT_EQ(LongRoad::solutionLines("54 down 52.0 150.0\n54 move 4.0 150.0\n54 up 4.0 150.0 0\n284 swipe 370 262 430 262 6\n",
                                     error, 30),
             std::vector<std::string>({"until trace \"popup closed CharacterIntroPopup\" within 900", "wait 24",
                                       "touch down 0 52 150", "touch move 0 4 150", "touch up 0 4 150", "wait 230",
-                                      "swipe 370 262 430 262 6"}));
+                                      "swipe 370 262 420 262 5"}));
   EXPECT_EQ(error, "");
   EXPECT_TRUE(LongRoad::solutionLines("12 pinch 1 2\n", error).empty());
   EXPECT_NE(error.find("pinch"), std::string::npos) << error;
   EXPECT_TRUE(LongRoad::solutionLines("12 down 1\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("expect won stars 3\n", error).empty());
   EXPECT_TRUE(LongRoad::solutionLines("10 swipe 1 2 3\n", error).empty());
+  // A one-frame swipe lifts the finger without a move: the game's swipe has at least one.
+  EXPECT_TRUE(LongRoad::solutionLines("10 swipe 1 2 3 4 1\n", error).empty());
+  EXPECT_NE(error.find("at least 2"), std::string::npos) << error;
   EXPECT_EQ(LongRoad::solutionFile("2-7"), "2_07.txt");
   EXPECT_EQ(LongRoad::levelFile("1-10"), "1_10.xml");
 
@@ -169,7 +195,7 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   error.clear();
   EXPECT_EQ(LongRoad::solutionLines("674 swipe 80 120 200 120 6\n890 tap 406 538\n", error, 60),
             std::vector<std::string>({"until trace \"popup closed CharacterIntroPopup\" within 900", "wait 614",
-                                      "swipe 80 120 200 120 6", "wait 216", "tap 406 538"}));
+                                      "swipe 80 120 180 120 5", "wait 216", "tap 406 538"}));
   EXPECT_EQ(error, "");
   EXPECT_TRUE(LongRoad::solutionLines("20 swipe 80 120 200 120 6\n", error, 60).empty());
   EXPECT_NE(error.find("introduction"), std::string::npos) << error;

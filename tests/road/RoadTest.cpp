@@ -692,17 +692,17 @@ TEST_F(RoadTest, WithTheFirstFivePacksWonTheRoadGoesOnIntoTheCandyShopToTheMapsE
   std::string prefs = R"({"PREFS_INAPP_POPUP_SHOWN": true, "PREFS_PLAY_INTRO": false, "PREFS_BLITZ_TUTORIAL_SHOWN": true,
     "PREFS_BLITZ_TUTORIAL_HATS_SHOWN": true, "PREFS_FRUIT_MISSION_TUTORIAL_SHOWN": true,
     "PREFS_FTP_MISSIONS_TUTORUAL_2ND_MEDAL_PLAYED": true, "PREFS_LEVEL_STATUS__5_0": 1)";
-  LongRoad::MapLevel last, candyShop;
+  LongRoad::MapLevel candyShop;
   for (const LongRoad::MapLevel& level : LongRoad::mapLevels(mapText)) {
     const int p = LongRoad::packIndex(level.id), l = LongRoad::levelIndex(level.id);
     if (p == 5 && l == 0) candyShop = level;
     if (p >= 5) continue;
     prefs += ", \"PREFS_LEVEL_STATUS__" + std::to_string(p) + "_" + std::to_string(l) + "\": " + std::to_string(99 | 16 | 1 << 20);
-    if (level.side == 0) last = level;
   }
   ASSERT_EQ(candyShop.id, "6-1");
-  prefs += ", \"PREFS_CHOMPEL_PLACE_PACK\": " + std::to_string(LongRoad::packIndex(last.id)) +
-           ", \"PREFS_CHOMPEL_PLACE_LEVEL\": " + std::to_string(LongRoad::levelIndex(last.id));
+  // The hero stands on 5-11, not on the fifth pack's last level, so that the swipes below carry
+  // the map the same way however many levels that pack comes to hold.
+  prefs += ", \"PREFS_CHOMPEL_PLACE_PACK\": 4, \"PREFS_CHOMPEL_PLACE_LEVEL\": 10";
   for (int gate = 1; gate <= 16; ++gate) prefs += ", \"MAP_GATES_STATE_" + std::to_string(gate) + "\": 2";
   // Chests opened; cartoons offered and paid.
   for (int pack = 1; pack <= 5; ++pack) {
