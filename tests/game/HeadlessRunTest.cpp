@@ -594,7 +594,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const int cityLevels = 12;
   for (int level = 1; level <= cityLevels; ++level) expectLevel("4-" + std::to_string(level), 0, 72 + level);
   // The fifth pack's levels built so far behind gates_11, which gates_10 leads to.
-  const int fifthPackLevels = 11;
+  const int fifthPackLevels = 12;
   for (int level = 1; level <= fifthPackLevels; ++level) {
     expectLevel("5-" + std::to_string(level), 0, 72 + cityLevels + level);
   }
