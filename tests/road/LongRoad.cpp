@@ -41,6 +41,7 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
       if (word != "children") continue;
       for (std::string child; words >> child;) node.children.push_back(child);
     }
+    if (node.type == "level" && !levels.empty() && levels.back().id == id) levels.back().x = node.x;
     nodes[id] = node;
   }
   const auto childOfType = [&nodes](const std::string& id, const std::string& type) -> std::string {
@@ -200,13 +201,30 @@ namespace {
 // The map offers things as it opens (a sale, the social network, a gift): the player closes them.
 const char* const kCloseTheMapsOffers = "close-popups 150\n";
 
+// Lines that carry the map left by distance map pixels and leave it there: the finger rests
+// before it lifts, so no fling carries the map on, and goes at most 20 pixels a frame across at
+// most 400 a drag, so it stays on the screen.
+std::string dragMapLeft(int distance) {
+  std::ostringstream lines;
+  for (int left = distance; left > 0;) {
+    const int drag = std::min(left, 400);
+    const int x = 560;
+    const int moves = (drag + 19) / 20;
+    lines << "touch down 0 " << x << " 600\n";
+    for (int move = 1; move <= moves; ++move) lines << "wait 1\ntouch move 0 " << x - drag * move / moves << " 600\n";
+    lines << "wait 10\ntouch up 0 " << x - drag << " 600\nwait 10\n";
+    left -= drag;
+  }
+  return lines.str();
+}
+
 }  // namespace
 
 std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
-                         bool missionsTutorial, bool pastTheGates) {
+                         bool missionsTutorial, int pastTheGatesBy) {
   const std::string node = "AnimatedButtonEx#0 \"" + std::to_string(level.number) + "\"";
   std::string text = "# ---- " + level.id + "\n";
-  if (pastTheGates) text += "swipe 500 700 200 700 20\nwait 90\n";
+  if (pastTheGatesBy > 0) text += dragMapLeft(pastTheGatesBy);
   text += "until control " + node + " within 900\n";
   text += "tap-control " + node + "\n";
   text += "until trace \"hub shown " + level.id + "\" within 900\nwait 90\n";
@@ -236,23 +254,6 @@ namespace {
 // which a chest is out of plain sight.
 constexpr int kCartoonByTheCorner = 160;
 constexpr int kChestInSight = 160;
-
-// Lines that carry the map left by distance map pixels and leave it there: the finger rests
-// before it lifts, so no fling carries the map on, and goes at most 20 pixels a frame across at
-// most 400 a drag, so it stays on the screen.
-std::string dragMapLeft(int distance) {
-  std::ostringstream lines;
-  for (int left = distance; left > 0;) {
-    const int drag = std::min(left, 400);
-    const int x = 560;
-    const int moves = (drag + 19) / 20;
-    lines << "touch down 0 " << x << " 600\n";
-    for (int move = 1; move <= moves; ++move) lines << "wait 1\ntouch move 0 " << x - drag * move / moves << " 600\n";
-    lines << "wait 10\ntouch up 0 " << x - drag << " 600\nwait 10\n";
-    left -= drag;
-  }
-  return lines.str();
-}
 
 }  // namespace
 

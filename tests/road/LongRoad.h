@@ -12,6 +12,7 @@ struct MapLevel {
   std::string id;  // "P-L", 1-based as the map shows it
   int number = 0;  // the number drawn on its node
   int side = 0;    // 0 the main path, 1 a secret branch
+  int x = 0;       // where its node stands across the map, in map pixels
   int gatesAfter = 0;  // the gates on the main path between it and the next level
   // The side branch that starts at its node: a chest, and the cartoon behind the chest.
   bool chestAfter = false, cartoonAfter = false;
@@ -46,10 +47,10 @@ int introFrame(const std::string& levelXml);
 // there is one). With missionsTutorial the result's map button starts the missions tutorial
 // instead: the road follows its finger (the second medal's tab, its mission), then leaves the
 // mission through the pause menu to the map.
-// With pastTheGates the map is first swiped on from the hero, who waits before the gates, to
-// the level's node beyond them.
+// With pastTheGatesBy the map is first dragged on by that many map pixels from the hero, who
+// waits before the gates, to the level's node beyond them.
 std::string levelStation(const MapLevel& level, const std::vector<std::string>& solution, const std::string& nextId,
-                         bool missionsTutorial = false, bool pastTheGates = false);
+                         bool missionsTutorial = false, int pastTheGatesBy = 0);
 
 // After a level whose node starts a chest's branch, back on the map: the chest tapped where it
 // is drawn (the map first dragged to it when it stands out of sight, as it does while the pack's

@@ -49,6 +49,17 @@ std::vector<Kill> seededKills(const std::vector<LongRoad::MapLevel>& road) {
   return all;
 }
 
+// How far a script's drags carry the map left, in pixels: from each finger's down to its up.
+int draggedLeft(const std::string& script) {
+  int dragged = 0;
+  std::istringstream lines(script);
+  for (std::string line, down; std::getline(lines, line);) {
+    if (line.rfind("touch down 0 ", 0) == 0) down = line.substr(13, line.find(' ', 13) - 13);
+    if (line.rfind("touch up 0 ", 0) == 0) dragged += std::stoi(down) - std::stoi(line.substr(11, line.find(' ', 11) - 11));
+  }
+  return dragged;
+}
+
 // "2026-01-02T13:00:00Z" for a time in seconds since 1970.
 std::string isoTime(double seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -142,13 +153,7 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   ASSERT_EQ(far.size(), 1u);
   EXPECT_EQ(far[0].chestRightOfLevel, 730);
   const std::string farStops = LongRoad::sideStops(far[0]);
-  int dragged = 0;
-  std::istringstream farLines(farStops);
-  for (std::string line, down; std::getline(farLines, line);) {
-    if (line.rfind("touch down 0 ", 0) == 0) down = line.substr(13, line.find(' ', 13) - 13);
-    if (line.rfind("touch up 0 ", 0) == 0) dragged += std::stoi(down) - std::stoi(line.substr(11, line.find(' ', 11) - 11));
-  }
-  EXPECT_EQ(dragged, 795) << farStops;
+  EXPECT_EQ(draggedLeft(farStops), 795) << farStops;
   EXPECT_LT(farStops.find("touch up"), farStops.find("until control ChestElement#-1")) << farStops;
   EXPECT_EQ(farStops.find("swipe "), std::string::npos) << farStops;
 
@@ -204,6 +209,18 @@ TEST(LongRoadScriptTest, TheMapsLevelsAndASolutionBecomeRoadLines) {
   EXPECT_NE(station.find("tap-control AnimatedButtonEx#0 \"25\"\n"), std::string::npos) << station;
   EXPECT_NE(station.find("until trace \"node unlocked 2-2\""), std::string::npos) << station;
   EXPECT_EQ(station.find("mode 1"), std::string::npos) << station;
+  EXPECT_EQ(draggedLeft(station), 0) << station;
+  // Past the gates the hero waits before, the map is dragged from his node to the level's: the
+  // fourth pack's road ends far short of the fifth's first level while the pack is not whole.
+  const std::vector<LongRoad::MapLevel> pastGates = LongRoad::mapLevels(
+      "node 4-11 level side 0 index 70 number 83 at 10240,460 children gates_10\n"
+      "node gates_10 gates side 0 index 6 at 11500,590 children 5-1\n"
+      "node 5-1 level side 0 index 71 number 84 at 12040,600\n");
+  ASSERT_EQ(pastGates.size(), 2u);
+  EXPECT_EQ(pastGates[1].x - pastGates[0].x, 1800);
+  const std::string beyond = LongRoad::levelStation(pastGates[1], {"wait 3", "tap 1 2"}, "5-2", false, 1800);
+  EXPECT_EQ(draggedLeft(beyond), 1800) << beyond;
+  EXPECT_LT(beyond.find("touch up"), beyond.find("until control AnimatedButtonEx#0 \"84\"")) << beyond;
   const std::string tutorial = LongRoad::levelStation(levels[1], {"wait 3", "tap 1 2"}, "2-2", true);
   EXPECT_LT(tutorial.find("until trace \"level start 2-1 mode 1\""), tutorial.find("until trace \"node unlocked 2-2\""))
       << tutorial;
@@ -326,7 +343,8 @@ TEST_F(RoadTest, TheLongRoadPlaysTheMapsLevelsFromTheirNodesThroughFiveKills) {
       if (!gate.empty() && before.getInt32("MAP_GATES_STATE_" + gate.substr(gate.find('_') + 1)) == 0) {
         script += LongRoad::sideGateStop(LongRoad::mapAttribute(mapXml, gate, "medals"), road[i].id);
       }
-      script += LongRoad::levelStation(road[i], solutions[i], lastOfItsPath ? "" : road[i + 1].id, tutorial, pastTheGates) +
+      script += LongRoad::levelStation(road[i], solutions[i], lastOfItsPath ? "" : road[i + 1].id, tutorial,
+                                      pastTheGates ? road[i].x - road[i - 1].x : 0) +
                 stopsAfter(road[i]);
       next = i + 1;
       if (road[i].side == 0) gatesReached = road[i].gatesAfter;
