@@ -41,7 +41,6 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
       if (word != "children") continue;
       for (std::string child; words >> child;) node.children.push_back(child);
     }
-    if (node.type == "level" && !levels.empty() && levels.back().id == id) levels.back().x = node.x;
     nodes[id] = node;
   }
   const auto childOfType = [&nodes](const std::string& id, const std::string& type) -> std::string {
@@ -52,12 +51,13 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
   };
   // The gates on the main path from each level to the next one (through the path's points).
   for (MapLevel& level : levels) {
+    level.x = nodes[level.id].x;
     const std::string chest = childOfType(level.id, "chest");
     level.chestAfter = !chest.empty();
-    if (level.chestAfter) level.chestRightOfLevel = nodes[chest].x - nodes[level.id].x;
+    if (level.chestAfter) level.chestRightOfLevel = nodes[chest].x - level.x;
     const std::string cartoon = level.chestAfter ? childOfType(chest, "cartoon") : "";
     level.cartoonAfter = !cartoon.empty();
-    if (level.cartoonAfter) level.cartoonRightOfLevel = nodes[cartoon].x - nodes[level.id].x;
+    if (level.cartoonAfter) level.cartoonRightOfLevel = nodes[cartoon].x - level.x;
     for (const std::string& child : nodes[level.id].children) {
       if (nodes.count(child) && nodes[child].type == "gates" && nodes[child].side == 1) level.sideGate = child;
     }
