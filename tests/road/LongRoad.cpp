@@ -34,7 +34,11 @@ std::vector<MapLevel> mapLevels(const std::string& dumpMap) {
     std::string indexWord, numberWord;
     int index = 0, number = 0;
     if (node.type == "level" && words >> indexWord >> index >> numberWord >> number && numberWord == "number") {
-      levels.push_back({id, number, node.side});
+      MapLevel level;
+      level.id = id;
+      level.number = number;
+      level.side = node.side;
+      levels.push_back(level);
     }
     for (std::string word; words >> word;) {
       if (word == "at" && words >> word) node.x = std::atoi(word.c_str());
