@@ -269,7 +269,7 @@ TEST_F(HeadlessRunTest, MapSheetDrawsTheWholeMapElementAtAScroll) {
   const std::string png = dir.file("map.png");
   const RunResult run = krel2("--headless --frames 3 --map-sheet --map-scroll 0 --screenshot " + quoted(png + "@3"));
   ASSERT_EQ(run.exitCode, 0) << stderrText();
-  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 18066, 140 nodes, 19 ropes"));
+  EXPECT_THAT(run.lines, ElementsAre("map sheet: width 18066, 141 nodes, 19 ropes"));
   uint32_t width = 0, height = 0;
   const std::vector<uint8_t> pixels = readPng(png, width, height);
   ASSERT_EQ(width, 640u);
@@ -571,7 +571,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
   const RunResult run = krel2("--headless --dump-map --path 1-22 1-3");
   ASSERT_EQ(run.exitCode, 0) << stderrText();
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0], "map: bundle copy, width 18066, 140 nodes, 19 ropes, 1 solo items");
+  EXPECT_EQ(run.lines[0], "map: bundle copy, width 18066, 141 nodes, 19 ropes, 1 solo items");
   // A level's node line: on its side of the map, with its number.
   const auto expectLevel = [&run](const std::string& id, int side, int number) {
     const std::string prefix = "node " + id + " level side " + std::to_string(side);
@@ -599,7 +599,7 @@ TEST_F(HeadlessRunTest, TheBundlesWorldMapDumpsEveryNodeWithItsNumber) {
     expectLevel("5-" + std::to_string(level), 0, 72 + cityLevels + level);
   }
   // The sixth pack's levels built so far behind gates_14, which gates_13 leads to.
-  const int candyShopLevels = 11;
+  const int candyShopLevels = 12;
   for (int level = 1; level <= candyShopLevels; ++level) {
     expectLevel("6-" + std::to_string(level), 0, 72 + cityLevels + fifthPackLevels + level);
   }

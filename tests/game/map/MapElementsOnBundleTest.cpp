@@ -581,7 +581,7 @@ TEST_F(BundleMapLayoutTest, EveryNodeStandsOnOneGroundAndEveryLevelOnItsOwnPacks
     ++levels;
     EXPECT_EQ(under, static_cast<LevelNode*>(node)->getPack()) << "level " << box.id << " at " << box.left;
   }
-  EXPECT_EQ(levels, 109) << "every level of the packs was looked at";
+  EXPECT_EQ(levels, 110) << "every level of the packs was looked at";
   EXPECT_EQ(stretchUnder(element->width - 1), 5) << "the map ends on the last pack's ground";
 }
 
@@ -616,7 +616,7 @@ TEST_F(BundleMapLayoutTest, NoOtherNodeCoversTheCentreOfALevelNode) {
       if (other != node) EXPECT_FALSE(otherBox.holds(centre)) << otherBox.id << " covers level " << box.id;
     }
   }
-  EXPECT_EQ(levels, 109);
+  EXPECT_EQ(levels, 110);
 }
 
 // The plants (and the junkyard's scrap) of every pack's stretch stand clear of the nodes and of
